@@ -1,0 +1,13 @@
+# The game library: one folder per subsystem, each with its own explicit source list.
+set(GAME_SOURCES "")
+foreach(dir framework data sdk collection battle hall activities)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/sources.cmake)
+    include(${CMAKE_SOURCE_DIR}/${dir}/sources.cmake)
+  endif()
+endforeach()
+if(GAME_SOURCES)
+  add_library(game STATIC ${GAME_SOURCES})
+  target_include_directories(game PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(game PUBLIC engine)
+  target_precompile_headers(game PRIVATE <nlohmann/json.hpp> <string> <vector> <memory> <functional>)
+endif()

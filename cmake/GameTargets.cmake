@@ -1,0 +1,43 @@
+# Helpers shared by every folder: tests and benchmarks registered with ctest.
+
+# One object library whose precompiled header (gtest, gmock, json) every test reuses.
+file(WRITE ${CMAKE_BINARY_DIR}/pch_dummy.cpp "// precompiled header host\n")
+add_library(game_test_pch OBJECT ${CMAKE_BINARY_DIR}/pch_dummy.cpp)
+target_link_libraries(game_test_pch PUBLIC GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
+target_precompile_headers(game_test_pch PUBLIC
+  <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> <string> <vector> <memory> <functional>)
+
+set(GAME_TEST_ENV "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;GAME_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+
+# game_add_test(name LABEL area SOURCES ... LIBS ...)
+function(game_add_test name)
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_LABEL)
+    message(FATAL_ERROR "test ${name} needs a LABEL naming its area")
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
+                                        nlohmann_json::nlohmann_json)
+  target_precompile_headers(${name} REUSE_FROM game_test_pch)
+  target_compile_definitions(${name} PRIVATE GAME_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${GAME_TEST_ENV}"
+                                          TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# game_add_bench(name LABEL area SOURCES ... LIBS ... [ARGS ...])
+# Benchmarks measure speed; ctest only runs them briefly so that they keep working.
+function(game_add_bench name)
+  cmake_parse_arguments(B "" "LABEL" "SOURCES;LIBS;ARGS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE GAME_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(GAME_BENCH_IN_CTEST)
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01 ${B_ARGS})
+    set_tests_properties(${name} PROPERTIES LABELS "${B_LABEL};bench" ENVIRONMENT "${GAME_TEST_ENV}"
+                                            TIMEOUT 300)
+  endif()
+endfunction()

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace server {
+
+/// The text a request signature is computed over: every JSON value of the envelope flattened into
+/// sorted "key=value" pairs joined with "&". Numbers keep the exact text they were written with.
+class Canonical {
+public:
+    /// One JSON value as the signature sees it.
+    struct Token {
+        enum class Kind { Null, Boolean, Integer, Float, String, Object, Array };
+        Kind kind = Kind::Null;
+        /// Scalars: numbers as written, the unescaped string value, "true"/"false".
+        std::string text;
+        /// Object pairs in the order written; a repeated key keeps its first place and its last value.
+        std::vector<std::pair<std::string, Token>> members;
+        /// Array elements in the order written.
+        std::vector<Token> items;
+
+        /// The member named key, or null when there is none (objects only).
+        const Token* Find(std::string_view key) const;
+        /// A string token holding text.
+        static Token String(std::string value);
+    };
+
+    /// Deepest nesting of objects and arrays that Parse accepts.
+    static constexpr std::size_t kMaxDepth = 32;
+
+    /// Parses JSON text keeping number lexemes; false with an error text when it is not JSON.
+    static bool Parse(std::string_view json, Token& out, std::string* error = nullptr);
+    /// The canonical text of a token: objects as sorted pairs, arrays as sorted elements, scalars as text.
+    static std::string GenParamStr(const Token& token);
+    /// The canonical text signed for a request: {"action": op, "data": data, "timestamp": timestamp}.
+    static std::string SignText(const Token& op, const Token& data, const Token& timestamp);
+    /// Ordinal comparison by UTF-16 code units of two UTF-8 texts (less than).
+    static bool OrdinalLess(std::string_view a, std::string_view b);
+};
+
+} // namespace server

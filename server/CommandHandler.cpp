@@ -1,0 +1,449 @@
+#include "server/CommandHandler.h"
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "server/Canonical.h"
+#include "server/RequestSigner.h"
+#include "server/ServerStore.h"
+#include "server/SessionTable.h"
+
+namespace server {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// Keys a client sends beside its record fields; they are never stored inside the record.
+constexpr const char* kNonRecordKeys[] = {"token", "session", "uid", "ctime", "isDataOk", "idfa", "gaid"};
+
+constexpr std::size_t kMaxDeviceIdLength = 256;
+constexpr int kDefaultTop = 50;
+constexpr int kMaxTop = 100;
+
+bool IsNonRecordKey(const std::string& key)
+{
+    for (const char* name : kNonRecordKeys) {
+        if (key == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Dump(const Json& json)
+{
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string OkBody(Json data = nullptr)
+{
+    Json reply;
+    reply["code"] = CommandHandler::kOk;
+    reply["msg"] = "ok";
+    if (!data.is_null()) {
+        reply["data"] = std::move(data);
+    }
+    return Dump(reply);
+}
+
+std::optional<int64_t> ParseDigits(const std::string& text)
+{
+    if (text.empty() || text.size() > 18) {
+        return std::nullopt;
+    }
+    int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// A whole number field; numbers written as text are accepted too, fractions are not.
+std::optional<int64_t> WholeField(const Json& data, const char* key)
+{
+    const auto found = data.find(key);
+    if (found == data.end()) {
+        return std::nullopt;
+    }
+    if (found->is_number_unsigned()) {
+        const uint64_t value = found->get<uint64_t>();
+        if (value > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+            return std::nullopt;
+        }
+        return static_cast<int64_t>(value);
+    }
+    if (found->is_number_integer()) {
+        return found->get<int64_t>();
+    }
+    if (found->is_string()) {
+        const std::string& text = found->get_ref<const std::string&>();
+        if (!text.empty() && text[0] == '-') {
+            const auto magnitude = ParseDigits(text.substr(1));
+            return magnitude ? std::optional<int64_t>(-*magnitude) : std::nullopt;
+        }
+        return ParseDigits(text);
+    }
+    return std::nullopt;
+}
+
+std::string StringField(const Json& data, const char* key)
+{
+    const auto found = data.find(key);
+    return (found != data.end() && found->is_string()) ? found->get<std::string>() : std::string();
+}
+
+// The record as stored; a broken stored text counts as empty rather than failing the request.
+Json ParseRecord(const std::string& text)
+{
+    Json record = Json::parse(text, nullptr, false);
+    if (record.is_discarded() || !record.is_object()) {
+        return Json::object();
+    }
+    return record;
+}
+
+std::string NameOf(const Json& record)
+{
+    const auto found = record.find("CharName");
+    return (found != record.end() && found->is_string()) ? found->get<std::string>() : std::string();
+}
+
+} // namespace
+
+struct CommandHandler::Request {
+    std::string op;
+    Json data;
+    std::string device;
+    uint32_t uid = 0;
+};
+
+namespace {
+
+// What a log line about a refused request needs: the command and the device, never trusted further.
+CommandHandler::Request Rejected(const std::string& op, const Canonical::Token& data)
+{
+    CommandHandler::Request request;
+    request.op = op;
+    const auto* device = data.Find("token");
+    if (device != nullptr && device->kind == Canonical::Token::Kind::String) {
+        request.device = device->text;
+    }
+    return request;
+}
+
+} // namespace
+
+CommandHandler::CommandHandler(ServerStore& store, SessionTable& sessions, std::string signKey,
+                               int64_t timestampWindow)
+    : mStore(store), mSessions(sessions), mSignKey(std::move(signKey)), mWindow(timestampWindow)
+{
+}
+
+int64_t CommandHandler::RealNow()
+{
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string CommandHandler::ErrorBody(int code, const std::string& message)
+{
+    Json reply;
+    reply["code"] = code;
+    reply["msg"] = message;
+    return Dump(reply);
+}
+
+std::string CommandHandler::DeviceTail(const std::string& device)
+{
+    if (device.size() <= 4) {
+        return "..." + std::string(device.size(), '*');
+    }
+    return "..." + device.substr(device.size() - 4);
+}
+
+void CommandHandler::Log(const Request& request, int code, const std::string& note) const
+{
+    if (!mLog) {
+        return;
+    }
+    std::string line = request.op + " dev " + DeviceTail(request.device);
+    if (request.uid != 0) {
+        line += " uid " + std::to_string(request.uid);
+    }
+    line += " code " + std::to_string(code);
+    if (!note.empty()) {
+        line += " " + note;
+    }
+    mLog(line);
+}
+
+std::string CommandHandler::Handle(std::string_view body)
+{
+    try {
+        Canonical::Token envelope;
+        std::string error;
+        if (!Canonical::Parse(body, envelope, &error)) {
+            return ErrorBody(kBadRequest, "body is not JSON: " + error);
+        }
+        if (envelope.kind != Canonical::Token::Kind::Object) {
+            return ErrorBody(kBadRequest, "body is not a JSON object");
+        }
+        const auto* op = envelope.Find("op");
+        const auto* data = envelope.Find("data");
+        const auto* timestamp = envelope.Find("timestamp");
+        const auto* signature = envelope.Find("signature");
+        if (op == nullptr || op->kind != Canonical::Token::Kind::String) {
+            return ErrorBody(kBadRequest, "no \"op\" text");
+        }
+        if (data == nullptr || data->kind != Canonical::Token::Kind::Object) {
+            return ErrorBody(kBadRequest, "no \"data\" object");
+        }
+        if (timestamp == nullptr || (timestamp->kind != Canonical::Token::Kind::String &&
+                                     timestamp->kind != Canonical::Token::Kind::Integer)) {
+            return ErrorBody(kBadRequest, "no \"timestamp\"");
+        }
+        if (signature == nullptr || signature->kind != Canonical::Token::Kind::String) {
+            return ErrorBody(kBadRequest, "no \"signature\" text");
+        }
+        if (!RequestSigner::Verify(mSignKey, Canonical::SignText(*op, *data, *timestamp), signature->text)) {
+            Log(Rejected(op->text, *data), kBadSignature);
+            return ErrorBody(kBadSignature, "signature does not match");
+        }
+        const auto seconds = ParseDigits(timestamp->text);
+        if (!seconds) {
+            return ErrorBody(kBadRequest, "timestamp is not whole seconds");
+        }
+        const int64_t now = RealNow();
+        if (*seconds < now - mWindow || *seconds > now + mWindow) {
+            Log(Rejected(op->text, *data), kStaleTimestamp);
+            return ErrorBody(kStaleTimestamp, "timestamp outside the accepted window");
+        }
+        Request request;
+        request.op = op->text;
+        Json parsed = Json::parse(body.begin(), body.end(), nullptr, false);
+        if (parsed.is_discarded() || !parsed.is_object() || !parsed["data"].is_object()) {
+            return ErrorBody(kBadRequest, "body is not a JSON object");
+        }
+        request.data = std::move(parsed["data"]);
+        request.device = StringField(request.data, "token");
+        if (mMaintenance) {
+            Log(request, kMaintenance);
+            return ErrorBody(kMaintenance, "server maintenance");
+        }
+        if (request.device.empty() || request.device.size() > kMaxDeviceIdLength) {
+            return ErrorBody(kBadRequest, "no device id in \"token\"");
+        }
+        return Dispatch(request);
+    } catch (const std::exception& ex) {
+        return ErrorBody(kServerError, std::string("server error: ") + ex.what());
+    }
+}
+
+std::string CommandHandler::Dispatch(Request& request)
+{
+    if (request.op == "LOGIN") {
+        return Login(request);
+    }
+    using Handler = std::string (CommandHandler::*)(Request&);
+    static const std::pair<const char*, Handler> kCommands[] = {
+        {"CREATE", &CommandHandler::Create},         {"UPLOAD", &CommandHandler::Upload},
+        {"UPDATE_RANK", &CommandHandler::UpdateRank}, {"GET_RANK", &CommandHandler::GetRank},
+        {"GET_SIGNIN", &CommandHandler::GetSignIn},   {"SYSLOG", &CommandHandler::SysLog},
+        {"GET_SERVER_TIME", &CommandHandler::GetServerTime},
+    };
+    Handler handler = nullptr;
+    for (const auto& [name, member] : kCommands) {
+        if (request.op == name) {
+            handler = member;
+        }
+    }
+    if (handler == nullptr) {
+        Log(request, kUnknownCommand);
+        return ErrorBody(kUnknownCommand, "unknown op");
+    }
+    const auto uid = mSessions.Check(StringField(request.data, "session"), request.device, RealNow());
+    if (!uid) {
+        Log(request, kRelogin);
+        return ErrorBody(kRelogin, "session expired, log in again");
+    }
+    request.uid = *uid;
+    return (this->*handler)(request);
+}
+
+std::string CommandHandler::Login(Request& request)
+{
+    const int64_t now = RealNow();
+    bool created = false;
+    const auto player = mStore.LoginDevice(request.device, now, created);
+    if (!player) {
+        Log(request, kServerError);
+        return ErrorBody(kServerError, "cannot store the player");
+    }
+    request.uid = player->uid;
+    const std::string token = mSessions.Issue(request.device, player->uid, now);
+    if (token.empty()) {
+        Log(request, kServerError);
+        return ErrorBody(kServerError, "cannot issue a login token");
+    }
+    Json data = ParseRecord(player->record);
+    if (!data.empty()) {
+        data["Uid"] = player->uid;
+    }
+    data["uid"] = player->uid;
+    data["token"] = token;
+    data["ctime"] = std::to_string(player->ctime);
+    data["isDataOk"] = player->dataOk ? "true" : "false";
+    Log(request, kOk, created ? "new player" : "");
+    return OkBody(std::move(data));
+}
+
+std::string CommandHandler::Create(Request& request)
+{
+    const uint32_t uid = request.uid;
+    const Json& data = request.data;
+    const bool stored = mStore.EditRecord(uid, [&](std::string& record, std::string& name) {
+        Json whole = Json::object();
+        for (const auto& [key, value] : data.items()) {
+            if (!IsNonRecordKey(key)) {
+                whole[key] = value;
+            }
+        }
+        whole["Uid"] = uid;
+        record = Dump(whole);
+        name = NameOf(whole);
+        return true;
+    });
+    Log(request, stored ? kOk : kServerError);
+    return stored ? OkBody() : ErrorBody(kServerError, "cannot store the record");
+}
+
+std::string CommandHandler::Upload(Request& request)
+{
+    const uint32_t uid = request.uid;
+    const Json& data = request.data;
+    bool changed = false;
+    const bool stored = mStore.EditRecord(uid, [&](std::string& record, std::string& name) {
+        Json merged = ParseRecord(record);
+        for (const auto& [key, value] : data.items()) {
+            if (!IsNonRecordKey(key) && key != "Uid") {
+                merged[key] = value;
+                changed = true;
+            }
+        }
+        if (!changed) {
+            return false;
+        }
+        merged["Uid"] = uid;
+        record = Dump(merged);
+        name = NameOf(merged);
+        return true;
+    });
+    if (data.contains("idfa") || data.contains("gaid")) {
+        mStore.SetDeviceInfo(uid, StringField(data, "idfa"), StringField(data, "gaid"));
+    }
+    if (changed && !stored) {
+        Log(request, kServerError);
+        return ErrorBody(kServerError, "cannot store the record");
+    }
+    Log(request, kOk);
+    return OkBody();
+}
+
+std::string CommandHandler::UpdateRank(Request& request)
+{
+    const auto type = WholeField(request.data, "rankType");
+    const auto score = WholeField(request.data, "rankScore");
+    if (!type || (*type != 1 && *type != 2)) {
+        Log(request, kBadRequest, "bad rankType");
+        return ErrorBody(kBadRequest, "rankType must be 1 or 2");
+    }
+    if (!score || *score < 0) {
+        Log(request, kBadRequest, "bad rankScore");
+        return ErrorBody(kBadRequest, "rankScore must be a whole number of at least 0");
+    }
+    if (!mStore.SubmitScore(request.uid, static_cast<int>(*type), *score)) {
+        Log(request, kServerError);
+        return ErrorBody(kServerError, "cannot store the score");
+    }
+    Log(request, kOk);
+    return OkBody();
+}
+
+std::string CommandHandler::GetRank(Request& request)
+{
+    const auto type = WholeField(request.data, "rankType");
+    if (!type || (*type != 1 && *type != 2)) {
+        Log(request, kBadRequest, "bad rankType");
+        return ErrorBody(kBadRequest, "rankType must be 1 or 2");
+    }
+    int top = kDefaultTop;
+    if (const auto asked = WholeField(request.data, "top"); asked && *asked > 0) {
+        top = static_cast<int>(std::min<int64_t>(*asked, kMaxTop));
+    }
+    const auto board = mStore.GetBoard(request.uid, static_cast<int>(*type), top);
+    if (!board) {
+        Log(request, kServerError);
+        return ErrorBody(kServerError, "cannot read the board");
+    }
+    Json infos = Json::array();
+    for (const auto& entry : board->top) {
+        Json row;
+        row["CharName"] = entry.name;
+        row["rank"] = entry.rank;
+        row["score"] = entry.score;
+        infos.push_back(std::move(row));
+    }
+    Json data;
+    data["rank"] = board->ownRank;
+    data["infos"] = std::move(infos);
+    Log(request, kOk);
+    return OkBody(std::move(data));
+}
+
+std::string CommandHandler::GetSignIn(Request& request)
+{
+    // Nothing in the game reads this reply; it carries the clock and the stored calendar fields.
+    Json data;
+    data["serverTime"] = ServerNow();
+    if (const auto player = mStore.FindByDevice(request.device)) {
+        const Json record = ParseRecord(player->record);
+        for (const char* key : {"Signature", "SignatureTime", "ViewSignatureTime"}) {
+            if (record.contains(key)) {
+                data[key] = record[key];
+            }
+        }
+    }
+    Log(request, kOk);
+    return OkBody(std::move(data));
+}
+
+std::string CommandHandler::SysLog(Request& request)
+{
+    Json entry = request.data;
+    entry.erase("token");
+    entry.erase("session");
+    if (!mStore.AddLog(request.uid, StringField(request.data, "logType"), Dump(entry), RealNow())) {
+        Log(request, kServerError);
+        return ErrorBody(kServerError, "cannot store the log");
+    }
+    Log(request, kOk);
+    return OkBody();
+}
+
+std::string CommandHandler::GetServerTime(Request& request)
+{
+    Json data;
+    data["serverTime"] = ServerNow();
+    Log(request, kOk);
+    return OkBody(std::move(data));
+}
+
+} // namespace server

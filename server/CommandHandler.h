@@ -1,0 +1,79 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+class ServerStore;
+class SessionTable;
+
+/// The protocol of the peer without the HTTP around it: checks a request body (envelope, signature,
+/// timestamp, maintenance, session) and runs its command against the store. Safe to call from many threads.
+class CommandHandler {
+public:
+    /// Reply codes the peer writes into "code".
+    enum Code : int {
+        kOk = 200,
+        kRelogin = 205,
+        kMaintenance = 206,
+        kBadRequest = 400,
+        kBadSignature = 401,
+        kStaleTimestamp = 403,
+        kUnknownCommand = 404,
+        kTooLarge = 413,
+        kServerError = 500,
+    };
+
+    /// Receives one line per request; lines never hold the key or a whole device id.
+    using LogSink = std::function<void(const std::string& line)>;
+
+    CommandHandler(ServerStore& store, SessionTable& sessions, std::string signKey, int64_t timestampWindow);
+
+    /// Answers one request body with a JSON reply text; never throws.
+    std::string Handle(std::string_view body);
+
+    /// Answers every command with 206 while on.
+    void SetMaintenance(bool on) { mMaintenance = on; }
+    /// Seconds added to the clock that the time queries report.
+    void SetClockOffset(int64_t seconds) { mClockOffset = seconds; }
+    /// Real seconds since 1970-01-01 00:00:00 UTC.
+    static int64_t RealNow();
+    /// The reported server clock: the real clock plus the offset.
+    int64_t ServerNow() const { return RealNow() + mClockOffset.load(); }
+    /// Sets where request lines go; none by default.
+    void SetLog(LogSink sink) { mLog = std::move(sink); }
+
+    /// A reply {"code", "msg"} for a failure.
+    static std::string ErrorBody(int code, const std::string& message);
+    /// The last four characters of a device id, the most any log line shows.
+    static std::string DeviceTail(const std::string& device);
+
+    /// One checked request on its way to its command.
+    struct Request;
+
+private:
+    std::string Dispatch(Request& request);
+    std::string Login(Request& request);
+    std::string Create(Request& request);
+    std::string Upload(Request& request);
+    std::string UpdateRank(Request& request);
+    std::string GetRank(Request& request);
+    std::string GetSignIn(Request& request);
+    std::string SysLog(Request& request);
+    std::string GetServerTime(Request& request);
+    void Log(const Request& request, int code, const std::string& note = {}) const;
+
+    ServerStore& mStore;
+    SessionTable& mSessions;
+    std::string mSignKey;
+    int64_t mWindow;
+    std::atomic<bool> mMaintenance{false};
+    std::atomic<int64_t> mClockOffset{0};
+    LogSink mLog;
+};
+
+} // namespace server

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace server {
+
+/// The game-server peer: signed JSON commands on one POST endpoint, the remote switch file under
+/// the configuration root, SQLite storage. Listens on 127.0.0.1 only. Start it in-process in tests.
+class GameServer {
+public:
+    /// How to run the peer.
+    struct Options {
+        /// Port on 127.0.0.1; 0 picks a free one (read it back with port()).
+        int port = 0;
+        /// SQLite database file; empty keeps everything in memory.
+        std::string dbPath;
+        /// Shared signing key: 32 lower-case hex digits.
+        std::string signKey;
+        /// Path of the API endpoint, from the configured server address.
+        std::string apiPath = "/server/";
+        /// Path of the configuration root ("/web/"); empty serves no switch file.
+        std::string configRootPath = "/web/";
+        /// JSON object whose keys override the default remote switches; empty or missing means defaults.
+        std::string switchesPath;
+        /// Every command answers 206 while set.
+        bool maintenance = false;
+        /// Added to the server clock that GET_SERVER_TIME and GET_SIGNIN report.
+        int64_t clockOffsetSeconds = 0;
+        /// Largest accepted distance between a request's timestamp and the real clock.
+        int64_t timestampWindowSeconds = 300;
+        /// Largest accepted request body.
+        std::size_t maxBodyBytes = 8u * 1024u * 1024u;
+        /// Worker threads that serve connections.
+        int threads = 8;
+        /// Writes one line per request to stderr (never the key, never a whole device id).
+        bool log = false;
+    };
+
+    GameServer();
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    /// Opens the database, binds 127.0.0.1 and starts serving; false with LastError() on failure.
+    bool Start(const Options& options);
+    /// Stops serving and waits for the workers; safe to call twice.
+    void Stop();
+    /// True between a successful Start and Stop.
+    bool IsRunning() const;
+    /// The bound port, 0 when not running.
+    int port() const;
+    /// Why the last Start failed.
+    std::string LastError() const;
+    /// "http://127.0.0.1:<port><apiPath>".
+    std::string ApiUrl() const;
+    /// "http://127.0.0.1:<port><configRootPath>", empty when no configuration root is served.
+    std::string ConfigRootUrl() const;
+
+    /// Switches maintenance on or off while running.
+    void SetMaintenance(bool on);
+    /// Moves the reported server clock (sign-in calendar tests); the timestamp check keeps the real clock.
+    void SetClockOffset(std::chrono::seconds offset);
+    /// The server clock: seconds since 1970-01-01 00:00:00 UTC plus the offset.
+    int64_t ServerNow() const;
+    /// Serves this exact text as the remote switch file until the next Start (it need not be valid JSON).
+    void SetSwitchesText(const std::string& text);
+    /// Marks the stored record of a device as trusted or not ("isDataOk"); false for an unknown device.
+    bool SetPlayerDataOk(const std::string& deviceId, bool ok);
+    /// The stored record of a device as compact JSON; empty optional for an unknown device.
+    std::optional<std::string> PlayerRecordJson(const std::string& deviceId) const;
+    /// Forgets every login token, so the next request of each client gets 205.
+    void DropSessions();
+    /// Number of analytics logs stored.
+    int64_t LogCount() const;
+    /// The newest stored analytics log as compact JSON, empty when there is none.
+    std::string LastLogJson() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> mImpl;
+};
+
+} // namespace server

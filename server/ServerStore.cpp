@@ -1,0 +1,402 @@
+#include "server/ServerStore.h"
+
+#include <sqlite3.h>
+
+namespace server {
+
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS players(
+    uid INTEGER PRIMARY KEY AUTOINCREMENT,
+    device TEXT NOT NULL UNIQUE,
+    record TEXT NOT NULL DEFAULT '{}',
+    name TEXT NOT NULL DEFAULT '',
+    ctime INTEGER NOT NULL,
+    data_ok INTEGER NOT NULL DEFAULT 1,
+    idfa TEXT NOT NULL DEFAULT '',
+    gaid TEXT NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS ranks(
+    uid INTEGER NOT NULL,
+    rank_type INTEGER NOT NULL,
+    score INTEGER NOT NULL,
+    achieved INTEGER NOT NULL,
+    PRIMARY KEY(uid, rank_type));
+CREATE INDEX IF NOT EXISTS ranks_order ON ranks(rank_type, score DESC, achieved);
+CREATE TABLE IF NOT EXISTS logs(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    uid INTEGER NOT NULL,
+    log_type TEXT NOT NULL,
+    received INTEGER NOT NULL,
+    data TEXT NOT NULL);
+INSERT INTO sqlite_sequence(name, seq)
+    SELECT 'players', 10000 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'players');
+)sql";
+
+constexpr const char* kSelectByDevice =
+    "SELECT uid, device, record, name, ctime, data_ok FROM players WHERE device = ?1";
+constexpr const char* kSelectByUid = "SELECT uid, device, record, name, ctime, data_ok FROM players WHERE uid = ?1";
+constexpr const char* kInsertPlayer = "INSERT INTO players(device, ctime) VALUES(?1, ?2)";
+constexpr const char* kUpdateRecord = "UPDATE players SET record = ?2, name = ?3 WHERE uid = ?1";
+constexpr const char* kUpdateDevice = "UPDATE players SET idfa = ?2, gaid = ?3 WHERE uid = ?1";
+constexpr const char* kUpdateDataOk = "UPDATE players SET data_ok = ?2 WHERE device = ?1";
+constexpr const char* kSelectScore = "SELECT score FROM ranks WHERE uid = ?1 AND rank_type = ?2";
+constexpr const char* kUpsertScore =
+    "INSERT INTO ranks(uid, rank_type, score, achieved) VALUES(?1, ?2, ?3, ?4) "
+    "ON CONFLICT(uid, rank_type) DO UPDATE SET score = excluded.score, achieved = excluded.achieved";
+constexpr const char* kMaxAchieved = "SELECT IFNULL(MAX(achieved), 0) FROM ranks";
+constexpr const char* kOwnRank =
+    "SELECT (SELECT COUNT(*) FROM ranks o WHERE o.rank_type = r.rank_type AND o.score > 0 AND "
+    "(o.score > r.score OR (o.score = r.score AND o.achieved < r.achieved))) + 1 "
+    "FROM ranks r WHERE r.uid = ?1 AND r.rank_type = ?2 AND r.score > 0";
+constexpr const char* kTopRows =
+    "SELECT r.uid, p.name, r.score FROM ranks r JOIN players p ON p.uid = r.uid "
+    "WHERE r.rank_type = ?1 AND r.score > 0 ORDER BY r.score DESC, r.achieved ASC LIMIT ?2";
+constexpr const char* kInsertLog = "INSERT INTO logs(uid, log_type, received, data) VALUES(?1, ?2, ?3, ?4)";
+constexpr const char* kCountLogs = "SELECT COUNT(*) FROM logs";
+constexpr const char* kLastLog = "SELECT uid, log_type, received, data FROM logs ORDER BY id DESC LIMIT 1";
+
+// Resets a cached statement when the call that used it ends, whatever the path.
+class Use {
+public:
+    explicit Use(sqlite3_stmt* stmt) : mStmt(stmt) {}
+    ~Use()
+    {
+        if (mStmt != nullptr) {
+            sqlite3_reset(mStmt);
+            sqlite3_clear_bindings(mStmt);
+        }
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    explicit operator bool() const { return mStmt != nullptr; }
+    sqlite3_stmt* get() const { return mStmt; }
+
+private:
+    sqlite3_stmt* mStmt;
+};
+
+void BindText(sqlite3_stmt* stmt, int index, const std::string& text)
+{
+    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int index)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+    return text == nullptr ? std::string() : std::string(text, sqlite3_column_bytes(stmt, index));
+}
+
+// Escapes a text for the small JSON object LastLog builds by hand.
+std::string JsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+ServerStore::~ServerStore()
+{
+    Close();
+}
+
+bool ServerStore::Open(const std::string& path, std::string* error)
+{
+    std::lock_guard lock(mMutex);
+    if (mDb != nullptr) {
+        if (error != nullptr) {
+            *error = "store already open";
+        }
+        return false;
+    }
+    const std::string target = path.empty() ? ":memory:" : path;
+    if (sqlite3_open_v2(target.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        if (error != nullptr) {
+            *error = "cannot open database: " + std::string(mDb != nullptr ? sqlite3_errmsg(mDb) : "out of memory");
+        }
+        sqlite3_close(mDb);
+        mDb = nullptr;
+        return false;
+    }
+    sqlite3_busy_timeout(mDb, 5000);
+    if (!path.empty() && (!Exec("PRAGMA journal_mode=WAL", error) || !Exec("PRAGMA synchronous=NORMAL", error))) {
+        sqlite3_close(mDb);
+        mDb = nullptr;
+        return false;
+    }
+    if (!Exec(kSchema, error)) {
+        sqlite3_close(mDb);
+        mDb = nullptr;
+        return false;
+    }
+    Use max(Statement(kMaxAchieved));
+    mAchievedSeq = (max && sqlite3_step(max.get()) == SQLITE_ROW) ? sqlite3_column_int64(max.get(), 0) : 0;
+    return true;
+}
+
+void ServerStore::Close()
+{
+    std::lock_guard lock(mMutex);
+    for (auto& [sql, stmt] : mStatements) {
+        sqlite3_finalize(stmt);
+    }
+    mStatements.clear();
+    if (mDb != nullptr) {
+        sqlite3_close(mDb);
+        mDb = nullptr;
+    }
+}
+
+sqlite3_stmt* ServerStore::Statement(const char* sql)
+{
+    if (mDb == nullptr) {
+        return nullptr;
+    }
+    const auto found = mStatements.find(sql);
+    if (found != mStatements.end()) {
+        return found->second;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(mDb, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        return nullptr;
+    }
+    mStatements.emplace(sql, stmt);
+    return stmt;
+}
+
+bool ServerStore::Exec(const char* sql, std::string* error)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(mDb, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        if (error != nullptr) {
+            *error = message != nullptr ? message : "database error";
+        }
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+std::optional<ServerStore::Player> ServerStore::ReadPlayer(sqlite3_stmt* stmt)
+{
+    if (sqlite3_step(stmt) != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    Player player;
+    player.uid = static_cast<uint32_t>(sqlite3_column_int64(stmt, 0));
+    player.device = ColumnText(stmt, 1);
+    player.record = ColumnText(stmt, 2);
+    player.name = ColumnText(stmt, 3);
+    player.ctime = sqlite3_column_int64(stmt, 4);
+    player.dataOk = sqlite3_column_int(stmt, 5) != 0;
+    return player;
+}
+
+std::optional<ServerStore::Player> ServerStore::FindByDeviceLocked(const std::string& device)
+{
+    Use find(Statement(kSelectByDevice));
+    if (!find) {
+        return std::nullopt;
+    }
+    BindText(find.get(), 1, device);
+    return ReadPlayer(find.get());
+}
+
+std::optional<ServerStore::Player> ServerStore::LoginDevice(const std::string& device, int64_t now, bool& created)
+{
+    std::lock_guard lock(mMutex);
+    created = false;
+    if (auto player = FindByDeviceLocked(device)) {
+        return player;
+    }
+    {
+        Use insert(Statement(kInsertPlayer));
+        if (!insert) {
+            return std::nullopt;
+        }
+        BindText(insert.get(), 1, device);
+        sqlite3_bind_int64(insert.get(), 2, now);
+        if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+            return std::nullopt;
+        }
+    }
+    created = true;
+    return FindByDeviceLocked(device);
+}
+
+std::optional<ServerStore::Player> ServerStore::FindByDevice(const std::string& device)
+{
+    std::lock_guard lock(mMutex);
+    return FindByDeviceLocked(device);
+}
+
+bool ServerStore::EditRecord(uint32_t uid, const RecordEdit& edit)
+{
+    std::lock_guard lock(mMutex);
+    std::optional<Player> player;
+    {
+        Use find(Statement(kSelectByUid));
+        if (!find) {
+            return false;
+        }
+        sqlite3_bind_int64(find.get(), 1, uid);
+        player = ReadPlayer(find.get());
+    }
+    if (!player) {
+        return false;
+    }
+    if (!edit(player->record, player->name)) {
+        return false;
+    }
+    Use update(Statement(kUpdateRecord));
+    if (!update) {
+        return false;
+    }
+    sqlite3_bind_int64(update.get(), 1, uid);
+    BindText(update.get(), 2, player->record);
+    BindText(update.get(), 3, player->name);
+    return sqlite3_step(update.get()) == SQLITE_DONE;
+}
+
+bool ServerStore::SetDeviceInfo(uint32_t uid, const std::string& idfa, const std::string& gaid)
+{
+    std::lock_guard lock(mMutex);
+    Use update(Statement(kUpdateDevice));
+    if (!update) {
+        return false;
+    }
+    sqlite3_bind_int64(update.get(), 1, uid);
+    BindText(update.get(), 2, idfa);
+    BindText(update.get(), 3, gaid);
+    return sqlite3_step(update.get()) == SQLITE_DONE;
+}
+
+bool ServerStore::SetDataOk(const std::string& device, bool ok)
+{
+    std::lock_guard lock(mMutex);
+    Use update(Statement(kUpdateDataOk));
+    if (!update) {
+        return false;
+    }
+    BindText(update.get(), 1, device);
+    sqlite3_bind_int(update.get(), 2, ok ? 1 : 0);
+    return sqlite3_step(update.get()) == SQLITE_DONE && sqlite3_changes(mDb) > 0;
+}
+
+bool ServerStore::SubmitScore(uint32_t uid, int rankType, int64_t score)
+{
+    std::lock_guard lock(mMutex);
+    {
+        Use current(Statement(kSelectScore));
+        if (!current) {
+            return false;
+        }
+        sqlite3_bind_int64(current.get(), 1, uid);
+        sqlite3_bind_int(current.get(), 2, rankType);
+        // Boards keep the best value; a lower one (a reinstalled game, a stale upload) changes nothing.
+        if (sqlite3_step(current.get()) == SQLITE_ROW && sqlite3_column_int64(current.get(), 0) >= score) {
+            return true;
+        }
+    }
+    Use upsert(Statement(kUpsertScore));
+    if (!upsert) {
+        return false;
+    }
+    sqlite3_bind_int64(upsert.get(), 1, uid);
+    sqlite3_bind_int(upsert.get(), 2, rankType);
+    sqlite3_bind_int64(upsert.get(), 3, score);
+    sqlite3_bind_int64(upsert.get(), 4, ++mAchievedSeq);
+    return sqlite3_step(upsert.get()) == SQLITE_DONE;
+}
+
+std::optional<ServerStore::Board> ServerStore::GetBoard(uint32_t uid, int rankType, int top)
+{
+    std::lock_guard lock(mMutex);
+    Board board;
+    {
+        Use own(Statement(kOwnRank));
+        if (!own) {
+            return std::nullopt;
+        }
+        sqlite3_bind_int64(own.get(), 1, uid);
+        sqlite3_bind_int(own.get(), 2, rankType);
+        if (sqlite3_step(own.get()) == SQLITE_ROW) {
+            board.ownRank = sqlite3_column_int(own.get(), 0);
+        }
+    }
+    Use rows(Statement(kTopRows));
+    if (!rows) {
+        return std::nullopt;
+    }
+    sqlite3_bind_int(rows.get(), 1, rankType);
+    sqlite3_bind_int(rows.get(), 2, top);
+    int rank = 0;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        RankEntry entry;
+        entry.uid = static_cast<uint32_t>(sqlite3_column_int64(rows.get(), 0));
+        entry.name = ColumnText(rows.get(), 1);
+        entry.score = sqlite3_column_int64(rows.get(), 2);
+        entry.rank = ++rank;
+        board.top.push_back(std::move(entry));
+    }
+    if (step != SQLITE_DONE) {
+        return std::nullopt;
+    }
+    return board;
+}
+
+bool ServerStore::AddLog(uint32_t uid, const std::string& logType, const std::string& dataJson, int64_t now)
+{
+    std::lock_guard lock(mMutex);
+    Use insert(Statement(kInsertLog));
+    if (!insert) {
+        return false;
+    }
+    sqlite3_bind_int64(insert.get(), 1, uid);
+    BindText(insert.get(), 2, logType);
+    sqlite3_bind_int64(insert.get(), 3, now);
+    BindText(insert.get(), 4, dataJson);
+    return sqlite3_step(insert.get()) == SQLITE_DONE;
+}
+
+int64_t ServerStore::LogCount()
+{
+    std::lock_guard lock(mMutex);
+    Use count(Statement(kCountLogs));
+    if (!count || sqlite3_step(count.get()) != SQLITE_ROW) {
+        return 0;
+    }
+    return sqlite3_column_int64(count.get(), 0);
+}
+
+std::string ServerStore::LastLog()
+{
+    std::lock_guard lock(mMutex);
+    Use last(Statement(kLastLog));
+    if (!last || sqlite3_step(last.get()) != SQLITE_ROW) {
+        return {};
+    }
+    // data is stored as compact JSON already, so it goes in as it stands.
+    return "{\"uid\":" + std::to_string(sqlite3_column_int64(last.get(), 0)) +
+           ",\"logType\":" + JsonString(ColumnText(last.get(), 1)) +
+           ",\"received\":" + std::to_string(sqlite3_column_int64(last.get(), 2)) +
+           ",\"data\":" + ColumnText(last.get(), 3) + "}";
+}
+
+} // namespace server

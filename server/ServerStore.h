@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace server {
+
+/// SQLite storage of the peer: players with their records, the two leaderboards and the analytics
+/// logs. One connection, every call serialised by one lock; file databases run in WAL mode.
+class ServerStore {
+public:
+    /// One player as stored.
+    struct Player {
+        uint32_t uid = 0;
+        std::string device;
+        /// The record as a compact JSON object; "{}" until the first CREATE or UPLOAD.
+        std::string record = "{}";
+        std::string name;
+        int64_t ctime = 0;
+        bool dataOk = true;
+    };
+
+    /// One leaderboard row.
+    struct RankEntry {
+        uint32_t uid = 0;
+        std::string name;
+        int rank = 0;
+        int64_t score = 0;
+    };
+
+    /// A leaderboard query's answer: the asking player's rank (0 when unranked) and the top rows.
+    struct Board {
+        int ownRank = 0;
+        std::vector<RankEntry> top;
+    };
+
+    /// Edits a record in place (JSON text and the name kept beside it); false leaves it unchanged.
+    using RecordEdit = std::function<bool(std::string& record, std::string& name)>;
+
+    ServerStore() = default;
+    ~ServerStore();
+    ServerStore(const ServerStore&) = delete;
+    ServerStore& operator=(const ServerStore&) = delete;
+
+    /// Opens (creating when needed) the database; an empty path opens a private in-memory one.
+    bool Open(const std::string& path, std::string* error = nullptr);
+    /// Closes the database.
+    void Close();
+
+    /// The player of a device, created with a new uid when the device is new (created tells which).
+    std::optional<Player> LoginDevice(const std::string& device, int64_t now, bool& created);
+    /// The player of a device; empty optional when unknown or on a database error.
+    std::optional<Player> FindByDevice(const std::string& device);
+    /// Runs edit on the stored record of uid atomically and stores its result; false when uid is unknown.
+    bool EditRecord(uint32_t uid, const RecordEdit& edit);
+    /// Stores the advertising ids a device reported.
+    bool SetDeviceInfo(uint32_t uid, const std::string& idfa, const std::string& gaid);
+    /// Sets the trust flag of a device's record; false when the device is unknown.
+    bool SetDataOk(const std::string& device, bool ok);
+
+    /// Records a score on a board, keeping the player's best; a new best ranks after earlier equal ones.
+    bool SubmitScore(uint32_t uid, int rankType, int64_t score);
+    /// The top rows (score above 0, best first) and the rank of uid on a board.
+    std::optional<Board> GetBoard(uint32_t uid, int rankType, int top);
+
+    /// Appends an analytics log.
+    bool AddLog(uint32_t uid, const std::string& logType, const std::string& dataJson, int64_t now);
+    /// Number of stored analytics logs.
+    int64_t LogCount();
+    /// The newest analytics log as {"uid", "logType", "received", "data"}; empty when none.
+    std::string LastLog();
+
+private:
+    sqlite3_stmt* Statement(const char* sql);
+    bool Exec(const char* sql, std::string* error = nullptr);
+    std::optional<Player> ReadPlayer(sqlite3_stmt* stmt);
+    std::optional<Player> FindByDeviceLocked(const std::string& device);
+
+    std::mutex mMutex;
+    sqlite3* mDb = nullptr;
+    std::map<const char*, sqlite3_stmt*> mStatements;
+    int64_t mAchievedSeq = 0;
+};
+
+} // namespace server

@@ -1,0 +1,471 @@
+// The peer running for real on 127.0.0.1, driven with signed requests over HTTP.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "server/GameServer.h"
+#include "tests/server/TestClient.h"
+
+using servertest::Json;
+using servertest::Tamper;
+using servertest::TestClient;
+
+namespace {
+
+class GameServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(StartServer()) << mServer.LastError(); }
+    void TearDown() override { mServer.Stop(); }
+
+    bool StartServer(server::GameServer::Options options = {})
+    {
+        options.signKey = servertest::kTestKey;
+        options.threads = 4;
+        mOptions = options;
+        return mServer.Start(options);
+    }
+
+    TestClient Client(const std::string& device) { return TestClient(mServer.port(), "/server/", device); }
+
+    // A device that has logged in and stored a record of the given level and name.
+    TestClient Player(const std::string& device, int level, const std::string& name)
+    {
+        TestClient client = Client(device);
+        EXPECT_EQ(client.Login()["code"], 200);
+        Json record;
+        record["Uid"] = 0;
+        record["CharName"] = name;
+        record["CharLevel"] = level;
+        EXPECT_EQ(client.Send("CREATE", record)["code"], 200);
+        return client;
+    }
+
+    static int Code(const Json& reply) { return reply.value("code", -1); }
+
+    server::GameServer mServer;
+    server::GameServer::Options mOptions;
+};
+
+Json SampleRecord()
+{
+    Json record;
+    record["Uid"] = 0;
+    record["CharName"] = "玩家一号";
+    record["CharLevel"] = 5;
+    record["GoldStr"] = "150";
+    record["Gem"] = 18446744073709551615ull;
+    record["SignatureTime"] = "2024-05-01T12:00:00";
+    record["PrevActiveTime"] = 1714567890.5;
+    record["SpeedUpRemainingSecond"] = 7.0;
+    record["SoundToggle"] = true;
+    record["BagItemsStr"] = "1,0|2,0";
+    return record;
+}
+
+} // namespace
+
+TEST_F(GameServerTest, LoginOfNewDeviceGivesUidAndTokenButNoRecord)
+{
+    TestClient a = Client("device-aaaa-0001");
+    const Json first = a.Login();
+    ASSERT_EQ(Code(first), 200) << first.dump();
+    const Json& data = first["data"];
+    EXPECT_FALSE(data.contains("CharLevel"));
+    ASSERT_TRUE(data["uid"].is_number_unsigned());
+    EXPECT_GT(data["uid"].get<uint32_t>(), 0u);
+    EXPECT_EQ(data["token"].get<std::string>().size(), 32u);
+    EXPECT_TRUE(data["ctime"].is_string());
+    EXPECT_EQ(data["isDataOk"], "true");
+
+    // The same device keeps its uid and gets a fresh token; another device gets another uid.
+    const Json again = a.Login();
+    EXPECT_EQ(again["data"]["uid"], data["uid"]);
+    EXPECT_NE(again["data"]["token"], data["token"]);
+    const Json other = Client("device-bbbb-0002").Login();
+    EXPECT_NE(other["data"]["uid"], data["uid"]);
+}
+
+TEST_F(GameServerTest, CreateThenLoginReturnsTheRecord)
+{
+    TestClient a = Client("device-create-1");
+    const uint32_t uid = a.Login()["data"]["uid"];
+    ASSERT_EQ(Code(a.Send("CREATE", SampleRecord())), 200);
+
+    const Json reply = a.Login();
+    ASSERT_EQ(Code(reply), 200);
+    const Json& data = reply["data"];
+    const Json sample = SampleRecord();
+    for (const auto& [key, value] : sample.items()) {
+        if (key != "Uid") {
+            EXPECT_EQ(data[key], value) << key;
+        }
+    }
+    EXPECT_EQ(data["Uid"], uid);  // the stored record always carries the server's id
+    EXPECT_EQ(data["uid"], uid);
+    EXPECT_EQ(data["token"], a.session());
+    EXPECT_EQ(data["isDataOk"], "true");
+    // Fractions keep their form through storage: 7.0 stays 7.0.
+    EXPECT_NE(reply.dump().find("\"SpeedUpRemainingSecond\":7.0"), std::string::npos);
+    // The envelope's device id and login token are not part of the stored record.
+    const Json stored = Json::parse(*mServer.PlayerRecordJson("device-create-1"));
+    EXPECT_FALSE(stored.contains("token"));
+    EXPECT_FALSE(stored.contains("session"));
+
+    mServer.SetPlayerDataOk("device-create-1", false);
+    EXPECT_EQ(a.Login()["data"]["isDataOk"], "false");
+    EXPECT_FALSE(mServer.SetPlayerDataOk("no-such-device", false));
+}
+
+TEST_F(GameServerTest, UploadMergesPartialAndWholeRecords)
+{
+    TestClient a = Client("device-upload-1");
+    a.Login();
+    ASSERT_EQ(Code(a.Send("CREATE", SampleRecord())), 200);
+
+    // A settings upload: the base fields and three toggles.
+    Json partial = {{"Uid", 10001}, {"CharLevel", 6}, {"SoundToggle", false}, {"MusicToggle", true}};
+    ASSERT_EQ(Code(a.Send("UPLOAD", partial)), 200);
+    // Device info goes beside the record, not into it.
+    ASSERT_EQ(Code(a.Send("UPLOAD", {{"Uid", 10001}, {"CharLevel", 6}, {"idfa", ""}, {"gaid", ""}})), 200);
+
+    Json data = a.Login()["data"];
+    EXPECT_EQ(data["CharLevel"], 6);
+    EXPECT_EQ(data["SoundToggle"], false);
+    EXPECT_EQ(data["MusicToggle"], true);
+    EXPECT_EQ(data["GoldStr"], "150");
+    EXPECT_EQ(data["CharName"], "玩家一号");
+    EXPECT_FALSE(data.contains("idfa"));
+
+    // A whole-record upload replaces the fields it carries and keeps the rest.
+    Json whole = SampleRecord();
+    whole["CharLevel"] = 9;
+    whole["GoldStr"] = "2000";
+    whole["CharName"] = "改名了";
+    ASSERT_EQ(Code(a.Send("UPLOAD", whole)), 200);
+    data = a.Login()["data"];
+    EXPECT_EQ(data["CharLevel"], 9);
+    EXPECT_EQ(data["GoldStr"], "2000");
+    EXPECT_EQ(data["MusicToggle"], true);
+    EXPECT_EQ(data["CharName"], "改名了");
+}
+
+TEST_F(GameServerTest, UnknownSessionGets205)
+{
+    TestClient a = Client("device-session-a");
+    TestClient b = Client("device-session-b");
+    ASSERT_EQ(Code(a.Login()), 200);
+    ASSERT_EQ(Code(b.Login()), 200);
+    EXPECT_EQ(Code(a.Send("GET_SERVER_TIME")), 200);
+
+    TestClient fresh = Client("device-session-c");  // never logged in: empty session
+    EXPECT_EQ(Code(fresh.Send("GET_SERVER_TIME")), 205);
+
+    TestClient thief = Client("device-session-b");
+    thief.SetSession(a.session());  // a's token used by another device
+    EXPECT_EQ(Code(thief.Send("UPLOAD", {{"Uid", 1}, {"CharLevel", 99}})), 205);
+
+    a.SetSession("0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(Code(a.Send("GET_RANK", {{"rankType", 1}})), 205);
+
+    // Tokens live in memory: forgotten tokens send every client back to LOGIN, which works again.
+    mServer.DropSessions();
+    EXPECT_EQ(Code(b.Send("GET_SERVER_TIME")), 205);
+    ASSERT_EQ(Code(b.Login()), 200);
+    EXPECT_EQ(Code(b.Send("GET_SERVER_TIME")), 200);
+}
+
+TEST_F(GameServerTest, RecentTokensOfADeviceStayValid)
+{
+    TestClient a = Client("device-tokens");
+    a.Login();
+    const std::string first = a.session();
+    a.Login();
+    // A request sent with the previous token while the device logged in again still goes through.
+    a.SetSession(first);
+    EXPECT_EQ(Code(a.Send("GET_SERVER_TIME")), 200);
+    for (int i = 0; i < 4; ++i) {
+        a.Login();
+    }
+    a.SetSession(first);
+    EXPECT_EQ(Code(a.Send("GET_SERVER_TIME")), 205);
+}
+
+TEST_F(GameServerTest, MaintenanceAnswers206)
+{
+    TestClient a = Client("device-maint");
+    ASSERT_EQ(Code(a.Login()), 200);
+    mServer.SetMaintenance(true);
+    const Json login = a.Send("LOGIN");
+    EXPECT_EQ(Code(login), 206);
+    EXPECT_TRUE(login["msg"].is_string());
+    EXPECT_EQ(Code(a.Send("GET_RANK", {{"rankType", 2}})), 206);
+    mServer.SetMaintenance(false);
+    EXPECT_EQ(Code(a.Login()), 200);
+
+    mServer.Stop();
+    server::GameServer::Options options;
+    options.maintenance = true;
+    ASSERT_TRUE(StartServer(options));
+    EXPECT_EQ(Code(Client("device-maint").Send("LOGIN")), 206);
+}
+
+TEST_F(GameServerTest, ForgedOrStaleRequestsAreRejected)
+{
+    TestClient a = Client("device-sign");
+    ASSERT_EQ(Code(a.Login()), 200);
+    const int64_t now = servertest::NowSeconds();
+    struct Case {
+        const char* what;
+        Tamper tamper;
+        int code;
+    };
+    const Case cases[] = {
+        {"forged signature", Tamper{std::nullopt, true, std::nullopt}, 401},
+        {"data changed after signing",
+         Tamper{std::nullopt, false, Json{{"rankScore", 999}, {"rankType", 2}, {"token", "device-sign"}}}, 401},
+        {"timestamp 301 s old", Tamper{std::to_string(now - 301), false, std::nullopt}, 403},
+        {"timestamp 301 s ahead", Tamper{std::to_string(now + 301), false, std::nullopt}, 403},
+        {"timestamp not digits", Tamper{std::string("12ab"), false, std::nullopt}, 400},
+        {"timestamp 290 s old", Tamper{std::to_string(now - 290), false, std::nullopt}, 200},
+    };
+    for (const auto& c : cases) {
+        const Json reply = a.Send("UPDATE_RANK", {{"rankScore", 35}, {"rankType", 2}}, c.tamper);
+        EXPECT_EQ(Code(reply), c.code) << c.what << ": " << reply.dump();
+        EXPECT_TRUE(reply["msg"].is_string()) << c.what;
+    }
+    // A client signing with another key gets nowhere, LOGIN included.
+    TestClient wrongKey(mServer.port(), "/server/", "device-sign", "ffffffffffffffffffffffffffffffff");
+    EXPECT_EQ(Code(wrongKey.Send("LOGIN")), 401);
+}
+
+TEST_F(GameServerTest, LeaderboardsOrderPlayersAndGiveOwnRank)
+{
+    TestClient a = Player("device-rank-a", 3, "Alpha");
+    TestClient b = Player("device-rank-b", 4, "Bravo");
+    TestClient c = Player("device-rank-c", 5, "Charlie");
+    TestClient d = Player("device-rank-d", 6, "Delta");
+    const auto rank = [](TestClient& who, int score, int type) {
+        return who.Send("UPDATE_RANK", {{"Uid", 0}, {"CharLevel", 1}, {"rankScore", score}, {"rankType", type}});
+    };
+    ASSERT_EQ(Code(rank(a, 35, 2)), 200);
+    ASSERT_EQ(Code(rank(b, 50, 2)), 200);
+    ASSERT_EQ(Code(rank(c, 35, 2)), 200);  // ties with a, but later
+    ASSERT_EQ(Code(rank(a, 20, 2)), 200);  // a lower stage never lowers the board
+    ASSERT_EQ(Code(rank(c, 900, 1)), 200); // the other board is separate
+    ASSERT_EQ(Code(rank(d, 0, 2)), 200);   // score 0 is no entry
+
+    const Json reply = c.Send("GET_RANK", {{"Uid", 0}, {"CharLevel", 1}, {"top", 50}, {"step", 50}, {"rankType", 2}});
+    ASSERT_EQ(Code(reply), 200) << reply.dump();
+    EXPECT_EQ(reply["data"]["rank"], 3);
+    const Json expected = Json::parse(R"([{"CharName":"Bravo","rank":1,"score":50},
+                                          {"CharName":"Alpha","rank":2,"score":35},
+                                          {"CharName":"Charlie","rank":3,"score":35}])");
+    EXPECT_EQ(reply["data"]["infos"], expected);
+
+    const Json board1 = a.Send("GET_RANK", {{"rankType", 1}});
+    EXPECT_EQ(board1["data"]["rank"], 0);  // a has no challenge score
+    ASSERT_EQ(board1["data"]["infos"].size(), 1u);
+    EXPECT_EQ(board1["data"]["infos"][0]["CharName"], "Charlie");
+    EXPECT_EQ(d.Send("GET_RANK", {{"rankType", 2}})["data"]["rank"], 0);
+
+    EXPECT_EQ(c.Send("GET_RANK", {{"rankType", 2}, {"top", 2}})["data"]["infos"].size(), 2u);
+    EXPECT_EQ(Code(rank(a, 10, 3)), 400);
+    EXPECT_EQ(Code(a.Send("UPDATE_RANK", {{"rankScore", -1}, {"rankType", 1}})), 400);
+    EXPECT_EQ(Code(a.Send("GET_RANK")), 400);
+}
+
+TEST_F(GameServerTest, ServerTimeFollowsTheOffset)
+{
+    TestClient a = Client("device-time");
+    a.Login();
+    const auto serverTime = [&] {
+        const Json reply = a.Send("GET_SERVER_TIME");
+        EXPECT_EQ(Code(reply), 200);
+        return reply["data"]["serverTime"].get<int64_t>();
+    };
+    EXPECT_NEAR(static_cast<double>(serverTime()), static_cast<double>(servertest::NowSeconds()), 5.0);
+
+    // Two days ahead: the calendar moves, the signature window does not.
+    mServer.SetClockOffset(std::chrono::hours(48));
+    EXPECT_NEAR(static_cast<double>(serverTime()), static_cast<double>(servertest::NowSeconds() + 172800), 5.0);
+    EXPECT_NEAR(static_cast<double>(mServer.ServerNow()), static_cast<double>(servertest::NowSeconds() + 172800), 5.0);
+    const Json signIn = a.Send("GET_SIGNIN");
+    EXPECT_EQ(Code(signIn), 200);
+    EXPECT_NEAR(signIn["data"]["serverTime"].get<double>(), static_cast<double>(servertest::NowSeconds() + 172800),
+                5.0);
+}
+
+TEST_F(GameServerTest, SyslogIsStored)
+{
+    TestClient a = Client("device-log-77");
+    a.Login();
+    EXPECT_EQ(mServer.LogCount(), 0);
+    Json log = {{"Uid", 10001}, {"cash", 0},        {"gold", 0},   {"level", 3},
+                {"rtime", "1"}, {"logType", "Module:compose|"}, {"v", 10000500212ull}, {"count", "2:3|"}};
+    ASSERT_EQ(Code(a.Send("SYSLOG", log)), 200);
+    ASSERT_EQ(Code(a.Send("SYSLOG", {{"logType", "Module:login|"}, {"os", "Linux"}})), 200);
+    EXPECT_EQ(mServer.LogCount(), 2);
+    const Json last = Json::parse(mServer.LastLogJson());
+    EXPECT_EQ(last["logType"], "Module:login|");
+    EXPECT_EQ(last["data"]["os"], "Linux");
+    EXPECT_FALSE(last["data"].contains("session"));
+    EXPECT_FALSE(last["data"].contains("token"));
+}
+
+TEST_F(GameServerTest, RemoteSwitchFileIsServed)
+{
+    TestClient a = Client("device-switch");
+    const auto [status, body] = a.Get("/web/config/android-1.0.5.json");
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(Json::parse(body), Json::parse(R"({"disableAd":false,"enableRoulette":true,"autoClickPlayAd":true,
+                                                 "autoClickPlayAdCount":3,"autoClickPlayAdMinLevel":3})"));
+    mServer.SetSwitchesText(R"({"disableAd":"true"})");
+    EXPECT_EQ(a.Get("/web/config/android-1.0.5.json").second, R"({"disableAd":"true"})");
+    const auto missing = a.Get("/web/config/other.json");
+    EXPECT_EQ(missing.first, 404);
+    EXPECT_EQ(Json::parse(missing.second)["code"], 404);
+
+    // A switch file in the data folder overrides single keys.
+    mServer.Stop();
+    const std::string path = testing::TempDir() + "switches-test.json";
+    std::ofstream(path) << R"({"enableRoulette":false,"autoClickPlayAdCount":5})";
+    server::GameServer::Options options;
+    options.switchesPath = path;
+    options.configRootPath = "/zunconfig-china/";
+    ASSERT_TRUE(StartServer(options));
+    const Json served = Json::parse(Client("x").Get("/zunconfig-china/config/android-1.0.5.json").second);
+    EXPECT_EQ(served["enableRoulette"], false);
+    EXPECT_EQ(served["autoClickPlayAdCount"], 5);
+    EXPECT_EQ(served["disableAd"], false);
+    std::remove(path.c_str());
+}
+
+TEST_F(GameServerTest, BadBodiesGetJsonErrors)
+{
+    TestClient a = Client("device-bad");
+    struct Case {
+        const char* what;
+        std::string body;
+        int code;
+    };
+    const Case cases[] = {
+        {"not JSON", "hello", 400},
+        {"empty", "", 400},
+        {"array", "[1,2]", 400},
+        {"no op", R"({"data":{},"timestamp":"1","signature":"00"})", 400},
+        {"data not an object", R"({"op":"LOGIN","data":[],"timestamp":"1","signature":"00"})", 400},
+        {"no signature", R"({"op":"LOGIN","data":{},"timestamp":"1"})", 400},
+        {"nested too deep", std::string(200, '[') + std::string(200, ']'), 400},
+        {"too large", std::string(8u * 1024u * 1024u + 1u, ' '), 413},
+    };
+    for (const auto& c : cases) {
+        const auto [status, body] = a.PostRaw(c.body);
+        const Json reply = TestClient::Parse(body);
+        EXPECT_EQ(reply.value("code", -1), c.code) << c.what << ": HTTP " << status << " " << body.substr(0, 200);
+        EXPECT_TRUE(reply.contains("msg")) << c.what;
+    }
+    // A signed request with an unknown command, and a signed LOGIN without a device id.
+    ASSERT_EQ(Code(a.Login()), 200);
+    EXPECT_EQ(Code(a.Send("DROP_TABLES")), 404);
+    TestClient anonymous = Client("");
+    EXPECT_EQ(Code(anonymous.Send("LOGIN")), 400);
+    // The peer still serves after all of that.
+    EXPECT_EQ(Code(a.Send("GET_SERVER_TIME")), 200);
+}
+
+TEST_F(GameServerTest, RecordsSurviveARestartButTokensDoNot)
+{
+    mServer.Stop();
+    const std::string path = testing::TempDir() + "server-restart-test.db";
+    std::filesystem::remove(path);
+    server::GameServer::Options options;
+    options.dbPath = path;
+    ASSERT_TRUE(StartServer(options)) << mServer.LastError();
+    uint32_t uid = 0;
+    std::string oldSession;
+    {
+        TestClient a = Client("device-persist");
+        uid = a.Login()["data"]["uid"];
+        ASSERT_EQ(Code(a.Send("CREATE", SampleRecord())), 200);
+        ASSERT_EQ(Code(a.Send("UPDATE_RANK", {{"rankScore", 12}, {"rankType", 2}})), 200);
+        oldSession = a.session();
+    }
+    mServer.Stop();
+    ASSERT_TRUE(StartServer(options)) << mServer.LastError();
+    TestClient a = Client("device-persist");
+    a.SetSession(oldSession);
+    EXPECT_EQ(Code(a.Send("GET_SERVER_TIME")), 205);
+    const Json data = a.Login()["data"];
+    EXPECT_EQ(data["uid"], uid);
+    EXPECT_EQ(data["CharLevel"], 5);
+    EXPECT_EQ(a.Send("GET_RANK", {{"rankType", 2}})["data"]["rank"], 1);
+    // New players continue after the stored ones.
+    EXPECT_GT(Client("device-persist-2").Login()["data"]["uid"].get<uint32_t>(), uid);
+    mServer.Stop();
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + "-wal");
+    std::filesystem::remove(path + "-shm");
+}
+
+TEST(GameServerStart, RefusesBadOptions)
+{
+    server::GameServer peer;
+    server::GameServer::Options options;
+    options.signKey = "not-a-key";
+    EXPECT_FALSE(peer.Start(options));
+    EXPECT_EQ(peer.LastError().find("not-a-key"), std::string::npos);  // the key never appears in messages
+    options.signKey = servertest::kTestKey;
+    options.dbPath = "/nonexistent-dir/x/y.db";
+    EXPECT_FALSE(peer.Start(options));
+    EXPECT_FALSE(peer.IsRunning());
+
+    // A port already taken is reported, not hidden.
+    server::GameServer first;
+    server::GameServer::Options ok;
+    ok.signKey = servertest::kTestKey;
+    ASSERT_TRUE(first.Start(ok));
+    ok.port = first.port();
+    EXPECT_FALSE(peer.Start(ok));
+    first.Stop();
+    first.Stop();
+}
+
+TEST(GameServerStart, ServesManyClientsAtOnce)
+{
+    server::GameServer peer;
+    server::GameServer::Options options;
+    options.signKey = servertest::kTestKey;
+    options.threads = 4;
+    ASSERT_TRUE(peer.Start(options));
+    constexpr int kClients = 6;
+    constexpr int kRequests = 20;
+    std::vector<int> failures(kClients, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kClients; ++i) {
+        threads.emplace_back([&, i] {
+            TestClient client(peer.port(), "/server/", "device-many-" + std::to_string(i));
+            if (client.Login().value("code", 0) != 200) {
+                ++failures[i];
+            }
+            for (int r = 0; r < kRequests; ++r) {
+                const Json reply = client.Send("UPDATE_RANK", {{"rankScore", r + 1}, {"rankType", 2}});
+                failures[i] += reply.value("code", 0) == 200 ? 0 : 1;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (int i = 0; i < kClients; ++i) {
+        EXPECT_EQ(failures[i], 0) << "client " << i;
+    }
+    TestClient probe(peer.port(), "/server/", "device-many-0");
+    probe.Login();
+    const Json board = probe.Send("GET_RANK", {{"rankType", 2}});
+    EXPECT_EQ(board["data"]["infos"].size(), static_cast<std::size_t>(kClients));
+    EXPECT_EQ(board["data"]["infos"][0]["score"], kRequests);
+}

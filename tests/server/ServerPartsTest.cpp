@@ -1,0 +1,134 @@
+// The peer's settings reading and its login-token table, without the network.
+
+#include <gtest/gtest.h>
+
+#include "server/ServerConfig.h"
+#include "server/SessionTable.h"
+
+using server::ServerConfig;
+
+namespace {
+
+ServerConfig RepoSettings(std::map<std::string, std::string> env = {})
+{
+    ServerConfig config;
+    config.SetEnvironmentLookup([env](const std::string& name) -> std::optional<std::string> {
+        const auto found = env.find(name);
+        return found == env.end() ? std::nullopt : std::optional<std::string>(found->second);
+    });
+    std::string error;
+    EXPECT_TRUE(config.LoadFile(GAME_SOURCE_DIR "/settings.json", &error)) << error;
+    return config;
+}
+
+} // namespace
+
+TEST(ServerConfig, ShippedSettingsGiveTheReleaseEndpoint)
+{
+    const ServerConfig config = RepoSettings();
+    server::GameServer::Options options;
+    options.port = -1;
+    std::string error;
+    ASSERT_TRUE(config.Apply(options, &error)) << error;
+    const auto url = config.Get("ServerURL_Dis_Belvane");
+    ASSERT_TRUE(url.has_value());
+    ServerConfig::Url parts;
+    ASSERT_TRUE(ServerConfig::ParseUrl(*url, parts));
+    EXPECT_EQ(options.apiPath, "/server/");
+    EXPECT_EQ(options.configRootPath, "/web/");
+    EXPECT_EQ(options.port, parts.port);
+    EXPECT_EQ(options.signKey, config.Get("SignKey").value_or(""));
+}
+
+TEST(ServerConfig, EnvironmentOverridesTheFile)
+{
+    const std::string key = "fedcba9876543210fedcba9876543210";
+    const ServerConfig config = RepoSettings({{"LUMO_SIGNKEY", key}, {"LUMO_SERVERTYPE", "0"}});
+    server::GameServer::Options options;
+    options.port = 0;  // an explicit port is kept
+    ASSERT_TRUE(config.Apply(options));
+    EXPECT_EQ(options.signKey, key);
+    EXPECT_EQ(options.apiPath, "/server4zun/");
+    EXPECT_EQ(options.configRootPath, "");  // this environment has no configuration root
+    EXPECT_EQ(options.port, 0);
+}
+
+TEST(ServerConfig, RefusesBrokenSettingsWithoutShowingTheKey)
+{
+    struct Case {
+        std::map<std::string, std::string> env;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{{"LUMO_SIGNKEY", "A8D2298D76C68207C6ACB07B039BD52F"}}, "upper-case key"},
+        {{{"LUMO_SIGNKEY", "a8d2298d76c68207"}}, "short key"},
+        {{{"LUMO_SERVERTYPE", "9"}}, "unknown environment"},
+        {{{"LUMO_SERVERTYPE", "five"}}, "environment not a number"},
+        {{{"LUMO_SERVERURL_DIS_BELVANE", "127.0.0.1:18480/server/"}}, "address without scheme"},
+    };
+    for (const auto& c : cases) {
+        const ServerConfig config = RepoSettings(c.env);
+        server::GameServer::Options options;
+        std::string error;
+        EXPECT_FALSE(config.Apply(options, &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+        for (const auto& [name, value] : c.env) {
+            if (name == "LUMO_SIGNKEY") {
+                EXPECT_EQ(error.find(value), std::string::npos) << c.what;
+            }
+        }
+    }
+}
+
+TEST(ServerConfig, ParsesAddresses)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int port;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:18480/server/", true, 18480, "/server/"},
+        {"https://127.0.0.1/zun-qa/server/", true, 443, "/zun-qa/server/"},
+        {"HTTP://localhost:8080", true, 8080, "/"},
+        {"ftp://host/x", false, 0, ""},
+        {"http://:80/x", false, 0, ""},
+        {"http://host:99999/x", false, 0, ""},
+        {"http://host:80a/x", false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        ServerConfig::Url url;
+        EXPECT_EQ(ServerConfig::ParseUrl(c.text, url), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(url.port, c.port) << c.text;
+            EXPECT_EQ(url.path, c.path) << c.text;
+        }
+    }
+}
+
+TEST(SessionTable, TokensBelongToOneDeviceAndExpire)
+{
+    server::SessionTable sessions;
+    const std::string a1 = sessions.Issue("device-a", 10001, 1000);
+    ASSERT_EQ(a1.size(), 32u);
+    EXPECT_EQ(sessions.Check(a1, "device-a", 1001), std::optional<uint32_t>(10001));
+    EXPECT_FALSE(sessions.Check(a1, "device-b", 1001).has_value());
+    EXPECT_FALSE(sessions.Check("", "device-a", 1001).has_value());
+
+    // Only the newest few tokens of a device stay valid.
+    std::vector<std::string> tokens{a1};
+    for (std::size_t i = 1; i <= server::SessionTable::kTokensPerDevice; ++i) {
+        tokens.push_back(sessions.Issue("device-a", 10001, 1000));
+    }
+    EXPECT_FALSE(sessions.Check(tokens.front(), "device-a", 1002).has_value());
+    EXPECT_TRUE(sessions.Check(tokens.back(), "device-a", 1002).has_value());
+    EXPECT_EQ(sessions.size(), server::SessionTable::kTokensPerDevice);
+
+    // Use keeps a token alive; a long idle time ends it.
+    const int64_t later = 1002 + server::SessionTable::kIdleSeconds;
+    EXPECT_TRUE(sessions.Check(tokens.back(), "device-a", later).has_value());
+    EXPECT_FALSE(sessions.Check(tokens[1], "device-a", later + 1).has_value());
+    sessions.Clear();
+    EXPECT_FALSE(sessions.Check(tokens.back(), "device-a", later).has_value());
+}

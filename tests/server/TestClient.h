@@ -1,0 +1,162 @@
+#pragma once
+
+// A small client of the game-server peer for tests and benchmarks. It signs requests on its own,
+// independently of server/Canonical, so that a fault on either side shows up as a rejected request.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+namespace servertest {
+
+using Json = nlohmann::ordered_json;
+
+/// The development key of the shipped settings file is not used here; tests have their own.
+inline constexpr const char* kTestKey = "0123456789abcdef0123456789abcdef";
+
+/// Canonical text of a JSON value built by a test: sorted pairs, nested objects in place, texts as written.
+inline std::string CanonicalOf(const Json& value)
+{
+    if (value.is_object()) {
+        std::vector<std::pair<std::string, const Json*>> pairs;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            pairs.emplace_back(it.key(), &it.value());
+        }
+        // Every key a test uses is ASCII, where byte order and UTF-16 order agree.
+        std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string out;
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            out += (i == 0 ? "" : "&") + pairs[i].first + "=" + CanonicalOf(*pairs[i].second);
+        }
+        return out;
+    }
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    // Numbers, booleans and null: the body is written by the same dump, so its text is this text.
+    return value.dump();
+}
+
+inline std::string HmacSha1Hex(const std::string& key, const std::string& text)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
+         text.size(), digest, &length);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kDigits[digest[i] >> 4];
+        hex += kDigits[digest[i] & 0x0F];
+    }
+    return hex;
+}
+
+inline int64_t NowSeconds()
+{
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+/// How to bend a request to test the checks.
+struct Tamper {
+    std::optional<std::string> timestamp;  ///< sent instead of now
+    bool forgeSignature = false;           ///< flips one digit of the signature
+    std::optional<Json> dataAfterSigning;  ///< replaces data after the signature was made
+};
+
+/// One device talking to the peer over a kept-alive loopback connection.
+class TestClient {
+public:
+    TestClient(int port, std::string apiPath, std::string device, std::string key = kTestKey)
+        : mHttp("127.0.0.1", port), mPath(std::move(apiPath)), mDevice(std::move(device)), mKey(std::move(key))
+    {
+        mHttp.set_keep_alive(true);
+        mHttp.set_tcp_nodelay(true);
+        mHttp.set_connection_timeout(5, 0);
+        mHttp.set_read_timeout(5, 0);
+    }
+
+    /// Signs and posts a command; the parsed reply, or {"transport": error} when none came.
+    Json Send(const std::string& op, Json data = Json::object(), const Tamper& tamper = {})
+    {
+        data["token"] = mDevice;
+        data["session"] = mSession;
+        const std::string timestamp = tamper.timestamp.value_or(std::to_string(NowSeconds()));
+        Json signedPart;
+        signedPart["action"] = op;
+        signedPart["data"] = data;
+        signedPart["timestamp"] = timestamp;
+        std::string signature = HmacSha1Hex(mKey, CanonicalOf(signedPart));
+        if (tamper.forgeSignature) {
+            signature[0] = signature[0] == '0' ? '1' : '0';
+        }
+        Json envelope;
+        envelope["op"] = op;
+        envelope["data"] = tamper.dataAfterSigning.value_or(data);
+        envelope["timestamp"] = timestamp;
+        envelope["signature"] = signature;
+        return Parse(PostRaw(envelope.dump()).second);
+    }
+
+    /// Logs in and keeps the login token for later requests; the reply.
+    Json Login()
+    {
+        Json reply = Send("LOGIN");
+        if (reply.value("code", 0) == 200 && reply.contains("data") && reply["data"].contains("token")) {
+            mSession = reply["data"]["token"].get<std::string>();
+        }
+        return reply;
+    }
+
+    /// Posts a body as it stands; HTTP status (0 without a reply) and body text.
+    std::pair<int, std::string> PostRaw(const std::string& body)
+    {
+        auto result = mHttp.Post(mPath.c_str(), body, "application/json");
+        if (!result) {
+            return {0, "transport: " + httplib::to_string(result.error())};
+        }
+        return {result->status, result->body};
+    }
+
+    /// GETs a path; HTTP status (0 without a reply) and body text.
+    std::pair<int, std::string> Get(const std::string& path)
+    {
+        auto result = mHttp.Get(path.c_str());
+        if (!result) {
+            return {0, "transport: " + httplib::to_string(result.error())};
+        }
+        return {result->status, result->body};
+    }
+
+    static Json Parse(const std::string& text)
+    {
+        Json reply = Json::parse(text, nullptr, false);
+        if (reply.is_discarded()) {
+            return Json{{"transport", text}};
+        }
+        return reply;
+    }
+
+    void SetSession(std::string session) { mSession = std::move(session); }
+    const std::string& session() const { return mSession; }
+    const std::string& device() const { return mDevice; }
+
+private:
+    httplib::Client mHttp;
+    std::string mPath;
+    std::string mDevice;
+    std::string mKey;
+    std::string mSession;
+};
+
+} // namespace servertest
