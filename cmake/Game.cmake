@@ -1,5 +1,6 @@
 # The game library: one folder per subsystem, each with its own explicit source list.
 set(GAME_SOURCES "")
+set(GAME_LINK_LIBS "")  # third-party targets a folder's sources.cmake needs
 foreach(dir framework data sdk collection battle hall activities)
   if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/sources.cmake)
     include(${CMAKE_SOURCE_DIR}/${dir}/sources.cmake)
@@ -9,5 +10,8 @@ if(GAME_SOURCES)
   add_library(game STATIC ${GAME_SOURCES})
   target_include_directories(game PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(game PUBLIC engine)
+  if(GAME_LINK_LIBS)
+    target_link_libraries(game PUBLIC ${GAME_LINK_LIBS})
+  endif()
   target_precompile_headers(game PRIVATE <nlohmann/json.hpp> <string> <vector> <memory> <functional>)
 endif()

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/bridge/JavaClass.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// The desktop stand-in for the phone's native helper class: reports the build's version, keeps
+/// scheduled local notifications in "notifications.json" in the data folder (and logs them),
+/// and lets the Back key ask the application to quit.
+class DesktopNativeUtil : public JavaClass {
+public:
+    static constexpr const char* kClassName = "com.corlith.lumo.tools.NativeUtil";
+    static constexpr const char* kNotifyFileName = "notifications.json";
+
+    struct Notification {
+        int id = 0;
+        std::string title;
+        std::string content;
+        /// Milliseconds from 1970-01-01 00:00 on the local wall clock.
+        int64_t fireTimeMs = 0;
+    };
+
+    DesktopNativeUtil();
+
+    /// Registers a fresh instance of this class with the bridge.
+    static void Register();
+    /// The version compiled into the build.
+    static std::string BuildVersion();
+    /// Reads the notification file of a data folder (the current one when empty); sorted by id.
+    static std::vector<Notification> LoadNotifications(const std::string& folder = {});
+
+    std::shared_ptr<JavaInstance> NewInstance(const Args& args) override;
+    bool CallStatic(std::string_view method, const Args& args, Value& result) override;
+
+private:
+    void AddNotify(const Notification& n);
+    void RemoveNotify(int id);
+    void ClearNotify();
+    void Save(const std::vector<Notification>& list) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+# Objects, components, transforms, scenes, the frame loop, time, input, application state.
+list(APPEND ENGINE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AsyncOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AwakeBatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Behaviour.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Component.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Debug.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GameObject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LayerMask.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Object.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Random.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Runtime.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Scene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Time.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Transform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Value.cpp
+)

@@ -1,0 +1,3 @@
+# Application framework: utilities (texts, files, filter, log) and services (events, timers, pools, bridge).
+include(${CMAKE_CURRENT_LIST_DIR}/utils.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/services.cmake OPTIONAL)

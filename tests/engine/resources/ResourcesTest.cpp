@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "engine/resources/ResourceFolder.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
+#include "engine/resources/TextAsset.h"
+
+using namespace engine;
+
+namespace {
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResourceFolder::SetRoot(GAME_SOURCE_DIR "/tests/engine/resources/fixtures");
+        Resources::ClearCache();
+    }
+    void TearDown() override { Resources::ClearCache(); }
+};
+
+TEST(ResourceFolderTest, NormalizesPaths) {
+    struct Case {
+        const char* in;
+        std::optional<std::string> out;
+    } cases[] = {
+        {"Config/CfgWeapon", "Config/CfgWeapon"},
+        {"/Config//CfgWeapon/", "Config/CfgWeapon"},
+        {"Builds\\message\\MessageClose 1", "Builds/message/MessageClose 1"},
+        {"./scene/./style1", "scene/style1"},
+        {"scene/../../etc/passwd", std::nullopt},
+        {"C:/Windows", std::nullopt},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ResourceFolder::Normalize(c.in), c.out) << c.in;
+}
+
+TEST_F(ResourcesTest, LoadsTextAssetsByPathWithoutExtension) {
+    auto json = Resources::Load<TextAsset>("Config/Sample");
+    ASSERT_TRUE(json);
+    EXPECT_EQ(json->text(), R"({"rows":[{"id":"1"}]})");
+    EXPECT_EQ(json->path(), "Config/Sample");
+    EXPECT_EQ(json->name(), "Sample");
+
+    // A byte-order mark stays in the bytes but not in the text.
+    auto bom = Resources::Load<TextAsset>("Text/bom");
+    ASSERT_TRUE(bom);
+    EXPECT_EQ(bom->text(), "hello");
+    EXPECT_EQ(bom->bytes().size(), 8u);
+
+    // ".txt" is tried before ".json" when both exist.
+    auto both = Resources::Load<TextAsset>("Text/both");
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->text(), "from txt");
+
+    EXPECT_FALSE(Resources::Load<TextAsset>("Config/Missing"));
+    EXPECT_FALSE(Resources::Load<TextAsset>("Config/../Config/Sample"));
+    EXPECT_FALSE(Resources::Load<TextAsset>("Config"));  // a folder is no asset
+    // A template file is not a text asset named "target_group_1.prefab", and a text is no template.
+    EXPECT_FALSE(Resources::Load<TextAsset>("hit_group_a/target_group_1.prefab"));
+    EXPECT_FALSE(Resources::Load<Template>("Config/Sample"));
+    // Any type: the first loader that finds a file.
+    EXPECT_TRUE(std::dynamic_pointer_cast<Template>(Resources::Load<Asset>("hit_group_a/target_group_1")));
+}
+
+TEST_F(ResourcesTest, LoadAllTakesSubfoldersInPathOrderAndOnlyThatType) {
+    auto templates = Resources::LoadAll<Template>("hit_group_a");
+    ASSERT_EQ(templates.size(), 3u);
+    EXPECT_EQ(templates[0]->path(), "hit_group_a/more/target_group_3");
+    EXPECT_EQ(templates[1]->name(), "target_group_1");
+    EXPECT_EQ(templates[2]->name(), "target_group_2");
+    EXPECT_EQ(templates[0]->rootName(), "Deep");
+    EXPECT_EQ(templates[1]->rootName(), "target_group_1");  // a root without a name takes the file's
+
+    // The scene file and the templates are not text assets of that folder.
+    auto texts = Resources::LoadAll<TextAsset>("hit_group_a");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->name(), "readme");
+
+    EXPECT_TRUE(Resources::LoadAll<Template>("no_such_folder").empty());
+    EXPECT_TRUE(Resources::LoadAll<Template>("Config").empty());
+}
+
+TEST_F(ResourcesTest, CacheHandsOutOneAssetUntilUnused) {
+    auto first = Resources::Load<TextAsset>("Config/Sample");
+    auto second = Resources::Load<TextAsset>("/Config//Sample");
+    EXPECT_EQ(first.get(), second.get());
+    auto loadAll = Resources::LoadAll<TextAsset>("Config");
+    ASSERT_EQ(loadAll.size(), 2u);
+    EXPECT_EQ(loadAll[1].get(), first.get());  // Notes, Sample
+    EXPECT_EQ(Resources::cachedCount(), 2u);
+
+    loadAll.clear();
+    second.reset();
+    EXPECT_EQ(Resources::UnloadUnusedAssets(), 1u);  // Notes went; Sample is still held
+    EXPECT_EQ(Resources::cachedCount(), 1u);
+    EXPECT_EQ(Resources::Load<TextAsset>("Config/Sample").get(), first.get());
+
+    const TextAsset* old = first.get();
+    first.reset();
+    EXPECT_EQ(Resources::UnloadUnusedAssets(), 1u);
+    EXPECT_EQ(Resources::cachedCount(), 0u);
+    auto fresh = Resources::Load<TextAsset>("Config/Sample");
+    ASSERT_TRUE(fresh);
+    (void)old;
+}
+
+TEST_F(ResourcesTest, BadTemplateIsReportedWithFileAndObjectPath) {
+    EXPECT_FALSE(Resources::Load<Template>("Bad/unknown_key"));
+    EXPECT_EQ(Resources::lastError(), "Bad/unknown_key.prefab.json: Broken/Arm/Hand: unknown key 'colour'");
+    EXPECT_FALSE(Resources::Load<Template>("Bad/not_json"));
+    EXPECT_EQ(Resources::lastError(), "Bad/not_json.prefab.json: (file): not valid JSON");
+    EXPECT_EQ(Resources::cachedCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "AllTypes.h"
+#include "ResourceTestSupport.h"
+#include "engine/core/ObjectRegistry.h"
+#include "engine/resources/TemplateValidator.h"
+
+using namespace engine;
+
+namespace {
+
+class ValidatorTest : public restest::WorldTest {};
+
+TEST_F(ValidatorTest, ReportsEveryBadFileWithFileAndObjectPathAndWakesNothing) {
+    std::string root = GAME_SOURCE_DIR "/tests/engine/resources/fixtures";
+    size_t live = ObjectRegistry::liveCount();
+    std::vector<std::string> problems = TemplateValidator::ValidateFolder(root);
+    EXPECT_EQ(ObjectRegistry::liveCount(), live);
+    EXPECT_TRUE(restest::TestProbe::AwakeLog().empty());
+    EXPECT_EQ(SceneManager::sceneCount(), 0);
+
+    auto has = [&](const std::string& text) {
+        return std::find(problems.begin(), problems.end(), text) != problems.end();
+    };
+    EXPECT_TRUE(has("Bad/unknown_type.prefab.json: Root/Child: unknown component type 'NoSuchType'"));
+    EXPECT_TRUE(has("Bad/unknown_field.prefab.json: Root/Child [TestProbe]: unknown field 'sped'"));
+    EXPECT_TRUE(has("Bad/bad_ref.prefab.json: Root/Child [TestProbe].target: unresolved reference 99"));
+    EXPECT_TRUE(has("Bad/unknown_key.prefab.json: Broken/Arm/Hand: unknown key 'colour'"));
+    EXPECT_TRUE(has("scene/broken.scene.json: Bad: unknown component type 'NoSuchType'"));
+    // Only the files under Bad/ and the broken scene have problems (one each).
+    for (const std::string& p : problems)
+        EXPECT_TRUE(p.rfind("Bad/", 0) == 0 || p.rfind("scene/broken", 0) == 0) << p;
+    EXPECT_EQ(problems.size(), 11u);
+}
+
+// The real resources: every template and scene must load with every type, field and reference known.
+TEST(ContentTemplates, EveryTemplateAndSceneUnderResourcesLoads) {
+    Runtime::Reset();
+    restest::RegisterAllTypesForContentChecks();
+    std::string root = GAME_SOURCE_DIR "/resources";
+    ResourceFolder::SetRoot(root);
+    Resources::ClearCache();
+    for (const std::string& problem : TemplateValidator::ValidateFolder(root)) ADD_FAILURE() << problem;
+    Resources::ClearCache();
+    Runtime::Reset();
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+# Framework utilities. The tests build the utility sources themselves so that they need only the
+# engine, not the whole game library.
+set(UTILS_SOURCES
+  ${CMAKE_SOURCE_DIR}/framework/Log.cpp
+  ${CMAKE_SOURCE_DIR}/framework/DateTimeUtil.cpp
+  ${CMAKE_SOURCE_DIR}/framework/StringUtil.cpp
+  ${CMAKE_SOURCE_DIR}/framework/CastUtil.cpp
+  ${CMAKE_SOURCE_DIR}/framework/MathUtil.cpp
+  ${CMAKE_SOURCE_DIR}/framework/StorageUtil.cpp
+  ${CMAKE_SOURCE_DIR}/framework/WordGroup.cpp
+  ${CMAKE_SOURCE_DIR}/framework/FilterWord.cpp
+  ${CMAKE_SOURCE_DIR}/framework/FilterWordUtil.cpp
+  ${CMAKE_SOURCE_DIR}/framework/LanguageUtil.cpp)
+
+game_add_test(framework_utils_test LABEL framework
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/utils_StorageUtilTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils_FilterWordTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils_TextsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils_CastUtilTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils_LogTest.cpp
+    ${UTILS_SOURCES}
+  LIBS engine)
+
+game_add_bench(framework_utils_bench LABEL framework
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/utils_FilterWordBench.cpp ${UTILS_SOURCES}
+  LIBS engine)
