@@ -203,13 +203,7 @@ std::string DateTimeUtil::SecondToStringNoSecond(int64_t sec)
     if (sec >= 86400) {
         return Format("{0:D2}天 {1:D2}小时", sec / 86400, (sec % 86400) / 3600);
     }
-    if (sec / 3600 > 0) {
-        return Format("{0:D2}小时 {1:D2}分钟", sec / 3600, (sec % 3600) / 60);
-    }
-    if (sec < 60) {
-        return "1分钟";
-    }
-    return Format("{0:D2}分钟", (sec % 3600) / 60);
+    return SecondToStringNoDayNoSecond(sec);
 }
 
 std::string DateTimeUtil::SecondToStringForDay(int64_t sec)
