@@ -2,3 +2,4 @@
 include(${CMAKE_CURRENT_LIST_DIR}/utils.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/services.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/app.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/sound.cmake OPTIONAL)

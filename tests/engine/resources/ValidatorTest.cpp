@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "AllTypes.h"
 #include "ResourceTestSupport.h"
 #include "engine/core/ObjectRegistry.h"
 #include "engine/resources/TemplateValidator.h"
@@ -33,18 +32,6 @@ TEST_F(ValidatorTest, ReportsEveryBadFileWithFileAndObjectPathAndWakesNothing) {
     for (const std::string& p : problems)
         EXPECT_TRUE(p.rfind("Bad/", 0) == 0 || p.rfind("scene/broken", 0) == 0) << p;
     EXPECT_EQ(problems.size(), 11u);
-}
-
-// The real resources: every template and scene must load with every type, field and reference known.
-TEST(ContentTemplates, EveryTemplateAndSceneUnderResourcesLoads) {
-    Runtime::Reset();
-    restest::RegisterAllTypesForContentChecks();
-    std::string root = GAME_SOURCE_DIR "/resources";
-    ResourceFolder::SetRoot(root);
-    Resources::ClearCache();
-    for (const std::string& problem : TemplateValidator::ValidateFolder(root)) ADD_FAILURE() << problem;
-    Resources::ClearCache();
-    Runtime::Reset();
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+// The desktop game. Options:
+//   --headless        run on the headless host (no window) until told to quit
+//   --exit-in-hall    exit with status 0 as soon as the hall is entered, printing the time taken
+//   --data DIR        folder of the player's save files
+//   --settings FILE   settings file (default: settings.json beside the resources)
+//   --max-seconds S   give up with status 1 after S seconds of game time (headless safety net)
+
+#include "engine/bridge/DesktopNativeUtil.h"
+#include "engine/core/Application.h"
+#include "engine/core/Time.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/desktop/DesktopHost.h"
+#include "engine/resources/ResourceFolder.h"
+#include "engine/resources/SceneManager.h"
+#include "engine/settings/Settings.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
+#include "framework/startup/SceneName.h"
+#include "framework/startup/StartupTypes.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    bool exitInHall = false;
+    std::string dataDir;
+    double maxSeconds = 0.0;
+};
+
+bool ParseOptions(int argc, char** argv, Options& out)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "lumo: %s needs a value\n", arg.c_str());
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--exit-in-hall") {
+            out.exitInHall = true;
+        } else if (arg == "--data") {
+            if (!value(out.dataDir)) {
+                return false;
+            }
+        } else if (arg == "--settings") {
+            if (!value(text)) {  // read by Settings::LoadFromCommandLine
+                return false;
+            }
+        } else if (arg.rfind("--settings=", 0) == 0) {
+        } else if (arg == "--max-seconds") {
+            if (!value(text)) {
+                return false;
+            }
+            out.maxSeconds = std::atof(text.c_str());
+        } else {
+            std::fprintf(stderr, "lumo: unknown option %s\n", arg.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: lumo [--headless] [--exit-in-hall] [--data DIR] [--settings FILE] [--max-seconds S]\n");
+        return 2;
+    }
+    std::string error;
+    const std::string defaultSettings = (engine::ResourceFolder::root().parent_path() / "settings.json").string();
+    if (!engine::Settings::Global().LoadFromCommandLine(argc, argv, defaultSettings, &error) &&
+        !engine::Settings::SettingsArgument(argc, argv).empty()) {
+        std::fprintf(stderr, "lumo: settings not loaded: %s\n", error.c_str());
+        return 2;
+    }
+    engine::Application::SetProductName("lumo");
+    if (!options.dataDir.empty()) {
+        engine::Application::SetPersistentDataPath(options.dataDir);
+    }
+
+    RegisterStartupTypes();
+    engine::DesktopNativeUtil::Register();
+
+    std::unique_ptr<engine::Host> host;
+    if (!options.headless) {
+        engine::DesktopOptions desktop;
+        desktop.title = "Lumo";
+        host = engine::DesktopHost::Create(desktop, error);
+        if (!host) {
+            std::fprintf(stderr, "lumo: no window (%s); running headless\n", error.c_str());
+        }
+    }
+    if (!host) {
+        engine::HeadlessOptions headless;
+        headless.injectClock = false;  // the real wall clock
+        headless.dataPath = options.dataDir;
+        host = std::make_unique<engine::HeadlessHost>(headless);
+    }
+
+    bool inHall = false;
+    int tag = 0;
+    EventManger::Instance().Register(EventName::EVENT_GAME_ENTER_HALL,
+                                     EventFunc::Keyed(&tag, 0, [&inHall](const engine::Args&) { inHall = true; }));
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    if (!engine::SceneManager::LoadSceneImmediate(SceneName::InitScene)) {
+        std::fprintf(stderr, "lumo: the first scene \"%s\" is missing\n", SceneName::InitScene);
+        return 1;
+    }
+    while (host->Step()) {
+        if (options.exitInHall && inHall) {
+            const double wallMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+            std::printf("entered the hall after %.2f s of game time (%.0f ms wall clock)\n",
+                        engine::Time::realtimeSinceStartupAsDouble(), wallMs);
+            std::fflush(stdout);
+            return 0;
+        }
+        if (options.maxSeconds > 0.0 && engine::Time::realtimeSinceStartupAsDouble() > options.maxSeconds) {
+            std::fprintf(stderr, "lumo: gave up after %.1f s without entering the hall\n", options.maxSeconds);
+            return 1;
+        }
+    }
+    return 0;
+}

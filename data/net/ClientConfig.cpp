@@ -1,0 +1,23 @@
+#include "data/net/ClientConfig.h"
+
+#include "data/net/ServerDef.h"
+#include "engine/settings/Settings.h"
+#include "framework/Log.h"
+
+int ClientConfig::ServerType()
+{
+    const int64_t value =
+        engine::Settings::Global().GetInt("ServerType", static_cast<int64_t>(ServerDef::ServerType::Dis_Belvane));
+    if (value < 0 || value > static_cast<int64_t>(ServerDef::ServerType::Dis_Belvane)) {
+        return static_cast<int>(ServerDef::ServerType::Dis_Belvane);
+    }
+    return static_cast<int>(value);
+}
+
+void ClientConfig::PrintLog()
+{
+    Log::PlatformLog(LogType::Info, "[ClientConfig] ShowVersion: " + ShowVersion);
+    Log::PlatformLog(LogType::Info,
+                     "[ClientConfig] ServerType: " + ServerDef::TypeName(static_cast<ServerDef::ServerType>(ServerType())));
+    Log::PlatformLog(LogType::Info, "[ClientConfig] ChannelType: " + ChannelTypeName(Channel));
+}

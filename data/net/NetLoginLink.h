@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+/// What the sender reads from the login manager (ServerDB fills it in): the login token sent as
+/// "session", the state of the server copy behind the gate, and the background LOGIN that a
+/// code-205 reply starts. Without a link the token is empty and no server copy exists.
+class NetLoginLink {
+public:
+    virtual ~NetLoginLink() = default;
+
+    /// The login token of the last successful LOGIN; empty before the first one.
+    virtual std::string SessionToken() const = 0;
+    /// A server copy of the player record exists.
+    virtual bool HasServerData() const = 0;
+    /// The server marked its copy not OK ("isDataOk" "false").
+    virtual bool IsServerCmdNotOK() const = 0;
+    /// The server copy had arrived when the resources finished loading.
+    virtual bool IsSeverLoadedInResourceLoaded() const = 0;
+    /// The server copy has a higher level than the local record, which it could no longer replace.
+    virtual bool IsHigherThanClient() const = 0;
+    /// Starts a background LOGIN at once with no completion (a reply said 205).
+    virtual void LoadServerDataInBackground() = 0;
+};

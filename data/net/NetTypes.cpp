@@ -1,0 +1,31 @@
+#include "data/net/NetTypes.h"
+
+#include "data/net/LogoAutoSelector.h"
+#include "data/net/ObjAutoSelector.h"
+#include "data/net/RouletteEnable.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/Sprite.h"
+
+void RegisterNetTypes()
+{
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
+    engine::RegisterCoreTypes();
+    engine::Reflect<RouletteEnable>("RouletteEnable")
+        .Base<engine::Behaviour>()
+        .Field("RouletteObj", &RouletteEnable::RouletteObj);
+    engine::Reflect<LogoAutoSelector>("LogoAutoSelector")
+        .Base<engine::Behaviour>()
+        .Field("微光猎手", &LogoAutoSelector::微光猎手)
+        .Field("星弧靶场", &LogoAutoSelector::星弧靶场)
+        .Field("千羽神射", &LogoAutoSelector::千羽神射);
+    engine::Reflect<ObjAutoSelector>("ObjAutoSelector")
+        .Base<engine::Behaviour>()
+        .Field("Obj", &ObjAutoSelector::Obj)
+        .Field("微光猎手", &ObjAutoSelector::微光猎手)
+        .Field("星弧靶场", &ObjAutoSelector::星弧靶场)
+        .Field("千羽神射", &ObjAutoSelector::千羽神射);
+}

@@ -1,0 +1,102 @@
+#include "data/player/ClientDataManager.h"
+
+#include "data/player/ClientLocalDataManager.h"
+#include "data/player/PlayerSimpleData.h"
+#include "engine/data/Json.h"
+#include "engine/data/Record.h"
+#include "framework/Log.h"
+#include "framework/StorageUtil.h"
+
+namespace {
+
+/// The wrapped record of a save file, or null when the text cannot be used.
+const engine::Json* FindWrapped(const engine::JsonDocument& doc, const char* rootKey)
+{
+    if (!doc.root.is_object()) return nullptr;
+    auto it = doc.root.find(rootKey);
+    if (it == doc.root.end() || !it->is_object()) return nullptr;
+    return &*it;
+}
+
+}  // namespace
+
+void ClientDataManager::Init()
+{
+    LoadClientData();
+    ClientLocalDataManager::Instance().Init();
+}
+
+void ClientDataManager::LoadClientData()
+{
+    StorageReadResult read = StorageUtil::Read(FileName);
+    if (read.status == StorageReadStatus::Missing) return;
+    if (read.status == StorageReadStatus::Ok) {
+        engine::JsonDocument doc;
+        std::string error;
+        if (engine::JsonDocument::Parse(read.text, doc, &error)) {
+            if (const engine::Json* node = FindWrapped(doc, RootKey)) {
+                auto rec = std::make_shared<PlayerSimpleData>();
+                engine::ReadRecord(*rec, doc, *node, engine::JsonPointerChild("", RootKey));
+                SimpleData = rec;
+                return;
+            }
+            Log::Error("ClientDataManager: player.data has no PlayerData object");
+        } else {
+            Log::Error("ClientDataManager: player.data is not JSON: " + error);
+        }
+    } else {
+        Log::Error("ClientDataManager: player.data cannot be read");
+    }
+    // Keep the unreadable file for inspection; the start-up then makes a new player or takes
+    // the server copy, and that write must not destroy the old data.
+    if (!StorageUtil::MoveAside(FileName)) {
+        Log::Error("ClientDataManager: could not move player.data aside");
+    }
+}
+
+void ClientDataManager::InitNewPlayer()
+{
+    SimpleData = std::make_shared<PlayerSimpleData>(PlayerSimpleData::CreateNew());
+}
+
+void ClientDataManager::InitDefaultFields(const nlohmann::ordered_json& obj, PlayerSimpleData& rec)
+{
+    engine::ReadRecord(rec, obj);
+}
+
+bool ClientDataManager::SaveClientData()
+{
+    if (!SimpleData) return false;
+    engine::Json root = engine::Json::object();
+    root[RootKey] = SimpleData->ToJsonData();
+    return StorageUtil::Save(FileName, engine::DumpJson(root, 2));
+}
+
+void ClientDataManager::CreateClientData()
+{
+    InitNewPlayer();
+    SaveClientData();
+    ClientLocalDataManager::Instance().InitNewPlayer();
+    ClientLocalDataManager::Instance().SaveClientData();
+}
+
+void ClientDataManager::LoadFromServer(const nlohmann::ordered_json& reply)
+{
+    static const engine::Json kEmpty = engine::Json::object();
+    const engine::Json* data = &kEmpty;
+    if (reply.is_object()) {
+        auto it = reply.find("data");
+        if (it != reply.end() && it->is_object()) data = &*it;
+    }
+    auto rec = std::make_shared<PlayerSimpleData>();
+    InitDefaultFields(*data, *rec);
+    SimpleData = rec;
+    SaveClientData();
+}
+
+void ClientDataManager::Reset()
+{
+    SimpleData.reset();
+    ctime.clear();
+    token.clear();
+}

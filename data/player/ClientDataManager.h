@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "framework/SingleManger.h"
+
+class PlayerSimpleData;
+
+/// Owner of the player record and of "player.data", plus the login token and account time.
+class ClientDataManager : public SingleManger<ClientDataManager> {
+public:
+    static constexpr const char* FileName = "player.data";
+    static constexpr const char* RootKey = "PlayerData";
+
+    /// The player record; null until loaded, created or taken from the server.
+    std::shared_ptr<PlayerSimpleData> SimpleData;
+    /// Account creation time from the login reply ("" until login).
+    std::string ctime;
+    /// Token of the current login ("" until login).
+    std::string token;
+
+    /// Reads "player.data", then starts the device record.
+    void Init() override;
+    using SingleManger<ClientDataManager>::Init;
+    void Uninit() override {}
+
+    /// True when a player record is held.
+    bool IsDataValid() const { return SimpleData != nullptr; }
+    /// Reads "player.data"; none held when it is missing. An unreadable file (not JSON, no
+    /// wrapper, past the read limit) is moved aside as "player.data.bad" and none is held.
+    void LoadClientData();
+    /// Replaces the held record by a new one with every default.
+    void InitNewPlayer();
+    /// Builds a record from an object: fields whose key is missing or null get their default.
+    static void InitDefaultFields(const nlohmann::ordered_json& obj, PlayerSimpleData& rec);
+    /// Writes "player.data" (indented, scrambled, atomically); false when the write failed.
+    bool SaveClientData();
+    /// New player: new record and new device record, both written at once.
+    void CreateClientData();
+    /// Takes the server copy from the login reply's "data", holds it and writes it.
+    void LoadFromServer(const nlohmann::ordered_json& reply);
+
+    /// Forgets the record and login state (tests and the reload sequence).
+    void Reset();
+};

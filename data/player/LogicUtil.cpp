@@ -1,0 +1,459 @@
+#include "data/player/LogicUtil.h"
+
+#include <algorithm>
+#include <random>
+
+#include "data/config/AppConst.h"
+#include "data/config/GameConfigManager.h"
+#include "data/player/GameDB.h"
+#include "engine/core/Random.h"
+#include "engine/data/NumberText.h"
+#include "framework/CastUtil.h"
+#include "framework/Log.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
+#include "framework/MathUtil.h"
+
+using engine::Decimal;
+
+// Sections: items and rules; gun output; saturating decimals; random rolls and attachments;
+// small utilities; player-id texts; saved-list codecs.
+
+namespace {
+
+std::shared_ptr<PlayerBaseProxy> Base()
+{
+    return GameDB::Instance().PlayerBaseProxy;
+}
+
+Decimal FromFloatText(float value)
+{
+    return CastUtil::ParseDecimal(engine::FloatToString(value), Decimal::Zero);
+}
+
+uint64_t ToCount(const Decimal& value)
+{
+    if (value <= Decimal::Zero) return 0;
+    return CastUtil::ParseUlong(Decimal::Truncate(value).ToString(), UINT64_MAX);
+}
+
+void RunEnd(const LogicUtil::EndAction& end)
+{
+    if (end) end();
+}
+
+}  // namespace
+
+// ---- items and rules ----
+
+ItemType LogicUtil::AddItem(int32_t id, const Decimal& count, bool isShowAni, const glm::vec3& flyFromGlobalPos,
+                            bool isFllowUp)
+{
+    const auto& table = GameConfigManager::Instance().CfgItemBase;
+    const Configs::ItemBaseData* row = table ? table->Item(static_cast<long long>(id)) : nullptr;
+    if (!row) return ItemType::None;
+    GameDB& db = GameDB::Instance();
+    auto base = db.PlayerBaseProxy;
+    const auto type = static_cast<ItemType>(row->type);
+    switch (type) {
+    case ItemType::Gold:
+        if (!base) break;
+        if (isShowAni) {
+            base->AddGold(count, true);
+            PlayFlyEffect(CurrentType::Gold, count, flyFromGlobalPos, [] {
+                if (auto b = Base()) b->ShowFollowUpGold();
+            });
+        } else {
+            base->AddGold(count, isFllowUp);
+        }
+        break;
+    case ItemType::Diamond: {
+        if (!base) break;
+        uint64_t amount = ToCount(count);
+        if (isShowAni) {
+            base->AddDiamond(amount, true);
+            PlayFlyEffect(CurrentType::Diamond, count, flyFromGlobalPos, [] {
+                if (auto b = Base()) b->ShowFollowUpDiamond();
+            });
+        } else {
+            base->AddDiamond(amount, isFllowUp);
+        }
+        break;
+    }
+    case ItemType::Exp:
+        if (base) base->AddExp(Decimal::Truncate(count));
+        break;
+    case ItemType::TimeProp: {
+        if (!base || !db.PlayerMixProxy) break;
+        Decimal value = DecimalMultiply(db.PlayerMixProxy->GetAverageOutputWithPrivilege(), Decimal(row->time));
+        if (isShowAni) {
+            EndAction end = [value] {
+                if (auto b = Base()) b->AddGold(value, false);
+            };
+            if (GetAniHandler) {
+                GetAniHandler(1, std::move(end));
+            } else {
+                end();
+            }
+        } else {
+            base->AddGold(value, false);
+        }
+        break;
+    }
+    case ItemType::SpeedUp:
+        if (db.PlayerSpeedUpProxy) db.PlayerSpeedUpProxy->HandlePushTime(row->time, false, true);
+        break;
+    case ItemType::MulitOutput:
+        if (db.PlayerSupplyProxy) db.PlayerSupplyProxy->SupplyOutput();
+        break;
+    case ItemType::KongTouGun:
+        if (db.PlayerSupplyProxy) db.PlayerSupplyProxy->SupplyKongTouGun(false);
+        break;
+    default:
+        // Bag slots, auto-merge time, muzzle effects and attachments are granted by their owners.
+        break;
+    }
+    return type;
+}
+
+LogicUtil::ExpResult LogicUtil::ComputeLevelByExp(const Decimal& exp)
+{
+    ExpResult result;
+    const auto& table = GameConfigManager::Instance().CfgPlayerLevel;
+    if (!table || table->Empty()) {
+        result.exp = Decimal::Zero;
+        result.nextLevelExp = Decimal::Zero;
+        result.isMaxLevel = true;
+        return result;
+    }
+    Decimal prev = Decimal::Zero;
+    Decimal within = exp;
+    Decimal span = Decimal::Zero;
+    bool stopped = false;
+    for (const auto& [key, row] : *table) {
+        result.level = static_cast<uint32_t>(row.id);
+        if (exp < row.nextLevelExp) {
+            within = exp - prev;
+            span = row.nextLevelExp - prev;
+            stopped = true;
+            break;
+        }
+        prev = row.nextLevelExp;
+    }
+    if (!stopped) span = prev;
+    if (!table->Item(static_cast<long long>(result.level) + 1)) {
+        result.exp = Decimal::Zero;
+        result.nextLevelExp = Decimal::Zero;
+        result.isMaxLevel = true;
+        return result;
+    }
+    result.exp = within;
+    result.nextLevelExp = span;
+    result.isMaxLevel = false;
+    return result;
+}
+
+// ---- gun output ----
+
+Decimal LogicUtil::GetGunOutput(uint32_t gunId)
+{
+    const auto& table = GameConfigManager::Instance().CfgWeapon;
+    const Configs::WeaponData* row = table ? table->Item(static_cast<long long>(gunId)) : nullptr;
+    return row ? row->offline : Decimal::Zero;
+}
+
+Decimal LogicUtil::GetGunBaseOutputValue(uint32_t gunId)
+{
+    Decimal output = GetGunOutput(gunId);
+    auto mix = GameDB::Instance().PlayerMixProxy;
+    if (mix && mix->GetCurEquipGun() == gunId) {
+        Configs::MountingsData bonus = GetCurrentMountingsTotalAddition();
+        output = DecimalMultiply(output, Decimal::One + FromFloatText(bonus.offline));
+    }
+    return output;
+}
+
+Decimal LogicUtil::GetGunOutputValueWithPrivilege(uint32_t gunId)
+{
+    auto privilege = GameDB::Instance().PlayerPrivilegeProxy;
+    Decimal up = privilege ? FromFloatText(privilege->CurOutputUpValue()) : Decimal::Zero;
+    return Decimal::Floor(DecimalMultiply(GetGunBaseOutputValue(gunId), Decimal::One + up));
+}
+
+Decimal LogicUtil::GetGunOutputValueWithTotalUp(uint32_t gunId)
+{
+    auto supply = GameDB::Instance().PlayerSupplyProxy;
+    Decimal factor = supply && supply->IsInSupplyOutput() ? Decimal(AppConst::SupplyOutputValue) : Decimal::One;
+    return Decimal::Floor(DecimalMultiply(GetGunOutputValueWithPrivilege(gunId), factor));
+}
+
+Configs::MountingsData LogicUtil::GetCurrentMountingsTotalAddition()
+{
+    Configs::MountingsData sum;
+    auto pendant = GameDB::Instance().PlayerPendantProxy;
+    const auto& table = GameConfigManager::Instance().CfgMountings;
+    if (!pendant || !table) return sum;
+    for (uint32_t id : pendant->GetCurEquipPendantList()) {
+        if (id == 0) continue;
+        const Configs::MountingsData* row = table->Item(static_cast<long long>(id));
+        if (!row) continue;  // an id unknown to this build is kept but adds nothing
+        sum.damage += row->damage;
+        sum.firingRate += row->firingRate;
+        sum.capacity += row->capacity;
+        sum.diffusion += row->diffusion;
+        sum.replacementTime += row->replacementTime;
+        sum.offline += row->offline;
+    }
+    return sum;
+}
+
+// ---- saturating decimals ----
+
+Decimal LogicUtil::DecimalMultiply(const Decimal& origin, const Decimal& multiply)
+{
+    if (origin == Decimal::Zero || multiply == Decimal::Zero) return Decimal::Zero;
+    if (multiply < Decimal::One) return origin * multiply;
+    if (Decimal::MaxValue / multiply < origin) return Decimal::MaxValue;
+    return origin * multiply;
+}
+
+Decimal LogicUtil::DecimalAdd(const Decimal& origin, const Decimal& add)
+{
+    if (origin >= Decimal::MaxValue) return origin;
+    if (Decimal::MaxValue - origin < add) return Decimal::MaxValue;
+    return origin + add;
+}
+
+// ---- random rolls and attachments ----
+
+uint32_t LogicUtil::CreateFreeGun()
+{
+    auto mix = GameDB::Instance().PlayerMixProxy;
+    const int64_t best = mix ? mix->MyGunMaxLevel() : 0;
+    if (best < 3) return 0;
+    const auto& range = AppConst::FreeGunRange;
+    const int64_t low = best - (range.size() > 0 ? range[0] : 5);
+    const int64_t high = best - (range.size() > 1 ? range[1] : 3);
+    int64_t r = high > low ? engine::Random::Range(static_cast<int32_t>(low), static_cast<int32_t>(high)) : low;
+    return static_cast<uint32_t>(std::max<int64_t>(1, r));
+}
+
+std::vector<uint32_t> LogicUtil::RandomMountings(int32_t colour, int32_t cnt)
+{
+    std::vector<uint32_t> ids;
+    const auto& table = GameConfigManager::Instance().CfgMountings;
+    if (!table) return ids;
+    for (const auto& [key, row] : *table) {
+        if (row.colour == colour) ids.push_back(static_cast<uint32_t>(row.id));
+    }
+    MathUtil::SortRandom(ids);
+    if (cnt < 0) cnt = 0;
+    if (ids.size() > static_cast<size_t>(cnt)) ids.resize(static_cast<size_t>(cnt));
+    return ids;
+}
+
+std::vector<uint32_t> LogicUtil::GetMountingsBoxOutput()
+{
+    return RandomMountings(1, engine::Random::Range(1, 4));
+}
+
+uint32_t LogicUtil::GetLevelAndSupplyMountings()
+{
+    std::vector<uint32_t> ids = RandomMountings(1, 1);
+    return ids.empty() ? 0 : ids[0];
+}
+
+std::vector<uint32_t> LogicUtil::GetVideoRewardMountings(const std::vector<uint32_t>& list)
+{
+    if (list.empty()) return {};
+    const auto& table = GameConfigManager::Instance().CfgMountings;
+    const Configs::MountingsData* first = table ? table->Item(static_cast<long long>(list[0])) : nullptr;
+    const int32_t colour = first ? first->colour : 0;
+    if (list.size() == 3) return RandomMountings(colour + 1, 1);
+    return RandomMountings(colour, static_cast<int32_t>(list.size()));
+}
+
+uint64_t LogicUtil::GetDiamondNumByConvertMounting(uint32_t id)
+{
+    const auto& table = GameConfigManager::Instance().CfgMountings;
+    const Configs::MountingsData* row = table ? table->Item(static_cast<long long>(id)) : nullptr;
+    switch (row ? row->colour : 0) {
+    case 1: return 1;
+    case 2: return 3;
+    case 3: return 9;
+    case 4: return 27;
+    case 5: return 81;
+    default: return 0;
+    }
+}
+
+void LogicUtil::AddMountings(const std::vector<uint32_t>& list)
+{
+    auto pendant = GameDB::Instance().PlayerPendantProxy;
+    if (!pendant || list.empty()) return;
+    const size_t free = static_cast<size_t>(std::max(0, pendant->GetLeftLengthToPendantFull()));
+    size_t keep = list.size();
+    if (free < list.size()) {
+        uint64_t diamonds = 0;
+        for (size_t i = free; i < list.size(); ++i) diamonds += GetDiamondNumByConvertMounting(list[i]);
+        AddItem(static_cast<int32_t>(AppConst::DiamondId), Decimal(diamonds), true, glm::vec3(0.0f), false);
+        keep = free;
+    }
+    for (size_t i = 0; i < keep; ++i) pendant->AddPendant(list[i], 1);
+    if (keep > 0) EventManger::Instance().Trigger(EventName::EVENT_GET_NEW_PENDANT);
+}
+
+// ---- small utilities ----
+
+void LogicUtil::PlayFlyEffect(CurrentType type, const Decimal& count, const glm::vec3& from, EndAction end)
+{
+    if (FlyHandler) {
+        FlyHandler(type, count, from, std::move(end));
+    } else {
+        RunEnd(end);
+    }
+}
+
+void LogicUtil::ShowCurrencyFllowUpAni(uint32_t id)
+{
+    int kind = id == AppConst::GoldId ? 1 : id == AppConst::DiamondId ? 2 : 0;
+    if (kind == 0) return;
+    EndAction end = [kind] {
+        auto b = Base();
+        if (!b) return;
+        if (kind == 1) {
+            b->ShowFollowUpGold();
+        } else {
+            b->ShowFollowUpDiamond();
+        }
+    };
+    if (GetAniHandler) {
+        GetAniHandler(kind, std::move(end));
+    } else {
+        end();
+    }
+}
+
+void LogicUtil::TryToStoreReview()
+{
+    GameDB& db = GameDB::Instance();
+    if (!db.PlayerKVProxy || !db.PlayerBaseProxy) return;
+    if (!db.PlayerKVProxy->Get(PlayerKVProxy::KVKey::StoreReview).empty()) return;
+    if (db.PlayerBaseProxy->Stage() <= 1 || db.PlayerBaseProxy->Level() <= 1) return;
+    Log::Debug("ShowStoreReview");
+    db.PlayerKVProxy->Set(PlayerKVProxy::KVKey::StoreReview, "1");
+}
+
+std::vector<int32_t> LogicUtil::GetRandomArray(int32_t n, int32_t a, int32_t b)
+{
+    const int64_t low = std::min(a, b);
+    const int64_t high = std::max(a, b);
+    const int64_t count = std::min<int64_t>(n, high - low);
+    std::vector<int32_t> out;
+    if (count <= 0) return out;
+    std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<int64_t> pick(low, high - 1);
+    while (static_cast<int64_t>(out.size()) < count) {
+        auto value = static_cast<int32_t>(pick(generator));
+        if (std::find(out.begin(), out.end(), value) == out.end()) out.push_back(value);
+    }
+    return out;
+}
+
+bool LogicUtil::IsRepeat(const std::vector<int32_t>& array)
+{
+    std::vector<int32_t> sorted = array;
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+}
+
+int32_t LogicUtil::StrLength(std::string_view text)
+{
+    // Every character ASCII cannot hold becomes one "?" byte, and each "?" counts 2.
+    int32_t length = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            length += c == '?' ? 2 : 1;
+        } else if ((c & 0xC0) != 0x80) {
+            length += 2;  // lead byte of a multi-byte character
+        }
+    }
+    return length;
+}
+
+// ---- player-id texts ----
+
+std::string LogicUtil::LongToBase(int64_t value) { return CastUtil::LongToBase(value); }
+int64_t LogicUtil::BaseToLong(std::string_view text) { return CastUtil::BaseToLong(text); }
+std::string LogicUtil::ConvertEasyIdentify(std::string_view text) { return CastUtil::ConvertEasyIdentify(text); }
+std::string LogicUtil::ConvertOrigin32Base(std::string_view text) { return CastUtil::ConvertOrigin32Base(text); }
+std::string LogicUtil::ConvertBase32Cid(int64_t cid) { return CastUtil::ConvertBase32Cid(cid); }
+int64_t LogicUtil::ConvertCid(std::string_view text) { return CastUtil::ConvertCid(text); }
+
+// ---- saved-list codecs ----
+
+std::vector<std::string_view> LogicUtil::Split(std::string_view text, char separator)
+{
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t pos = text.find(separator, start);
+        if (pos == std::string_view::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, pos - start));
+        start = pos + 1;
+    }
+}
+
+std::string LogicUtil::ToText(double v)
+{
+    return engine::DoubleToString(v);
+}
+
+std::string LogicUtil::BagItemsToString(const std::vector<BagItem>& items)
+{
+    return ListToString(items, [](const BagItem& item) { return item.ValueToString(); });
+}
+
+std::vector<BagItem> LogicUtil::StringToBagItems(std::string_view text)
+{
+    std::vector<BagItem> items;
+    if (text.empty()) return items;
+    for (std::string_view part : Split(text, '|')) {
+        BagItem item;
+        item.ToValue(part);
+        items.push_back(item);
+    }
+    return items;
+}
+
+std::string LogicUtil::TaskDataToString(const std::vector<std::string>& list)
+{
+    return ListToString(list, [](const std::string& s) { return s; });
+}
+
+std::vector<std::string> LogicUtil::StringToTaskData(std::string_view text, bool isDoneList)
+{
+    if (text.empty()) return isDoneList ? std::vector<std::string>() : std::vector<std::string>(5, "0");
+    std::vector<std::string> list;
+    for (std::string_view part : Split(text, '|')) list.emplace_back(part);
+    return list;
+}
+
+uint32_t LogicUtil::StringToUint(std::string_view text)
+{
+    return CastUtil::ParseUint(text, 0);
+}
+
+Decimal LogicUtil::StringToDecimal(std::string_view text)
+{
+    return CastUtil::ParseDecimal(text, Decimal::Zero);
+}
+
+OrderedDictionary<uint32_t, uint32_t> LogicUtil::StringToDictionary(std::string_view text)
+{
+    return StringToDictionary<uint32_t, uint32_t>(text, StringToUint, StringToUint);
+}

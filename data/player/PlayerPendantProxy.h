@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "data/player/DataInterface.h"
+#include "data/player/NullableString.h"
+
+class PlayerSimpleData;
+
+/// Player-data proxy of the attachments: the inventory and the six equip slots. Until the
+/// attachment rules are layered on, it hands the saved texts back unchanged and keeps granted
+/// pieces in memory.
+class PlayerPendantProxy : public DataInterface {
+public:
+    void Init() override;
+    void Uninit() override;
+
+    /// Saved text of the equip slots.
+    virtual NullableString GetEquipPendantStr() const;
+    /// Saved text of the inventory.
+    virtual NullableString GetTotalPendantStr() const;
+    /// Attachment ids of the six equip slots (0 for an empty slot).
+    virtual std::vector<uint32_t> GetCurEquipPendantList() const;
+    /// Free inventory places; 0 when full or over.
+    virtual int GetLeftLengthToPendantFull() const;
+    /// Adds count pieces of an attachment to the inventory.
+    virtual void AddPendant(uint32_t id, int count);
+
+    virtual ~PlayerPendantProxy() = default;
+
+protected:
+    std::shared_ptr<PlayerSimpleData> mData;
+    std::vector<uint32_t> mAdded;
+};

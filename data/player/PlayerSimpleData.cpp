@@ -1,0 +1,163 @@
+#include "data/player/PlayerSimpleData.h"
+
+#include <vector>
+
+#include "data/config/AppConst.h"
+#include "data/player/BagItem.h"
+#include "data/player/GameDB.h"
+#include "data/player/LogicUtil.h"
+#include "engine/data/Record.h"
+#include "framework/DateTimeUtil.h"
+#include "framework/NativeUtil.h"
+
+using engine::DateTime;
+using engine::RecordSchema;
+using S = PlayerSimpleData;
+
+const RecordSchema<PlayerSimpleData>& PlayerSimpleData::Schema()
+{
+    // Fields added without a default keep the zero value of their type when a file lacks them.
+    static const RecordSchema<S> schema =
+        RecordSchema<S>()
+            .Field("Uid", &S::Uid)
+            .FieldWith("CharName", &S::CharName, [] { return DefaultCharName(NativeUtil::GetDeviceId()); })
+            .Field("CharExpStr", &S::CharExpStr, std::string("0"))
+            .Field("CharLevel", &S::CharLevel, 1u)
+            .Field("GoldStr", &S::GoldStr, std::string("10000"))
+            .Field("TotalGoldStr", &S::TotalGoldStr, std::string("0"))
+            .Field("Gem", &S::Gem, uint64_t{0})
+            .Field("TotalGem", &S::TotalGem)
+            .Field("Signature", &S::Signature, 0u)
+            .Field("SignatureTime", &S::SignatureTime, DateTime())
+            .Field("ViewSignatureTime", &S::ViewSignatureTime, DateTime())
+            .Field("SignTableData", &S::SignTableData, std::string())
+            .Field("F", &S::F, 0u)
+            .Field("FSignatureTime", &S::FSignatureTime, DateTime())
+            .Field("LuckDraw", &S::LuckDraw, _freeLuckyNum)
+            .FieldWith("LuckDrawTime", &S::LuckDrawTime, [] { return DateTime::Now(); })
+            .Field("Stage", &S::Stage, 1u)
+            .FieldWith("BagItemsStr", &S::BagItemsStr, [] { return DefaultBagItemsStr(); })
+            .Field("MyGunMaxLevel", &S::MyGunMaxLevel, 1u)
+            .Field("CallGunId", &S::CallGunId, 1u)
+            .Field("CurEquipId", &S::CurEquipId, 1u)
+            .Field("GunBuyCntDicStr", &S::GunBuyCntDicStr, std::string())
+            .Field("PrevActiveTime", &S::PrevActiveTime)
+            .Field("DailyRefreshTime", &S::DailyRefreshTime, 0)
+            .Field("DailyTaskIDList", &S::DailyTaskIDList)
+            .Field("DailyTaskDoneList", &S::DailyTaskDoneList)
+            .Field("AchieveTaskDoneList", &S::AchieveTaskDoneList)
+            .Field("TaskTotalData", &S::TaskTotalData)
+            .Field("TaskDailyData", &S::TaskDailyData)
+            .Field("TaskTotalMixData", &S::TaskTotalMixData)
+            .Field("TaskDailyMixData", &S::TaskDailyMixData)
+            .Field("DailyFirstTotalGold", &S::DailyFirstTotalGold)
+            .Field("DailyFirstTotalDiamond", &S::DailyFirstTotalDiamond)
+            .Field("ReviveRefreshTime", &S::ReviveRefreshTime, 0)
+            .Field("DailyStageReviveNum", &S::DailyStageReviveNum, 0)
+            .Field("DailyChallengeReviveNum", &S::DailyChallengeReviveNum, 0)
+            .Field("WeaEffId", &S::WeaEffId, 200001u)
+            .Field("UnlockWeaEffL", &S::UnlockWeaEffL, std::string("200001"))
+            .Field("SpeedUpRemainingSecond", &S::SpeedUpRemainingSecond)
+            .Field("SupplyOutputSecond", &S::SupplyOutputSecond)
+            .Field("SupplyAutoMixSecond", &S::SupplyAutoMixSecond)
+            .Field("PrivilegeOutputUpId", &S::PrivilegeOutputUpId)
+            .Field("PrivilegeGunSaleId", &S::PrivilegeGunSaleId)
+            .Field("SoundToggle", &S::SoundToggle, true)
+            .Field("MusicToggle", &S::MusicToggle, true)
+            .Field("ShakeToggle", &S::ShakeToggle, true)
+            .Field("ChallengeUseCnt", &S::ChallengeUseCnt)
+            .Field("ChallengeUseTime", &S::ChallengeUseTime, DateTime())
+            .Field("FreeGoldUseCnt", &S::FreeGoldUseCnt)
+            .Field("FreeGoldUseTime", &S::FreeGoldUseTime, DateTime())
+            .Field("EquipPendantIdList", &S::EquipPendantIdList)
+            .Field("TotalPendantIdList", &S::TotalPendantIdList)
+            .Field("GuideStep", &S::GuideStep, 1)
+            .Field("KV", &S::KV, std::string("{}"));
+    return schema;
+}
+
+PlayerSimpleData PlayerSimpleData::CreateNew()
+{
+    PlayerSimpleData rec;
+    rec.InitDefaultAll();
+    return rec;
+}
+
+void PlayerSimpleData::InitDefaultAll()
+{
+    Schema().Reset(*this);
+}
+
+bool PlayerSimpleData::InitDefault(std::string_view fieldName)
+{
+    // Resetting through the table keeps one source of truth for every default.
+    const auto& schema = Schema();
+    for (size_t i = 0; i < schema.FieldCount(); ++i) {
+        if (schema.FieldName(i) != fieldName) continue;
+        nlohmann::ordered_json current = ToJsonRaw();
+        current.erase(std::string(fieldName));
+        PlayerSimpleData copy;
+        schema.Read(copy, engine::RecordSource{&current, nullptr, std::string()});
+        *this = std::move(copy);
+        return true;
+    }
+    return false;
+}
+
+std::string PlayerSimpleData::DefaultCharName(std::string_view deviceId)
+{
+    std::string digits;
+    for (char c : deviceId) {
+        if (c >= '0' && c <= '9') digits.push_back(c);
+    }
+    digits += "86521";
+    return "玩家" + digits.substr(0, 5);
+}
+
+std::string PlayerSimpleData::DefaultBagItemsStr()
+{
+    std::vector<BagItem> bag(static_cast<size_t>(AppConst::MaxBagCnt));
+    for (size_t i = 0; i < bag.size(); ++i) {
+        bag[i].Index = static_cast<uint32_t>(i);
+        bag[i].IsUnlock = static_cast<int32_t>(i) < AppConst::InitBagCnt;
+    }
+    if (!bag.empty()) {
+        bag[0].SetGunId(1);
+        bag[0].BirthTime = DateTimeUtil::GetTimeNow();
+    }
+    return LogicUtil::BagItemsToString(bag);
+}
+
+bool PlayerSimpleData::FromJson(const nlohmann::ordered_json& obj)
+{
+    return engine::ReadRecord(*this, obj);
+}
+
+nlohmann::ordered_json PlayerSimpleData::ToJsonRaw() const
+{
+    return engine::WriteRecord(*this);
+}
+
+nlohmann::ordered_json PlayerSimpleData::ToJsonData()
+{
+    GameDB& db = GameDB::Instance();
+    if (db.PlayerMixProxy) {
+        BagItemsStr = LogicUtil::BagItemsToString(db.PlayerMixProxy->BagItems());
+        GunBuyCntDicStr = LogicUtil::DictionaryToString(db.PlayerMixProxy->GunBuyCntDic());
+        if (db.PlayerTaskProxy) {
+            const auto& task = *db.PlayerTaskProxy;
+            TaskDailyData = LogicUtil::TaskDataToString(task.GetTaskDataByType(TaskType::Daily));
+            TaskTotalData = LogicUtil::TaskDataToString(task.GetTaskDataByType(TaskType::Achieve));
+            DailyTaskDoneList = LogicUtil::TaskDataToString(task.GetTaskDoneListByType(TaskType::Daily, true));
+            AchieveTaskDoneList = LogicUtil::TaskDataToString(task.GetTaskDoneListByType(TaskType::Achieve, false));
+            DailyTaskIDList = LogicUtil::TaskDataToString(task.GetTaskDoneListByType(TaskType::Daily, false));
+            TaskDailyMixData = LogicUtil::DictionaryToString(task.DailyMixGunDic());
+            TaskTotalMixData = LogicUtil::DictionaryToString(task.TotalMixGunDic());
+        }
+        if (db.PlayerPendantProxy) {
+            EquipPendantIdList = db.PlayerPendantProxy->GetEquipPendantStr();
+            TotalPendantIdList = db.PlayerPendantProxy->GetTotalPendantStr();
+        }
+    }
+    return ToJsonRaw();
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "data/player/NullableString.h"
+#include "engine/data/DateTime.h"
+
+namespace engine {
+template <class T>
+class RecordSchema;
+}
+
+/// The player record shared with the game server. Field order is the JSON key order and the
+/// order in which defaults are applied; see Schema() for the default of each field.
+class PlayerSimpleData {
+public:
+    /// Free lucky-wheel spins a player can hold (not saved).
+    static constexpr uint32_t _freeLuckyNum = 10;
+
+    uint32_t Uid = 0;
+    std::string CharName;
+    std::string CharExpStr;
+    uint32_t CharLevel = 0;
+    std::string GoldStr;
+    std::string TotalGoldStr;
+    uint64_t Gem = 0;
+    uint64_t TotalGem = 0;
+    uint32_t Signature = 0;
+    engine::DateTime SignatureTime;
+    engine::DateTime ViewSignatureTime;
+    std::string SignTableData;
+    uint32_t F = 0;
+    engine::DateTime FSignatureTime;
+    uint32_t LuckDraw = 0;
+    engine::DateTime LuckDrawTime;
+    uint32_t Stage = 0;
+    std::string BagItemsStr;
+    uint32_t MyGunMaxLevel = 0;
+    uint32_t CallGunId = 0;
+    uint32_t CurEquipId = 0;
+    std::string GunBuyCntDicStr;
+    double PrevActiveTime = 0.0;
+    int32_t DailyRefreshTime = 0;
+    NullableString DailyTaskIDList;
+    NullableString DailyTaskDoneList;
+    NullableString AchieveTaskDoneList;
+    NullableString TaskTotalData;
+    NullableString TaskDailyData;
+    NullableString TaskTotalMixData;
+    NullableString TaskDailyMixData;
+    NullableString DailyFirstTotalGold;
+    NullableString DailyFirstTotalDiamond;
+    int32_t ReviveRefreshTime = 0;
+    int32_t DailyStageReviveNum = 0;
+    int32_t DailyChallengeReviveNum = 0;
+    uint32_t WeaEffId = 0;
+    std::string UnlockWeaEffL;
+    double SpeedUpRemainingSecond = 0.0;
+    double SupplyOutputSecond = 0.0;
+    double SupplyAutoMixSecond = 0.0;
+    int32_t PrivilegeOutputUpId = 0;
+    int32_t PrivilegeGunSaleId = 0;
+    bool SoundToggle = false;
+    bool MusicToggle = false;
+    bool ShakeToggle = false;
+    uint32_t ChallengeUseCnt = 0;
+    engine::DateTime ChallengeUseTime;
+    uint32_t FreeGoldUseCnt = 0;
+    engine::DateTime FreeGoldUseTime;
+    NullableString EquipPendantIdList;
+    NullableString TotalPendantIdList;
+    int32_t GuideStep = 0;
+    std::string KV;
+
+    /// A record with zero values only (null texts, 0, false, the zero date).
+    PlayerSimpleData() = default;
+
+    /// A new player's record: every field with a default gets it, in field order.
+    static PlayerSimpleData CreateNew();
+    /// Sets one field to its default; false when the record has no such field.
+    bool InitDefault(std::string_view fieldName);
+    /// Sets every field to its default, in field order.
+    void InitDefaultAll();
+
+    /// The default display name for a device id: "玩家" + the first 5 of (its digits + "86521").
+    static std::string DefaultCharName(std::string_view deviceId);
+    /// The default bag text: 12 slots, 4 unlocked, gun 1 born now in slot 0.
+    static std::string DefaultBagItemsStr();
+
+    /// Reads a record object: missing, null or mistyped keys get their field's default.
+    bool FromJson(const nlohmann::ordered_json& obj);
+    /// The record as a JSON object in field order, after refreshing the encoded fields from the
+    /// live proxies when the player-data container holds them.
+    nlohmann::ordered_json ToJsonData();
+    /// The record as a JSON object exactly as held.
+    nlohmann::ordered_json ToJsonRaw() const;
+
+    /// The field table.
+    static const engine::RecordSchema<PlayerSimpleData>& Schema();
+};

@@ -1,0 +1,142 @@
+#include "engine/render/CanvasBatcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Debug.h"
+#include "engine/render/BuiltinShader.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/resources/ResourceFolder.h"
+#include "engine/ui/CanvasDrawList.h"
+#include "engine/ui/Material.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Texture2D.h"
+
+namespace engine {
+
+namespace {
+std::unordered_map<std::string, std::shared_ptr<Texture2D>>& FileCache() {
+    static std::unordered_map<std::string, std::shared_ptr<Texture2D>> cache;
+    return cache;
+}
+
+std::shared_ptr<Texture2D> LoadFile(const std::string& resourcePath) {
+    auto& cache = FileCache();
+    if (auto it = cache.find(resourcePath); it != cache.end()) return it->second;
+    std::shared_ptr<Texture2D> tex;
+    if (auto file = ResourceFolder::Find(resourcePath, {".png", ".jpg"})) {
+        std::string error;
+        tex = ImageFile::Load(file->string(), error);
+        if (!tex) Debug::LogWarning(error);
+    }
+    return cache[resourcePath] = tex;  // a missing picture is remembered too, and drawn white
+}
+
+bool SameClip(const SpriteBatch& b, bool clipped, const Rect& r) {
+    if (b.clipped != clipped) return false;
+    return !clipped || (b.clipRect.x == r.x && b.clipRect.y == r.y && b.clipRect.width == r.width && b.clipRect.height == r.height);
+}
+}  // namespace
+
+void CanvasBatcher::ClearFileCache() { FileCache().clear(); }
+
+std::shared_ptr<Texture2D> CanvasBatcher::WithPixels(const std::shared_ptr<Texture2D>& texture, const Sprite* sprite) {
+    if (texture && texture->hasPixels()) return texture;
+    if (sprite && !sprite->texturePath().empty()) return LoadFile(sprite->texturePath());
+    if (texture && !texture->path().empty()) return LoadFile(texture->path());
+    return nullptr;
+}
+
+void CanvasBatcher::Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out) {
+    for (const DrawItem& item : list.items) {
+        if (item.indexCount == 0 || item.firstIndex + item.indexCount > list.indices.size()) continue;
+        if (item.firstVertex + item.vertexCount > list.vertices.size()) continue;
+        if (item.clipped && (item.clipRect.width <= 0 || item.clipRect.height <= 0)) continue;
+
+        const GlyphRun* run = item.glyphRun >= 0 && item.glyphRun < static_cast<int>(list.glyphRuns.size())
+                                  ? &list.glyphRuns[static_cast<size_t>(item.glyphRun)]
+                                  : nullptr;
+        std::shared_ptr<Texture2D> tex;
+        if (run) tex = atlas.texture();
+        else if (item.texture || item.sprite)
+            tex = WithPixels(item.texture ? item.texture : item.sprite->texture(), item.sprite.get());
+        ShaderKind shader = item.material ? BuiltinShader::KindOf(item.material->shaderName(), false) : ShaderKind::UiDefault;
+        if (shader != ShaderKind::UiGray && shader != ShaderKind::BlackMask) shader = ShaderKind::UiDefault;
+
+        // Copy the vertices this item uses; indices in the list are absolute.
+        const auto base = static_cast<uint32_t>(out.vertices.size());
+        for (uint32_t i = 0; i < item.vertexCount; ++i) {
+            const UIVertex& v = list.vertices[item.firstVertex + i];
+            out.vertices.push_back(SpriteVertex{v.position, v.color, v.uv0, {v.position.x, v.position.y}});
+        }
+        if (run && !run->glyphs.empty()) {
+            const float aw = static_cast<float>(std::max(1, atlas.texture()->width()));
+            const float ah = static_cast<float>(std::max(1, atlas.texture()->height()));
+            const glm::vec2 emptyUv{2.5f / aw, 0.5f / ah};
+            // Glyphs are rasterised at the size they appear on screen, so scaled canvases stay crisp.
+            const int rasterSize = std::max(4, static_cast<int>(std::lround(run->pixelSize * std::max(0.05f, list.scaleFactor))));
+            const uint32_t quads = item.indexCount / 6;
+            for (uint32_t q = 0; q < quads; ++q) {
+                const auto& g = run->glyphs[q % run->glyphs.size()];
+                const std::string& file = g.font >= 0 && g.font < static_cast<int>(run->fontFiles.size())
+                                              ? run->fontFiles[static_cast<size_t>(g.font)]
+                                              : std::string();
+                const GlyphAtlas::Entry& e = atlas.Get(file, rasterSize, g.codepoint);
+                // Map each corner by where it sits in the quad's box (or by its 0..1 uv when the
+                // layout set those), so any corner order works.
+                glm::vec2 lo{1e30f}, hi{-1e30f}, ulo{1e30f}, uhi{-1e30f};
+                uint32_t idx[6];
+                for (int k = 0; k < 6; ++k) {
+                    idx[k] = list.indices[item.firstIndex + q * 6 + k] - item.firstVertex;
+                    if (idx[k] >= item.vertexCount) idx[k] = 0;
+                    const SpriteVertex& v = out.vertices[base + idx[k]];
+                    lo = glm::min(lo, glm::vec2(v.position));
+                    hi = glm::max(hi, glm::vec2(v.position));
+                    ulo = glm::min(ulo, v.uv);
+                    uhi = glm::max(uhi, v.uv);
+                }
+                bool unitUv = std::abs(ulo.x) < 1e-4f && std::abs(ulo.y) < 1e-4f && std::abs(uhi.x - 1) < 1e-4f &&
+                              std::abs(uhi.y - 1) < 1e-4f;
+                for (uint32_t k : idx) {
+                    // Corners repeat in the six indices: read the layout's values, not our output.
+                    const UIVertex& src = list.vertices[item.firstVertex + k];
+                    SpriteVertex& v = out.vertices[base + k];
+                    glm::vec2 f = unitUv ? src.uv0
+                                         : glm::vec2(hi.x > lo.x ? (src.position.x - lo.x) / (hi.x - lo.x) : 0.0f,
+                                                     hi.y > lo.y ? (src.position.y - lo.y) / (hi.y - lo.y) : 0.0f);
+                    // Missing glyphs sample the atlas's empty corner and vanish.
+                    v.uv = e.valid ? glm::vec2(e.uv.x + (e.uv.z - e.uv.x) * f.x, e.uv.y + (e.uv.w - e.uv.y) * f.y)
+                                   : emptyUv;
+                }
+            }
+        }
+        const auto firstIndex = static_cast<uint32_t>(out.indices.size());
+        for (uint32_t i = 0; i < item.indexCount; ++i) {
+            uint32_t src = list.indices[item.firstIndex + i];
+            uint32_t local = src >= item.firstVertex && src - item.firstVertex < item.vertexCount ? src - item.firstVertex : 0;
+            out.indices.push_back(base + local);
+        }
+        if (!out.batches.empty()) {
+            SpriteBatch& last = out.batches.back();
+            if (last.texture == tex && last.shader == shader && SameClip(last, item.clipped, item.clipRect) &&
+                last.firstIndex + last.indexCount == firstIndex) {
+                last.indexCount += item.indexCount;
+                continue;
+            }
+        }
+        SpriteBatch b;
+        b.firstIndex = firstIndex;
+        b.indexCount = item.indexCount;
+        b.texture = std::move(tex);
+        b.shader = shader;
+        b.clipped = item.clipped;
+        b.clipRect = item.clipRect;
+        out.batches.push_back(std::move(b));
+    }
+}
+
+}  // namespace engine

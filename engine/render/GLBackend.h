@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/GLFunctions.h"
+#include "engine/render/RenderBackend.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class Mesh;
+class Texture2D;
+struct SpriteList;
+struct CameraPass;
+struct MeshDraw;
+
+/// OpenGL 3.3 core drawing through SDL. Frames are drawn into an off-screen frame buffer of the
+/// frame's size, which Present copies to the window and ReadPixels reads back.
+class GLBackend : public RenderBackend {
+public:
+    /// A hidden window of w x h with a GL 3.3 core context (SDL_VIDEODRIVER=offscreen needs no
+    /// X server); nullptr with the reason when no such context can be made.
+    static std::unique_ptr<GLBackend> CreateOffscreen(int width, int height, std::string& error);
+    /// A context on an existing window made with SDL_WINDOW_OPENGL; nullptr with the reason.
+    static std::unique_ptr<GLBackend> CreateForWindow(SDL_Window* window, std::string& error);
+    ~GLBackend() override;
+
+    const char* name() const override { return "gl"; }
+    void Execute(const RenderFrame& frame) override;
+    void Present() override;
+    bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+    /// Swap interval: 1 waits for the display, 0 does not.
+    void SetVsync(bool on);
+    /// The GL_RENDERER text.
+    std::string rendererName() const;
+
+private:
+    GLBackend() = default;
+    bool Init(SDL_Window* window, bool ownsWindow, std::string& error);
+    bool EnsureTarget(int w, int h);
+    unsigned TextureFor(const std::shared_ptr<Texture2D>& tex);
+    struct GpuMesh;
+    GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
+    void DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& draws, bool blended);
+    void DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH);
+    void Collect();
+
+    GLFunctions gl;
+    SDL_Window* mWindow = nullptr;
+    bool mOwnsWindow = false;
+    void* mContext = nullptr;
+    unsigned mFbo = 0, mColorRb = 0, mDepthRb = 0;
+    int mTargetW = 0, mTargetH = 0;
+    unsigned mMeshProgram = 0, mSpriteProgram = 0;
+    unsigned mSpriteVao = 0, mSpriteVbo = 0, mSpriteEbo = 0;
+    unsigned mWhite = 0;
+    struct GpuTexture {
+        std::weak_ptr<Texture2D> owner;
+        unsigned id = 0;
+        unsigned version = 0;
+    };
+    std::unordered_map<const Texture2D*, GpuTexture> mTextures;
+    struct GpuMesh {
+        std::weak_ptr<Mesh> owner;
+        unsigned vao = 0, vbo = 0, ebo = 0;
+        uint32_t version = 0;
+    };
+    std::unordered_map<const Mesh*, GpuMesh> mMeshes;
+    uint64_t mFrames = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct RenderFrame;
+
+/// Where frames go: the GL context or nowhere.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    /// Short name for logs ("null", "gl").
+    virtual const char* name() const = 0;
+    /// Draws the frame (into the backend's frame buffer of frame.width x frame.height).
+    virtual void Execute(const RenderFrame& frame) = 0;
+    /// Presents the last frame on screen (windows only).
+    virtual void Present() {}
+    /// The last frame's pixels, RGBA rows from the top; false when there are none (null backend).
+    virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+        (void)width; (void)height; (void)rgba;
+        return false;
+    }
+};
+
+}  // namespace engine

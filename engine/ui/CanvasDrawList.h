@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/core/Ref.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/UIVertex.h"
+
+namespace engine {
+
+class Graphic;
+class Material;
+class Sprite;
+class Texture2D;
+
+/// The glyphs of one text, for the renderer's glyph atlas. Quad q of the text's draw item (its
+/// triangles 2q and 2q + 1) shows glyphs[q % glyphs.size()]: effect copies come first, the text last.
+struct GlyphRun {
+    struct Glyph {
+        char32_t codepoint = 0;
+        int font = 0;  ///< index into fontFiles
+    };
+    std::vector<std::string> fontFiles;
+    int pixelSize = 0;
+    std::vector<Glyph> glyphs;
+};
+
+/// One graphic's part of a canvas draw list.
+struct DrawItem {
+    Ref<Graphic> graphic;
+    std::shared_ptr<Texture2D> texture;  ///< nullptr: plain colour (or glyphs for text)
+    std::shared_ptr<Sprite> sprite;
+    std::shared_ptr<Material> material;  ///< nullptr: the default UI material
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    uint32_t firstIndex = 0;   ///< into CanvasDrawList::indices; indices are absolute vertex numbers
+    uint32_t indexCount = 0;
+    bool clipped = false;      ///< clipRect applies
+    Rect clipRect;             ///< canvas space
+    int glyphRun = -1;         ///< index into glyphRuns for texts
+};
+
+/// What a canvas produces each frame for the renderer: vertices in canvas space (origin at the
+/// canvas pivot, y up, canvas units), items in draw order (later items on top), and the canvas
+/// placement to map canvas space to the world or the screen.
+struct CanvasDrawList {
+    glm::mat4 canvasToWorld{1.0f};
+    Rect canvasRect;          ///< the canvas rectangle in canvas space
+    float scaleFactor = 1.0f; ///< screen pixels per canvas unit (screen-space canvases)
+    int sortingOrder = 0;
+    std::vector<UIVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<DrawItem> items;
+    std::vector<GlyphRun> glyphRuns;
+
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+        items.clear();
+        glyphRuns.clear();
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/BaseMeshEffect.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void Graphic::SetColor(const Color& c) {
+    if (c == mColor) return;
+    mColor = c;
+    SetVerticesDirty();
+}
+
+void Graphic::SetMaterial(std::shared_ptr<Material> m) { mMaterial = std::move(m); }
+
+void Graphic::CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha) {
+    const Color end(target.r, target.g, target.b, useAlpha ? target.a : mTint.a);
+    FadeTint(end, duration, ignoreTimeScale);
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+    FadeTint(Color(mTint.r, mTint.g, mTint.b, alpha), duration, ignoreTimeScale);
+}
+
+void Graphic::FadeTint(const Color& end, float duration, bool ignoreTimeScale) {
+    // A new fade replaces the running one, as a button's states follow each other quickly.
+    if (auto running = mTintTween.lock()) running->Kill(false);
+    if (duration <= 0.0f) {
+        mTint = end;
+        return;
+    }
+    Ref<Graphic> self(this);
+    auto tween = Tweens::To<glm::vec4>(
+        [self] {
+            Graphic* g = self.Get();
+            return g ? glm::vec4(g->mTint.r, g->mTint.g, g->mTint.b, g->mTint.a) : glm::vec4(1);
+        },
+        [self](const glm::vec4& v) {
+            if (Graphic* g = self.Get()) g->mTint = Color(v.x, v.y, v.z, v.w);
+        },
+        glm::vec4(end.r, end.g, end.b, end.a), duration, this);
+    tween->SetEase(Ease::Linear);
+    tween->SetUnscaled(ignoreTimeScale);
+    mTintTween = tween;
+}
+
+Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(true); }
+
+void Graphic::OnPopulateMesh(VertexHelper& vh) {
+    RectTransform* rt = rectTransform();
+    Rect r = rt ? rt->rect() : Rect{};
+    Color32 c = VertexColor();
+    UIVertex q[4] = {{{r.xMin(), r.yMin(), 0}, c, {0, 0}},
+                     {{r.xMin(), r.yMax(), 0}, c, {0, 1}},
+                     {{r.xMax(), r.yMax(), 0}, c, {1, 1}},
+                     {{r.xMax(), r.yMin(), 0}, c, {1, 0}}};
+    vh.AddUIVertexQuad(q);
+}
+
+const VertexHelper& Graphic::GetMesh() {
+    RectTransform* rt = rectTransform();
+    Rect r = rt ? rt->rect() : Rect{};
+    if (!mVerticesDirty && r == mBuiltRect) return mMesh;
+    mBuiltRect = r;
+    mVerticesDirty = false;
+    mMesh.Clear();
+    OnPopulateMesh(mMesh);
+    for (const auto& comp : gameObject()->components()) {
+        auto* e = dynamic_cast<BaseMeshEffect*>(comp.get());
+        if (e && e->isActiveAndEnabled()) e->ModifyMesh(mMesh);
+    }
+    return mMesh;
+}
+
+}  // namespace engine

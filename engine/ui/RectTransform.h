@@ -1,0 +1,96 @@
+#pragma once
+#include <cstdint>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Transform.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+
+/// The transform of UI objects: a rectangle placed by anchors (fractions of the parent's rectangle),
+/// a pivot, an anchored position and a size delta.
+///
+/// The anchored position, anchors, pivot and size delta are the stored truth; the local position is
+/// kept in step with them (its z is free). Moving the object through the Transform (local or world
+/// position, tweens) updates the anchored position. When the parent's rectangle changes, children
+/// keep their anchored positions and size deltas. Reparenting without keeping the world pose keeps
+/// the anchored position; with it, the anchored position is recomputed.
+/// A root rectangle (or one under a plain Transform) has a zero-size parent rectangle.
+class RectTransform : public Transform {
+public:
+    enum class Axis { Horizontal = 0, Vertical = 1 };
+    enum class Edge { Left, Right, Top, Bottom };
+
+    RectTransform() = default;
+
+    glm::vec2 anchorMin() const { return mAnchorMin; }
+    void SetAnchorMin(const glm::vec2& v);
+    glm::vec2 anchorMax() const { return mAnchorMax; }
+    void SetAnchorMax(const glm::vec2& v);
+    /// Sets both anchors in one change.
+    void SetAnchors(const glm::vec2& min, const glm::vec2& max);
+    glm::vec2 pivot() const { return mPivot; }
+    void SetPivot(const glm::vec2& v);
+    /// Position of the pivot relative to the anchor reference point.
+    glm::vec2 anchoredPosition() const;
+    void SetAnchoredPosition(const glm::vec2& v);
+    glm::vec3 anchoredPosition3D() const;
+    void SetAnchoredPosition3D(const glm::vec3& v);
+    /// Size minus the part given by the anchors' spread.
+    glm::vec2 sizeDelta() const { return mSizeDelta; }
+    void SetSizeDelta(const glm::vec2& v);
+    /// Lower-left corner relative to the lower-left anchor.
+    glm::vec2 offsetMin() const;
+    void SetOffsetMin(const glm::vec2& v);
+    /// Upper-right corner relative to the upper-right anchor.
+    glm::vec2 offsetMax() const;
+    void SetOffsetMax(const glm::vec2& v);
+    /// Sets every placement value in one change (template reading, layout).
+    void SetLayout(const glm::vec2& anchorMin, const glm::vec2& anchorMax, const glm::vec2& pivot,
+                   const glm::vec2& anchoredPosition, const glm::vec2& sizeDelta);
+
+    /// The rectangle in local space (origin at the pivot).
+    Rect rect() const;
+    /// The parent's rectangle in the parent's local space (zero without a rectangle parent).
+    Rect parentRect() const;
+    /// Corners in local space: lower-left, upper-left, upper-right, lower-right.
+    void GetLocalCorners(glm::vec3 out[4]) const;
+    /// The same corners in world space.
+    void GetWorldCorners(glm::vec3 out[4]) const;
+    /// Size along one axis, anchors kept.
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    /// Anchors the rectangle to one parent edge with an inset and a size along that axis.
+    void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+
+    /// Changes whenever this rectangle's size or pivot changes (children compare it).
+    uint64_t rectStamp() const { return mStamp; }
+
+protected:
+    void OnTransformChanged() override;
+    void OnParentChanged() override;
+    void CopyFrom(const Transform& other) override;
+
+private:
+    glm::vec2 AnchorReference(const Rect& parentRect) const;
+    uint64_t ParentStamp() const;
+    /// Recomputes the rectangle and the local position from the stored values; updates children.
+    void Refresh();
+    void AdoptLocalPosition();
+
+    glm::vec2 mAnchorMin{0.5f};
+    glm::vec2 mAnchorMax{0.5f};
+    glm::vec2 mPivot{0.5f};
+    glm::vec2 mAnchoredPosition{0.0f};
+    glm::vec2 mSizeDelta{100.0f, 100.0f};
+    Rect mRect{-50.0f, -50.0f, 100.0f, 100.0f};
+    glm::vec2 mWritten{0.0f};  // local x, y as last written or adopted
+    uint64_t mStamp = 0;
+    uint64_t mParentStamp = ~uint64_t(0);
+    const Transform* mStampParent = nullptr;
+    bool mFresh = true;     // the local position is adopted at the first sync
+    bool mApplying = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#include "framework/sound/SoundHooks.h"
+
+#include "data/player/ClientDataManager.h"
+#include "data/player/GameDB.h"
+#include "data/player/PlayerSimpleData.h"
+
+namespace {
+
+// The switches of a new player are on, so sound works before a record is loaded.
+std::function<bool()> Reader(bool PlayerSimpleData::*field)
+{
+    return [field] {
+        const auto& data = ClientDataManager::Instance().SimpleData;
+        return data ? (*data).*field : true;
+    };
+}
+
+std::function<void(bool)> Writer(bool PlayerSimpleData::*field)
+{
+    return [field](bool value) {
+        if (const auto& data = ClientDataManager::Instance().SimpleData) {
+            (*data).*field = value;
+        }
+    };
+}
+
+SoundHooks& Storage()
+{
+    static SoundHooks hooks = SoundHooks::Defaults();
+    return hooks;
+}
+
+}  // namespace
+
+SoundHooks SoundHooks::Defaults()
+{
+    SoundHooks h;
+    h.getMusicToggle = Reader(&PlayerSimpleData::MusicToggle);
+    h.getSoundToggle = Reader(&PlayerSimpleData::SoundToggle);
+    h.getShakeToggle = Reader(&PlayerSimpleData::ShakeToggle);
+    h.setMusicToggle = Writer(&PlayerSimpleData::MusicToggle);
+    h.setSoundToggle = Writer(&PlayerSimpleData::SoundToggle);
+    h.setShakeToggle = Writer(&PlayerSimpleData::ShakeToggle);
+    h.isInSupplyOutput = [] {
+        if (!GameDB::HasInstance()) {
+            return false;
+        }
+        const auto& proxy = GameDB::Instance().PlayerSupplyProxy;
+        return proxy && proxy->IsInSupplyOutput();
+    };
+    return h;
+}
+
+SoundHooks& SoundHooks::Current() { return Storage(); }
+
+void SoundHooks::Set(SoundHooks hooks)
+{
+    SoundHooks defaults = Defaults();
+    auto fill = [](auto& member, auto& fallback) {
+        if (!member) {
+            member = std::move(fallback);
+        }
+    };
+    fill(hooks.getMusicToggle, defaults.getMusicToggle);
+    fill(hooks.getSoundToggle, defaults.getSoundToggle);
+    fill(hooks.getShakeToggle, defaults.getShakeToggle);
+    fill(hooks.setMusicToggle, defaults.setMusicToggle);
+    fill(hooks.setSoundToggle, defaults.setSoundToggle);
+    fill(hooks.setShakeToggle, defaults.setShakeToggle);
+    fill(hooks.isInSupplyOutput, defaults.isInSupplyOutput);
+    Storage() = std::move(hooks);
+}
+
+void SoundHooks::Reset() { Storage() = Defaults(); }

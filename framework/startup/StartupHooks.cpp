@@ -1,0 +1,39 @@
+#include "framework/startup/StartupHooks.h"
+
+#include "data/config/GameConfigManager.h"
+#include "data/net/ClientConfig.h"
+#include "data/net/DynConfig.h"
+#include "data/net/HttpResultCantainer.h"
+#include "data/player/ClientDataManager.h"
+#include "data/player/GameDB.h"
+#include "framework/LanguageUtil.h"
+#include "framework/NativeUtil.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/ui/UIWindow.h"
+
+StartupHooks DefaultStartupHooks()
+{
+    StartupHooks hooks;
+    hooks.printLog = [] { ClientConfig::PrintLog(); };
+    hooks.nativeInit = [] { NativeUtil::Init(); };
+    hooks.dynConfigTryLoad = [] { DynConfig::TryLoad(); };
+    hooks.httpInit = [] { HttpResultCantainer::Init(); };
+    hooks.clientDataInit = [] { ClientDataManager::Instance().Init(); };
+    hooks.soundInit = [] {
+        SoundManager::Instance()->Init();
+        UIWindow::SetSfxHooks([] { SoundManager::Instance()->PlayImportantSFX(); },
+                              [] { SoundManager::Instance()->RecoverNormalSFX(); });
+    };
+    hooks.configInit = [](StartupHooks::Done done) { GameConfigManager::Instance().Init(std::move(done)); };
+    hooks.gameDBInit = [] { GameDB::Instance().Init(); };
+    hooks.hasIdleEconomyProxy = [] { return GameDB::HasInstance() && GameDB::Instance().PlayerMixProxy != nullptr; };
+    hooks.saveClientData = [] { ClientDataManager::Instance().SaveClientData(); };
+    hooks.isLanguageLoaded = [] { return LanguageUtil::HasTable(); };
+    hooks.averageOutputWithPrivilege = []() -> std::optional<engine::Decimal> {
+        if (!GameDB::HasInstance() || !GameDB::Instance().PlayerMixProxy) {
+            return std::nullopt;
+        }
+        return GameDB::Instance().PlayerMixProxy->GetAverageOutputWithPrivilege();
+    };
+    return hooks;
+}

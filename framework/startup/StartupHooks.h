@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/data/Decimal.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace engine {
+class Sprite;
+}
+
+/// The calls the start-up makes into the player data, the server link, the SDK layer and audio.
+/// An empty hook does nothing (a step hook that is empty succeeds at once). DefaultStartupHooks()
+/// wires the subsystems that exist in this build.
+struct StartupHooks {
+    using Done = std::function<void(bool)>;
+
+    std::function<void()> printLog;           // build settings to the log
+    std::function<void()> nativeInit;         // the native bridge
+    std::function<void()> dynConfigTryLoad;   // request the remote switches
+    std::function<void()> httpInit;           // request result queue and its per-frame dispatch
+    std::function<void()> serverDBInit;       // server link listeners
+    std::function<void()> clientDataInit;     // read the player and device records
+    std::function<void(std::shared_ptr<engine::Sprite>)> setEmptyIcon;
+    std::function<void()> soundInit;
+    std::function<void()> serverLoad;         // start the LOGIN in the background
+    std::function<float()> secondsSinceLoadServerBegin;
+    std::function<void(Done)> configInit;     // load the configuration tables
+    std::function<void()> gameDBInit;         // create and initialise the player-data proxies
+    std::function<bool()> hasIdleEconomyProxy;
+    std::function<void()> refreshActiveData;  // stamp the idle economy's last-active time
+    std::function<void()> saveServerData;     // merge into the server copy and upload
+    std::function<void()> saveClientData;     // write "player.data"
+    std::function<void()> sdkOnExit;
+    std::function<void()> triggerEnterGame;   // tell the publisher SDK
+    std::function<bool()> isLanguageLoaded;
+    /// The average gold output with privileges; nullopt while the idle economy does not exist.
+    std::function<std::optional<engine::Decimal>()> averageOutputWithPrivilege;
+};
+
+/// The hooks wired to the subsystems present in this build.
+StartupHooks DefaultStartupHooks();

@@ -1,0 +1,272 @@
+#include "framework/ui/PanelManager.h"
+
+#include "data/config/AppConst.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/platform/Screen.h"
+#include "engine/resources/Instantiate.h"
+#include "engine/resources/Template.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
+#include "framework/ResourceManager.h"
+#include "framework/ui/Tag.h"
+#include "framework/ui/WindowRegistry.h"
+
+#include <algorithm>
+
+namespace {
+constexpr const char* kLayerNames[] = {"Scene", "Base", "Popup", "Tip", "Net", "Loading", "Compel"};
+// The band left free at the top of screens taller than the design.
+constexpr float kTopBand = 40.0f;
+}  // namespace
+
+bool PanelManager::IsScreenTallerThanDesign(int screenWidth, int screenHeight)
+{
+    if (screenWidth <= 0) {
+        return false;
+    }
+    const float screenRatio = static_cast<float>(screenHeight) / static_cast<float>(screenWidth);
+    const float designRatio = static_cast<float>(AppConst::DesignHeight) / static_cast<float>(AppConst::DesignWidth);
+    return screenRatio > designRatio;
+}
+
+void PanelManager::Init()
+{
+    engine::Debug::LogError("PanelManager.Init: not implemented, use Init(callBack)");
+}
+
+void PanelManager::Init(std::function<void(bool)> callBack)
+{
+    mCallBack = std::move(callBack);
+    StartRoutine(InitRoutine());
+}
+
+void PanelManager::Uninit()
+{
+    mLayers.clear();
+}
+
+engine::Routine PanelManager::InitRoutine()
+{
+    engine::GameObject* cameraObject = engine::GameObject::FindWithTag(TagText(Tag::GuiCamera));
+    if (!cameraObject) {
+        engine::Debug::LogError("PanelManager: no object tagged GuiCamera");
+        co_return;
+    }
+    GuiCamera = engine::Ref<engine::Camera>(cameraObject->GetComponent<engine::Camera>());
+    engine::Transform* canvasTransform = cameraObject->transform()->parent();
+    mCanvasScaler = engine::Ref<engine::CanvasScaler>(
+        canvasTransform ? canvasTransform->gameObject()->GetComponent<engine::CanvasScaler>() : nullptr);
+    if (engine::CanvasScaler* scaler = mCanvasScaler.Get()) {
+        scaler->matchWidthOrHeight =
+            IsScreenTallerThanDesign(engine::Screen::width(), engine::Screen::height()) ? 0.0f : 1.0f;
+    }
+    // The canvas takes its new size in this frame's UI update.
+    co_await engine::NextFrame{};
+    BuildLayers();
+    BuildRegistry();
+    if (mCallBack) {
+        auto callBack = mCallBack;
+        callBack(true);
+    }
+}
+
+void PanelManager::BuildLayers()
+{
+    mLayers.clear();
+    engine::Camera* camera = GuiCamera.Get();
+    if (!camera) {
+        return;
+    }
+    // The canvas takes the scaler's new rule now, whenever in the frame this runs.
+    engine::Canvas::UpdateLayoutAndHits();
+    engine::Transform* cameraTransform = camera->transform();
+    auto* canvasRect = dynamic_cast<engine::RectTransform*>(cameraTransform->parent());
+    const bool taller = IsScreenTallerThanDesign(engine::Screen::width(), engine::Screen::height());
+    for (const char* name : kLayerNames) {
+        engine::RectTransform* root = nullptr;
+        for (int i = 0; i < cameraTransform->childCount(); ++i) {
+            engine::Transform* child = cameraTransform->GetChild(i);
+            if (child->gameObject()->name() == name) {
+                root = dynamic_cast<engine::RectTransform*>(child);
+                break;
+            }
+        }
+        if (!root) {
+            engine::Debug::LogError(std::string("PanelManager: no layer root named ") + name);
+        } else {
+            if (canvasRect) {
+                // The canvas's rectangle about its pivot: a root anchored at the centre of the
+                // camera object (which fills the canvas) covers the whole canvas. The canvas's
+                // own offsets also hold its screen placement, so they are not copied as such.
+                const engine::Rect area = canvasRect->rect();
+                root->SetOffsetMin({area.x, area.y});
+                root->SetOffsetMax({area.x + area.width, area.y + area.height});
+            }
+            if (taller) {
+                glm::vec2 position = root->anchoredPosition();
+                root->SetAnchoredPosition({position.x, position.y - kTopBand * 0.5f});
+                glm::vec2 size = root->sizeDelta();
+                root->SetSizeDelta({size.x, size.y - kTopBand});
+            }
+        }
+        mLayers.emplace_back(root);
+    }
+}
+
+void PanelManager::BuildRegistry()
+{
+    if (!mUITypeMap.empty()) {
+        return;  // controllers live for the whole run
+    }
+    for (const WindowRegistry::Row& row : WindowRegistry::Rows()) {
+        mUITypeMap.push_back({row.viewClass, row.controller, WindowRegistry::Create(row)});
+    }
+    for (Entry& entry : mUITypeMap) {
+        entry.window->Init();
+    }
+}
+
+UIWindow* PanelManager::GetWindowByName(std::string_view controller) const
+{
+    for (const Entry& entry : mUITypeMap) {
+        if (entry.controller == controller) {
+            return entry.window.get();
+        }
+    }
+    return nullptr;
+}
+
+bool PanelManager::IsLoading(const std::string& path) const
+{
+    return std::find(mLoadCache.begin(), mLoadCache.end(), path) != mLoadCache.end();
+}
+
+void PanelManager::CreatePanel(const std::string& path, PanelCallback callBack)
+{
+    if (IsLoading(path)) {
+        return;
+    }
+    mLoadCache.push_back(path);
+    EventManger::Instance().Trigger(EventName::EVENT_SHOW_OBSTRUCT_TOUCH);
+    engine::Ref<PanelManager> self(this);
+    ResourceManager::Instance()->AsyncLoadResource<engine::Template>(
+        path, [self, path, callBack](std::shared_ptr<engine::Template> tpl) {
+            PanelManager* manager = self.Get();
+            if (!manager) {
+                return;
+            }
+            EventManger::Instance().Trigger(EventName::EVENT_HIDE_OBSTRUCT_TOUCH);
+            auto it = std::find(manager->mLoadCache.begin(), manager->mLoadCache.end(), path);
+            if (it != manager->mLoadCache.end()) {
+                manager->mLoadCache.erase(it);
+            }
+            if (!tpl) {
+                engine::Debug::LogError("PanelManager: no view template at \"" + path + "\"");
+                return;
+            }
+            engine::GameObject* go = engine::Instantiate(*tpl);
+            if (!go) {
+                return;
+            }
+            go->SetLayer(engine::LayerMask::NameToLayer("UI"));
+            auto* view = go->GetComponent<UIBehavior>();
+            if (!view) {
+                engine::Debug::LogError("PanelManager: template \"" + path + "\" has no view component");
+                engine::Object::Destroy(go);
+                return;
+            }
+            go->SetName(ViewNameText(view->ViewName));
+            manager->ChangeLayer(go, view->ViewLayer);
+            view->Initialize();
+            if (auto* rect = dynamic_cast<engine::RectTransform*>(go->transform())) {
+                rect->SetOffsetMax({0.0f, 0.0f});
+                rect->SetOffsetMin({0.0f, 0.0f});
+            }
+            manager->SetDepth(view);
+            engine::Ref<UIBehavior> viewRef(view);
+            manager->RegisterBehavior(view);
+            if (callBack && viewRef) {
+                callBack(viewRef.Get());
+            }
+        });
+}
+
+void PanelManager::RegisterBehavior(UIBehavior* view)
+{
+    const std::string viewClass = view->ViewClassName();
+    for (Entry& entry : mUITypeMap) {
+        if (entry.viewClass == viewClass) {
+            entry.window->SetBehavior(view);
+            return;
+        }
+    }
+}
+
+engine::RectTransform* PanelManager::LayerRoot(ViewLayer layer) const
+{
+    const int index = static_cast<int>(layer);
+    if (index < 0 || index >= static_cast<int>(mLayers.size())) {
+        return nullptr;
+    }
+    return mLayers[index].Get();
+}
+
+void PanelManager::ChangeLayer(engine::GameObject* go, ViewLayer newLayer)
+{
+    engine::Transform* transform = go->transform();
+    transform->SetParent(LayerRoot(newLayer), false);
+    const int last = transform->parent() ? transform->parent()->childCount() - 1 : transform->GetSiblingIndex();
+    transform->SetSiblingIndex(std::min(100, last));
+    transform->SetLocalScale({1.0f, 1.0f, 1.0f});
+    transform->SetLocalPosition({0.0f, 0.0f, 0.0f});
+}
+
+void PanelManager::SetDepth(UIBehavior* view)
+{
+    view->transform()->SetAsLastSibling();
+}
+
+void PanelManager::ClosePanel(UIBehavior* view)
+{
+    engine::Object::Destroy(view->gameObject());
+}
+
+void PanelManager::HideAll()
+{
+    for (Entry& entry : mUITypeMap) {
+        entry.window->Hide();
+    }
+}
+
+void PanelManager::OpenBaseWin(std::function<void()> complete)
+{
+    UIWindow* blocker = GetWindowByName("ObstructTouchWin");
+    UIWindow* hall = GetWindowByName("HallWin");
+    if (!blocker || !hall) {
+        return;
+    }
+    blocker->Show([hall, complete](UIWindow* shown) {
+        shown->Hide();
+        hall->Show([complete](UIWindow*) {
+            if (complete) {
+                complete();
+            }
+        });
+    });
+}
+
+engine::Camera* PanelManager::GetGuiCamera() const
+{
+    return GuiCamera.Get();
+}
+
+engine::CanvasScaler* PanelManager::CanvasScaler() const
+{
+    return mCanvasScaler.Get();
+}

@@ -1,0 +1,6 @@
+#include "framework/ui/PlainBhvr.h"
+
+std::string PlainBhvr::ViewClassName() const
+{
+    return ViewClass.empty() ? UIBehavior::ViewClassName() : ViewClass;
+}

@@ -1,0 +1,10 @@
+#include "framework/ui/RegistryWin.h"
+
+void RegistryWin::Hide()
+{
+    if (mRow.onlyHide) {
+        OnlyHide();
+    } else {
+        UIWindow::Hide();
+    }
+}

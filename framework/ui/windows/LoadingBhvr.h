@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/ui/Slider.h"
+#include "framework/ui/UIBehavior.h"
+
+/// The loading window's view: a progress bar.
+class LoadingBhvr : public UIBehavior {
+public:
+    engine::Ref<engine::Slider> LoadingSlider;
+
+    void RemoveAllListen() override {}
+};

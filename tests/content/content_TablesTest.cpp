@@ -1,0 +1,514 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data/config/AppConst.h"
+#include "data/config/ErrorCode.h"
+#include "data/config/GameConfigManager.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/resources/ResourceFolder.h"
+#include "engine/resources/Resources.h"
+#include "framework/LanguageUtil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Decimal;
+
+// Item types of the item table.
+enum ItemTypeNumber { Gold = 1, Diamond = 2, Exp = 3, TimeProp = 4, SpeedUp = 5, GunPos = 6, MulitOutput = 7,
+                      KongTouGun = 8, AutoMix = 9, GunFx = 10, Mountings = 11 };
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Loads the shipped tables once through the real loading sequence.
+class ContentTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        engine::Runtime::Reset();
+        engine::ResourceFolder::SetRoot(fs::path(GAME_SOURCE_DIR) / "resources");
+        engine::Resources::ClearCache();
+        GameConfigManager::Instance().Clear();
+        engine::HeadlessHost host;
+        GameConfigManager::Instance().Init([](bool ok) { sLoadAnswers.push_back(ok); });
+        host.RunUntil([] { return !sLoadAnswers.empty(); }, 500);
+    }
+    static void TearDownTestSuite()
+    {
+        engine::Runtime::Reset();
+        engine::Resources::ClearCache();
+    }
+
+    static const GameConfigManager& Cfg() { return GameConfigManager::Instance(); }
+
+    // Keys of a table file in file order, read straight from the file.
+    static std::vector<std::string> FileKeys(const std::string& table)
+    {
+        auto j = nlohmann::ordered_json::parse(ReadFile(fs::path(GAME_SOURCE_DIR) / "resources/Config" / (table + ".json")));
+        std::vector<std::string> keys;
+        for (auto it = j["Dic"].begin(); it != j["Dic"].end(); ++it) {
+            keys.push_back(it.key());
+        }
+        return keys;
+    }
+
+    void ExpectItem(long long id, const std::string& where) const
+    {
+        EXPECT_NE(Cfg().CfgItemBase->Item(id), nullptr) << where << " names item " << id;
+    }
+
+    static inline std::vector<bool> sLoadAnswers;
+};
+
+TEST_F(ContentTest, EveryTableLoads)
+{
+    ASSERT_EQ(sLoadAnswers, std::vector<bool>{true});
+    ASSERT_TRUE(Cfg().IsLoaded());
+}
+
+TEST_F(ContentTest, DicTablesHaveAscendingIdsKeyedByTheirDecimalText)
+{
+    ASSERT_TRUE(Cfg().IsLoaded());
+    auto check = [](const std::string& name, const auto& table) {
+        long long previous = -1;
+        size_t n = 0;
+        for (const auto& [key, row] : table) {
+            EXPECT_EQ(key, std::to_string(row.id)) << name;
+            EXPECT_GT(row.id, previous) << name << " row " << key << " is out of order";
+            previous = row.id;
+            ++n;
+        }
+        EXPECT_GT(n, 0u) << name;
+        EXPECT_EQ(FileKeys(name).size(), n) << name << " has a repeated key";
+    };
+    check("CfgWeapon", *Cfg().CfgWeapon);
+    check("CfgPlayerLevel", *Cfg().CfgPlayerLevel);
+    check("CfgItemBase", *Cfg().CfgItemBase);
+    check("CfgTask", *Cfg().CfgTask);
+    check("CfgSignInReward", *Cfg().CfgSignInReward);
+    check("CfgTimeProps", *Cfg().CfgTimeProps);
+    check("CfgLuckDraw", *Cfg().CfgLuckDraw);
+    check("CfgPrivilege", *Cfg().CfgPrivilege);
+    check("CfgMuzzleFX", *Cfg().CfgMuzzleFX);
+    check("CfgMountings", *Cfg().CfgMountings);
+    for (const auto& [key, row] : *Cfg().CfgLanguage) {
+        EXPECT_EQ(key, row.id);
+    }
+}
+
+TEST_F(ContentTest, GunLevelsFormARisingProgressionOverEveryWeaponType)
+{
+    ASSERT_TRUE(Cfg().IsLoaded());
+    const auto& guns = *Cfg().CfgWeapon;
+    ASSERT_EQ(guns.Count(), 40u);
+    std::set<int> types;
+    const Configs::WeaponData* previous = nullptr;
+    for (int level = 1; level <= 40; ++level) {
+        const Configs::WeaponData* gun = guns.Item(level);
+        ASSERT_NE(gun, nullptr) << "gun level " << level;
+        types.insert(gun->weaponType);
+        EXPECT_FALSE(gun->model.empty());
+        EXPECT_FALSE(gun->icon.empty());
+        EXPECT_FALSE(gun->animation.empty());
+        EXPECT_GT(gun->damage, 0.0f);
+        EXPECT_LE(gun->damage, AppConst::ShangHaiMax);
+        EXPECT_GT(gun->firingRate, 0.0f);
+        EXPECT_LE(gun->firingRate, AppConst::SheSuMax);
+        EXPECT_GE(gun->capacity, 1.0f);
+        EXPECT_LE(gun->capacity, AppConst::RongLiangMax);
+        EXPECT_GT(gun->replacementTime, 0.0f);
+        EXPECT_LE(gun->replacementTime, AppConst::HuanDanShiJiangMax);
+        EXPECT_LE(gun->maxAccuracy, AppConst::JingZhunDuMax);
+        EXPECT_GE(gun->ammo, 1);
+        EXPECT_EQ(gun->rewards.size(), gun->num.size()) << "gun " << level;
+        for (int id : gun->rewards) {
+            ExpectItem(id, "gun " + std::to_string(level));
+        }
+        if (previous) {
+            EXPECT_GT(gun->goldCost, previous->goldCost) << "gun " << level;
+            EXPECT_GT(gun->offline, previous->offline) << "gun " << level;
+            EXPECT_GE(gun->experience, previous->experience) << "gun " << level;
+            EXPECT_GE(gun->diamondCost, previous->diamondCost) << "gun " << level;
+            EXPECT_GE(gun->startLevelCount, previous->startLevelCount) << "gun " << level;
+            if (gun->weaponType == previous->weaponType) {
+                EXPECT_GE(gun->damage, previous->damage) << "gun " << level;
+            }
+        }
+        previous = gun;
+    }
+    EXPECT_EQ(types, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(ContentTest, PlayerLevelsAndPrivilegeLaddersFitTogether)
+{
+    ASSERT_TRUE(Cfg().IsLoaded());
+    const auto& levels = *Cfg().CfgPlayerLevel;
+    ASSERT_EQ(levels.Count(), 100u);
+    const auto& privileges = *Cfg().CfgPrivilege;
+
+    // Two ladders, consecutive ascending ids within a type, of the same length.
+    std::map<int, std::vector<int>> ladders;
+    for (const auto& [key, row] : privileges) {
+        ladders[row.privilegeType].push_back(row.id);
+        EXPECT_TRUE(row.currencyTpye == 0 || row.currencyTpye == 1) << key;
+        EXPECT_GT(row.expenses, Decimal(0)) << key;
+        EXPECT_GT(row.proportion, 0.0f) << key;
+        EXPECT_LT(row.proportion, 1.0f) << key;
+    }
+    ASSERT_EQ(ladders.size(), 2u);
+    ASSERT_TRUE(ladders.count(1) && ladders.count(2));
+    EXPECT_EQ(ladders[1].size(), ladders[2].size());
+    for (auto& [type, ids] : ladders) {
+        for (size_t i = 1; i < ids.size(); ++i) {
+            EXPECT_EQ(ids[i], ids[i - 1] + 1) << "privilege type " << type;
+            EXPECT_GT(privileges.Item(ids[i])->proportion, privileges.Item(ids[i - 1])->proportion);
+        }
+    }
+
+    Decimal previousExp = Decimal(0);
+    int previousSlots = AppConst::InitBagCnt;
+    std::vector<int> previousLimits;
+    int level = 0;
+    for (const auto& [key, row] : levels) {
+        ++level;
+        EXPECT_EQ(row.id, level);
+        EXPECT_GT(row.nextLevelExp, previousExp) << "level " << level;
+        previousExp = row.nextLevelExp;
+        EXPECT_GE(row.posCnt, previousSlots) << "level " << level;
+        EXPECT_LE(row.posCnt, AppConst::MaxBagCnt);
+        previousSlots = row.posCnt;
+        EXPECT_EQ(row.rewards.size(), row.num.size()) << "level " << level;
+        for (int id : row.rewards) {
+            ExpectItem(id, "player level " + std::to_string(level));
+        }
+        // Exactly one buyable privilege per type, never lower than at the level before.
+        ASSERT_EQ(row.privilegeLevel.size(), 2u) << "level " << level;
+        std::set<int> typesSeen;
+        for (int id : row.privilegeLevel) {
+            const Configs::PrivilegeData* p = privileges.Item(id);
+            ASSERT_NE(p, nullptr) << "level " << level << " names privilege " << id;
+            typesSeen.insert(p->privilegeType);
+        }
+        EXPECT_EQ(typesSeen.size(), 2u) << "level " << level;
+        if (!previousLimits.empty()) {
+            EXPECT_GE(row.privilegeLevel, previousLimits);
+        }
+        previousLimits = row.privilegeLevel;
+    }
+    EXPECT_EQ(levels.Item(1)->posCnt, AppConst::InitBagCnt);
+    EXPECT_EQ(previousSlots, AppConst::MaxBagCnt);  // every slot unlocks by the top level
+    // The top rung of each ladder becomes buyable somewhere.
+    EXPECT_EQ(previousLimits, (std::vector<int>{ladders[1].back(), ladders[2].back()}));
+}
+
+TEST_F(ContentTest, ItemsNamedByCodeAndTablesExistWithTheirTypes)
+{
+    ASSERT_TRUE(Cfg().IsLoaded());
+    const auto& items = *Cfg().CfgItemBase;
+    const std::pair<uint32_t, int> byCode[] = {
+        {AppConst::GoldId, Gold},           {AppConst::DiamondId, Diamond},     {AppConst::SpeedUpId, SpeedUp},
+        {AppConst::GunPosId, GunPos},       {AppConst::MulitOutputId, MulitOutput},
+        {AppConst::SupplyGunId, KongTouGun}, {AppConst::AutoMixId, AutoMix},    {AppConst::SupplySuperGunId, KongTouGun},
+        {200001, GunFx},
+    };
+    for (const auto& [id, type] : byCode) {
+        const Configs::ItemBaseData* item = items.Item(id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(item->type, type) << id;
+    }
+    std::set<int> types;
+    for (const auto& [key, item] : items) {
+        types.insert(item.type);
+        EXPECT_FALSE(item.icon.empty()) << key;
+        if (item.type == TimeProp || item.type == SpeedUp) {
+            EXPECT_GT(item.time, 0) << key;
+        }
+    }
+    EXPECT_EQ(types, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+
+    // Every muzzle effect and attachment is also an item of its kind, and the reverse.
+    for (const auto& [key, fx] : *Cfg().CfgMuzzleFX) {
+        ASSERT_NE(items.Item(key), nullptr) << key;
+        EXPECT_EQ(items.Item(key)->type, GunFx) << key;
+        for (const std::string* path : {&fx.muzzleFX1, &fx.muzzleFX2, &fx.muzzleFX3, &fx.muzzleFX4, &fx.muzzleFX5}) {
+            EXPECT_FALSE(path->empty()) << "muzzle effect " << key;
+        }
+    }
+    for (const auto& [key, m] : *Cfg().CfgMountings) {
+        ASSERT_NE(items.Item(key), nullptr) << key;
+        EXPECT_EQ(items.Item(key)->type, Mountings) << key;
+    }
+    for (const auto& [key, item] : items) {
+        if (item.type == GunFx) {
+            EXPECT_TRUE(Cfg().CfgMuzzleFX->ContainsKey(key)) << key;
+        }
+        if (item.type == Mountings) {
+            EXPECT_TRUE(Cfg().CfgMountings->ContainsKey(key)) << key;
+        }
+    }
+    EXPECT_NE(Cfg().CfgMuzzleFX->Item("200001"), nullptr);  // the fallback effect
+}
+
+TEST_F(ContentTest, AttachmentsCoverEveryTypeAndColourWithTheirOwnStat)
+{
+    ASSERT_TRUE(Cfg().IsLoaded());
+    ASSERT_EQ(Cfg().CfgMountings->Count(), 30u);
+    std::set<std::pair<int, int>> seen;
+    std::map<int, float> lastBonus;
+    for (const auto& [key, m] : *Cfg().CfgMountings) {
+        EXPECT_GE(m.type, 1);
+        EXPECT_LE(m.type, 6);
+        EXPECT_GE(m.colour, 1);
+        EXPECT_LE(m.colour, 5);
+        EXPECT_TRUE(seen.insert({m.type, m.colour}).second) << "two rows of type " << m.type << " colour " << m.colour;
+        const float stats[] = {m.damage, m.firingRate, m.capacity, m.diffusion, m.replacementTime, m.offline};
+        for (int s = 0; s < 6; ++s) {
+            if (s == m.type - 1) {
+                EXPECT_GT(stats[s], 0.0f) << key;
+                EXPECT_LT(stats[s], 1.0f) << key;  // spread and reload shrink by 1 - value
+            } else {
+                EXPECT_EQ(stats[s], 0.0f) << key;
+            }
+        }
+        EXPECT_FALSE(m.descriptionKey.empty()) << key;
+        // A composed piece (next colour, same type) is always better.
+        float bonus = stats[m.type - 1];
+        if (lastBonus.count(m.type)) {
+            EXPECT_GT(bonus, lastBonus[m.type]) << key;
+        }
+        lastBonus[m.type] = bonus;
+    }
+    EXPECT_EQ(seen.size(), 30u);
+}
+
+TEST_F(ContentTest, TasksCoverEveryConditionTypeInBothKinds)
+{
+    ASSERT_TRUE(Cfg().IsLoaded());
+    std::set<int> daily, achieve;
+    int dailyRows = 0;
+    for (const auto& [key, task] : *Cfg().CfgTask) {
+        ASSERT_TRUE(task.taskType == 0 || task.taskType == 1) << key;
+        (task.taskType == 0 ? daily : achieve).insert(task.conditionType);
+        dailyRows += task.taskType == 0 ? 1 : 0;
+        ASSERT_FALSE(task.conditionCount.empty()) << key;
+        EXPECT_GT(task.conditionCount[0], 0) << key;
+        if (task.conditionType == 8) {
+            ASSERT_GE(task.conditionCount.size(), 2u) << key;
+            EXPECT_NE(Cfg().CfgWeapon->Item(task.conditionCount[1]), nullptr) << key;
+        }
+        EXPECT_GE(task.random, 0) << key;
+        EXPECT_EQ(task.rewards.size(), task.num.size()) << key;
+        EXPECT_FALSE(task.rewards.empty()) << key;
+        for (int id : task.rewards) {
+            ExpectItem(id, "task " + key);
+        }
+        EXPECT_TRUE(task.linkTo >= 0 && task.linkTo <= 3) << key;
+    }
+    const std::set<int> all = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(daily, all);
+    EXPECT_EQ(achieve, all);
+    EXPECT_GT(dailyRows, 6);  // six are drawn each day; more makes the draw a choice
+}
+
+TEST_F(ContentTest, CalendarWheelAndShopRowsAreComplete)
+{
+    ASSERT_TRUE(Cfg().IsLoaded());
+    // Sign-in: the flat list of pairs has two rounds of seven; the seventh is a muzzle effect.
+    std::vector<std::pair<int, float>> entries;
+    for (const auto& [key, row] : *Cfg().CfgSignInReward) {
+        ASSERT_EQ(row.itemId.size(), row.itemCount.size()) << key;
+        for (size_t k = 0; k < row.itemId.size(); ++k) {
+            entries.emplace_back(row.itemId[k], row.itemCount[k]);
+        }
+    }
+    ASSERT_EQ(entries.size(), 14u);
+    for (const auto& [id, count] : entries) {
+        ExpectItem(id, "sign-in");
+        EXPECT_GT(count, 0.0f);
+    }
+    EXPECT_EQ(Cfg().CfgItemBase->Item(entries[6].first)->type, GunFx);
+
+    // Wheel: eight slots with positive weights.
+    ASSERT_EQ(Cfg().CfgLuckDraw->Count(), 8u);
+    for (const auto& [key, slot] : *Cfg().CfgLuckDraw) {
+        ExpectItem(slot.rewards, "wheel slot " + key);
+        EXPECT_GT(slot.num, 0) << key;
+        EXPECT_GT(slot.random, 0) << key;
+    }
+
+    // Timed props: the window shows row i as id i + 1, so ids run from 1 without gaps.
+    int expected = 1;
+    for (const auto& [key, prop] : *Cfg().CfgTimeProps) {
+        EXPECT_EQ(prop.id, expected++);
+        EXPECT_GT(prop.time, 0);
+        EXPECT_GT(prop.diamond, 0);
+    }
+    EXPECT_GE(expected, 3);
+}
+
+TEST_F(ContentTest, BattleStylesAndStageElementsCoverEveryStage)
+{
+    ASSERT_TRUE(Cfg().IsLoaded());
+    const auto& styles = Cfg().CfgTargetStyle->mDataList;
+    ASSERT_EQ(styles.size(), 8u);  // one row per battle scene style
+    for (const auto& s : styles) {
+        EXPECT_GE(s.targetIdStart, 1);
+        EXPECT_LE(s.targetIdStart, s.targetIdEnd);
+    }
+    const auto& elements = Cfg().CfgStageElement->mDataList;
+    for (int stage = 1; stage <= 2000; ++stage) {
+        auto row = std::find_if(elements.begin(), elements.end(), [stage](const Configs::StageElementData& e) {
+            return e.stageIdStart <= stage && (e.stageIdEnd < 0 || stage <= e.stageIdEnd);
+        });
+        ASSERT_NE(row, elements.end()) << "no stage element row covers stage " << stage;
+        EXPECT_LE(row->obstacleIdStart, row->obstacleIdEnd) << stage;
+        EXPECT_LE(row->failGameTargetIdStart, row->failGameTargetIdEnd) << stage;
+    }
+}
+
+// Text keys the code looks up, beside the keys the tables name.
+std::vector<std::string> CodeTextKeys()
+{
+    std::vector<std::string> keys = {
+        LanguageUtil::InitManager, LanguageUtil::InitConfig, LanguageUtil::LoadHall, LanguageUtil::InitFailed,
+        ErrorCode::GoldTooLittle, ErrorCode::DiamondTooLittle, ErrorCode::NoEmptyBag, ErrorCode::AchieveMaxGunLevel,
+        ErrorCode::BagIsLock, ErrorCode::InvalidName, ErrorCode::RepeatName, ErrorCode::InvalidNameLen,
+        "KEY_GIFT_DAY", "KEY_GIFT_HOURS", "KEY_GIFT_MINUTES", "KEY_Noti_SignIn_Title", "KEY_Noti_SignIn_Content",
+        "KEY_Noti_OfflineGold_Title", "KEY_Noti_OfflineGold_Content", "KEY_TIPS_1", "KEY_TIPS_2", "KEY_TIPS_3",
+        "KEY_TIPS_4", "KEY_TIPS_26", "KEY_TIPS_37", "KEY_TIPS_41", "KEY_TIPS_42", "KEY_TIPS_44", "KEY_TIPS_45",
+        "KEY_TIPS_46", "KEY_TIPS_51", "KEY_TIPS_52", "KEY_Button_11", "KEY_Button_17", "KEY_Button_30",
+        "KEY_Button_34", "KEY_Button_35", "KEY_Button_41", "KEY_Button_42", "KEY_Button_43", "KEY_GET_BTN",
+        "KEY_AimTip", "KEY_STAGE", "KEY_BOSSNode", "KEY_GoldNode", "KEY_FailReason_target", "KEY_FailReason_timeup",
+        "KEY_RESULT_TITLE_STAGE", "KEY_RESULT_TITLE_CHALLENGE", "KEY_Levelfinish_tips_1", "KEY_Levelfinish_tips_2",
+        "KEY_REWARD_NUMBER", "KEY_SCORE_NUMBER", "KEY_ChallengeLocked", "KEY_TASKTIPS_1", "KEY_TASKTIPS_2",
+        "KEY_TEACH_TIP_1", "KEY_TEACH_TIP_2", "KEY_TEACH_TIP_3", "KEY_TEACH_TIP_4", "KEY_Points", "KEY_Pass",
+        "SpeedUpOverflow", "SpeedUp", "Output", "PendantBoxCountdown", "GunOutput", "LockTip", "MixTip",
+    };
+    for (int i = 1; i <= 26; ++i) {
+        keys.push_back("KEY_HitText_" + std::to_string(i));
+    }
+    for (int t = 1; t <= 7; ++t) {
+        keys.push_back("KEY_weaponType_" + std::to_string(t));
+    }
+    return keys;
+}
+
+// "{0}", "{1}"... used by a text.
+std::set<std::string> Placeholders(const std::string& text)
+{
+    static const std::regex placeholder(R"(\{\d+\})");
+    std::set<std::string> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it) {
+        out.insert(it->str());
+    }
+    return out;
+}
+
+TEST_F(ContentTest, EveryTextKeyExistsInBothLanguagesWithTheSamePlaceholders)
+{
+    ASSERT_TRUE(Cfg().IsLoaded());
+    const auto& language = *Cfg().CfgLanguage;
+    std::vector<std::pair<std::string, std::string>> named;  // (key, who names it)
+    for (const std::string& key : CodeTextKeys()) {
+        named.emplace_back(key, "code");
+    }
+    for (const auto& [key, gun] : *Cfg().CfgWeapon) {
+        named.emplace_back(gun.weaponName, "gun " + key);
+    }
+    for (const auto& [key, item] : *Cfg().CfgItemBase) {
+        named.emplace_back(item.nameKey, "item " + key);
+        named.emplace_back(item.detailKey, "item " + key);
+    }
+    for (const auto& [key, task] : *Cfg().CfgTask) {
+        named.emplace_back(task.taskDescribe, "task " + key);
+    }
+    for (const auto& [key, prop] : *Cfg().CfgTimeProps) {
+        named.emplace_back(prop.itemName, "timed prop " + key);
+        named.emplace_back(prop.itemDescribe, "timed prop " + key);
+    }
+    for (const auto& [key, p] : *Cfg().CfgPrivilege) {
+        named.emplace_back(p.privilegeName, "privilege " + key);
+        named.emplace_back(p.privilegeDescribe, "privilege " + key);
+    }
+    for (const auto& [key, m] : *Cfg().CfgMountings) {
+        named.emplace_back(m.descriptionKey, "attachment " + key);
+    }
+    for (const auto& [key, who] : named) {
+        EXPECT_NE(language.Item(key), nullptr) << who << " names the missing text key \"" << key << "\"";
+    }
+    for (const auto& [key, row] : language) {
+        EXPECT_FALSE(row.Chinese.empty()) << key;
+        EXPECT_FALSE(row.English.empty()) << key;
+        EXPECT_EQ(Placeholders(row.Chinese), Placeholders(row.English)) << key;
+    }
+    // Formats the code fills must carry their placeholder.
+    for (const char* key : {"KEY_STAGE", "KEY_TIPS_45", "KEY_TIPS_51", "KEY_Button_41", "KEY_Button_43",
+                            "KEY_Noti_OfflineGold_Content", "KEY_REWARD_NUMBER", "KEY_SCORE_NUMBER", "MixTip",
+                            "GunOutput", "SpeedUp", "Output", "PendantBoxCountdown"}) {
+        ASSERT_NE(language.Item(key), nullptr) << key;
+        EXPECT_EQ(Placeholders(language.Item(key)->Chinese), std::set<std::string>{"{0}"}) << key;
+    }
+    for (const auto& [key, task] : *Cfg().CfgTask) {
+        const std::set<std::string> expected =
+            task.conditionType == 8 ? std::set<std::string>{"{0}", "{1}"} : std::set<std::string>{"{0}"};
+        EXPECT_EQ(Placeholders(language.Item(task.taskDescribe)->Chinese), expected) << "task " << key;
+    }
+    // The shown column is the Chinese one.
+    EXPECT_EQ(LanguageUtil::GetLanguage(ErrorCode::GoldTooLittle), language.Item("10001")->Chinese);
+}
+
+TEST_F(ContentTest, SceneWeightListsAreUsable)
+{
+    // The weight lists of the first scene's constants component, as generated with the tables.
+    auto component = nlohmann::json::parse(ReadFile(fs::path(GAME_SOURCE_DIR) / "tools/content/AppConstConfig.fields.json"));
+    ASSERT_EQ(component["type"], "AppConstConfig");
+    const auto& fields = component["fields"];
+
+    std::set<std::string> supplyKinds;
+    int supplyTotal = 0;
+    for (const auto& row : fields["SupplyRandomProbaility"]) {
+        EXPECT_TRUE(supplyKinds.insert(row["Type"].get<std::string>()).second) << "one row per supply kind";
+        EXPECT_GE(row["RandomProbability"].get<int>(), 0);
+        supplyTotal += row["RandomProbability"].get<int>();
+    }
+    EXPECT_GT(supplyTotal, 0);
+    EXPECT_TRUE(supplyKinds.count("Gun"));
+
+    int chestTotalWithoutFx = 0;
+    for (const auto& row : fields["TreasureChestProbaility"]) {
+        if (row["Type"] != "Fx") {
+            chestTotalWithoutFx += row["RandomProbability"].get<int>();
+        }
+        EXPECT_GT(row["coefficient"].get<float>(), 0.0f);
+    }
+    EXPECT_GT(chestTotalWithoutFx, 0);
+
+    int multiplierTotal = 0;
+    for (const auto& row : fields["MulitipleRewardProbaility"]) {
+        const int n = row["MulitipleNum"].get<int>();
+        EXPECT_GE(n, 3);
+        EXPECT_LE(n, 10);
+        multiplierTotal += row["RandomProbability"].get<int>();
+    }
+    EXPECT_GT(multiplierTotal, 0);
+}
+
+} // namespace

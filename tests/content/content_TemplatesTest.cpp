@@ -1,0 +1,23 @@
+// The shipped templates and scenes: every type, field and reference they name must resolve.
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/resources/ResourceFolder.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TemplateValidator.h"
+#include "framework/startup/StartupTypes.h"
+
+namespace {
+
+TEST(ContentTemplates, EveryTemplateAndSceneUnderResourcesLoads) {
+    engine::Runtime::Reset();
+    RegisterStartupTypes();
+    const std::string root = GAME_SOURCE_DIR "/resources";
+    engine::ResourceFolder::SetRoot(root);
+    engine::Resources::ClearCache();
+    for (const std::string& problem : engine::TemplateValidator::ValidateFolder(root)) ADD_FAILURE() << problem;
+    engine::Resources::ClearCache();
+    engine::Runtime::Reset();
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/render/BuiltinShader.h"
+#include "engine/render/CameraClear.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Material.h"
+#include "engine/ui/UiTypes.h"
+
+namespace rendertest {
+
+using namespace engine;
+
+/// A clean world on a 640 x 1200 screen with the null backend.
+struct RenderWorld {
+    explicit RenderWorld(int w = 640, int h = 1200) {
+        RegisterCoreTypes();
+        RegisterUiTypes();
+        RegisterRenderTypes();
+        Runtime::Reset();
+        Renderer::ResetState();
+        RenderSettings::ResetState();
+        Screen::SetSize(w, h);
+    }
+    ~RenderWorld() {
+        Runtime::Reset();
+        Renderer::ResetState();
+        RenderSettings::ResetState();
+    }
+    static Camera* MakeCamera(const std::string& name, const glm::vec3& pos, float depth, uint32_t mask = 0xFFFFFFFFu) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(pos);
+        auto* cam = go->AddComponent<Camera>();
+        cam->depth = depth;
+        cam->cullingMask = mask;
+        return cam;
+    }
+    static MeshRenderer* MakeMesh(const std::string& name, PrimitiveType type, const glm::vec3& pos,
+                                  std::shared_ptr<Material> material = nullptr, int layer = 0) {
+        GameObject* go = GameObject::Create(name);
+        go->SetLayer(layer);
+        go->transform()->SetPosition(pos);
+        go->AddComponent<MeshFilter>()->SetPrimitive(type);
+        auto* r = go->AddComponent<MeshRenderer>();
+        if (material) r->SetSharedMaterial(std::move(material));
+        return r;
+    }
+};
+
+}  // namespace rendertest

@@ -1,0 +1,229 @@
+#pragma once
+
+// Shared set-up of the server-link tests: the game-server peer in-process on 127.0.0.1, the
+// settings pointed at it, a fresh data folder for the device id, and a frame pump that drives
+// the per-frame delivery the way the game loop does.
+
+#include "data/net/HttpResultCantainer.h"
+#include "data/net/HttpViaWebRequest.h"
+#include "data/net/ServerDef.h"
+#include "engine/bridge/DesktopNativeUtil.h"
+#include "engine/bridge/JavaBridge.h"
+#include "engine/core/Application.h"
+#include "engine/settings/Settings.h"
+#include "framework/Log.h"
+#include "framework/NativeUtil.h"
+#include "framework/tick/GlobalTicker.h"
+#include "server/GameServer.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace nettest {
+
+/// The key these tests share with the peer; the shipped development key is not used.
+inline constexpr const char* kTestKey = "0123456789abcdef0123456789abcdef";
+
+/// Runs frames (the global ticker, which carries the result delivery) until done() or the time-out.
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        Tessel::GameTick::GlobalTicker::Instance().Tick(0.016f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+/// Waits for every request in flight, then delivers what they queued.
+inline void Drain()
+{
+    HttpViaWebRequest::WaitIdle(std::chrono::seconds(15));
+    Tessel::GameTick::GlobalTicker::Instance().Tick(0.016f);
+}
+
+/// Captures the platform log lines.
+struct LogCapture {
+    LogCapture()
+    {
+        Log::SetSink([this](LogType, const std::string& line, const engine::Object*) {
+            std::lock_guard<std::mutex> lock(mutex);
+            lines.push_back(line);
+        });
+    }
+    ~LogCapture() { Log::SetSink(nullptr); }
+    bool Has(const std::string& text) const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& l : lines) {
+            if (l.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    std::string All() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::string out;
+        for (const auto& l : lines) {
+            out += l + "\n";
+        }
+        return out;
+    }
+    mutable std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+/// A small scripted HTTP server for replies the peer never gives (slow, not JSON, huge, errors).
+class ScriptedServer {
+public:
+    ScriptedServer()
+    {
+        mServer.Get("/delay", [](const httplib::Request& req, httplib::Response& res) {
+            const int ms = req.has_param("ms") ? std::stoi(req.get_param_value("ms")) : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            res.set_content(req.has_param("tag") ? req.get_param_value("tag") : "ok", "text/plain");
+        });
+        mServer.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+            ++posts;
+            std::string out = "method=" + req.method + "\nbody=" + req.body +
+                              "\ncontent-type=" + req.get_header_value("Content-Type") +
+                              "\nuser-agent=" + req.get_header_value("User-Agent") +
+                              "\nx-extra=" + req.get_header_value("X-Extra") +
+                              "\ncontent-length=" + req.get_header_value("Content-Length");
+            res.set_content(out, "text/plain");
+        });
+        mServer.Post("/text", [this](const httplib::Request&, httplib::Response& res) {
+            ++posts;
+            std::lock_guard<std::mutex> lock(mMutex);
+            res.set_content(replyText, "text/plain");
+        });
+        mServer.Get("/bom", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("\xEF\xBB\xBF{\"a\":1}", "application/json");
+        });
+        mServer.Get("/huge", [](const httplib::Request& req, httplib::Response& res) {
+            const std::size_t bytes = std::stoul(req.get_param_value("bytes"));
+            res.set_content(std::string(bytes, 'x'), "text/plain");
+        });
+        mServer.Get("/status", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.get_param_value("code"));
+            res.set_content("{\"code\":200}", "application/json");
+        });
+        mServer.Get(R"(/fail/config/.*)", [this](const httplib::Request&, httplib::Response& res) {
+            ++configGets;
+            res.status = 500;
+            res.set_content("down", "text/plain");
+        });
+        port = mServer.bind_to_any_port("127.0.0.1");
+        mThread = std::thread([this] { mServer.listen_after_bind(); });
+        while (!mServer.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~ScriptedServer()
+    {
+        mServer.stop();
+        mThread.join();
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    void SetReply(std::string text)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        replyText = std::move(text);
+    }
+
+    int port = 0;
+    std::atomic<int> posts{0};
+    std::atomic<int> configGets{0};
+
+private:
+    httplib::Server mServer;
+    std::thread mThread;
+    std::mutex mMutex;
+    std::string replyText = "{}";
+};
+
+/// The common state every test starts from: result queue initialised on the global ticker,
+/// settings pointed at a running peer, a data folder of its own.
+class NetFixtureBase {
+public:
+    void SetUpNet(bool startPeer = true)
+    {
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("net_test_" + std::to_string(::getpid()) + "_" + std::to_string(sCounter++));
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        engine::Application::SetPersistentDataPath(dataDir.string());
+        engine::JavaBridge::ClearClasses();
+        engine::DesktopNativeUtil::Register();
+        NativeUtil::ResetForTests();
+        NativeUtil::Init();
+
+        Tessel::GameTick::GlobalTicker::Instance().Clear();
+        HttpResultCantainer::ResetForTests();
+        HttpResultCantainer::Init();
+        Tessel::GameTick::GlobalTicker::Instance().Tick(0.0f);  // joins the delivery tick
+
+        engine::Settings& s = engine::Settings::Global();
+        s.Clear();
+        s.SetEnvironmentLookup({});
+        s.Set("SignKey", kTestKey);
+        s.Set("ServerType", "5");
+        if (startPeer) {
+            server::GameServer::Options options;
+            options.signKey = kTestKey;
+            options.apiPath = "/server/";
+            options.configRootPath = "/web/";
+            options.threads = 8;
+            peer = std::make_unique<server::GameServer>();
+            if (!peer->Start(options)) {
+                startError = peer->LastError();
+                peer.reset();
+                return;
+            }
+            s.Set("ServerURL_Dis_Belvane", peer->ApiUrl());
+            s.Set("ConfigURLRoot_Dis_Belvane", peer->ConfigRootUrl());
+        }
+        ServerDef::ResetForTests();
+    }
+
+    void TearDownNet()
+    {
+        Drain();
+        if (peer) {
+            peer->Stop();
+            peer.reset();
+        }
+        HttpResultCantainer::ResetForTests();
+        Tessel::GameTick::GlobalTicker::Instance().Clear();
+        engine::Settings::Global().Clear();
+        ServerDef::ResetForTests();
+        NativeUtil::ResetForTests();
+        engine::JavaBridge::ClearClasses();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    std::filesystem::path dataDir;
+    std::unique_ptr<server::GameServer> peer;
+    std::string startError;
+
+private:
+    static inline int sCounter = 0;
+};
+
+} // namespace nettest
