@@ -286,12 +286,15 @@ TEST_F(HttpTransportTest, StressManyConcurrentRequestsEachDeliveredOnceOnTheMain
                 ++delivered;
             });
     };
-    while (started < kTotal / 2) {
+    // The scripted server's listen queue is short (the library's default backlog): keep the
+    // number of connections in flight small so the test measures our queues, not dropped SYNs.
+    constexpr std::size_t kInFlight = 4;
+    while (started < static_cast<int>(kInFlight)) {
         startOne(startOne);
     }
     ASSERT_TRUE(PumpUntil(
         [&] {
-            while (started < kTotal && HttpViaWebRequest::InFlight() < 48) {
+            while (started < kTotal && HttpViaWebRequest::InFlight() < kInFlight) {
                 startOne(startOne);
             }
             return delivered == kTotal;
