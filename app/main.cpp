@@ -4,7 +4,10 @@
 //   --data DIR        folder of the player's save files
 //   --settings FILE   settings file (default: settings.json beside the resources)
 //   --max-seconds S   give up with status 1 after S seconds of game time (headless safety net)
+// On the way out the game gets its quit (the saves and the last upload run) and the requests still
+// in flight are given their time-out to finish.
 
+#include "data/net/HttpViaWebRequest.h"
 #include "engine/bridge/DesktopNativeUtil.h"
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
@@ -32,7 +35,21 @@ struct Options {
     bool exitInHall = false;
     std::string dataDir;
     double maxSeconds = 0.0;
+    bool help = false;
 };
+
+constexpr const char* kUsage =
+    "usage: lumo [--headless] [--exit-in-hall] [--data DIR] [--settings FILE] [--max-seconds S]\n";
+
+/// Lets the last uploads (the quit's merge and upload among them) reach the server.
+void FinishRequests()
+{
+    using namespace std::chrono;
+    if (HttpViaWebRequest::InFlight() > 0 &&
+        !HttpViaWebRequest::WaitIdle(milliseconds(HttpViaWebRequest::kTimeoutMs + 1000))) {
+        std::fprintf(stderr, "lumo: %zu requests still unanswered at exit\n", HttpViaWebRequest::InFlight());
+    }
+}
 
 bool ParseOptions(int argc, char** argv, Options& out)
 {
@@ -60,6 +77,8 @@ bool ParseOptions(int argc, char** argv, Options& out)
                 return false;
             }
         } else if (arg.rfind("--settings=", 0) == 0) {
+        } else if (arg == "--help" || arg == "-h") {
+            out.help = true;
         } else if (arg == "--max-seconds") {
             if (!value(text)) {
                 return false;
@@ -79,9 +98,12 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: lumo [--headless] [--exit-in-hall] [--data DIR] [--settings FILE] [--max-seconds S]\n");
+        std::fputs(kUsage, stderr);
         return 2;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     std::string error;
     const std::string defaultSettings = (engine::ResourceFolder::root().parent_path() / "settings.json").string();
@@ -124,19 +146,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lumo: the first scene \"%s\" is missing\n", SceneName::InitScene);
         return 1;
     }
+    int status = 0;
+    bool reported = false;
     while (host->Step()) {
-        if (options.exitInHall && inHall) {
+        if (options.exitInHall && inHall && !reported) {
             const double wallMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
             std::printf("entered the hall after %.2f s of game time (%.0f ms wall clock)\n",
                         engine::Time::realtimeSinceStartupAsDouble(), wallMs);
             std::fflush(stdout);
-            return 0;
+            reported = true;
+            engine::Application::Quit();
         }
-        if (options.maxSeconds > 0.0 && engine::Time::realtimeSinceStartupAsDouble() > options.maxSeconds) {
+        if (!reported && options.maxSeconds > 0.0 &&
+            engine::Time::realtimeSinceStartupAsDouble() > options.maxSeconds) {
             std::fprintf(stderr, "lumo: gave up after %.1f s without entering the hall\n", options.maxSeconds);
-            return 1;
+            status = 1;
+            engine::Application::Quit();
         }
     }
-    return 0;
+    FinishRequests();
+    return status;
 }

@@ -1,5 +1,7 @@
 #include "data/net/ChannelDef.h"
 
+#include <iterator>
+
 #include "data/net/ClientConfig.h"
 
 namespace {
@@ -86,4 +88,14 @@ const ChannelDef::ChannelItem& ChannelDef::CurChannelItem()
     const ChannelItem* item = Find(ClientConfig::Channel);
     // An edition without a row cannot be built; fall back to the development row rather than crash.
     return item != nullptr ? *item : Channels().at(ChannelType::Dev);
+}
+
+int ChannelDef::AppNameIndex(const std::string& appName)
+{
+    for (int i = 0; i < static_cast<int>(std::size(kAppNames)); ++i) {
+        if (appName == kAppNames[i]) {
+            return i;
+        }
+    }
+    return -1;
 }

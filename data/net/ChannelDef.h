@@ -30,4 +30,9 @@ public:
     static const ChannelItem& CurChannelItem();
     /// The row of an edition, or nullptr when it has none.
     static const ChannelItem* Find(ChannelType type);
+
+    /// The shown titles that per-title components choose by, in their field order.
+    static constexpr const char* kAppNames[] = {"微光猎手", "星弧靶场", "千羽神射"};
+    /// The position of a shown title in kAppNames, or -1 for any other title.
+    static int AppNameIndex(const std::string& appName);
 };

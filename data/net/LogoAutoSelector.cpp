@@ -6,16 +6,9 @@
 
 const std::shared_ptr<engine::Sprite>* LogoAutoSelector::FieldOf(const std::string& appName) const
 {
-    if (appName == "微光猎手") {
-        return &微光猎手;
-    }
-    if (appName == "星弧靶场") {
-        return &星弧靶场;
-    }
-    if (appName == "千羽神射") {
-        return &千羽神射;
-    }
-    return nullptr;
+    const std::shared_ptr<engine::Sprite>* fields[] = {&微光猎手, &星弧靶场, &千羽神射};  // the order of ChannelDef::kAppNames
+    const int index = ChannelDef::AppNameIndex(appName);
+    return index < 0 ? nullptr : fields[index];
 }
 
 void LogoAutoSelector::Awake()

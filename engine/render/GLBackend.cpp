@@ -165,40 +165,37 @@ bool GLBackend::Init(SDL_Window* window, bool ownsWindow, std::string& error) {
         error = std::string("GL entry point missing: ") + missing;
         return false;
     }
-    auto compile = [this, &error](GLenum type, const char* src) -> unsigned {
+    // Compile and link share one check: read the status, keep the driver's log, drop the object.
+    auto checked = [&error](unsigned id, GLenum status, auto getParam, auto getLog, auto destroy,
+                            const char* what) -> unsigned {
+        int ok = 0;
+        getParam(id, status, &ok);
+        if (ok) return id;
+        char log[1024] = {};
+        getLog(id, sizeof log, nullptr, log);
+        error = std::string(what) + log;
+        destroy(id);
+        return 0;
+    };
+    auto compile = [&](GLenum type, const char* src) -> unsigned {
         unsigned s = gl.CreateShader(type);
         gl.ShaderSource(s, 1, &src, nullptr);
         gl.CompileShader(s);
-        int ok = 0;
-        gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char log[1024] = {};
-            gl.GetShaderInfoLog(s, sizeof log, nullptr, log);
-            error = std::string("shader: ") + log;
-            gl.DeleteShader(s);
-            return 0;
-        }
-        return s;
+        return checked(s, GL_COMPILE_STATUS, gl.GetShaderiv, gl.GetShaderInfoLog, gl.DeleteShader, "shader: ");
     };
     auto link = [&](const char* vs, const char* fs) -> unsigned {
-        unsigned v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
-        if (!v || !f) return 0;
+        unsigned v = compile(GL_VERTEX_SHADER, vs), f = v ? compile(GL_FRAGMENT_SHADER, fs) : 0;
+        if (!v || !f) {
+            if (v) gl.DeleteShader(v);
+            return 0;
+        }
         unsigned p = gl.CreateProgram();
         gl.AttachShader(p, v);
         gl.AttachShader(p, f);
         gl.LinkProgram(p);
         gl.DeleteShader(v);
         gl.DeleteShader(f);
-        int ok = 0;
-        gl.GetProgramiv(p, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[1024] = {};
-            gl.GetProgramInfoLog(p, sizeof log, nullptr, log);
-            error = std::string("program: ") + log;
-            gl.DeleteProgram(p);
-            return 0;
-        }
-        return p;
+        return checked(p, GL_LINK_STATUS, gl.GetProgramiv, gl.GetProgramInfoLog, gl.DeleteProgram, "program: ");
     };
     mMeshProgram = link(kMeshVs, kMeshFs);
     mSpriteProgram = mMeshProgram ? link(kSpriteVs, kSpriteFs) : 0;

@@ -1,5 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/render/EnabledList.h"
+
 #include "engine/ui/Material.h"
 
 namespace engine {
@@ -38,20 +40,9 @@ std::shared_ptr<Material> MeshRenderer::material() {
 }
 
 // OnEnable/OnDisable pair up, so an index into a flat list suffices (swap-remove).
-void MeshRenderer::OnEnable() {
-    if (mListIndex >= 0) return;
-    mListIndex = static_cast<int>(List().size());
-    List().push_back(this);
-}
+void MeshRenderer::OnEnable() { EnabledListAdd(List(), this, &MeshRenderer::mListIndex); }
 
-void MeshRenderer::OnDisable() {
-    if (mListIndex < 0) return;
-    auto& l = List();
-    l[static_cast<size_t>(mListIndex)] = l.back();
-    l[static_cast<size_t>(mListIndex)]->mListIndex = mListIndex;
-    l.pop_back();
-    mListIndex = -1;
-}
+void MeshRenderer::OnDisable() { EnabledListRemove(List(), this, &MeshRenderer::mListIndex); }
 
 const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() { return List(); }
 

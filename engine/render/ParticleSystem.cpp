@@ -1,5 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/render/EnabledList.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -51,10 +53,7 @@ ParticleSystem::~ParticleSystem() {
 }
 
 void ParticleSystem::OnEnable() {
-    if (mListIndex < 0) {
-        mListIndex = static_cast<int>(List().size());
-        List().push_back(this);
-    }
+    EnabledListAdd(List(), this, &ParticleSystem::mListIndex);
     // Showing an effect object again restarts it, which the game relies on to replay effects.
     if (main.playOnAwake) {
         mParticles.clear();
@@ -63,14 +62,7 @@ void ParticleSystem::OnEnable() {
     }
 }
 
-void ParticleSystem::OnDisable() {
-    if (mListIndex < 0) return;
-    auto& l = List();
-    l[static_cast<size_t>(mListIndex)] = l.back();
-    l[static_cast<size_t>(mListIndex)]->mListIndex = mListIndex;
-    l.pop_back();
-    mListIndex = -1;
-}
+void ParticleSystem::OnDisable() { EnabledListRemove(List(), this, &ParticleSystem::mListIndex); }
 
 const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems() { return List(); }
 

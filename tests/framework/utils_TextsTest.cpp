@@ -37,17 +37,19 @@ engine::Decimal Dec(const char* text)
     return value;
 }
 
+/// One duration text: seconds, language and precision in, text out.
+struct DurationCase {
+    uint32_t sec;
+    Lang language;
+    Prec precision;
+    const char* expected;
+};
+
 } // namespace
 
 TEST(DateTimeUtilTexts, SecondToString)
 {
-    struct Case {
-        uint32_t sec;
-        Lang language;
-        Prec precision;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const DurationCase cases[] = {
         {86400, Lang::Symbol, Prec::Second, "24:00:00"}, // 24 h still shows as hours
         {89999, Lang::Symbol, Prec::Second, "24:59:59"},
         {90000, Lang::Symbol, Prec::Second, "1:01:00:00"}, // days from 25 h on
@@ -67,7 +69,7 @@ TEST(DateTimeUtilTexts, SecondToString)
         {100, static_cast<Lang>(2), Prec::Second, ""},
         {100, Lang::Symbol, static_cast<Prec>(3), ""},
     };
-    for (const Case& c : cases) {
+    for (const DurationCase& c : cases) {
         EXPECT_EQ(DateTimeUtil::SecondToString(c.sec, c.language, c.precision), c.expected) << c.sec;
     }
     // Negative durations show as zero instead of wrapping to 136 years.
@@ -77,13 +79,7 @@ TEST(DateTimeUtilTexts, SecondToString)
 
 TEST(DateTimeUtilTexts, SecondToStringNoDay)
 {
-    struct Case {
-        uint32_t sec;
-        Lang language;
-        Prec precision;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const DurationCase cases[] = {
         {59, Lang::Symbol, Prec::Mutant, "00:00:59"},
         {59, Lang::Symbol, Prec::Second, "00:59"},
         {59, Lang::Symbol, Prec::Minute, "00"},
@@ -97,7 +93,7 @@ TEST(DateTimeUtilTexts, SecondToStringNoDay)
         {10, static_cast<Lang>(7), Prec::Second, ""},
         {10, Lang::Symbol, static_cast<Prec>(-1), ""},
     };
-    for (const Case& c : cases) {
+    for (const DurationCase& c : cases) {
         EXPECT_EQ(DateTimeUtil::SecondToStringNoDay(c.sec, c.language, c.precision), c.expected) << c.sec;
     }
     EXPECT_EQ(DateTimeUtil::SecondToStringNoDay(-1, Lang::Symbol, Prec::Mutant), "00:00:00");

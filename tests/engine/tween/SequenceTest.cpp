@@ -10,28 +10,16 @@
 #include "engine/core/Transform.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
+#include "tests/engine/tween/TweenFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class SequenceTest : public ::testing::Test {
+class SequenceTest : public TweenFixture {
 protected:
-    void SetUp() override {
-        RegisterCoreTypes();
-        RegisterAnimTypes();
-        Runtime::Reset();
-        TweenManager::KillAll();
-        TweenManager::Tick(0, 0);
-    }
-    void TearDown() override {
-        TweenManager::KillAll();
-        Runtime::Reset();
-    }
     // Exact binary steps keep the timeline boundaries crisp.
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) Runtime::Frame(0.125);
-    }
+    static void Frames(int n) { TweenFixture::Frames(n, 0.125); }
 };
 
 TEST_F(SequenceTest, AppendJoinInsertAndCallbacksRunOnOneTimeline) {

@@ -10,28 +10,16 @@
 #include "engine/core/Transform.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
+#include "tests/engine/tween/TweenFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public TweenFixture {
 protected:
-    void SetUp() override {
-        RegisterCoreTypes();
-        RegisterAnimTypes();
-        Runtime::Reset();
-        TweenManager::KillAll();
-        TweenManager::Tick(0, 0);
-    }
-    void TearDown() override {
-        TweenManager::KillAll();
-        Runtime::Reset();
-    }
     // Frames of 0.1 s real time.
-    static void Frames(int n, double dt = 0.1) {
-        for (int i = 0; i < n; ++i) Runtime::Frame(dt);
-    }
+    static void Frames(int n, double dt = 0.1) { TweenFixture::Frames(n, dt); }
 };
 
 struct EaseCase {
