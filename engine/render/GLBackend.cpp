@@ -208,14 +208,10 @@ bool GLBackend::Init(SDL_Window* window, bool ownsWindow, std::string& error) {
     gl.BindBuffer(GL_ARRAY_BUFFER, mSpriteVbo);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mSpriteEbo);
     const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
-    gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
-    gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
-    gl.EnableVertexAttribArray(3);
-    gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, clip)));
+    VertexAttrib(0, 3, GL_FLOAT, false, stride, offsetof(SpriteVertex, position));
+    VertexAttrib(1, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(SpriteVertex, color));
+    VertexAttrib(2, 2, GL_FLOAT, false, stride, offsetof(SpriteVertex, uv));
+    VertexAttrib(3, 2, GL_FLOAT, false, stride, offsetof(SpriteVertex, clip));
     gl.BindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -335,14 +331,10 @@ GLBackend::GpuMesh* GLBackend::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
-    gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-    gl.EnableVertexAttribArray(3);
-    gl.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    VertexAttrib(0, 3, GL_FLOAT, false, stride, offsetof(MeshVertex, pos));
+    VertexAttrib(1, 3, GL_FLOAT, false, stride, offsetof(MeshVertex, normal));
+    VertexAttrib(2, 2, GL_FLOAT, false, stride, offsetof(MeshVertex, uv));
+    VertexAttrib(3, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(MeshVertex, color));
     gl.BindVertexArray(0);
     g.owner = mesh;
     g.version = mesh->version();
@@ -434,6 +426,11 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
     if (pass && list.screenSpace)
         gl.Viewport(static_cast<int>(pass->viewport.x), static_cast<int>(pass->viewport.y), static_cast<int>(pass->viewport.width),
                     static_cast<int>(pass->viewport.height));
+}
+
+void GLBackend::VertexAttrib(unsigned index, int count, unsigned type, bool normalized, int stride, std::size_t offset) {
+    gl.EnableVertexAttribArray(index);
+    gl.VertexAttribPointer(index, count, type, normalized ? GL_TRUE : GL_FALSE, stride, reinterpret_cast<void*>(offset));
 }
 
 void GLBackend::Collect() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +49,8 @@ private:
     void DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& draws, bool blended);
     void DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH);
     void Collect();
+    /// Enables one vertex attribute of the bound vertex array at a byte offset into its vertex.
+    void VertexAttrib(unsigned index, int count, unsigned type, bool normalized, int stride, std::size_t offset);
 
     GLFunctions gl;
     SDL_Window* mWindow = nullptr;
