@@ -136,12 +136,29 @@ int main(int argc, char** argv)
         host = std::make_unique<engine::HeadlessHost>(headless);
     }
 
+    // The start-up holds the hall back until the login has had its time (the loading message with
+    // a wait in seconds begins it, the resources-finished event ends it); measured apart so that
+    // the start-up's own cost shows without it.
+    using Clock = std::chrono::steady_clock;
+    const auto wallStart = Clock::now();
     bool inHall = false;
+    double waitBeganGame = -1.0, waitEndedGame = -1.0;
+    Clock::time_point waitBeganWall{}, waitEndedWall{};
     int tag = 0;
-    EventManger::Instance().Register(EventName::EVENT_GAME_ENTER_HALL,
-                                     EventFunc::Keyed(&tag, 0, [&inHall](const engine::Args&) { inHall = true; }));
+    auto& bus = EventManger::Instance();
+    bus.Register(EventName::EVENT_GAME_ENTER_HALL,
+                 EventFunc::Keyed(&tag, 0, [&inHall](const engine::Args&) { inHall = true; }));
+    bus.Register(EventName::EVENT_GAME_START_LOADING_MESSAGE, EventFunc::Keyed(&tag, 1, [&](const engine::Args& a) {
+        if (a.size() == 3 && waitBeganGame < 0.0) {
+            waitBeganGame = engine::Time::realtimeSinceStartupAsDouble();
+            waitBeganWall = Clock::now();
+        }
+    }));
+    bus.Register(EventName::EVENT_LOAD_RESOURCE_FINISHED, EventFunc::Keyed(&tag, 2, [&](const engine::Args&) {
+        waitEndedGame = engine::Time::realtimeSinceStartupAsDouble();
+        waitEndedWall = Clock::now();
+    }));
 
-    const auto wallStart = std::chrono::steady_clock::now();
     if (!engine::SceneManager::LoadSceneImmediate(SceneName::InitScene)) {
         std::fprintf(stderr, "lumo: the first scene \"%s\" is missing\n", SceneName::InitScene);
         return 1;
@@ -150,10 +167,12 @@ int main(int argc, char** argv)
     bool reported = false;
     while (host->Step()) {
         if (options.exitInHall && inHall && !reported) {
-            const double wallMs =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-            std::printf("entered the hall after %.2f s of game time (%.0f ms wall clock)\n",
-                        engine::Time::realtimeSinceStartupAsDouble(), wallMs);
+            auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+            const bool waited = waitBeganGame >= 0.0 && waitEndedGame >= waitBeganGame;
+            std::printf("entered the hall after %.2f s of game time (%.0f ms wall clock); "
+                        "login wait %.2f s of game time (%.0f ms wall clock)\n",
+                        engine::Time::realtimeSinceStartupAsDouble(), ms(Clock::now() - wallStart),
+                        waited ? waitEndedGame - waitBeganGame : 0.0, waited ? ms(waitEndedWall - waitBeganWall) : 0.0);
             std::fflush(stdout);
             reported = true;
             engine::Application::Quit();

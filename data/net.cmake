@@ -16,5 +16,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/net/NetTypes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/net/ObjAutoSelector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/net/RouletteEnable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/net/ServerData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/net/ServerDB.cpp
   ${CMAKE_CURRENT_LIST_DIR}/net/ServerDef.cpp)
 list(APPEND GAME_LINK_LIBS PkgConfig::NET_CURL OpenSSL::Crypto)

@@ -6,6 +6,7 @@
 #include "data/player/BagItem.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
+#include "engine/data/Decimal.h"
 #include "engine/data/Record.h"
 #include "framework/DateTimeUtil.h"
 #include "framework/NativeUtil.h"
@@ -160,4 +161,95 @@ nlohmann::ordered_json PlayerSimpleData::ToJsonData()
         }
     }
     return ToJsonRaw();
+}
+
+namespace {
+
+/// Takes the other value when it is larger (numbers, dates).
+template <class T>
+void TakeLarger(T& mine, const T& theirs)
+{
+    if (theirs > mine) mine = theirs;
+}
+
+/// Takes the other value when it differs.
+template <class T>
+void TakeDifferent(T& mine, const T& theirs)
+{
+    if (!(theirs == mine)) mine = theirs;
+}
+
+/// Decimal texts compare as numbers; an unreadable text never wins, and loses to a readable one.
+void TakeLargerDecimalText(std::string& mine, const std::string& theirs, bool takeWhenMineEmpty)
+{
+    if (takeWhenMineEmpty && mine.empty()) {
+        mine = theirs;
+        return;
+    }
+    engine::Decimal theirValue;
+    if (!engine::Decimal::TryParse(theirs, theirValue)) return;
+    engine::Decimal myValue;
+    if (!engine::Decimal::TryParse(mine, myValue) || theirValue > myValue) mine = theirs;
+}
+
+}  // namespace
+
+bool PlayerSimpleData::MergeNewData(const PlayerSimpleData& other)
+{
+    // Copy first: `other` may be this very object (the server copy after a create or takeover).
+    const PlayerSimpleData local = other;
+
+    // Uid, TotalGoldStr, TotalGem, SignTableData and SupplyAutoMixSecond are the server's own.
+    TakeDifferent(CharName, local.CharName);
+    TakeLargerDecimalText(CharExpStr, local.CharExpStr, true);
+    TakeLarger(CharLevel, local.CharLevel);
+    TakeLargerDecimalText(GoldStr, local.GoldStr, false);
+    TakeLarger(Gem, local.Gem);
+    TakeLarger(Signature, local.Signature);
+    TakeLarger(SignatureTime, local.SignatureTime);
+    TakeLarger(ViewSignatureTime, local.ViewSignatureTime);
+    TakeDifferent(F, local.F);
+    TakeDifferent(FSignatureTime, local.FSignatureTime);
+    TakeLarger(LuckDraw, local.LuckDraw);
+    TakeLarger(LuckDrawTime, local.LuckDrawTime);
+    TakeLarger(Stage, local.Stage);
+    TakeDifferent(BagItemsStr, local.BagItemsStr);
+    TakeLarger(MyGunMaxLevel, local.MyGunMaxLevel);
+    TakeDifferent(CallGunId, local.CallGunId);
+    TakeLarger(CurEquipId, local.CurEquipId);
+    TakeDifferent(GunBuyCntDicStr, local.GunBuyCntDicStr);
+    TakeLarger(PrevActiveTime, local.PrevActiveTime);
+    TakeLarger(DailyRefreshTime, local.DailyRefreshTime);
+    TakeDifferent(DailyTaskIDList, local.DailyTaskIDList);
+    TakeDifferent(DailyTaskDoneList, local.DailyTaskDoneList);
+    TakeDifferent(AchieveTaskDoneList, local.AchieveTaskDoneList);
+    TakeDifferent(TaskTotalData, local.TaskTotalData);
+    TakeDifferent(TaskDailyData, local.TaskDailyData);
+    TakeDifferent(TaskTotalMixData, local.TaskTotalMixData);
+    TakeDifferent(TaskDailyMixData, local.TaskDailyMixData);
+    TakeDifferent(DailyFirstTotalGold, local.DailyFirstTotalGold);
+    TakeDifferent(DailyFirstTotalDiamond, local.DailyFirstTotalDiamond);
+    TakeLarger(ReviveRefreshTime, local.ReviveRefreshTime);
+    TakeLarger(DailyStageReviveNum, local.DailyStageReviveNum);
+    TakeLarger(DailyChallengeReviveNum, local.DailyChallengeReviveNum);
+    TakeDifferent(WeaEffId, local.WeaEffId);
+    if (WeaEffId == 0) WeaEffId = 200001u;
+    TakeDifferent(UnlockWeaEffL, local.UnlockWeaEffL);
+    if (UnlockWeaEffL.empty()) UnlockWeaEffL = "200001";
+    TakeDifferent(SpeedUpRemainingSecond, local.SpeedUpRemainingSecond);
+    TakeDifferent(SupplyOutputSecond, local.SupplyOutputSecond);
+    TakeLarger(PrivilegeOutputUpId, local.PrivilegeOutputUpId);
+    TakeLarger(PrivilegeGunSaleId, local.PrivilegeGunSaleId);
+    TakeDifferent(SoundToggle, local.SoundToggle);
+    TakeDifferent(MusicToggle, local.MusicToggle);
+    TakeDifferent(ShakeToggle, local.ShakeToggle);
+    TakeDifferent(ChallengeUseCnt, local.ChallengeUseCnt);
+    TakeLarger(ChallengeUseTime, local.ChallengeUseTime);
+    TakeDifferent(FreeGoldUseCnt, local.FreeGoldUseCnt);
+    TakeLarger(FreeGoldUseTime, local.FreeGoldUseTime);
+    TakeDifferent(EquipPendantIdList, local.EquipPendantIdList);
+    TakeDifferent(TotalPendantIdList, local.TotalPendantIdList);
+    TakeLarger(GuideStep, local.GuideStep);
+    TakeDifferent(KV, local.KV);
+    return true;
 }

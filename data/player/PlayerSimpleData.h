@@ -99,6 +99,11 @@ public:
     /// The record as a JSON object exactly as held.
     nlohmann::ordered_json ToJsonRaw() const;
 
+    /// Merges the other (local) record into this (server) copy field by field: larger numbers,
+    /// later dates and changed texts win, decimal texts compare as numbers; `other` never changes.
+    /// Always true.
+    bool MergeNewData(const PlayerSimpleData& other);
+
     /// The field table.
     static const engine::RecordSchema<PlayerSimpleData>& Schema();
 };

@@ -4,6 +4,7 @@
 #include "data/net/ClientConfig.h"
 #include "data/net/DynConfig.h"
 #include "data/net/HttpResultCantainer.h"
+#include "data/net/ServerDB.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "framework/LanguageUtil.h"
@@ -18,15 +19,19 @@ StartupHooks DefaultStartupHooks()
     hooks.nativeInit = [] { NativeUtil::Init(); };
     hooks.dynConfigTryLoad = [] { DynConfig::TryLoad(); };
     hooks.httpInit = [] { HttpResultCantainer::Init(); };
+    hooks.serverDBInit = [] { ServerDB::Instance().Init(); };
     hooks.clientDataInit = [] { ClientDataManager::Instance().Init(); };
     hooks.soundInit = [] {
         SoundManager::Instance()->Init();
         UIWindow::SetSfxHooks([] { SoundManager::Instance()->PlayImportantSFX(); },
                               [] { SoundManager::Instance()->RecoverNormalSFX(); });
     };
+    hooks.serverLoad = [] { ServerDB::Instance().Load(); };
+    hooks.secondsSinceLoadServerBegin = [] { return ServerDB::Instance().GetSecondsSiceLoadServerBegin(); };
     hooks.configInit = [](StartupHooks::Done done) { GameConfigManager::Instance().Init(std::move(done)); };
     hooks.gameDBInit = [] { GameDB::Instance().Init(); };
     hooks.hasIdleEconomyProxy = [] { return GameDB::HasInstance() && GameDB::Instance().PlayerMixProxy != nullptr; };
+    hooks.saveServerData = [] { ServerDB::Instance().SaveServerData(); };
     hooks.saveClientData = [] { ClientDataManager::Instance().SaveClientData(); };
     hooks.isLanguageLoaded = [] { return LanguageUtil::HasTable(); };
     hooks.averageOutputWithPrivilege = []() -> std::optional<engine::Decimal> {

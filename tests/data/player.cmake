@@ -8,3 +8,6 @@ game_add_test(player_rules_test LABEL data
   LIBS game)
 game_add_bench(player_bench LABEL data
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/player_bench.cpp LIBS game)
+game_add_test(player_merge_test LABEL data
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/player_MergeTest.cpp
+  LIBS game)

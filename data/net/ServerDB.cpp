@@ -1,0 +1,451 @@
+#include "data/net/ServerDB.h"
+
+#include <utility>
+
+#include "data/net/ServerData.h"
+#include "data/player/ClientDataManager.h"
+#include "data/player/GameDB.h"
+#include "data/player/LogicUtil.h"
+#include "data/player/PlayerSimpleData.h"
+#include "engine/bridge/DeviceId.h"
+#include "engine/data/DateTime.h"
+#include "engine/data/Json.h"
+#include "framework/CastUtil.h"
+#include "framework/CoroutineUtil.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
+#include "framework/Log.h"
+#include "framework/NativeUtil.h"
+
+using engine::Json;
+using Op = NetSender::OpName;
+using State = NetSender::SenderLoginState;
+
+namespace {
+
+ServerDBHooks gHooks;
+
+template <class... A, class F>
+void CallHook(const F& fn, A&&... args)
+{
+    if (fn) fn(std::forward<A>(args)...);
+}
+
+/// The reply as logged: the login token stays out of the log.
+std::string ReplyTextForLog(const Json& reply)
+{
+    Json copy = reply;
+    if (copy.is_object()) {
+        auto data = copy.find("data");
+        if (data != copy.end() && data->is_object()) data->erase("token");
+    }
+    return engine::DumpJson(copy);
+}
+
+/// "code" read as an integer from its text; 0 when it is not a number.
+int ReplyCode(const Json& reply)
+{
+    return CastUtil::ParseInt(NetSender::CodeText(reply), 0);
+}
+
+std::string TextOf(const Json& value)
+{
+    return value.is_string() ? value.get<std::string>() : engine::DumpJson(value);
+}
+
+const std::shared_ptr<PlayerSimpleData>& LocalRecord()
+{
+    return ClientDataManager::Instance().SimpleData;
+}
+
+/// Sends a partial upload built on the base keys; nothing without a local record.
+template <class F>
+void SendUpload(const char* what, F&& addKeys)
+{
+    if (!LocalRecord()) {
+        std::string line = "[ServerDB] ";
+        line.append(what).append(": no player record");
+        Log::Warning(line);
+        return;
+    }
+    Json data = ServerDB::CreateBaseSendData();
+    addKeys(data, *LocalRecord());
+    NetSender::SendToServer(Op::UPLOAD, data, nullptr, nullptr);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+void ServerDB::ClearState()
+{
+    ServerData.reset();
+    OrignData.reset();
+    ServerBeginLoadTimestamp = 0;
+    IsServerLoaded = false;
+    IsResourceLoaded = false;
+    IsDataJudged = false;
+    mIsSeverLoadedInResourceLoaded = false;
+}
+
+void ServerDB::Init()
+{
+    ++mGeneration;
+    ClearState();
+    if (!mListening) {
+        EventManger& bus = EventManger::Instance();
+        bus.Register(EventName::EVENT_LOAD_SERVER_DATA_FINISHED, EventFunc(this, &ServerDB::OnServerLoaded));
+        bus.Register(EventName::EVENT_LOAD_RESOURCE_FINISHED, EventFunc(this, &ServerDB::OnResourceLoaded));
+        mListening = true;
+    }
+    NetSender::SetLoginLink(this);
+}
+
+void ServerDB::Uninit()
+{
+    ++mGeneration;
+    ClearState();
+    if (mListening) {
+        EventManger& bus = EventManger::Instance();
+        bus.Unregister(EventName::EVENT_LOAD_SERVER_DATA_FINISHED, EventFunc(this, &ServerDB::OnServerLoaded));
+        bus.Unregister(EventName::EVENT_LOAD_RESOURCE_FINISHED, EventFunc(this, &ServerDB::OnResourceLoaded));
+        mListening = false;
+    }
+    if (NetSender::GetLoginLink() == this) NetSender::SetLoginLink(nullptr);
+}
+
+void ServerDB::SetHooks(ServerDBHooks hooks)
+{
+    gHooks = std::move(hooks);
+}
+
+const ServerDBHooks& ServerDB::Hooks()
+{
+    return gHooks;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Login
+
+void ServerDB::Load()
+{
+    ServerBeginLoadTimestamp = engine::DateTime::Now().Ticks();
+    NetSender::LoginState = State::NotLogin;
+    LoadServerData(0.0f, [this](bool success) { OnFirstLogin(success); });
+}
+
+void ServerDB::LoadServerData(float delay, LoadCallback completion)
+{
+    if (!CoroutineUtil::IsValid()) {
+        Log::Error("[ServerDB] no routine host: LOGIN not started");
+        return;
+    }
+    CoroutineUtil::StartCoroutine(LoginRoutine(delay, std::move(completion), mGeneration));
+}
+
+void ServerDB::LoadServerDataInBackground()
+{
+    LoadServerData(0.0f, nullptr);
+}
+
+float ServerDB::GetSecondsSiceLoadServerBegin() const
+{
+    if (ServerBeginLoadTimestamp <= 0) return 0.0f;
+    const int64_t elapsed = engine::DateTime::Now().Ticks() - ServerBeginLoadTimestamp;
+    return static_cast<float>(static_cast<double>(elapsed) / 1.0e7);
+}
+
+engine::Routine ServerDB::LoginRoutine(float delay, LoadCallback completion, uint64_t generation)
+{
+    if (delay > 0.0f) co_await engine::Seconds{delay};
+    if (generation != mGeneration) co_return;  // Uninit or a new Init ended this chain.
+
+    // The device id is the login identity: only its shortened form goes to the log.
+    Log::Debug("LOGIN token: " + engine::DeviceId::Masked(NativeUtil::GetDeviceId()));
+    Log::Debug("LOGIN idfa: " + NativeUtil::GetIDFA());
+    Log::Debug("LOGIN gaid: " + NativeUtil::GetGAID());
+    IsServerLoaded = false;
+    IsDataJudged = false;
+    NetSender::SendToServer(
+        Op::LOGIN,
+        [this, completion, generation](const Json& reply) { OnLoginReply(reply, completion, generation); },
+        [this, completion, generation](const std::string& error) { OnLoginError(error, completion, generation); });
+}
+
+void ServerDB::RetryLogin(const LoadCallback& completion)
+{
+    LoadServerData(kRetrySeconds, completion);
+}
+
+void ServerDB::OnLoginReply(const Json& reply, const LoadCallback& completion, uint64_t generation)
+{
+    if (generation != mGeneration) return;
+    Log::Debug("login success: " + ReplyTextForLog(reply));
+
+    const int code = ReplyCode(reply);
+    bool success = false;
+    if (code == 200) {
+        const auto dataIt = reply.find("data");
+        const bool hasData = dataIt != reply.end() && dataIt->is_object();
+        if (!hasData || ServerData::ReadUid(*dataIt) == 0) {
+            // A "success" that names no player cannot be trusted to replace anything: retry it.
+            Log::Error("login error: code 200 without data or uid");
+        } else {
+            success = true;
+            NetSender::LoginState = State::LoginSuccess;
+            OrignData = std::make_shared<Json>(reply);
+            ClientDataManager& client = ClientDataManager::Instance();
+            if (const auto it = dataIt->find("ctime"); it != dataIt->end()) client.ctime = TextOf(*it);
+            if (const auto it = dataIt->find("token"); it != dataIt->end()) client.token = TextOf(*it);
+            if (GameDB::HasInstance() && GameDB::Instance().PlayerAnalysisProxy) CallHook(gHooks.checkFirstLogin);
+        }
+    }
+    if (!success) {
+        NetSender::LoginState = code == 206 ? State::ServerMaintain : State::LoginFail;
+        RetryLogin(completion);
+    }
+    if (completion) completion(success);
+}
+
+void ServerDB::OnLoginError(const std::string& error, const LoadCallback& completion, uint64_t generation)
+{
+    if (generation != mGeneration) return;
+    Log::Error("login error: " + error);
+    NetSender::LoginState = State::LoginFail;
+    RetryLogin(completion);
+    if (completion) completion(false);
+}
+
+void ServerDB::OnFirstLogin(bool success)
+{
+    if (!success || !OrignData) return;
+    ServerData = std::make_shared<::ServerData>();
+    ServerData->LoadFromServer(*OrignData);
+    EventManger::Instance().Trigger(EventName::EVENT_LOAD_SERVER_DATA_FINISHED);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Judgement
+
+void ServerDB::OnServerLoaded()
+{
+    IsServerLoaded = true;
+    if (IsResourceLoaded && !IsDataJudged) {
+        IsDataJudged = true;
+        JudgeServerData();
+    }
+}
+
+void ServerDB::OnResourceLoaded()
+{
+    IsResourceLoaded = true;
+    mIsSeverLoadedInResourceLoaded = IsServerLoaded;
+
+    ClientDataManager& client = ClientDataManager::Instance();
+    const bool serverIn = IsServerLoaded && ServerData != nullptr;
+    if (!client.IsDataValid()) {
+        if (serverIn && !ServerData->IsEmpty && OrignData) {
+            client.LoadFromServer(*OrignData);
+        } else {
+            client.CreateClientData();
+        }
+    } else if (serverIn) {
+        const uint32_t localUid = client.SimpleData->Uid;
+        if (localUid != 0 && localUid != ServerData->Uid) {
+            // Another player's record on this device: start a new one before judging.
+            client.CreateClientData();
+        } else if (!ServerData->IsEmpty && ServerData->ServerCmd == ::ServerCmd::NotOK && OrignData) {
+            client.LoadFromServer(*OrignData);
+        }
+    }
+
+    if (IsResourceLoaded && IsServerLoaded && !IsDataJudged) {
+        IsDataJudged = true;
+        JudgeServerData();
+    }
+}
+
+void ServerDB::JudgeServerData()
+{
+    if (!ServerData) return;
+    const ::ServerData::JudegResult result = ServerData->Judge();
+    const std::string uid = std::to_string(ServerData->Uid);
+    CallHook(gHooks.triggerSetUniqueId, uid);
+    CallHook(gHooks.triskoSetUserId, uid);
+    CallHook(gHooks.ylhGdtSetUserId, uid);
+
+    switch (result) {
+    case ::ServerData::JudegResult::None:
+        CallHook(gHooks.triggerLogin);
+        break;
+    case ::ServerData::JudegResult::ServerCreate:
+        CallHook(gHooks.triggerRegister);
+        CallHook(gHooks.triggerCreateRole, uid);
+        NetSender::SendToServer(Op::CREATE, ServerData->ToJsonData(), nullptr, nullptr);
+        CallHook(gHooks.analysisInstall);
+        break;
+    case ::ServerData::JudegResult::ServerUpdate:
+        CallHook(gHooks.triggerLogin);
+        NetSender::SendToServer(Op::UPLOAD, ServerData->ToJsonData(), nullptr, nullptr);
+        break;
+    }
+    SendDeviceInfo();
+    CallHook(gHooks.analysisLogin);
+}
+
+void ServerDB::SaveServerData()
+{
+    // An empty server copy has not been created from the local record yet: uploading its blank
+    // record would overwrite the server's with zero values.
+    if (!ServerData || ServerData->IsEmpty || !LocalRecord()) return;
+    ServerData->Merge();
+    NetSender::SendToServer(Op::UPLOAD, ServerData->ToJsonData(), nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gate link
+
+std::string ServerDB::SessionToken() const
+{
+    return ClientDataManager::Instance().token;
+}
+
+bool ServerDB::HasServerData() const
+{
+    return ServerData != nullptr;
+}
+
+bool ServerDB::IsServerCmdNotOK() const
+{
+    return ServerData != nullptr && ServerData->ServerCmd == ::ServerCmd::NotOK;
+}
+
+bool ServerDB::IsHigherThanClient() const
+{
+    return ServerData != nullptr && ServerData->IsHigherThanClient;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Partial uploads and queries
+
+Json ServerDB::CreateBaseSendData()
+{
+    Json data = Json::object();
+    const auto& rec = LocalRecord();
+    data["Uid"] = rec ? rec->Uid : 0u;
+    data["CharLevel"] = rec ? rec->CharLevel : 0u;
+    return data;
+}
+
+void ServerDB::SendMixKeys(Json& data)
+{
+    PlayerSimpleData& rec = *LocalRecord();
+    if (GameDB::HasInstance()) {
+        if (const auto& mix = GameDB::Instance().PlayerMixProxy) {
+            rec.BagItemsStr = LogicUtil::BagItemsToString(mix->BagItems());
+            rec.GunBuyCntDicStr = LogicUtil::DictionaryToString(mix->GunBuyCntDic());
+        }
+    }
+    data["BagItemsStr"] = rec.BagItemsStr;
+    data["MyGunMaxLevel"] = rec.MyGunMaxLevel;
+    data["CallGunId"] = rec.CallGunId;
+    data["CurEquipId"] = rec.CurEquipId;
+    data["GunBuyCntDicStr"] = rec.GunBuyCntDicStr;
+    data["PrevActiveTime"] = rec.PrevActiveTime;
+}
+
+void ServerDB::SendDeviceInfo()
+{
+    SendUpload("SendDeviceInfo", [](Json& data, PlayerSimpleData&) {
+        data["idfa"] = NativeUtil::GetIDFA();
+        data["gaid"] = NativeUtil::GetGAID();
+    });
+}
+
+void ServerDB::SendCharName(const std::string& name)
+{
+    SendUpload("SendCharName", [&name](Json& data, PlayerSimpleData&) { data["CharName"] = name; });
+}
+
+void ServerDB::SendBaseInfo()
+{
+    SendUpload("SendBaseInfo", [](Json& data, PlayerSimpleData& rec) {
+        data["CharExpStr"] = rec.CharExpStr;
+        data["GoldStr"] = rec.GoldStr;
+        data["TotalGoldStr"] = rec.TotalGoldStr;
+        data["Gem"] = rec.Gem;
+        SendMixKeys(data);
+    });
+}
+
+void ServerDB::SendSetting()
+{
+    SendUpload("SendSetting", [](Json& data, PlayerSimpleData& rec) {
+        data["SoundToggle"] = rec.SoundToggle;
+        data["MusicToggle"] = rec.MusicToggle;
+        data["ShakeToggle"] = rec.ShakeToggle;
+    });
+}
+
+void ServerDB::SendMix()
+{
+    SendUpload("SendMix", [](Json& data, PlayerSimpleData&) { SendMixKeys(data); });
+}
+
+void ServerDB::SendPrivilege()
+{
+    SendUpload("SendPrivilege", [](Json& data, PlayerSimpleData& rec) {
+        data["PrivilegeGunSaleId"] = rec.PrivilegeGunSaleId;
+        data["PrivilegeOutputUpId"] = rec.PrivilegeOutputUpId;
+    });
+}
+
+void ServerDB::SendSpeedUp()
+{
+    SendUpload("SendSpeedUp",
+               [](Json& data, PlayerSimpleData& rec) { data["SpeedUpRemainingSecond"] = rec.SpeedUpRemainingSecond; });
+}
+
+void ServerDB::SendSupply()
+{
+    SendUpload("SendSupply", [](Json& data, PlayerSimpleData& rec) { data["SupplyOutputSecond"] = rec.SupplyOutputSecond; });
+}
+
+void ServerDB::SendSupplyAutoMix()
+{
+    SendUpload("SendSupplyAutoMix",
+               [](Json& data, PlayerSimpleData& rec) { data["SupplyAutoMixSecond"] = rec.SupplyAutoMixSecond; });
+}
+
+void ServerDB::SendGuide()
+{
+    SendUpload("SendGuide", [](Json& data, PlayerSimpleData& rec) { data["GuideStep"] = rec.GuideStep; });
+}
+
+void ServerDB::SendUpdateRank(uint32_t rankScore, int rankType)
+{
+    Json data = CreateBaseSendData();
+    data["rankScore"] = rankScore;
+    data["rankType"] = rankType;
+    NetSender::SendToServer(Op::UPDATE_RANK, data, nullptr, nullptr);
+}
+
+void ServerDB::SendGetRank(int rankType, NetSender::SuccessFunc onSuccess, NetSender::FailFunc onFail)
+{
+    Json data = CreateBaseSendData();
+    data["top"] = 50;
+    data["step"] = 50;
+    data["rankType"] = rankType;
+    NetSender::SendToServer(Op::GET_RANK, data, std::move(onSuccess), std::move(onFail));
+}
+
+void ServerDB::SendGetSignIn(NetSender::SuccessFunc onSuccess, NetSender::FailFunc onFail)
+{
+    NetSender::SendToServer(Op::GET_SIGNIN, CreateBaseSendData(), std::move(onSuccess), std::move(onFail));
+}
+
+void ServerDB::SendGetServerTime(NetSender::SuccessFunc onSuccess, NetSender::FailFunc onFail)
+{
+    NetSender::SendToServer(Op::GET_SERVER_TIME, CreateBaseSendData(), std::move(onSuccess), std::move(onFail));
+}

@@ -1,0 +1,117 @@
+#include "data/net/ServerData.h"
+
+#include <limits>
+#include <string>
+
+#include "data/player/ClientDataManager.h"
+#include "data/player/GameDB.h"
+#include "data/player/PlayerSimpleData.h"
+#include "engine/data/Json.h"
+#include "framework/CastUtil.h"
+#include "framework/Log.h"
+
+namespace {
+
+/// A reply value as plain text: strings as they are, other values as compact JSON, absent as "".
+std::string ValueText(const engine::Json& obj, const char* key)
+{
+    if (!obj.is_object()) return {};
+    const auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return {};
+    return it->is_string() ? it->get<std::string>() : engine::DumpJson(*it);
+}
+
+const engine::Json& DataOf(const engine::Json& reply)
+{
+    static const engine::Json kEmpty = engine::Json::object();
+    if (!reply.is_object()) return kEmpty;
+    const auto it = reply.find("data");
+    return (it != reply.end() && it->is_object()) ? *it : kEmpty;
+}
+
+}  // namespace
+
+ServerData::ServerData() : SimpleData(std::make_shared<PlayerSimpleData>()) {}
+
+uint32_t ServerData::ReadUid(const engine::Json& data)
+{
+    if (!data.is_object()) return 0;
+    const auto it = data.find("uid");
+    if (it == data.end()) return 0;
+    if (it->is_number_unsigned()) {
+        const uint64_t v = it->get<uint64_t>();
+        return v <= std::numeric_limits<uint32_t>::max() ? static_cast<uint32_t>(v) : 0u;
+    }
+    if (it->is_number_integer()) {
+        const int64_t v = it->get<int64_t>();
+        return (v > 0 && v <= static_cast<int64_t>(std::numeric_limits<uint32_t>::max())) ? static_cast<uint32_t>(v) : 0u;
+    }
+    if (it->is_string()) return CastUtil::ParseUint(it->get<std::string>(), 0u);
+    return 0;
+}
+
+void ServerData::LoadFromServer(const engine::Json& reply)
+{
+    Log::Debug("code: " + ValueText(reply, "code") + " msg: " + ValueText(reply, "msg"));
+    const engine::Json& data = DataOf(reply);
+    Uid = ReadUid(data);
+    IsEmpty = !data.contains("CharLevel");
+    if (IsEmpty) return;
+    auto rec = std::make_shared<PlayerSimpleData>();
+    ClientDataManager::InitDefaultFields(data, *rec);
+    SimpleData = std::move(rec);
+    const auto ok = data.find("isDataOk");
+    const bool notOk = ok != data.end() && ok->is_string() && ok->get<std::string>() == "false";
+    ServerCmd = notOk ? ::ServerCmd::NotOK : ::ServerCmd::OK;
+}
+
+ServerData::JudegResult ServerData::Judge()
+{
+    Log::Debug("[ServerData] Judge()");
+    ClientDataManager& client = ClientDataManager::Instance();
+    if (!client.SimpleData) {
+        // The resources-loaded step always leaves a local record; without one there is nothing to judge.
+        Log::Error("[ServerData] Judge() without a local record");
+        return JudegResult::None;
+    }
+    PlayerSimpleData& local = *client.SimpleData;
+    if (local.Uid == 0) local.Uid = Uid;
+
+    if (IsEmpty) {
+        Log::Debug("Judge: server empty.");
+        Copy();
+        IsEmpty = false;
+        return JudegResult::ServerCreate;
+    }
+    Log::Debug("Judge: merge.");
+    if (local.CharLevel >= SimpleData->CharLevel) {
+        Merge();
+        return JudegResult::ServerUpdate;
+    }
+    if (GameDB::HasInstance() && GameDB::Instance().IsInitComplete) {
+        // The proxies already hold the local record; swapping it now would split the game state.
+        IsHigherThanClient = true;
+        return JudegResult::None;
+    }
+    client.SimpleData = SimpleData;
+    return JudegResult::ServerUpdate;
+}
+
+bool ServerData::Merge()
+{
+    Log::Debug("[ServerData] Merge()");
+    const auto& local = ClientDataManager::Instance().SimpleData;
+    if (!local) return false;
+    return SimpleData->MergeNewData(*local);
+}
+
+void ServerData::Copy()
+{
+    Log::Debug("[ServerData] Copy()");
+    SimpleData = ClientDataManager::Instance().SimpleData;
+}
+
+engine::Json ServerData::ToJsonData()
+{
+    return SimpleData ? SimpleData->ToJsonData() : engine::Json::object();
+}

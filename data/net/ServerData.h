@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <nlohmann/json_fwd.hpp>
+
+class PlayerSimpleData;
+
+/// The server's verdict on its copy of the player record.
+enum class ServerCmd : int { OK = 0, NotOK = 1 };
+
+/// The server's copy of the player record, read from a LOGIN reply, and its judgement against
+/// the local record (ClientDataManager::SimpleData). Main thread only.
+class ServerData {
+public:
+    enum class JudegResult : int { None = 0, ServerCreate = 1, ServerUpdate = 2 };
+
+    /// Player id given by the server.
+    uint32_t Uid = 0;
+    /// The server holds no record for this player yet.
+    bool IsEmpty = false;
+    /// The server's record; after Copy or a takeover, the very object of the local record.
+    std::shared_ptr<PlayerSimpleData> SimpleData;
+    /// NotOK when the reply's "isDataOk" is the string "false".
+    ::ServerCmd ServerCmd = ::ServerCmd::OK;
+    /// The server's record has a higher level than a local record it can no longer replace.
+    bool IsHigherThanClient = false;
+
+    /// Holds a freshly constructed record.
+    ServerData();
+
+    /// Reads a LOGIN reply: uid, emptiness (no "CharLevel"), the record with defaults, "isDataOk".
+    void LoadFromServer(const nlohmann::ordered_json& reply);
+    /// Judges the server copy against the local record; a local Uid of 0 takes the server's.
+    JudegResult Judge();
+    /// Merges the local record into the server copy; the local record is untouched.
+    bool Merge();
+    /// The server copy becomes the local record object itself.
+    void Copy();
+    /// The server copy as a JSON object (encoded fields refreshed from the live proxies first).
+    nlohmann::ordered_json ToJsonData();
+
+    /// The player id of a reply's "data"."uid" (number or decimal text); 0 when absent or not a uint32.
+    static uint32_t ReadUid(const nlohmann::ordered_json& data);
+};

@@ -1,0 +1,137 @@
+// Merging the local player record into the server's copy, field by field.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/player/PlayerSimpleData.h"
+#include "engine/data/DateTime.h"
+#include "engine/data/Json.h"
+
+namespace {
+
+using engine::DateTime;
+
+struct MergeCase {
+    const char* name;
+    std::function<void(PlayerSimpleData& server, PlayerSimpleData& local)> setUp;
+    std::function<void(const PlayerSimpleData& merged)> check;
+};
+
+TEST(PlayerMergeTest, FieldRulesTable)
+{
+    const DateTime early(2024, 3, 1, 8, 0, 0);
+    const DateTime late(2024, 3, 2, 8, 0, 0);
+    const std::vector<MergeCase> cases = {
+        {"GoldStr larger local number wins", [](auto& s, auto& l) { s.GoldStr = "150"; l.GoldStr = "200"; },
+         [](const auto& m) { EXPECT_EQ(m.GoldStr, "200"); }},
+        {"GoldStr smaller local leaves server", [](auto& s, auto& l) { s.GoldStr = "150"; l.GoldStr = "100"; },
+         [](const auto& m) { EXPECT_EQ(m.GoldStr, "150"); }},
+        // As texts "9" > "10"; as numbers the local 10 is larger.
+        {"GoldStr compared as numbers", [](auto& s, auto& l) { s.GoldStr = "9"; l.GoldStr = "10"; },
+         [](const auto& m) { EXPECT_EQ(m.GoldStr, "10"); }},
+        {"GoldStr fractions", [](auto& s, auto& l) { s.GoldStr = "1.50"; l.GoldStr = "1.5"; },
+         [](const auto& m) { EXPECT_EQ(m.GoldStr, "1.50"); }},
+        {"GoldStr past 64 bits", [](auto& s, auto& l) {
+             s.GoldStr = "79228162514264337593543950334";
+             l.GoldStr = "79228162514264337593543950335";
+         },
+         [](const auto& m) { EXPECT_EQ(m.GoldStr, "79228162514264337593543950335"); }},
+        {"GoldStr unreadable local never wins", [](auto& s, auto& l) { s.GoldStr = "150"; l.GoldStr = "lots"; },
+         [](const auto& m) { EXPECT_EQ(m.GoldStr, "150"); }},
+        {"GoldStr unreadable server loses", [](auto& s, auto& l) { s.GoldStr = ""; l.GoldStr = "5"; },
+         [](const auto& m) { EXPECT_EQ(m.GoldStr, "5"); }},
+        {"CharExpStr empty server takes local", [](auto& s, auto& l) { s.CharExpStr = ""; l.CharExpStr = "0"; },
+         [](const auto& m) { EXPECT_EQ(m.CharExpStr, "0"); }},
+        {"CharExpStr larger server stays", [](auto& s, auto& l) { s.CharExpStr = "300"; l.CharExpStr = "299.9"; },
+         [](const auto& m) { EXPECT_EQ(m.CharExpStr, "300"); }},
+        {"TotalGoldStr never", [](auto& s, auto& l) { s.TotalGoldStr = "1"; l.TotalGoldStr = "999"; },
+         [](const auto& m) { EXPECT_EQ(m.TotalGoldStr, "1"); }},
+        {"Uid never", [](auto& s, auto& l) { s.Uid = 7; l.Uid = 9; }, [](const auto& m) { EXPECT_EQ(m.Uid, 7u); }},
+        {"Gem below server leaves server", [](auto& s, auto& l) { s.Gem = 50; l.Gem = 40; },
+         [](const auto& m) { EXPECT_EQ(m.Gem, 50u); }},
+        {"Gem unsigned 64-bit", [](auto& s, auto& l) { s.Gem = 1; l.Gem = 0xFFFFFFFFFFFFFFFFull; },
+         [](const auto& m) { EXPECT_EQ(m.Gem, 0xFFFFFFFFFFFFFFFFull); }},
+        {"TotalGem never", [](auto& s, auto& l) { s.TotalGem = 1; l.TotalGem = 9; },
+         [](const auto& m) { EXPECT_EQ(m.TotalGem, 1u); }},
+        {"CharLevel larger", [](auto& s, auto& l) { s.CharLevel = 3; l.CharLevel = 4; },
+         [](const auto& m) { EXPECT_EQ(m.CharLevel, 4u); }},
+        {"Stage larger only", [](auto& s, auto& l) { s.Stage = 8; l.Stage = 2; },
+         [](const auto& m) { EXPECT_EQ(m.Stage, 8u); }},
+        {"CallGunId different (may go down)", [](auto& s, auto& l) { s.CallGunId = 8; l.CallGunId = 2; },
+         [](const auto& m) { EXPECT_EQ(m.CallGunId, 2u); }},
+        {"SoundToggle false over true", [](auto& s, auto& l) { s.SoundToggle = true; l.SoundToggle = false; },
+         [](const auto& m) { EXPECT_FALSE(m.SoundToggle); }},
+        {"SignatureTime later", [&](auto& s, auto& l) { s.SignatureTime = late; l.SignatureTime = early; },
+         [&](const auto& m) { EXPECT_EQ(m.SignatureTime, late); }},
+        {"ChallengeUseTime later local wins", [&](auto& s, auto& l) { s.ChallengeUseTime = early; l.ChallengeUseTime = late; },
+         [&](const auto& m) { EXPECT_EQ(m.ChallengeUseTime, late); }},
+        {"FSignatureTime different (earlier wins)", [&](auto& s, auto& l) { s.FSignatureTime = late; l.FSignatureTime = early; },
+         [&](const auto& m) { EXPECT_EQ(m.FSignatureTime, early); }},
+        {"null text differs from empty", [](auto& s, auto& l) { s.DailyTaskIDList = NullableString(""); l.DailyTaskIDList = NullableString(); },
+         [](const auto& m) { EXPECT_TRUE(m.DailyTaskIDList.IsNull()); }},
+        {"SupplyAutoMixSecond never", [](auto& s, auto& l) { s.SupplyAutoMixSecond = 5.0; l.SupplyAutoMixSecond = 50.0; },
+         [](const auto& m) { EXPECT_EQ(m.SupplyAutoMixSecond, 5.0); }},
+        {"SpeedUpRemainingSecond different", [](auto& s, auto& l) { s.SpeedUpRemainingSecond = 50.0; l.SpeedUpRemainingSecond = 0.0; },
+         [](const auto& m) { EXPECT_EQ(m.SpeedUpRemainingSecond, 0.0); }},
+        {"PrivilegeOutputUpId larger (signed)", [](auto& s, auto& l) { s.PrivilegeOutputUpId = 2; l.PrivilegeOutputUpId = -1; },
+         [](const auto& m) { EXPECT_EQ(m.PrivilegeOutputUpId, 2); }},
+        {"GuideStep larger", [](auto& s, auto& l) { s.GuideStep = 1; l.GuideStep = 6; },
+         [](const auto& m) { EXPECT_EQ(m.GuideStep, 6); }},
+        {"KV different", [](auto& s, auto& l) { s.KV = "{}"; l.KV = R"({"SR":"1"})"; },
+         [](const auto& m) { EXPECT_EQ(m.KV, R"({"SR":"1"})"); }},
+        {"muzzle effect defaults when both empty", [](auto& s, auto& l) {
+             s.WeaEffId = 0; l.WeaEffId = 0; s.UnlockWeaEffL = ""; l.UnlockWeaEffL = "";
+         },
+         [](const auto& m) {
+             EXPECT_EQ(m.WeaEffId, 200001u);
+             EXPECT_EQ(m.UnlockWeaEffL, "200001");
+         }},
+        {"muzzle effect local choice kept", [](auto& s, auto& l) {
+             s.WeaEffId = 200001; l.WeaEffId = 200003; s.UnlockWeaEffL = "200001"; l.UnlockWeaEffL = "200001|200003";
+         },
+         [](const auto& m) {
+             EXPECT_EQ(m.WeaEffId, 200003u);
+             EXPECT_EQ(m.UnlockWeaEffL, "200001|200003");
+         }},
+    };
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerSimpleData server;
+        PlayerSimpleData local;
+        server.GoldStr = local.GoldStr = "0";
+        server.CharExpStr = local.CharExpStr = "0";
+        c.setUp(server, local);
+        const std::string localBefore = engine::DumpJson(local.ToJsonRaw());
+        EXPECT_TRUE(server.MergeNewData(local));
+        c.check(server);
+        EXPECT_EQ(engine::DumpJson(local.ToJsonRaw()), localBefore) << "the local record changed";
+    }
+}
+
+TEST(PlayerMergeTest, LargerFieldsNeverGoDownAndSelfMergeIsStable)
+{
+    PlayerSimpleData server;
+    server.GoldStr = "500";
+    server.CharExpStr = "10";
+    server.MyGunMaxLevel = 9;
+    PlayerSimpleData local = server;
+    local.MyGunMaxLevel = 4;  // the local value went down during the run
+    local.GoldStr = "20";
+    server.MergeNewData(local);
+    EXPECT_EQ(server.MyGunMaxLevel, 9u);
+    EXPECT_EQ(server.GoldStr, "500");
+
+    // After a create the server copy is the local record itself: merging it into itself is harmless.
+    PlayerSimpleData same = server;
+    same.UnlockWeaEffL = "200001";
+    same.WeaEffId = 0;
+    const std::string before = engine::DumpJson(same.ToJsonRaw());
+    EXPECT_TRUE(same.MergeNewData(same));
+    EXPECT_EQ(same.WeaEffId, 200001u);
+    same.WeaEffId = 0;
+    EXPECT_EQ(engine::DumpJson(same.ToJsonRaw()), before);
+}
+
+}  // namespace

@@ -1,0 +1,632 @@
+// Login and synchronisation of the player record against the game-server peer running in-process:
+// the judgement (create, merge and upload, takeover, refusal), the retry chain on game time, the
+// background login of code 205, replies without a player, and the partial uploads' data.
+#include "NetTestEnv.h"
+
+#include "data/net/NetSender.h"
+#include "data/net/ServerDB.h"
+#include "data/net/ServerData.h"
+#include "data/player/ClientDataManager.h"
+#include "data/player/ClientLocalDataManager.h"
+#include "data/player/GameDB.h"
+#include "data/player/PlayerAnalysisProxy.h"
+#include "data/player/PlayerSimpleData.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/data/Json.h"
+#include "engine/platform/HeadlessHost.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
+#include "framework/GlobalCoroutine.h"
+#include "framework/GlobalTick.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using engine::Json;
+using State = NetSender::SenderLoginState;
+
+constexpr double kFrame = 0.1;  // seconds of game time per frame
+
+/// Answers every POST with a fixed reply and keeps the bodies (what the client really sent).
+class CapturingServer {
+public:
+    explicit CapturingServer(std::string reply) : mReply(std::move(reply))
+    {
+        mServer.Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mBodies.push_back(req.body);
+            res.set_content(mReply, "application/json");
+        });
+        mPort = mServer.bind_to_any_port("127.0.0.1");
+        mThread = std::thread([this] { mServer.listen_after_bind(); });
+        while (!mServer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~CapturingServer()
+    {
+        mServer.stop();
+        mThread.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(mPort) + "/server/"; }
+    std::vector<std::string> Bodies()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mBodies;
+    }
+    void SetReply(std::string reply)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mReply = std::move(reply);
+    }
+
+private:
+    httplib::Server mServer;
+    std::thread mThread;
+    std::mutex mMutex;
+    std::vector<std::string> mBodies;
+    std::string mReply;
+    int mPort = 0;
+};
+
+class ServerDBTest : public ::testing::Test, public nettest::NetFixtureBase {
+protected:
+    void SetUp() override
+    {
+        engine::Runtime::Reset();
+        EventManger::Instance().Uninit();
+        SetUpNet(true);
+        ASSERT_TRUE(peer) << startError;
+        engine::Settings::Global().Set("StorageKey", "abcde");
+        engine::HeadlessOptions options;
+        options.frameTime = kFrame;
+        options.injectClock = false;  // the peer checks request timestamps against the real clock
+        options.dataPath = dataDir.string();
+        host = std::make_unique<engine::HeadlessHost>(options);
+        engine::GameObject* main = engine::GameObject::Create("Main");
+        main->AddComponent<GlobalCoroutine>();
+        main->AddComponent<GlobalTick>();  // carries the per-frame result delivery
+
+        ClientDataManager::Instance().Reset();
+        ClientLocalDataManager::Instance().LocalData.reset();
+        GameDB::Instance().IsInitComplete = false;
+        NetSender::LoginState = State::NotLogin;
+        ServerDB::SetHooks(RecordingHooks());
+        ServerDB::Instance().Init();
+        deviceId = NativeUtil::GetDeviceId();
+    }
+
+    void TearDown() override
+    {
+        ServerDB::Instance().Uninit();
+        ServerDB::SetHooks({});
+        GameDB::Instance().IsInitComplete = false;
+        GameDB::Instance().PlayerAnalysisProxy.reset();
+        ClientDataManager::Instance().Reset();
+        ClientLocalDataManager::Instance().LocalData.reset();
+        NetSender::LoginState = State::NotLogin;
+        NetSender::SetLoginLink(nullptr);
+        TearDownNet();
+        host.reset();
+        engine::Runtime::Reset();
+        EventManger::Instance().Uninit();
+    }
+
+    ServerDBHooks RecordingHooks()
+    {
+        ServerDBHooks h;
+        auto add = [this](std::string s) { calls.push_back(std::move(s)); };
+        h.triggerSetUniqueId = [add](const std::string& uid) { add("uniqueId:" + uid); };
+        h.triggerLogin = [add] { add("ttLogin"); };
+        h.triggerRegister = [add] { add("register"); };
+        h.triggerCreateRole = [add](const std::string& uid) { add("createRole:" + uid); };
+        h.triskoSetUserId = [add](const std::string& uid) { add("trisko:" + uid); };
+        h.ylhGdtSetUserId = [add](const std::string& uid) { add("ylh:" + uid); };
+        h.checkFirstLogin = [add] { add("firstLogin"); };
+        h.analysisInstall = [add] { add("install"); };
+        h.analysisLogin = [add] { add("analysisLogin"); };
+        return h;
+    }
+
+    /// One frame, then waits for the requests it started so the next frame delivers their replies.
+    void Step(int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i) {
+            host->Step();
+            HttpViaWebRequest::WaitIdle(std::chrono::seconds(15));
+        }
+    }
+    void StepSeconds(double seconds) { Step(static_cast<int>(seconds / kFrame + 0.5)); }
+    bool StepUntil(const std::function<bool()>& done, int maxFrames = 100)
+    {
+        for (int i = 0; i < maxFrames && !done(); ++i) Step();
+        return done();
+    }
+    /// Frames until nothing is in flight or waiting for delivery.
+    void Settle()
+    {
+        for (int i = 0; i < 20; ++i) {
+            Step();
+            if (HttpViaWebRequest::InFlight() == 0 && HttpResultCantainer::WorkingCount() == 0) return;
+        }
+        ADD_FAILURE() << "requests did not settle";
+    }
+
+    static ServerDB& Db() { return ServerDB::Instance(); }
+    static std::shared_ptr<PlayerSimpleData>& Local() { return ClientDataManager::Instance().SimpleData; }
+    static void ResourcesLoaded() { EventManger::Instance().Trigger(EventName::EVENT_LOAD_RESOURCE_FINISHED); }
+
+    /// The peer's stored record of this device.
+    Json PeerRecord()
+    {
+        const auto text = peer->PlayerRecordJson(deviceId);
+        return text ? Json::parse(*text) : Json();
+    }
+
+    /// A new start of the game: the server link starts over, the local record stays in memory.
+    void Restart()
+    {
+        Db().Uninit();
+        Db().Init();
+        calls.clear();
+    }
+
+    /// Logs in and waits for the server copy.
+    void LoginAndWait()
+    {
+        Db().Load();
+        ASSERT_TRUE(StepUntil([] { return Db().IsServerLoaded; })) << "no server copy";
+    }
+
+    /// The first start on this device: a new local record, created on the server.
+    void FirstRun()
+    {
+        LoginAndWait();
+        ResourcesLoaded();
+        Settle();
+        ASSERT_TRUE(PeerRecord().contains("CharLevel"));
+    }
+
+    /// Sends GET_RANK and waits for the outcome; returns the reply code text or "fail:<text>".
+    std::string GetRank()
+    {
+        std::string outcome;
+        ServerDB::SendGetRank(
+            1, [&](const Json& r) { outcome = NetSender::CodeText(r); },
+            [&](const std::string& e) { outcome = "fail:" + e; });
+        StepUntil([&] { return !outcome.empty(); });
+        return outcome;
+    }
+
+    static int CountLines(const nettest::LogCapture& log, const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        return static_cast<int>(std::count_if(log.lines.begin(), log.lines.end(),
+                                              [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    }
+
+    std::unique_ptr<engine::HeadlessHost> host;
+    std::string deviceId;
+    std::vector<std::string> calls;
+};
+
+TEST_F(ServerDBTest, FirstLoginCreatesTheServerRecordFromANewLocalRecord)
+{
+    nettest::LogCapture log;
+    EXPECT_EQ(Db().GetSecondsSiceLoadServerBegin(), 0.0f);
+    EXPECT_FALSE(Db().HasServerData());
+
+    Db().Load();
+    EXPECT_EQ(NetSender::LoginState, State::NotLogin);
+    ASSERT_TRUE(StepUntil([] { return Db().IsServerLoaded; }));
+    EXPECT_GT(Db().GetSecondsSiceLoadServerBegin(), 0.0f);
+    EXPECT_EQ(NetSender::LoginState, State::LoginSuccess);
+    ASSERT_TRUE(Db().ServerData);
+    const uint32_t uid = Db().ServerData->Uid;
+    EXPECT_GT(uid, 0u);
+    EXPECT_TRUE(Db().ServerData->IsEmpty);
+    EXPECT_FALSE(Db().IsDataJudged);  // waits for the resources
+    ASSERT_TRUE(Db().OrignData);
+    const std::string token = ClientDataManager::Instance().token;
+    EXPECT_FALSE(token.empty());
+    EXPECT_FALSE(ClientDataManager::Instance().ctime.empty());
+    EXPECT_EQ(ClientDataManager::Instance().IsDataValid(), false);
+    const long long posted = NetSender::PostedCount();
+    Db().SaveServerData();  // a pause now must not upload the blank copy over the server's
+    EXPECT_EQ(NetSender::PostedCount(), posted);
+
+    ResourcesLoaded();
+    EXPECT_TRUE(Db().IsSeverLoadedInResourceLoaded());
+    EXPECT_TRUE(Db().IsDataJudged);
+    ASSERT_TRUE(Local());
+    EXPECT_EQ(Local(), Db().ServerData->SimpleData) << "after a create the two copies are one object";
+    EXPECT_FALSE(Db().ServerData->IsEmpty);
+    EXPECT_EQ(Local()->Uid, uid);
+    const std::string id = std::to_string(uid);
+    EXPECT_EQ(calls, (std::vector<std::string>{"uniqueId:" + id, "trisko:" + id, "ylh:" + id, "register",
+                                               "createRole:" + id, "install", "analysisLogin"}));
+
+    Settle();
+    const Json stored = PeerRecord();
+    EXPECT_EQ(stored.value("Uid", 0u), uid);
+    EXPECT_EQ(stored.value("CharLevel", 0u), 1u);
+    EXPECT_EQ(stored.value("GoldStr", ""), "10000");
+    EXPECT_EQ(stored.value("CharName", ""), Local()->CharName);
+
+    // The login token and the whole device id stay out of the log.
+    EXPECT_TRUE(log.Has("login success: "));
+    EXPECT_TRUE(log.Has("LOGIN token: "));
+    EXPECT_FALSE(log.Has(token)) << log.All();
+    EXPECT_FALSE(log.Has(deviceId)) << log.All();
+
+    // Once the judgement has run, an event of either kind does not run it again.
+    calls.clear();
+    EventManger::Instance().Trigger(EventName::EVENT_LOAD_SERVER_DATA_FINISHED);
+    ResourcesLoaded();
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ServerDBTest, SecondStartMergesTheLocalRecordAndUploadsIt)
+{
+    FirstRun();
+    Local()->GoldStr = "25000";
+    Local()->CharLevel = 2;
+    Local()->SoundToggle = false;
+    const auto localBefore = Local();
+
+    Restart();
+    GameDB::Instance().PlayerAnalysisProxy = std::make_shared<PlayerAnalysisProxy>();
+    LoginAndWait();
+    EXPECT_EQ(calls, (std::vector<std::string>{"firstLogin"}));
+    ASSERT_FALSE(Db().ServerData->IsEmpty);
+    EXPECT_EQ(Db().ServerData->SimpleData->GoldStr, "10000");
+
+    // Reply first, resources second: the judgement runs inside the resources-loaded event.
+    ResourcesLoaded();
+    EXPECT_EQ(Local(), localBefore) << "the local record is kept";
+    EXPECT_NE(Db().ServerData->SimpleData, Local()) << "a merged copy stays a separate object";
+    EXPECT_EQ(Db().ServerData->SimpleData->GoldStr, "25000");
+    const std::string id = std::to_string(Local()->Uid);
+    EXPECT_EQ(calls, (std::vector<std::string>{"firstLogin", "uniqueId:" + id, "trisko:" + id, "ylh:" + id, "ttLogin",
+                                               "analysisLogin"}));
+    Settle();
+    Json stored = PeerRecord();
+    EXPECT_EQ(stored.value("GoldStr", ""), "25000");
+    EXPECT_EQ(stored.value("CharLevel", 0u), 2u);
+    EXPECT_EQ(stored.value("SoundToggle", true), false);
+
+    // Pause and quit upload the merged record whole.
+    Local()->Gem = 77;
+    Local()->GoldStr = "100";  // spent: the server copy keeps the larger balance
+    Db().SaveServerData();
+    Settle();
+    stored = PeerRecord();
+    EXPECT_EQ(stored.value("Gem", 0u), 77u);
+    EXPECT_EQ(stored.value("GoldStr", ""), "25000");
+    EXPECT_EQ(Local()->GoldStr, "100");
+    EXPECT_EQ(GetRank(), "200");
+}
+
+TEST_F(ServerDBTest, HigherServerRecordIsTakenOverOnlyBeforeTheContainerStarts)
+{
+    for (const bool containerReady : {false, true}) {
+        SCOPED_TRACE(containerReady ? "container initialised" : "container not initialised");
+        TearDown();
+        SetUp();
+        FirstRun();
+        Local()->CharLevel = 5;
+        Local()->GoldStr = "5555";
+        Db().SaveServerData();
+        Settle();
+        ASSERT_EQ(PeerRecord().value("CharLevel", 0u), 5u);
+
+        auto lower = std::make_shared<PlayerSimpleData>(*Local());
+        lower->CharLevel = 3;
+        lower->GoldStr = "3";
+        Local() = lower;
+        Restart();
+        GameDB::Instance().IsInitComplete = containerReady;
+        LoginAndWait();
+        ResourcesLoaded();
+        Settle();
+
+        if (!containerReady) {
+            EXPECT_EQ(Local(), Db().ServerData->SimpleData) << "the server record becomes the local one";
+            EXPECT_EQ(Local()->CharLevel, 5u);
+            EXPECT_EQ(Local()->GoldStr, "5555");
+            EXPECT_FALSE(Db().IsHigherThanClient());
+            EXPECT_EQ(GetRank(), "200");
+        } else {
+            EXPECT_EQ(Local(), lower);
+            EXPECT_EQ(Local()->CharLevel, 3u);
+            EXPECT_TRUE(Db().IsHigherThanClient());
+            EXPECT_NE(std::find(calls.begin(), calls.end(), "ttLogin"), calls.end());
+            // Everything but LOGIN is refused for the rest of the run; uploads vanish silently.
+            EXPECT_EQ(GetRank(), "fail:loss net !!!");
+            const long long posted = NetSender::PostedCount();
+            ServerDB::SendMix();
+            Db().SaveServerData();
+            EXPECT_EQ(NetSender::PostedCount(), posted);
+            Db().LoadServerData(0.0f);
+            EXPECT_EQ(NetSender::PostedCount(), posted + 1);
+            Settle();
+        }
+        EXPECT_EQ(PeerRecord().value("CharLevel", 0u), 5u);
+        EXPECT_EQ(PeerRecord().value("GoldStr", ""), "5555");
+    }
+}
+
+TEST_F(ServerDBTest, NotOkServerCopyBeforeAndAfterTheResources)
+{
+    for (const bool replyFirst : {true, false}) {
+        SCOPED_TRACE(replyFirst ? "reply before resources" : "reply after resources");
+        TearDown();
+        SetUp();
+        FirstRun();
+        Local()->GoldStr = "123";
+        Db().SaveServerData();
+        Settle();
+        ASSERT_TRUE(peer->SetPlayerDataOk(deviceId, false));
+        Local()->GoldStr = "999";
+        const auto localBefore = Local();
+
+        Restart();
+        if (replyFirst) {
+            LoginAndWait();
+            ASSERT_EQ(Db().ServerData->ServerCmd, ServerCmd::NotOK);
+            ResourcesLoaded();
+        } else {
+            ResourcesLoaded();
+            EXPECT_EQ(Local(), localBefore);
+            LoginAndWait();
+        }
+        EXPECT_TRUE(Db().IsDataJudged);
+        Settle();
+        if (replyFirst) {
+            EXPECT_TRUE(Db().IsSeverLoadedInResourceLoaded());
+            EXPECT_NE(Local(), localBefore) << "the server's record replaced the local one";
+            EXPECT_EQ(Local()->GoldStr, "123");
+            EXPECT_EQ(GetRank(), "200");
+        } else {
+            EXPECT_FALSE(Db().IsSeverLoadedInResourceLoaded());
+            EXPECT_EQ(Local(), localBefore);
+            EXPECT_EQ(Local()->GoldStr, "999");
+            EXPECT_EQ(GetRank(), "fail:loss net !!!");
+            EXPECT_EQ(PeerRecord().value("GoldStr", ""), "123") << "the blocked upload never arrived";
+        }
+    }
+}
+
+TEST_F(ServerDBTest, ForeignLocalRecordIsReplacedBeforeTheJudgement)
+{
+    FirstRun();
+    const uint32_t uid = Local()->Uid;
+    auto foreign = std::make_shared<PlayerSimpleData>(*Local());
+    foreign->Uid = uid + 1000;
+    foreign->GoldStr = "1";
+    Local() = foreign;
+    Restart();
+    LoginAndWait();
+    ResourcesLoaded();
+    EXPECT_NE(Local(), foreign);
+    EXPECT_EQ(Local()->Uid, uid) << "the new record takes the server's id";
+    EXPECT_EQ(Local()->GoldStr, "10000");
+}
+
+TEST_F(ServerDBTest, EachCode205ReplyStartsOneBackgroundLogin)
+{
+    FirstRun();
+    nettest::LogCapture log;
+    const std::string oldToken = ClientDataManager::Instance().token;
+    const auto copy = Db().ServerData;
+    const size_t judgements = calls.size();
+
+    peer->DropSessions();
+    Json reply;
+    ServerDB::SendGetRank(2, [&](const Json& r) { reply = r; }, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return !reply.is_null(); }));
+    EXPECT_EQ(NetSender::CodeText(reply), "205") << "the caller still gets the reply";
+    Settle();
+    EXPECT_EQ(CountLines(log, "LOGIN token: "), 1);
+    EXPECT_NE(ClientDataManager::Instance().token, oldToken);
+    EXPECT_EQ(NetSender::LoginState, State::LoginSuccess);
+    EXPECT_EQ(Db().ServerData, copy) << "a background login neither re-reads nor judges";
+    EXPECT_FALSE(Db().IsServerLoaded);
+    EXPECT_FALSE(Db().IsDataJudged);
+    EXPECT_EQ(calls.size(), judgements);
+    EXPECT_EQ(GetRank(), "200");
+
+    // Two refused requests start two chains; nothing merges them.
+    peer->DropSessions();
+    ServerDB::SendGetRank(1, nullptr, nullptr);
+    ServerDB::SendGetRank(2, nullptr, nullptr);
+    Settle();
+    Settle();
+    EXPECT_EQ(CountLines(log, "LOGIN token: "), 3);
+    EXPECT_EQ(GetRank(), "200");
+}
+
+TEST_F(ServerDBTest, FailedLoginRetriesEveryTenSecondsOfGameTime)
+{
+    struct Case {
+        const char* name;
+        State failState;
+    };
+    for (const Case& c : {Case{"maintenance", State::ServerMaintain}, Case{"transport", State::LoginFail}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        nettest::LogCapture log;
+        const bool transport = c.failState == State::LoginFail;
+        if (transport) {
+            engine::Settings::Global().Set("ServerURL_Dis_Belvane", "http://127.0.0.1:1/server/");
+            ServerDef::ResetForTests();
+        } else {
+            peer->SetMaintenance(true);
+        }
+        Db().Load();
+        auto attempts = [&] { return CountLines(log, "LOGIN token: "); };
+        EXPECT_EQ(attempts(), 1);
+        StepSeconds(9.5);
+        EXPECT_EQ(NetSender::LoginState, c.failState);
+        EXPECT_EQ(attempts(), 1);
+        EXPECT_FALSE(Db().ServerData) << "a failed attempt builds no server copy";
+        StepSeconds(1.0);
+        EXPECT_EQ(attempts(), 2);
+        StepSeconds(20.0);
+        EXPECT_EQ(attempts(), 4) << "each failure starts exactly one further attempt";
+        if (transport) {
+            EXPECT_TRUE(log.Has("login error: "));
+        }
+
+        // The resources come in while offline: the game plays on a new local record.
+        ResourcesLoaded();
+        ASSERT_TRUE(Local());
+        EXPECT_EQ(Local()->Uid, 0u);
+        EXPECT_FALSE(Db().IsDataJudged);
+
+        if (transport) {
+            engine::Settings::Global().Set("ServerURL_Dis_Belvane", peer->ApiUrl());
+            ServerDef::ResetForTests();
+        } else {
+            peer->SetMaintenance(false);
+        }
+        StepSeconds(10.5);
+        EXPECT_EQ(attempts(), 5);
+        EXPECT_EQ(NetSender::LoginState, State::LoginSuccess);
+        EXPECT_TRUE(Db().IsDataJudged) << "judged as soon as the chain succeeds";
+        EXPECT_GT(Local()->Uid, 0u) << "the offline record takes the server's id";
+        Settle();
+        EXPECT_TRUE(PeerRecord().contains("CharLevel")) << "and is created on the server";
+        StepSeconds(30.0);
+        EXPECT_EQ(attempts(), 5) << "a successful attempt ends the chain";
+    }
+}
+
+TEST_F(ServerDBTest, Reply200WithoutAPlayerIsAFailedAttempt)
+{
+    const char* replies[] = {
+        R"({"code":200,"msg":"ok"})",
+        R"({"code":200,"data":{"token":"t1","CharLevel":9,"GoldStr":"1"}})",
+        R"({"code":"200","data":{"uid":0,"CharLevel":9,"GoldStr":"1","token":"t2"}})",
+        R"({"code":200,"data":{"uid":"abc","CharLevel":9}})",
+        R"({"code":200,"data":"nothing"})",
+    };
+    for (const char* text : replies) {
+        SCOPED_TRACE(text);
+        TearDown();
+        SetUp();
+        CapturingServer fake(text);
+        engine::Settings::Global().Set("ServerURL_Dis_Belvane", fake.Url());
+        ServerDef::ResetForTests();
+        auto mine = std::make_shared<PlayerSimpleData>();
+        mine->GoldStr = "777";
+        mine->CharLevel = 2;
+        Local() = mine;
+
+        Db().Load();
+        Step(3);
+        EXPECT_EQ(NetSender::LoginState, State::LoginFail);
+        EXPECT_FALSE(Db().ServerData);
+        EXPECT_FALSE(Db().OrignData);
+        EXPECT_TRUE(ClientDataManager::Instance().token.empty());
+        ResourcesLoaded();
+        EXPECT_EQ(Local(), mine);
+        EXPECT_EQ(Local()->GoldStr, "777");
+        EXPECT_FALSE(Db().IsDataJudged);
+        EXPECT_EQ(fake.Bodies().size(), 1u);
+        StepSeconds(10.5);
+        EXPECT_EQ(fake.Bodies().size(), 2u) << "retried after 10 s";
+    }
+}
+
+TEST_F(ServerDBTest, PartialUploadsAndQueriesSendTheirKeysInOrder)
+{
+    CapturingServer fake(R"({"code":200,"msg":"ok"})");
+    engine::Settings::Global().Set("ServerURL_Dis_Belvane", fake.Url());
+    ServerDef::ResetForTests();
+    NetSender::LoginState = State::LoginSuccess;
+    auto rec = std::make_shared<PlayerSimpleData>();
+    rec->Uid = 512;
+    rec->CharLevel = 12;
+    rec->CharExpStr = "1234.5";
+    rec->GoldStr = "99999999999999999999";
+    rec->TotalGoldStr = "7";
+    rec->Gem = 40;
+    rec->BagItemsStr = "bag";
+    rec->MyGunMaxLevel = 9;
+    rec->CallGunId = 7;
+    rec->CurEquipId = 8;
+    rec->GunBuyCntDicStr = "1,2";
+    rec->PrevActiveTime = 5;
+    rec->SpeedUpRemainingSecond = 7;
+    rec->SupplyOutputSecond = 0.25;
+    rec->SupplyAutoMixSecond = 3;
+    rec->PrivilegeGunSaleId = 2;
+    rec->PrivilegeOutputUpId = 3;
+    rec->SoundToggle = true;
+    rec->GuideStep = 4;
+    Local() = rec;
+
+    struct Case {
+        std::function<void()> send;
+        const char* op;
+        std::vector<std::string> keys;  // after Uid, CharLevel; before token, session
+        const char* bodyPart;           // how a value is written in the body
+    };
+    const std::vector<Case> cases = {
+        {ServerDB::SendDeviceInfo, "UPLOAD", {"idfa", "gaid"}, R"("idfa":"","gaid":"")"},
+        {[] { ServerDB::SendCharName("新名字"); }, "UPLOAD", {"CharName"}, R"("CharName":"新名字")"},
+        {ServerDB::SendBaseInfo, "UPLOAD",
+         {"CharExpStr", "GoldStr", "TotalGoldStr", "Gem", "BagItemsStr", "MyGunMaxLevel", "CallGunId", "CurEquipId",
+          "GunBuyCntDicStr", "PrevActiveTime"},
+         R"("GoldStr":"99999999999999999999","TotalGoldStr":"7","Gem":40)"},
+        {ServerDB::SendSetting, "UPLOAD", {"SoundToggle", "MusicToggle", "ShakeToggle"},
+         R"("SoundToggle":true,"MusicToggle":false)"},
+        {ServerDB::SendMix, "UPLOAD",
+         {"BagItemsStr", "MyGunMaxLevel", "CallGunId", "CurEquipId", "GunBuyCntDicStr", "PrevActiveTime"},
+         R"("CurEquipId":8,"GunBuyCntDicStr":"1,2","PrevActiveTime":5.0)"},
+        {ServerDB::SendPrivilege, "UPLOAD", {"PrivilegeGunSaleId", "PrivilegeOutputUpId"},
+         R"("PrivilegeGunSaleId":2,"PrivilegeOutputUpId":3)"},
+        {ServerDB::SendSpeedUp, "UPLOAD", {"SpeedUpRemainingSecond"}, R"("SpeedUpRemainingSecond":7.0)"},
+        {ServerDB::SendSupply, "UPLOAD", {"SupplyOutputSecond"}, R"("SupplyOutputSecond":0.25)"},
+        {ServerDB::SendSupplyAutoMix, "UPLOAD", {"SupplyAutoMixSecond"}, R"("SupplyAutoMixSecond":3.0)"},
+        {ServerDB::SendGuide, "UPLOAD", {"GuideStep"}, R"("GuideStep":4)"},
+        {[] { ServerDB::SendUpdateRank(35, 2); }, "UPDATE_RANK", {"rankScore", "rankType"},
+         R"("rankScore":35,"rankType":2)"},
+        {[] { ServerDB::SendGetRank(1, nullptr, nullptr); }, "GET_RANK", {"top", "step", "rankType"},
+         R"("top":50,"step":50,"rankType":1)"},
+        {[] { ServerDB::SendGetSignIn(nullptr, nullptr); }, "GET_SIGNIN", {}, R"("CharLevel":12,"token")"},
+        {[] { ServerDB::SendGetServerTime(nullptr, nullptr); }, "GET_SERVER_TIME", {}, R"("CharLevel":12,"token")"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.op) + " #" + std::to_string(i));
+        c.send();
+        HttpViaWebRequest::WaitIdle(std::chrono::seconds(15));
+        const auto bodies = fake.Bodies();
+        ASSERT_EQ(bodies.size(), i + 1);
+        const Json body = Json::parse(bodies.back());
+        EXPECT_EQ(body.value("op", ""), c.op);
+        std::vector<std::string> keys;
+        for (const auto& item : body["data"].items()) keys.push_back(item.key());
+        std::vector<std::string> expected = {"Uid", "CharLevel"};
+        expected.insert(expected.end(), c.keys.begin(), c.keys.end());
+        expected.push_back("token");
+        expected.push_back("session");
+        EXPECT_EQ(keys, expected);
+        EXPECT_NE(bodies.back().find(R"("data":{"Uid":512,"CharLevel":12)"), std::string::npos) << bodies.back();
+        EXPECT_NE(bodies.back().find(c.bodyPart), std::string::npos) << bodies.back();
+    }
+    Settle();
+
+    // Without a local record an upload has nothing to say and sends nothing.
+    Local().reset();
+    ServerDB::SendGuide();
+    HttpViaWebRequest::WaitIdle(std::chrono::seconds(15));
+    EXPECT_EQ(fake.Bodies().size(), cases.size());
+}
+
+}  // namespace
