@@ -1,6 +1,8 @@
 # Window framework (controllers, views, layers) and the start-up sequence with scene switching.
 set(_fw ${CMAKE_CURRENT_LIST_DIR})
 list(APPEND GAME_SOURCES
+  ${_fw}/ui/AnimatorPlayOnce.cpp
+  ${_fw}/ui/MaskItem.cpp
   ${_fw}/ui/PanelManager.cpp
   ${_fw}/ui/PlainBhvr.cpp
   ${_fw}/ui/RegistryWin.cpp
@@ -10,12 +12,23 @@ list(APPEND GAME_SOURCES
   ${_fw}/ui/UIWindow.cpp
   ${_fw}/ui/ViewName.cpp
   ${_fw}/ui/WindowRegistry.cpp
+  ${_fw}/ui/UITools.cpp
   ${_fw}/ui/WindowTypes.cpp
 )
 list(APPEND GAME_SOURCES
   ${_fw}/ui/windows/LoadingWin.cpp
+  ${_fw}/ui/windows/MessageCloseBhvr.cpp
+  ${_fw}/ui/windows/MessageCloseTwoBtnBhvr.cpp
+  ${_fw}/ui/windows/MessageCloseTwoBtnWin.cpp
+  ${_fw}/ui/windows/MessageCloseWin.cpp
+  ${_fw}/ui/windows/ObstructTouchBhvr.cpp
+  ${_fw}/ui/windows/ObstructTouchWin.cpp
+  ${_fw}/ui/windows/SloadingBhvr.cpp
+  ${_fw}/ui/windows/SloadingWin.cpp
   ${_fw}/ui/windows/StartBhvr.cpp
   ${_fw}/ui/windows/StartWin.cpp
+  ${_fw}/ui/windows/ToastBhvr.cpp
+  ${_fw}/ui/windows/ToastWin.cpp
   ${_fw}/ui/windows/WindowViewTypes.cpp
   ${_fw}/startup/Exec.cpp
   ${_fw}/startup/GameSceneManager.cpp

@@ -22,6 +22,7 @@
 #include "framework/startup/GameSceneManager.h"
 #include "framework/startup/SceneName.h"
 #include "framework/ui/PanelManager.h"
+#include "framework/ui/UITools.h"
 
 namespace {
 
@@ -119,9 +120,7 @@ void Main::StepInitEngine(Exec::Done done)
     EventManger::Instance().Init();
     Call(Hooks().serverDBInit);
     Call(Hooks().clientDataInit);
-    if (Hooks().setEmptyIcon) {
-        Hooks().setEmptyIcon(EmptyFillIcon);
-    }
+    UITools::SetEmptyIcon(EmptyFillIcon);
     PanelManager::Instance()->Init(std::move(done));
 }
 

@@ -22,7 +22,6 @@ struct StartupHooks {
     std::function<void()> httpInit;           // request result queue and its per-frame dispatch
     std::function<void()> serverDBInit;       // server link listeners
     std::function<void()> clientDataInit;     // read the player and device records
-    std::function<void(std::shared_ptr<engine::Sprite>)> setEmptyIcon;
     std::function<void()> soundInit;
     std::function<void()> serverLoad;         // start the LOGIN in the background
     std::function<float()> secondsSinceLoadServerBegin;

@@ -125,8 +125,10 @@ TEST(E2eStartup, SevenStepsInOrderEndInTheHall)
     ASSERT_TRUE(run.RunUntilLogged("enterHall"));
     run.host->Step(3);
 
-    const std::vector<std::string> expected = {"clientData", "show Start", "serverLoad", "config", "resourcesFinished",
-                                               "gameDB", "show ObstructTouch", "show Hall", "enterHall"};
+    // The touch blocker is opened once to set it up, then covers the hall's own template load.
+    const std::vector<std::string> expected = {"clientData",        "show Start", "serverLoad",         "config",
+                                               "resourcesFinished", "gameDB",     "show ObstructTouch", "show ObstructTouch",
+                                               "show Hall",         "enterHall"};
     EXPECT_EQ(run.log, expected);
     EXPECT_FALSE(FilterWordUtil::filterWord().AllFilterWord().empty());
     EXPECT_EQ(GameSceneManager::Instance()->CurSceneName, "game_scene");

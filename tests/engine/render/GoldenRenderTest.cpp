@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "GoldenImage.h"
 #include "SampleScene.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/ImageFile.h"
@@ -14,28 +15,6 @@ namespace {
 constexpr int kWidth = 480, kHeight = 900;
 const std::string kGolden = std::string(GAME_SOURCE_DIR) + "/tests/engine/render/golden/sample_scene.png";
 
-struct Diff {
-    double meanAbs = 0;
-    double badFraction = 0;  // pixels off by more than the tolerance in some channel
-};
-
-Diff Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
-    Diff d;
-    size_t bad = 0, n = a.size() / 4;
-    double sum = 0;
-    for (size_t i = 0; i < n; ++i) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c) {  // RGB only
-            int diff = std::abs(int(a[i * 4 + c]) - int(b[i * 4 + c]));
-            sum += diff;
-            worst = std::max(worst, diff);
-        }
-        bad += worst > tolerance;
-    }
-    d.meanAbs = sum / (n * 3.0);
-    d.badFraction = static_cast<double>(bad) / n;
-    return d;
-}
 }  // namespace
 
 TEST(RenderGolden, SampleSceneMatchesTheGoldenPicture) {
@@ -48,23 +27,9 @@ TEST(RenderGolden, SampleSceneMatchesTheGoldenPicture) {
     BuildSampleScene();
 
     const std::string out = (std::filesystem::current_path() / "sample_scene_actual.png").string();
-    ASSERT_TRUE(Renderer::CaptureScreenshot(out, &error)) << error;
-    int aw = 0, ah = 0, gw = 0, gh = 0;
-    std::vector<uint8_t> actual, golden;
-    ASSERT_TRUE(ImageFile::ReadRgba(out, aw, ah, actual));
-    EXPECT_EQ(aw, kWidth);
-    EXPECT_EQ(ah, kHeight);
-
-    if (const char* u = std::getenv("GAME_UPDATE_GOLDEN"); u && std::string(u) == "1") {
-        std::filesystem::copy_file(out, kGolden, std::filesystem::copy_options::overwrite_existing);
-        GTEST_SKIP() << "golden picture rewritten from " << rendererName;
-    }
-    ASSERT_TRUE(ImageFile::ReadRgba(kGolden, gw, gh, golden)) << "missing " << kGolden;
-    ASSERT_EQ(gw, aw);
-    ASSERT_EQ(gh, ah);
-    Diff d = Compare(actual, golden, 24);
-    EXPECT_LT(d.meanAbs, 1.5) << "see " << out << " (renderer " << rendererName << ")";
-    EXPECT_LT(d.badFraction, 0.005) << "see " << out << " (renderer " << rendererName << ")";
+    goldentest::Shot shot;
+    ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(kGolden, out, rendererName, kWidth, kHeight, shot));
+    if (shot.rewritten) GTEST_SKIP() << "golden picture rewritten from " << rendererName;
 }
 
 TEST(RenderGolden, PixelsShowWhatTheSceneHolds) {
