@@ -10,6 +10,7 @@
 #include "data/net/HttpViaWebRequest.h"
 #include "engine/bridge/DesktopNativeUtil.h"
 #include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/render/RenderTypes.h"
@@ -185,5 +186,8 @@ int main(int argc, char** argv)
         }
     }
     FinishRequests();
+    // The scenes go while every service still exists, so that their objects end in order.
+    engine::Runtime::Reset();
+    host.reset();
     return status;
 }
