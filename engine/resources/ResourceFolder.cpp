@@ -17,6 +17,20 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+// The nearest "resources" folder holding the first scene, looking from the executable's folder
+// upwards (a build tree keeps the game at build/app/), so the game runs from any working folder.
+std::filesystem::path BesideExecutable() {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    for (int up = 0; !ec && !dir.empty() && up < 6; ++up) {
+        std::filesystem::path candidate = dir / "resources";
+        if (std::filesystem::exists(candidate / "InitScene.scene.json", ec)) return candidate;
+        if (dir == dir.parent_path()) break;
+        dir = dir.parent_path();
+    }
+    return "resources";
+}
+
 }  // namespace
 
 void ResourceFolder::SetRoot(std::filesystem::path root) { RootSlot() = std::move(root); }
@@ -29,7 +43,7 @@ const std::filesystem::path& ResourceFolder::root() {
         } else if (const char* src = std::getenv("GAME_SOURCE_DIR"); src && *src) {
             root = std::filesystem::path(src) / "resources";
         } else {
-            root = "resources";
+            root = BesideExecutable();
         }
     }
     return root;
