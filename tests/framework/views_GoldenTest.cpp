@@ -1,4 +1,5 @@
-// Offscreen GL screenshots of the loading panel, the hall, the toast and the spinner overlay,
+// Offscreen GL screenshots of the loading panel, the hall, the toast, the spinner overlay and the
+// start screen's failure tip,
 // compared with the committed pictures by RGB with a tolerance. They guard the look of the view
 // templates when the templates are regenerated. GAME_UPDATE_GOLDEN=1 rewrites the pictures.
 
@@ -9,7 +10,9 @@
 #include "engine/render/Renderer.h"
 #include "framework/ui/windows/HallWin.h"
 #include "framework/ui/windows/LoadingWin.h"
+#include "framework/EventName.h"
 #include "framework/ui/windows/SloadingWin.h"
+#include "framework/ui/windows/StartWin.h"
 #include "framework/ui/windows/ToastWin.h"
 
 #include <gtest/gtest.h>
@@ -146,4 +149,33 @@ TEST(ViewsGolden, SpinnerOverlay)
 
     goldentest::Shot shot;
     world.Check("sloading", shot);
+}
+
+TEST(ViewsGolden, StartScreenFailureTipWithRetryButton)
+{
+    ViewGoldenWorld world;
+    REQUIRE_GL(world);
+    auto& start = DialogWorld::Win<StartWin>();
+    start.Show();
+    ASSERT_TRUE(DialogWorld::FramesUntil([&] { return start.IsActive(); }));
+    bool retried = false;
+    EventManger::Instance().Trigger(EventName::EVENT_GAME_START_TIP,
+                                    {std::string("加载失败，请检查网络后重试"), engine::Value(engine::Value::Callback([&] { retried = true; }))});
+    StartBhvr* view = start.mUIResView();
+    ASSERT_NE(view, nullptr);
+    view->Version->SetText("测试服-1.0.0");
+    DialogWorld::Frames(2);
+
+    goldentest::Shot shot;
+    world.Check("start_failure_tip", shot);
+    if (HasFatalFailure() || shot.rgba.empty()) {
+        return;
+    }
+    // The green retry button below the tip text, on the blue panel.
+    const glm::ivec3 button = AtCanvas(shot, -100, -90);
+    const glm::ivec3 panel = AtCanvas(shot, -230, 0);
+    EXPECT_GT(button.g, button.r + 60);
+    EXPECT_GT(panel.b, panel.r + 40);
+    view->TipButton->Press();
+    EXPECT_TRUE(retried);
 }
