@@ -56,6 +56,9 @@ TEXT_STYLES = {
     "caption": {"font": 34, "color": "white"},   # button captions
     "status": {"font": 30, "color": "white"},    # progress lines
     "small": {"font": 22, "color": "soft"},      # fine print
+    "heading": {"font": 44, "color": "gold"},    # window headings
+    "gold": {"font": 32, "color": "gold"},       # gold amounts
+    "diamond": {"font": 32, "color": "diamond"}, # diamond amounts
 }
 
 OUTLINE_DISTANCE = (2, -2)
@@ -125,7 +128,7 @@ class Node:
     main = None  # the component a bind refers to by default; None = the object
 
     def __init__(self, name, at=(0, 0), size=None, anchor="center", pivot=(0.5, 0.5), pad=None,
-                 active=True, tag=None, bind=None, comps=()):
+                 rot=None, scale=None, active=True, tag=None, bind=None, comps=()):
         if anchor not in ANCHORS:
             raise SystemExit("%s: unknown anchor %r" % (name, anchor))
         if size is None:
@@ -134,6 +137,7 @@ class Node:
             size = (-2 * pad[0], -2 * pad[1])
         self.name, self.at, self.size, self.anchor, self.pivot = name, at, size, anchor, pivot
         self.active, self.tag = active, tag
+        self.rot, self.scale = rot, scale
         self.binds = []
         if bind:
             self.bind(bind)
@@ -291,6 +295,29 @@ class Bar(Image):
                                         value=self.value)] + self.comps
 
 
+Group = Node  # a plain container
+
+
+class Icon(Image):
+    """A decorative sprite kept at its aspect ratio."""
+
+    def __init__(self, name, sprite, **kw):
+        kw.setdefault("preserve", True)
+        super().__init__(name, sprite=sprite, **kw)
+
+
+class Use(Node):
+    """An instance of another template (a cell or a shared part made with `part`): it may be
+    renamed, placed and deactivated, nothing more. A bind refers to the instance's object."""
+
+    def __init__(self, name, template, **kw):
+        # Only what is given overrides the template's own placement.
+        self.given = {k for k in ("at", "size", "anchor", "pivot", "pad", "rot", "scale") if k in kw}
+        kw.setdefault("size", (0, 0))
+        super().__init__(name, **kw)
+        self.template = template
+
+
 class Window(Node):
     """The root of a view: fills its layer root, carries the view component (`bhvr`, a UIBehavior
     class) and the "WindowRoot" tag.
@@ -405,6 +432,17 @@ def view(path, root):
     return root
 
 
+def part(path, root):
+    """Registers a template that is not a window (a list cell, a part used by several views)."""
+    import inspect
+    if not isinstance(root, Node):
+        raise SystemExit(path + ": the root of a part must be a node")
+    if any(p == path for p, _, _ in VIEWS):
+        raise SystemExit(path + ": template defined twice")
+    VIEWS.append((path, root, inspect.stack()[1].filename))
+    return root
+
+
 # ----------------------------------------------------------------------------- writing
 
 def number(v):
@@ -451,6 +489,27 @@ def to_template(root):
             o["active"] = False
         o["rectTransform"] = {"anchorMin": value(amin), "anchorMax": value(amax), "pivot": value(n.pivot),
                               "anchoredPosition": value(n.at), "sizeDelta": value(n.size)}
+        if n.rot is not None:
+            o["rectTransform"]["rotation"] = value([0, 0, n.rot] if isinstance(n.rot, (int, float)) else n.rot)
+        if n.scale is not None:
+            o["rectTransform"]["scale"] = value([n.scale, n.scale, 1] if isinstance(n.scale, (int, float))
+                                                else n.scale)
+        if isinstance(n, Use):
+            rect = o.pop("rectTransform")
+            keep = set()
+            if "anchor" in n.given:
+                keep |= {"anchorMin", "anchorMax"}
+            keep |= {"pivot"} & n.given
+            keep |= {"anchoredPosition"} if "at" in n.given else set()
+            keep |= {"sizeDelta"} if n.given & {"size", "pad"} else set()
+            keep |= {"rotation"} if "rot" in n.given else set()
+            keep |= {"scale"} if "scale" in n.given else set()
+            if keep:
+                o["rectTransform"] = {k: v for k, v in rect.items() if k in keep}
+            o["template"] = n.template
+            if n.children or n.components():
+                raise SystemExit("%s: an instance of a template takes no components or children" % n.name)
+            return o
         comps = []
         for c in n.components():
             entry = {"type": c.type}
