@@ -248,11 +248,21 @@ TEST(ContentViews, EveryKeyViewsAndCodeNameHasBothLanguages)
         }
     }
     const size_t viewKeyCount = keys.size();
-    for (NamedKey& k : CodeKeys()) {
-        keys.push_back(std::move(k));
-    }
     EXPECT_GT(viewKeyCount, 0u);
-    EXPECT_GT(keys.size(), viewKeyCount);
+    // The scan sees the lookups of the code it is meant to see (a broken pattern finds nothing).
+    const std::vector<NamedKey> codeKeys = CodeKeys();
+    auto found = [&](const std::string& key, const std::string& wherePart) {
+        for (const NamedKey& k : codeKeys) {
+            if (k.key == key && k.where.find(wherePart) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(found("KEY_GIFT_DAY", "framework/DateTimeUtil.cpp"));
+    EXPECT_TRUE(found("10001", "ErrorCode::GoldTooLittle"));
+    EXPECT_TRUE(found("InitFailed", "LanguageUtil::InitFailed"));
+    keys.insert(keys.end(), codeKeys.begin(), codeKeys.end());
 
     auto filled = [](const Json& row) {
         return row.is_object() && !row.value("Chinese", "").empty() && !row.value("English", "").empty();
