@@ -10,6 +10,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/bridge/DesktopNativeUtil.h"
+#include "engine/bridge/JavaBridge.h"
+#include "engine/bridge/JavaClass.h"
+#include "engine/core/Time.h"
+#include "framework/NativeUtil.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/HeadlessHost.h"
@@ -148,6 +152,38 @@ std::set<std::string> DeclaredSlots()
     return found;
 }
 
+/// The desktop notification helper with every schedule and removal recorded (and the game time).
+class NotifyTap : public engine::JavaClass {
+public:
+    explicit NotifyTap(std::shared_ptr<engine::JavaClass> inner)
+        : engine::JavaClass(inner->className()), mInner(std::move(inner))
+    {
+    }
+    std::shared_ptr<engine::JavaInstance> NewInstance(const engine::Args& args) override
+    {
+        return mInner->NewInstance(args);
+    }
+    bool CallStatic(std::string_view method, const engine::Args& args, engine::Value& result) override
+    {
+        if (method == "AddNotify" || method == "RemoveNotify") {
+            calls.push_back({std::string(method == "AddNotify" ? "add " : "remove ") +
+                                 std::to_string(engine::ArgInt(args, 0)),
+                             engine::Time::time()});
+        }
+        return mInner->CallStatic(method, args, result);
+    }
+    bool GetStatic(std::string_view field, engine::Value& result) override { return mInner->GetStatic(field, result); }
+
+    struct Call {
+        std::string text;
+        float gameTime;
+    };
+    std::vector<Call> calls;
+
+private:
+    std::shared_ptr<engine::JavaClass> mInner;
+};
+
 /// The game from its first scene, wired as the desktop game wires it, with no server to reach.
 class E2eWiring : public ::testing::Test {
 public:
@@ -155,6 +191,7 @@ public:
     static inline std::vector<std::string> warnings;
     static inline bool inHall = false;
     static inline int tag = 0;
+    static inline std::shared_ptr<NotifyTap> notify;
 
     static void SetUpTestSuite()
     {
@@ -180,6 +217,8 @@ public:
         engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
         engine::Resources::ClearCache();
         engine::DesktopNativeUtil::Register();
+        notify = std::make_shared<NotifyTap>(engine::JavaBridge::FindClass(NativeUtil::kClassName));
+        engine::JavaBridge::RegisterClass(notify);
         WaitingSeams::ResetForTests();
         Main::SetHooks(DefaultStartupHooks());
         EventManger::Instance().Register(EventName::EVENT_GAME_ENTER_HALL,
@@ -201,6 +240,9 @@ public:
         EventManger::Instance().Uninit();
         Log::SetSink(nullptr);
         engine::Settings::Global().Clear();
+        NativeUtil::ResetForTests();
+        engine::JavaBridge::ClearClasses();
+        notify.reset();
     }
 
     static int WarningsNaming(const std::string& name)
@@ -288,4 +330,28 @@ TEST_F(E2eWiring, PauseInTheHallStampsThroughTheWaitingIdleEconomySeam)
     host->Pause();
     host->Resume();
     EXPECT_EQ(WarningsNaming("StartupHooks.refreshActiveData"), before + 1);
+}
+
+TEST_F(E2eWiring, LocalRemindersAreScheduledAtHallEntryAndAgainEvery900Seconds)
+{
+    ASSERT_TRUE(inHall);
+    auto texts = [](size_t from) {
+        std::vector<std::string> out;
+        for (size_t i = from; i < notify->calls.size(); ++i) {
+            out.push_back(notify->calls[i].text);
+        }
+        return out;
+    };
+    const std::vector<std::string> round = {"remove 2", "add 2", "remove 3", "add 3", "remove 4", "add 4",
+                                            "remove 5", "add 5", "remove 6", "add 6", "remove 7", "add 7",
+                                            "remove 8", "add 8", "remove 1", "add 1"};
+    ASSERT_EQ(texts(0), round);
+    const float first = notify->calls.front().gameTime;
+    host->SetFrameTime(0.25);  // game time runs at most a third of a second per frame
+    ASSERT_TRUE(host->RunUntil([&] { return engine::Time::time() >= first + 899.0f; }, 5000));
+    EXPECT_EQ(notify->calls.size(), round.size()) << "rescheduled before 900 s";
+    ASSERT_TRUE(host->RunUntil([&] { return notify->calls.size() >= 2 * round.size(); }, 20));
+    EXPECT_EQ(texts(round.size()), round);
+    EXPECT_NEAR(notify->calls[round.size()].gameTime - first, 900.0f, 0.3f);
+    host->SetFrameTime(1.0 / 60.0);
 }
