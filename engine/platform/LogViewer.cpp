@@ -286,8 +286,13 @@ void LogViewer::LateUpdate()
     // A drag to the end starts following again; a drag away stops it.
     if (ScrollRect* scroll = mScroll.Get(); scroll && scroll->dragging()) {
         mFollow = Offset() >= MaxOffset() - 0.5f;
-        mRowsDirty = true;
     }
+    // Rows are refilled only when the lines or the scroll position changed.
+    const float offset = Offset();
+    if (!mRowsDirty && offset == mRowsOffset) {
+        return;
+    }
+    mRowsOffset = offset;
     const int first = FirstRowIndex();
     for (size_t r = 0; r < mRows.size(); ++r) {
         Text* text = mRows[r].Get();

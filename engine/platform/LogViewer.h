@@ -98,6 +98,7 @@ private:
     bool mFollow = true;
     bool mFolded = false;
     bool mRowsDirty = true;
+    float mRowsOffset = -1.0f;
 
     Ref<GameObject> mCanvas;
     Ref<GameObject> mPanel;
