@@ -46,6 +46,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 /// One hook slot: whether it is filled now, and a call of it with harmless arguments.
