@@ -9,6 +9,7 @@
 #include "engine/core/Debug.h"
 #include "engine/data/DateTime.h"
 #include "engine/data/NumberText.h"
+#include "engine/platform/LogViewerFeed.h"
 
 namespace {
 
@@ -31,6 +32,33 @@ void WritePlatform(LogType kind, const std::string& line, const engine::Object* 
                                    : kind == LogType::Warning ? engine::LogLevel::Warning
                                                               : engine::LogLevel::Info;
     engine::Debug::Write(level, line, context);
+}
+
+engine::LogViewerLevel ViewerLevel(LogType type)
+{
+    switch (type) {
+    case LogType::Error: return engine::LogViewerLevel::Error;
+    case LogType::Warning: return engine::LogViewerLevel::Warning;
+    case LogType::Debug: return engine::LogViewerLevel::Debug;
+    default: return engine::LogViewerLevel::Info;
+    }
+}
+
+// Hands a finished line to the sink (or the platform log) and to the in-game log viewer, which
+// keeps it only while a test build shows it. `level` is the line's own level, `kind` how the
+// platform log treats it.
+void Emit(LogType level, LogType kind, const std::string& line, const engine::Object* context)
+{
+    LogState& state = State();
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.sink) {
+            state.sink(kind, line, context);
+        } else {
+            WritePlatform(kind, line, context);
+        }
+    }
+    engine::LogViewerFeed::Feed(ViewerLevel(level), line);
 }
 
 } // namespace
@@ -57,13 +85,7 @@ std::string Log::TimeText()
 
 void Log::PlatformLog(LogType kind, const std::string& line, const engine::Object* context)
 {
-    LogState& state = State();
-    std::lock_guard lock(state.mutex);
-    if (state.sink) {
-        state.sink(kind, line, context);
-    } else {
-        WritePlatform(kind, line, context);
-    }
+    Emit(kind, kind, line, context);
 }
 
 void Log::SetSink(Sink sink)
@@ -80,7 +102,7 @@ void Log::Print(LogType type, const std::string& message, const engine::Object* 
     }
     const std::string line = "[" + TimeText() + "] [" + LevelName(type) + "] " + message;
     const LogType kind = (type == LogType::Error || type == LogType::Warning) ? type : LogType::Info;
-    PlatformLog(kind, line, context);
+    Emit(type, kind, line, context);
 }
 
 void Log::Error(const std::string& message, const engine::Object* context)

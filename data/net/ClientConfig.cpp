@@ -14,10 +14,16 @@ int ClientConfig::ServerType()
     return static_cast<int>(value);
 }
 
+bool ClientConfig::IsEnableTestTool()
+{
+    return engine::Settings::Global().GetBool("EnableTestTool", false);
+}
+
 void ClientConfig::PrintLog()
 {
     Log::PlatformLog(LogType::Info, "[ClientConfig] ShowVersion: " + ShowVersion);
     Log::PlatformLog(LogType::Info,
                      "[ClientConfig] ServerType: " + ServerDef::TypeName(static_cast<ServerDef::ServerType>(ServerType())));
     Log::PlatformLog(LogType::Info, "[ClientConfig] ChannelType: " + ChannelTypeName(Channel));
+    Log::PlatformLog(LogType::Info, std::string("[ClientConfig] EnableTestTool: ") + (IsEnableTestTool() ? "True" : "False"));
 }

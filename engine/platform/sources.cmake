@@ -1,5 +1,8 @@
-# Hosts (headless stepping here; the desktop window comes with its own module files) and the screen.
+# Hosts (headless stepping here; the desktop window comes with its own module files), the screen
+# and the in-game log viewer of test builds.
 list(APPEND ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/HeadlessHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogViewer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogViewerFeed.cpp
 )

@@ -10,7 +10,52 @@
 #include "framework/LanguageUtil.h"
 #include "framework/NativeUtil.h"
 #include "framework/sound/SoundManager.h"
+#include "data/player/LogicUtil.h"
+#include "data/player/PlayerBaseProxy.h"
+#include "framework/WaitingSeams.h"
+#include "framework/ui/UITools.h"
 #include "framework/ui/UIWindow.h"
+
+namespace {
+
+// The ad, statistics and analytics calls of the login judgement wait for the ads subsystem.
+ServerDBHooks WaitingServerDBHooks(ServerDBHooks hooks)
+{
+    FillWaitingHook(hooks.triggerSetUniqueId, "ServerDBHooks.triggerSetUniqueId");
+    FillWaitingHook(hooks.triggerLogin, "ServerDBHooks.triggerLogin");
+    FillWaitingHook(hooks.triggerRegister, "ServerDBHooks.triggerRegister");
+    FillWaitingHook(hooks.triggerCreateRole, "ServerDBHooks.triggerCreateRole");
+    FillWaitingHook(hooks.triskoSetUserId, "ServerDBHooks.triskoSetUserId");
+    FillWaitingHook(hooks.ylhGdtSetUserId, "ServerDBHooks.ylhGdtSetUserId");
+    FillWaitingHook(hooks.checkFirstLogin, "ServerDBHooks.checkFirstLogin");
+    FillWaitingHook(hooks.analysisInstall, "ServerDBHooks.analysisInstall");
+    FillWaitingHook(hooks.analysisLogin, "ServerDBHooks.analysisLogin");
+    return hooks;
+}
+
+// Hooks of the player data and the UI tools whose filling features come later. A feature that
+// already installed its own hook keeps it.
+void FillWaitingDataHooks()
+{
+    FillWaitingHook(PlayerBaseProxy::LevelUpCoinReporter, "PlayerBaseProxy.LevelUpCoinReporter");
+    // Without the animations the end action runs at once, so held-back amounts are still shown.
+    FillWaitingHook(LogicUtil::FlyHandler, "LogicUtil.FlyHandler",
+                    [](CurrentType, const engine::Decimal&, const glm::vec3&, LogicUtil::EndAction end) {
+                        if (end) {
+                            end();
+                        }
+                    });
+    FillWaitingHook(LogicUtil::GetAniHandler, "LogicUtil.GetAniHandler", [](int, LogicUtil::EndAction end) {
+        if (end) {
+            end();
+        }
+    });
+    if (!UITools::HasCommonRewardHandler()) {
+        UITools::SetCommonRewardHandler(MakeWaitingHook<UITools::CommonRewardHandler>("UITools.ShowCommonReward"));
+    }
+}
+
+}  // namespace
 
 StartupHooks DefaultStartupHooks()
 {
@@ -19,20 +64,34 @@ StartupHooks DefaultStartupHooks()
     hooks.nativeInit = [] { NativeUtil::Init(); };
     hooks.dynConfigTryLoad = [] { DynConfig::TryLoad(); };
     hooks.httpInit = [] { HttpResultCantainer::Init(); };
-    hooks.serverDBInit = [] { ServerDB::Instance().Init(); };
+    hooks.serverDBInit = [] {
+        ServerDB::SetHooks(WaitingServerDBHooks(ServerDB::Hooks()));
+        ServerDB::Instance().Init();
+    };
     hooks.clientDataInit = [] { ClientDataManager::Instance().Init(); };
     hooks.soundInit = [] {
         SoundManager::Instance()->Init();
         UIWindow::SetSfxHooks([] { SoundManager::Instance()->PlayImportantSFX(); },
                               [] { SoundManager::Instance()->RecoverNormalSFX(); });
+        PlayerBaseProxy::SoundPlayer = [](const std::string& path) {
+            if (SoundManager* sound = SoundManager::InstanceIfAlive()) {
+                sound->Play(path);
+            }
+        };
     };
     hooks.serverLoad = [] { ServerDB::Instance().Load(); };
     hooks.secondsSinceLoadServerBegin = [] { return ServerDB::Instance().GetSecondsSiceLoadServerBegin(); };
     hooks.configInit = [](StartupHooks::Done done) { GameConfigManager::Instance().Init(std::move(done)); };
-    hooks.gameDBInit = [] { GameDB::Instance().Init(); };
+    hooks.gameDBInit = [] {
+        FillWaitingDataHooks();
+        GameDB::Instance().Init();
+    };
     hooks.hasIdleEconomyProxy = [] { return GameDB::HasInstance() && GameDB::Instance().PlayerMixProxy != nullptr; };
     hooks.saveServerData = [] { ServerDB::Instance().SaveServerData(); };
     hooks.saveClientData = [] { ClientDataManager::Instance().SaveClientData(); };
+    FillWaitingHook(hooks.refreshActiveData, "StartupHooks.refreshActiveData");
+    FillWaitingHook(hooks.sdkOnExit, "StartupHooks.sdkOnExit");
+    FillWaitingHook(hooks.triggerEnterGame, "StartupHooks.triggerEnterGame");
     hooks.isLanguageLoaded = [] { return LanguageUtil::HasTable(); };
     hooks.averageOutputWithPrivilege = []() -> std::optional<engine::Decimal> {
         if (!GameDB::HasInstance() || !GameDB::Instance().PlayerMixProxy) {

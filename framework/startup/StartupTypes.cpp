@@ -11,6 +11,7 @@
 #include "engine/ui/UiTypes.h"
 #include "framework/ServicesTypes.h"
 #include "framework/sound/SoundTypes.h"
+#include "engine/platform/LogViewer.h"
 #include "framework/startup/Main.h"
 #include "framework/startup/ReporterConfig.h"
 #include "framework/ui/WindowTypes.h"
@@ -29,6 +30,7 @@ void RegisterStartupTypes()
     engine::RegisterRenderTypes();
     engine::RegisterAudioTypes();
     engine::RegisterPhysicsTypes();
+    engine::RegisterPlatformTypes();
     RegisterServicesTypes();
     RegisterSoundTypes();
     RegisterConfigTypes();

@@ -120,6 +120,11 @@ void UITools::SetCommonRewardHandler(CommonRewardHandler handler)
     RewardHandler() = std::move(handler);
 }
 
+bool UITools::HasCommonRewardHandler()
+{
+    return static_cast<bool>(RewardHandler());
+}
+
 void UITools::FillEmptyIcon(engine::Image* image)
 {
     if (image) {

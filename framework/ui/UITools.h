@@ -61,6 +61,8 @@ public:
     /// Installs the opener of the common reward pop-up (its window installs itself here); an
     /// empty function removes it.
     static void SetCommonRewardHandler(CommonRewardHandler handler);
+    /// True when an opener of the common reward pop-up is installed.
+    static bool HasCommonRewardHandler();
 
     /// Queues the sprite at path for image: the image shows EmptyIcon until it arrives; for one
     /// image only the newest request wins; one load runs at a time, in request order. With

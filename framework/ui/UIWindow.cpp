@@ -24,6 +24,11 @@ void UIWindow::SetSfxHooks(std::function<void()> playImportant, std::function<vo
     gRecoverNormalSfx = std::move(recoverNormal);
 }
 
+std::pair<bool, bool> UIWindow::HasSfxHooks()
+{
+    return {static_cast<bool>(gPlayImportantSfx), static_cast<bool>(gRecoverNormalSfx)};
+}
+
 bool UIWindow::IsActive() const
 {
     UIBehavior* view = _mUIRes.Get();

@@ -65,6 +65,8 @@ public:
 
     /// Hooks of the sound manager (lower and restore the less important sounds); empty until set.
     static void SetSfxHooks(std::function<void()> playImportant, std::function<void()> recoverNormal);
+    /// Which of the two sound hooks are set: {lower, restore}.
+    static std::pair<bool, bool> HasSfxHooks();
 
 protected:
     /// The bound view as the window's own view class, nullptr when none or of another class.

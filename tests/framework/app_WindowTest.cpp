@@ -336,3 +336,95 @@ TEST(AppPanelManager, ScalerRuleAndLayerRootGeometry)
         }
     }
 }
+
+TEST(AppPanelManager, ChangeLayerPutsTheObjectAtPlaceHundredOrLastAndResetsItsPose)
+{
+    WindowWorld world;
+    PanelManager* pm = PanelManager::Instance();
+    engine::Transform* tip = pm->LayerRoot(ViewLayer::Tip);
+    ASSERT_NE(tip, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject::Create("filler", tip);
+    }
+    engine::GameObject* moved = engine::GameObject::Create("moved", pm->LayerRoot(ViewLayer::Base));
+    moved->transform()->SetLocalScale({2.0f, 3.0f, 1.0f});
+    moved->transform()->SetLocalPosition({5.0f, 6.0f, 7.0f});
+    pm->ChangeLayer(moved, ViewLayer::Tip);
+    EXPECT_EQ(moved->transform()->parent(), tip);
+    EXPECT_EQ(moved->transform()->GetSiblingIndex(), 3);  // fewer than 100 children: the last place
+    EXPECT_EQ(moved->transform()->localScale(), glm::vec3(1.0f));
+    EXPECT_EQ(moved->transform()->localPosition(), glm::vec3(0.0f));
+
+    // With more children than that, place 100: later siblings stay above it.
+    while (tip->childCount() < 130) {
+        engine::GameObject::Create("filler", tip);
+    }
+    engine::GameObject* second = engine::GameObject::Create("second");
+    pm->ChangeLayer(second, ViewLayer::Tip);
+    EXPECT_EQ(second->transform()->GetSiblingIndex(), 100);
+    EXPECT_EQ(tip->GetChild(100), second->transform());
+    EXPECT_EQ(tip->childCount(), 131);
+    // Exactly 100 children before the move: place 100 is also the last one.
+    engine::Transform* net = pm->LayerRoot(ViewLayer::Net);
+    while (net->childCount() < 100) {
+        engine::GameObject::Create("filler", net);
+    }
+    pm->ChangeLayer(second, ViewLayer::Net);
+    EXPECT_EQ(second->transform()->GetSiblingIndex(), 100);
+    EXPECT_EQ(net->GetChild(net->childCount() - 1), second->transform());
+}
+
+TEST(AppPanelManager, HideAllClosesEachOpenWindowByItsOwnRule)
+{
+    WindowWorld world;
+    auto& sign = WindowWorld::Win<ProbeWin>("SignWin");
+    auto& shop = WindowWorld::Win<ProbeWin>("ShopWin");
+    auto& toast = WindowWorld::Win<ProbeWin>("ToastWin");
+    auto& rank = WindowWorld::Win<ProbeWin>("RankWin");
+    DriveTo(sign, "Open");
+    DriveTo(shop, "Open");  // no animator: opens and closes within the call
+    DriveTo(toast, "Open");
+    std::vector<std::string> lines;
+    auto old = engine::Debug::SetSink([&](engine::LogLevel, std::string_view m, const engine::Object*) {
+        lines.emplace_back(m);
+    });
+    PanelManager::Instance()->HideAll();
+    engine::Debug::SetSink(old);
+    EXPECT_EQ(StateOf(sign), "Closing");
+    EXPECT_EQ(StateOf(shop), "Unbound");
+    EXPECT_EQ(StateOf(toast), "Closing");
+    EXPECT_EQ(StateOf(rank), "Unbound");  // never shown: ignored
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "点那么快干啥"), 0);  // nothing was refused
+    for (ProbeWin* w : {&sign, &toast}) {
+        w->mUIRes()->OnCloseAniComplete();
+    }
+    EXPECT_EQ(StateOf(sign), "Unbound");
+    EXPECT_EQ(StateOf(shop), "Unbound");
+    EXPECT_EQ(StateOf(toast), "Hidden");  // its Hide only hides
+    EXPECT_EQ(sign.hides + shop.hides + toast.hides, 3);
+}
+
+TEST(AppWindowStates, OnlyHideRaisesTheHideEventWhenItsCloseEnds)
+{
+    WindowWorld world;
+    auto& toast = WindowWorld::Win<ProbeWin>("ToastWin");
+    DriveTo(toast, "Open");
+    std::vector<std::string> seen;
+    int tag = 0;
+    EventManger::Instance().Register(EventName::EVENT_GAME_UI_HIDE, EventFunc::Keyed(&tag, 1, [&](const engine::Args& a) {
+        seen.push_back(ViewNameText(engine::ArgEnum(a, 0, ViewName::None)) + (toast.IsActive() ? " active" : " inactive"));
+    }));
+    toast.OnlyHide();
+    EXPECT_TRUE(seen.empty());  // the close animation is still running
+    toast.mUIRes()->OnCloseAniComplete();
+    // Raised at the end of the close, before the view goes inactive; the view is kept.
+    EXPECT_EQ(seen, (std::vector<std::string>{"Toast active"}));
+    EXPECT_EQ(StateOf(toast), "Hidden");
+
+    // Shown and only-hidden again: one more event, again at the end.
+    toast.Show();
+    toast.mUIRes()->OnOpenAniComplete();
+    toast.OnlyHide();
+    toast.mUIRes()->OnCloseAniComplete();
+    EXPECT_EQ(seen.size(), 2u);
+}

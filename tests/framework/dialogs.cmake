@@ -1,6 +1,7 @@
 # Common dialogs, UI tools, tutorial mask, one-shot animations, and their golden screenshots.
 game_add_test(dialogs_test LABEL framework
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialogs_DialogsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/dialogs_UIToolsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/dialogs_StartScreensTest.cpp
   LIBS game)
 game_add_test(dialogs_golden_test LABEL render
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialogs_GoldenTest.cpp LIBS game)

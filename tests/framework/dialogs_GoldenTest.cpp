@@ -1,4 +1,5 @@
-// Offscreen GL screenshots of the start screen and of the two-button message box, compared with
+// Offscreen GL screenshots of the start screen, the two-button message box and the in-game log
+// viewer over the start screen, compared with
 // the committed pictures by RGB with a tolerance. GAME_UPDATE_GOLDEN=1 rewrites the pictures.
 
 #include "dialogs_World.h"
@@ -7,6 +8,7 @@
 #include "engine/render/GLBackend.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Renderer.h"
+#include "engine/platform/LogViewer.h"
 #include "framework/EventName.h"
 #include "framework/ui/windows/MessageCloseTwoBtnWin.h"
 #include "framework/ui/windows/StartWin.h"
@@ -135,4 +137,50 @@ TEST(DialogsGolden, TwoButtonMessageBoxWithChineseTextAndCaptions)
     EXPECT_LT(std::abs(close.g - confirm.g), 200);
     EXPECT_GT(panel.b, panel.r + 40);
     EXPECT_LT(outside.r + outside.g + outside.b, panel.r + panel.g + panel.b);
+}
+
+TEST(DialogsGolden, LogViewerOverTheStartScreen)
+{
+    GoldenWorld world;
+    if (!world.hasGl) {
+        GTEST_SKIP() << "offscreen GL unavailable: " << world.error;
+    }
+    ASSERT_TRUE(world.ready);
+    auto& start = DialogWorld::Win<StartWin>();
+    start.Show();
+    ASSERT_TRUE(DialogWorld::FramesUntil([&] { return start.IsActive(); }));
+    start.mUIResView()->Version->SetText("测试服-1.0.0");
+    engine::LogViewerFeed::Clear();
+    engine::GameObject* go = engine::GameObject::Create("Reporter");
+    auto* viewer = go->AddComponent<engine::LogViewer>();
+    // Fixed lines (no clock in them) keep the picture stable.
+    using engine::LogViewerLevel;
+    const std::pair<LogViewerLevel, const char*> lines[] = {
+        {LogViewerLevel::Info, "[ClientConfig] ShowVersion: 1.0.5"},
+        {LogViewerLevel::Debug, "[Debug] table CfgWeapon: 40 rows"},
+        {LogViewerLevel::Info, "Init Complete"},
+        {LogViewerLevel::Warning, "[Warning] waiting seam LogicUtil.FlyHandler called"},
+        {LogViewerLevel::Error, "[Error] LOGIN failed: connection refused"},
+        {LogViewerLevel::Info, "[Info] 签到奖励已就绪"},
+    };
+    for (const auto& [level, text] : lines) {
+        engine::LogViewerFeed::Feed(level, text);
+    }
+    DialogWorld::Frames(1);
+    viewer->levelButton(LogViewerLevel::Debug)->Press();  // Debug lines filtered out
+    DialogWorld::Frames(2);
+    ASSERT_EQ(viewer->VisibleLines().size(), 5u);
+
+    Pixels shot;
+    world.CheckAgainstGolden("log_viewer", shot);
+    engine::LogViewerFeed::SetCapture(false);
+    engine::LogViewerFeed::Clear();
+    if (HasFatalFailure() || shot.rgba.empty()) {
+        return;
+    }
+    // Independent of the picture: the dark panel on top, the start screen below it.
+    const glm::ivec3 panel = shot.AtCanvas(250, 100);
+    const glm::ivec3 below = shot.AtCanvas(-300, -560);
+    EXPECT_LT(panel.r + panel.g + panel.b, 90);
+    EXPECT_GT(below.b, below.r + 30);
 }
