@@ -89,10 +89,10 @@ bool ClientDataManager::KeepRecordAside()
     if (IsFresh) root[FreshKey] = true;
     const std::string name = StorageUtil::FreeName(FileName, ".uid-" + std::to_string(SimpleData->Uid));
     if (!StorageUtil::Save(name, engine::DumpJson(root, 2))) {
-        Log::Error("ClientDataManager: could not keep the record of another player aside");
+        Log::Error("ClientDataManager: could not keep the replaced record aside");
         return false;
     }
-    Log::Info("ClientDataManager: the record of another player is kept as " + name);
+    Log::Info("ClientDataManager: the replaced record is kept as " + name);
     return true;
 }
 

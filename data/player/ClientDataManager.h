@@ -49,7 +49,8 @@ public:
     /// New player: new record (marked fresh) and new device record, both written at once.
     void CreateClientData();
     /// Writes the held record beside the save as "player.data.uid-<its Uid>" (numbered when that
-    /// name is taken) before another replaces it; false when there is none or the write failed.
+    /// name is taken) before another replaces it (another player's record, or a fresh one giving
+    /// way to the server's copy); false when there is none or the write failed.
     bool KeepRecordAside();
     /// The held record has been judged against a server copy: it is no longer fresh.
     void MarkJudged();
