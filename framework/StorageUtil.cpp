@@ -1,14 +1,11 @@
 #include "framework/StorageUtil.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
-#include <unistd.h>
-
+#include "engine/bridge/SafeFile.h"
 #include "engine/core/Application.h"
 #include "engine/data/Utf16.h"
 #include "engine/settings/Settings.h"
@@ -24,24 +21,16 @@ void Report(const std::string& what, const std::string& path, const std::string&
     Log::PlatformLog(LogType::Info, "StorageUtil " + what + " " + path + ": " + reason);
 }
 
-bool WriteAll(const std::string& path, const std::string& bytes, std::string& reason)
+std::atomic<bool> gKeyReported{false};
+
+/// A missing or malformed key is a configuration error: said once, not at every save.
+void ReportKeyProblem()
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        reason = std::strerror(errno);
-        return false;
+    if (!gKeyReported.exchange(true)) {
+        Log::PlatformLog(LogType::Error,
+                         "StorageUtil: the save-file key setting (StorageKey) is missing or malformed; "
+                         "save files are neither read nor written this run");
     }
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = ok && std::fflush(file) == 0;
-    ok = ok && ::fsync(::fileno(file)) == 0;
-    if (!ok) {
-        reason = std::strerror(errno);
-    }
-    if (std::fclose(file) != 0 && ok) {
-        reason = std::strerror(errno);
-        ok = false;
-    }
-    return ok;
 }
 
 } // namespace
@@ -54,6 +43,33 @@ std::string StorageUtil::PathOf(const std::string& fileName)
 std::u16string StorageUtil::Key()
 {
     return engine::Utf8ToUtf16(engine::Settings::Global().GetChecked("StorageKey"));
+}
+
+bool StorageUtil::IsUsableKey(const std::u16string& key)
+{
+    if (key.size() != 5) {
+        return false;
+    }
+    for (char16_t unit : key) {
+        if (unit < u'a' || unit > u'z') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StorageUtil::CheckKey()
+{
+    if (IsUsableKey(Key())) {
+        return true;
+    }
+    ReportKeyProblem();
+    return false;
+}
+
+void StorageUtil::ResetKeyReportForTests()
+{
+    gKeyReported = false;
 }
 
 std::u16string StorageUtil::Encrypt(const std::u16string& text, const std::u16string& key)
@@ -85,32 +101,22 @@ bool StorageUtil::Save(const std::string& fileName, const std::string& content)
 bool StorageUtil::Save(const std::string& fileName, const std::string& content, const std::u16string& key)
 {
     const std::string path = PathOf(fileName);
-    if (key.empty()) {
-        // Never write a save in the clear.
-        Report("Save", path, "no save-file key is set");
+    if (!IsUsableKey(key)) {
+        // Never write a save in the clear, nor one the right key could not read back.
+        ReportKeyProblem();
         return false;
     }
-    const std::string bytes = engine::Utf16ToUtf8(Encrypt(engine::Utf8ToUtf16(content), key));
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-
-    // Written beside the target and renamed over it, so a crash or a full disk never leaves a
-    // half-written save in place of the old one.
-    const std::string temp = path + ".tmp";
+    const std::u16string units = engine::Utf8ToUtf16(content);
+    if (units.size() > ReadLimit) {
+        // The next start would read it cut short and move it aside: keep the old file instead.
+        Report("Save", path,
+               "refused: " + std::to_string(units.size()) + " units, longer than the read limit of " +
+                   std::to_string(ReadLimit));
+        return false;
+    }
     std::string reason;
-    if (fs::is_directory(temp, ec)) {
-        Report("Save", path, "temporary path is a folder");
-        return false;
-    }
-    if (!WriteAll(temp, bytes, reason)) {
-        fs::remove(temp, ec);
+    if (!engine::SafeFile::Write(path, engine::Utf16ToUtf8(Encrypt(units, key)), &reason)) {
         Report("Save", path, reason);
-        return false;
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        Report("Save", path, ec.message());
-        fs::remove(temp, ec);
         return false;
     }
     return true;
@@ -126,9 +132,9 @@ StorageReadResult StorageUtil::Read(const std::string& fileName, const std::u16s
     StorageReadResult result;
     const std::string path = PathOf(fileName);
     std::error_code ec;
-    if (key.empty()) {
-        Report("Load", path, "no save-file key is set");
-        result.status = StorageReadStatus::Failed;
+    if (!IsUsableKey(key)) {
+        ReportKeyProblem();
+        result.status = StorageReadStatus::NoKey;
         return result;
     }
     if (!fs::exists(path, ec)) {
@@ -193,12 +199,19 @@ bool StorageUtil::MoveAside(const std::string& fileName)
     if (!fs::exists(path, ec)) {
         return false;
     }
-    fs::rename(path, path + ".bad", ec);
-    if (ec) {
-        Report("MoveAside", path, ec.message());
+    std::string reason;
+    const std::string moved = engine::SafeFile::MoveAside(path, ".bad", &reason);
+    if (moved.empty()) {
+        Report("MoveAside", path, reason);
         return false;
     }
+    Report("MoveAside", path, "kept as " + fs::path(moved).filename().string());
     return true;
+}
+
+std::string StorageUtil::FreeName(const std::string& fileName, const std::string& suffix)
+{
+    return fs::path(engine::SafeFile::FreeName(PathOf(fileName), suffix)).filename().string();
 }
 
 bool StorageUtil::Exists(const std::string& fileName)

@@ -10,6 +10,7 @@ enum class StorageReadStatus {
     Missing, ///< no such file
     TooLong, ///< longer than the read limit; text holds the first ReadLimit units only
     Failed,  ///< the file exists but could not be read
+    NoKey,   ///< the save-file key setting is missing or malformed: nothing was read
 };
 
 /// What StorageUtil::Read found.
@@ -27,7 +28,8 @@ public:
     static constexpr std::size_t ReadLimit = 3145728;
 
     /// Writes the scrambled content atomically (temporary file in the same folder, flushed,
-    /// renamed over the old one); false with the old file untouched when anything fails.
+    /// renamed over the old one); false with the old file untouched when anything fails, when
+    /// there is no usable key, or when the content is longer than the read limit.
     static bool Save(const std::string& fileName, const std::string& content);
     /// As Save with an explicit key.
     static bool Save(const std::string& fileName, const std::string& content, const std::u16string& key);
@@ -40,8 +42,11 @@ public:
     static StorageReadResult Read(const std::string& fileName, const std::u16string& key);
     /// Deletes the file when it exists; false only when it exists and could not be deleted.
     static bool Clear(const std::string& fileName);
-    /// Moves an unreadable file aside as "<name>.bad" (replacing an older one); false when it fails.
+    /// Moves an unreadable file aside as "<name>.bad", or "<name>.bad.2", ".bad.3"... when older
+    /// ones exist (never replacing one); false when there is no file or the move fails.
     static bool MoveAside(const std::string& fileName);
+    /// The first unused file name among "<name><suffix>", "<name><suffix>.2", ... in the data folder.
+    static std::string FreeName(const std::string& fileName, const std::string& suffix);
     /// True when the file exists.
     static bool Exists(const std::string& fileName);
     /// The full path of a file in the data folder.
@@ -51,6 +56,14 @@ public:
     static std::u16string Encrypt(const std::u16string& text, const std::u16string& key);
     /// Undoes Encrypt on the first count units.
     static std::u16string Decrypt(const std::u16string& units, std::size_t count, const std::u16string& key);
-    /// The scrambling key from the settings (5 lower-case letters; a bad setting gives the development key).
+    /// The scrambling key from the settings (5 lower-case letters); empty when the setting is
+    /// missing or malformed.
     static std::u16string Key();
+    /// True when the key setting is usable. The first call that finds it unusable reports it once
+    /// as a configuration error; saves are then neither read, moved nor written.
+    static bool CheckKey();
+    /// True for a key of 5 lower-case ASCII letters.
+    static bool IsUsableKey(const std::u16string& key);
+    /// Forgets that the key problem was reported (tests).
+    static void ResetKeyReportForTests();
 };

@@ -11,10 +11,13 @@
 #include <openssl/sha.h>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <vector>
 
 namespace {
+
+std::atomic<bool> gKeyReported{false};
 
 std::string Hex(const unsigned char* bytes, unsigned int length)
 {
@@ -163,9 +166,46 @@ std::string Encryption::TimestampNow()
     return std::to_string(seconds);
 }
 
+std::string Encryption::Key()
+{
+    std::string key = engine::Settings::Global().GetChecked("SignKey");
+    return IsUsableKey(key) ? key : std::string();
+}
+
+bool Encryption::IsUsableKey(const std::string& key)
+{
+    return key.size() == 32 && std::all_of(key.begin(), key.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+           });
+}
+
+bool Encryption::CheckKey()
+{
+    if (!Key().empty()) {
+        return true;
+    }
+    if (!gKeyReported.exchange(true)) {
+        Log::PlatformLog(LogType::Error, "Encryption: the signing key setting (SignKey) is missing or malformed; "
+                                         "no request is sent to the game server this run");
+    }
+    return false;
+}
+
+void Encryption::ResetKeyReportForTests()
+{
+    gKeyReported = false;
+}
+
 Encryption::SignResult Encryption::CalcSign(const std::string& envelopeText)
 {
-    return CalcSign(engine::Settings::Global().GetChecked("SignKey"), envelopeText);
+    const std::string key = Key();
+    if (key.empty()) {
+        // Signing with an empty key would only earn 401s from the server.
+        SignResult result;
+        result.timestamp = TimestampNow();
+        return result;
+    }
+    return CalcSign(key, envelopeText);
 }
 
 Encryption::SignResult Encryption::CalcSign(const std::string& key, const std::string& envelopeText)

@@ -26,8 +26,17 @@ public:
     };
 
     /// Signs an envelope text {"op", "data", ...} with the settings' key at the current UTC second;
-    /// an empty signature when the text is not a JSON object.
+    /// an empty signature when the text is not a JSON object or there is no usable key.
     static SignResult CalcSign(const std::string& envelopeText);
+    /// The signing key from the settings; empty when "SignKey" is missing or not 32 hex digits.
+    static std::string Key();
+    /// True when the signing key setting is usable. The first call that finds it unusable
+    /// reports it once as a configuration error (without the value).
+    static bool CheckKey();
+    /// True for 32 hexadecimal digits.
+    static bool IsUsableKey(const std::string& key);
+    /// Forgets that the key problem was reported (tests).
+    static void ResetKeyReportForTests();
     /// The same with an explicit key.
     static SignResult CalcSign(const std::string& key, const std::string& envelopeText);
     /// HMAC-SHA1 hex of the canonical text of {"action": action, "data": data, "timestamp": timestamp}.

@@ -112,6 +112,12 @@ void NetSender::LowSendToServer(engine::Json envelope, SuccessFunc onSuccess, Fa
         }
     }
 
+    if (!Encryption::CheckKey()) {
+        // A request signed with no key is refused by the server; sending it would only add load.
+        Fail(onFail, kNoSignKeyError);
+        return;
+    }
+
     const HttpViaWebRequest::HeaderMap headers = {{"Content-Type", "application/json"}};
     const std::string body = MakeBody(std::move(envelope));
     ++gPosted;

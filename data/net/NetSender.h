@@ -31,6 +31,9 @@ public:
     /// reply was not a JSON object with a "code".
     using FailFunc = std::function<void(const std::string& error)>;
 
+    /// The failure text of every request while there is no usable signing key; nothing is sent.
+    static constexpr const char* kNoSignKeyError = "no signing key: the SignKey setting is missing or malformed";
+
     /// The login state; the login routine is its only writer.
     static inline SenderLoginState LoginState = SenderLoginState::NotLogin;
 
@@ -38,7 +41,8 @@ public:
     static void SendToServer(OpName op, SuccessFunc onSuccess, FailFunc onFail);
     /// Sends a command; a null `data` counts as an empty object. "token" and "session" are set in it.
     static void SendToServer(OpName op, const nlohmann::ordered_json& data, SuccessFunc onSuccess, FailFunc onFail);
-    /// Gate, signature, POST and reply handling for a finished envelope {"op", "data"}.
+    /// Gate, signature, POST and reply handling for a finished envelope {"op", "data"}. Without a
+    /// usable signing key nothing is posted: onFail gets kNoSignKeyError at once.
     static void LowSendToServer(nlohmann::ordered_json envelope, SuccessFunc onSuccess, FailFunc onFail);
 
     /// The command's name ("UPDATE_RANK").

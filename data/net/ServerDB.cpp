@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "data/net/Encryption.h"
+#include "data/net/ReplyLog.h"
 #include "data/net/ServerData.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
@@ -29,17 +31,6 @@ template <class... A, class F>
 void CallHook(const F& fn, A&&... args)
 {
     if (fn) fn(std::forward<A>(args)...);
-}
-
-/// The reply as logged: the login token stays out of the log.
-std::string ReplyTextForLog(const Json& reply)
-{
-    Json copy = reply;
-    if (copy.is_object()) {
-        auto data = copy.find("data");
-        if (data != copy.end() && data->is_object()) data->erase("token");
-    }
-    return engine::DumpJson(copy);
 }
 
 /// "code" read as an integer from its text; 0 when it is not a number.
@@ -100,6 +91,8 @@ void ServerDB::Init()
         mListening = true;
     }
     NetSender::SetLoginLink(this);
+    // Said once at start-up; every request then fails at once to its caller.
+    Encryption::CheckKey();
 }
 
 void ServerDB::Uninit()
@@ -181,7 +174,14 @@ void ServerDB::RetryLogin(const LoadCallback& completion)
 void ServerDB::OnLoginReply(const Json& reply, const LoadCallback& completion, uint64_t generation)
 {
     if (generation != mGeneration) return;
-    Log::Debug("login success: " + ReplyTextForLog(reply));
+    if (ReplyLog::Depth(reply) > ReplyLog::kMaxDepth) {
+        // Refused before anything copies or walks it recursively, as a reply that does not parse.
+        OnLoginError("reply nested deeper than " + std::to_string(ReplyLog::kMaxDepth) + " levels", completion,
+                     generation);
+        return;
+    }
+    // A bounded prefix, without the login token: a reply can be megabytes long.
+    Log::Debug("login success: " + ReplyLog::Text(reply));
 
     const int code = ReplyCode(reply);
     bool success = false;
@@ -213,7 +213,8 @@ void ServerDB::OnLoginError(const std::string& error, const LoadCallback& comple
     if (generation != mGeneration) return;
     Log::Error("login error: " + error);
     NetSender::LoginState = State::LoginFail;
-    RetryLogin(completion);
+    // A missing signing key is a configuration error: a retry would fail the same way.
+    if (error != NetSender::kNoSignKeyError) RetryLogin(completion);
     if (completion) completion(false);
 }
 
@@ -244,20 +245,29 @@ void ServerDB::OnResourceLoaded()
 
     ClientDataManager& client = ClientDataManager::Instance();
     const bool serverIn = IsServerLoaded && ServerData != nullptr;
+    const bool serverHasRecord = serverIn && !ServerData->IsEmpty && OrignData;
+    if (client.IsDataValid() && serverIn) {
+        const uint32_t localUid = client.SimpleData->Uid;
+        if (localUid != 0 && localUid != ServerData->Uid) {
+            // Another player's record on this device: kept beside the save, then this device
+            // starts as one with no local record.
+            client.KeepRecordAside();
+            client.SimpleData.reset();
+        } else if (client.IsFresh && serverHasRecord) {
+            // A record made new because nothing could be read has nothing to give the server's.
+            Log::Info("[ServerDB] fresh local record: the server copy is taken");
+            client.KeepRecordAside();
+            client.SimpleData.reset();
+        }
+    }
     if (!client.IsDataValid()) {
-        if (serverIn && !ServerData->IsEmpty && OrignData) {
+        if (serverHasRecord) {
             client.LoadFromServer(*OrignData);
         } else {
             client.CreateClientData();
         }
-    } else if (serverIn) {
-        const uint32_t localUid = client.SimpleData->Uid;
-        if (localUid != 0 && localUid != ServerData->Uid) {
-            // Another player's record on this device: start a new one before judging.
-            client.CreateClientData();
-        } else if (!ServerData->IsEmpty && ServerData->ServerCmd == ::ServerCmd::NotOK && OrignData) {
-            client.LoadFromServer(*OrignData);
-        }
+    } else if (serverHasRecord && ServerData->ServerCmd == ::ServerCmd::NotOK) {
+        client.LoadFromServer(*OrignData);
     }
 
     if (IsResourceLoaded && IsServerLoaded && !IsDataJudged) {

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "data/net/ReplyLog.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerSimpleData.h"
@@ -12,13 +13,16 @@
 
 namespace {
 
-/// A reply value as plain text: strings as they are, other values as compact JSON, absent as "".
+/// A reply value as log text: strings as they are, other values as compact JSON, absent as "";
+/// both bounded, as the reply is only logged.
 std::string ValueText(const engine::Json& obj, const char* key)
 {
     if (!obj.is_object()) return {};
     const auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return {};
-    return it->is_string() ? it->get<std::string>() : engine::DumpJson(*it);
+    if (!it->is_string()) return ReplyLog::Text(*it);
+    const std::string& text = it->get_ref<const std::string&>();
+    return text.size() <= ReplyLog::kMaxLogChars ? text : ReplyLog::Text(*it);
 }
 
 const engine::Json& DataOf(const engine::Json& reply)
@@ -76,19 +80,37 @@ ServerData::JudegResult ServerData::Judge()
     }
     PlayerSimpleData& local = *client.SimpleData;
     if (local.Uid == 0) local.Uid = Uid;
+    const bool containerReady = GameDB::HasInstance() && GameDB::Instance().IsInitComplete;
 
     if (IsEmpty) {
         Log::Debug("Judge: server empty.");
         Copy();
         IsEmpty = false;
+        client.MarkJudged();
         return JudegResult::ServerCreate;
     }
+    if (client.IsFresh) {
+        // A record made new because nothing could be read is never merged over the server's.
+        if (containerReady) {
+            // The proxies already hold it: the run goes on with it, the gate keeps it off the
+            // server, and it stays marked so the next start takes the server copy.
+            Log::Debug("Judge: fresh local record, server copy kept.");
+            IsHigherThanClient = true;
+            return JudegResult::None;
+        }
+        Log::Debug("Judge: fresh local record, server copy taken.");
+        client.SimpleData = SimpleData;
+        client.MarkJudged();
+        client.SaveClientData();
+        return JudegResult::None;
+    }
+    client.MarkJudged();
     Log::Debug("Judge: merge.");
     if (local.CharLevel >= SimpleData->CharLevel) {
         Merge();
         return JudegResult::ServerUpdate;
     }
-    if (GameDB::HasInstance() && GameDB::Instance().IsInitComplete) {
+    if (containerReady) {
         // The proxies already hold the local record; swapping it now would split the game state.
         IsHigherThanClient = true;
         return JudegResult::None;

@@ -24,7 +24,8 @@ public:
     std::shared_ptr<PlayerSimpleData> SimpleData;
     /// NotOK when the reply's "isDataOk" is the string "false".
     ::ServerCmd ServerCmd = ::ServerCmd::OK;
-    /// The server's record has a higher level than a local record it can no longer replace.
+    /// The server's record outranks a local record it can no longer replace (a higher level, or
+    /// a fresh local record met after the proxies took it): nothing is uploaded for the run.
     bool IsHigherThanClient = false;
 
     /// Holds a freshly constructed record.
@@ -32,7 +33,8 @@ public:
 
     /// Reads a LOGIN reply: uid, emptiness (no "CharLevel"), the record with defaults, "isDataOk".
     void LoadFromServer(const nlohmann::ordered_json& reply);
-    /// Judges the server copy against the local record; a local Uid of 0 takes the server's.
+    /// Judges the server copy against the local record; a local Uid of 0 takes the server's. A
+    /// fresh local record is never merged into a server record: that record is taken instead.
     JudegResult Judge();
     /// Merges the local record into the server copy; the local record is untouched.
     bool Merge();

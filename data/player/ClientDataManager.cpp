@@ -22,14 +22,19 @@ const engine::Json* FindWrapped(const engine::JsonDocument& doc, const char* roo
 
 void ClientDataManager::Init()
 {
+    // A key problem is a configuration error, said once here at start-up; the run then plays on
+    // a fresh record and leaves every existing save untouched.
+    StorageUtil::CheckKey();
     LoadClientData();
     ClientLocalDataManager::Instance().Init();
 }
 
 void ClientDataManager::LoadClientData()
 {
+    IsFresh = false;
     StorageReadResult read = StorageUtil::Read(FileName);
-    if (read.status == StorageReadStatus::Missing) return;
+    // Without the key the file cannot be told good from bad: it stays where it is.
+    if (read.status == StorageReadStatus::Missing || read.status == StorageReadStatus::NoKey) return;
     if (read.status == StorageReadStatus::Ok) {
         engine::JsonDocument doc;
         std::string error;
@@ -38,6 +43,8 @@ void ClientDataManager::LoadClientData()
                 auto rec = std::make_shared<PlayerSimpleData>();
                 engine::ReadRecord(*rec, doc, *node, engine::JsonPointerChild("", RootKey));
                 SimpleData = rec;
+                const auto fresh = doc.root.find(FreshKey);
+                IsFresh = fresh != doc.root.end() && fresh->is_boolean() && fresh->get<bool>();
                 return;
             }
             Log::Error("ClientDataManager: player.data has no PlayerData object");
@@ -57,6 +64,7 @@ void ClientDataManager::LoadClientData()
 void ClientDataManager::InitNewPlayer()
 {
     SimpleData = std::make_shared<PlayerSimpleData>(PlayerSimpleData::CreateNew());
+    IsFresh = true;
 }
 
 void ClientDataManager::InitDefaultFields(const nlohmann::ordered_json& obj, PlayerSimpleData& rec)
@@ -69,7 +77,28 @@ bool ClientDataManager::SaveClientData()
     if (!SimpleData) return false;
     engine::Json root = engine::Json::object();
     root[RootKey] = SimpleData->ToJsonData();
+    if (IsFresh) root[FreshKey] = true;
     return StorageUtil::Save(FileName, engine::DumpJson(root, 2));
+}
+
+bool ClientDataManager::KeepRecordAside()
+{
+    if (!SimpleData) return false;
+    engine::Json root = engine::Json::object();
+    root[RootKey] = SimpleData->ToJsonData();
+    if (IsFresh) root[FreshKey] = true;
+    const std::string name = StorageUtil::FreeName(FileName, ".uid-" + std::to_string(SimpleData->Uid));
+    if (!StorageUtil::Save(name, engine::DumpJson(root, 2))) {
+        Log::Error("ClientDataManager: could not keep the replaced record aside");
+        return false;
+    }
+    Log::Info("ClientDataManager: the replaced record is kept as " + name);
+    return true;
+}
+
+void ClientDataManager::MarkJudged()
+{
+    IsFresh = false;
 }
 
 void ClientDataManager::CreateClientData()
@@ -91,12 +120,14 @@ void ClientDataManager::LoadFromServer(const nlohmann::ordered_json& reply)
     auto rec = std::make_shared<PlayerSimpleData>();
     InitDefaultFields(*data, *rec);
     SimpleData = rec;
+    IsFresh = false;
     SaveClientData();
 }
 
 void ClientDataManager::Reset()
 {
     SimpleData.reset();
+    IsFresh = false;
     ctime.clear();
     token.clear();
 }

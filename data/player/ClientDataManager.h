@@ -14,6 +14,8 @@ class ClientDataManager : public SingleManger<ClientDataManager> {
 public:
     static constexpr const char* FileName = "player.data";
     static constexpr const char* RootKey = "PlayerData";
+    /// Wrapper key beside RootKey marking a record that has not been judged against a server copy yet.
+    static constexpr const char* FreshKey = "Fresh";
 
     /// The player record; null until loaded, created or taken from the server.
     std::shared_ptr<PlayerSimpleData> SimpleData;
@@ -21,6 +23,11 @@ public:
     std::string ctime;
     /// Token of the current login ("" until login).
     std::string token;
+    /// The held record was made new because nothing could be read (no save, an unreadable one,
+    /// no usable save key, another player's record) and has not met a server copy yet. Such a
+    /// record never replaces a server copy: where the server has one, that copy is taken. Kept
+    /// in "player.data" until the first judgement clears it.
+    bool IsFresh = false;
 
     /// Reads "player.data", then starts the device record.
     void Init() override;
@@ -30,7 +37,8 @@ public:
     /// True when a player record is held.
     bool IsDataValid() const { return SimpleData != nullptr; }
     /// Reads "player.data"; none held when it is missing. An unreadable file (not JSON, no
-    /// wrapper, past the read limit) is moved aside as "player.data.bad" and none is held.
+    /// wrapper, past the read limit) is moved aside as "player.data.bad" (numbered when one
+    /// exists) and none is held. Without a usable save key nothing is read or moved.
     void LoadClientData();
     /// Replaces the held record by a new one with every default.
     void InitNewPlayer();
@@ -38,9 +46,15 @@ public:
     static void InitDefaultFields(const nlohmann::ordered_json& obj, PlayerSimpleData& rec);
     /// Writes "player.data" (indented, scrambled, atomically); false when the write failed.
     bool SaveClientData();
-    /// New player: new record and new device record, both written at once.
+    /// New player: new record (marked fresh) and new device record, both written at once.
     void CreateClientData();
-    /// Takes the server copy from the login reply's "data", holds it and writes it.
+    /// Writes the held record beside the save as "player.data.uid-<its Uid>" (numbered when that
+    /// name is taken) before another replaces it (another player's record, or a fresh one giving
+    /// way to the server's copy); false when there is none or the write failed.
+    bool KeepRecordAside();
+    /// The held record has been judged against a server copy: it is no longer fresh.
+    void MarkJudged();
+    /// Takes the server copy from the login reply's "data", holds it (not fresh) and writes it.
     void LoadFromServer(const nlohmann::ordered_json& reply);
 
     /// Forgets the record and login state (tests and the reload sequence).

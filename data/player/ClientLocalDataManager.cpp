@@ -21,7 +21,9 @@ void ClientLocalDataManager::LoadClientData()
             }
         }
     }
-    if (read.status != StorageReadStatus::Missing) {
+    // Without the key the file cannot be told good from bad: it stays, and the new record lives
+    // in memory only (saving is refused too).
+    if (read.status != StorageReadStatus::Missing && read.status != StorageReadStatus::NoKey) {
         Log::Error("ClientLocalDataManager: playerLocal.data is unreadable, kept aside");
         StorageUtil::MoveAside(FileName);
     }

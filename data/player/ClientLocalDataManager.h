@@ -21,7 +21,8 @@ public:
     void Uninit() override {}
 
     /// Reads "playerLocal.data"; a missing one is created with defaults and written. An
-    /// unreadable one is moved aside as "playerLocal.data.bad" first.
+    /// unreadable one is moved aside as "playerLocal.data.bad" (numbered when one exists) first;
+    /// without a usable save key nothing is moved or written and the new record is held only.
     void LoadClientData();
     /// Replaces the held record by a new one with its defaults.
     void InitNewPlayer();

@@ -2,6 +2,7 @@
 
 #include "engine/bridge/JavaBridge.h"
 #include "engine/bridge/JavaInstance.h"
+#include "engine/bridge/SafeFile.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/data/DateTime.h"
@@ -9,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -40,10 +43,18 @@ std::filesystem::path NotifyFile(const std::string& folder)
     return dir / DesktopNativeUtil::kNotifyFileName;
 }
 
+std::string TextField(const nlohmann::ordered_json& item, const char* key)
+{
+    const auto it = item.find(key);
+    return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 std::string WallClockText(int64_t ms)
 {
+    // Beyond this the product would overflow; the date saturates long before anyway.
+    constexpr int64_t kLimitMs = INT64_MAX / 10000;
     DateTime origin(1970, 1, 1);
-    return origin.AddTicks(ms * 10000).ToSortableString();
+    return origin.AddTicks(std::clamp(ms, -kLimitMs, kLimitMs) * 10000).ToSortableString();
 }
 
 }  // namespace
@@ -99,24 +110,51 @@ bool DesktopNativeUtil::CallStatic(std::string_view method, const Args& args, Va
 std::vector<DesktopNativeUtil::Notification> DesktopNativeUtil::LoadNotifications(const std::string& folder)
 {
     std::vector<Notification> list;
-    std::ifstream in(NotifyFile(folder), std::ios::binary);
-    if (!in) {
+    const std::filesystem::path path = NotifyFile(folder);
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
         return list;
     }
-    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(in, nullptr, false);
+    nlohmann::ordered_json doc;
+    if (status.type() == std::filesystem::file_type::regular) {
+        std::ifstream in(path, std::ios::binary);
+        if (in) {
+            doc = nlohmann::ordered_json::parse(in, nullptr, false);
+        }
+    }
     if (!doc.is_array()) {
-        Debug::LogWarning("NativeUtil: notification file is unreadable, starting empty");
+        // Kept for inspection like a broken save, never silently replaced by the next write.
+        std::string reason;
+        const std::string moved = SafeFile::MoveAside(path.string(), ".bad", &reason);
+        Debug::LogWarning("NativeUtil: notification file is unreadable, " +
+                          (moved.empty() ? "cannot move it aside: " + reason
+                                         : "kept as " + std::filesystem::path(moved).filename().string()) +
+                          "; starting empty");
         return list;
     }
+    // Read tolerantly: a field of the wrong type takes its default, an entry without an id is skipped.
     for (const auto& item : doc) {
         if (!item.is_object()) {
             continue;
         }
+        const auto id = item.find("id");
+        if (id == item.end() || !id->is_number_integer() || id->get<int64_t>() < INT32_MIN ||
+            id->get<int64_t>() > INT32_MAX) {
+            continue;
+        }
         Notification n;
-        n.id = item.value("id", 0);
-        n.title = item.value("title", std::string());
-        n.content = item.value("content", std::string());
-        n.fireTimeMs = item.value("fireTimeMs", int64_t{0});
+        n.id = static_cast<int>(id->get<int64_t>());
+        n.title = TextField(item, "title");
+        n.content = TextField(item, "content");
+        const auto fire = item.find("fireTimeMs");
+        if (fire != item.end() && fire->is_number_integer()) {
+            n.fireTimeMs = fire->is_number_unsigned() && fire->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)
+                               ? INT64_MAX
+                               : fire->get<int64_t>();
+        }
+        // A repeated id keeps the last entry, as a repeated alarm would.
+        std::erase_if(list, [&](const Notification& o) { return o.id == n.id; });
         list.push_back(std::move(n));
     }
     std::sort(list.begin(), list.end(), [](const Notification& a, const Notification& b) { return a.id < b.id; });
@@ -135,23 +173,12 @@ void DesktopNativeUtil::Save(const std::vector<Notification>& list) const
         item["fireTime"] = WallClockText(n.fireTimeMs);
         doc.push_back(std::move(item));
     }
-    std::filesystem::path path = NotifyFile({});
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << doc.dump(2) << "\n";
-        out.flush();
-        if (!out) {
-            Debug::LogError("NativeUtil: cannot write " + temp.string());
-            return;
-        }
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        Debug::LogError("NativeUtil: cannot write " + path.string());
+    const std::filesystem::path path = NotifyFile({});
+    std::string reason;
+    // Invalid UTF-8 in a title is written as U+FFFD rather than throwing out of the call.
+    if (!SafeFile::Write(path.string(), doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n",
+                         &reason)) {
+        Debug::LogError("NativeUtil: cannot write " + path.string() + ": " + reason);
     }
 }
 

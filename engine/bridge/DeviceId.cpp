@@ -1,5 +1,7 @@
 #include "engine/bridge/DeviceId.h"
 
+#include "engine/bridge/SafeFile.h"
+
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 
@@ -31,41 +33,33 @@ std::string MakeRandomId()
     return id;
 }
 
-bool WriteAtomically(const std::filesystem::path& path, const std::string& text)
+enum class Stored { Missing, Present, Unreadable };
+
+/// The stored text without trailing blanks.
+Stored ReadStored(const std::filesystem::path& path, std::string& id)
 {
     std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        out << text;
-        out.flush();
-        if (!out) {
-            return false;
-        }
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return Stored::Missing;
     }
-    std::filesystem::rename(temp, path, ec);
-    return !ec;
-}
-
-/// The stored text without trailing blanks; "" when there is no file.
-std::string ReadStored(const std::filesystem::path& path)
-{
+    if (ec || status.type() != std::filesystem::file_type::regular) {
+        return Stored::Unreadable;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return {};
+        return Stored::Unreadable;
     }
     std::stringstream text;
     text << in.rdbuf();
-    std::string id = text.str();
+    if (in.bad()) {
+        return Stored::Unreadable;
+    }
+    id = text.str();
     while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' ')) {
         id.pop_back();
     }
-    return id;
+    return Stored::Present;
 }
 
 }  // namespace
@@ -92,16 +86,28 @@ std::string DeviceId::Get(const std::string& folder)
 {
     std::filesystem::path dir = folder.empty() ? Application::persistentDataPath() : folder;
     std::filesystem::path path = dir / kFileName;
-    std::string id = ReadStored(path);
-    if (IsWellFormed(id)) {
+    std::string id;
+    const Stored stored = ReadStored(path, id);
+    if (stored == Stored::Present && IsWellFormed(id)) {
         return id;
     }
-    if (!id.empty()) {
-        Debug::LogWarning("DeviceId: stored id is malformed, making a new one");
+    if (stored != Stored::Missing) {
+        // Kept for inspection like a broken save; its content is the login identity, so it is
+        // never printed.
+        std::string reason;
+        const std::string moved = SafeFile::MoveAside(path.string(), ".bad", &reason);
+        if (moved.empty()) {
+            Debug::LogError("DeviceId: stored id is unusable and cannot be moved aside: " + reason);
+        } else {
+            Debug::LogWarning(std::string("DeviceId: stored id is ") +
+                              (stored == Stored::Unreadable ? "unreadable" : "malformed") + ", kept as " +
+                              std::filesystem::path(moved).filename().string() + "; making a new one");
+        }
     }
     id = MakeRandomId();
-    if (!WriteAtomically(path, id + "\n")) {
-        Debug::LogError("DeviceId: cannot store the device id in " + dir.string());
+    std::string reason;
+    if (!SafeFile::Write(path.string(), id + "\n", &reason)) {
+        Debug::LogError("DeviceId: cannot store the device id in " + dir.string() + ": " + reason);
     } else {
         Debug::Log("DeviceId: created " + Masked(id));
     }

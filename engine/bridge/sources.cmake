@@ -7,6 +7,7 @@ list(APPEND ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/JavaBridge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JavaClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JavaInstance.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/JavaObject.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/JavaObject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SafeFile.cpp)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/DesktopNativeUtil.cpp PROPERTIES
   COMPILE_DEFINITIONS "GAME_APP_VERSION=\"${GAME_APP_VERSION}\"")

@@ -259,7 +259,12 @@ void Main::EnterHall()
 engine::Routine Main::NotificationRoutine()
 {
     while (true) {
-        ScheduleNotifications();
+        // One bad run (a platform call that throws) must not end the reminders for the session.
+        try {
+            ScheduleNotifications();
+        } catch (const std::exception& e) {
+            engine::Debug::LogError(std::string("Main: scheduling notifications failed: ") + e.what());
+        }
         co_await engine::Seconds{kNotifyPeriodSeconds};
     }
 }

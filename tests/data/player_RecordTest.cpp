@@ -3,6 +3,8 @@
 
 #include "data/player/PlayerLocalData.h"
 #include "engine/data/Json.h"
+#include "engine/data/Utf16.h"
+#include "framework/Log.h"
 #include "framework/StorageUtil.h"
 
 namespace player_test {
@@ -170,22 +172,144 @@ TEST_F(RecordTest, AnUnreadableSaveIsKeptAsideAndNoRecordIsHeld)
         {"not an object", "[1,2]"},
         {"past the read limit", "{\"PlayerData\":{\"CharName\":\"" + std::string(StorageUtil::ReadLimit, 'a') + "\"}}"},
     };
+    std::vector<std::pair<std::string, std::string>> kept;  // file name, bytes
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(StorageUtil::Save(ClientDataManager::FileName, c.content));
-        const std::string original = ReadFileBytes(ClientDataManager::FileName);
+        // Written by hand: Save itself refuses a text past the read limit.
+        const std::string original =
+            engine::Utf16ToUtf8(StorageUtil::Encrypt(engine::Utf8ToUtf16(c.content), StorageUtil::Key()));
+        WriteFileBytes(ClientDataManager::FileName, original);
         ClientDataManager::Instance().Reset();
         ClientDataManager::Instance().LoadClientData();
         EXPECT_FALSE(ClientDataManager::Instance().IsDataValid());
         EXPECT_FALSE(StorageUtil::Exists(ClientDataManager::FileName));
-        EXPECT_EQ(ReadFileBytes("player.data.bad"), original);
+        // Each bad file gets a name of its own: ".bad", then ".bad.2", ".bad.3", ...
+        const std::string name = kept.empty() ? "player.data.bad" : "player.data.bad." + std::to_string(kept.size() + 1);
+        EXPECT_EQ(ReadFileBytes(name), original);
+        kept.emplace_back(name, original);
 
-        // The fresh player written next leaves the kept file alone.
+        // The fresh player written next leaves the kept files alone.
         ClientDataManager::Instance().CreateClientData();
         EXPECT_TRUE(StorageUtil::Exists(ClientDataManager::FileName));
-        EXPECT_EQ(ReadFileBytes("player.data.bad"), original);
-        StorageUtil::Clear("player.data.bad");
+        StorageUtil::Clear(ClientDataManager::FileName);
     }
+    for (const auto& [name, bytes] : kept) EXPECT_EQ(ReadFileBytes(name), bytes) << name;
+}
+
+TEST_F(RecordTest, AMissingOrMalformedSaveKeyMovesAndWritesNothing)
+{
+    ClientDataManager::Instance().CreateClientData();
+    ClientDataManager::Instance().SimpleData->GoldStr = "4242";
+    ASSERT_TRUE(ClientDataManager::Instance().SaveClientData());
+    const std::string player = ReadFileBytes(ClientDataManager::FileName);
+    const std::string device = ReadFileBytes(ClientLocalDataManager::FileName);
+
+    for (const char* key : {"", "Qzmvk", "abc"}) {
+        SCOPED_TRACE(key);
+        StorageUtil::ResetKeyReportForTests();
+        mErrors.clear();
+        engine::Settings::Global().Set("StorageKey", key);
+        ClientDataManager::Instance().Reset();
+        ClientDataManager::Instance().Init();  // start-up step 1
+        EXPECT_FALSE(ClientDataManager::Instance().IsDataValid()) << "nothing could be read";
+        ASSERT_TRUE(ClientLocalDataManager::Instance().LocalData) << "the device record is always held";
+
+        // The start-up then makes a fresh player; its writes are refused, so the good save stays.
+        ClientDataManager::Instance().CreateClientData();
+        EXPECT_TRUE(ClientDataManager::Instance().IsFresh);
+        EXPECT_FALSE(ClientDataManager::Instance().SaveClientData());
+        EXPECT_EQ(ReadFileBytes(ClientDataManager::FileName), player);
+        EXPECT_EQ(ReadFileBytes(ClientLocalDataManager::FileName), device);
+        for (const char* aside : {"player.data.bad", "playerLocal.data.bad"}) {
+            EXPECT_FALSE(StorageUtil::Exists(aside)) << aside;
+        }
+        // One configuration error for the whole run, however many reads and writes meet it.
+        const auto keyLines = std::count_if(mErrors.begin(), mErrors.end(), [](const std::string& l) {
+            return l.find("save-file key") != std::string::npos;
+        });
+        EXPECT_EQ(keyLines, 1) << ::testing::PrintToString(mErrors);
+    }
+
+    engine::Settings::Global().Set("StorageKey", "abcde");
+    ClientDataManager::Instance().Reset();
+    ClientDataManager::Instance().Init();
+    ASSERT_TRUE(ClientDataManager::Instance().IsDataValid());
+    EXPECT_EQ(Held().GoldStr, "4242");
+    StorageUtil::ResetKeyReportForTests();
+}
+
+TEST_F(RecordTest, ANewRecordStaysMarkedFreshInItsFileUntilJudged)
+{
+    ClientDataManager& client = ClientDataManager::Instance();
+    client.CreateClientData();
+    EXPECT_TRUE(client.IsFresh);
+    Json root = Json::parse(*StorageUtil::Load(ClientDataManager::FileName));
+    EXPECT_EQ(root.value(ClientDataManager::FreshKey, false), true);
+    EXPECT_EQ(root[ClientDataManager::RootKey].size(), 54u) << "the mark is not part of the record";
+
+    client.Reset();
+    client.LoadClientData();
+    ASSERT_TRUE(client.IsDataValid());
+    EXPECT_TRUE(client.IsFresh) << "the mark survives a restart";
+
+    client.MarkJudged();
+    ASSERT_TRUE(client.SaveClientData());
+    client.Reset();
+    client.LoadClientData();
+    EXPECT_FALSE(client.IsFresh);
+    EXPECT_FALSE(Json::parse(*StorageUtil::Load(ClientDataManager::FileName)).contains(ClientDataManager::FreshKey));
+
+    client.CreateClientData();
+    client.LoadFromServer(Json::parse(R"({"code":200,"data":{"uid":5,"Uid":5,"CharLevel":2}})"));
+    EXPECT_FALSE(client.IsFresh) << "the server's copy is no fresh record";
+}
+
+TEST_F(RecordTest, ARecordPastTheReadLimitIsNotSavedAndTheOldFileStays)
+{
+    ClientDataManager::Instance().CreateClientData();
+    const std::string before = ReadFileBytes(ClientDataManager::FileName);
+    Held().CharName = std::string(StorageUtil::ReadLimit, 'n');
+    std::vector<std::string> lines;
+    Log::SetSink([&](LogType, const std::string& line, const engine::Object*) { lines.push_back(line); });
+    EXPECT_FALSE(ClientDataManager::Instance().SaveClientData());
+    Log::SetSink(nullptr);
+    EXPECT_EQ(ReadFileBytes(ClientDataManager::FileName), before);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("read limit"), std::string::npos) << lines[0];
+
+    // Just under the limit still saves and reads back whole.
+    Held().CharName = "n";
+    const size_t rest = StorageUtil::ReadLimit - engine::Utf16Length([&] {
+        Json root = Json::object();
+        root[ClientDataManager::RootKey] = Held().ToJsonData();
+        root[ClientDataManager::FreshKey] = true;
+        return engine::DumpJson(root, 2);
+    }());
+    Held().CharName += std::string(rest, 'n');
+    ASSERT_TRUE(ClientDataManager::Instance().SaveClientData());
+    ClientDataManager::Instance().Reset();
+    ClientDataManager::Instance().LoadClientData();
+    ASSERT_TRUE(ClientDataManager::Instance().IsDataValid());
+    EXPECT_EQ(Held().CharName.size(), rest + 1);
+}
+
+TEST_F(RecordTest, AnotherPlayersRecordIsKeptBesideTheSaveUnderItsUid)
+{
+    ClientDataManager& client = ClientDataManager::Instance();
+    client.CreateClientData();
+    Held().Uid = 77;
+    Held().GoldStr = "1";
+    ASSERT_TRUE(client.KeepRecordAside());
+    Held().GoldStr = "2";
+    ASSERT_TRUE(client.KeepRecordAside());
+    for (const auto& [name, gold] : {std::pair{"player.data.uid-77", "1"}, std::pair{"player.data.uid-77.2", "2"}}) {
+        SCOPED_TRACE(name);
+        const auto text = StorageUtil::Load(name);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(Json::parse(*text)[ClientDataManager::RootKey].value("GoldStr", ""), gold);
+    }
+    client.Reset();
+    EXPECT_FALSE(client.KeepRecordAside());
 }
 
 TEST_F(RecordTest, MissingPlayerFileHoldsNothingButTheDeviceRecordIsCreatedAndWritten)
@@ -210,6 +334,10 @@ TEST_F(RecordTest, MissingPlayerFileHoldsNothingButTheDeviceRecordIsCreatedAndWr
     WriteFileBytes(ClientLocalDataManager::FileName, "garbage");
     ClientLocalDataManager::Instance().LoadClientData();
     EXPECT_EQ(ReadFileBytes("playerLocal.data.bad"), "garbage");
+    WriteFileBytes(ClientLocalDataManager::FileName, "more garbage");
+    ClientLocalDataManager::Instance().LoadClientData();
+    EXPECT_EQ(ReadFileBytes("playerLocal.data.bad"), "garbage") << "never replaced";
+    EXPECT_EQ(ReadFileBytes("playerLocal.data.bad.2"), "more garbage");
     EXPECT_EQ(ClientLocalDataManager::Instance().LocalData->DailyPopAdsNum, 0u);
     EXPECT_TRUE(StorageUtil::Exists(ClientLocalDataManager::FileName));
 }

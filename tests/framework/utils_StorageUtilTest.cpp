@@ -121,7 +121,36 @@ TEST_F(StorageUtilTest, FileIsReadableOnlyWithItsKey)
     EXPECT_EQ(StorageUtil::Key(), u"");
     EXPECT_FALSE(StorageUtil::Save("dev.data", json));
     EXPECT_FALSE(StorageUtil::Exists("dev.data"));
-    EXPECT_EQ(StorageUtil::Read("playerLocal.data").status, StorageReadStatus::Failed);
+    EXPECT_EQ(StorageUtil::Read("playerLocal.data").status, StorageReadStatus::NoKey);
+    EXPECT_FALSE(StorageUtil::MoveAside("dev.data"));
+    EXPECT_TRUE(StorageUtil::Exists("playerLocal.data")) << "a key problem leaves the saves alone";
+}
+
+TEST_F(StorageUtilTest, AKeyProblemIsReportedOnceAndTouchesNoFile)
+{
+    ASSERT_TRUE(StorageUtil::Save("player.data", "kept"));
+    const std::string before = ReadBytes(mDir / "player.data");
+    StorageUtil::ResetKeyReportForTests();
+    for (const char* key : {"", "abcd", "ABCDE", "abcdef"}) {
+        SCOPED_TRACE(key);
+        engine::Settings::Global().Set("StorageKey", key);
+        EXPECT_FALSE(StorageUtil::CheckKey());
+        EXPECT_FALSE(StorageUtil::Save("player.data", "overwritten"));
+        EXPECT_EQ(StorageUtil::Read("player.data").status, StorageReadStatus::NoKey);
+        EXPECT_FALSE(StorageUtil::Save("player.data", "explicit", u"ABCDE"));
+    }
+    int reports = 0;
+    for (const std::string& line : mLines) {
+        reports += line.find("save-file key") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(line.find("abcd"), std::string::npos) << "no key value reaches the log: " << line;
+    }
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(ReadBytes(mDir / "player.data"), before);
+    EXPECT_FALSE(fs::exists(mDir / "player.data.bad"));
+    engine::Settings::Global().Set("StorageKey", "abcde");
+    EXPECT_TRUE(StorageUtil::CheckKey());
+    EXPECT_EQ(*StorageUtil::Load("player.data"), "kept");
+    StorageUtil::ResetKeyReportForTests();
 }
 
 TEST_F(StorageUtilTest, ReadLimitCutsAndIsReported)
@@ -143,7 +172,19 @@ TEST_F(StorageUtilTest, ReadLimitCutsAndIsReported)
         for (std::size_t i = 0; i < c.count; ++i) {
             text += c.unit;
         }
-        ASSERT_TRUE(StorageUtil::Save("big.data", text));
+        ASSERT_TRUE(StorageUtil::Save("big.data", "old"));
+        mLines.clear();
+        const bool fits = c.count <= StorageUtil::ReadLimit;
+        // A text the next read would cut is refused with a log line, and the old file stays.
+        EXPECT_EQ(StorageUtil::Save("big.data", text), fits);
+        if (!fits) {
+            EXPECT_EQ(*StorageUtil::Load("big.data"), "old");
+            ASSERT_EQ(mLines.size(), 1u);
+            EXPECT_NE(mLines[0].find("read limit"), std::string::npos) << mLines[0];
+            // Such a file can still come from elsewhere: written here by hand.
+            std::ofstream(mDir / "big.data", std::ios::binary | std::ios::trunc)
+                << engine::Utf16ToUtf8(StorageUtil::Encrypt(engine::Utf8ToUtf16(text), u"abcde"));
+        }
         const StorageReadResult result = StorageUtil::Read("big.data");
         EXPECT_EQ(result.status, c.status);
         const std::size_t expectedUnits = std::min(c.count, StorageUtil::ReadLimit);
@@ -188,9 +229,14 @@ TEST_F(StorageUtilTest, MissingUnreadableClearAndMoveAside)
     ASSERT_TRUE(StorageUtil::MoveAside("player.data"));
     EXPECT_FALSE(StorageUtil::Exists("player.data"));
     EXPECT_EQ(StorageUtil::Read("player.data.bad").text, "first bad");
-    ASSERT_TRUE(StorageUtil::Save("player.data", "second bad"));
-    ASSERT_TRUE(StorageUtil::MoveAside("player.data"));
-    EXPECT_EQ(StorageUtil::Read("player.data.bad").text, "second bad");
+    // Later ones are numbered; none replaces an earlier one.
+    for (const char* n : {"2", "3"}) {
+        ASSERT_TRUE(StorageUtil::Save("player.data", std::string("bad ") + n));
+        ASSERT_TRUE(StorageUtil::MoveAside("player.data"));
+        EXPECT_EQ(StorageUtil::Read(std::string("player.data.bad.") + n).text, std::string("bad ") + n);
+    }
+    EXPECT_EQ(StorageUtil::Read("player.data.bad").text, "first bad");
+    EXPECT_EQ(StorageUtil::FreeName("player.data", ".bad"), "player.data.bad.4");
 
     ASSERT_TRUE(StorageUtil::Save("player.data", "x"));
     EXPECT_TRUE(StorageUtil::Clear("player.data"));

@@ -15,6 +15,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/data/Json.h"
 #include "engine/platform/HeadlessHost.h"
+#include "framework/StorageUtil.h"
+#include "data/net/Encryption.h"
+#include "data/net/ReplyLog.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "framework/GlobalCoroutine.h"
@@ -399,10 +402,13 @@ TEST_F(ServerDBTest, NotOkServerCopyBeforeAndAfterTheResources)
     }
 }
 
-TEST_F(ServerDBTest, ForeignLocalRecordIsReplacedBeforeTheJudgement)
+TEST_F(ServerDBTest, ForeignLocalRecordIsKeptAsideAndTheServerCopyTaken)
 {
     FirstRun();
     const uint32_t uid = Local()->Uid;
+    Local()->GoldStr = "333";
+    Db().SaveServerData();
+    Settle();
     auto foreign = std::make_shared<PlayerSimpleData>(*Local());
     foreign->Uid = uid + 1000;
     foreign->GoldStr = "1";
@@ -411,8 +417,16 @@ TEST_F(ServerDBTest, ForeignLocalRecordIsReplacedBeforeTheJudgement)
     LoginAndWait();
     ResourcesLoaded();
     EXPECT_NE(Local(), foreign);
-    EXPECT_EQ(Local()->Uid, uid) << "the new record takes the server's id";
-    EXPECT_EQ(Local()->GoldStr, "10000");
+    EXPECT_EQ(Local()->Uid, uid) << "this device's server record is loaded";
+    EXPECT_EQ(Local()->GoldStr, "333") << "as for a device with no local record, not merged from a new one";
+
+    // The other player's record is not lost: it stays beside the save under its own id.
+    const std::string kept = "player.data.uid-" + std::to_string(uid + 1000);
+    const auto text = StorageUtil::Load(kept);
+    ASSERT_TRUE(text.has_value()) << kept;
+    EXPECT_EQ(Json::parse(*text)["PlayerData"].value("GoldStr", ""), "1");
+    Settle();
+    EXPECT_EQ(PeerRecord().value("GoldStr", ""), "333");
 }
 
 TEST_F(ServerDBTest, EachCode205ReplyStartsOneBackgroundLogin)
@@ -627,6 +641,258 @@ TEST_F(ServerDBTest, PartialUploadsAndQueriesSendTheirKeysInOrder)
     ServerDB::SendGuide();
     HttpViaWebRequest::WaitIdle(std::chrono::seconds(15));
     EXPECT_EQ(fake.Bodies().size(), cases.size());
+}
+
+/// How a start finds nothing it can read.
+enum class Unreadable { Missing, Corrupt, NoKey };
+/// When the server copy comes relative to the resources, and whether the container is up by then.
+enum class Order { ReplyFirst, ResourcesFirst, ResourcesFirstContainerReady };
+
+class FreshRecordTest : public ServerDBTest {
+protected:
+    /// A new start of the game from what is on disk.
+    void StartFromDisk()
+    {
+        Db().Uninit();
+        ClientDataManager::Instance().Reset();
+        ClientLocalDataManager::Instance().LocalData.reset();
+        GameDB::Instance().IsInitComplete = false;
+        NetSender::LoginState = State::NotLogin;
+        Db().Init();
+        ClientDataManager::Instance().Init();
+        calls.clear();
+    }
+
+    /// A start with the server out of reach: the game plays on and saves at pause.
+    void OfflineRun()
+    {
+        engine::Settings::Global().Set("ServerURL_Dis_Belvane", "http://127.0.0.1:1/server/");
+        ServerDef::ResetForTests();
+        StartFromDisk();
+        Db().Load();
+        Step(2);
+        ResourcesLoaded();
+        ASSERT_TRUE(Local());
+        Local()->GoldStr = "5";
+        ClientDataManager::Instance().SaveClientData();
+        engine::Settings::Global().Set("ServerURL_Dis_Belvane", peer->ApiUrl());
+        ServerDef::ResetForTests();
+    }
+
+    /// An online start in the given order.
+    void OnlineRun(Order order)
+    {
+        StartFromDisk();
+        if (order == Order::ReplyFirst) {
+            LoginAndWait();
+            ResourcesLoaded();
+        } else {
+            ResourcesLoaded();
+            GameDB::Instance().IsInitComplete = order == Order::ResourcesFirstContainerReady;
+            LoginAndWait();
+        }
+        ASSERT_TRUE(Db().IsDataJudged);
+        Settle();
+    }
+
+    void ExpectServerRecordHeld(uint32_t uid)
+    {
+        ASSERT_TRUE(Local());
+        EXPECT_EQ(Local()->Uid, uid);
+        EXPECT_EQ(Local()->CharName, "Hero");
+        EXPECT_EQ(Local()->KV, R"({"WGL":"3"})");
+        EXPECT_EQ(Local()->GoldStr, "64000");
+        EXPECT_FALSE(ClientDataManager::Instance().IsFresh);
+        EXPECT_FALSE(Db().IsHigherThanClient());
+    }
+};
+
+TEST_F(FreshRecordTest, AFreshRecordNeverReplacesTheServerCopyInEitherOrder)
+{
+    struct Cause {
+        Unreadable what;
+        const char* name;
+    };
+    struct When {
+        Order order;
+        const char* name;
+    };
+    for (const Cause cause : {Cause{Unreadable::Missing, "no save"}, Cause{Unreadable::Corrupt, "corrupt save"},
+                              Cause{Unreadable::NoKey, "no save key"}}) {
+        for (const When when : {When{Order::ReplyFirst, "reply first"}, When{Order::ResourcesFirst, "resources first"},
+                                When{Order::ResourcesFirstContainerReady, "resources first, container up"}}) {
+            SCOPED_TRACE(std::string(cause.name) + ", " + when.name);
+            TearDown();
+            SetUp();
+            FirstRun();
+            const uint32_t uid = Local()->Uid;
+            Local()->CharName = "Hero";
+            Local()->KV = R"({"WGL":"3"})";
+            Local()->GoldStr = "64000";
+            Local()->CharLevel = 1;
+            Db().SaveServerData();
+            Settle();
+            ASSERT_TRUE(ClientDataManager::Instance().SaveClientData());
+            ASSERT_EQ(PeerRecord().value("CharName", ""), "Hero");
+
+            std::string goodSave;
+            switch (cause.what) {
+            case Unreadable::Missing:
+                StorageUtil::Clear(ClientDataManager::FileName);
+                OfflineRun();
+                break;
+            case Unreadable::Corrupt:
+                std::ofstream(dataDir / ClientDataManager::FileName, std::ios::binary | std::ios::trunc) << "{\"Pla";
+                OfflineRun();
+                EXPECT_TRUE(StorageUtil::Exists("player.data.bad"));
+                break;
+            case Unreadable::NoKey:
+                goodSave = *StorageUtil::Load(ClientDataManager::FileName);
+                StorageUtil::ResetKeyReportForTests();
+                engine::Settings::Global().Set("StorageKey", "");
+                break;
+            }
+
+            OnlineRun(when.order);
+            // Whatever happened on the device, the server's record is never overwritten by a new one.
+            const Json stored = PeerRecord();
+            EXPECT_EQ(stored.value("CharName", ""), "Hero");
+            EXPECT_EQ(stored.value("KV", ""), R"({"WGL":"3"})");
+            EXPECT_EQ(stored.value("GoldStr", ""), "64000");
+            if (when.order != Order::ResourcesFirstContainerReady) {
+                ExpectServerRecordHeld(uid);
+                EXPECT_EQ(GetRank(), "200");
+            } else {
+                // The proxies already run on the fresh record: it is played but never uploaded,
+                // and stays marked so the next start takes the server's copy.
+                EXPECT_NE(Local()->CharName, "Hero");
+                EXPECT_TRUE(ClientDataManager::Instance().IsFresh);
+                EXPECT_TRUE(Db().IsHigherThanClient());
+                const long long posted = NetSender::PostedCount();
+                Db().SaveServerData();
+                ServerDB::SendMix();
+                EXPECT_EQ(NetSender::PostedCount(), posted);
+                ClientDataManager::Instance().SaveClientData();
+                if (cause.what == Unreadable::NoKey) engine::Settings::Global().Set("StorageKey", "abcde");
+                OnlineRun(Order::ReplyFirst);
+                ExpectServerRecordHeld(uid);
+                EXPECT_EQ(PeerRecord().value("CharName", ""), "Hero");
+            }
+            if (cause.what == Unreadable::NoKey) {
+                // Nothing was moved aside or written while the key was bad.
+                engine::Settings::Global().Set("StorageKey", "abcde");
+                EXPECT_FALSE(StorageUtil::Exists("player.data.bad"));
+                if (when.order != Order::ResourcesFirstContainerReady) {
+                    EXPECT_EQ(*StorageUtil::Load(ClientDataManager::FileName), goodSave);
+                }
+                StorageUtil::ResetKeyReportForTests();
+            }
+        }
+    }
+}
+
+TEST_F(FreshRecordTest, AFreshRecordIsCreatedOnAnEmptyServerAndThenNoLongerFresh)
+{
+    OfflineRun();
+    ASSERT_TRUE(ClientDataManager::Instance().IsFresh);
+    OnlineRun(Order::ReplyFirst);
+    EXPECT_FALSE(ClientDataManager::Instance().IsFresh);
+    EXPECT_EQ(PeerRecord().value("GoldStr", ""), "5") << "the offline progress became the server record";
+    ClientDataManager::Instance().SaveClientData();
+
+    // From now on it is an ordinary record: merged into the server copy as before.
+    Local()->GoldStr = "9";
+    ClientDataManager::Instance().SaveClientData();
+    OnlineRun(Order::ResourcesFirst);
+    EXPECT_EQ(Local()->GoldStr, "9");
+    EXPECT_EQ(PeerRecord().value("GoldStr", ""), "9");
+}
+
+TEST_F(ServerDBTest, DeeplyNestedLoginReplyIsAFailedAttemptAndNeverCrashes)
+{
+    // 50,000 nested arrays (100 KB) where the log, the kept reply and the message text reach them.
+    // The deep value comes last: a key after it makes today's document parser copy it as well.
+    const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+    nettest::LogCapture log;
+    CapturingServer fake(R"({"code":200,"data":{"uid":5,"CharLevel":1,"token":"secret-token"},"msg":)" + deep + "}");
+    engine::Settings::Global().Set("ServerURL_Dis_Belvane", fake.Url());
+    ServerDef::ResetForTests();
+    Db().Load();
+    Step(3);
+    EXPECT_EQ(NetSender::LoginState, State::LoginFail);
+    EXPECT_FALSE(Db().ServerData);
+    EXPECT_FALSE(Db().OrignData);
+    EXPECT_TRUE(ClientDataManager::Instance().token.empty());
+    EXPECT_TRUE(log.Has("login error: ")) << log.All();
+    fake.SetReply(R"({"code":206})");  // the retry need not parse the big reply again
+    StepSeconds(10.5);
+    EXPECT_EQ(fake.Bodies().size(), 2u) << "retried after 10 s";
+    std::lock_guard<std::mutex> lock(log.mutex);
+    for (const std::string& line : log.lines) {
+        EXPECT_LT(line.size(), 4096u) << "a reply is logged only in part";
+        EXPECT_EQ(line.find("secret-token"), std::string::npos);
+    }
+}
+
+TEST_F(ServerDBTest, ReplyLogTextIsBoundedAndLeavesTheTokenOut)
+{
+    const Json reply = Json::parse(R"({"code":200,"msg":"ok","token":"outer","data":{"uid":7,"token":"t0k3n",
+        "list":[1,{"token":"inner"}],"CharName":"名字"}})");
+    EXPECT_EQ(ReplyLog::Text(reply),
+              R"({"code":200,"msg":"ok","token":"outer","data":{"uid":7,"list":[1,{"token":"inner"}],"CharName":"名字"}})");
+    EXPECT_EQ(ReplyLog::Text(Json::parse("[]")), "[]");
+    EXPECT_EQ(ReplyLog::Text(Json(3)), "3");
+
+    Json big = Json::object();
+    big["code"] = 200;
+    big["msg"] = std::string(100000, 'x');
+    big["data"] = Json::array();
+    for (int i = 0; i < 1000; ++i) big["data"].push_back(i);
+    const std::string cut = ReplyLog::Text(big, 64);
+    EXPECT_EQ(cut.size(), 67u);
+    EXPECT_EQ(cut.substr(0, 20), R"({"code":200,"msg":"x)");
+    EXPECT_EQ(cut.substr(64), "...");
+    // A cut never splits a character.
+    const std::string chinese = ReplyLog::Text(Json::parse(R"({"a":"名字名字名字"})"), 9);
+    EXPECT_EQ(chinese, "{\"a\":\"名...");
+
+    Json deep = Json::array();
+    for (int i = 0; i < 200; ++i) deep = Json::array({deep});
+    EXPECT_EQ(ReplyLog::Depth(Json(1)), 0u);
+    EXPECT_EQ(ReplyLog::Depth(Json::parse(R"({"a":[1,{"b":[]}]})")), 4u);
+    EXPECT_GT(ReplyLog::Depth(deep), ReplyLog::kMaxDepth);
+    EXPECT_EQ(ReplyLog::Text(deep, 10), "[[[[[[[[[[...");
+}
+
+TEST_F(ServerDBTest, AMissingOrMalformedSigningKeySendsNothingAndNeverRetries)
+{
+    for (const char* key : {"", "0123", "0123456789abcdef0123456789abcdeg"}) {
+        SCOPED_TRACE(key);
+        TearDown();
+        SetUp();
+        nettest::LogCapture log;
+        CapturingServer fake(R"({"code":200,"msg":"ok"})");
+        engine::Settings::Global().Set("ServerURL_Dis_Belvane", fake.Url());
+        engine::Settings::Global().Set("SignKey", key);
+        ServerDef::ResetForTests();
+        Encryption::ResetKeyReportForTests();
+        Restart();  // start-up: the configuration error is reported here, once
+        EXPECT_EQ(CountLines(log, "signing key setting"), 1);
+
+        Db().Load();
+        EXPECT_EQ(NetSender::LoginState, State::LoginFail);
+        std::string failure;
+        NetSender::LoginState = State::LoginSuccess;  // even past the gate, nothing goes out unsigned
+        ServerDB::SendGetRank(1, nullptr, [&](const std::string& e) { failure = e; });
+        EXPECT_EQ(failure, NetSender::kNoSignKeyError) << "fails at once";
+        NetSender::LoginState = State::LoginFail;
+        StepSeconds(35.0);
+        EXPECT_TRUE(fake.Bodies().empty());
+        EXPECT_EQ(CountLines(log, "LOGIN token: "), 1) << "a configuration error is not retried";
+        EXPECT_EQ(CountLines(log, "signing key setting"), 1);
+        EXPECT_FALSE(log.Has(nettest::kTestKey));
+        Encryption::ResetKeyReportForTests();
+    }
 }
 
 }  // namespace

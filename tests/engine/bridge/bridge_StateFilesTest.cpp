@@ -1,0 +1,220 @@
+// The small state files of the desktop platform: the atomic writer they share, the device id and
+// the notification list, each kept aside when unreadable and never logged in a way that leaks the id.
+#include "engine/bridge/DesktopNativeUtil.h"
+#include "engine/bridge/DeviceId.h"
+#include "engine/bridge/JavaBridge.h"
+#include "engine/bridge/JavaObject.h"
+#include "engine/bridge/SafeFile.h"
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Value;
+
+class StateFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mDir = fs::temp_directory_path() / ("bridge_files_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(mDir);
+        fs::create_directories(mDir);
+        mOldPath = engine::Application::persistentDataPath();
+        engine::Application::SetPersistentDataPath(mDir.string());
+        mOld = engine::Debug::SetSink(
+            [this](engine::LogLevel, std::string_view msg, const engine::Object*) { lines.emplace_back(msg); });
+        engine::JavaBridge::ClearClasses();
+        engine::DesktopNativeUtil::Register();
+    }
+    void TearDown() override
+    {
+        engine::JavaBridge::ClearClasses();
+        engine::Debug::SetSink(mOld);
+        engine::Application::SetPersistentDataPath(mOldPath);
+        fs::remove_all(mDir);
+    }
+
+    std::string Read(const fs::path& path) const
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    void Write(const fs::path& path, const std::string& bytes) const
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    bool Logged(const std::string& text) const
+    {
+        for (const auto& l : lines) {
+            if (l.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    static void Notify(int id, const std::string& title, int64_t ms)
+    {
+        engine::JavaObject::CallStaticOn(engine::DesktopNativeUtil::kClassName, "AddNotify",
+                                         {Value(id), Value(title), Value(std::string("c")), Value(ms)});
+    }
+
+    fs::path mDir;
+    std::string mOldPath;
+    std::vector<std::string> lines;
+    engine::Debug::Sink mOld;
+};
+
+TEST_F(StateFilesTest, TheWriterReplacesWholeOrNotAtAllAndNumbersWhatItMovesAside)
+{
+    const std::string path = (mDir / "sub" / "state.txt").string();
+    ASSERT_TRUE(engine::SafeFile::Write(path, "one"));  // makes the folder
+    EXPECT_EQ(Read(path), "one");
+    ASSERT_TRUE(engine::SafeFile::Write(path, ""));
+    EXPECT_EQ(Read(path), "");
+    ASSERT_TRUE(engine::SafeFile::Write(path, "two"));
+
+    // A failed write leaves the old file and no temporary behind.
+    fs::create_directories(path + ".tmp");
+    std::string reason;
+    EXPECT_FALSE(engine::SafeFile::Write(path, "three", &reason));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(Read(path), "two");
+    fs::remove_all(path + ".tmp");
+    Write(mDir / "blocker", "x");
+    EXPECT_FALSE(engine::SafeFile::Write((mDir / "blocker" / "f").string(), "y", &reason));
+    EXPECT_FALSE(fs::exists(mDir / "blocker" / "f.tmp"));
+
+    // Moving aside never replaces an earlier file.
+    EXPECT_EQ(engine::SafeFile::MoveAside((mDir / "none").string()), "");
+    for (const char* expected : {"state.txt.bad", "state.txt.bad.2", "state.txt.bad.3"}) {
+        ASSERT_TRUE(engine::SafeFile::Write(path, expected));
+        const std::string moved = engine::SafeFile::MoveAside(path);
+        EXPECT_EQ(fs::path(moved).filename(), expected);
+        EXPECT_EQ(Read(moved), expected);
+        EXPECT_FALSE(fs::exists(path));
+    }
+    EXPECT_EQ(fs::path(engine::SafeFile::FreeName(path, ".uid-7")).filename(), "state.txt.uid-7");
+}
+
+TEST_F(StateFilesTest, AnUnusableDeviceIdIsKeptAsideAndReplacedWithoutBeingLogged)
+{
+    const fs::path file = mDir / "device.id";
+    const std::string first = engine::DeviceId::Get();
+    ASSERT_TRUE(engine::DeviceId::IsWellFormed(first));
+    EXPECT_EQ(Read(file), first + "\n");
+    EXPECT_EQ(engine::DeviceId::Get(), first);
+
+    struct Case {
+        const char* what;
+        std::string content;  // empty: a folder in the way (unreadable)
+    };
+    const Case cases[] = {
+        {"malformed", "0123456789ABCDEF0123456789abcdXY"},
+        {"too short", "0123456789abcdef"},
+        {"empty", "\n"},
+        {"unreadable", ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.clear();
+        if (c.content.empty()) {
+            fs::remove(file);
+            fs::create_directories(file / "inside");
+        } else {
+            Write(file, c.content);
+        }
+        const std::string id = engine::DeviceId::Get();
+        EXPECT_TRUE(engine::DeviceId::IsWellFormed(id));
+        EXPECT_EQ(Read(file), id + "\n") << "the new id is stored";
+        const fs::path aside = mDir / (n == 0 ? std::string("device.id.bad") : "device.id.bad." + std::to_string(n + 1));
+        ++n;
+        EXPECT_TRUE(fs::exists(aside)) << aside;
+        if (!c.content.empty()) {
+            EXPECT_EQ(Read(aside), c.content);
+        }
+        EXPECT_TRUE(Logged("kept as " + aside.filename().string()));
+        for (const auto& l : lines) {
+            EXPECT_EQ(l.find(id), std::string::npos) << "the id is logged only shortened: " << l;
+            if (c.content.size() > 8) {
+                EXPECT_EQ(l.find(c.content), std::string::npos) << "nor the old one: " << l;
+            }
+        }
+        EXPECT_EQ(engine::DeviceId::Get(), id);
+    }
+}
+
+TEST_F(StateFilesTest, TheNotificationListIsReadTolerantlyAndABrokenOneKeptAside)
+{
+    const fs::path file = mDir / engine::DesktopNativeUtil::kNotifyFileName;
+    // Wrong field types: an entry without a usable id is skipped, any other field takes its default.
+    Write(file, R"([
+        {"id": "2", "title": "text id"},
+        {"id": 3, "title": 5, "content": ["x"], "fireTimeMs": "soon"},
+        {"id": 4.5, "title": "fraction id"},
+        {"id": 99999999999, "title": "too large"},
+        {"title": "no id"},
+        "not an entry", 7, null,
+        {"id": 5, "title": "first five", "fireTimeMs": 1000},
+        {"id": 5, "title": "last five", "fireTimeMs": 9223372036854775807},
+        {"id": 6, "title": "ok", "content": "fine", "fireTimeMs": -3}
+    ])");
+    auto list = engine::DesktopNativeUtil::LoadNotifications();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].id, 3);
+    EXPECT_EQ(list[0].title, "");
+    EXPECT_EQ(list[0].content, "");
+    EXPECT_EQ(list[0].fireTimeMs, 0);
+    EXPECT_EQ(list[1].title, "last five") << "a repeated id keeps the last";
+    EXPECT_EQ(list[2].content, "fine");
+    EXPECT_EQ(list[2].fireTimeMs, -3);
+    EXPECT_FALSE(fs::exists(mDir / "notifications.json.bad")) << "a readable list is not moved";
+
+    // Scheduling through the bridge goes on over such a file, as the reminder routine does.
+    Notify(1, "gold", 7200000);
+    list = engine::DesktopNativeUtil::LoadNotifications();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].title, "gold");
+
+    // Not a list at all (or unreadable): kept aside under a free name, scheduling starts empty.
+    const std::string broken[] = {"{not json", R"({"id":1})"};
+    int n = 0;
+    for (const std::string& text : broken) {
+        SCOPED_TRACE(text);
+        Write(file, text);
+        Notify(2, "sign in", 1);
+        const fs::path aside = mDir / (n == 0 ? std::string("notifications.json.bad")
+                                              : "notifications.json.bad." + std::to_string(n + 1));
+        ++n;
+        EXPECT_EQ(Read(aside), text);
+        list = engine::DesktopNativeUtil::LoadNotifications();
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].id, 2);
+    }
+    fs::remove(file);
+    fs::create_directories(file / "inside");
+    EXPECT_TRUE(engine::DesktopNativeUtil::LoadNotifications().empty());
+    EXPECT_TRUE(fs::exists(mDir / "notifications.json.bad.3"));
+
+    // Titles that are not valid UTF-8 are still written (with replacement characters).
+    Notify(8, std::string("bad \xFF byte"), 5);
+    list = engine::DesktopNativeUtil::LoadNotifications();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].title, "bad \xEF\xBF\xBD byte");
+    EXPECT_FALSE(fs::exists(mDir / "notifications.json.tmp"));
+}
+
+}  // namespace
