@@ -30,6 +30,20 @@ const std::filesystem::path& ResourceFolder::root() {
             root = std::filesystem::path(src) / "resources";
         } else {
             root = "resources";
+            std::error_code ec;
+            if (!std::filesystem::is_directory(root, ec)) {
+                // Started from another folder: the resources beside the program or above it
+                // (build/app/lumo finds the project's resources two levels up).
+                std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+                for (int up = 0; !ec && !dir.empty() && up < 4; ++up, dir = dir.parent_path()) {
+                    std::error_code missing;  // a folder that is not there is no failure
+                    if (std::filesystem::is_directory(dir / "resources", missing)) {
+                        root = dir / "resources";
+                        break;
+                    }
+                    if (dir == dir.parent_path()) break;
+                }
+            }
         }
     }
     return root;
