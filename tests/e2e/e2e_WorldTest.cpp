@@ -8,6 +8,7 @@
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerSimpleData.h"
+#include "data/player/PlayerVideoProxy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
@@ -21,6 +22,7 @@
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "framework/TimerManager.h"
+#include "framework/startup/GameSceneManager.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
 #include "framework/ui/windows/MessageCloseWin.h"
@@ -79,9 +81,20 @@ TEST(GameWorldTest, EachBootStartsClean)
     }
 }
 
+/// A proxy that makes a scene object when the container starts it (inside the scene switch).
+struct ObjectMakingVideo : PlayerVideoProxy {
+    static inline engine::Ref<engine::GameObject> made;
+    void Init() override
+    {
+        PlayerVideoProxy::Init();
+        made = engine::Ref<engine::GameObject>(engine::GameObject::Create("made by a proxy"));
+    }
+};
+
 TEST(GameWorldTest, RunTimeObjectsLandInTheGameSceneAndLayersAreNamed)
 {
     gametest::GameWorld world;
+    GameDB::RegisterProxy<PlayerVideoProxy>(&GameDB::PlayerVideoProxy, [] { return std::make_shared<ObjectMakingVideo>(); });
     // Made while the start-up enters the hall, right after the game scene loaded: it must live on.
     engine::Ref<engine::GameObject> early;
     int tag = 0;
@@ -90,8 +103,27 @@ TEST(GameWorldTest, RunTimeObjectsLandInTheGameSceneAndLayersAreNamed)
     }));
     ASSERT_TRUE(world.BootToHall());
     world.RunFrames(10);
+    GameDB::RegisterProxy(&GameDB::PlayerVideoProxy);
+    ASSERT_NE(ObjectMakingVideo::made.Get(), nullptr) << "destroyed with the scene it landed in";
+    EXPECT_EQ(ObjectMakingVideo::made->scene()->name(), "game_scene");
     ASSERT_NE(early.Get(), nullptr) << "destroyed with the scene it landed in";
     EXPECT_EQ(early->scene()->name(), "game_scene");
+    // The reload of the game scene on the way back from a battle: the hall is built again in the
+    // switch's finish, while the loading scene is still there.
+    engine::Ref<engine::GameObject> atReload;
+    bool reloaded = false;
+    GameSceneManager::Instance()->AsyncLoad(
+        "game_scene", nullptr,
+        [&] {
+            reloaded = true;
+            atReload = engine::Ref<engine::GameObject>(engine::GameObject::Create("made at the reload"));
+        },
+        true, engine::LoadSceneMode::Additive);
+    ASSERT_TRUE(world.RunUntil([&] { return reloaded; }, 600, "the reloaded game scene"));
+    world.RunFrames(10);
+    ASSERT_NE(atReload.Get(), nullptr) << "destroyed with the loading scene";
+    EXPECT_EQ(atReload->scene()->name(), "game_scene");
+
     engine::GameObject* made = engine::GameObject::Create("made at run time");
     ASSERT_NE(made->scene(), nullptr);
     EXPECT_EQ(made->scene()->name(), "game_scene");
