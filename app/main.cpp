@@ -15,6 +15,8 @@
 #include "data/net/HttpViaWebRequest.h"
 #include "engine/bridge/DesktopNativeUtil.h"
 #include "engine/core/Application.h"
+#include "engine/core/CryptoRandom.h"
+#include "engine/core/RandomSource.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/HeadlessHost.h"
@@ -184,6 +186,13 @@ int main(int argc, char** argv)
 
     RegisterStartupTypes();
     engine::DesktopNativeUtil::Register();
+    // Every run plays differently; tests seed the source themselves.
+    {
+        uint64_t seed = 0;
+        if (engine::CryptoRandom::Bytes(reinterpret_cast<uint8_t*>(&seed), sizeof seed)) {
+            engine::RandomSource::SeedGame(seed);
+        }
+    }
 
     std::unique_ptr<engine::Host> host;
     if (!options.screenshot.empty() && options.headless) {
