@@ -37,8 +37,9 @@ class PlayerPopAdsProxy;
 /// and Uninit order: a proxy may rely on the ones before it being initialised.
 ///
 /// The container makes no proxy itself: each subsystem registers the proxies it owns from its
-/// module function, called at start-up before the first Init (data/player's own in
-/// RegisterPlayerDataProxies below). To add or move a proxy:
+/// module function (data/player's own in RegisterPlayerDataProxies below, a subsystem's in its
+/// Register...Proxies()), called at start-up from RegisterStartupTypes before the first Init. To
+/// add or move a proxy:
 ///   - declare its field here (a forward declaration of the class is enough);
 ///   - in the owning module's registration function write
 ///         GameDB::RegisterProxy(&GameDB::PlayerVideoProxy);

@@ -2,6 +2,7 @@
 
 #include "data/config/ConfigTypes.h"
 #include "data/net/NetTypes.h"
+#include "data/player/GameDB.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/LayerMask.h"
@@ -39,6 +40,8 @@ void RegisterStartupTypes()
     RegisterNetTypes();
     RegisterWindowTypes();
     RegisterWindowViewTypes();
+    // The player-data proxies, module by module (each subsystem adds its own line here).
+    RegisterPlayerDataProxies();
     using engine::Reflect;
     Reflect<Main>("Main")
         .Base<engine::Behaviour>()
