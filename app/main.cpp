@@ -4,16 +4,25 @@
 //   --data DIR        folder of the player's save files
 //   --settings FILE   settings file (default: settings.json beside the resources)
 //   --max-seconds S   give up with status 1 after S seconds of game time (headless safety net)
+//   --screenshot FILE once the hall has settled (start window gone, open animation over) save the
+//                     frame as a PNG and exit with status 0; needs the window (SDL_VIDEODRIVER=
+//                     offscreen works without a display)
+//   --rss-limit-mb N  with --exit-in-hall: exit with status 1 when the anonymous resident memory in
+//                     the hall is above N MB
 // On the way out the game gets its quit (the saves and the last upload run) and the requests still
 // in flight are given their time-out to finish.
 
 #include "data/net/HttpViaWebRequest.h"
 #include "engine/bridge/DesktopNativeUtil.h"
 #include "engine/core/Application.h"
+#include "engine/core/CryptoRandom.h"
+#include "engine/core/RandomSource.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/HeadlessHost.h"
+#include "engine/anim/Animator.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/desktop/DesktopHost.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/SceneManager.h"
@@ -22,6 +31,9 @@
 #include "framework/EventName.h"
 #include "framework/startup/SceneName.h"
 #include "framework/startup/StartupTypes.h"
+#include "framework/ui/PanelManager.h"
+#include "framework/ui/windows/HallWin.h"
+#include "framework/ui/windows/StartWin.h"
 
 #include <chrono>
 #include <cstdio>
@@ -36,11 +48,56 @@ struct Options {
     bool exitInHall = false;
     std::string dataDir;
     double maxSeconds = 0.0;
+    std::string screenshot;
+    double rssLimitMb = 0.0;
     bool help = false;
 };
 
 constexpr const char* kUsage =
-    "usage: lumo [--headless] [--exit-in-hall] [--data DIR] [--settings FILE] [--max-seconds S]\n";
+    "usage: lumo [--headless] [--exit-in-hall] [--data DIR] [--settings FILE] [--max-seconds S]\n"
+    "            [--screenshot FILE] [--rss-limit-mb N]\n";
+
+/// Anonymous resident memory of this process in kB (RssAnon of /proc/self/status), -1 when unknown.
+long RssAnonKb()
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) {
+        return -1;
+    }
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1) {
+            break;
+        }
+    }
+    std::fclose(f);
+    return kb;
+}
+
+/// The hall is entered, the start window has gone and the hall's open animation is over.
+bool HallSettled(bool entered)
+{
+    if (!entered) {
+        return false;
+    }
+    PanelManager* panels = PanelManager::InstanceIfAlive();
+    if (!panels) {
+        return false;
+    }
+    StartWin* start = panels->GetWindow<StartWin>();
+    HallWin* hall = panels->GetWindow<HallWin>();
+    if (!hall || !hall->IsActive() || !hall->isCanHide() || (start && start->IsActive())) {
+        return false;
+    }
+    UIBehavior* view = hall->mUIRes();
+    engine::Animator* animator = view ? view->Animator.Get() : nullptr;
+    if (!animator || !animator->isActiveAndEnabled()) {
+        return true;
+    }
+    const auto state = animator->GetCurrentAnimatorStateInfo(0);
+    return !state.IsName("Open") || (state.normalizedTime >= 1.0f && !animator->IsInTransition(0));
+}
 
 /// Lets the last uploads (the quit's merge and upload among them) reach the server.
 void FinishRequests()
@@ -78,6 +135,15 @@ bool ParseOptions(int argc, char** argv, Options& out)
                 return false;
             }
         } else if (arg.rfind("--settings=", 0) == 0) {
+        } else if (arg == "--screenshot") {
+            if (!value(out.screenshot)) {
+                return false;
+            }
+        } else if (arg == "--rss-limit-mb") {
+            if (!value(text)) {
+                return false;
+            }
+            out.rssLimitMb = std::atof(text.c_str());
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (arg == "--max-seconds") {
@@ -120,13 +186,34 @@ int main(int argc, char** argv)
 
     RegisterStartupTypes();
     engine::DesktopNativeUtil::Register();
+    // Every run plays differently; tests seed the source themselves.
+    {
+        uint64_t seed = 0;
+        if (engine::CryptoRandom::Bytes(reinterpret_cast<uint8_t*>(&seed), sizeof seed)) {
+            engine::RandomSource::SeedGame(seed);
+        }
+    }
 
     std::unique_ptr<engine::Host> host;
+    if (!options.screenshot.empty() && options.headless) {
+        std::fprintf(stderr, "lumo: --screenshot needs the window; ignoring --headless\n");
+        options.headless = false;
+    }
+    if (!options.screenshot.empty() && options.maxSeconds <= 0.0) {
+        options.maxSeconds = 120.0;
+    }
     if (!options.headless) {
         engine::DesktopOptions desktop;
         desktop.title = "Lumo";
+        if (!options.screenshot.empty()) {
+            desktop.windowHeight = desktop.designHeight;  // the picture at the design size
+        }
         host = engine::DesktopHost::Create(desktop, error);
         if (!host) {
+            if (!options.screenshot.empty()) {
+                std::fprintf(stderr, "lumo: no window for the screenshot (%s)\n", error.c_str());
+                return 1;
+            }
             std::fprintf(stderr, "lumo: no window (%s); running headless\n", error.c_str());
         }
     }
@@ -166,7 +253,22 @@ int main(int argc, char** argv)
     }
     int status = 0;
     bool reported = false;
+    bool shot = false;
     while (host->Step()) {
+        if (!options.screenshot.empty() && !shot && HallSettled(inHall)) {
+            shot = true;
+            std::string why;
+            if (engine::Renderer::CaptureScreenshot(options.screenshot, &why)) {
+                std::printf("saved the hall to %s\n", options.screenshot.c_str());
+                const long rss = RssAnonKb();
+                std::printf("anonymous resident memory in the hall: %.1f MB\n", rss >= 0 ? rss / 1024.0 : -1.0);
+            } else {
+                std::fprintf(stderr, "lumo: screenshot not saved: %s\n", why.c_str());
+                status = 1;
+            }
+            std::fflush(stdout);
+            engine::Application::Quit();
+        }
         if (options.exitInHall && inHall && !reported) {
             auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
             const bool waited = waitBeganGame >= 0.0 && waitEndedGame >= waitBeganGame;
@@ -174,11 +276,17 @@ int main(int argc, char** argv)
                         "login wait %.2f s of game time (%.0f ms wall clock)\n",
                         engine::Time::realtimeSinceStartupAsDouble(), ms(Clock::now() - wallStart),
                         waited ? waitEndedGame - waitBeganGame : 0.0, waited ? ms(waitEndedWall - waitBeganWall) : 0.0);
+            const long rss = RssAnonKb();
+            std::printf("anonymous resident memory in the hall: %.1f MB\n", rss >= 0 ? rss / 1024.0 : -1.0);
+            if (options.rssLimitMb > 0.0 && (rss < 0 || rss / 1024.0 > options.rssLimitMb)) {
+                std::fprintf(stderr, "lumo: anonymous resident memory above %.0f MB\n", options.rssLimitMb);
+                status = 1;
+            }
             std::fflush(stdout);
             reported = true;
             engine::Application::Quit();
         }
-        if (!reported && options.maxSeconds > 0.0 &&
+        if (!reported && !shot && options.maxSeconds > 0.0 &&
             engine::Time::realtimeSinceStartupAsDouble() > options.maxSeconds) {
             std::fprintf(stderr, "lumo: gave up after %.1f s without entering the hall\n", options.maxSeconds);
             status = 1;

@@ -1,79 +1,93 @@
 #include "data/player/GameDB.h"
 
+#include <algorithm>
+
+#include "data/player/PlayerAnalysisProxy.h"
+#include "data/player/PlayerPopAdsProxy.h"
+#include "data/player/PlayerVideoProxy.h"
+
+std::vector<GameDB::Entry>& GameDB::Entries()
+{
+    static std::vector<Entry> entries;
+    return entries;
+}
+
+void GameDB::AddEntry(Entry entry)
+{
+    std::vector<Entry>& entries = Entries();
+    auto at = std::lower_bound(entries.begin(), entries.end(), entry.offset,
+                               [](const Entry& e, std::size_t offset) { return e.offset < offset; });
+    if (at != entries.end() && at->offset == entry.offset) {
+        *at = std::move(entry);
+    } else {
+        entries.insert(at, std::move(entry));
+    }
+}
+
+void GameDB::RemoveEntry(std::size_t offset)
+{
+    std::erase_if(Entries(), [offset](const Entry& e) { return e.offset == offset; });
+}
+
+std::size_t GameDB::RegisteredCount() { return Entries().size(); }
+
 void GameDB::Init()
 {
+    RegisterPlayerDataProxies();
     IsInitComplete = false;
-    PlayerBaseProxy = std::make_shared<::PlayerBaseProxy>();
-    PlayerKVProxy = std::make_shared<::PlayerKVProxy>();
-    PlayerGuideProxy = std::make_shared<::PlayerGuideProxy>();
-    PlayerMixProxy = std::make_shared<::PlayerMixProxy>();
-    PlayerTaskProxy = std::make_shared<::PlayerTaskProxy>();
-    PlayerSignProxy = std::make_shared<::PlayerSignProxy>();
-    PlayerSpeedUpProxy = std::make_shared<::PlayerSpeedUpProxy>();
-    PlayerSupplyProxy = std::make_shared<::PlayerSupplyProxy>();
-    PlayerLuckDrawProxy = std::make_shared<::PlayerLuckDrawProxy>();
-    PlayerBattleProxy = std::make_shared<::PlayerBattleProxy>();
-    PlayerPrivilegeProxy = std::make_shared<::PlayerPrivilegeProxy>();
-    PlayerShopProxy = std::make_shared<::PlayerShopProxy>();
-    PlayerVideoProxy = std::make_shared<::PlayerVideoProxy>();
-    PlayerChallengeProxy = std::make_shared<::PlayerChallengeProxy>();
-    PlayerFreeGoldProxy = std::make_shared<::PlayerFreeGoldProxy>();
-    PlayerBeginProxy = std::make_shared<::PlayerBeginProxy>();
-    PlayerAnalysisProxy = std::make_shared<::PlayerAnalysisProxy>();
-    StageElementProxy = std::make_shared<::StageElementProxy>();
-    PlayerPopAdsProxy = std::make_shared<::PlayerPopAdsProxy>();
-    CfgMuzzleFXProxy = std::make_shared<::CfgMuzzleFXProxy>();
-    PlayerTreasureChestProxy = std::make_shared<::PlayerTreasureChestProxy>();
-    PlayerPendantProxy = std::make_shared<::PlayerPendantProxy>();
-    ForEachProxy([](const std::shared_ptr<DataInterface>& proxy) { proxy->Init(); });
+    // A copy: an Init that registers another proxy must not disturb the walk.
+    const std::vector<Entry> entries = Entries();
+    std::vector<std::shared_ptr<DataInterface>> made;
+    made.reserve(entries.size());
+    for (const Entry& entry : entries) made.push_back(entry.create(*this));
+    for (const std::shared_ptr<DataInterface>& proxy : made) {
+        if (proxy) proxy->Init();
+    }
     IsInitComplete = true;
 }
 
 void GameDB::Uninit()
 {
     IsInitComplete = false;
-    if (PlayerBaseProxy) PlayerBaseProxy->Uninit();
-    PlayerBaseProxy.reset();
-    if (PlayerKVProxy) PlayerKVProxy->Uninit();
-    PlayerKVProxy.reset();
-    if (PlayerGuideProxy) PlayerGuideProxy->Uninit();
-    PlayerGuideProxy.reset();
-    if (PlayerMixProxy) PlayerMixProxy->Uninit();
-    PlayerMixProxy.reset();
-    if (PlayerTaskProxy) PlayerTaskProxy->Uninit();
-    PlayerTaskProxy.reset();
-    if (PlayerSignProxy) PlayerSignProxy->Uninit();
-    PlayerSignProxy.reset();
-    if (PlayerSpeedUpProxy) PlayerSpeedUpProxy->Uninit();
-    PlayerSpeedUpProxy.reset();
-    if (PlayerSupplyProxy) PlayerSupplyProxy->Uninit();
-    PlayerSupplyProxy.reset();
-    if (PlayerLuckDrawProxy) PlayerLuckDrawProxy->Uninit();
-    PlayerLuckDrawProxy.reset();
-    if (PlayerBattleProxy) PlayerBattleProxy->Uninit();
-    PlayerBattleProxy.reset();
-    if (PlayerPrivilegeProxy) PlayerPrivilegeProxy->Uninit();
-    PlayerPrivilegeProxy.reset();
-    if (PlayerShopProxy) PlayerShopProxy->Uninit();
-    PlayerShopProxy.reset();
-    if (PlayerVideoProxy) PlayerVideoProxy->Uninit();
-    PlayerVideoProxy.reset();
-    if (PlayerChallengeProxy) PlayerChallengeProxy->Uninit();
-    PlayerChallengeProxy.reset();
-    if (PlayerFreeGoldProxy) PlayerFreeGoldProxy->Uninit();
-    PlayerFreeGoldProxy.reset();
-    if (PlayerBeginProxy) PlayerBeginProxy->Uninit();
-    PlayerBeginProxy.reset();
-    if (PlayerAnalysisProxy) PlayerAnalysisProxy->Uninit();
-    PlayerAnalysisProxy.reset();
-    if (StageElementProxy) StageElementProxy->Uninit();
-    StageElementProxy.reset();
-    if (PlayerPopAdsProxy) PlayerPopAdsProxy->Uninit();
-    PlayerPopAdsProxy.reset();
-    if (CfgMuzzleFXProxy) CfgMuzzleFXProxy->Uninit();
-    CfgMuzzleFXProxy.reset();
-    if (PlayerTreasureChestProxy) PlayerTreasureChestProxy->Uninit();
-    PlayerTreasureChestProxy.reset();
-    if (PlayerPendantProxy) PlayerPendantProxy->Uninit();
-    PlayerPendantProxy.reset();
+    const std::vector<Entry> entries = Entries();
+    for (const Entry& entry : entries) {
+        if (std::shared_ptr<DataInterface> proxy = entry.get(*this)) proxy->Uninit();
+        entry.clear(*this);
+    }
+}
+
+void GameDB::ForEachProxy(const std::function<void(const std::shared_ptr<DataInterface>&)>& fn)
+{
+    const std::vector<Entry> entries = Entries();
+    for (const Entry& entry : entries) fn(entry.get(*this));
+}
+
+void RegisterPlayerDataProxies()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Order here does not matter: the container orders by field.
+    GameDB::RegisterProxy(&GameDB::PlayerBaseProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerKVProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerGuideProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerMixProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerTaskProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerSignProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerSpeedUpProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerSupplyProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerLuckDrawProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerBattleProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerPrivilegeProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerShopProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerVideoProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerChallengeProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerFreeGoldProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerBeginProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerAnalysisProxy);
+    GameDB::RegisterProxy(&GameDB::StageElementProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerPopAdsProxy);
+    GameDB::RegisterProxy(&GameDB::CfgMuzzleFXProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerTreasureChestProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerPendantProxy);
 }

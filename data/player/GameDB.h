@@ -1,33 +1,54 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "data/player/DataInterface.h"
+// The proxies that live in data/player; a proxy of a later subsystem is only declared below and
+// its users include its own header.
+#include "data/player/CfgMuzzleFXProxy.h"
 #include "data/player/PlayerBaseProxy.h"
-#include "data/player/PlayerKVProxy.h"
+#include "data/player/PlayerBattleProxy.h"
+#include "data/player/PlayerBeginProxy.h"
+#include "data/player/PlayerChallengeProxy.h"
+#include "data/player/PlayerFreeGoldProxy.h"
 #include "data/player/PlayerGuideProxy.h"
+#include "data/player/PlayerKVProxy.h"
+#include "data/player/PlayerLuckDrawProxy.h"
 #include "data/player/PlayerMixProxy.h"
-#include "data/player/PlayerTaskProxy.h"
+#include "data/player/PlayerPendantProxy.h"
+#include "data/player/PlayerPrivilegeProxy.h"
+#include "data/player/PlayerShopProxy.h"
 #include "data/player/PlayerSignProxy.h"
 #include "data/player/PlayerSpeedUpProxy.h"
 #include "data/player/PlayerSupplyProxy.h"
-#include "data/player/PlayerLuckDrawProxy.h"
-#include "data/player/PlayerBattleProxy.h"
-#include "data/player/PlayerPrivilegeProxy.h"
-#include "data/player/PlayerShopProxy.h"
-#include "data/player/PlayerVideoProxy.h"
-#include "data/player/PlayerChallengeProxy.h"
-#include "data/player/PlayerFreeGoldProxy.h"
-#include "data/player/PlayerBeginProxy.h"
-#include "data/player/PlayerAnalysisProxy.h"
-#include "data/player/StageElementProxy.h"
-#include "data/player/PlayerPopAdsProxy.h"
-#include "data/player/CfgMuzzleFXProxy.h"
+#include "data/player/PlayerTaskProxy.h"
 #include "data/player/PlayerTreasureChestProxy.h"
-#include "data/player/PlayerPendantProxy.h"
+#include "data/player/StageElementProxy.h"
 #include "framework/SingleManger.h"
 
-/// The container of the player-data proxies. Declaration order is the creation, Init and
-/// Uninit order: a proxy may rely on the ones before it being initialised.
+class PlayerVideoProxy;
+class PlayerAnalysisProxy;
+class PlayerPopAdsProxy;
+
+/// The container of the player-data proxies. Declaration order of the fields is the creation, Init
+/// and Uninit order: a proxy may rely on the ones before it being initialised.
+///
+/// The container makes no proxy itself: each subsystem registers the proxies it owns from its
+/// module function (data/player's own in RegisterPlayerDataProxies below, a subsystem's in its
+/// Register...Proxies()), called at start-up from RegisterStartupTypes before the first Init. To
+/// add or move a proxy:
+///   - declare its field here (a forward declaration of the class is enough);
+///   - in the owning module's registration function write
+///         GameDB::RegisterProxy(&GameDB::PlayerVideoProxy);
+///     (or pass a factory), in a file that includes the proxy's header;
+///   - code of data/ that must call a proxy of a later subsystem does it through an interface
+///     declared in data/ (see DataInterface.h) that the proxy implements, reached with
+///     GameDB::Instance().As<TheInterface>(&GameDB::ThatField).
+/// Moving a proxy to its subsystem is then: the files move, and its registration line moves to
+/// that subsystem's function. A field nobody registered stays null.
 class GameDB : public SingleManger<GameDB> {
 public:
     std::shared_ptr<::PlayerBaseProxy> PlayerBaseProxy;
@@ -55,37 +76,74 @@ public:
     /// True once every proxy's Init has run.
     bool IsInitComplete = false;
 
-    /// Creates every proxy, then initialises them in order.
+    template <class T>
+    using Field = std::shared_ptr<T> GameDB::*;
+    template <class T>
+    using Factory = std::function<std::shared_ptr<T>()>;
+
+    /// Registers the proxy of a field: Init makes it with the factory (a plain new object when
+    /// none is given). Registering a field again replaces its factory.
+    template <class T>
+    static void RegisterProxy(Field<T> field, Factory<T> factory = {})
+    {
+        Entry entry;
+        entry.offset = OffsetOf(field);
+        entry.create = [field, factory](GameDB& db) {
+            db.*field = factory ? factory() : std::make_shared<T>();
+            return std::static_pointer_cast<DataInterface>(db.*field);
+        };
+        entry.get = [field](GameDB& db) { return std::static_pointer_cast<DataInterface>(db.*field); };
+        entry.clear = [field](GameDB& db) { (db.*field).reset(); };
+        AddEntry(std::move(entry));
+    }
+    /// Forgets the registration of a field (tests; a field then stays null).
+    template <class T>
+    static void UnregisterProxy(Field<T> field)
+    {
+        RemoveEntry(OffsetOf(field));
+    }
+    /// Number of registered proxies.
+    static std::size_t RegisteredCount();
+
+    /// Creates every registered proxy, then initialises them in declaration order.
     void Init() override;
     using SingleManger<GameDB>::Init;
-    /// Tears every proxy down in order and clears the fields.
+    /// Tears every proxy down in declaration order and clears the fields.
     void Uninit() override;
 
-    /// Calls fn for every proxy field in declaration order (null fields included).
-    template <class F>
-    void ForEachProxy(F&& fn)
+    /// Calls fn for every registered proxy field in declaration order (null while not created).
+    void ForEachProxy(const std::function<void(const std::shared_ptr<DataInterface>&)>& fn);
+
+    /// The proxy of a field seen through an interface it implements; null when the field is empty
+    /// or the proxy does not implement it. The proxy's class need not be known here.
+    template <class I, class T>
+    I* As(Field<T> field)
     {
-        fn(std::static_pointer_cast<DataInterface>(PlayerBaseProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerKVProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerGuideProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerMixProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerTaskProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerSignProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerSpeedUpProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerSupplyProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerLuckDrawProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerBattleProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerPrivilegeProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerShopProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerVideoProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerChallengeProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerFreeGoldProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerBeginProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerAnalysisProxy));
-        fn(std::static_pointer_cast<DataInterface>(StageElementProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerPopAdsProxy));
-        fn(std::static_pointer_cast<DataInterface>(CfgMuzzleFXProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerTreasureChestProxy));
-        fn(std::static_pointer_cast<DataInterface>(PlayerPendantProxy));
+        for (const Entry& entry : Entries()) {
+            if (entry.offset == OffsetOf(field)) return dynamic_cast<I*>(entry.get(*this).get());
+        }
+        return nullptr;
     }
+
+private:
+    struct Entry {
+        std::size_t offset = 0;
+        std::function<std::shared_ptr<DataInterface>(GameDB&)> create;
+        std::function<std::shared_ptr<DataInterface>(GameDB&)> get;
+        std::function<void(GameDB&)> clear;
+    };
+    // Fields are told apart, and ordered, by their place in the object: declaration order.
+    template <class T>
+    static std::size_t OffsetOf(Field<T> field)
+    {
+        const GameDB& db = Instance();
+        return static_cast<std::size_t>(reinterpret_cast<const char*>(&(db.*field)) -
+                                        reinterpret_cast<const char*>(&db));
+    }
+    static void AddEntry(Entry entry);
+    static void RemoveEntry(std::size_t offset);
+    static std::vector<Entry>& Entries();
 };
+
+/// Registers the proxies that live in data/player. Idempotent; GameDB::Init makes sure it ran.
+void RegisterPlayerDataProxies();

@@ -1,12 +1,12 @@
 #include "data/player/LogicUtil.h"
 
 #include <algorithm>
-#include <random>
 
 #include "data/config/AppConst.h"
 #include "data/config/GameConfigManager.h"
 #include "data/player/GameDB.h"
 #include "engine/core/Random.h"
+#include "engine/core/RandomSource.h"
 #include "engine/data/NumberText.h"
 #include "framework/CastUtil.h"
 #include "framework/Log.h"
@@ -351,13 +351,17 @@ std::vector<int32_t> LogicUtil::GetRandomArray(int32_t n, int32_t a, int32_t b)
     const int64_t count = std::min<int64_t>(n, high - low);
     std::vector<int32_t> out;
     if (count <= 0) return out;
-    std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<int64_t> pick(low, high - 1);
-    while (static_cast<int64_t>(out.size()) < count) {
-        auto value = static_cast<int32_t>(pick(generator));
-        if (std::find(out.begin(), out.end(), value) == out.end()) out.push_back(value);
+    std::vector<int32_t> values;
+    values.reserve(static_cast<size_t>(high - low));
+    for (int64_t v = low; v < high; ++v) values.push_back(static_cast<int32_t>(v));
+    // Fisher-Yates from the back: j in [0, i], so every value can land anywhere, itself included.
+    engine::RandomSource& random = engine::RandomSource::Game();
+    for (size_t i = values.size() - 1; i > 0; --i) {
+        const auto j = static_cast<size_t>(random.Range(0, static_cast<int32_t>(i) + 1));
+        std::swap(values[i], values[j]);
     }
-    return out;
+    values.resize(static_cast<size_t>(count));
+    return values;
 }
 
 bool LogicUtil::IsRepeat(const std::vector<int32_t>& array)

@@ -83,7 +83,8 @@ public:
     /// Marks the store review as offered once stage and level are past 1.
     static void TryToStoreReview();
 
-    /// n distinct integers from [min(a,b), max(a,b)), n cut to the range size.
+    /// n distinct integers from [min(a,b), max(a,b)), n cut to the range size: the first n of a
+    /// uniform shuffle of the range on the game's seedable random source.
     static std::vector<int32_t> GetRandomArray(int32_t n, int32_t a, int32_t b);
     static bool IsRepeat(const std::vector<int32_t>& array);
     /// Display length of a name: ASCII characters count 1, every other character and "?" 2.

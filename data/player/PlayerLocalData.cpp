@@ -27,7 +27,8 @@ nlohmann::ordered_json PlayerLocalData::ToJsonData()
 {
     GameDB& db = GameDB::Instance();
     std::vector<std::string> counts;
-    if (db.PlayerPopAdsProxy && db.PlayerPopAdsProxy->GetCountTexts(counts)) {
+    const PopAdsCountSource* popAds = db.As<PopAdsCountSource>(&GameDB::PlayerPopAdsProxy);
+    if (popAds && popAds->GetCountTexts(counts)) {
         PopAdsSystemCountList = LogicUtil::TaskDataToString(counts);
     }
     return engine::WriteRecord(*this);

@@ -9,14 +9,14 @@
 class PlayerSimpleData;
 
 /// Player-data proxy of the pop-up rewarded videos; its counters live in the device record.
-class PlayerPopAdsProxy : public DataInterface {
+class PlayerPopAdsProxy : public DataInterface, public PopAdsCountSource {
 public:
     void Init() override;
     void Uninit() override;
 
     /// The counters as decimal texts; false while the proxy keeps none (the device record then
     /// keeps its saved text).
-    virtual bool GetCountTexts(std::vector<std::string>& out) const;
+    bool GetCountTexts(std::vector<std::string>& out) const override;
 
     virtual ~PlayerPopAdsProxy() = default;
 

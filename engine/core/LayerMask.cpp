@@ -4,17 +4,22 @@
 
 namespace engine {
 namespace {
+// The names every reset goes back to: the built-in ones and those a game defined.
+std::array<std::string, 32>& Defaults() {
+    static std::array<std::string, 32> names = [] {
+        std::array<std::string, 32> n;
+        n[0] = "Default";
+        n[1] = "TransparentFX";
+        n[2] = "Ignore Raycast";
+        n[4] = "Water";
+        n[5] = "UI";
+        return n;
+    }();
+    return names;
+}
+
 std::array<std::string, 32>& Names() {
-    static std::array<std::string, 32> names;
-    static bool init = false;
-    if (!init) {
-        init = true;
-        names[0] = "Default";
-        names[1] = "TransparentFX";
-        names[2] = "Ignore Raycast";
-        names[4] = "Water";
-        names[5] = "UI";
-    }
+    static std::array<std::string, 32> names = Defaults();
     return names;
 }
 }  // namespace
@@ -47,14 +52,21 @@ uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     return mask;
 }
 
-void LayerMask::ResetNames() {
-    auto& n = Names();
-    for (auto& s : n) s.clear();
-    n[0] = "Default";
-    n[1] = "TransparentFX";
-    n[2] = "Ignore Raycast";
-    n[4] = "Water";
-    n[5] = "UI";
+bool LayerMask::DefineLayers(std::initializer_list<std::pair<int, std::string_view>> layers) {
+    auto& d = Defaults();
+    for (const auto& [layer, name] : layers) {
+        if (layer < 0 || layer >= 32 || name.empty()) return false;
+        if (!d[layer].empty() && d[layer] != name) return false;
+        for (int i = 0; i < 32; ++i)
+            if (i != layer && d[i] == name) return false;
+    }
+    for (const auto& [layer, name] : layers) {
+        d[layer] = std::string(name);
+        Names()[layer] = std::string(name);
+    }
+    return true;
 }
+
+void LayerMask::ResetNames() { Names() = Defaults(); }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -17,7 +18,11 @@ public:
     static bool SetLayerName(int layer, std::string name);
     /// Bit mask of the named layers (unknown names are skipped).
     static uint32_t GetMask(std::initializer_list<std::string_view> names);
-    /// Back to the built-in names only.
+    /// Names layers for the whole run: they are set now and survive ResetNames. A game calls it at
+    /// start-up, before any template that names them loads. False (nothing changed) when a number
+    /// is out of range or taken by another name.
+    static bool DefineLayers(std::initializer_list<std::pair<int, std::string_view>> layers);
+    /// Back to the built-in and defined names only.
     static void ResetNames();
 };
 

@@ -9,6 +9,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/RandomSource.h"
 #include "engine/core/Internal.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -740,6 +741,7 @@ void Runtime::Reset() {
     Input::ResetState();
     Application::ResetState();
     Random::InitState(0);
+    RandomSource::SeedGame(0);
 }
 
 size_t Runtime::updateListSize() { return R().lists[kUpdate].items.size() - R().lists[kUpdate].holes; }

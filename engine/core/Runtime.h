@@ -73,7 +73,7 @@ public:
     static void SendApplicationQuit();
 
     /// Destroys every object and scene, stops routines, restores time, input, application state
-    /// and reseeds Random with 0. Type registrations and phase callbacks stay.
+    /// and reseeds Random and the game's RandomSource with 0. Type registrations and phase callbacks stay.
     static void Reset();
 
     // Statistics (tests, benchmarks).

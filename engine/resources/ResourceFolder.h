@@ -14,7 +14,8 @@ class ResourceFolder {
 public:
     /// Sets the root folder; every later lookup resolves under it.
     static void SetRoot(std::filesystem::path root);
-    /// The root: set explicitly, else $GAME_RESOURCES, else $GAME_SOURCE_DIR/resources, else ./resources.
+    /// The root: set explicitly, else $GAME_RESOURCES, else $GAME_SOURCE_DIR/resources, else
+    /// ./resources, else the first "resources" folder beside the program or up to 3 folders above.
     static const std::filesystem::path& root();
 
     /// Canonical form of a resource path: '\' becomes '/', repeated and leading/trailing slashes and "./"

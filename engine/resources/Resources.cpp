@@ -122,6 +122,10 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAll(std::string_view folder, 
     std::vector<std::string> exts;
     for (const AssetLoader* l : loaders) exts.insert(exts.end(), l->extensions.begin(), l->extensions.end());
     std::vector<std::shared_ptr<Asset>> out;
+    // A path naming an asset itself gives that asset (then whatever a folder of the same name holds).
+    if (Located self; Locate(folder, type, self)) {
+        if (auto asset = LoadLocated(self)) out.push_back(std::move(asset));
+    }
     for (const ResourceFolder::Entry& e : ResourceFolder::List(folder, exts, AssetLoaders::KnownExtensions())) {
         for (const AssetLoader* l : loaders) {
             bool owns = false;

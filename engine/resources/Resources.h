@@ -33,7 +33,8 @@ public:
     static std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path, std::type_index type);
 
     /// Every asset of type T in the folder and its subfolders, ordered by path; each asset's path()
-    /// gives its name (ResourceFolder::NameOf). Unreadable files are skipped.
+    /// gives its name (ResourceFolder::NameOf). A path naming one asset gives that asset first.
+    /// Unreadable files are skipped.
     template <class T>
     static std::vector<std::shared_ptr<T>> LoadAll(std::string_view folder) {
         std::vector<std::shared_ptr<T>> out;

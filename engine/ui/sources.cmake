@@ -11,3 +11,4 @@ list(APPEND ENGINE_SOURCES
   ${_ui}/VertexHelper.cpp)
 pkg_check_modules(SDL2TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 list(APPEND ENGINE_LINK_LIBS PkgConfig::SDL2TTF)
+list(APPEND ENGINE_SOURCES ${_ui}/ColorUtility.cpp)

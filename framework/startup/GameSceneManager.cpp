@@ -2,6 +2,7 @@
 
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Scene.h"
 #include "engine/resources/SceneManager.h"
 #include "framework/startup/SceneName.h"
 
@@ -83,6 +84,11 @@ engine::Routine GameSceneManager::SwitchRoutine(std::string sceneName, Progress 
     while (true) {
         if (load->isDone()) {
             CurSceneName = sceneName;
+            // What the game makes from here on belongs to the target, not to the intermediate
+            // scene that is about to go.
+            if (engine::Scene* loaded = engine::SceneManager::GetSceneByName(sceneName)) {
+                engine::SceneManager::SetActiveScene(loaded);
+            }
             if (finish) {
                 finish();
             }

@@ -2,8 +2,10 @@
 
 #include "data/config/ConfigTypes.h"
 #include "data/net/NetTypes.h"
+#include "data/player/GameDB.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/core/LayerMask.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/RenderTypes.h"
@@ -24,6 +26,9 @@ void RegisterStartupTypes()
         return;
     }
     done = true;
+    // The game's physics and camera layers, before any template names them: shootable models,
+    // the gun overlay, and debris the gun must never keep firing at.
+    engine::LayerMask::DefineLayers({{8, "HitTarget"}, {9, "Weapon"}, {10, "Debris"}});
     // Engine modules first: game types build on their components and asset loaders.
     engine::RegisterUiTypes();
     engine::RegisterAnimTypes();
@@ -37,6 +42,8 @@ void RegisterStartupTypes()
     RegisterNetTypes();
     RegisterWindowTypes();
     RegisterWindowViewTypes();
+    // The player-data proxies, module by module (each subsystem adds its own line here).
+    RegisterPlayerDataProxies();
     using engine::Reflect;
     Reflect<Main>("Main")
         .Base<engine::Behaviour>()

@@ -1,14 +1,57 @@
 // The player-data container and the key-value store.
 #include "player_TestSupport.h"
 
+#include "data/player/PlayerAnalysisProxy.h"
 #include "data/player/PlayerKVProxy.h"
+#include "data/player/PlayerLocalData.h"
+#include "data/player/PlayerPopAdsProxy.h"
+#include "data/player/PlayerVideoProxy.h"
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
 
 namespace player_test {
 namespace {
 
 using KV = PlayerKVProxy::KVKey;
 
-class ContainerTest : public PlayerTest {};
+class ContainerTest : public PlayerTest {
+protected:
+    void TearDown() override
+    {
+        PlayerTest::TearDown();
+        // Back to the proxies the data module registers itself.
+        GameDB::RegisterProxy(&GameDB::PlayerVideoProxy);
+        GameDB::RegisterProxy(&GameDB::PlayerAnalysisProxy);
+        GameDB::RegisterProxy(&GameDB::PlayerPopAdsProxy);
+    }
+};
+
+std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// Stand-ins a later subsystem would register in place of the placeholders.
+struct LoggingVideo : PlayerVideoProxy {
+    void Init() override { Calls().push_back("init video"); }
+    void Uninit() override { Calls().push_back("uninit video"); }
+};
+struct LoggingAnalysis : PlayerAnalysisProxy {
+    void Init() override { Calls().push_back("init analysis"); }
+    void Uninit() override { Calls().push_back("uninit analysis"); }
+};
+struct CountingPopAds : PlayerPopAdsProxy {
+    void Init() override { Calls().push_back("init popads"); }
+    void Uninit() override { Calls().push_back("uninit popads"); }
+    bool GetCountTexts(std::vector<std::string>& out) const override
+    {
+        out = {"3", "4"};
+        return true;
+    }
+};
 
 TEST_F(ContainerTest, InitCreatesEveryProxyAndUninitClearsThemAll)
 {
@@ -33,6 +76,65 @@ TEST_F(ContainerTest, InitCreatesEveryProxyAndUninitClearsThemAll)
     db.Init();
     EXPECT_NE(db.PlayerKVProxy, oldKv);
     EXPECT_EQ(db.PlayerKVProxy->Get(KV::StoreReview), "1");
+}
+
+TEST_F(ContainerTest, RegisteredProxiesRunInFieldOrderWhateverTheRegistrationOrder)
+{
+    Calls().clear();
+    // Registered last to first: the container still follows the fields' order.
+    GameDB::RegisterProxy<::PlayerPopAdsProxy>(&GameDB::PlayerPopAdsProxy, [] { return std::make_shared<CountingPopAds>(); });
+    GameDB::RegisterProxy<::PlayerAnalysisProxy>(&GameDB::PlayerAnalysisProxy,
+                                                 [] { return std::make_shared<LoggingAnalysis>(); });
+    GameDB::RegisterProxy<::PlayerVideoProxy>(&GameDB::PlayerVideoProxy, [] { return std::make_shared<LoggingVideo>(); });
+    EXPECT_EQ(GameDB::RegisteredCount(), 22u);  // replaced, not added
+    ClientDataManager::Instance().InitNewPlayer();
+    GameDB& db = GameDB::Instance();
+    db.Init();
+    ASSERT_NE(std::dynamic_pointer_cast<LoggingVideo>(db.PlayerVideoProxy), nullptr);
+    db.Uninit();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"init video", "init analysis", "init popads", "uninit video",
+                                                 "uninit analysis", "uninit popads"}));
+    EXPECT_EQ(db.PlayerVideoProxy, nullptr);
+}
+
+TEST_F(ContainerTest, DataReachesALaterSubsystemsProxyThroughItsInterface)
+{
+    GameDB::RegisterProxy<::PlayerPopAdsProxy>(&GameDB::PlayerPopAdsProxy, [] { return std::make_shared<CountingPopAds>(); });
+    StartNewPlayer();
+    GameDB& db = GameDB::Instance();
+    const PopAdsCountSource* counts = db.As<PopAdsCountSource>(&GameDB::PlayerPopAdsProxy);
+    ASSERT_NE(counts, nullptr);
+    PlayerLocalData local;
+    local.ToJsonData();
+    EXPECT_EQ(local.PopAdsSystemCountList.Value(), LogicUtil::TaskDataToString({"3", "4"}));
+    // An interface the proxy lacks, or an empty field, gives nothing.
+    EXPECT_EQ(db.As<PopAdsCountSource>(&GameDB::PlayerVideoProxy), nullptr);
+    db.Uninit();
+    GameDB::UnregisterProxy(&GameDB::PlayerPopAdsProxy);
+    StartNewPlayer();
+    EXPECT_EQ(db.PlayerPopAdsProxy, nullptr) << "nobody registered it";
+    EXPECT_EQ(db.As<PopAdsCountSource>(&GameDB::PlayerPopAdsProxy), nullptr);
+    EXPECT_NE(db.PlayerPendantProxy, nullptr) << "the others are made as before";
+}
+
+TEST(ContainerBoundary, DataIncludesNoLaterSubsystem)
+{
+    // data/ sits below the subsystems that use it: it may reach their proxies only through
+    // interfaces of its own.
+    const std::regex later(R"re(#\s*include\s*"(collection|sdk|battle|hall|activities)/)re");
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(GAME_SOURCE_DIR "/data")) {
+        if (!entry.is_regular_file()) continue;
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".h" && ext != ".cpp") continue;
+        ++files;
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            EXPECT_FALSE(std::regex_search(line, later)) << entry.path().string() << ":" << n << ": " << line;
+        }
+    }
+    EXPECT_GT(files, 50);
 }
 
 TEST_F(ContainerTest, ProxiesInitialisedLaterFindTheStoreReady)

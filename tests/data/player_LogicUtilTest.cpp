@@ -1,10 +1,14 @@
 // Item granting and the game-rule helpers.
 #include "player_TestSupport.h"
 
+#include <algorithm>
+#include <map>
+
 #include "data/config/ConfigTables.h"
 #include "data/player/PlayerKVProxy.h"
 #include "engine/data/Json.h"
 #include "engine/data/Json.h"
+#include "engine/core/SeededRandom.h"
 #include "framework/CastUtil.h"
 #include "framework/EventName.h"
 
@@ -274,6 +278,33 @@ TEST_F(LogicUtilTest, AttachmentsBeyondTheFreeSpaceBecomeDiamonds)
     EXPECT_EQ(mPendant->added.size(), 1u);
     EXPECT_EQ(newPendant.Count(), 1u);
     EXPECT_EQ(mBase->RealDiamond(), 85u);
+}
+
+TEST_F(LogicUtilTest, RandomArrayIsAFairShuffleOnTheSeededSource)
+{
+    // Every value of the range comes first about equally often (a shuffle that never lets an
+    // element stay put would never put the last value first), and a seed replays the draws.
+    engine::SeededRandom seeded(2024);
+    engine::ScopedRandomSource swap(engine::ScopedRandomSource::Which::Game, seeded);
+    std::map<int32_t, int> firsts;
+    for (int i = 0; i < 6000; ++i) {
+        std::vector<int32_t> all = LogicUtil::GetRandomArray(6, 10, 16);
+        ASSERT_EQ(all.size(), 6u);
+        std::vector<int32_t> sorted = all;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(sorted, (std::vector<int32_t>{10, 11, 12, 13, 14, 15}));
+        ++firsts[all[0]];
+    }
+    ASSERT_EQ(firsts.size(), 6u);
+    for (const auto& [value, count] : firsts) EXPECT_NEAR(count, 1000, 150) << value;
+
+    seeded.Seed(5);
+    const std::vector<int32_t> once = LogicUtil::GetRandomArray(2, 0, 9);
+    seeded.Seed(5);
+    EXPECT_EQ(LogicUtil::GetRandomArray(2, 0, 9), once);
+    EXPECT_EQ(LogicUtil::GetRandomArray(1, 7, 8), (std::vector<int32_t>{7}));
+    EXPECT_TRUE(LogicUtil::GetRandomArray(0, 0, 9).empty());
+    EXPECT_TRUE(LogicUtil::GetRandomArray(-2, 0, 9).empty());
 }
 
 TEST_F(LogicUtilTest, SmallUtilities)

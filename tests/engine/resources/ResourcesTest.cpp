@@ -80,6 +80,21 @@ TEST_F(ResourcesTest, LoadAllTakesSubfoldersInPathOrderAndOnlyThatType) {
     EXPECT_TRUE(Resources::LoadAll<Template>("Config").empty());
 }
 
+TEST_F(ResourcesTest, LoadAllOfAPathNamingOneAssetGivesThatAsset) {
+    // Model folders may be a single model file: the path then names the asset itself.
+    auto one = Resources::LoadAll<Template>("hit_group_a/more/target_group_3");
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0]->rootName(), "Deep");
+    EXPECT_EQ(one[0].get(), Resources::Load<Template>("hit_group_a/more/target_group_3").get());
+    auto text = Resources::LoadAll<TextAsset>("Config/Sample");
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_EQ(text[0]->name(), "Sample");
+    // Only assets of the asked type: a text path gives no template, and the reverse.
+    EXPECT_TRUE(Resources::LoadAll<Template>("Config/Sample").empty());
+    EXPECT_TRUE(Resources::LoadAll<TextAsset>("hit_group_a/target_group_1").empty());
+    EXPECT_TRUE(Resources::LoadAll<Template>("hit_group_a/target_group_9").empty());
+}
+
 TEST_F(ResourcesTest, CacheHandsOutOneAssetUntilUnused) {
     auto first = Resources::Load<TextAsset>("Config/Sample");
     auto second = Resources::Load<TextAsset>("/Config//Sample");

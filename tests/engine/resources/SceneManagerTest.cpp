@@ -3,7 +3,11 @@
 #include "ResourceTestSupport.h"
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "engine/resources/Instantiate.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 
 using namespace engine;
 using restest::TestProbe;
@@ -11,6 +15,27 @@ using restest::TestProbe;
 namespace {
 
 class SceneManagerTest : public restest::WorldTest {};
+
+TEST_F(SceneManagerTest, ObjectsMadeWithoutAParentGoToTheActiveScene) {
+    SceneManager::LoadSceneImmediate("scene/LoadingScene");
+    Scene* game = SceneManager::LoadSceneImmediate("scene/game_scene", LoadSceneMode::Additive);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "LoadingScene");  // an additive load keeps it
+    ASSERT_TRUE(SceneManager::SetActiveScene(game));
+    auto tpl = Resources::Load<Template>("hit_group_a/target_group_1");
+    ASSERT_TRUE(tpl);
+    GameObject* made = GameObject::Create("made");
+    GameObject* instance = Instantiate(*tpl);
+    ASSERT_TRUE(instance);
+    EXPECT_EQ(made->scene(), game);
+    EXPECT_EQ(instance->scene(), game);
+    Ref<GameObject> kept(made), keptInstance(instance);
+    SceneManager::UnloadSceneAsync("LoadingScene");
+    Step(3);
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(keptInstance);
+    EXPECT_FALSE(SceneManager::SetActiveScene(Runtime::dontDestroyOnLoadScene()));
+}
 
 TEST_F(SceneManagerTest, SingleReplacesEverySceneButKeepsSurvivors) {
     Scene* init = SceneManager::LoadSceneImmediate("scene/InitScene");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ResourceTestSupport.h"
+#include "engine/core/LayerMask.h"
 #include "engine/core/ObjectRegistry.h"
 #include "engine/resources/TemplateValidator.h"
 
@@ -14,6 +15,8 @@ class ValidatorTest : public restest::WorldTest {};
 
 TEST_F(ValidatorTest, ReportsEveryBadFileWithFileAndObjectPathAndWakesNothing) {
     std::string root = GAME_SOURCE_DIR "/tests/engine/resources/fixtures";
+    // A layer the game names at start-up is known by name; Templates/OnGameLayer uses it.
+    ASSERT_TRUE(LayerMask::DefineLayers({{12, "TestGameLayer"}}));
     size_t live = ObjectRegistry::liveCount();
     std::vector<std::string> problems = TemplateValidator::ValidateFolder(root);
     EXPECT_EQ(ObjectRegistry::liveCount(), live);
@@ -27,6 +30,7 @@ TEST_F(ValidatorTest, ReportsEveryBadFileWithFileAndObjectPathAndWakesNothing) {
     EXPECT_TRUE(has("Bad/unknown_field.prefab.json: Root/Child [TestProbe]: unknown field 'sped'"));
     EXPECT_TRUE(has("Bad/bad_ref.prefab.json: Root/Child [TestProbe].target: unresolved reference 99"));
     EXPECT_TRUE(has("Bad/unknown_key.prefab.json: Broken/Arm/Hand: unknown key 'colour'"));
+    EXPECT_TRUE(has("Bad/unknown_layer.prefab.json: Root/Child: unknown layer \"NoSuchLayer\"")) << ::testing::PrintToString(problems);
     EXPECT_TRUE(has("scene/broken.scene.json: Bad: unknown component type 'NoSuchType'"));
     // Only the files under Bad/ and the broken scene have problems (one each).
     for (const std::string& p : problems)

@@ -1,0 +1,95 @@
+// The game's --screenshot option: from a fresh data folder to a PNG of the settled hall, with no
+// display (offscreen video driver), and the anonymous memory the hall needs.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/render/ImageFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+int RunLumo(const std::string& args, const fs::path& log, std::string& output, bool window = false)
+{
+    std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ";
+#if defined(__SANITIZE_ADDRESS__)
+    // The GL driver is unloaded before the leak check runs, so what it keeps cannot be told from
+    // the game's own leaks by name; the headless run below keeps the check.
+    if (window) env += "ASAN_OPTIONS=detect_leaks=0 ";
+#endif
+    const std::string command = env + Quote(LUMO_PATH) + " " + args +
+                                " >" + Quote(log.string()) + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    output = text.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class LumoRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mRoot = fs::temp_directory_path() / ("lumo-e2e-shot-" + std::to_string(::getpid()));
+        fs::remove_all(mRoot);
+        fs::create_directories(mRoot);
+    }
+    void TearDown() override { fs::remove_all(mRoot); }
+    fs::path mRoot;
+};
+
+TEST_F(LumoRun, ScreenshotOfTheSettledHall)
+{
+    const fs::path png = mRoot / "hall.png";
+    std::string output;
+    // Another folder as the working one: the game finds its resources by itself.
+    const std::string args = "--screenshot " + Quote(png.string()) + " --data " + Quote((mRoot / "data").string()) +
+                             " --max-seconds 120";
+    ASSERT_EQ(RunLumo("--version-unknown-option", mRoot / "bad.log", output), 2) << output;
+    ASSERT_EQ(RunLumo(args, mRoot / "run.log", output, true), 0) << output;
+    EXPECT_NE(output.find("saved the hall to"), std::string::npos) << output;
+
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(engine::ImageFile::ReadRgba(png.string(), width, height, rgba)) << output;
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, width) << "portrait";
+    // A real picture, not a cleared frame: many colours.
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4 * 7) {
+        colours.insert(uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]);
+    }
+    EXPECT_GT(colours.size(), 20u);
+    if (const char* keep = std::getenv("LUMO_KEEP_SCREENSHOT")) fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
+}
+
+TEST_F(LumoRun, HallNeedsLittleAnonymousMemory)
+{
+    std::string output;
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit;  // the sanitizer's shadow memory is no measure of the game's
+#else
+    const std::string limit = "--rss-limit-mb 60 ";
+#endif
+    const std::string args = "--headless --exit-in-hall " + limit + "--max-seconds 120 --data " +
+                             Quote((mRoot / "data").string());
+    EXPECT_EQ(RunLumo(args, mRoot / "run.log", output), 0) << output;
+    EXPECT_NE(output.find("anonymous resident memory in the hall:"), std::string::npos) << output;
+    std::cout << output.substr(output.find("anonymous resident memory")) << std::flush;
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+#include "tests/support/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <unistd.h>
+
+#include "data/config/AppConstConfig.h"
+#include "data/config/GameConfigManager.h"
+#include "data/net/DynConfig.h"
+#include "data/net/HttpResultCantainer.h"
+#include "data/net/HttpViaWebRequest.h"
+#include "data/net/NetSender.h"
+#include "data/net/ServerDB.h"
+#include "data/net/ServerDef.h"
+#include "data/player/ClientDataManager.h"
+#include "data/player/ClientLocalDataManager.h"
+#include "data/player/GameDB.h"
+#include "data/player/LogicUtil.h"
+#include "engine/anim/Animator.h"
+#include "engine/bridge/DesktopNativeUtil.h"
+#include "engine/bridge/JavaBridge.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/RandomSource.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/data/Clock.h"
+#include "engine/data/DateTime.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/platform/Screen.h"
+#include "engine/resources/ResourceFolder.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/SceneManager.h"
+#include "engine/settings/Settings.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
+#include "framework/FilterWordUtil.h"
+#include "framework/LanguageUtil.h"
+#include "framework/Log.h"
+#include "framework/NativeUtil.h"
+#include "framework/sound/SoundHooks.h"
+#include "framework/startup/Main.h"
+#include "framework/startup/SceneName.h"
+#include "framework/startup/StartupHooks.h"
+#include "framework/startup/StartupTypes.h"
+#include "framework/tick/GlobalTicker.h"
+#include "framework/ui/PanelManager.h"
+#include "framework/ui/UITools.h"
+#include "framework/ui/windows/HallWin.h"
+#include "framework/ui/windows/StartWin.h"
+#include "server/GameServer.h"
+
+namespace gametest {
+namespace {
+
+/// The key the world shares with its peer; the shipped development key is not used.
+constexpr const char* kSignKey = "0123456789abcdef0123456789abcdef";
+constexpr const char* kStorageKey = "wrldk";
+std::atomic<int> sWorlds{0};
+int sFolderCounter = 0;
+
+bool OpenAnimationDone(const UIWindow& window)
+{
+    if (!window.IsActive() || !window.isCanHide()) return false;
+    UIBehavior* view = window.mUIRes();
+    engine::Animator* animator = view ? view->Animator.Get() : nullptr;
+    if (!animator || !animator->isActiveAndEnabled()) return true;
+    const auto state = animator->GetCurrentAnimatorStateInfo(0);
+    return !state.IsName("Open") || (state.normalizedTime >= 1.0f && !animator->IsInTransition(0));
+}
+
+}  // namespace
+
+// ---- video answers ----
+
+void VideoAnswers::SetDefault(VideoAnswer answer)
+{
+    mDefault = answer;
+    engine::Settings::Global().Set("VideoAnswer", Text(answer));
+}
+
+VideoAnswer VideoAnswers::Next()
+{
+    ++mCalls;
+    if (mQueue.empty()) return mDefault;
+    const VideoAnswer answer = mQueue.front();
+    mQueue.pop_front();
+    return answer;
+}
+
+const char* VideoAnswers::Text(VideoAnswer answer)
+{
+    switch (answer) {
+    case VideoAnswer::Success: return "success";
+    case VideoAnswer::Error: return "error";
+    case VideoAnswer::None: return "none";
+    }
+    return "none";
+}
+
+// ---- statics ----
+
+void ResetGameStatics()
+{
+    // Requests still on their way must not land in the next world.
+    HttpViaWebRequest::WaitIdle(std::chrono::seconds(10));
+    Main::SetHooks(DefaultStartupHooks());
+    // Singletons first, while the objects they point at still exist.
+    if (GameDB::HasInstance()) GameDB::Instance().Uninit();
+    if (ServerDB::HasInstance()) ServerDB::Instance().Uninit();
+    ServerDB::SetHooks({});
+    ClientDataManager::Instance().Reset();
+    ClientLocalDataManager::Instance().LocalData.reset();
+    GameConfigManager::Instance().Clear();
+    EventManger::Instance().Uninit();
+    NetSender::LoginState = NetSender::SenderLoginState::NotLogin;
+    LogicUtil::FlyHandler = nullptr;
+    LogicUtil::GetAniHandler = nullptr;
+    PlayerBaseProxy::SoundPlayer = nullptr;
+    PlayerBaseProxy::LevelUpCoinReporter = nullptr;
+    UITools::ResetState();
+    UITools::EmptyIcon.reset();
+    SoundHooks::Reset();
+    FilterWordUtil::Reset();
+    LanguageUtil::SetTable(nullptr);
+    // The scenes with every object, the component singletons (timers, pools, windows, sounds,
+    // routines) among them.
+    engine::Runtime::Reset();
+    engine::SceneManager::Reset();
+    engine::EventSystem::Reset();
+    engine::Resources::ClearCache();
+    engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
+    engine::Screen::ResetState();
+    engine::Time::SetTimeScale(1.0f);
+    // The server link and the bridge.
+    HttpResultCantainer::ResetForTests();
+    Tessel::GameTick::GlobalTicker::Instance().Clear();
+    ServerDef::ResetForTests();
+    DynConfig::ResetForTests();
+    NativeUtil::ResetForTests();
+    engine::JavaBridge::ClearClasses();
+    engine::JavaBridge::ClearMessages();
+    engine::Settings::Global().Clear();
+    Log::SetSink(nullptr);
+    engine::Clock::ResetToSystem();
+    engine::Random::InitState(0);
+    engine::RandomSource::SetGame(nullptr);
+    engine::RandomSource::SetCrypto(nullptr);
+    engine::RandomSource::SeedGame(0);
+}
+
+// ---- world ----
+
+int64_t GameWorld::UtcTicksOfLocal(int year, int month, int day, int hour, int minute, int offsetMinutes)
+{
+    const int64_t local = engine::DateTime(year, month, day, hour, minute, 0).Ticks();
+    return local - static_cast<int64_t>(offsetMinutes) * 60 * 10'000'000LL;
+}
+
+GameWorld::GameWorld(WorldOptions options) : mOptions(std::move(options))
+{
+    if (sWorlds.fetch_add(1) != 0) ADD_FAILURE() << "a second GameWorld while one is alive";
+    ResetGameStatics();
+    RegisterStartupTypes();
+    RegisterPlayerDataProxies();
+
+    const std::string name = mOptions.dataName.empty()
+                                 ? "w" + std::to_string(::getpid()) + "_" + std::to_string(sFolderCounter++)
+                                 : mOptions.dataName;
+    mDataDir = std::filesystem::temp_directory_path() / "lumo-world" / name;
+    if (mOptions.dataName.empty()) std::filesystem::remove_all(mDataDir);
+    std::filesystem::create_directories(mDataDir);
+
+    engine::Settings& settings = engine::Settings::Global();
+    settings.SetEnvironmentLookup({});
+    settings.Set("SignKey", kSignKey);
+    settings.Set("StorageKey", kStorageKey);
+    settings.Set("ServerType", "5");
+    mVideo.SetDefault(VideoAnswer::Success);
+    if (mOptions.startPeer) {
+        server::GameServer::Options peer;
+        peer.signKey = kSignKey;
+        peer.dbPath = (mDataDir / "server.db").string();
+        peer.threads = 4;
+        // The game signs with the injected wall clock, not the machine's.
+        peer.timestampWindowSeconds = int64_t{200} * 365 * 24 * 3600;
+        mPeer = std::make_unique<server::GameServer>();
+        if (mPeer->Start(peer)) {
+            settings.Set("ServerURL_Dis_Belvane", mPeer->ApiUrl());
+            settings.Set("ConfigURLRoot_Dis_Belvane", mPeer->ConfigRootUrl());
+        } else {
+            ADD_FAILURE() << "the game-server peer did not start: " << mPeer->LastError();
+            mPeer.reset();
+        }
+    }
+    if (!mPeer) {
+        // Nobody listens there: every request fails at once, as with no network.
+        settings.Set("ServerURL_Dis_Belvane", "http://127.0.0.1:9/server/");
+        settings.Set("ConfigURLRoot_Dis_Belvane", "http://127.0.0.1:9/web/");
+    }
+    ServerDef::ResetForTests();
+
+    engine::Application::SetProductName("lumo");
+    engine::Application::SetPersistentDataPath(mDataDir.string());
+    engine::DesktopNativeUtil::Register();
+
+    engine::HeadlessOptions headless;
+    headless.startUtcTicks = UtcTicksOfLocal(mOptions.year, mOptions.month, mOptions.day, mOptions.hour,
+                                             mOptions.minute, mOptions.localOffsetMinutes);
+    headless.localOffsetMinutes = mOptions.localOffsetMinutes;
+    headless.randomSeed = static_cast<int32_t>(mOptions.seed);
+    headless.dataPath = mDataDir.string();
+    mHost = std::make_unique<engine::HeadlessHost>(headless);
+    engine::RandomSource::SeedGame(mOptions.seed);
+
+    EventManger::Instance().Register(EventName::EVENT_GAME_ENTER_HALL,
+                                     EventFunc::Keyed(&mTag, 0, [this](const engine::Args&) { mEnteredHall = true; }));
+}
+
+GameWorld::~GameWorld()
+{
+    if (mHost && !mHost->quit() && mBooted) {
+        mHost->Quit();  // the game saves and uploads as it would at a real quit
+    }
+    HttpViaWebRequest::WaitIdle(std::chrono::seconds(10));
+    engine::Runtime::Reset();  // the objects go while every service still exists
+    mHost.reset();
+    ResetGameStatics();
+    if (mPeer) mPeer->Stop();
+    mPeer.reset();
+    if (mOptions.dataName.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(mDataDir, ec);
+    }
+    sWorlds.fetch_sub(1);
+}
+
+uint64_t GameWorld::frames() const { return mHost ? mHost->framesRun() : 0; }
+
+void GameWorld::StepOne()
+{
+    mHost->Step();
+    if (mOptions.settleRequests && HttpViaWebRequest::InFlight() > 0) {
+        HttpViaWebRequest::WaitIdle(std::chrono::milliseconds(HttpViaWebRequest::kTimeoutMs + 1000));
+    }
+}
+
+bool GameWorld::BootToHall(int maxFrames)
+{
+    if (!mBooted) {
+        mBooted = true;
+        if (!engine::SceneManager::LoadSceneImmediate(SceneName::InitScene)) {
+            ADD_FAILURE() << "the first scene did not load";
+            return false;
+        }
+    }
+    return RunUntil([this] { return InHall(); }, maxFrames, "the settled hall");
+}
+
+bool GameWorld::InHall() const
+{
+    if (!mEnteredHall || !PanelManager::InstanceIfAlive()) return false;
+    PanelManager* panels = PanelManager::Instance();
+    StartWin* start = panels->GetWindow<StartWin>();
+    HallWin* hall = panels->GetWindow<HallWin>();
+    if (!hall || (start && start->IsActive())) return false;
+    return OpenAnimationDone(*hall);
+}
+
+bool GameWorld::RunUntil(const std::function<bool()>& pred, int maxFrames, std::string_view what)
+{
+    for (int i = 0; i < maxFrames; ++i) {
+        if (pred()) return true;
+        if (mHost->quit()) {
+            ADD_FAILURE() << "the game quit while waiting for " << what;
+            return false;
+        }
+        StepOne();
+    }
+    if (pred()) return true;
+    ADD_FAILURE() << "no " << what << " after " << maxFrames << " frames";
+    return false;
+}
+
+void GameWorld::RunFrames(int n)
+{
+    for (int i = 0; i < n && !mHost->quit(); ++i) StepOne();
+}
+
+bool GameWorld::RunSeconds(double seconds, int maxFrames)
+{
+    const double end = engine::Time::timeAsDouble() + seconds;
+    return RunUntil([end] { return engine::Time::timeAsDouble() >= end - 1e-9; }, maxFrames, "end of the game time");
+}
+
+engine::GameObject* GameWorld::Find(std::string_view path)
+{
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (path.empty()) return nullptr;
+    const size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    engine::GameObject* found = nullptr;
+    engine::GameObject::ForEachObject([&](engine::GameObject* go) {
+        if (found || go->transform()->parent() || go->name() != rootName) return;
+        if (slash == std::string_view::npos) {
+            found = go->activeInHierarchy() ? go : nullptr;
+            return;
+        }
+        engine::Transform* child = go->transform()->Find(path.substr(slash + 1));
+        if (child && child->gameObject()->activeInHierarchy()) found = child->gameObject();
+    });
+    if (found) return found;
+    // Not a root: the path may start anywhere (a window's view under its layer root).
+    engine::GameObject::ForEachObject([&](engine::GameObject* go) {
+        if (found || go->name() != rootName || !go->activeInHierarchy()) return;
+        if (slash == std::string_view::npos) {
+            found = go;
+            return;
+        }
+        engine::Transform* child = go->transform()->Find(path.substr(slash + 1));
+        if (child && child->gameObject()->activeInHierarchy()) found = child->gameObject();
+    });
+    return found;
+}
+
+bool GameWorld::ScreenPointOf(const engine::GameObject& object, glm::vec2& out)
+{
+    if (const auto* rect = object.GetComponent<engine::RectTransform>()) {
+        engine::Canvas* canvas = object.GetComponentInParent<engine::Canvas>();
+        const engine::Camera* camera = canvas ? canvas->worldCamera.Get() : nullptr;
+        glm::vec3 corners[4];
+        rect->GetWorldCorners(corners);
+        const glm::vec3 centre = (corners[0] + corners[2]) * 0.5f;
+        if (camera) {
+            const glm::vec3 screen = camera->WorldToScreenPoint(centre);
+            out = {screen.x, screen.y};
+        } else {
+            out = {centre.x, centre.y};
+        }
+        return true;
+    }
+    engine::Camera* main = engine::Camera::main();
+    if (!main) return false;
+    const glm::vec3 screen = main->WorldToScreenPoint(object.transform()->position());
+    out = {screen.x, screen.y};
+    return screen.z > 0.0f;
+}
+
+bool GameWorld::Tap(std::string_view path, int settleFrames)
+{
+    engine::GameObject* target = Find(path);
+    glm::vec2 at;
+    if (!target || !ScreenPointOf(*target, at)) {
+        ADD_FAILURE() << "nothing to tap at " << path;
+        return false;
+    }
+    mHost->Tap(at);
+    RunFrames(2 + settleFrames);
+    return true;
+}
+
+bool GameWorld::Drag(std::string_view fromPath, std::string_view toPath, int steps)
+{
+    engine::GameObject* from = Find(fromPath);
+    engine::GameObject* to = Find(toPath);
+    glm::vec2 a, b;
+    if (!from || !to || !ScreenPointOf(*from, a) || !ScreenPointOf(*to, b)) {
+        ADD_FAILURE() << "cannot drag from " << fromPath << " to " << toPath;
+        return false;
+    }
+    mHost->Drag(a, b, steps);
+    RunFrames(2);
+    return true;
+}
+
+}  // namespace gametest
