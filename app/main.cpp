@@ -8,6 +8,7 @@
 // in flight are given their time-out to finish.
 
 #include "data/net/HttpViaWebRequest.h"
+#include "engine/bridge/DesktopMiCaller.h"
 #include "engine/bridge/DesktopNativeUtil.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv)
 
     RegisterStartupTypes();
     engine::DesktopNativeUtil::Register();
+    engine::DesktopMiCaller::Register();
 
     std::unique_ptr<engine::Host> host;
     if (!options.headless) {

@@ -15,13 +15,13 @@ void GameDB::Init()
     PlayerBattleProxy = std::make_shared<::PlayerBattleProxy>();
     PlayerPrivilegeProxy = std::make_shared<::PlayerPrivilegeProxy>();
     PlayerShopProxy = std::make_shared<::PlayerShopProxy>();
-    PlayerVideoProxy = std::make_shared<::PlayerVideoProxy>();
+    PlayerVideoProxy = SdkProxyFactory::MakeVideoProxy();
     PlayerChallengeProxy = std::make_shared<::PlayerChallengeProxy>();
     PlayerFreeGoldProxy = std::make_shared<::PlayerFreeGoldProxy>();
     PlayerBeginProxy = std::make_shared<::PlayerBeginProxy>();
-    PlayerAnalysisProxy = std::make_shared<::PlayerAnalysisProxy>();
+    PlayerAnalysisProxy = SdkProxyFactory::MakeAnalysisProxy();
     StageElementProxy = std::make_shared<::StageElementProxy>();
-    PlayerPopAdsProxy = std::make_shared<::PlayerPopAdsProxy>();
+    PlayerPopAdsProxy = SdkProxyFactory::MakePopAdsProxy();
     CfgMuzzleFXProxy = std::make_shared<::CfgMuzzleFXProxy>();
     PlayerTreasureChestProxy = std::make_shared<::PlayerTreasureChestProxy>();
     PlayerPendantProxy = std::make_shared<::PlayerPendantProxy>();

@@ -14,13 +14,11 @@
 #include "data/player/PlayerBattleProxy.h"
 #include "data/player/PlayerPrivilegeProxy.h"
 #include "data/player/PlayerShopProxy.h"
-#include "data/player/PlayerVideoProxy.h"
 #include "data/player/PlayerChallengeProxy.h"
 #include "data/player/PlayerFreeGoldProxy.h"
 #include "data/player/PlayerBeginProxy.h"
-#include "data/player/PlayerAnalysisProxy.h"
 #include "data/player/StageElementProxy.h"
-#include "data/player/PlayerPopAdsProxy.h"
+#include "data/player/SdkProxyFactory.h"
 #include "data/player/CfgMuzzleFXProxy.h"
 #include "data/player/PlayerTreasureChestProxy.h"
 #include "data/player/PlayerPendantProxy.h"
@@ -42,13 +40,13 @@ public:
     std::shared_ptr<::PlayerBattleProxy> PlayerBattleProxy;
     std::shared_ptr<::PlayerPrivilegeProxy> PlayerPrivilegeProxy;
     std::shared_ptr<::PlayerShopProxy> PlayerShopProxy;
-    std::shared_ptr<::PlayerVideoProxy> PlayerVideoProxy;
+    std::shared_ptr<DataInterface> PlayerVideoProxy;  // made by the ads layer
     std::shared_ptr<::PlayerChallengeProxy> PlayerChallengeProxy;
     std::shared_ptr<::PlayerFreeGoldProxy> PlayerFreeGoldProxy;
     std::shared_ptr<::PlayerBeginProxy> PlayerBeginProxy;
-    std::shared_ptr<::PlayerAnalysisProxy> PlayerAnalysisProxy;
+    std::shared_ptr<DataInterface> PlayerAnalysisProxy;  // made by the ads layer
     std::shared_ptr<::StageElementProxy> StageElementProxy;
-    std::shared_ptr<::PlayerPopAdsProxy> PlayerPopAdsProxy;
+    std::shared_ptr<PopAdsCountSource> PlayerPopAdsProxy;  // made by the ads layer
     std::shared_ptr<::CfgMuzzleFXProxy> CfgMuzzleFXProxy;
     std::shared_ptr<::PlayerTreasureChestProxy> PlayerTreasureChestProxy;
     std::shared_ptr<::PlayerPendantProxy> PlayerPendantProxy;

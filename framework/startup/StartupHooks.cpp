@@ -11,6 +11,7 @@
 #include "framework/NativeUtil.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/ui/UIWindow.h"
+#include "sdk/SdkWiring.h"
 
 StartupHooks DefaultStartupHooks()
 {
@@ -19,7 +20,10 @@ StartupHooks DefaultStartupHooks()
     hooks.nativeInit = [] { NativeUtil::Init(); };
     hooks.dynConfigTryLoad = [] { DynConfig::TryLoad(); };
     hooks.httpInit = [] { HttpResultCantainer::Init(); };
-    hooks.serverDBInit = [] { ServerDB::Instance().Init(); };
+    hooks.serverDBInit = [] {
+        SdkWiring::InstallDataHooks();
+        ServerDB::Instance().Init();
+    };
     hooks.clientDataInit = [] { ClientDataManager::Instance().Init(); };
     hooks.soundInit = [] {
         SoundManager::Instance()->Init();
@@ -40,5 +44,6 @@ StartupHooks DefaultStartupHooks()
         }
         return GameDB::Instance().PlayerMixProxy->GetAverageOutputWithPrivilege();
     };
+    SdkWiring::FillStartupHooks(hooks);
     return hooks;
 }

@@ -15,6 +15,7 @@
 #include "framework/startup/ReporterConfig.h"
 #include "framework/ui/WindowTypes.h"
 #include "framework/ui/windows/WindowViewTypes.h"
+#include "sdk/SdkTypes.h"
 
 void RegisterStartupTypes()
 {
@@ -35,6 +36,7 @@ void RegisterStartupTypes()
     RegisterNetTypes();
     RegisterWindowTypes();
     RegisterWindowViewTypes();
+    RegisterSdkTypes();
     using engine::Reflect;
     Reflect<Main>("Main")
         .Base<engine::Behaviour>()

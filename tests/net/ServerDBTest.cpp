@@ -9,7 +9,7 @@
 #include "data/player/ClientDataManager.h"
 #include "data/player/ClientLocalDataManager.h"
 #include "data/player/GameDB.h"
-#include "data/player/PlayerAnalysisProxy.h"
+#include "data/player/SdkProxyFactory.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -277,7 +277,7 @@ TEST_F(ServerDBTest, SecondStartMergesTheLocalRecordAndUploadsIt)
     const auto localBefore = Local();
 
     Restart();
-    GameDB::Instance().PlayerAnalysisProxy = std::make_shared<PlayerAnalysisProxy>();
+    GameDB::Instance().PlayerAnalysisProxy = SdkProxyFactory::MakeAnalysisProxy();
     LoginAndWait();
     EXPECT_EQ(calls, (std::vector<std::string>{"firstLogin"}));
     ASSERT_FALSE(Db().ServerData->IsEmpty);
