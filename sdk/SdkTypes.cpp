@@ -8,6 +8,8 @@
 #include "sdk/analytics/ExposureStatistics.h"
 #include "sdk/analytics/PlayerAnalysisProxy.h"
 #include "sdk/mi/MiListener.h"
+#include "sdk/video/MultipleRollingBtn.h"
+#include "sdk/video/MultipleRollingItem.h"
 #include "sdk/video/PlayerPopAdsProxy.h"
 #include "sdk/video/PlayerVideoProxy.h"
 
@@ -48,6 +50,30 @@ void RegisterSdkTypes()
     Reflect<ExposureStatistics>("ExposureStatistics")
         .Base<engine::Behaviour>()
         .Field("ExposureType", &ExposureStatistics::ExposureType);
+
+    using B = MultipleRollingBtn;
+    Reflect<MultipleRollingBtn>("MultipleRollingBtn")
+        .Base<engine::Behaviour>()
+        .Field("RewardBtn", &B::RewardBtn)
+        .Field("RewardBtnCanvasGroup", &B::RewardBtnCanvasGroup)
+        .Field("MultipleScroll", &B::MultipleScroll)
+        .Field("BtnBlinkdAni", &B::BtnBlinkdAni)
+        .Field("State1CanvasGroup", &B::State1CanvasGroup)
+        .Field("State2CanvasGroup", &B::State2CanvasGroup)
+        .Field("State3CanvasGroup", &B::State3CanvasGroup)
+        .Field("Reward1Image", &B::Reward1Image)
+        .Field("Reward2Image", &B::Reward2Image)
+        .Field("Reward1Text", &B::Reward1Text)
+        .Field("Reward2Text", &B::Reward2Text)
+        .Field("MultipleText", &B::MultipleText)
+        .Field("Reward1TextRectTransform", &B::Reward1TextRectTransform)
+        .Field("Reward1ImageRectTransform", &B::Reward1ImageRectTransform)
+        .Field("Reward2TextCanvasGroup", &B::Reward2TextCanvasGroup)
+        .Field("Reward2ImageCanvasGroup", &B::Reward2ImageCanvasGroup);
+    Reflect<MultipleRollingItem>("MultipleRollingItem")
+        .Base<engine::Behaviour>()
+        .Field("MultipleText", &MultipleRollingItem::MultipleText)
+        .Method("ScrollCellIndex", &MultipleRollingItem::ScrollCellIndex);
 
     SdkProxyFactory::VideoMaker = [] { return std::make_shared<PlayerVideoProxy>(); };
     SdkProxyFactory::AnalysisMaker = [] { return std::make_shared<PlayerAnalysisProxy>(); };

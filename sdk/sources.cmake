@@ -16,5 +16,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/mi/MiCaller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mi/MiListener.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mi/MiManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/video/MultipleRollingBtn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/video/MultipleRollingItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/video/PlayerPopAdsProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/video/PlayerVideoProxy.cpp)

@@ -422,3 +422,259 @@ TEST_F(VideoFlowTest, TheSdkManagerStartsTheEditionAndPreloadsHalfASecondLater)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The reward multiplier button and the pop-up videos, on the same world.
+
+#include "data/config/MulitipleWidgetItem.h"
+#include "data/player/ClientLocalDataManager.h"
+#include "data/player/PlayerLocalData.h"
+#include "engine/core/Application.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "sdk/video/MultipleRollingBtn.h"
+#include "sdk/video/MultipleRollingItem.h"
+#include "sdk/video/PlayerPopAdsProxy.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+class MultiplierTest : public VideoFlowTest {
+protected:
+    void SetUp() override
+    {
+        VideoFlowTest::SetUp();
+        world->texts["KEY_Button_41"] = "x{0}";
+        savedTable = AppConst::MulitipleRewardProbaility;
+        engine::Random::InitState(7);
+    }
+    void TearDown() override
+    {
+        AppConst::MulitipleRewardProbaility = savedTable;
+        VideoFlowTest::TearDown();
+    }
+    template <class T>
+    engine::Ref<T> Part(engine::GameObject* parent, const char* name)
+    {
+        engine::GameObject* go = engine::GameObject::Create(name, parent->transform());
+        go->AddComponent<engine::RectTransform>();
+        return engine::Ref<T>(go->template AddComponent<T>());
+    }
+    /// A button with every part the view template gives it (no strip list, no animator).
+    MultipleRollingBtn* MakeButton()
+    {
+        engine::GameObject* root = world->Rect("Multiplier", ViewLayer::Popup, {0, 0}, {300, 100})->gameObject();
+        auto* btn = root->AddComponent<MultipleRollingBtn>();
+        btn->RewardBtnCanvasGroup = root->AddComponent<engine::CanvasGroup>();
+        btn->RewardBtn = Part<engine::Button>(root, "Button");
+        btn->State1CanvasGroup = Part<engine::CanvasGroup>(root, "State1");
+        btn->State2CanvasGroup = Part<engine::CanvasGroup>(root, "State2");
+        btn->State3CanvasGroup = Part<engine::CanvasGroup>(root, "State3");
+        btn->Reward1Image = Part<engine::Image>(root, "Reward1Image");
+        btn->Reward2Image = Part<engine::Image>(root, "Reward2Image");
+        btn->Reward1Text = Part<engine::Text>(root, "Reward1Text");
+        btn->Reward2Text = Part<engine::Text>(root, "Reward2Text");
+        btn->MultipleText = Part<engine::Text>(root, "MultipleText");
+        btn->Reward1TextRectTransform = btn->Reward1Text->gameObject()->GetComponent<engine::RectTransform>();
+        btn->Reward1ImageRectTransform = btn->Reward1Image->gameObject()->GetComponent<engine::RectTransform>();
+        btn->Reward2TextCanvasGroup = btn->Reward2Text->gameObject()->AddComponent<engine::CanvasGroup>();
+        btn->Reward2ImageCanvasGroup = btn->Reward2Image->gameObject()->AddComponent<engine::CanvasGroup>();
+        return btn;
+    }
+    static float Alpha(const engine::Ref<engine::CanvasGroup>& g) { return g.Get() ? g.Get()->alpha : -1.0f; }
+
+    std::vector<MulitipleWidgetItem> savedTable;
+};
+
+TEST_F(MultiplierTest, TheFirstDrawOfAKindIsTenAndLaterDrawsFollowTheWeights)
+{
+    AppConst::MulitipleRewardProbaility = {{4, 1}};
+    EXPECT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::StageReward), 10u) << "never watched: the top";
+    const auto& strip = MultipleRollingBtn::RandomMultipleList;
+    ASSERT_EQ(strip.size(), 24u);
+    for (size_t i = 0; i < 23; ++i) {
+        EXPECT_GE(strip[i], 3u);
+        EXPECT_LE(strip[i], 10u);
+    }
+    EXPECT_EQ(strip.back(), 10u);
+
+    GameDB::Instance().PlayerKVProxy->Set("SMTN", "1");
+    EXPECT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::StageReward), 4u);
+    EXPECT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::ChallengeReward), 10u) << "each kind has its key";
+    AppConst::MulitipleRewardProbaility = {};
+    EXPECT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::StageReward), 3u);
+    AppConst::MulitipleRewardProbaility = {{7, 0}, {8, 0}};
+    EXPECT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::StageReward), 3u);
+    EXPECT_EQ(MultipleRollingBtn::RandomMultipleList.back(), 3u);
+
+    // A cell past the strip shows 0.
+    auto* cell = world->Rect("Cell", ViewLayer::Popup, {0, 0}, {10, 10})->gameObject()->AddComponent<MultipleRollingItem>();
+    cell->MultipleText = cell->gameObject()->AddComponent<engine::Text>();
+    cell->ScrollCellIndex(23);
+    EXPECT_EQ(cell->MultipleText->text(), "x3");
+    cell->ScrollCellIndex(30);
+    EXPECT_EQ(cell->MultipleText->text(), "x0");
+}
+
+TEST_F(MultiplierTest, RewardLinesShowTheMultipliedAmounts)
+{
+    MultipleRollingBtn* btn = MakeButton();
+    AppConst::MulitipleRewardProbaility = {{4, 1}};
+    GameDB::Instance().PlayerKVProxy->Set("OMTN", "1");
+    ASSERT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::Offline), 4u);
+    btn->SetRewardDetail(engine::Decimal(0), 5);
+    EXPECT_EQ(btn->Reward1Text->text(), "x20");
+    EXPECT_EQ(Alpha(btn->Reward2TextCanvasGroup), 0.0f);
+    EXPECT_FLOAT_EQ(btn->Reward1ImageRectTransform->localPosition().x, -62.0f);
+    EXPECT_FLOAT_EQ(btn->Reward1TextRectTransform->localPosition().x, 95.0f);
+    EXPECT_EQ(btn->MultipleText->text(), "x4");
+
+    btn->SetRewardDetail(engine::Decimal(2500), 3);
+    EXPECT_EQ(btn->Reward1Text->text(), "x10K");
+    EXPECT_EQ(btn->Reward2Text->text(), "x12");
+    EXPECT_EQ(Alpha(btn->Reward2ImageCanvasGroup), 1.0f);
+    EXPECT_FLOAT_EQ(btn->Reward1ImageRectTransform->localPosition().x, -169.0f);
+    EXPECT_FLOAT_EQ(btn->Reward1TextRectTransform->localPosition().x, -16.0f);
+}
+
+TEST_F(MultiplierTest, APressPlaysTheVideoRollsAndHandsBack)
+{
+    MultipleRollingBtn* btn = MakeButton();
+    sdk->Script("error,success,none", "ok");
+    AdTools::Preload();
+    DialogWorld::Frames(3);
+    int afterVideo = 0, afterRoll = 0;
+    MultipleRollingBtn::GetRandomMultipleNum(EVideoType::StageReward);
+    btn->SetMultipleRollingBtn(EVideoType::StageReward, [&] { ++afterRoll; }, engine::Decimal(100), 0,
+                               [&] { ++afterVideo; });
+
+    // A failed video leaves the offer pressable.
+    btn->ShowMultipleRollingBtn(false);
+    btn->RewardBtn->Press();
+    EXPECT_FALSE(btn->RewardBtnCanvasGroup->blocksRaycasts);
+    DialogWorld::Frames(10);
+    EXPECT_TRUE(btn->RewardBtnCanvasGroup->blocksRaycasts);
+    EXPECT_EQ(Alpha(btn->State1CanvasGroup), 1.0f);
+    EXPECT_EQ(GameDB::Instance().PlayerKVProxy->Get("SMTN"), "");
+    DialogWorld::Frames(70);
+
+    // Forced play presses by itself; success rolls for 2 s, shows the result for 0.5 s, hands back.
+    btn->ShowMultipleRollingBtn(true);
+    DialogWorld::Frames(10);
+    EXPECT_EQ(afterVideo, 1);
+    EXPECT_EQ(Alpha(btn->State2CanvasGroup), 1.0f);
+    EXPECT_EQ(GameDB::Instance().PlayerKVProxy->Get("SMTN"), "1");
+    Seconds(2.05);
+    EXPECT_EQ(Alpha(btn->State3CanvasGroup), 1.0f);
+    EXPECT_EQ(afterRoll, 0);
+    Seconds(0.5);
+    EXPECT_EQ(afterRoll, 1);
+
+    // No answer: the overlay goes after 10 s and the offer can be pressed again.
+    btn->ShowBtnState1();
+    btn->RewardBtn->Press();
+    Seconds(10.2);
+    EXPECT_TRUE(btn->RewardBtnCanvasGroup->blocksRaycasts);
+    EXPECT_EQ(afterVideo, 1);
+}
+
+class PopAdsTest : public VideoFlowTest {
+protected:
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() / ("sdk_popads_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        engine::Application::SetPersistentDataPath(dir.string());
+        engine::Settings::Global().Set("StorageKey", "abcde");
+        ClientLocalDataManager::Instance().LocalData = std::make_shared<PlayerLocalData>();
+        VideoFlowTest::SetUp();
+        AppConst::IsOpenPopAds = true;
+        record->MyGunMaxLevel = 7;
+        pops = PlayerPopAdsProxy::Get();
+        ASSERT_TRUE(pops);
+        PlayerPopAdsProxy::GunBuyCostOnlyGold = [this](uint32_t gun, bool privilege) -> std::optional<engine::Decimal> {
+            priced.push_back(std::to_string(gun) + (privilege ? "+" : "-"));
+            return std::nullopt;
+        };
+        sdk->Script("success", "ok");
+    }
+    void TearDown() override
+    {
+        AppConst::IsOpenPopAds = false;
+        PlayerPopAdsProxy::GunBuyCostOnlyGold = nullptr;
+        VideoFlowTest::TearDown();
+        ClientLocalDataManager::Instance().LocalData.reset();
+        engine::Settings::Global().Unset("StorageKey");
+        std::filesystem::remove_all(dir);
+    }
+    PlayerLocalData& Local() { return *ClientLocalDataManager::Instance().LocalData; }
+    void Raise(const char* event, engine::Args args = {})
+    {
+        EventManger::Instance().Trigger(event, args);
+        DialogWorld::Frames(8);  // a pop-up video, when one opened, has played
+    }
+
+    std::filesystem::path dir;
+    std::shared_ptr<PlayerPopAdsProxy> pops;
+    std::vector<std::string> priced;
+};
+
+TEST_F(PopAdsTest, EverySecondWonStageOpensAVideoThatPaysTheBestGoldGunPrice)
+{
+    for (int i = 1; i <= 4; ++i) Raise(EventName::EVENT_STAGE_SUCCESS_WITH_SINGLE_REWARD);
+    EXPECT_EQ(pops->Counts()[0], 4u);
+    EXPECT_EQ(Local().DailyPopAdsNum, 2u);
+    EXPECT_EQ(watched, 2);
+    EXPECT_EQ(priced, (std::vector<std::string>{"4-", "4-"})) << "best gold gun of level 7 is 4, priced without privilege";
+    EXPECT_EQ(std::string(Local().PopAdsSystemCountList), "4|0|0|0");
+
+    // Ten a day at most, then nothing is counted any more.
+    for (int i = 0; i < 30; ++i) Raise(EventName::EVENT_GET_TASK_REWARD);
+    EXPECT_EQ(Local().DailyPopAdsNum, 10u);
+    EXPECT_EQ(pops->Counts()[3], 24u);
+    Raise(EventName::EVENT_GIVEUP_UPGRADE);
+    EXPECT_EQ(pops->Counts()[2], 0u);
+}
+
+TEST_F(PopAdsTest, AMergeThatOpenedAnotherPopUpPassesItsTurnAndAutoMergeIsNotCounted)
+{
+    for (int i = 1; i <= 14; ++i) Raise(EventName::EVENT_MIX_GUN, {uint32_t(3), false});
+    Raise(EventName::EVENT_MIX_GUN, {uint32_t(4), true});
+    EXPECT_EQ(pops->Counts()[1], 14u);
+    EXPECT_EQ(Local().DailyPopAdsNum, 0u);
+    Raise(EventName::EVENT_MIX_GUN, {uint32_t(4), false});
+    EXPECT_EQ(pops->Counts()[1], 15u);
+    EXPECT_EQ(Local().DailyPopAdsNum, 1u);
+
+    record->GuideStep = 4;
+    record->SupplyAutoMixSecond = 30.0;
+    Raise(EventName::EVENT_MIX_GUN, {uint32_t(4), false});
+    EXPECT_EQ(pops->Counts()[1], 15u);
+}
+
+TEST_F(PopAdsTest, TheSwitchOffCountsNothingAndANewDayStartsFromZero)
+{
+    AppConst::IsOpenPopAds = false;
+    Raise(EventName::EVENT_STAGE_SUCCESS_WITH_SINGLE_REWARD);
+    Raise(EventName::EVENT_GET_TASK_REWARD);
+    EXPECT_EQ(pops->Counts(), (std::vector<uint32_t>{0, 0, 0, 0}));
+
+    AppConst::IsOpenPopAds = true;
+    Raise(EventName::EVENT_GET_TASK_REWARD);
+    pops->Uninit();
+    pops->Init();
+    EXPECT_EQ(pops->Counts()[3], 1u) << "same day: the counts are loaded";
+    engine::Clock::SetFixedUtcNow(LocalNoon(2026, 3, 11));
+    pops->Uninit();
+    pops->Init();
+    EXPECT_EQ(pops->Counts()[3], 0u);
+    EXPECT_EQ(Local().DailyPopAdsNum, 0u);
+}
+
+}  // namespace
