@@ -18,10 +18,12 @@
 #include "engine/data/TimeSpan.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
+#include "framework/startup/StartupHooks.h"
 #include "framework/startup/StartupTypes.h"
 #include "sdk/SdkCallRecorder.h"
 #include "sdk/SdkWiring.h"
 #include "sdk/analytics/AnalysisName.h"
+#include "sdk/analytics/ExposureStatistics.h"
 #include "sdk/analytics/Fennick.h"
 #include "sdk/analytics/GameStatistics.h"
 #include "sdk/analytics/PlayerAnalysisProxy.h"
@@ -135,6 +137,9 @@ TEST_F(PublisherEventsTest, TheLevelUpCoinsAndTheLoginHooksReachTheSdkLayer)
                 hooks.analysisLogin);
     PlayerBaseProxy::LevelUpCoinReporter = nullptr;
     ServerDB::SetHooks({});
+
+    const StartupHooks startup = DefaultStartupHooks();
+    EXPECT_TRUE(startup.sdkOnExit && startup.triggerEnterGame);
 }
 
 TEST(AnalysisRecords, ItemListsAndTheBaseRecordWithoutAPlayer)
@@ -405,6 +410,40 @@ TEST_F(ServerLogsTest, TheWatchLogCarriesTheKindAndTheSwitchFileVersion)
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].data["type"], 3);
     EXPECT_EQ(logs[0].data["version"], DynConfig::GetPlatformVersion());
+}
+
+TEST_F(ServerLogsTest, OfferViewsReportTheirExposureUnlessTheirWindowDoes)
+{
+    Login();
+    auto offer = [](EVideoType type) {
+        engine::GameObject* go = engine::GameObject::Create("Offer");
+        go->SetActive(false);
+        auto* exposure = go->AddComponent<ExposureStatistics>();
+        exposure->ExposureType = type;
+        go->SetActive(true);
+        return exposure;
+    };
+    GameDB::Instance().PlayerBattleProxy->CurrentGamePlayType = 2;  // a challenge
+    ExposureStatistics* revive = offer(EVideoType::ReviveVideo);
+    revive->gameObject()->SetActive(false);
+    GameDB::Instance().PlayerBattleProxy->CurrentGamePlayType = 1;
+    revive->gameObject()->SetActive(true);  // keeps the changed kind
+    record->LuckDraw = 0;
+    offer(EVideoType::LuckyVideo);
+    ExposureStatistics* sign = offer(EVideoType::SignVideo);
+    offer(EVideoType::Supply);
+    const auto before = Logs();
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[0].data["type"], 16);
+    EXPECT_EQ(before[1].data["type"], 16);
+    sign->SendExposureAfterUIShow();
+    sign->SendRewardExposureAfterUIShow();
+    const auto after = Logs();
+    ASSERT_EQ(after.size(), 4u);
+    std::vector<int> kinds = {after[2].data["type"].get<int>(), after[3].data["type"].get<int>()};
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<int>{1, 13}));
+    EXPECT_EQ(after[2].type, "Module:video|action:show|");
 }
 
 }  // namespace
