@@ -75,7 +75,7 @@ void RegisterSdkTypes()
         .Field("MultipleText", &MultipleRollingItem::MultipleText)
         .Method("ScrollCellIndex", &MultipleRollingItem::ScrollCellIndex);
 
-    SdkProxyFactory::VideoMaker = [] { return std::make_shared<PlayerVideoProxy>(); };
-    SdkProxyFactory::AnalysisMaker = [] { return std::make_shared<PlayerAnalysisProxy>(); };
-    SdkProxyFactory::PopAdsMaker_ = [] { return std::make_shared<PlayerPopAdsProxy>(); };
+    SdkProxyFactory::VideoProxyMaker = [] { return std::make_shared<PlayerVideoProxy>(); };
+    SdkProxyFactory::AnalysisProxyMaker = [] { return std::make_shared<PlayerAnalysisProxy>(); };
+    SdkProxyFactory::PopAdsProxyMaker = [] { return std::make_shared<PlayerPopAdsProxy>(); };
 }

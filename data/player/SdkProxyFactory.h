@@ -16,15 +16,15 @@ public:
     using Maker = std::function<std::shared_ptr<DataInterface>()>;
     using PopAdsMaker = std::function<std::shared_ptr<PopAdsCountSource>()>;
 
-    static inline Maker VideoMaker;
-    static inline Maker AnalysisMaker;
-    static inline PopAdsMaker PopAdsMaker_;
+    static inline Maker VideoProxyMaker;
+    static inline Maker AnalysisProxyMaker;
+    static inline PopAdsMaker PopAdsProxyMaker;
 
-    static std::shared_ptr<DataInterface> MakeVideoProxy() { return VideoMaker ? VideoMaker() : Idle(); }
-    static std::shared_ptr<DataInterface> MakeAnalysisProxy() { return AnalysisMaker ? AnalysisMaker() : Idle(); }
+    static std::shared_ptr<DataInterface> MakeVideoProxy() { return VideoProxyMaker ? VideoProxyMaker() : Idle(); }
+    static std::shared_ptr<DataInterface> MakeAnalysisProxy() { return AnalysisProxyMaker ? AnalysisProxyMaker() : Idle(); }
     static std::shared_ptr<PopAdsCountSource> MakePopAdsProxy()
     {
-        return PopAdsMaker_ ? PopAdsMaker_() : std::make_shared<IdlePopAds>();
+        return PopAdsProxyMaker ? PopAdsProxyMaker() : std::make_shared<IdlePopAds>();
     }
 
 private:
