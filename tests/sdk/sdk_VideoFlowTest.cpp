@@ -642,6 +642,15 @@ TEST_F(PopAdsTest, EverySecondWonStageOpensAVideoThatPaysTheBestGoldGunPrice)
     EXPECT_EQ(pops->Counts()[2], 0u);
 }
 
+TEST_F(PopAdsTest, TheRewardWaitsForTheGunPriceAndSaysSoOnce)
+{
+    PlayerPopAdsProxy::GunBuyCostOnlyGold = nullptr;
+    dialogstest::LogCapture log;
+    for (int i = 0; i < 4; ++i) Raise(EventName::EVENT_STAGE_SUCCESS_WITH_SINGLE_REWARD);
+    EXPECT_EQ(watched, 2);
+    EXPECT_EQ(log.Count("gun price is not wired yet"), 1);
+}
+
 TEST_F(PopAdsTest, AMergeThatOpenedAnotherPopUpPassesItsTurnAndAutoMergeIsNotCounted)
 {
     for (int i = 1; i <= 14; ++i) Raise(EventName::EVENT_MIX_GUN, {uint32_t(3), false});
