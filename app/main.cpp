@@ -13,6 +13,7 @@
 // in flight are given their time-out to finish.
 
 #include "data/net/HttpViaWebRequest.h"
+#include "engine/bridge/DesktopMiCaller.h"
 #include "engine/bridge/DesktopNativeUtil.h"
 #include "engine/core/Application.h"
 #include "engine/core/CryptoRandom.h"
@@ -193,6 +194,7 @@ int main(int argc, char** argv)
             engine::RandomSource::SeedGame(seed);
         }
     }
+    engine::DesktopMiCaller::Register();
 
     std::unique_ptr<engine::Host> host;
     if (!options.screenshot.empty() && options.headless) {

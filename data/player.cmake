@@ -8,7 +8,6 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/player/GameDB.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/LogicUtil.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/NullableString.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/player/PlayerAnalysisProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerBaseProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerBattleProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerBeginProxy.cpp
@@ -20,7 +19,6 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerLuckDrawProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerMixProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerPendantProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/player/PlayerPopAdsProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerPrivilegeProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerShopProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerSignProxy.cpp
@@ -29,6 +27,5 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerSupplyProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerTaskProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerTreasureChestProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/player/PlayerVideoProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/StageElementProxy.cpp
 )

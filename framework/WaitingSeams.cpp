@@ -9,21 +9,10 @@ namespace {
 
 // One line per seam. Remove a line once the seam is wired for real.
 const std::vector<WaitingSeamEntry> kWaiting = {
-    {"StartupHooks.sdkOnExit", "the SDK layer is told of the quit once the ads subsystem exists"},
-    {"StartupHooks.triggerEnterGame", "the publisher SDK hears of the hall entry once the ads subsystem exists"},
     {"StartupHooks.refreshActiveData", "the idle economy stamps its last-active time once idle income exists"},
-    {"ServerDBHooks.triggerSetUniqueId", "statistics SDK of the ads subsystem"},
-    {"ServerDBHooks.triggerLogin", "statistics SDK of the ads subsystem"},
-    {"ServerDBHooks.triggerRegister", "statistics SDK of the ads subsystem"},
-    {"ServerDBHooks.triggerCreateRole", "statistics SDK of the ads subsystem"},
-    {"ServerDBHooks.triskoSetUserId", "ad SDK of the ads subsystem"},
-    {"ServerDBHooks.ylhGdtSetUserId", "ad SDK of the ads subsystem"},
-    {"ServerDBHooks.checkFirstLogin", "server analytics of the ads subsystem"},
-    {"ServerDBHooks.analysisInstall", "server analytics of the ads subsystem"},
-    {"ServerDBHooks.analysisLogin", "server analytics of the ads subsystem"},
     {"UITools.ShowCommonReward", "the hall's common reward window installs its opener"},
-    {"PlayerBaseProxy.LevelUpCoinReporter", "publisher analytics of the ads subsystem"},
     {"LogicUtil.FlyHandler", "the reward fly animation (until then the end action runs at once)"},
+    {"PlayerPopAdsProxy.GunBuyCostOnlyGold", "the gun prices of the idle economy value the pop-up video's gold"},
     {"LogicUtil.GetAniHandler", "the hall's currency animation (until then the end action runs at once)"},
 };
 

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "data/player/PlayerAnalysisProxy.h"
-#include "data/player/PlayerPopAdsProxy.h"
-#include "data/player/PlayerVideoProxy.h"
 
 std::vector<GameDB::Entry>& GameDB::Entries()
 {
@@ -80,13 +77,10 @@ void RegisterPlayerDataProxies()
     GameDB::RegisterProxy(&GameDB::PlayerBattleProxy);
     GameDB::RegisterProxy(&GameDB::PlayerPrivilegeProxy);
     GameDB::RegisterProxy(&GameDB::PlayerShopProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerVideoProxy);
     GameDB::RegisterProxy(&GameDB::PlayerChallengeProxy);
     GameDB::RegisterProxy(&GameDB::PlayerFreeGoldProxy);
     GameDB::RegisterProxy(&GameDB::PlayerBeginProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerAnalysisProxy);
     GameDB::RegisterProxy(&GameDB::StageElementProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerPopAdsProxy);
     GameDB::RegisterProxy(&GameDB::CfgMuzzleFXProxy);
     GameDB::RegisterProxy(&GameDB::PlayerTreasureChestProxy);
     GameDB::RegisterProxy(&GameDB::PlayerPendantProxy);

@@ -13,6 +13,11 @@ public:
     void Init() override;
     void Uninit() override;
 
+    /// Play type of the current battle configuration: Stage 1, Challenge 2.
+    int CurrentGamePlayType = 1;
+    /// True when the current battle is a stage battle.
+    bool IsInStageMode() const { return CurrentGamePlayType == 1; }
+
 protected:
     std::shared_ptr<PlayerSimpleData> mData;
 };

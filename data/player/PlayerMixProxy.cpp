@@ -1,5 +1,7 @@
 #include "data/player/PlayerMixProxy.h"
 
+#include <algorithm>
+
 #include "data/config/AppConst.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/LogicUtil.h"
@@ -27,6 +29,14 @@ void PlayerMixProxy::Uninit()
 uint32_t PlayerMixProxy::MyGunMaxLevel() const
 {
     return mData ? mData->MyGunMaxLevel : 0;
+}
+
+uint32_t PlayerMixProxy::GetMaxFreeGoldGun() const
+{
+    const int64_t best = MyGunMaxLevel();
+    if (best <= 6) return static_cast<uint32_t>(std::max<int64_t>(1, best - AppConst::ShopBuyGunUpperLimit));
+    if (best == 7) return 4;
+    return static_cast<uint32_t>(best - 3);
 }
 
 uint32_t PlayerMixProxy::GetCurEquipGun() const

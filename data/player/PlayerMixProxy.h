@@ -29,6 +29,8 @@ public:
 
     /// Best gun level ever reached.
     virtual uint32_t MyGunMaxLevel() const;
+    /// The gun level whose gold price values free-gold rewards.
+    virtual uint32_t GetMaxFreeGoldGun() const;
     /// The gun taken into battle.
     virtual uint32_t GetCurEquipGun() const;
     /// Number of unlocked slots.

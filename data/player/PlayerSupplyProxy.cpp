@@ -1,6 +1,7 @@
 #include "data/player/PlayerSupplyProxy.h"
 
 #include "data/player/ClientDataManager.h"
+#include "data/player/PlayerSimpleData.h"
 
 void PlayerSupplyProxy::Init()
 {
@@ -19,4 +20,10 @@ void PlayerSupplyProxy::SupplyKongTouGun(bool) {}
 bool PlayerSupplyProxy::IsInSupplyOutput() const
 {
     return false;
+}
+
+bool PlayerSupplyProxy::IsInAutoMixTime() const
+{
+    // The first-run guide is finished past step 3.
+    return mData && mData->SupplyAutoMixSecond > 0.0 && mData->GuideStep > 3;
 }

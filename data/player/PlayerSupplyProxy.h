@@ -18,6 +18,8 @@ public:
     virtual void SupplyKongTouGun(bool isSuper);
     /// True while an output boost runs.
     virtual bool IsInSupplyOutput() const;
+    /// True while auto-merge time remains and the first-run guide is finished.
+    virtual bool IsInAutoMixTime() const;
 
     virtual ~PlayerSupplyProxy() = default;
 

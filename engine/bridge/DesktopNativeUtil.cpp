@@ -1,5 +1,6 @@
 #include "engine/bridge/DesktopNativeUtil.h"
 
+#include "engine/bridge/DesktopMiCaller.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/bridge/JavaInstance.h"
 #include "engine/bridge/SafeFile.h"
@@ -100,6 +101,9 @@ bool DesktopNativeUtil::CallStatic(std::string_view method, const Args& args, Va
         return true;
     }
     if (method == "Escape") {
+        if (DesktopMiCaller::TakesBackKey()) {
+            return true;  // Back closes the rewarded video on screen; it does not quit
+        }
         Debug::Log("NativeUtil: Back pressed, quitting");
         Application::Quit();
         return true;

@@ -18,6 +18,9 @@ namespace {
 // Keys have no built-in value: without a well-formed setting they read as empty and their users fail.
 constexpr const char* kDevServerType = "5";
 constexpr const char* kDevVideoAnswer = "success";
+constexpr const char* kDevVideoLoadAnswer = "ok";
+constexpr const char* kDevVideoSeconds = "3";
+constexpr const char* kDevChannel = "12";
 
 std::optional<std::string> ProcessEnvironment(const std::string& name)
 {
@@ -68,6 +71,59 @@ std::optional<int64_t> ParseWhole(const std::string& raw)
     return value;
 }
 
+bool ParseSeconds(const std::string& raw)
+{
+    const std::string text = Trim(raw);
+    if (text.empty()) {
+        return false;
+    }
+    double value = 0.0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size() && value >= 0.0;
+}
+
+/// A comma list of answers, each one of words with an optional "@seconds" delay.
+bool IsAnswerList(const std::string& value, std::initializer_list<const char*> words)
+{
+    size_t start = 0;
+    while (start <= value.size()) {
+        size_t comma = value.find(',', start);
+        if (comma == std::string::npos) {
+            comma = value.size();
+        }
+        const std::string item = value.substr(start, comma - start);
+        const size_t at = item.find('@');
+        const std::string word = Trim(item.substr(0, at));
+        bool known = false;
+        for (const char* w : words) {
+            known = known || word == w;
+        }
+        if (!known || (at != std::string::npos && !ParseSeconds(item.substr(at + 1)))) {
+            return false;
+        }
+        start = comma + 1;
+    }
+    return true;
+}
+
+/// An edition: its number 0-16 or a member name (letters, digits and "_").
+bool IsChannel(const std::string& raw)
+{
+    const std::string v = Trim(raw);
+    if (auto n = ParseWhole(v)) {
+        return *n >= 0 && *n <= 16;
+    }
+    if (v.empty() || std::isdigit(static_cast<unsigned char>(v[0]))) {
+        return false;
+    }
+    for (char c : v) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 Settings::Settings()
@@ -80,8 +136,12 @@ Settings::Settings()
                                 return n && *n >= 0 && *n <= 5;
                             },
                             kDevServerType};
-    mForms["VideoAnswer"] = {[](const std::string& v) { return v == "success" || v == "error" || v == "none"; },
+    mForms["VideoAnswer"] = {[](const std::string& v) { return IsAnswerList(v, {"success", "error", "close-early", "none"}); },
                              kDevVideoAnswer};
+    mForms["VideoLoadAnswer"] = {[](const std::string& v) { return IsAnswerList(v, {"ok", "error", "none", "invalid"}); },
+                                 kDevVideoLoadAnswer};
+    mForms["VideoSeconds"] = {[](const std::string& v) { return ParseSeconds(v); }, kDevVideoSeconds};
+    mForms["Channel"] = {[](const std::string& v) { return IsChannel(v); }, kDevChannel};
 }
 
 Settings& Settings::Global()

@@ -20,7 +20,8 @@ public:
     /// Tells whether a raw value has the form its key requires.
     using FormCheck = std::function<bool(const std::string& value)>;
 
-    /// Starts with no values, the process environment and the known forms (StorageKey, SignKey, ServerType, VideoAnswer).
+    /// Starts with no values, the process environment and the known forms (StorageKey, SignKey, ServerType, the
+    /// simulated video SDK's VideoAnswer, VideoLoadAnswer and VideoSeconds, the edition Channel).
     Settings();
 
     /// The settings object the whole game reads.

@@ -15,29 +15,15 @@
 #include "framework/WaitingSeams.h"
 #include "framework/ui/UITools.h"
 #include "framework/ui/UIWindow.h"
+#include "sdk/SdkWiring.h"
+#include "sdk/video/PlayerPopAdsProxy.h"
 
 namespace {
-
-// The ad, statistics and analytics calls of the login judgement wait for the ads subsystem.
-ServerDBHooks WaitingServerDBHooks(ServerDBHooks hooks)
-{
-    FillWaitingHook(hooks.triggerSetUniqueId, "ServerDBHooks.triggerSetUniqueId");
-    FillWaitingHook(hooks.triggerLogin, "ServerDBHooks.triggerLogin");
-    FillWaitingHook(hooks.triggerRegister, "ServerDBHooks.triggerRegister");
-    FillWaitingHook(hooks.triggerCreateRole, "ServerDBHooks.triggerCreateRole");
-    FillWaitingHook(hooks.triskoSetUserId, "ServerDBHooks.triskoSetUserId");
-    FillWaitingHook(hooks.ylhGdtSetUserId, "ServerDBHooks.ylhGdtSetUserId");
-    FillWaitingHook(hooks.checkFirstLogin, "ServerDBHooks.checkFirstLogin");
-    FillWaitingHook(hooks.analysisInstall, "ServerDBHooks.analysisInstall");
-    FillWaitingHook(hooks.analysisLogin, "ServerDBHooks.analysisLogin");
-    return hooks;
-}
 
 // Hooks of the player data and the UI tools whose filling features come later. A feature that
 // already installed its own hook keeps it.
 void FillWaitingDataHooks()
 {
-    FillWaitingHook(PlayerBaseProxy::LevelUpCoinReporter, "PlayerBaseProxy.LevelUpCoinReporter");
     // Without the animations the end action runs at once, so held-back amounts are still shown.
     FillWaitingHook(LogicUtil::FlyHandler, "LogicUtil.FlyHandler",
                     [](CurrentType, const engine::Decimal&, const glm::vec3&, LogicUtil::EndAction end) {
@@ -50,6 +36,8 @@ void FillWaitingDataHooks()
             end();
         }
     });
+    // Until the gun prices exist a pop-up video's gold reward is valued at nothing.
+    FillWaitingHook(PlayerPopAdsProxy::GunBuyCostOnlyGold, "PlayerPopAdsProxy.GunBuyCostOnlyGold");
     if (!UITools::HasCommonRewardHandler()) {
         UITools::SetCommonRewardHandler(MakeWaitingHook<UITools::CommonRewardHandler>("UITools.ShowCommonReward"));
     }
@@ -65,7 +53,7 @@ StartupHooks DefaultStartupHooks()
     hooks.dynConfigTryLoad = [] { DynConfig::TryLoad(); };
     hooks.httpInit = [] { HttpResultCantainer::Init(); };
     hooks.serverDBInit = [] {
-        ServerDB::SetHooks(WaitingServerDBHooks(ServerDB::Hooks()));
+        SdkWiring::InstallDataHooks();
         ServerDB::Instance().Init();
     };
     hooks.clientDataInit = [] { ClientDataManager::Instance().Init(); };
@@ -90,8 +78,6 @@ StartupHooks DefaultStartupHooks()
     hooks.saveServerData = [] { ServerDB::Instance().SaveServerData(); };
     hooks.saveClientData = [] { ClientDataManager::Instance().SaveClientData(); };
     FillWaitingHook(hooks.refreshActiveData, "StartupHooks.refreshActiveData");
-    FillWaitingHook(hooks.sdkOnExit, "StartupHooks.sdkOnExit");
-    FillWaitingHook(hooks.triggerEnterGame, "StartupHooks.triggerEnterGame");
     hooks.isLanguageLoaded = [] { return LanguageUtil::HasTable(); };
     hooks.averageOutputWithPrivilege = []() -> std::optional<engine::Decimal> {
         if (!GameDB::HasInstance() || !GameDB::Instance().PlayerMixProxy) {
@@ -99,5 +85,6 @@ StartupHooks DefaultStartupHooks()
         }
         return GameDB::Instance().PlayerMixProxy->GetAverageOutputWithPrivilege();
     };
+    SdkWiring::FillStartupHooks(hooks);
     return hooks;
 }

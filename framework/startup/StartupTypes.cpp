@@ -18,6 +18,7 @@
 #include "framework/startup/ReporterConfig.h"
 #include "framework/ui/WindowTypes.h"
 #include "framework/ui/windows/WindowViewTypes.h"
+#include "sdk/SdkTypes.h"
 
 void RegisterStartupTypes()
 {
@@ -42,6 +43,7 @@ void RegisterStartupTypes()
     RegisterNetTypes();
     RegisterWindowTypes();
     RegisterWindowViewTypes();
+    RegisterSdkTypes();
     // The player-data proxies, module by module (each subsystem adds its own line here).
     RegisterPlayerDataProxies();
     using engine::Reflect;

@@ -1,11 +1,11 @@
 // The player-data container and the key-value store.
 #include "player_TestSupport.h"
 
-#include "data/player/PlayerAnalysisProxy.h"
 #include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerLocalData.h"
-#include "data/player/PlayerPopAdsProxy.h"
-#include "data/player/PlayerVideoProxy.h"
+#include "sdk/analytics/PlayerAnalysisProxy.h"
+#include "sdk/video/PlayerPopAdsProxy.h"
+#include "sdk/video/PlayerVideoProxy.h"
 
 #include <filesystem>
 #include <fstream>
@@ -18,14 +18,18 @@ using KV = PlayerKVProxy::KVKey;
 
 class ContainerTest : public PlayerTest {
 protected:
+    // The whole set of the game: data's own proxies, and quiet stand-ins for the ads layer's.
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        RegisterStandIns();
+    }
     void TearDown() override
     {
         PlayerTest::TearDown();
-        // Back to the proxies the data module registers itself.
-        GameDB::RegisterProxy(&GameDB::PlayerVideoProxy);
-        GameDB::RegisterProxy(&GameDB::PlayerAnalysisProxy);
-        GameDB::RegisterProxy(&GameDB::PlayerPopAdsProxy);
+        RegisterStandIns();
     }
+    static void RegisterStandIns();
 };
 
 std::vector<std::string>& Calls()
@@ -52,6 +56,14 @@ struct CountingPopAds : PlayerPopAdsProxy {
         return true;
     }
 };
+
+void ContainerTest::RegisterStandIns()
+{
+    GameDB::RegisterProxy<::PlayerVideoProxy>(&GameDB::PlayerVideoProxy, [] { return std::make_shared<LoggingVideo>(); });
+    GameDB::RegisterProxy<::PlayerAnalysisProxy>(&GameDB::PlayerAnalysisProxy,
+                                                 [] { return std::make_shared<LoggingAnalysis>(); });
+    GameDB::RegisterProxy<::PlayerPopAdsProxy>(&GameDB::PlayerPopAdsProxy, [] { return std::make_shared<CountingPopAds>(); });
+}
 
 TEST_F(ContainerTest, InitCreatesEveryProxyAndUninitClearsThemAll)
 {

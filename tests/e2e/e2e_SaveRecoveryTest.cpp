@@ -115,7 +115,8 @@ protected:
         const Json record = ServerRecord();
         EXPECT_EQ(record.value("CharName", ""), "Hero") << record.dump();
         EXPECT_EQ(record.value("GoldStr", ""), "64000") << record.dump();
-        EXPECT_EQ(record.value("KV", ""), R"({"E2E":"1"})") << record.dump();
+        // The server's own key survives; the game may add its counters beside it.
+        EXPECT_EQ(record.value("KV", "").rfind(R"({"E2E":"1")", 0), 0u) << record.dump();
     }
 
     fs::path mRoot;

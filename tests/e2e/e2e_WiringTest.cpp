@@ -32,6 +32,7 @@
 #include "framework/startup/StartupTypes.h"
 #include "framework/ui/UITools.h"
 #include "framework/ui/UIWindow.h"
+#include "sdk/video/PlayerPopAdsProxy.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,8 @@ std::map<std::string, Slot> GameSlots()
     s["LogicUtil.FlyHandler"] = SlotOf(LogicUtil::FlyHandler, [] {
         LogicUtil::FlyHandler(CurrentType{}, engine::Decimal(1), glm::vec3(0.0f), [] {});
     });
+    s["PlayerPopAdsProxy.GunBuyCostOnlyGold"] =
+        SlotOf(PlayerPopAdsProxy::GunBuyCostOnlyGold, [] { (void)PlayerPopAdsProxy::GunBuyCostOnlyGold(1, false); });
     s["LogicUtil.GetAniHandler"] = SlotOf(LogicUtil::GetAniHandler, [] { LogicUtil::GetAniHandler(1, [] {}); });
 
     const SoundHooks& sh = SoundHooks::Current();

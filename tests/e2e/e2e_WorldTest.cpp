@@ -8,7 +8,7 @@
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerSimpleData.h"
-#include "data/player/PlayerVideoProxy.h"
+#include "sdk/video/PlayerVideoProxy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"

@@ -9,7 +9,7 @@
 #include "data/player/ClientDataManager.h"
 #include "data/player/ClientLocalDataManager.h"
 #include "data/player/GameDB.h"
-#include "data/player/PlayerAnalysisProxy.h"
+#include "sdk/analytics/PlayerAnalysisProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"

@@ -77,6 +77,13 @@ TEST_F(FakeEnvSettings, BadFormsFallBackWithoutLeakingThemAndKeysHaveNoBuiltInVa
         {"ServerType", "6", "0"},
         {"ServerType", "two", "3"},
         {"VideoAnswer", "maybe", "none"},
+        {"VideoAnswer", "success@soon", "success@1.5,error,close-early,none"},
+        {"VideoAnswer", "success,,error", "error@0"},
+        {"VideoAnswer", "success@-1", "close-early@2"},
+        {"VideoLoadAnswer", "success", "ok,invalid,error@0.5,none"},
+        {"VideoSeconds", "three", "0.5"},
+        {"Channel", "17", "Belvane_Uc"},
+        {"Channel", "Belvane Mi", "13"},
     };
     std::vector<std::string> platformLines;
     auto previous = engine::Debug::SetSink([&platformLines](engine::LogLevel, std::string_view line, const engine::Object*) {
@@ -165,7 +172,8 @@ TEST(Settings, ShippedFileHasWellFormedValues)
     Settings settings;
     settings.SetEnvironmentLookup({});
     ASSERT_TRUE(settings.LoadFile(GAME_SOURCE_DIR "/settings.json"));
-    for (const char* key : {"StorageKey", "SignKey", "ServerType", "VideoAnswer"}) {
+    for (const char* key : {"StorageKey", "SignKey", "ServerType", "VideoAnswer", "VideoLoadAnswer", "VideoSeconds",
+                            "Channel"}) {
         EXPECT_TRUE(settings.Has(key)) << key;
         settings.GetString(key);
     }

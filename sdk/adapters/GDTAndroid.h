@@ -1,0 +1,7 @@
+#pragma once
+
+/// Placeholder start-up call of the RaveloGDT edition.
+class GDTAndroid {
+public:
+    static void START_APP() {}
+};

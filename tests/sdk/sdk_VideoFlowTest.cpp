@@ -1,0 +1,689 @@
+// The rewarded-video flow on the real loading overlay: every ad path with its callbacks, toast,
+// overlay, master volume and watch event; the forced-play counters over days; the ad facade.
+
+#include <gtest/gtest.h>
+
+#include "data/config/AppConst.h"
+#include "data/net/ClientConfig.h"
+#include "data/net/DynConfig.h"
+#include "data/player/ClientDataManager.h"
+#include "data/player/GameDB.h"
+#include "data/player/PlayerSimpleData.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/bridge/DesktopMiCaller.h"
+#include "engine/data/Clock.h"
+#include "engine/data/DateTime.h"
+#include "engine/data/TimeSpan.h"
+#include "engine/settings/Settings.h"
+#include "framework/EventName.h"
+#include "framework/GlobalCoroutine.h"
+#include "framework/sound/SoundConfig.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/ui/windows/SloadingWin.h"
+#include "framework/ui/windows/ToastBhvr.h"
+#include "framework/ui/windows/ToastWin.h"
+#include "sdk/AdTools.h"
+#include "sdk/SdkCallRecorder.h"
+#include "sdk/SdkManager.h"
+#include "sdk/adapters/AdCallbacks.h"
+#include "sdk/mi/MiManager.h"
+#include "sdk/video/PlayerVideoProxy.h"
+#include "tests/framework/dialogs_World.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dialogstest::DialogWorld;
+using engine::DesktopMiCaller;
+
+/// UTC ticks of a local wall-clock time at UTC+8.
+int64_t LocalNoon(int y, int m, int d)
+{
+    return engine::DateTime(y, m, d, 12, 0, 0).Ticks() - 8LL * 3600 * 10000000LL;
+}
+
+struct Outcome {
+    int done = 0;
+    std::vector<VideoResult> errors;
+    int canClick = 0;
+};
+
+class VideoFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine::Clock::SetFixedLocalOffset(engine::TimeSpan::FromHours(8));
+        engine::Clock::SetFixedUtcNow(LocalNoon(2026, 3, 10));
+        world = std::make_unique<DialogWorld>();
+        ASSERT_TRUE(world->ready);
+        world->texts["KEY_TIPS_2"] = "不支持";
+        world->texts["KEY_TIPS_3"] = "视频出错";
+        world->texts["KEY_TIPS_37"] = "视频未就绪";
+        world->texts["KEY_TIPS_51"] = "请{0}秒后再试";
+        world->texts["KEY_TIPS_52"] = "次数已用完";
+        engine::AudioSystem::Init(engine::AudioBackend::Null);
+        SoundManager::Instance()->Init();
+        record = std::make_shared<PlayerSimpleData>();
+        ClientDataManager::Instance().SimpleData = record;
+        GameDB::Instance().Init();
+        record->CharLevel = 5;  // after the wallet's own level check, which has no tables here
+        video = PlayerVideoProxy::Get();
+        ASSERT_TRUE(video);
+        sdk = DesktopMiCaller::Register();
+        sdk->ResetForTests();
+        sdk->SetPictureMode(0);
+        DynConfig::ResetForTests();
+        AdTools::ResetForTests();
+        ClientConfig::Channel = ChannelType::Belvane_Mi;
+        MiManager::ResetForTests();
+        MiManager::Init();
+        SdkCallRecorder::StartCollecting();
+        EventManger::Instance().Register(EventName::EVENT_WATCH_VIDEO,
+                                         EventFunc::Keyed(this, 0, [this](const engine::Args&) { ++watched; }));
+    }
+    void TearDown() override
+    {
+        SdkCallRecorder::StopCollecting();
+        GameDB::Instance().Uninit();
+        ClientDataManager::Instance().Reset();
+        if (SoundManager* m = SoundManager::InstanceIfAlive()) m->Uninit();
+        MiManager::ResetForTests();
+        sdk->ResetForTests();
+        AdTools::ResetForTests();
+        DynConfig::ResetForTests();
+        ClientConfig::Channel = ChannelType::Belvane_Mi;
+        world.reset();
+        engine::Clock::ResetToSystem();
+    }
+
+    void Start(Outcome& o, EVideoType type = EVideoType::SignVideo, bool toasts = true)
+    {
+        video->ShowVideo(
+            type, [&o] { ++o.done; }, [&o](VideoResult r) { o.errors.push_back(r); }, [&o] { ++o.canClick; }, toasts);
+    }
+    static bool OverlayUp() { return DialogWorld::Win<SloadingWin>().IsActive(); }
+    static std::string Toast()
+    {
+        ToastWin& toast = DialogWorld::Win<ToastWin>();
+        ToastBhvr* view = toast.mUIResView();
+        return toast.IsActive() && view && view->Text ? view->Text->text() : std::string();
+    }
+    static float Master()
+    {
+        float v = 999.0f;
+        SoundManager::GetMixerFloat(SoundManager::Instance()->config()->MasterChannel, "MasterVolume", v);
+        return v;
+    }
+    /// Runs real seconds of frames.
+    static void Seconds(double s) { DialogWorld::Frames(static_cast<int>(s * 60.0 + 0.5)); }
+
+    std::unique_ptr<DialogWorld> world;
+    std::shared_ptr<PlayerSimpleData> record;
+    std::shared_ptr<PlayerVideoProxy> video;
+    std::shared_ptr<DesktopMiCaller> sdk;
+    int watched = 0;
+};
+
+TEST_F(VideoFlowTest, EachAdPathEndsWithItsCallbacksToastOverlayAndVolume)
+{
+    struct Seam {
+        VideoResult result;
+        int param;
+    };
+    struct Row {
+        const char* name;
+        const char* play;
+        const char* load;
+        bool preload;
+        ChannelType channel;
+        std::optional<Seam> seam;
+        const char* placeholderText;
+        bool adsOff;
+        double seconds;
+        int done;
+        std::vector<VideoResult> errors;
+        int canClick;
+        const char* toast;
+        int watched;
+    };
+    const Row rows[] = {
+        {"success", "success", "ok", true, ChannelType::Belvane_Mi, {}, "", false, 1, 1, {}, 0, "", 1},
+        {"error", "error", "ok", true, ChannelType::Belvane_Mi, {}, "", false, 1, 0, {VideoResult::Error}, 0, "视频出错", 0},
+        {"close early", "close-early", "ok", true, ChannelType::Belvane_Mi, {}, "", false, 1, 0, {VideoResult::Error}, 0,
+         "视频出错", 0},
+        {"load error", "success", "error", false, ChannelType::Belvane_Mi, {}, "", false, 1, 0, {VideoResult::Error}, 0,
+         "视频出错", 0},
+        {"never answers", "none", "ok", true, ChannelType::Belvane_Mi, {}, "", false, 10.5, 0, {}, 1, "", 0},
+        {"load never answers", "success", "none", false, ChannelType::Belvane_Mi, {}, "", false, 10.5, 0, {}, 1, "", 0},
+        {"not ready", "success", "ok", false, ChannelType::Belvane_Uc, {}, "sdk_not_init_success", false, 1, 0,
+         {VideoResult::IsNotReady}, 0, "视频未就绪", 0},
+        {"placeholder error", "success", "ok", false, ChannelType::Belvane_Meizu, {}, "", false, 1, 0,
+         {VideoResult::Error}, 0, "视频出错", 0},
+        {"not supported", "success", "ok", false, ChannelType::Belvane_Mi, Seam{VideoResult::NotSupport, -1}, "", false,
+         1, 0, {VideoResult::NotSupport}, 0, "不支持", 0},
+        {"frequency 0", "success", "ok", false, ChannelType::Belvane_Mi, Seam{VideoResult::Frequency, 0}, "", false, 1,
+         0, {VideoResult::Frequency}, 0, "次数已用完", 0},
+        {"frequency 30", "success", "ok", false, ChannelType::Belvane_Mi, Seam{VideoResult::Frequency, 30}, "", false,
+         1, 0, {VideoResult::Frequency}, 0, "请30秒后再试", 0},
+        {"ads off", "error", "error", false, ChannelType::Belvane_Mi, {}, "", true, 1, 1, {}, 0, "", 1},
+        {"edition without video", "error", "error", false, ChannelType::Dev, {}, "", false, 1, 1, {}, 0, "", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sdk->ResetForTests();
+        sdk->SetPictureMode(0);
+        sdk->Script(row.play, row.load);
+        MiManager::ResetForTests();
+        MiManager::Init();
+        ClientConfig::Channel = row.channel;
+        AdTools::ResetForTests();
+        PlaceholderAnswer::Set(row.placeholderText);
+        if (row.seam) {
+            const Seam seam = *row.seam;
+            AdTools::SetVideoSeamForTests(
+                [seam](EVideoType, AdTools::ResultCallback result, AdTools::ParamCallback param) {
+                    if (param) param(seam.param);
+                    result(seam.result);
+                });
+        }
+        DynConfig::ResetForTests();
+        if (row.adsOff) {
+            const nlohmann::ordered_json off = {{"disableAd", true}};
+            DynConfig::Apply(&off);
+        }
+        if (row.preload) {
+            AdTools::Preload();
+            DialogWorld::Frames(3);
+        }
+        watched = 0;
+        Outcome o;
+        Start(o);
+        DialogWorld::Frames(3);
+        if (row.canClick > 0) {
+            EXPECT_TRUE(OverlayUp()) << "the overlay covers the wait";
+            EXPECT_FLOAT_EQ(Master(), -80.0f) << "muted while the video runs";
+        }
+        std::string toast;
+        for (int i = 0; i < static_cast<int>(row.seconds * 60); ++i) {
+            DialogWorld::Frames(1);
+            if (toast.empty()) toast = Toast();
+        }
+        EXPECT_EQ(o.done, row.done);
+        EXPECT_EQ(o.errors, row.errors);
+        EXPECT_EQ(o.canClick, row.canClick);
+        EXPECT_EQ(toast, row.toast);
+        EXPECT_FALSE(OverlayUp());
+        EXPECT_FLOAT_EQ(Master(), 0.0f);
+        EXPECT_EQ(watched, row.watched);
+        EXPECT_FALSE(video->IsRequestPending());
+        EXPECT_FALSE(video->WatchdogTimer());
+        DialogWorld::Frames(70);  // the toast's second runs out
+    }
+}
+
+TEST_F(VideoFlowTest, ASuccessAfterTheWatchdogStillRewardsAndReportsTheWatch)
+{
+    sdk->Script("success@12", "ok");
+    AdTools::Preload();
+    DialogWorld::Frames(3);
+    Outcome o;
+    Start(o);
+    Seconds(10.2);
+    EXPECT_FALSE(OverlayUp());
+    EXPECT_EQ(o.canClick, 1);
+    EXPECT_EQ(o.done, 0);
+    EXPECT_FLOAT_EQ(Master(), 0.0f) << "the sound comes back with the watchdog";
+    Seconds(2.0);
+    EXPECT_EQ(o.done, 1);
+    EXPECT_EQ(watched, 1);
+    EXPECT_EQ(o.canClick, 1) << "the can-click action ran once";
+    EXPECT_FALSE(OverlayUp());
+}
+
+TEST_F(VideoFlowTest, ASecondRequestWhileOneIsPendingIsRefusedWithoutAToast)
+{
+    sdk->Script("success@1", "ok");
+    AdTools::Preload();
+    DialogWorld::Frames(3);
+    dialogstest::LogCapture log;
+    Outcome first, second;
+    Start(first);
+    DialogWorld::Frames(2);
+    Start(second, EVideoType::LuckyVideo);
+    EXPECT_EQ(second.errors, std::vector<VideoResult>{VideoResult::Error});
+    EXPECT_EQ(Toast(), "");
+    EXPECT_EQ(log.Count("already pending"), 1);
+    Seconds(1.5);
+    EXPECT_EQ(first.done, 1);
+    EXPECT_EQ(second.done, 0);
+    EXPECT_EQ(watched, 1);
+    EXPECT_EQ(sdk->CallNames(), (std::vector<std::string>{"Load", "IsVideoValid", "Play", "Load"}));
+}
+
+TEST_F(VideoFlowTest, ASuccessReportsTheClickAndRewardEventsInOrder)
+{
+    sdk->Script("success", "ok");
+    AdTools::Preload();
+    DialogWorld::Frames(3);
+    SdkCallRecorder::StartCollecting();
+    Outcome o;
+    Start(o, EVideoType::FreeGun);
+    DialogWorld::Frames(10);
+    ASSERT_EQ(o.done, 1);
+    const auto& calls = SdkCallRecorder::Collected();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].sink, "UMManager.OnEvent");
+    EXPECT_EQ(calls[0].index, 4);
+    EXPECT_EQ(calls[1].name, "ad_click_game");
+    EXPECT_EQ(calls[1].json, R"({"ad_type":"1","ad_position":"3"})");
+    EXPECT_EQ(calls[2].name, "ad_click_reward");
+    EXPECT_EQ(calls[2].json, R"({"ad_type":"1","ad_position":"3"})");
+    EXPECT_EQ(calls[3].index, 5);
+
+    // Kinds past 14 have no statistics-adapter events.
+    SdkCallRecorder::StartCollecting();
+    Outcome pop;
+    Start(pop, EVideoType::PopAd);
+    DialogWorld::Frames(10);
+    ASSERT_EQ(pop.done, 1);
+    EXPECT_TRUE(SdkCallRecorder::CollectedOf("UMManager.OnEvent").empty());
+}
+
+TEST_F(VideoFlowTest, ForcedPlayCountsDeclinesAndForcedPlaysPerDay)
+{
+    ASSERT_EQ(AppConst::TriggerForceWatchVideoCnt, 3);
+    ASSERT_EQ(AppConst::EachDayForceWatchVideoMax, 3);
+    PlayerKVProxy& kv = *GameDB::Instance().PlayerKVProxy;
+    EXPECT_EQ(kv.Get("DNWVC"), "0") << "the first run stores both counts";
+    EXPECT_EQ(kv.Get("FWVC"), "0");
+
+    for (int forced = 1; forced <= 3; ++forced) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(video->IsNeedForceWatch());
+            video->AddDidNotWatchCnt();
+        }
+        ASSERT_TRUE(video->IsNeedForceWatch());
+        video->ForceWatchOnce();
+        EXPECT_EQ(video->DidNotWatchVideoCnt(), 0);
+        EXPECT_EQ(video->ForceWatchVideoCnt(), forced);
+        EXPECT_EQ(kv.Get("FWVC"), std::to_string(forced));
+    }
+    for (int i = 0; i < 5; ++i) video->AddDidNotWatchCnt();
+    EXPECT_FALSE(video->IsNeedForceWatch()) << "three forced plays a day at most";
+    video->ForceWatchOnce();
+    EXPECT_EQ(video->ForceWatchVideoCnt(), 3);
+
+    // The next day: a start-up resets both counts.
+    engine::Clock::SetFixedUtcNow(LocalNoon(2026, 3, 11));
+    video->Uninit();
+    video->Init();
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), 0);
+    EXPECT_EQ(video->ForceWatchVideoCnt(), 0);
+    video->AddDidNotWatchCnt();
+    video->AddDidNotWatchCnt();
+
+    // A decline on a later day starts again from 0, without a restart.
+    engine::Clock::SetFixedUtcNow(LocalNoon(2026, 3, 12));
+    video->AddDidNotWatchCnt();
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), 1);
+
+    // Starting a video ends a run of declines.
+    video->AddDidNotWatchCnt();
+    sdk->Script("success", "ok");
+    Outcome o;
+    Start(o);
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), 0);
+    EXPECT_EQ(kv.Get("DNWVC"), "0");
+    DialogWorld::Frames(10);
+}
+
+TEST_F(VideoFlowTest, BelowTheStartLevelOrWithTheRemoteSwitchOffNothingIsForced)
+{
+    record->CharLevel = 2;
+    for (int i = 0; i < 5; ++i) video->AddDidNotWatchCnt();
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), 0) << "declines are not counted below level 3";
+    EXPECT_FALSE(video->IsNeedForceWatch());
+
+    record->CharLevel = 3;
+    const nlohmann::ordered_json off = {{"autoClickPlayAd", false}};
+    DynConfig::Apply(&off);
+    for (int i = 0; i < 4; ++i) video->AddDidNotWatchCnt();
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), 4) << "still counted";
+    EXPECT_FALSE(video->IsNeedForceWatch());
+    video->ForceWatchOnce();
+    EXPECT_EQ(video->ForceWatchVideoCnt(), 0);
+}
+
+TEST_F(VideoFlowTest, BannersKeepTheirStateOnlyWhileAdsAreOn)
+{
+    dialogstest::LogCapture log;
+    AdTools::ShowBanner(EBannerType::Sign);
+    EXPECT_EQ(log.Count("ShowBanner True   Sign"), 1);
+    EXPECT_TRUE(AdTools::_isBannerShow);
+    EXPECT_EQ(AdTools::_savedShowedBannerType, EBannerType::Sign);
+    // A pop-up that covers banners hides and shows again: the banner comes back as Any.
+    AdTools::HideBanner(EBannerType::Any);
+    EXPECT_FALSE(AdTools::_isBannerShow);
+    AdTools::ShowBanner(AdTools::_savedShowedBannerType);
+    EXPECT_EQ(AdTools::_savedShowedBannerType, EBannerType::Any);
+
+    const nlohmann::ordered_json off = {{"disableAd", true}};
+    DynConfig::Apply(&off);
+    AdTools::HideBanner(EBannerType::Shop);
+    AdTools::ShowBanner(EBannerType::FreeGold);
+    EXPECT_EQ(log.Count("HideBanner False   Shop"), 1);
+    EXPECT_EQ(log.Count("ShowBanner False   FreeGold"), 1);
+    EXPECT_TRUE(AdTools::_isBannerShow) << "unchanged while ads are off";
+    EXPECT_EQ(AdTools::_savedShowedBannerType, EBannerType::Any);
+
+    // With ads off a play succeeds inside the call; preloading still reaches the SDK.
+    std::optional<VideoResult> result;
+    AdTools::ShowVideo(EVideoType::SpeedUp, [&](VideoResult r) { result = r; });
+    EXPECT_EQ(result, VideoResult::Success);
+    AdTools::Preload();
+    EXPECT_EQ(sdk->CallNames(), std::vector<std::string>{"Load"});
+}
+
+TEST_F(VideoFlowTest, TheSdkManagerStartsTheEditionAndPreloadsHalfASecondLater)
+{
+    MiManager::ResetForTests();
+    sdk->Script("success", "ok");
+    engine::Settings::Global().Set("Channel", "Belvane_Mi");
+    engine::GameObject::Create("Main")->AddComponent<GlobalCoroutine>();
+    auto* go = engine::GameObject::Create("SdkManager");
+    go->AddComponent<SdkManager>();
+    DialogWorld::Frames(2);
+    ASSERT_TRUE(MiManager::Item);
+    EXPECT_NE(engine::GameObject::Find("MiListener"), nullptr);
+    EXPECT_TRUE(sdk->CallNames().empty()) << "not at once";
+    Seconds(0.5);
+    EXPECT_EQ(sdk->CallNames(), std::vector<std::string>{"Load"});
+    engine::Settings::Global().Unset("Channel");
+
+    // The edition setting by number and by name.
+    engine::Settings::Global().Set("Channel", "13");
+    EXPECT_EQ(AdTools::ChannelFromSettings(ChannelType::Dev), ChannelType::Belvane_Uc);
+    engine::Settings::Global().Set("Channel", "Belvane_Vivo");
+    EXPECT_EQ(AdTools::ChannelFromSettings(ChannelType::Dev), ChannelType::Belvane_Vivo);
+    engine::Settings::Global().Unset("Channel");
+
+    // The Vivo edition never answers.
+    ClientConfig::Channel = ChannelType::Belvane_Vivo;
+    bool answered = false;
+    AdTools::ShowVideo(EVideoType::SignVideo, [&](VideoResult) { answered = true; });
+    DialogWorld::Frames(5);
+    EXPECT_FALSE(answered);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The reward multiplier button and the pop-up videos, on the same world.
+
+#include "data/config/MulitipleWidgetItem.h"
+#include "data/player/ClientLocalDataManager.h"
+#include "data/player/PlayerLocalData.h"
+#include "engine/core/Application.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "sdk/video/MultipleRollingBtn.h"
+#include "sdk/video/MultipleRollingItem.h"
+#include "sdk/video/PlayerPopAdsProxy.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+class MultiplierTest : public VideoFlowTest {
+protected:
+    void SetUp() override
+    {
+        VideoFlowTest::SetUp();
+        world->texts["KEY_Button_41"] = "x{0}";
+        savedTable = AppConst::MulitipleRewardProbaility;
+        engine::Random::InitState(7);
+    }
+    void TearDown() override
+    {
+        AppConst::MulitipleRewardProbaility = savedTable;
+        VideoFlowTest::TearDown();
+    }
+    template <class T>
+    engine::Ref<T> Part(engine::GameObject* parent, const char* name)
+    {
+        engine::GameObject* go = engine::GameObject::Create(name, parent->transform());
+        go->AddComponent<engine::RectTransform>();
+        return engine::Ref<T>(go->template AddComponent<T>());
+    }
+    /// A button with every part the view template gives it (no strip list, no animator).
+    MultipleRollingBtn* MakeButton()
+    {
+        engine::GameObject* root = world->Rect("Multiplier", ViewLayer::Popup, {0, 0}, {300, 100})->gameObject();
+        auto* btn = root->AddComponent<MultipleRollingBtn>();
+        btn->RewardBtnCanvasGroup = root->AddComponent<engine::CanvasGroup>();
+        btn->RewardBtn = Part<engine::Button>(root, "Button");
+        btn->State1CanvasGroup = Part<engine::CanvasGroup>(root, "State1");
+        btn->State2CanvasGroup = Part<engine::CanvasGroup>(root, "State2");
+        btn->State3CanvasGroup = Part<engine::CanvasGroup>(root, "State3");
+        btn->Reward1Image = Part<engine::Image>(root, "Reward1Image");
+        btn->Reward2Image = Part<engine::Image>(root, "Reward2Image");
+        btn->Reward1Text = Part<engine::Text>(root, "Reward1Text");
+        btn->Reward2Text = Part<engine::Text>(root, "Reward2Text");
+        btn->MultipleText = Part<engine::Text>(root, "MultipleText");
+        btn->Reward1TextRectTransform = btn->Reward1Text->gameObject()->GetComponent<engine::RectTransform>();
+        btn->Reward1ImageRectTransform = btn->Reward1Image->gameObject()->GetComponent<engine::RectTransform>();
+        btn->Reward2TextCanvasGroup = btn->Reward2Text->gameObject()->AddComponent<engine::CanvasGroup>();
+        btn->Reward2ImageCanvasGroup = btn->Reward2Image->gameObject()->AddComponent<engine::CanvasGroup>();
+        return btn;
+    }
+    static float Alpha(const engine::Ref<engine::CanvasGroup>& g) { return g.Get() ? g.Get()->alpha : -1.0f; }
+
+    std::vector<MulitipleWidgetItem> savedTable;
+};
+
+TEST_F(MultiplierTest, TheFirstDrawOfAKindIsTenAndLaterDrawsFollowTheWeights)
+{
+    AppConst::MulitipleRewardProbaility = {{4, 1}};
+    EXPECT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::StageReward), 10u) << "never watched: the top";
+    const auto& strip = MultipleRollingBtn::RandomMultipleList;
+    ASSERT_EQ(strip.size(), 24u);
+    for (size_t i = 0; i < 23; ++i) {
+        EXPECT_GE(strip[i], 3u);
+        EXPECT_LE(strip[i], 10u);
+    }
+    EXPECT_EQ(strip.back(), 10u);
+
+    GameDB::Instance().PlayerKVProxy->Set("SMTN", "1");
+    EXPECT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::StageReward), 4u);
+    EXPECT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::ChallengeReward), 10u) << "each kind has its key";
+    AppConst::MulitipleRewardProbaility = {};
+    EXPECT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::StageReward), 3u);
+    AppConst::MulitipleRewardProbaility = {{7, 0}, {8, 0}};
+    EXPECT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::StageReward), 3u);
+    EXPECT_EQ(MultipleRollingBtn::RandomMultipleList.back(), 3u);
+
+    // A cell past the strip shows 0.
+    auto* cell = world->Rect("Cell", ViewLayer::Popup, {0, 0}, {10, 10})->gameObject()->AddComponent<MultipleRollingItem>();
+    cell->MultipleText = cell->gameObject()->AddComponent<engine::Text>();
+    cell->ScrollCellIndex(23);
+    EXPECT_EQ(cell->MultipleText->text(), "x3");
+    cell->ScrollCellIndex(30);
+    EXPECT_EQ(cell->MultipleText->text(), "x0");
+}
+
+TEST_F(MultiplierTest, RewardLinesShowTheMultipliedAmounts)
+{
+    MultipleRollingBtn* btn = MakeButton();
+    AppConst::MulitipleRewardProbaility = {{4, 1}};
+    GameDB::Instance().PlayerKVProxy->Set("OMTN", "1");
+    ASSERT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::Offline), 4u);
+    btn->SetRewardDetail(engine::Decimal(0), 5);
+    EXPECT_EQ(btn->Reward1Text->text(), "x20");
+    EXPECT_EQ(Alpha(btn->Reward2TextCanvasGroup), 0.0f);
+    EXPECT_FLOAT_EQ(btn->Reward1ImageRectTransform->localPosition().x, -62.0f);
+    EXPECT_FLOAT_EQ(btn->Reward1TextRectTransform->localPosition().x, 95.0f);
+    EXPECT_EQ(btn->MultipleText->text(), "x4");
+
+    btn->SetRewardDetail(engine::Decimal(2500), 3);
+    EXPECT_EQ(btn->Reward1Text->text(), "x10K");
+    EXPECT_EQ(btn->Reward2Text->text(), "x12");
+    EXPECT_EQ(Alpha(btn->Reward2ImageCanvasGroup), 1.0f);
+    EXPECT_FLOAT_EQ(btn->Reward1ImageRectTransform->localPosition().x, -169.0f);
+    EXPECT_FLOAT_EQ(btn->Reward1TextRectTransform->localPosition().x, -16.0f);
+}
+
+TEST_F(MultiplierTest, APressPlaysTheVideoRollsAndHandsBack)
+{
+    MultipleRollingBtn* btn = MakeButton();
+    sdk->Script("error,success,none", "ok");
+    AdTools::Preload();
+    DialogWorld::Frames(3);
+    int afterVideo = 0, afterRoll = 0;
+    MultipleRollingBtn::GetRandomMultipleNum(EVideoType::StageReward);
+    btn->SetMultipleRollingBtn(EVideoType::StageReward, [&] { ++afterRoll; }, engine::Decimal(100), 0,
+                               [&] { ++afterVideo; });
+
+    // A failed video leaves the offer pressable.
+    btn->ShowMultipleRollingBtn(false);
+    btn->RewardBtn->Press();
+    EXPECT_FALSE(btn->RewardBtnCanvasGroup->blocksRaycasts);
+    DialogWorld::Frames(10);
+    EXPECT_TRUE(btn->RewardBtnCanvasGroup->blocksRaycasts);
+    EXPECT_EQ(Alpha(btn->State1CanvasGroup), 1.0f);
+    EXPECT_EQ(GameDB::Instance().PlayerKVProxy->Get("SMTN"), "");
+    DialogWorld::Frames(70);
+
+    // Forced play presses by itself; success rolls for 2 s, shows the result for 0.5 s, hands back.
+    btn->ShowMultipleRollingBtn(true);
+    DialogWorld::Frames(10);
+    EXPECT_EQ(afterVideo, 1);
+    EXPECT_EQ(Alpha(btn->State2CanvasGroup), 1.0f);
+    EXPECT_EQ(GameDB::Instance().PlayerKVProxy->Get("SMTN"), "1");
+    Seconds(2.05);
+    EXPECT_EQ(Alpha(btn->State3CanvasGroup), 1.0f);
+    EXPECT_EQ(afterRoll, 0);
+    Seconds(0.5);
+    EXPECT_EQ(afterRoll, 1);
+
+    // No answer: the overlay goes after 10 s and the offer can be pressed again.
+    btn->ShowBtnState1();
+    btn->RewardBtn->Press();
+    Seconds(10.2);
+    EXPECT_TRUE(btn->RewardBtnCanvasGroup->blocksRaycasts);
+    EXPECT_EQ(afterVideo, 1);
+}
+
+class PopAdsTest : public VideoFlowTest {
+protected:
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() / ("sdk_popads_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        engine::Application::SetPersistentDataPath(dir.string());
+        engine::Settings::Global().Set("StorageKey", "abcde");
+        ClientLocalDataManager::Instance().LocalData = std::make_shared<PlayerLocalData>();
+        VideoFlowTest::SetUp();
+        AppConst::IsOpenPopAds = true;
+        record->MyGunMaxLevel = 7;
+        pops = PlayerPopAdsProxy::Get();
+        ASSERT_TRUE(pops);
+        PlayerPopAdsProxy::GunBuyCostOnlyGold = [this](uint32_t gun, bool privilege) -> std::optional<engine::Decimal> {
+            priced.push_back(std::to_string(gun) + (privilege ? "+" : "-"));
+            return std::nullopt;
+        };
+        sdk->Script("success", "ok");
+    }
+    void TearDown() override
+    {
+        AppConst::IsOpenPopAds = false;
+        PlayerPopAdsProxy::GunBuyCostOnlyGold = nullptr;
+        VideoFlowTest::TearDown();
+        ClientLocalDataManager::Instance().LocalData.reset();
+        engine::Settings::Global().Unset("StorageKey");
+        std::filesystem::remove_all(dir);
+    }
+    PlayerLocalData& Local() { return *ClientLocalDataManager::Instance().LocalData; }
+    void Raise(const char* event, engine::Args args = {})
+    {
+        EventManger::Instance().Trigger(event, args);
+        DialogWorld::Frames(8);  // a pop-up video, when one opened, has played
+    }
+
+    std::filesystem::path dir;
+    std::shared_ptr<PlayerPopAdsProxy> pops;
+    std::vector<std::string> priced;
+};
+
+TEST_F(PopAdsTest, EverySecondWonStageOpensAVideoThatPaysTheBestGoldGunPrice)
+{
+    for (int i = 1; i <= 4; ++i) Raise(EventName::EVENT_STAGE_SUCCESS_WITH_SINGLE_REWARD);
+    EXPECT_EQ(pops->Counts()[0], 4u);
+    EXPECT_EQ(Local().DailyPopAdsNum, 2u);
+    EXPECT_EQ(watched, 2);
+    EXPECT_EQ(priced, (std::vector<std::string>{"4-", "4-"})) << "best gold gun of level 7 is 4, priced without privilege";
+    EXPECT_EQ(std::string(Local().PopAdsSystemCountList), "4|0|0|0");
+
+    // Ten a day at most, then nothing is counted any more.
+    for (int i = 0; i < 30; ++i) Raise(EventName::EVENT_GET_TASK_REWARD);
+    EXPECT_EQ(Local().DailyPopAdsNum, 10u);
+    EXPECT_EQ(pops->Counts()[3], 24u);
+    Raise(EventName::EVENT_GIVEUP_UPGRADE);
+    EXPECT_EQ(pops->Counts()[2], 0u);
+}
+
+TEST_F(PopAdsTest, TheRewardWaitsForTheGunPriceAndSaysSoOnce)
+{
+    PlayerPopAdsProxy::GunBuyCostOnlyGold = nullptr;
+    dialogstest::LogCapture log;
+    for (int i = 0; i < 4; ++i) Raise(EventName::EVENT_STAGE_SUCCESS_WITH_SINGLE_REWARD);
+    EXPECT_EQ(watched, 2);
+    EXPECT_EQ(log.Count("gun price is not wired yet"), 1);
+}
+
+TEST_F(PopAdsTest, AMergeThatOpenedAnotherPopUpPassesItsTurnAndAutoMergeIsNotCounted)
+{
+    for (int i = 1; i <= 14; ++i) Raise(EventName::EVENT_MIX_GUN, {uint32_t(3), false});
+    Raise(EventName::EVENT_MIX_GUN, {uint32_t(4), true});
+    EXPECT_EQ(pops->Counts()[1], 14u);
+    EXPECT_EQ(Local().DailyPopAdsNum, 0u);
+    Raise(EventName::EVENT_MIX_GUN, {uint32_t(4), false});
+    EXPECT_EQ(pops->Counts()[1], 15u);
+    EXPECT_EQ(Local().DailyPopAdsNum, 1u);
+
+    record->GuideStep = 4;
+    record->SupplyAutoMixSecond = 30.0;
+    Raise(EventName::EVENT_MIX_GUN, {uint32_t(4), false});
+    EXPECT_EQ(pops->Counts()[1], 15u);
+}
+
+TEST_F(PopAdsTest, TheSwitchOffCountsNothingAndANewDayStartsFromZero)
+{
+    AppConst::IsOpenPopAds = false;
+    Raise(EventName::EVENT_STAGE_SUCCESS_WITH_SINGLE_REWARD);
+    Raise(EventName::EVENT_GET_TASK_REWARD);
+    EXPECT_EQ(pops->Counts(), (std::vector<uint32_t>{0, 0, 0, 0}));
+
+    AppConst::IsOpenPopAds = true;
+    Raise(EventName::EVENT_GET_TASK_REWARD);
+    pops->Uninit();
+    pops->Init();
+    EXPECT_EQ(pops->Counts()[3], 1u) << "same day: the counts are loaded";
+    engine::Clock::SetFixedUtcNow(LocalNoon(2026, 3, 11));
+    pops->Uninit();
+    pops->Init();
+    EXPECT_EQ(pops->Counts()[3], 0u);
+    EXPECT_EQ(Local().DailyPopAdsNum, 0u);
+}
+
+}  // namespace
