@@ -4,6 +4,7 @@
 // independently of server/Canonical, so that a fault on either side shows up as a rejected request.
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -80,6 +81,9 @@ public:
     TestClient(int port, std::string apiPath, std::string device, std::string key = kTestKey)
         : mHttp("127.0.0.1", port), mPath(std::move(apiPath)), mDevice(std::move(device)), mKey(std::move(key))
     {
+        // The peer may close a connection while a too-large body is still being written; that must
+        // show up as a failed request, not end the test process.
+        std::signal(SIGPIPE, SIG_IGN);
         mHttp.set_keep_alive(true);
         mHttp.set_tcp_nodelay(true);
         mHttp.set_connection_timeout(5, 0);
