@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/CommandHandler.h"
+#include "server/ReplayCache.h"
 #include "server/RequestSigner.h"
 #include "server/ServerStore.h"
 #include "server/SessionTable.h"
@@ -100,6 +101,7 @@ struct GameServer::Impl {
     Options options;
     ServerStore store;
     SessionTable sessions;
+    ReplayCache replies;
     std::unique_ptr<CommandHandler> handler;
     MHD_Daemon* daemon = nullptr;
     std::atomic<bool> running{false};
@@ -265,7 +267,8 @@ bool GameServer::Start(const Options& options)
     impl.sessions.Clear();
     impl.maintenance = options.maintenance;
     impl.clockOffset = options.clockOffsetSeconds;
-    impl.handler = std::make_unique<CommandHandler>(impl.store, impl.sessions, options.signKey,
+    impl.replies.Clear();
+    impl.handler = std::make_unique<CommandHandler>(impl.store, impl.sessions, impl.replies, options.signKey,
                                                     options.timestampWindowSeconds);
     impl.handler->SetMaintenance(impl.maintenance);
     impl.handler->SetClockOffset(impl.clockOffset);

@@ -95,7 +95,9 @@ public:
     {
         data["token"] = mDevice;
         data["session"] = mSession;
-        const std::string timestamp = tamper.timestamp.value_or(std::to_string(NowSeconds()));
+        // The peer answers a repeated signature with the first reply, so requests a test means to be
+        // distinct get distinct timestamps (all well inside the accepted window).
+        const std::string timestamp = tamper.timestamp.value_or(std::to_string(NowSeconds() - (mSent++ % 200)));
         Json signedPart;
         signedPart["action"] = op;
         signedPart["data"] = data;
@@ -109,8 +111,12 @@ public:
         envelope["data"] = tamper.dataAfterSigning.value_or(data);
         envelope["timestamp"] = timestamp;
         envelope["signature"] = signature;
-        return Parse(PostRaw(envelope.dump()).second);
+        mLastBody = envelope.dump();
+        return Parse(PostRaw(mLastBody).second);
     }
+
+    /// Posts the last signed body again, byte for byte; the parsed reply.
+    Json Resend() { return Parse(PostRaw(mLastBody).second); }
 
     /// Logs in and keeps the login token for later requests; the reply.
     Json Login()
@@ -161,6 +167,8 @@ private:
     std::string mDevice;
     std::string mKey;
     std::string mSession;
+    std::string mLastBody;
+    int64_t mSent = 0;
 };
 
 } // namespace servertest
