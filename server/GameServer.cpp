@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 
@@ -91,10 +92,11 @@ std::string StatusMessage(int status)
 
 } // namespace
 
-// One request in flight on a connection: its body so far.
+// One request in flight on a connection: what it asks for and its body so far.
 struct PendingRequest {
+    enum class Kind { Api, Switches, NotFound };
+    Kind kind = Kind::Api;
     std::string body;
-    bool tooLarge = false;
 };
 
 struct GameServer::Impl {
@@ -184,32 +186,40 @@ struct GameServer::Impl {
         const std::string_view path(url != nullptr ? url : "");
         const bool isPost = std::strcmp(method, MHD_HTTP_METHOD_POST) == 0;
         if (*state == nullptr) {
+            auto pending = std::make_unique<PendingRequest>();
             if (isPost && IsApiPath(path)) {
                 // A declared length over the cap is refused before any of the body is read.
                 const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
                 if (length != nullptr && std::strtoull(length, nullptr, 10) > options.maxBodyBytes) {
                     return ReplyError(connection, 413);
                 }
-                *state = new PendingRequest();
-                return MHD_YES;
-            }
-            if (std::strcmp(method, MHD_HTTP_METHOD_GET) == 0 && IsSwitchFilePath(path, options.configRootPath)) {
-                std::string text;
-                {
-                    std::lock_guard lock(switchesMutex);
-                    text = switchesText;
+            } else {
+                pending->kind = std::strcmp(method, MHD_HTTP_METHOD_GET) == 0 && IsSwitchFilePath(path, options.configRootPath)
+                                    ? PendingRequest::Kind::Switches
+                                    : PendingRequest::Kind::NotFound;
+                // A body nobody reads is not waited for: answer now (the connection closes after it).
+                const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+                const bool hasBody = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr ||
+                                     (length != nullptr && std::strtoull(length, nullptr, 10) > 0);
+                if (hasBody) {
+                    return pending->kind == PendingRequest::Kind::Switches ? ReplySwitches(connection) : ReplyError(connection, 404);
                 }
-                return Reply(connection, 200, text);
             }
-            // Anything else: a short error; a body that may follow is not read.
-            return ReplyError(connection, 404);
+            // Answered at the last call, once the request is complete, so the connection stays open.
+            *state = pending.release();
+            return MHD_YES;
         }
         auto* pending = static_cast<PendingRequest*>(*state);
+        if (pending->kind == PendingRequest::Kind::Switches) {
+            return ReplySwitches(connection);
+        }
+        if (pending->kind == PendingRequest::Kind::NotFound) {
+            return ReplyError(connection, 404);
+        }
         if (*uploadSize != 0) {
             if (pending->body.size() + *uploadSize > options.maxBodyBytes) {
                 // A body without a declared length grew past the cap: drop the connection rather
                 // than read the rest of it.
-                pending->tooLarge = true;
                 return MHD_NO;
             }
             pending->body.append(uploadData, *uploadSize);
@@ -221,6 +231,16 @@ struct GameServer::Impl {
         } catch (const std::exception&) {
             return Reply(connection, 500, CommandHandler::ErrorBody(CommandHandler::kServerError, "server error"));
         }
+    }
+
+    MHD_Result ReplySwitches(MHD_Connection* connection)
+    {
+        std::string text;
+        {
+            std::lock_guard lock(switchesMutex);
+            text = switchesText;
+        }
+        return Reply(connection, 200, text);
     }
 
     static MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,

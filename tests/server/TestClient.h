@@ -40,6 +40,18 @@ inline std::string CanonicalOf(const Json& value)
         }
         return out;
     }
+    if (value.is_array()) {
+        std::vector<std::string> items;
+        for (const auto& item : value) {
+            items.push_back(CanonicalOf(item));
+        }
+        std::sort(items.begin(), items.end());
+        std::string out;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            out += (i == 0 ? "" : "&") + items[i];
+        }
+        return out;
+    }
     if (value.is_string()) {
         return value.get<std::string>();
     }
@@ -93,6 +105,13 @@ public:
     /// Signs and posts a command; the parsed reply, or {"transport": error} when none came.
     Json Send(const std::string& op, Json data = Json::object(), const Tamper& tamper = {})
     {
+        mLastBody = Sign(op, std::move(data), tamper);
+        return Parse(PostRaw(mLastBody).second);
+    }
+
+    /// The signed body of a command as this device would post it.
+    std::string Sign(const std::string& op, Json data = Json::object(), const Tamper& tamper = {})
+    {
         data["token"] = mDevice;
         data["session"] = mSession;
         // The peer answers a repeated signature with the first reply, so requests a test means to be
@@ -111,9 +130,11 @@ public:
         envelope["data"] = tamper.dataAfterSigning.value_or(data);
         envelope["timestamp"] = timestamp;
         envelope["signature"] = signature;
-        mLastBody = envelope.dump();
-        return Parse(PostRaw(mLastBody).second);
+        return envelope.dump();
     }
+
+    /// The body of the last Send.
+    const std::string& LastBody() const { return mLastBody; }
 
     /// Posts the last signed body again, byte for byte; the parsed reply.
     Json Resend() { return Parse(PostRaw(mLastBody).second); }
