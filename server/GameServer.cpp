@@ -14,6 +14,7 @@
 #include <microhttpd.h>
 #include <nlohmann/json.hpp>
 
+#include "server/Canonical.h"
 #include "server/CommandHandler.h"
 #include "server/ReplayCache.h"
 #include "server/RequestSigner.h"
@@ -131,8 +132,14 @@ struct GameServer::Impl {
             if (in) {
                 std::ostringstream text;
                 text << in.rdbuf();
-                const auto file = nlohmann::ordered_json::parse(text.str(), nullptr, false);
-                if (file.is_discarded() || !file.is_object()) {
+                bool tooDeep = false;
+                const nlohmann::ordered_json::parser_callback_t depthLimit =
+                    [&tooDeep](int depth, nlohmann::ordered_json::parse_event_t, nlohmann::ordered_json&) {
+                        tooDeep = tooDeep || depth > static_cast<int>(Canonical::kMaxDepth);
+                        return !tooDeep;
+                    };
+                const auto file = nlohmann::ordered_json::parse(text.str(), depthLimit, false);
+                if (tooDeep || file.is_discarded() || !file.is_object()) {
                     error = "switch file is not a JSON object: " + options.switchesPath;
                     return false;
                 }

@@ -50,23 +50,26 @@ void RunLoad(benchmark::State& state, Load load)
         clients.back()->Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"CharName", "bench"}, {"GoldStr", "0"}});
     }
     std::atomic<int> failures{0};
+    std::atomic<int64_t> sequence{0};
     for (auto _ : state) {
         std::vector<std::thread> threads;
         for (int t = 0; t < kClientThreads; ++t) {
             threads.emplace_back([&, t] {
                 TestClient& client = *clients[t];
                 for (int r = 0; r < kRequestsPerThread; ++r) {
+                    // Every request differs ("n" is read by no command), so none is answered as a repeat.
+                    const int64_t n = sequence.fetch_add(1);
                     Json reply;
                     switch (load) {
                     case Load::ServerTime:
-                        reply = client.Send("GET_SERVER_TIME");
+                        reply = client.Send("GET_SERVER_TIME", {{"n", n}});
                         break;
                     case Load::PartialUpload:
-                        reply = client.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 1}, {"GoldStr", std::to_string(r)}});
+                        reply = client.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 1}, {"GoldStr", std::to_string(n)}});
                         break;
                     case Load::RankUpdateAndQuery:
-                        reply = (r % 2 == 0) ? client.Send("UPDATE_RANK", {{"rankScore", r}, {"rankType", 2}})
-                                             : client.Send("GET_RANK", {{"top", 50}, {"step", 50}, {"rankType", 2}});
+                        reply = (r % 2 == 0) ? client.Send("UPDATE_RANK", {{"rankScore", r}, {"rankType", 2}, {"n", n}})
+                                             : client.Send("GET_RANK", {{"top", 50}, {"step", 50}, {"rankType", 2}, {"n", n}});
                         break;
                     }
                     if (reply.value("code", 0) != 200) {
