@@ -628,11 +628,9 @@ TEST_F(GameServerTest, SlowAndIdleConnectionsDoNotStopOtherClients)
 
 TEST_F(GameServerTest, ABurstOfConnectionsIsServedAndKeptAliveConnectionsServeOn)
 {
+    // Connects started all at once wait in the listen queue, none is reset.
     constexpr int kBurst = 300;
-    std::vector<RawConnection> burst;
-    for (int i = 0; i < kBurst; ++i) {
-        burst.emplace_back(mServer.port());
-    }
+    std::vector<RawConnection> burst = RawConnection::ConnectAtOnce(mServer.port(), kBurst);
     const std::string get = "GET /web/config/android-1.0.5.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     for (auto& connection : burst) {
         ASSERT_TRUE(connection.ok());

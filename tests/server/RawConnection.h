@@ -4,15 +4,18 @@
 // purpose: half-written headers, bodies far over the cap, many connections held at once.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace servertest {
 
@@ -30,6 +33,42 @@ public:
             mFd = -1;
         }
     }
+    /// count connections started all at once (non-blocking), before the peer has accepted any of
+    /// them; each is ok() once its connect completed within the time.
+    static std::vector<RawConnection> ConnectAtOnce(int port, int count,
+                                                    std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        std::vector<RawConnection> all;
+        for (int i = 0; i < count; ++i) {
+            RawConnection c;
+            c.mFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (c.mFd >= 0 && ::connect(c.mFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 &&
+                errno != EINPROGRESS) {
+                ::close(c.mFd);
+                c.mFd = -1;
+            }
+            all.push_back(std::move(c));
+        }
+        for (auto& c : all) {
+            if (c.mFd < 0) continue;
+            pollfd waiting{c.mFd, POLLOUT, 0};
+            int error = 0;
+            socklen_t length = sizeof(error);
+            if (::poll(&waiting, 1, static_cast<int>(timeout.count())) != 1 ||
+                ::getsockopt(c.mFd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+                ::close(c.mFd);
+                c.mFd = -1;
+                continue;
+            }
+            ::fcntl(c.mFd, F_SETFL, ::fcntl(c.mFd, F_GETFL) & ~O_NONBLOCK);
+        }
+        return all;
+    }
+
     ~RawConnection()
     {
         if (mFd >= 0) {
@@ -99,6 +138,8 @@ public:
     }
 
 private:
+    RawConnection() = default;
+
     // Reads what is there; false on close, error or time-out.
     bool Fill(std::chrono::milliseconds timeout)
     {
