@@ -1,5 +1,6 @@
 #include "server/CommandHandler.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdint>
@@ -305,7 +306,7 @@ std::string CommandHandler::Handle(std::string_view body)
         std::string reply;
         switch (mReplies.Begin(signature->text, now, *seconds + mWindow + 1, reply)) {
         case ReplayCache::State::Replay:
-            Log(request, kOk, "repeat");
+            Log(request, std::atoi(reply.c_str() + std::min<std::size_t>(reply.size(), 8)), "repeat");
             return reply;
         case ReplayCache::State::Full:
             Log(request, kBusy);

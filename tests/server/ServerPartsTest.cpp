@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "server/RecordRules.h"
+#include "server/ReplayCache.h"
 #include "server/ServerConfig.h"
 #include "server/ServerStore.h"
 #include "server/SessionTable.h"
@@ -186,4 +191,52 @@ TEST(RecordRules, KnowsTheRecordsFieldsAndTheirKinds)
     EXPECT_FALSE(RecordRules::Accepts("DailyRefreshTime", 2147483648ll));
     EXPECT_TRUE(RecordRules::Accepts("TaskDailyData", nullptr));
     EXPECT_FALSE(RecordRules::Accepts("GoldStr", nullptr));
+}
+
+TEST(ReplayCache, OneCopyRunsAndEveryOtherGetsItsReply)
+{
+    server::ReplayCache cache;
+    using State = server::ReplayCache::State;
+    // Many threads with the same signature at once: one runs, the rest wait for its reply.
+    std::atomic<int> runs{0};
+    std::atomic<int> replays{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 12; ++i) {
+        threads.emplace_back([&] {
+            std::string reply;
+            const State state = cache.Begin("sig-a", 1000, 1301, reply);
+            if (state == State::Run) {
+                ++runs;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                cache.Finish("sig-a", "first", true);
+            } else if (state == State::Replay && reply == "first") {
+                ++replays;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(replays, 11);
+
+    // A reply not kept (a server error) lets the next copy run again.
+    std::string reply;
+    ASSERT_EQ(cache.Begin("sig-b", 1000, 1301, reply), State::Run);
+    cache.Finish("sig-b", "error", false);
+    EXPECT_EQ(cache.Begin("sig-b", 1000, 1301, reply), State::Run);
+    cache.Finish("sig-b", "ok", true);
+
+    // Once its timestamp has left the window a signature is forgotten (it would be refused anyway).
+    EXPECT_EQ(cache.size(), 2u);
+    ASSERT_EQ(cache.Begin("sig-c", 1302, 1603, reply), State::Run);
+    cache.Finish("sig-c", "ok", true);
+    EXPECT_EQ(cache.size(), 1u);
+
+    // Past its byte budget the cache refuses rather than forgetting replies early.
+    server::ReplayCache small(600);
+    ASSERT_EQ(small.Begin("sig-1", 1000, 1301, reply), State::Run);
+    small.Finish("sig-1", std::string(300, 'r'), true);
+    EXPECT_EQ(small.Begin("sig-2", 1000, 1301, reply), State::Full);
+    EXPECT_EQ(small.Begin("sig-1", 1000, 1301, reply), State::Replay);
 }
