@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -52,6 +53,8 @@ private:
     struct Frame {
         Token token;
         std::string key;
+        // Where each key of an object sits, so that a body of many keys costs linear time.
+        std::unordered_map<std::string, std::size_t> places;
     };
 
     static Token Scalar(Token::Kind kind, std::string text)
@@ -64,12 +67,13 @@ private:
 
     bool Open(Token::Kind kind)
     {
-        // Requests nest two or three levels; a deep text is refused before it can exhaust the stack.
+        // Requests nest two or three levels; a deep text is refused before it can exhaust the stack
+        // of the recursive walks over the tree.
         if (mFrames.size() >= Canonical::kMaxDepth) {
             mError = "JSON nested too deeply";
             return false;
         }
-        mFrames.push_back({Scalar(kind, ""), {}});
+        mFrames.push_back({Scalar(kind, ""), {}, {}});
         return true;
     }
 
@@ -91,11 +95,10 @@ private:
             parent.token.items.push_back(std::move(value));
             return true;
         }
-        for (auto& member : parent.token.members) {
-            if (member.first == parent.key) {
-                member.second = std::move(value);
-                return true;
-            }
+        const auto [place, isNew] = parent.places.emplace(parent.key, parent.token.members.size());
+        if (!isNew) {
+            parent.token.members[place->second].second = std::move(value);
+            return true;
         }
         parent.token.members.emplace_back(parent.key, std::move(value));
         return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,7 +30,7 @@ public:
     };
 
     /// Deepest nesting of objects and arrays that Parse accepts.
-    static constexpr std::size_t kMaxDepth = 32;
+    static constexpr std::size_t kMaxDepth = 128;
 
     /// Parses JSON text keeping number lexemes; false with an error text when it is not JSON.
     static bool Parse(std::string_view json, Token& out, std::string* error = nullptr);

@@ -1,6 +1,8 @@
 #include "server/CommandHandler.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -8,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "server/Canonical.h"
+#include "server/RecordRules.h"
+#include "server/ReplayCache.h"
 #include "server/RequestSigner.h"
 #include "server/ServerStore.h"
 #include "server/SessionTable.h"
@@ -100,14 +104,75 @@ std::string StringField(const Json& data, const char* key)
     return (found != data.end() && found->is_string()) ? found->get<std::string>() : std::string();
 }
 
-// The record as stored; a broken stored text counts as empty rather than failing the request.
+// The record as stored; a broken or over-deep stored text counts as empty rather than failing the request.
 Json ParseRecord(const std::string& text)
 {
-    Json record = Json::parse(text, nullptr, false);
-    if (record.is_discarded() || !record.is_object()) {
+    bool tooDeep = false;
+    const Json::parser_callback_t depthLimit = [&tooDeep](int depth, Json::parse_event_t, Json&) {
+        if (depth > static_cast<int>(Canonical::kMaxDepth)) {
+            tooDeep = true;
+        }
+        return !tooDeep;
+    };
+    Json record = Json::parse(text, depthLimit, false);
+    if (tooDeep || record.is_discarded() || !record.is_object()) {
         return Json::object();
     }
     return record;
+}
+
+// The parsed body as a JSON value, without parsing the text a second time.
+Json ToJson(const Canonical::Token& token)
+{
+    using Kind = Canonical::Token::Kind;
+    switch (token.kind) {
+    case Kind::Null:
+        return nullptr;
+    case Kind::Boolean:
+        return token.text == "true";
+    case Kind::Integer:
+        if (!token.text.empty() && token.text[0] == '-') {
+            return static_cast<int64_t>(std::strtoll(token.text.c_str(), nullptr, 10));
+        }
+        return static_cast<uint64_t>(std::strtoull(token.text.c_str(), nullptr, 10));
+    case Kind::Float:
+        return std::strtod(token.text.c_str(), nullptr);
+    case Kind::String:
+        return token.text;
+    case Kind::Object: {
+        Json object = Json::object();
+        for (const auto& [key, value] : token.members) {
+            object[key] = ToJson(value);
+        }
+        return object;
+    }
+    case Kind::Array: {
+        Json array = Json::array();
+        for (const auto& item : token.items) {
+            array.push_back(ToJson(item));
+        }
+        return array;
+    }
+    }
+    return nullptr;
+}
+
+// The record fields of a CREATE or UPLOAD with the stored uid; false with why when a key or kind is refused.
+bool RecordPart(const Json& data, uint32_t uid, Json& out, std::string& why)
+{
+    out = Json::object();
+    for (const auto& [key, value] : data.items()) {
+        if (IsNonRecordKey(key)) {
+            continue;
+        }
+        if (!RecordRules::Accepts(key, value, &why)) {
+            return false;
+        }
+        out[key] = value;
+    }
+    // The peer's uid is the record's, whatever the client holds.
+    out["Uid"] = uid;
+    return true;
 }
 
 std::string NameOf(const Json& record)
@@ -141,9 +206,9 @@ CommandHandler::Request Rejected(const std::string& op, const Canonical::Token& 
 
 } // namespace
 
-CommandHandler::CommandHandler(ServerStore& store, SessionTable& sessions, std::string signKey,
+CommandHandler::CommandHandler(ServerStore& store, SessionTable& sessions, ReplayCache& replies, std::string signKey,
                                int64_t timestampWindow)
-    : mStore(store), mSessions(sessions), mSignKey(std::move(signKey)), mWindow(timestampWindow)
+    : mStore(store), mSessions(sessions), mReplies(replies), mSignKey(std::move(signKey)), mWindow(timestampWindow)
 {
 }
 
@@ -228,11 +293,7 @@ std::string CommandHandler::Handle(std::string_view body)
         }
         Request request;
         request.op = op->text;
-        Json parsed = Json::parse(body.begin(), body.end(), nullptr, false);
-        if (parsed.is_discarded() || !parsed.is_object() || !parsed["data"].is_object()) {
-            return ErrorBody(kBadRequest, "body is not a JSON object");
-        }
-        request.data = std::move(parsed["data"]);
+        request.data = ToJson(*data);
         request.device = StringField(request.data, "token");
         if (mMaintenance) {
             Log(request, kMaintenance);
@@ -241,7 +302,28 @@ std::string CommandHandler::Handle(std::string_view body)
         if (request.device.empty() || request.device.size() > kMaxDeviceIdLength) {
             return ErrorBody(kBadRequest, "no device id in \"token\"");
         }
-        return Dispatch(request);
+        // A signature can come again only while its timestamp is accepted; the reply is kept that long.
+        std::string reply;
+        switch (mReplies.Begin(signature->text, now, *seconds + mWindow + 1, reply)) {
+        case ReplayCache::State::Replay:
+            Log(request, std::atoi(reply.c_str() + std::min<std::size_t>(reply.size(), 8)), "repeat");
+            return reply;
+        case ReplayCache::State::Full:
+            Log(request, kBusy);
+            return ErrorBody(kBusy, "busy, try again");
+        case ReplayCache::State::Run:
+            break;
+        }
+        try {
+            reply = Dispatch(request);
+        } catch (...) {
+            mReplies.Finish(signature->text, {}, false);
+            throw;
+        }
+        // A server error changed nothing, so a repeat may try again.
+        const bool keep = reply.rfind("{\"code\":500,", 0) != 0;
+        mReplies.Finish(signature->text, reply, keep);
+        return reply;
     } catch (const std::exception& ex) {
         return ErrorBody(kServerError, std::string("server error: ") + ex.what());
     }
@@ -307,51 +389,67 @@ std::string CommandHandler::Login(Request& request)
 
 std::string CommandHandler::Create(Request& request)
 {
-    const uint32_t uid = request.uid;
-    const Json& data = request.data;
-    const bool stored = mStore.EditRecord(uid, [&](std::string& record, std::string& name) {
-        Json whole = Json::object();
-        for (const auto& [key, value] : data.items()) {
-            if (!IsNonRecordKey(key)) {
-                whole[key] = value;
-            }
-        }
-        whole["Uid"] = uid;
-        record = Dump(whole);
-        name = NameOf(whole);
-        return true;
-    });
-    Log(request, stored ? kOk : kServerError);
-    return stored ? OkBody() : ErrorBody(kServerError, "cannot store the record");
+    Json record;
+    std::string why;
+    if (!RecordPart(request.data, request.uid, record, why)) {
+        Log(request, kBadRecord, why);
+        return ErrorBody(kBadRecord, "record refused: " + why);
+    }
+    const std::string text = Dump(record);
+    if (text.size() > RecordRules::kMaxRecordBytes) {
+        Log(request, kTooLarge, "record");
+        return ErrorBody(kTooLarge, "record too large");
+    }
+    switch (mStore.CreateRecord(request.uid, text, NameOf(record))) {
+    case ServerStore::WriteResult::Stored:
+        Log(request, kOk);
+        return OkBody();
+    case ServerStore::WriteResult::RecordExists:
+        Log(request, kRecordExists);
+        return ErrorBody(kRecordExists, "a record exists already; send UPLOAD");
+    default:
+        Log(request, kServerError);
+        return ErrorBody(kServerError, "cannot store the record");
+    }
 }
 
 std::string CommandHandler::Upload(Request& request)
 {
     const uint32_t uid = request.uid;
     const Json& data = request.data;
-    bool changed = false;
-    const bool stored = mStore.EditRecord(uid, [&](std::string& record, std::string& name) {
-        Json merged = ParseRecord(record);
-        for (const auto& [key, value] : data.items()) {
-            if (!IsNonRecordKey(key) && key != "Uid") {
-                merged[key] = value;
-                changed = true;
+    Json patch;
+    std::string why;
+    if (!RecordPart(data, uid, patch, why)) {
+        Log(request, kBadRecord, why);
+        return ErrorBody(kBadRecord, "record refused: " + why);
+    }
+    if (patch.size() > 1) {
+        const std::string text = Dump(patch);
+        std::optional<std::string> name;
+        if (patch.contains("CharName")) {
+            name = NameOf(patch);
+        }
+        // Every field (Uid counted) makes a whole record, as the saves at pause and quit send it.
+        const bool whole = patch.size() == RecordRules::FieldCount();
+        switch (mStore.PatchRecord(uid, text, name, RecordRules::kMaxRecordBytes, whole)) {
+        case ServerStore::WriteResult::Stored:
+            break;
+        case ServerStore::WriteResult::NoRecord:
+            if (data.contains("idfa") || data.contains("gaid")) {
+                mStore.SetDeviceInfo(uid, StringField(data, "idfa"), StringField(data, "gaid"));
             }
+            Log(request, kNoRecord);
+            return ErrorBody(kNoRecord, "no record yet; send CREATE first");
+        case ServerStore::WriteResult::TooLarge:
+            Log(request, kTooLarge, "record");
+            return ErrorBody(kTooLarge, "record too large");
+        default:
+            Log(request, kServerError);
+            return ErrorBody(kServerError, "cannot store the record");
         }
-        if (!changed) {
-            return false;
-        }
-        merged["Uid"] = uid;
-        record = Dump(merged);
-        name = NameOf(merged);
-        return true;
-    });
+    }
     if (data.contains("idfa") || data.contains("gaid")) {
         mStore.SetDeviceInfo(uid, StringField(data, "idfa"), StringField(data, "gaid"));
-    }
-    if (changed && !stored) {
-        Log(request, kServerError);
-        return ErrorBody(kServerError, "cannot store the record");
     }
     Log(request, kOk);
     return OkBody();

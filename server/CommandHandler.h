@@ -8,6 +8,7 @@
 
 namespace server {
 
+class ReplayCache;
 class ServerStore;
 class SessionTable;
 
@@ -24,16 +25,29 @@ public:
         kBadSignature = 401,
         kStaleTimestamp = 403,
         kUnknownCommand = 404,
+        /// CREATE over a stored record that already holds "CharLevel": nothing is replaced.
+        kRecordExists = 409,
+        /// A partial UPLOAD for a player whose record was never created: the record part is not
+        /// stored (the device ids are).
+        kNoRecord = 412,
+        /// The body, or the record it would leave stored, is over its cap.
         kTooLarge = 413,
+        /// CREATE or UPLOAD with a key that is not a record field, or a field of the wrong JSON kind;
+        /// nothing of the request is stored.
+        kBadRecord = 422,
         kServerError = 500,
+        /// Too many recent replies are held to answer repeats; try again shortly.
+        kBusy = 503,
     };
 
     /// Receives one line per request; lines never hold the key or a whole device id.
     using LogSink = std::function<void(const std::string& line)>;
 
-    CommandHandler(ServerStore& store, SessionTable& sessions, std::string signKey, int64_t timestampWindow);
+    CommandHandler(ServerStore& store, SessionTable& sessions, ReplayCache& replies, std::string signKey,
+                   int64_t timestampWindow);
 
-    /// Answers one request body with a JSON reply text; never throws.
+    /// Answers one request body with a JSON reply text; never throws. A signed request seen before
+    /// (the same signature) gets the reply of the first and changes nothing.
     std::string Handle(std::string_view body);
 
     /// Answers every command with 206 while on.
@@ -69,6 +83,7 @@ private:
 
     ServerStore& mStore;
     SessionTable& mSessions;
+    ReplayCache& mReplies;
     std::string mSignKey;
     int64_t mWindow;
     std::atomic<bool> mMaintenance{false};

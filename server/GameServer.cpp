@@ -1,16 +1,22 @@
 #include "server/GameServer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
-#include <thread>
 
-#include <httplib.h>
+#include <microhttpd.h>
 #include <nlohmann/json.hpp>
 
+#include "server/Canonical.h"
 #include "server/CommandHandler.h"
+#include "server/ReplayCache.h"
 #include "server/RequestSigner.h"
 #include "server/ServerStore.h"
 #include "server/SessionTable.h"
@@ -21,9 +27,14 @@ namespace {
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 constexpr const char* kHost = "127.0.0.1";
-// Idle keep-alive connections hold a worker; a short timeout keeps Stop quick and workers free.
-constexpr time_t kKeepAliveSeconds = 1;
-constexpr time_t kReadWriteSeconds = 5;
+// A connection that sends nothing for this long is closed. Slow or idle connections only cost a
+// slot in the event loop, never a thread, so a generous value keeps the game's kept-alive link.
+constexpr unsigned kIdleTimeoutSeconds = 15;
+// Connections served at once; past this new ones wait in the listen queue.
+constexpr unsigned kConnectionLimit = 4000;
+constexpr unsigned kListenBacklog = 4096;
+// Room for the request line and headers of one request (the game's are a few hundred bytes).
+constexpr std::size_t kConnectionMemory = 64u * 1024u;
 
 // The switch values served when no file gives others; the same as the game's own defaults.
 nlohmann::ordered_json DefaultSwitches()
@@ -37,17 +48,31 @@ nlohmann::ordered_json DefaultSwitches()
     return switches;
 }
 
-// Route patterns are regular expressions; configured paths are matched literally.
-std::string RegexEscape(const std::string& text)
+// "<root>config/(android|ios|dev)-<name>.json": the remote switch files the game asks for.
+bool IsSwitchFilePath(std::string_view path, std::string_view root)
 {
-    std::string out;
-    for (char c : text) {
-        if (std::string_view(".^$|()[]{}*+?\\").find(c) != std::string_view::npos) {
-            out += '\\';
-        }
-        out += c;
+    if (root.empty() || path.substr(0, root.size()) != root) {
+        return false;
     }
-    return out;
+    std::string_view rest = path.substr(root.size());
+    constexpr std::string_view kDir = "config/";
+    if (rest.substr(0, kDir.size()) != kDir) {
+        return false;
+    }
+    rest.remove_prefix(kDir.size());
+    bool prefixed = false;
+    for (std::string_view prefix : {"android-", "ios-", "dev-"}) {
+        if (rest.substr(0, prefix.size()) == prefix) {
+            rest.remove_prefix(prefix.size());
+            prefixed = true;
+            break;
+        }
+    }
+    constexpr std::string_view kExt = ".json";
+    if (!prefixed || rest.size() <= kExt.size() || rest.substr(rest.size() - kExt.size()) != kExt) {
+        return false;
+    }
+    return rest.find('/') == std::string_view::npos;
 }
 
 std::string StatusMessage(int status)
@@ -68,13 +93,20 @@ std::string StatusMessage(int status)
 
 } // namespace
 
+// One request in flight on a connection: what it asks for and its body so far.
+struct PendingRequest {
+    enum class Kind { Api, Switches, NotFound };
+    Kind kind = Kind::Api;
+    std::string body;
+};
+
 struct GameServer::Impl {
     Options options;
     ServerStore store;
     SessionTable sessions;
+    ReplayCache replies;
     std::unique_ptr<CommandHandler> handler;
-    std::unique_ptr<httplib::Server> http;
-    std::thread listener;
+    MHD_Daemon* daemon = nullptr;
     std::atomic<bool> running{false};
     std::atomic<int> port{0};
     std::atomic<bool> maintenance{false};
@@ -88,7 +120,6 @@ struct GameServer::Impl {
     {
         lastError = error;
         handler.reset();
-        http.reset();
         store.Close();
         return false;
     }
@@ -101,8 +132,14 @@ struct GameServer::Impl {
             if (in) {
                 std::ostringstream text;
                 text << in.rdbuf();
-                const auto file = nlohmann::ordered_json::parse(text.str(), nullptr, false);
-                if (file.is_discarded() || !file.is_object()) {
+                bool tooDeep = false;
+                const nlohmann::ordered_json::parser_callback_t depthLimit =
+                    [&tooDeep](int depth, nlohmann::ordered_json::parse_event_t, nlohmann::ordered_json&) {
+                        tooDeep = tooDeep || depth > static_cast<int>(Canonical::kMaxDepth);
+                        return !tooDeep;
+                    };
+                const auto file = nlohmann::ordered_json::parse(text.str(), depthLimit, false);
+                if (tooDeep || file.is_discarded() || !file.is_object()) {
                     error = "switch file is not a JSON object: " + options.switchesPath;
                     return false;
                 }
@@ -122,32 +159,107 @@ struct GameServer::Impl {
         std::fprintf(stderr, "[server] %s\n", line.c_str());
     }
 
-    void Route()
+    static MHD_Result Reply(MHD_Connection* connection, unsigned status, const std::string& body)
     {
-        const auto api = [this](const httplib::Request& req, httplib::Response& res) {
-            res.status = 200;
-            res.set_content(handler->Handle(req.body), kJsonType);
-        };
-        const std::string apiPath = options.apiPath.empty() ? "/" : options.apiPath;
-        http->Post(RegexEscape(apiPath), api);
-        if (apiPath.size() > 1 && apiPath.back() == '/') {
-            http->Post(RegexEscape(apiPath.substr(0, apiPath.size() - 1)), api);
+        MHD_Response* response =
+            MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+        if (response == nullptr) {
+            return MHD_NO;
         }
-        if (!options.configRootPath.empty()) {
-            const std::string pattern = RegexEscape(options.configRootPath) + "config/(android|ios|dev)-[^/]+\\.json";
-            http->Get(pattern, [this](const httplib::Request&, httplib::Response& res) {
-                std::lock_guard lock(switchesMutex);
-                res.status = 200;
-                res.set_content(switchesText, kJsonType);
-            });
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, kJsonType);
+        const MHD_Result queued = MHD_queue_response(connection, status, response);
+        MHD_destroy_response(response);
+        return queued;
+    }
+
+    static MHD_Result ReplyError(MHD_Connection* connection, unsigned status)
+    {
+        return Reply(connection, status, CommandHandler::ErrorBody(static_cast<int>(status), StatusMessage(static_cast<int>(status))));
+    }
+
+    bool IsApiPath(std::string_view path) const
+    {
+        const std::string_view api = options.apiPath.empty() ? std::string_view("/") : std::string_view(options.apiPath);
+        if (path == api) {
+            return true;
         }
-        http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-            res.set_content(CommandHandler::ErrorBody(res.status, StatusMessage(res.status)), kJsonType);
-        });
-        http->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            res.status = 500;
-            res.set_content(CommandHandler::ErrorBody(CommandHandler::kServerError, "server error"), kJsonType);
-        });
+        return api.size() > 1 && api.back() == '/' && path == api.substr(0, api.size() - 1);
+    }
+
+    // Called by the event loop: once when the headers are in, once per piece of body, once at the end.
+    MHD_Result Answer(MHD_Connection* connection, const char* url, const char* method, const char* uploadData,
+                      size_t* uploadSize, void** state)
+    {
+        const std::string_view path(url != nullptr ? url : "");
+        const bool isPost = std::strcmp(method, MHD_HTTP_METHOD_POST) == 0;
+        if (*state == nullptr) {
+            auto pending = std::make_unique<PendingRequest>();
+            if (isPost && IsApiPath(path)) {
+                // A declared length over the cap is refused before any of the body is read.
+                const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+                if (length != nullptr && std::strtoull(length, nullptr, 10) > options.maxBodyBytes) {
+                    return ReplyError(connection, 413);
+                }
+            } else {
+                pending->kind = std::strcmp(method, MHD_HTTP_METHOD_GET) == 0 && IsSwitchFilePath(path, options.configRootPath)
+                                    ? PendingRequest::Kind::Switches
+                                    : PendingRequest::Kind::NotFound;
+                // A body nobody reads is not waited for: answer now (the connection closes after it).
+                const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+                const bool hasBody = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr ||
+                                     (length != nullptr && std::strtoull(length, nullptr, 10) > 0);
+                if (hasBody) {
+                    return pending->kind == PendingRequest::Kind::Switches ? ReplySwitches(connection) : ReplyError(connection, 404);
+                }
+            }
+            // Answered at the last call, once the request is complete, so the connection stays open.
+            *state = pending.release();
+            return MHD_YES;
+        }
+        auto* pending = static_cast<PendingRequest*>(*state);
+        if (pending->kind == PendingRequest::Kind::Switches) {
+            return ReplySwitches(connection);
+        }
+        if (pending->kind == PendingRequest::Kind::NotFound) {
+            return ReplyError(connection, 404);
+        }
+        if (*uploadSize != 0) {
+            if (pending->body.size() + *uploadSize > options.maxBodyBytes) {
+                // A body without a declared length grew past the cap: drop the connection rather
+                // than read the rest of it.
+                return MHD_NO;
+            }
+            pending->body.append(uploadData, *uploadSize);
+            *uploadSize = 0;
+            return MHD_YES;
+        }
+        try {
+            return Reply(connection, 200, handler->Handle(pending->body));
+        } catch (const std::exception&) {
+            return Reply(connection, 500, CommandHandler::ErrorBody(CommandHandler::kServerError, "server error"));
+        }
+    }
+
+    MHD_Result ReplySwitches(MHD_Connection* connection)
+    {
+        std::string text;
+        {
+            std::lock_guard lock(switchesMutex);
+            text = switchesText;
+        }
+        return Reply(connection, 200, text);
+    }
+
+    static MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,
+                                const char*, const char* uploadData, size_t* uploadSize, void** state)
+    {
+        return static_cast<Impl*>(cls)->Answer(connection, url, method, uploadData, uploadSize, state);
+    }
+
+    static void OnCompleted(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode)
+    {
+        delete static_cast<PendingRequest*>(*state);
+        *state = nullptr;
     }
 };
 
@@ -182,7 +294,8 @@ bool GameServer::Start(const Options& options)
     impl.sessions.Clear();
     impl.maintenance = options.maintenance;
     impl.clockOffset = options.clockOffsetSeconds;
-    impl.handler = std::make_unique<CommandHandler>(impl.store, impl.sessions, options.signKey,
+    impl.replies.Clear();
+    impl.handler = std::make_unique<CommandHandler>(impl.store, impl.sessions, impl.replies, options.signKey,
                                                     options.timestampWindowSeconds);
     impl.handler->SetMaintenance(impl.maintenance);
     impl.handler->SetClockOffset(impl.clockOffset);
@@ -190,47 +303,29 @@ bool GameServer::Start(const Options& options)
         impl.handler->SetLog([&impl](const std::string& line) { impl.Log(line); });
     }
 
-    impl.http = std::make_unique<httplib::Server>();
-    const auto threads = static_cast<std::size_t>(options.threads);
-    impl.http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    impl.http->set_payload_max_length(options.maxBodyBytes);
-    impl.http->set_keep_alive_timeout(kKeepAliveSeconds);
-    // Replies go out as header and body writes; without this each small reply waits for a delayed ACK.
-    impl.http->set_tcp_nodelay(true);
-    // The library's default also sets SO_REUSEPORT, which would let a second peer share a taken port.
-    impl.http->set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    });
-    impl.http->set_read_timeout(kReadWriteSeconds, 0);
-    impl.http->set_write_timeout(kReadWriteSeconds, 0);
-    impl.Route();
-
-    int bound = options.port;
-    if (options.port == 0) {
-        bound = impl.http->bind_to_any_port(kHost);
-    } else if (!impl.http->bind_to_port(kHost, options.port)) {
-        bound = -1;
-    }
-    if (bound <= 0) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(options.port));
+    inet_pton(AF_INET, kHost, &address.sin_addr);
+    // One event loop (epoll) per pool thread: a connection costs a slot, not a thread, so slow or
+    // idle clients cannot take the workers away from the others.
+    const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL;
+    impl.daemon = MHD_start_daemon(
+        flags, static_cast<uint16_t>(options.port), nullptr, nullptr, &Impl::OnRequest, &impl,
+        MHD_OPTION_SOCK_ADDR, reinterpret_cast<const sockaddr*>(&address),
+        MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(options.threads),
+        MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit,
+        MHD_OPTION_CONNECTION_TIMEOUT, kIdleTimeoutSeconds,
+        MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
+        MHD_OPTION_NOTIFY_COMPLETED, &Impl::OnCompleted, nullptr,
+        MHD_OPTION_END);
+    if (impl.daemon == nullptr) {
         return impl.Fail("cannot listen on " + std::string(kHost) + ":" + std::to_string(options.port));
     }
-    impl.port = bound;
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(impl.daemon, MHD_DAEMON_INFO_BIND_PORT);
+    impl.port = info != nullptr ? info->port : options.port;
     impl.running = true;
-    httplib::Server* http = impl.http.get();
-    impl.listener = std::thread([http] { http->listen_after_bind(); });
-    // A stop that comes before the accept loop runs would be lost, so Start returns only once it runs.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!http->is_running() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!http->is_running()) {
-        impl.running = false;
-        http->stop();
-        impl.listener.join();
-        impl.port = 0;
-        return impl.Fail("the accept loop did not start");
-    }
     if (options.log) {
         impl.Log("listening on " + ApiUrl());
     }
@@ -243,11 +338,8 @@ void GameServer::Stop()
     if (!impl.running.exchange(false)) {
         return;
     }
-    impl.http->stop();
-    if (impl.listener.joinable()) {
-        impl.listener.join();
-    }
-    impl.http.reset();
+    MHD_stop_daemon(impl.daemon);
+    impl.daemon = nullptr;
     impl.handler.reset();
     impl.store.Close();
     impl.sessions.Clear();

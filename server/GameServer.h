@@ -35,7 +35,7 @@ public:
         int64_t timestampWindowSeconds = 300;
         /// Largest accepted request body.
         std::size_t maxBodyBytes = 8u * 1024u * 1024u;
-        /// Worker threads that serve connections.
+        /// Event-loop threads; each serves many connections at once.
         int threads = 8;
         /// Writes one line per request to stderr (never the key, never a whole device id).
         bool log = false;

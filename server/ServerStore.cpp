@@ -37,7 +37,15 @@ constexpr const char* kSelectByDevice =
     "SELECT uid, device, record, name, ctime, data_ok FROM players WHERE device = ?1";
 constexpr const char* kSelectByUid = "SELECT uid, device, record, name, ctime, data_ok FROM players WHERE uid = ?1";
 constexpr const char* kInsertPlayer = "INSERT INTO players(device, ctime) VALUES(?1, ?2)";
-constexpr const char* kUpdateRecord = "UPDATE players SET record = ?2, name = ?3 WHERE uid = ?1";
+// A record is created only over one without "CharLevel", so a late or repeated CREATE never wipes a played one.
+constexpr const char* kCreateRecord =
+    "UPDATE players SET record = ?2, name = ?3 WHERE uid = ?1 AND json_type(record, '$.CharLevel') IS NULL";
+// The stored text is merged by SQLite in place: the peer neither reads nor rewrites the whole record.
+constexpr const char* kPatchRecord =
+    "UPDATE players SET record = json_patch(record, ?2), name = IFNULL(?3, name) "
+    "WHERE uid = ?1 AND length(json_patch(record, ?2)) <= ?4 AND (?5 OR json_type(record, '$.CharLevel') IS NOT NULL)";
+constexpr const char* kHasLevel = "SELECT json_type(record, '$.CharLevel') IS NOT NULL FROM players WHERE uid = ?1";
+constexpr const char* kPlayerExists = "SELECT 1 FROM players WHERE uid = ?1";
 constexpr const char* kUpdateDevice = "UPDATE players SET idfa = ?2, gaid = ?3 WHERE uid = ?1";
 constexpr const char* kUpdateDataOk = "UPDATE players SET data_ok = ?2 WHERE device = ?1";
 constexpr const char* kSelectScore = "SELECT score FROM ranks WHERE uid = ?1 AND rank_type = ?2";
@@ -245,32 +253,72 @@ std::optional<ServerStore::Player> ServerStore::FindByDevice(const std::string& 
     return FindByDeviceLocked(device);
 }
 
-bool ServerStore::EditRecord(uint32_t uid, const RecordEdit& edit)
+bool ServerStore::PlayerExistsLocked(uint32_t uid)
+{
+    Use exists(Statement(kPlayerExists));
+    if (!exists) {
+        return false;
+    }
+    sqlite3_bind_int64(exists.get(), 1, uid);
+    return sqlite3_step(exists.get()) == SQLITE_ROW;
+}
+
+ServerStore::WriteResult ServerStore::CreateRecord(uint32_t uid, const std::string& recordJson, const std::string& name)
 {
     std::lock_guard lock(mMutex);
-    std::optional<Player> player;
     {
-        Use find(Statement(kSelectByUid));
-        if (!find) {
-            return false;
+        Use create(Statement(kCreateRecord));
+        if (!create) {
+            return WriteResult::Failed;
         }
-        sqlite3_bind_int64(find.get(), 1, uid);
-        player = ReadPlayer(find.get());
+        sqlite3_bind_int64(create.get(), 1, uid);
+        BindText(create.get(), 2, recordJson);
+        BindText(create.get(), 3, name);
+        if (sqlite3_step(create.get()) != SQLITE_DONE) {
+            return WriteResult::Failed;
+        }
+        if (sqlite3_changes(mDb) > 0) {
+            return WriteResult::Stored;
+        }
     }
-    if (!player) {
-        return false;
+    return PlayerExistsLocked(uid) ? WriteResult::RecordExists : WriteResult::UnknownPlayer;
+}
+
+ServerStore::WriteResult ServerStore::PatchRecord(uint32_t uid, const std::string& patchJson,
+                                                  const std::optional<std::string>& name, std::size_t maxBytes,
+                                                  bool whole)
+{
+    std::lock_guard lock(mMutex);
+    {
+        Use patch(Statement(kPatchRecord));
+        if (!patch) {
+            return WriteResult::Failed;
+        }
+        sqlite3_bind_int64(patch.get(), 1, uid);
+        BindText(patch.get(), 2, patchJson);
+        if (name) {
+            BindText(patch.get(), 3, *name);
+        } else {
+            sqlite3_bind_null(patch.get(), 3);
+        }
+        sqlite3_bind_int64(patch.get(), 4, static_cast<sqlite3_int64>(maxBytes));
+        sqlite3_bind_int(patch.get(), 5, whole ? 1 : 0);
+        if (sqlite3_step(patch.get()) != SQLITE_DONE) {
+            return WriteResult::Failed;
+        }
+        if (sqlite3_changes(mDb) > 0) {
+            return WriteResult::Stored;
+        }
     }
-    if (!edit(player->record, player->name)) {
-        return false;
+    Use hasLevel(Statement(kHasLevel));
+    if (!hasLevel) {
+        return WriteResult::Failed;
     }
-    Use update(Statement(kUpdateRecord));
-    if (!update) {
-        return false;
+    sqlite3_bind_int64(hasLevel.get(), 1, uid);
+    if (sqlite3_step(hasLevel.get()) != SQLITE_ROW) {
+        return WriteResult::UnknownPlayer;
     }
-    sqlite3_bind_int64(update.get(), 1, uid);
-    BindText(update.get(), 2, player->record);
-    BindText(update.get(), 3, player->name);
-    return sqlite3_step(update.get()) == SQLITE_DONE;
+    return (whole || sqlite3_column_int(hasLevel.get(), 0) != 0) ? WriteResult::TooLarge : WriteResult::NoRecord;
 }
 
 bool ServerStore::SetDeviceInfo(uint32_t uid, const std::string& idfa, const std::string& gaid)
@@ -301,6 +349,10 @@ bool ServerStore::SetDataOk(const std::string& device, bool ok)
 bool ServerStore::SubmitScore(uint32_t uid, int rankType, int64_t score)
 {
     std::lock_guard lock(mMutex);
+    // A row for an unknown uid would show on the board under an empty name and never go away.
+    if (!PlayerExistsLocked(uid)) {
+        return false;
+    }
     {
         Use current(Statement(kSelectScore));
         if (!current) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,8 +43,8 @@ public:
         std::vector<RankEntry> top;
     };
 
-    /// Edits a record in place (JSON text and the name kept beside it); false leaves it unchanged.
-    using RecordEdit = std::function<bool(std::string& record, std::string& name)>;
+    /// How a record write ended.
+    enum class WriteResult { Stored, UnknownPlayer, RecordExists, NoRecord, TooLarge, Failed };
 
     ServerStore() = default;
     ~ServerStore();
@@ -59,14 +60,22 @@ public:
     std::optional<Player> LoginDevice(const std::string& device, int64_t now, bool& created);
     /// The player of a device; empty optional when unknown or on a database error.
     std::optional<Player> FindByDevice(const std::string& device);
-    /// Runs edit on the stored record of uid atomically and stores its result; false when uid is unknown.
-    bool EditRecord(uint32_t uid, const RecordEdit& edit);
+    /// Stores a whole record (compact JSON object) for uid unless its stored record already holds
+    /// "CharLevel" (RecordExists); name is kept beside it for the leaderboards.
+    WriteResult CreateRecord(uint32_t uid, const std::string& recordJson, const std::string& name);
+    /// Merges the keys of patchJson (compact JSON object of record fields) into the stored record in
+    /// place; the result must stay within maxBytes. A name, when given, replaces the kept one. Onto a
+    /// record without "CharLevel" only when whole (NoRecord otherwise): a partial upload that overtakes
+    /// the CREATE it follows must not make a record that the CREATE may then not replace.
+    WriteResult PatchRecord(uint32_t uid, const std::string& patchJson, const std::optional<std::string>& name,
+                            std::size_t maxBytes, bool whole);
     /// Stores the advertising ids a device reported.
     bool SetDeviceInfo(uint32_t uid, const std::string& idfa, const std::string& gaid);
     /// Sets the trust flag of a device's record; false when the device is unknown.
     bool SetDataOk(const std::string& device, bool ok);
 
     /// Records a score on a board, keeping the player's best; a new best ranks after earlier equal ones.
+    /// False, with nothing stored, when uid is not a stored player.
     bool SubmitScore(uint32_t uid, int rankType, int64_t score);
     /// The top rows (score above 0, best first) and the rank of uid on a board.
     std::optional<Board> GetBoard(uint32_t uid, int rankType, int top);
@@ -83,6 +92,7 @@ private:
     bool Exec(const char* sql, std::string* error = nullptr);
     std::optional<Player> ReadPlayer(sqlite3_stmt* stmt);
     std::optional<Player> FindByDeviceLocked(const std::string& device);
+    bool PlayerExistsLocked(uint32_t uid);
 
     std::mutex mMutex;
     sqlite3* mDb = nullptr;

@@ -1,11 +1,13 @@
 #include "data/player/PlayerSimpleData.h"
 
+#include <type_traits>
 #include <vector>
 
 #include "data/config/AppConst.h"
 #include "data/player/BagItem.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
+#include "data/player/PlayerSimpleDataFields.h"
 #include "engine/data/Decimal.h"
 #include "engine/data/Record.h"
 #include "framework/DateTimeUtil.h"
@@ -15,65 +17,45 @@ using engine::DateTime;
 using engine::RecordSchema;
 using S = PlayerSimpleData;
 
+namespace {
+
+using PlayerSimpleDataFields::JsonKind;
+
+// The JSON kind a member type is written as, so that the shared field list cannot drift from the members.
+template <class M>
+constexpr JsonKind KindOfMember()
+{
+    if constexpr (std::is_same_v<M, uint32_t>) return JsonKind::UInt32;
+    else if constexpr (std::is_same_v<M, uint64_t>) return JsonKind::UInt64;
+    else if constexpr (std::is_same_v<M, int32_t>) return JsonKind::Int32;
+    else if constexpr (std::is_same_v<M, double>) return JsonKind::Number;
+    else if constexpr (std::is_same_v<M, std::string>) return JsonKind::Text;
+    else if constexpr (std::is_same_v<M, NullableString>) return JsonKind::NullableText;
+    else if constexpr (std::is_same_v<M, DateTime>) return JsonKind::Date;
+    else if constexpr (std::is_same_v<M, bool>) return JsonKind::Bool;
+}
+
+#define PSD_CHECK_KIND(name, kind)                                                  \
+    static_assert(KindOfMember<decltype(PlayerSimpleData::name)>() == JsonKind::kind, \
+                  "field list kind of " #name " does not match its member");
+#define PSD_CHECK_KIND_DEFAULT(name, kind, def) PSD_CHECK_KIND(name, kind)
+PLAYER_SIMPLE_DATA_FIELDS(PSD_CHECK_KIND, PSD_CHECK_KIND_DEFAULT, PSD_CHECK_KIND_DEFAULT)
+#undef PSD_CHECK_KIND
+#undef PSD_CHECK_KIND_DEFAULT
+
+}  // namespace
+
 const RecordSchema<PlayerSimpleData>& PlayerSimpleData::Schema()
 {
     // Fields added without a default keep the zero value of their type when a file lacks them.
+#define PSD_FIELD(name, kind) .Field(#name, &S::name)
+#define PSD_FIELD_DEFAULT(name, kind, def) .Field(#name, &S::name, def)
+#define PSD_FIELD_WITH(name, kind, routine) .FieldWith(#name, &S::name, routine)
     static const RecordSchema<S> schema =
-        RecordSchema<S>()
-            .Field("Uid", &S::Uid)
-            .FieldWith("CharName", &S::CharName, [] { return DefaultCharName(NativeUtil::GetDeviceId()); })
-            .Field("CharExpStr", &S::CharExpStr, std::string("0"))
-            .Field("CharLevel", &S::CharLevel, 1u)
-            .Field("GoldStr", &S::GoldStr, std::string("10000"))
-            .Field("TotalGoldStr", &S::TotalGoldStr, std::string("0"))
-            .Field("Gem", &S::Gem, uint64_t{0})
-            .Field("TotalGem", &S::TotalGem)
-            .Field("Signature", &S::Signature, 0u)
-            .Field("SignatureTime", &S::SignatureTime, DateTime())
-            .Field("ViewSignatureTime", &S::ViewSignatureTime, DateTime())
-            .Field("SignTableData", &S::SignTableData, std::string())
-            .Field("F", &S::F, 0u)
-            .Field("FSignatureTime", &S::FSignatureTime, DateTime())
-            .Field("LuckDraw", &S::LuckDraw, _freeLuckyNum)
-            .FieldWith("LuckDrawTime", &S::LuckDrawTime, [] { return DateTime::Now(); })
-            .Field("Stage", &S::Stage, 1u)
-            .FieldWith("BagItemsStr", &S::BagItemsStr, [] { return DefaultBagItemsStr(); })
-            .Field("MyGunMaxLevel", &S::MyGunMaxLevel, 1u)
-            .Field("CallGunId", &S::CallGunId, 1u)
-            .Field("CurEquipId", &S::CurEquipId, 1u)
-            .Field("GunBuyCntDicStr", &S::GunBuyCntDicStr, std::string())
-            .Field("PrevActiveTime", &S::PrevActiveTime)
-            .Field("DailyRefreshTime", &S::DailyRefreshTime, 0)
-            .Field("DailyTaskIDList", &S::DailyTaskIDList)
-            .Field("DailyTaskDoneList", &S::DailyTaskDoneList)
-            .Field("AchieveTaskDoneList", &S::AchieveTaskDoneList)
-            .Field("TaskTotalData", &S::TaskTotalData)
-            .Field("TaskDailyData", &S::TaskDailyData)
-            .Field("TaskTotalMixData", &S::TaskTotalMixData)
-            .Field("TaskDailyMixData", &S::TaskDailyMixData)
-            .Field("DailyFirstTotalGold", &S::DailyFirstTotalGold)
-            .Field("DailyFirstTotalDiamond", &S::DailyFirstTotalDiamond)
-            .Field("ReviveRefreshTime", &S::ReviveRefreshTime, 0)
-            .Field("DailyStageReviveNum", &S::DailyStageReviveNum, 0)
-            .Field("DailyChallengeReviveNum", &S::DailyChallengeReviveNum, 0)
-            .Field("WeaEffId", &S::WeaEffId, 200001u)
-            .Field("UnlockWeaEffL", &S::UnlockWeaEffL, std::string("200001"))
-            .Field("SpeedUpRemainingSecond", &S::SpeedUpRemainingSecond)
-            .Field("SupplyOutputSecond", &S::SupplyOutputSecond)
-            .Field("SupplyAutoMixSecond", &S::SupplyAutoMixSecond)
-            .Field("PrivilegeOutputUpId", &S::PrivilegeOutputUpId)
-            .Field("PrivilegeGunSaleId", &S::PrivilegeGunSaleId)
-            .Field("SoundToggle", &S::SoundToggle, true)
-            .Field("MusicToggle", &S::MusicToggle, true)
-            .Field("ShakeToggle", &S::ShakeToggle, true)
-            .Field("ChallengeUseCnt", &S::ChallengeUseCnt)
-            .Field("ChallengeUseTime", &S::ChallengeUseTime, DateTime())
-            .Field("FreeGoldUseCnt", &S::FreeGoldUseCnt)
-            .Field("FreeGoldUseTime", &S::FreeGoldUseTime, DateTime())
-            .Field("EquipPendantIdList", &S::EquipPendantIdList)
-            .Field("TotalPendantIdList", &S::TotalPendantIdList)
-            .Field("GuideStep", &S::GuideStep, 1)
-            .Field("KV", &S::KV, std::string("{}"));
+        RecordSchema<S>() PLAYER_SIMPLE_DATA_FIELDS(PSD_FIELD, PSD_FIELD_DEFAULT, PSD_FIELD_WITH);
+#undef PSD_FIELD
+#undef PSD_FIELD_DEFAULT
+#undef PSD_FIELD_WITH
     return schema;
 }
 

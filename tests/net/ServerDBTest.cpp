@@ -452,9 +452,10 @@ TEST_F(ServerDBTest, EachCode205ReplyStartsOneBackgroundLogin)
     EXPECT_EQ(calls.size(), judgements);
     EXPECT_EQ(GetRank(), "200");
 
-    // Two refused requests start two chains; nothing merges them.
+    // Two refused requests start two chains; nothing merges them. (Not GET_RANK 1 again: within the
+    // same second it would be the very request above, which the peer answers with its first reply.)
     peer->DropSessions();
-    ServerDB::SendGetRank(1, nullptr, nullptr);
+    ServerDB::SendGetServerTime(nullptr, nullptr);
     ServerDB::SendGetRank(2, nullptr, nullptr);
     Settle();
     Settle();

@@ -101,6 +101,36 @@ TEST(Canonical, RejectsWhatIsNotJson)
     EXPECT_TRUE(Canonical::Parse(deepestAllowed, token));
 }
 
+TEST(Canonical, AcceptsNestingUpTo128Levels)
+{
+    const auto nested = [](int depth) {
+        return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+    };
+    Canonical::Token token;
+    EXPECT_TRUE(Canonical::Parse(nested(128), token));
+    EXPECT_TRUE(Canonical::Parse(R"({"op":"SYSLOG","data":)" + nested(127) + "}", token));
+    std::string error;
+    EXPECT_FALSE(Canonical::Parse(nested(129), token, &error));
+    EXPECT_NE(error.find("deep"), std::string::npos);
+}
+
+TEST(Canonical, ARepeatedKeyKeepsItsFirstPlaceAndLastValue)
+{
+    Canonical::Token token;
+    ASSERT_TRUE(Canonical::Parse(R"({"b":1,"a":2,"b":3})", token));
+    ASSERT_EQ(token.members.size(), 2u);
+    EXPECT_EQ(token.members[0].first, "b");
+    EXPECT_EQ(token.members[0].second.text, "3");
+    // A body of many keys (each one looked up as it comes) is read whole.
+    std::string wide = "{";
+    for (int i = 0; i < 100000; ++i) {
+        wide += (i == 0 ? "\"k" : ",\"k") + std::to_string(i) + "\":0";
+    }
+    wide += "}";
+    ASSERT_TRUE(Canonical::Parse(wide, token));
+    EXPECT_EQ(token.members.size(), 100000u);
+}
+
 TEST(RequestSigner, MatchesReferenceHmacTable)
 {
     std::ifstream in(GAME_SOURCE_DIR "/tests/fixtures/runtime-cases.json");

@@ -1,5 +1,6 @@
 // The peer running for real on 127.0.0.1, driven with signed requests over HTTP.
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "server/GameServer.h"
+#include "tests/server/RawConnection.h"
 #include "tests/server/TestClient.h"
 
 using servertest::Json;
+using servertest::RawConnection;
 using servertest::Tamper;
 using servertest::TestClient;
 
@@ -364,6 +367,9 @@ TEST_F(GameServerTest, BadBodiesGetJsonErrors)
     };
     for (const auto& c : cases) {
         const auto [status, body] = a.PostRaw(c.body);
+        if (c.code == 413 && status == 0) {
+            continue;  // refused before the body was read: the connection closed under the writer
+        }
         const Json reply = TestClient::Parse(body);
         EXPECT_EQ(reply.value("code", -1), c.code) << c.what << ": HTTP " << status << " " << body.substr(0, 200);
         EXPECT_TRUE(reply.contains("msg")) << c.what;
@@ -468,4 +474,227 @@ TEST(GameServerStart, ServesManyClientsAtOnce)
     const Json board = probe.Send("GET_RANK", {{"rankType", 2}});
     EXPECT_EQ(board["data"]["infos"].size(), static_cast<std::size_t>(kClients));
     EXPECT_EQ(board["data"]["infos"][0]["score"], kRequests);
+}
+
+TEST_F(GameServerTest, ARepeatedSignatureGetsTheFirstReplyAndChangesNothing)
+{
+    TestClient a = Client("device-replay");
+    ASSERT_EQ(Code(a.Login()), 200);
+    ASSERT_EQ(Code(a.Send("CREATE", SampleRecord())), 200);
+    const Json older = a.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 6}, {"GoldStr", "100"}});
+    ASSERT_EQ(Code(older), 200);
+    const std::string olderBody = a.LastBody();
+    ASSERT_EQ(Code(a.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 7}, {"GoldStr", "200"}})), 200);
+
+    // The old upload again, inside the time window: its first reply, and the newer record stays.
+    const auto [status, reply] = a.PostRaw(olderBody);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(TestClient::Parse(reply), older);
+    Json stored = Json::parse(*mServer.PlayerRecordJson("device-replay"));
+    EXPECT_EQ(stored["GoldStr"], "200");
+    EXPECT_EQ(stored["CharLevel"], 7);
+
+    // A LOGIN sent twice gets one login token; a score sent twice is one submission.
+    const Json login = a.Send("LOGIN");
+    EXPECT_EQ(a.Resend(), login);
+    a.SetSession(login["data"]["token"]);
+    EXPECT_EQ(Code(a.Send("GET_SERVER_TIME")), 200);
+    const Json rank = a.Send("UPDATE_RANK", {{"rankScore", 5}, {"rankType", 2}});
+    EXPECT_EQ(a.Resend(), rank);
+
+    // A refused request is answered the same way again too, and what it carried is never stored.
+    const Json evil = a.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 1}, {"Evil", 1}});
+    EXPECT_EQ(Code(evil), 422);
+    EXPECT_EQ(a.Resend(), evil);
+}
+
+TEST_F(GameServerTest, StoredRecordsKeepOnlyTheRecordsOwnFieldsAndKinds)
+{
+    TestClient a = Client("device-fields");
+    ASSERT_EQ(Code(a.Login()), 200);
+    ASSERT_EQ(Code(a.Send("CREATE", SampleRecord())), 200);
+    const std::string before = *mServer.PlayerRecordJson("device-fields");
+    struct Case {
+        const char* what;
+        Json data;
+    };
+    const Case refused[] = {
+        {"unknown key", {{"Evil", "x"}}},
+        {"level as text", {{"CharLevel", "abc"}}},
+        {"level below 0", {{"CharLevel", -1}}},
+        {"level past 32 bits", {{"CharLevel", 4294967296ull}}},
+        {"level as fraction", {{"CharLevel", 1.5}}},
+        {"gem below 0", {{"Gem", -5}}},
+        {"guide step past 32 bits", {{"GuideStep", 2147483648ll}}},
+        {"gold as number", {{"GoldStr", 150}}},
+        {"toggle as number", {{"SoundToggle", 1}}},
+        {"fraction as text", {{"PrevActiveTime", "1.5"}}},
+        {"date as number", {{"SignatureTime", 20240501}}},
+        {"text as null", {{"CharName", nullptr}}},
+        {"nested object", {{"KV", {{"a", 1}}}}},
+        {"array", {{"BagItemsStr", {1, 2}}}},
+    };
+    for (const auto& c : refused) {
+        Json data = c.data;
+        const Json upload = a.Send("UPLOAD", data);
+        EXPECT_EQ(Code(upload), 422) << c.what << ": " << upload.dump();
+        EXPECT_NE(upload.value("msg", "").find("record refused"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(*mServer.PlayerRecordJson("device-fields"), before) << "nothing of a refused upload is kept";
+
+    // What the game writes is kept with its kind: nullable lists as null, whole and signed numbers.
+    const Json fine = {{"DailyTaskIDList", nullptr}, {"TaskTotalData", "1,2"}, {"DailyRefreshTime", -3},
+                       {"PrevActiveTime", 5}, {"SpeedUpRemainingSecond", 2.5}, {"CharLevel", 4294967295ull}};
+    ASSERT_EQ(Code(a.Send("UPLOAD", fine)), 200);
+    const Json data = a.Login()["data"];
+    EXPECT_FALSE(data.contains("Evil"));
+    EXPECT_EQ(data["CharLevel"], 4294967295ull);
+    EXPECT_EQ(data["TaskTotalData"], "1,2");
+    EXPECT_EQ(data["DailyRefreshTime"], -3);
+    EXPECT_EQ(data["GoldStr"], "150");
+
+    // CREATE is held to the same rules.
+    TestClient b = Client("device-fields-b");
+    ASSERT_EQ(Code(b.Login()), 200);
+    Json bad = SampleRecord();
+    bad["Evil"] = true;
+    EXPECT_EQ(Code(b.Send("CREATE", bad)), 422);
+    EXPECT_EQ(*mServer.PlayerRecordJson("device-fields-b"), "{}");
+}
+
+TEST_F(GameServerTest, CreateNeverReplacesAPlayedRecordAndRecordsHaveACap)
+{
+    TestClient a = Client("device-create-twice");
+    ASSERT_EQ(Code(a.Login()), 200);
+    // A partial upload that overtakes the CREATE it follows makes no record of its own.
+    EXPECT_EQ(Code(a.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 1}, {"idfa", ""}, {"gaid", ""}})), 412);
+    EXPECT_EQ(*mServer.PlayerRecordJson("device-create-twice"), "{}");
+    ASSERT_EQ(Code(a.Send("CREATE", SampleRecord())), 200);
+    ASSERT_EQ(Code(a.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 8}, {"GoldStr", "900"}})), 200);
+
+    Json fresh = SampleRecord();
+    fresh["CharLevel"] = 1;
+    fresh["GoldStr"] = "10000";
+    const Json second = a.Send("CREATE", fresh);
+    EXPECT_EQ(Code(second), 409) << second.dump();
+    const Json stored = Json::parse(*mServer.PlayerRecordJson("device-create-twice"));
+    EXPECT_EQ(stored["CharLevel"], 8);
+    EXPECT_EQ(stored["GoldStr"], "900");
+
+    // A record past its cap is refused whole; below it is kept.
+    const std::string big(1024u * 1024u + 1u, 'k');
+    EXPECT_EQ(Code(a.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 8}, {"KV", big}})), 413);
+    EXPECT_EQ(Code(a.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 8}, {"KV", std::string(600000, 'k')}})), 200);
+    EXPECT_EQ(Code(a.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 8}, {"SignTableData", std::string(600000, 's')}})), 413);
+    EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-create-twice"))["GoldStr"], "900");
+}
+
+TEST_F(GameServerTest, SlowAndIdleConnectionsDoNotStopOtherClients)
+{
+    // Hundreds of connections that never finish their headers, or send nothing at all.
+    std::vector<RawConnection> held;
+    for (int i = 0; i < 300; ++i) {
+        held.emplace_back(mServer.port());
+        ASSERT_TRUE(held.back().ok()) << i;
+        if (i % 2 == 0) {
+            held.back().Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+        }
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        // Eight of them send one more header line now and then, as a slow client would.
+        while (!done) {
+            for (int i = 0; i < 16; i += 2) {
+                held[static_cast<std::size_t>(i)].Send("X-Slow: 1\r\n");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    TestClient a = Client("device-beside-slow");
+    EXPECT_EQ(Code(a.Login()), 200);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(Code(a.Send("GET_SERVER_TIME")), 200) << i;
+    }
+    // A new connection per request as well.
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(Code(Client("device-beside-slow-" + std::to_string(i)).Login()), 200) << i;
+    }
+    done = true;
+    trickle.join();
+    // The slow ones finish their request in the end and are answered.
+    EXPECT_TRUE(held[0].Send("Content-Length: 2\r\n\r\n{}"));
+    EXPECT_NE(held[0].ReadReply().find("\"code\":400"), std::string::npos);
+}
+
+TEST_F(GameServerTest, ABurstOfConnectionsIsServedAndKeptAliveConnectionsServeOn)
+{
+    // Connects started all at once wait in the listen queue, none is reset.
+    constexpr int kBurst = 300;
+    std::vector<RawConnection> burst = RawConnection::ConnectAtOnce(mServer.port(), kBurst);
+    const std::string get = "GET /web/config/android-1.0.5.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    for (auto& connection : burst) {
+        ASSERT_TRUE(connection.ok());
+        ASSERT_TRUE(connection.Send(get));
+    }
+    int served = 0;
+    for (auto& connection : burst) {
+        served += connection.ReadReply().rfind("HTTP/1.1 200", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(served, kBurst);
+
+    // One connection, many requests in a row.
+    RawConnection one(mServer.port());
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(one.Send(get)) << i;
+        const std::string reply = one.ReadReply();
+        ASSERT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << i << ": " << reply.substr(0, 80);
+        EXPECT_NE(reply.find("enableRoulette"), std::string::npos);
+    }
+}
+
+TEST_F(GameServerTest, BodiesOverTheCapAreRefusedWhateverTheirEncoding)
+{
+    // A declared length over the cap is answered before any of the body is sent.
+    RawConnection declared(mServer.port());
+    ASSERT_TRUE(declared.Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                              "Content-Length: 20000000\r\n\r\n"));
+    const std::string early = declared.ReadReply();
+    EXPECT_EQ(early.rfind("HTTP/1.1 413", 0), 0u) << early.substr(0, 80);
+    EXPECT_NE(early.find("\"code\":413"), std::string::npos);
+
+    // A chunked body of 20 MB: the peer stops reading at the cap and drops the connection.
+    RawConnection chunked(mServer.port());
+    ASSERT_TRUE(chunked.Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                             "Transfer-Encoding: chunked\r\n\r\n"));
+    const std::string piece(64 * 1024, ' ');
+    char size[32];
+    std::snprintf(size, sizeof(size), "%zx\r\n", piece.size());
+    const std::string chunk = std::string(size) + piece + "\r\n";
+    std::size_t sent = 0;
+    bool refused = false;
+    while (sent < 20u * 1000u * 1000u) {
+        if (!chunked.Send(chunk)) {
+            refused = true;
+            break;
+        }
+        sent += piece.size();
+    }
+    if (!refused) {
+        // Everything fitted in the socket buffers: the end of the body finds the connection closed.
+        refused = !chunked.Send("0\r\n\r\n") || chunked.ClosedByPeer();
+    }
+    EXPECT_TRUE(refused) << "sent " << sent << " bytes";
+    EXPECT_EQ(chunked.ReadReply(std::chrono::milliseconds(200)).find("HTTP/1.1 200"), std::string::npos);
+
+    // A small signed body sent chunked is served like any other.
+    TestClient a = Client("device-chunked");
+    const std::string login = a.Sign("LOGIN");
+    RawConnection small(mServer.port());
+    char head[32];
+    std::snprintf(head, sizeof(head), "%zx\r\n", login.size());
+    ASSERT_TRUE(small.Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                           "Transfer-Encoding: chunked\r\n\r\n" + std::string(head) + login + "\r\n0\r\n\r\n"));
+    const std::string reply = small.ReadReply();
+    EXPECT_NE(reply.find("\"code\":200"), std::string::npos) << reply.substr(0, 200);
+    EXPECT_EQ(Code(Client("device-after-big").Login()), 200);
 }

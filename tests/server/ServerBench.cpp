@@ -1,14 +1,27 @@
 // Requests per second of the peer under a bounded loopback load: each run sends a fixed number of
 // signed requests from a few client threads to 127.0.0.1 and then stops.
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "server/GameServer.h"
+#include "tests/server/RawConnection.h"
 #include "tests/server/TestClient.h"
+
+extern char** environ;
 
 using servertest::Json;
 using servertest::TestClient;
@@ -37,23 +50,26 @@ void RunLoad(benchmark::State& state, Load load)
         clients.back()->Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"CharName", "bench"}, {"GoldStr", "0"}});
     }
     std::atomic<int> failures{0};
+    std::atomic<int64_t> sequence{0};
     for (auto _ : state) {
         std::vector<std::thread> threads;
         for (int t = 0; t < kClientThreads; ++t) {
             threads.emplace_back([&, t] {
                 TestClient& client = *clients[t];
                 for (int r = 0; r < kRequestsPerThread; ++r) {
+                    // Every request differs ("n" is read by no command), so none is answered as a repeat.
+                    const int64_t n = sequence.fetch_add(1);
                     Json reply;
                     switch (load) {
                     case Load::ServerTime:
-                        reply = client.Send("GET_SERVER_TIME");
+                        reply = client.Send("GET_SERVER_TIME", {{"n", n}});
                         break;
                     case Load::PartialUpload:
-                        reply = client.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 1}, {"GoldStr", std::to_string(r)}});
+                        reply = client.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 1}, {"GoldStr", std::to_string(n)}});
                         break;
                     case Load::RankUpdateAndQuery:
-                        reply = (r % 2 == 0) ? client.Send("UPDATE_RANK", {{"rankScore", r}, {"rankType", 2}})
-                                             : client.Send("GET_RANK", {{"top", 50}, {"step", 50}, {"rankType", 2}});
+                        reply = (r % 2 == 0) ? client.Send("UPDATE_RANK", {{"rankScore", r}, {"rankType", 2}, {"n", n}})
+                                             : client.Send("GET_RANK", {{"top", 50}, {"step", 50}, {"rankType", 2}, {"n", n}});
                         break;
                     }
                     if (reply.value("code", 0) != 200) {
@@ -82,5 +98,152 @@ void BM_RankUpdateAndQuery(benchmark::State& state) { RunLoad(state, Load::RankU
 BENCHMARK(BM_ServerTime)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PartialUpload)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RankUpdateAndQuery)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The lumo_server program in a process of its own, on a free loopback port, with a database in a
+// fresh folder; stopped with SIGTERM like ./play stops it.
+class PeerProcess {
+public:
+    bool Start()
+    {
+        mDir = std::filesystem::temp_directory_path() / ("server_bench_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(mDir);
+        std::filesystem::create_directories(mDir);
+        int out[2];
+        if (::pipe(out) != 0) {
+            return false;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string data = mDir.string();
+        std::vector<std::string> args = {LUMO_SERVER_PATH, "--port", "0", "--settings", GAME_SOURCE_DIR "/settings.json",
+                                         "--data", data, "--quiet"};
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env = {std::string("LUMO_SIGNKEY=") + servertest::kTestKey};
+        for (char** e = environ; *e != nullptr; ++e) {
+            if (std::string_view(*e).rfind("LUMO_", 0) != 0) env.emplace_back(*e);
+        }
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const int spawned = posix_spawn(&mPid, LUMO_SERVER_PATH, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (spawned != 0) {
+            ::close(out[0]);
+            mPid = 0;
+            return false;
+        }
+        // It prints "port N" once it listens.
+        FILE* lines = ::fdopen(out[0], "r");
+        char line[256];
+        while (std::fgets(line, sizeof(line), lines) != nullptr) {
+            if (std::sscanf(line, "port %d", &mPort) == 1) break;
+        }
+        std::fclose(lines);
+        return mPort > 0;
+    }
+
+    /// Peak resident memory of the process so far (VmHWM), in KiB.
+    long PeakKiB() const
+    {
+        std::ifstream status("/proc/" + std::to_string(mPid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+        }
+        return -1;
+    }
+
+    int port() const { return mPort; }
+
+    ~PeerProcess()
+    {
+        if (mPid > 0) {
+            ::kill(mPid, SIGTERM);
+            int status = 0;
+            ::waitpid(mPid, &status, 0);
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(mDir, ec);
+    }
+
+private:
+    std::filesystem::path mDir;
+    pid_t mPid = 0;
+    int mPort = 0;
+};
+
+// 200 clients at once, each on its own connection, while 8 connections trickle header lines and
+// never finish them. Bounded: a fixed number of runs of a fixed number of requests, loopback only.
+void BM_TwoHundredClientsBesideSlowHeaders(benchmark::State& state)
+{
+    constexpr int kClients = 200;
+    constexpr int kRequests = 10;
+    PeerProcess peer;
+    if (!peer.Start()) {
+        state.SkipWithError("lumo_server did not start");
+        return;
+    }
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<TestClient>(peer.port(), "/server/", "bench-many-" + std::to_string(i)));
+        clients.back()->Login();
+        clients.back()->Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"CharName", "bench"}, {"GoldStr", "0"}});
+    }
+    std::vector<servertest::RawConnection> slow;
+    for (int i = 0; i < 8; ++i) {
+        slow.emplace_back(peer.port());
+        slow.back().Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        while (!done) {
+            for (auto& connection : slow) connection.Send("X-Slow: 1\r\n");
+            for (int i = 0; i < 10 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::atomic<int> errors{0};
+    for (auto _ : state) {
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int c = 0; c < kClients; ++c) {
+            threads.emplace_back([&, c] {
+                TestClient& client = *clients[static_cast<std::size_t>(c)];
+                ready.fetch_add(1);
+                while (ready.load() < kClients) std::this_thread::yield();  // all at once
+                for (int r = 0; r < kRequests; ++r) {
+                    Json reply;
+                    switch (r % 3) {
+                    case 0:
+                        reply = client.Send("GET_SERVER_TIME");
+                        break;
+                    case 1:
+                        reply = client.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 1}, {"GoldStr", std::to_string(r)}});
+                        break;
+                    default:
+                        reply = client.Send("UPDATE_RANK", {{"rankScore", r}, {"rankType", 2}});
+                        break;
+                    }
+                    if (reply.value("code", 0) != 200) ++errors;
+                }
+            });
+        }
+        for (auto& thread : threads) thread.join();
+    }
+    done = true;
+    trickle.join();
+    state.SetItemsProcessed(state.iterations() * kClients * kRequests);
+    state.counters["errors"] = errors.load();
+    state.counters["server_VmHWM_KiB"] = static_cast<double>(peer.PeakKiB());
+    if (errors > 0) {
+        state.SkipWithError("some requests failed");
+    }
+}
+
+BENCHMARK(BM_TwoHundredClientsBesideSlowHeaders)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

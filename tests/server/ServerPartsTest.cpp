@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "server/RecordRules.h"
+#include "server/ReplayCache.h"
 #include "server/ServerConfig.h"
+#include "server/ServerStore.h"
 #include "server/SessionTable.h"
 
 using server::ServerConfig;
@@ -131,4 +138,105 @@ TEST(SessionTable, TokensBelongToOneDeviceAndExpire)
     EXPECT_FALSE(sessions.Check(tokens[1], "device-a", later + 1).has_value());
     sessions.Clear();
     EXPECT_FALSE(sessions.Check(tokens.back(), "device-a", later).has_value());
+}
+
+TEST(ServerStore, ScoresAndRecordsOnlyForStoredPlayers)
+{
+    server::ServerStore store;
+    ASSERT_TRUE(store.Open(""));
+    bool created = false;
+    const auto player = store.LoginDevice("device-store", 1000, created);
+    ASSERT_TRUE(player && created);
+    using Result = server::ServerStore::WriteResult;
+
+    // A score for a uid no player has is refused and never shows on a board.
+    EXPECT_FALSE(store.SubmitScore(player->uid + 1, 2, 50));
+    EXPECT_TRUE(store.SubmitScore(player->uid, 2, 10));
+    const auto board = store.GetBoard(player->uid, 2, 50);
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->top.size(), 1u);
+    EXPECT_EQ(board->top[0].uid, player->uid);
+    EXPECT_EQ(board->ownRank, 1);
+
+    EXPECT_EQ(store.CreateRecord(player->uid + 1, R"({"CharLevel":1})", "x"), Result::UnknownPlayer);
+    EXPECT_EQ(store.PatchRecord(player->uid + 1, R"({"CharLevel":1})", std::nullopt, 1000, true), Result::UnknownPlayer);
+
+    // Partial patches wait for a record; a whole one, or CREATE, makes it; CREATE never replaces it.
+    EXPECT_EQ(store.PatchRecord(player->uid, R"({"CharLevel":2})", std::nullopt, 1000, false), Result::NoRecord);
+    EXPECT_EQ(store.CreateRecord(player->uid, R"({"Uid":1,"CharLevel":3,"GoldStr":"5"})", "Ann"), Result::Stored);
+    EXPECT_EQ(store.CreateRecord(player->uid, R"({"Uid":1,"CharLevel":1})", "Bob"), Result::RecordExists);
+    EXPECT_EQ(store.PatchRecord(player->uid, R"({"CharLevel":4})", std::nullopt, 1000, false), Result::Stored);
+    EXPECT_EQ(store.PatchRecord(player->uid, R"({"KV":"0123456789"})", std::nullopt, 40, false), Result::TooLarge);
+    const auto stored = store.FindByDevice("device-store");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->record, R"({"Uid":1,"CharLevel":4,"GoldStr":"5"})") << "patched in place, key order kept";
+    EXPECT_EQ(stored->name, "Ann");
+}
+
+TEST(RecordRules, KnowsTheRecordsFieldsAndTheirKinds)
+{
+    using server::RecordRules;
+    EXPECT_EQ(RecordRules::FieldCount(), 54u);
+    for (const char* key : {"Uid", "CharLevel", "Gem", "KV", "GuideStep", "DailyTaskIDList", "SoundToggle"}) {
+        EXPECT_TRUE(RecordRules::IsField(key)) << key;
+    }
+    for (const char* key : {"token", "session", "uid", "Evil", "charlevel", ""}) {
+        EXPECT_FALSE(RecordRules::IsField(key)) << key;
+    }
+    std::string why;
+    EXPECT_FALSE(RecordRules::Accepts("CharLevel", "abc", &why));
+    EXPECT_NE(why.find("CharLevel"), std::string::npos);
+    EXPECT_TRUE(RecordRules::Accepts("Gem", nlohmann::ordered_json(18446744073709551615ull)));
+    EXPECT_TRUE(RecordRules::Accepts("DailyRefreshTime", -1));
+    EXPECT_FALSE(RecordRules::Accepts("DailyRefreshTime", 2147483648ll));
+    EXPECT_TRUE(RecordRules::Accepts("TaskDailyData", nullptr));
+    EXPECT_FALSE(RecordRules::Accepts("GoldStr", nullptr));
+}
+
+TEST(ReplayCache, OneCopyRunsAndEveryOtherGetsItsReply)
+{
+    server::ReplayCache cache;
+    using State = server::ReplayCache::State;
+    // Many threads with the same signature at once: one runs, the rest wait for its reply.
+    std::atomic<int> runs{0};
+    std::atomic<int> replays{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 12; ++i) {
+        threads.emplace_back([&] {
+            std::string reply;
+            const State state = cache.Begin("sig-a", 1000, 1301, reply);
+            if (state == State::Run) {
+                ++runs;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                cache.Finish("sig-a", "first", true);
+            } else if (state == State::Replay && reply == "first") {
+                ++replays;
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(replays, 11);
+
+    // A reply not kept (a server error) lets the next copy run again.
+    std::string reply;
+    ASSERT_EQ(cache.Begin("sig-b", 1000, 1301, reply), State::Run);
+    cache.Finish("sig-b", "error", false);
+    EXPECT_EQ(cache.Begin("sig-b", 1000, 1301, reply), State::Run);
+    cache.Finish("sig-b", "ok", true);
+
+    // Once its timestamp has left the window a signature is forgotten (it would be refused anyway).
+    EXPECT_EQ(cache.size(), 2u);
+    ASSERT_EQ(cache.Begin("sig-c", 1302, 1603, reply), State::Run);
+    cache.Finish("sig-c", "ok", true);
+    EXPECT_EQ(cache.size(), 1u);
+
+    // Past its byte budget the cache refuses rather than forgetting replies early.
+    server::ReplayCache small(600);
+    ASSERT_EQ(small.Begin("sig-1", 1000, 1301, reply), State::Run);
+    small.Finish("sig-1", std::string(300, 'r'), true);
+    EXPECT_EQ(small.Begin("sig-2", 1000, 1301, reply), State::Full);
+    EXPECT_EQ(small.Begin("sig-1", 1000, 1301, reply), State::Replay);
 }

@@ -4,6 +4,7 @@
 // independently of server/Canonical, so that a fault on either side shows up as a rejected request.
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,18 @@ inline std::string CanonicalOf(const Json& value)
         std::string out;
         for (std::size_t i = 0; i < pairs.size(); ++i) {
             out += (i == 0 ? "" : "&") + pairs[i].first + "=" + CanonicalOf(*pairs[i].second);
+        }
+        return out;
+    }
+    if (value.is_array()) {
+        std::vector<std::string> items;
+        for (const auto& item : value) {
+            items.push_back(CanonicalOf(item));
+        }
+        std::sort(items.begin(), items.end());
+        std::string out;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            out += (i == 0 ? "" : "&") + items[i];
         }
         return out;
     }
@@ -80,6 +93,9 @@ public:
     TestClient(int port, std::string apiPath, std::string device, std::string key = kTestKey)
         : mHttp("127.0.0.1", port), mPath(std::move(apiPath)), mDevice(std::move(device)), mKey(std::move(key))
     {
+        // The peer may close a connection while a too-large body is still being written; that must
+        // show up as a failed request, not end the test process.
+        std::signal(SIGPIPE, SIG_IGN);
         mHttp.set_keep_alive(true);
         mHttp.set_tcp_nodelay(true);
         mHttp.set_connection_timeout(5, 0);
@@ -89,9 +105,18 @@ public:
     /// Signs and posts a command; the parsed reply, or {"transport": error} when none came.
     Json Send(const std::string& op, Json data = Json::object(), const Tamper& tamper = {})
     {
+        mLastBody = Sign(op, std::move(data), tamper);
+        return Parse(PostRaw(mLastBody).second);
+    }
+
+    /// The signed body of a command as this device would post it.
+    std::string Sign(const std::string& op, Json data = Json::object(), const Tamper& tamper = {})
+    {
         data["token"] = mDevice;
         data["session"] = mSession;
-        const std::string timestamp = tamper.timestamp.value_or(std::to_string(NowSeconds()));
+        // The peer answers a repeated signature with the first reply, so requests a test means to be
+        // distinct get distinct timestamps (all well inside the accepted window).
+        const std::string timestamp = tamper.timestamp.value_or(std::to_string(NowSeconds() - (mSent++ % 200)));
         Json signedPart;
         signedPart["action"] = op;
         signedPart["data"] = data;
@@ -105,8 +130,14 @@ public:
         envelope["data"] = tamper.dataAfterSigning.value_or(data);
         envelope["timestamp"] = timestamp;
         envelope["signature"] = signature;
-        return Parse(PostRaw(envelope.dump()).second);
+        return envelope.dump();
     }
+
+    /// The body of the last Send.
+    const std::string& LastBody() const { return mLastBody; }
+
+    /// Posts the last signed body again, byte for byte; the parsed reply.
+    Json Resend() { return Parse(PostRaw(mLastBody).second); }
 
     /// Logs in and keeps the login token for later requests; the reply.
     Json Login()
@@ -157,6 +188,8 @@ private:
     std::string mDevice;
     std::string mKey;
     std::string mSession;
+    std::string mLastBody;
+    int64_t mSent = 0;
 };
 
 } // namespace servertest

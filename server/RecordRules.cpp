@@ -1,0 +1,124 @@
+#include "server/RecordRules.h"
+
+#include <cstdint>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "data/player/PlayerSimpleDataFields.h"
+
+namespace server {
+
+namespace {
+
+using PlayerSimpleDataFields::JsonKind;
+
+struct FieldKind {
+    std::string_view name;
+    JsonKind kind;
+};
+
+#define PEER_FIELD(name, kind) {#name, JsonKind::kind},
+#define PEER_FIELD_DEFAULT(name, kind, def) PEER_FIELD(name, kind)
+constexpr FieldKind kFields[] = {PLAYER_SIMPLE_DATA_FIELDS(PEER_FIELD, PEER_FIELD_DEFAULT, PEER_FIELD_DEFAULT)};
+#undef PEER_FIELD
+#undef PEER_FIELD_DEFAULT
+
+const FieldKind* Find(std::string_view key)
+{
+    for (const FieldKind& field : kFields) {
+        if (field.name == key) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+bool IntegerIn(const nlohmann::ordered_json& value, int64_t low, uint64_t high)
+{
+    if (value.is_number_unsigned()) {
+        return value.get<uint64_t>() <= high;
+    }
+    if (value.is_number_integer()) {
+        const int64_t v = value.get<int64_t>();
+        return v >= low && (v < 0 || static_cast<uint64_t>(v) <= high);
+    }
+    return false;
+}
+
+const char* KindText(JsonKind kind)
+{
+    switch (kind) {
+    case JsonKind::UInt32:
+        return "an integer from 0 to 4294967295";
+    case JsonKind::UInt64:
+        return "an integer from 0 to 18446744073709551615";
+    case JsonKind::Int32:
+        return "an integer from -2147483648 to 2147483647";
+    case JsonKind::Number:
+        return "a number";
+    case JsonKind::Text:
+        return "a string";
+    case JsonKind::NullableText:
+        return "a string or null";
+    case JsonKind::Date:
+        return "a date string";
+    case JsonKind::Bool:
+        return "true or false";
+    }
+    return "?";
+}
+
+} // namespace
+
+bool RecordRules::IsField(std::string_view key)
+{
+    return Find(key) != nullptr;
+}
+
+std::size_t RecordRules::FieldCount()
+{
+    return std::size(kFields);
+}
+
+bool RecordRules::Accepts(std::string_view key, const nlohmann::ordered_json& value, std::string* why)
+{
+    const FieldKind* field = Find(key);
+    if (field == nullptr) {
+        if (why != nullptr) {
+            *why = "\"" + std::string(key.substr(0, 64)) + "\" is not a record field";
+        }
+        return false;
+    }
+    bool ok = false;
+    switch (field->kind) {
+    case JsonKind::UInt32:
+        ok = IntegerIn(value, 0, std::numeric_limits<uint32_t>::max());
+        break;
+    case JsonKind::UInt64:
+        ok = IntegerIn(value, 0, std::numeric_limits<uint64_t>::max());
+        break;
+    case JsonKind::Int32:
+        ok = IntegerIn(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+        break;
+    case JsonKind::Number:
+        ok = value.is_number();
+        break;
+    case JsonKind::Text:
+    case JsonKind::Date:
+        ok = value.is_string();
+        break;
+    case JsonKind::NullableText:
+        ok = value.is_string() || value.is_null();
+        break;
+    case JsonKind::Bool:
+        ok = value.is_boolean();
+        break;
+    }
+    if (!ok && why != nullptr) {
+        *why = "\"" + std::string(key) + "\" must be " + KindText(field->kind);
+    }
+    return ok;
+}
+
+} // namespace server

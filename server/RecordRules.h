@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace server {
+
+/// What the peer stores of a player record: only the record's own fields (the game's field list),
+/// each with the JSON kind the game writes it as, within a size cap.
+class RecordRules {
+public:
+    /// Largest stored record, as compact JSON.
+    static constexpr std::size_t kMaxRecordBytes = 1024u * 1024u;
+
+    /// True when key names a field of the player record.
+    static bool IsField(std::string_view key);
+    /// True when value has the kind of record field key; false with why set otherwise.
+    static bool Accepts(std::string_view key, const nlohmann::ordered_json& value, std::string* why = nullptr);
+    /// Number of record fields.
+    static std::size_t FieldCount();
+};
+
+} // namespace server
