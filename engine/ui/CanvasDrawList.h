@@ -56,8 +56,12 @@ struct CanvasDrawList {
     std::vector<uint32_t> indices;
     std::vector<DrawItem> items;
     std::vector<GlyphRun> glyphRuns;
+    /// Grows whenever the vertices, indices, items or glyph runs change (renderers may keep what
+    /// they built from an unchanged list).
+    uint64_t version = 0;
 
     void Clear() {
+        ++version;
         vertices.clear();
         indices.clear();
         items.clear();

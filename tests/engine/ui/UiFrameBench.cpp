@@ -64,11 +64,14 @@ static void BM_UiFrame1000Graphics(benchmark::State& state) {
     }
     Runtime::Frame(1.0 / 60.0);
     bool down = true;
+    uint64_t rebuilds = Canvas::rebuildCount(), passes = Canvas::layoutPassCount();
     for (auto _ : state) {
         Input::PushPointerEvent({down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, 0, {100, 1100}});
         down = !down;
         Runtime::Frame(1.0 / 60.0);
     }
+    state.counters["rebuilds"] = benchmark::Counter(static_cast<double>(Canvas::rebuildCount() - rebuilds), benchmark::Counter::kAvgIterations);
+    state.counters["layouts"] = benchmark::Counter(static_cast<double>(Canvas::layoutPassCount() - passes), benchmark::Counter::kAvgIterations);
     benchmark::DoNotOptimize(cgo->GetComponent<Canvas>()->drawList().items.size());
     Runtime::Reset();
 }
