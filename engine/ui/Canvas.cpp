@@ -60,6 +60,7 @@ uint64_t gLayoutPasses = 0;
 uint64_t gLaidOutEpoch = 0;
 uint64_t gCanvasStamp = 0;
 uint64_t gCacheEpoch = 1;
+uint64_t gListVersion = 0;
 
 // The UI components of an object: the cached list of its RectTransform, or a scan for a plain one.
 const std::vector<UiElement*>& ElementsOf(Transform* t, std::vector<UiElement*>& scratch) {
@@ -256,7 +257,7 @@ void Canvas::Rebuild() {
     mDrawList.scaleFactor = mScaleFactor;
     mDrawList.sortingOrder = sortingOrder;
     mHitCount = mItemCount = mRunCount = mVertexCount = mIndexCount = 0;
-    mListChanged = false;
+    mListChanged = mDrawList.version == 0;
     WalkState st;
     Walk(transform(), st);
     if (mHits.size() != mHitCount) mHits.resize(mHitCount);
@@ -275,7 +276,7 @@ void Canvas::Rebuild() {
         mDrawList.indices.resize(mIndexCount);
         mListChanged = true;
     }
-    if (mListChanged) ++mDrawList.version;
+    if (mListChanged) mDrawList.version = ++gListVersion;
 }
 
 void Canvas::Walk(Transform* t, WalkState& st) {

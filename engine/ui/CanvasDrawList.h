@@ -56,12 +56,11 @@ struct CanvasDrawList {
     std::vector<uint32_t> indices;
     std::vector<DrawItem> items;
     std::vector<GlyphRun> glyphRuns;
-    /// Grows whenever the vertices, indices, items or glyph runs change (renderers may keep what
-    /// they built from an unchanged list).
+    /// Set anew (unique across canvases) whenever a canvas changes the vertices, indices, items or
+    /// glyph runs, so renderers may keep what they built from an unchanged list; 0: never kept.
     uint64_t version = 0;
 
     void Clear() {
-        ++version;
         vertices.clear();
         indices.clear();
         items.clear();
