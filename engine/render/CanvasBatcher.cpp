@@ -43,6 +43,7 @@ struct Kept {
     const Texture2D* atlasTexture = nullptr;
     float scaleFactor = 0.0f;
     uint64_t lastUse = 0;
+    bool filled = false;  ///< geometry holds the build (else only the version was seen)
     SpriteList geometry;
 };
 constexpr size_t kKeptLists = 16;
@@ -74,7 +75,7 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
     auto& kept = KeptLists();
     ++gKeptUse;
     for (Kept& k : kept)
-        if (k.version == list.version && k.atlasResets == atlas.resets() && k.atlasTexture == atlas.texture().get() &&
+        if (k.filled && k.version == list.version && k.atlasResets == atlas.resets() && k.atlasTexture == atlas.texture().get() &&
             k.scaleFactor == list.scaleFactor) {
             k.lastUse = gKeptUse;
             out.vertices = k.geometry.vertices;
@@ -86,9 +87,12 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
     const int resetsBefore = atlas.resets();
     Build(list, atlas, out);
     if (atlas.resets() != resetsBefore) return;  // started over mid-build: build again next time
+    // A list is copied for keeping only when it comes back unchanged: canvases that change every
+    // frame pay for the build alone.
     Kept* slot = nullptr;
     for (Kept& k : kept)
         if (k.version == list.version) slot = &k;
+    const bool seenBefore = slot != nullptr;
     if (!slot && kept.size() < kKeptLists) slot = &kept.emplace_back();
     if (!slot) slot = &*std::min_element(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
     slot->version = list.version;
@@ -96,9 +100,14 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
     slot->atlasTexture = atlas.texture().get();
     slot->scaleFactor = list.scaleFactor;
     slot->lastUse = gKeptUse;
-    slot->geometry.vertices = out.vertices;
-    slot->geometry.indices = out.indices;
-    slot->geometry.batches = out.batches;
+    slot->filled = seenBefore;
+    if (seenBefore) {
+        slot->geometry.vertices = out.vertices;
+        slot->geometry.indices = out.indices;
+        slot->geometry.batches = out.batches;
+    } else {
+        slot->geometry.Clear();
+    }
 }
 
 std::shared_ptr<Texture2D> CanvasBatcher::WithPixels(const std::shared_ptr<Texture2D>& texture, const Sprite* sprite) {
@@ -109,6 +118,8 @@ std::shared_ptr<Texture2D> CanvasBatcher::WithPixels(const std::shared_ptr<Textu
 }
 
 void CanvasBatcher::Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out) {
+    out.vertices.reserve(out.vertices.size() + list.vertices.size());
+    out.indices.reserve(out.indices.size() + list.indices.size());
     for (const DrawItem& item : list.items) {
         if (item.indexCount == 0 || item.firstIndex + item.indexCount > list.indices.size()) continue;
         if (item.firstVertex + item.vertexCount > list.vertices.size()) continue;

@@ -84,16 +84,29 @@ void Canvas::OnDisable() {
     std::erase_if(Registry(), [this](const Ref<Canvas>& r) { return !r || r.Get() == this; });
 }
 
+namespace {
+// The first canvas on t's object (as GetComponent finds it), through the cached element list.
+Canvas* CanvasOn(const Transform* t) {
+    if (const RectTransform* rt = UiElement::AsRect(t)) {
+        if (!(rt->uiKinds() & UiElement::kCanvas)) return nullptr;
+        for (UiElement* e : rt->uiElements())
+            if (e->uiKind() & UiElement::kCanvas) return static_cast<Canvas*>(e);
+        return nullptr;
+    }
+    return t->gameObject()->GetComponent<Canvas>();
+}
+}  // namespace
+
 bool Canvas::isRootCanvas() const {
     for (const Transform* t = transform()->parent(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return false;
+        if (auto* c = CanvasOn(t); c && c->enabled()) return false;
     return true;
 }
 
 Canvas* Canvas::rootCanvas() {
     Canvas* root = this;
     for (const Transform* t = transform()->parent(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) root = c;
+        if (auto* c = CanvasOn(t); c && c->enabled()) root = c;
     return root;
 }
 

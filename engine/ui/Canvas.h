@@ -25,6 +25,7 @@ class Graphic;
 class Canvas : public UiElement {
 public:
     enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+    Canvas() { mUiKind = kCanvas; }
 
     RenderMode renderMode = RenderMode::ScreenSpaceCamera;
     /// The camera of screen-space-camera and world-space canvases (may be none).

@@ -6,6 +6,9 @@
 #include "UiFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/render/CanvasBatcher.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -289,4 +292,33 @@ TEST(UiInvalidation, MaskAndScrolledContentClipAndMove) {
     UiWorld::Frame();
     EXPECT_EQ(Take(w.canvas).items, (std::vector<std::string>{"cell"}));
     ExpectMatchesFreshBuild(w.canvas);
+}
+
+TEST(UiInvalidation, KeptBatchesEqualAFreshBatchingAndFollowChanges) {
+    UiWorld w;
+    Image* a = AddImage(w.root(), "a", 0, 0, 50, 50, Color(1, 0, 0, 1));
+    AddImage(w.root(), "b", 60, 0, 50, 50);
+    UiWorld::Frame();
+    GlyphAtlas atlas(256);
+    auto expectSame = [&] {
+        const CanvasDrawList& dl = w.canvas->drawList();
+        SpriteList kept, fresh;
+        CanvasBatcher::BuildKept(dl, atlas, kept);
+        CanvasBatcher::Build(dl, atlas, fresh);
+        ASSERT_EQ(kept.vertices.size(), fresh.vertices.size());
+        for (size_t i = 0; i < kept.vertices.size(); ++i) {
+            EXPECT_EQ(kept.vertices[i].position, fresh.vertices[i].position);
+            EXPECT_EQ(kept.vertices[i].color.g, fresh.vertices[i].color.g);
+        }
+        EXPECT_EQ(kept.indices, fresh.indices);
+        EXPECT_EQ(kept.batches.size(), fresh.batches.size());
+    };
+    const uint64_t misses = CanvasBatcher::keptMisses();
+    for (int i = 0; i < 4; ++i) expectSame();
+    EXPECT_EQ(CanvasBatcher::keptMisses(), misses + 2);  // kept from the second sighting on
+
+    a->SetColor(Color(0, 1, 0, 1));
+    UiWorld::Frame();
+    expectSame();
+    EXPECT_EQ(CanvasBatcher::keptMisses(), misses + 3);
 }
