@@ -41,6 +41,13 @@ bool InQuad(const glm::vec2 q[4], const glm::vec2& p) {
     return !(pos && neg);
 }
 
+// m * (p, 1) with glm's own order of operations (so results match it to the bit), w dropped.
+inline glm::vec3 MapPoint(const glm::mat4& m, const glm::vec3& p) {
+    return {(m[0][0] * p.x + m[1][0] * p.y) + (m[2][0] * p.z + m[3][0] * 1.0f),
+            (m[0][1] * p.x + m[1][1] * p.y) + (m[2][1] * p.z + m[3][1] * 1.0f),
+            (m[0][2] * p.x + m[1][2] * p.y) + (m[2][2] * p.z + m[3][2] * 1.0f)};
+}
+
 bool SameVec(const glm::vec3& a, const glm::vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 }  // namespace
@@ -77,6 +84,7 @@ void Canvas::OnEnable() {
     if (!rectTransform()) gameObject()->AddComponent<RectTransform>();
     Registry().push_back(Ref<Canvas>(this));
     mBuiltEpoch = 0;
+    mUnplacedSeen = ~uint64_t(0);  // walk everything once: the tree may have changed while it was off
 }
 
 void Canvas::OnDisable() {
@@ -387,7 +395,7 @@ void Canvas::Walk(Transform* t, WalkState& st) {
             rt->GetLocalCorners(lc);
             glm::vec2 lo{1e30f}, hi{-1e30f};
             for (int c = 0; c < 4; ++c) {
-                glm::vec4 p = m * glm::vec4(lc[c], 1.0f);
+                glm::vec3 p = MapPoint(m, lc[c]);
                 g->mCanvasCorners[c] = {p.x, p.y};
                 lo = glm::min(lo, g->mCanvasCorners[c]);
                 hi = glm::max(hi, g->mCanvasCorners[c]);
@@ -402,8 +410,7 @@ void Canvas::Walk(Transform* t, WalkState& st) {
             out.resize(mesh.vertices().size());
             size_t n = 0;
             for (UIVertex v : mesh.vertices()) {
-                glm::vec4 p = m * glm::vec4(v.position, 1.0f);
-                v.position = {p.x, p.y, p.z};
+                v.position = MapPoint(m, v.position);
                 if (tinted) {
                     v.color.r = static_cast<uint8_t>(std::lround(v.color.r * tr));
                     v.color.g = static_cast<uint8_t>(std::lround(v.color.g * tg));
