@@ -50,6 +50,14 @@ void Graphic::FadeTint(const Color& end, float duration, bool ignoreTimeScale) {
     mTintTween = tween;
 }
 
+void Graphic::SetLayoutDirty() {
+    mVerticesDirty = true;
+    // Only a fitter on the object or a group on its parent reads the preferred size.
+    RectTransform* rt = rectTransform();
+    if (!rt || rt->FeedsLayout()) MarkLayoutChanged(transform());
+    else MarkUiChanged(transform());
+}
+
 Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(true); }
 
 void Graphic::OnPopulateMesh(VertexHelper& vh) {

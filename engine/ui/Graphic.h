@@ -69,10 +69,7 @@ public:
         MarkUiChanged(transform());
     }
     /// The mesh and the preferred size changed (text, sprite, font).
-    void SetLayoutDirty() {
-        mVerticesDirty = true;
-        MarkLayoutChanged(transform());
-    }
+    void SetLayoutDirty();
     void SetAllDirty() { SetLayoutDirty(); }
     bool verticesDirty() const { return mVerticesDirty; }
 

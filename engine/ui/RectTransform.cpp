@@ -43,6 +43,12 @@ void RectTransform::OnHierarchyChanged() {
     UiElement::MarkHierarchyChanged(this);
 }
 
+bool RectTransform::FeedsLayout() const {
+    if (uiKinds() & (UiElement::kLayoutGroup | UiElement::kSizeFitter)) return true;
+    const RectTransform* p = UiElement::AsRect(parent());
+    return p && (p->uiKinds() & UiElement::kLayoutGroup);
+}
+
 void RectTransform::NoteOwnChange() const {
     const RectTransform* p = UiElement::AsRect(parent());
     if (p && (p->uiKinds() & UiElement::kLayoutGroup)) UiElement::MarkLayoutChanged(const_cast<RectTransform*>(this));
@@ -62,7 +68,8 @@ void RectTransform::Refresh() {
     if (!(r == mRect) || mStamp == 0) {
         mRect = r;
         mStamp = ++gStampCounter;
-        UiElement::MarkLayoutChanged(this);
+        if (FeedsLayout()) UiElement::MarkLayoutChanged(this);
+        else UiElement::MarkUiChanged(this);
     }
     mParentStamp = ParentStamp();
     mStampParent = parent();

@@ -72,6 +72,9 @@ public:
 
     /// The UI components on this object in component order (kept until components change).
     const std::vector<UiElement*>& uiElements() const;
+    /// True when a layout reads this rectangle's size or content: a layout group or size fitter
+    /// on it, or a layout group on its parent.
+    bool FeedsLayout() const;
     /// The union of their kinds.
     uint32_t uiKinds() const {
         if (mElementsStale) uiElements();

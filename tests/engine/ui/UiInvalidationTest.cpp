@@ -117,6 +117,19 @@ TEST(UiInvalidation, NothingChangedMeansNoLayoutAndNoRebuild) {
     auto* row1 = list->GetChild(1)->GetComponent<RectTransform>();
     EXPECT_FLOAT_EQ(row1->anchoredPosition().y, -(40 + 10 + 20));
     ExpectMatchesFreshBuild(w.canvas);
+
+    // A text no layout reads, a colour, a size nobody lays out: drawn again, not laid out.
+    RectTransform* freeRect = UiWorld::Rect(w.root(), "Free", 0, 300, 200, 40);
+    auto* label = freeRect->gameObject()->AddComponent<Text>();
+    Frames(2);
+    const uint64_t passesBefore = Canvas::layoutPassCount(), rebuildsBefore = Canvas::rebuildCount();
+    label->SetText("12:00");
+    row1->GetComponent<Image>()->SetColor(Color(0, 0, 1, 1));
+    freeRect->SetSizeDelta({220, 40});
+    UiWorld::Frame();
+    EXPECT_EQ(Canvas::layoutPassCount(), passesBefore);
+    EXPECT_GT(Canvas::rebuildCount(), rebuildsBefore);
+    ExpectMatchesFreshBuild(w.canvas);
 }
 
 TEST(UiInvalidation, TweenedChildOfALayoutGroupIsPutBackByTheGroup) {
