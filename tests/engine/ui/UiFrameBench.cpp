@@ -108,30 +108,34 @@ void RunFrames(benchmark::State& state, UiScene& scene, Change change) {
 // The baseline: the same 1,000 quads (corners through the canvas matrix, colour, uv, six indices)
 // written into one vertex buffer, as a hand-made renderer would each frame.
 static void BM_RawQuads1000(benchmark::State& state) {
-    struct Quad {
-        float x, y;
-    };
-    std::vector<Quad> quads;
-    for (int i = 0; i < 1000; ++i) quads.push_back({static_cast<float>(i % 30) * 21.0f - 310.0f, 590.0f - static_cast<float>(i / 30) * 21.0f});
-    glm::mat4 m(1.0f);
-    std::vector<UIVertex> vertices;
-    std::vector<uint32_t> indices;
+    std::vector<glm::vec2> quads;
+    for (int i = 0; i < 1000; ++i)
+        quads.push_back({static_cast<float>(i % 30) * 21.0f - 310.0f, 590.0f - static_cast<float>(i / 30) * 21.0f});
+    const glm::mat4 m(1.0f);
+    std::vector<UIVertex> vertices(4000);
+    std::vector<uint32_t> indices(6000);
     const Color32 red{255, 0, 0, 255};
+    const glm::vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    const uint32_t order[6] = {0, 1, 2, 2, 3, 0};
     for (auto _ : state) {
-        vertices.clear();
-        indices.clear();
-        for (const Quad& q : quads) {
-            const auto base = static_cast<uint32_t>(vertices.size());
+        UIVertex* v = vertices.data();
+        uint32_t* idx = indices.data();
+        uint32_t base = 0;
+        for (const glm::vec2& q : quads) {
             const glm::vec2 corners[4] = {{q.x, q.y - 20}, {q.x, q.y}, {q.x + 20, q.y}, {q.x + 20, q.y - 20}};
-            const glm::vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
             for (int c = 0; c < 4; ++c) {
-                glm::vec4 p = m * glm::vec4(corners[c], 0.0f, 1.0f);
-                vertices.push_back({{p.x, p.y, p.z}, red, uvs[c]});
+                const glm::vec2 p = corners[c];
+                *v++ = {{m[0][0] * p.x + m[1][0] * p.y + m[3][0], m[0][1] * p.x + m[1][1] * p.y + m[3][1],
+                         m[0][2] * p.x + m[1][2] * p.y + m[3][2]},
+                        red,
+                        uvs[c]};
             }
-            for (uint32_t k : {0u, 1u, 2u, 2u, 3u, 0u}) indices.push_back(base + k);
+            for (uint32_t k : order) *idx++ = base + k;
+            base += 4;
         }
         benchmark::DoNotOptimize(vertices.data());
         benchmark::DoNotOptimize(indices.data());
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_RawQuads1000)->Unit(benchmark::kMicrosecond);
