@@ -57,6 +57,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c, uint32_t ho
     RuntimeAccess::SetComponentOwner(raw, this);
     raw->mHooks = hooks;
     mComponents.push_back(std::move(c));
+    mTransform->OnHierarchyChanged();
     raw->mTypeInfo = TypeRegistry::FindFor(*raw);
     if (raw->mTypeInfo && raw->mHooks == 0) raw->mHooks = raw->mTypeInfo->hooks;
     RuntimeAccess::OnAttached(raw);

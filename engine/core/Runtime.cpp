@@ -263,6 +263,7 @@ void RuntimeAccess::RefreshActive(GameObject* go) {
     bool want = go->mActiveSelf && !go->mDestroying && (!parent || parent->gameObject()->mActiveInHierarchy);
     if (want == go->mActiveInHierarchy) return;
     go->mActiveInHierarchy = want;
+    go->transform()->OnHierarchyChanged();
     Ref<GameObject> self(go);
     for (size_t i = 0; i < go->mComponents.size(); ++i) {
         Component* c = go->mComponents[i].get();
@@ -341,6 +342,7 @@ void RuntimeAccess::DestroyNow(Object* obj) {
             auto& sib = p->mChildren;
             sib.erase(std::find(sib.begin(), sib.end(), t));
             t->mParent = nullptr;
+            p->OnHierarchyChanged();
         } else if (go->mScene) {
             RemoveRoot(go->mScene, go);
         }
@@ -378,6 +380,7 @@ void RuntimeAccess::DestroyNow(Object* obj) {
         if (it->get() == c) {
             auto keep = std::move(*it);
             comps.erase(it);
+            go->transform()->OnHierarchyChanged();
             keep.reset();
             break;
         }

@@ -210,6 +210,7 @@ void Transform::SetSiblingIndex(int index) {
     } else if (Scene* s = gameObject() ? gameObject()->scene() : nullptr) {
         MoveInList(s->mRoots, gameObject(), index);
     }
+    OnHierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -229,6 +230,7 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         ws = lossyScale();
     }
     // Detach.
+    Transform* oldParent = mParent;
     if (mParent) {
         auto& sib = mParent->mChildren;
         sib.erase(std::find(sib.begin(), sib.end(), this));
@@ -261,6 +263,7 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     MarkDirty();
     OnParentChanged();
+    if (oldParent) oldParent->OnHierarchyChanged();
     RuntimeAccess::RefreshActive(go);
     return true;
 }

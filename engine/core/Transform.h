@@ -120,6 +120,8 @@ protected:
     virtual void OnTransformChanged() {}
     /// Called after the parent changed.
     virtual void OnParentChanged() {}
+    /// Called after the object's activity, sibling order or components changed, or a child of it left.
+    virtual void OnHierarchyChanged() {}
     /// Lets a derived transform copy its own state when it replaces a plain one.
     virtual void CopyFrom(const Transform& other);
 

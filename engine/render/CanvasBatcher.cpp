@@ -36,13 +36,79 @@ std::shared_ptr<Texture2D> LoadFile(const std::string& resourcePath) {
     return cache[resourcePath] = tex;  // a missing picture is remembered too, and drawn white
 }
 
+// Batches kept per draw-list version, least recently used dropped first.
+struct Kept {
+    uint64_t version = 0;
+    int atlasResets = 0;
+    const Texture2D* atlasTexture = nullptr;
+    float scaleFactor = 0.0f;
+    uint64_t lastUse = 0;
+    bool filled = false;  ///< geometry holds the build (else only the version was seen)
+    SpriteList geometry;
+};
+constexpr size_t kKeptLists = 16;
+std::vector<Kept>& KeptLists() {
+    static std::vector<Kept> list;
+    return list;
+}
+uint64_t gKeptUse = 0;
+uint64_t gKeptMisses = 0;
+
 bool SameClip(const SpriteBatch& b, bool clipped, const Rect& r) {
     if (b.clipped != clipped) return false;
     return !clipped || (b.clipRect.x == r.x && b.clipRect.y == r.y && b.clipRect.width == r.width && b.clipRect.height == r.height);
 }
 }  // namespace
 
-void CanvasBatcher::ClearFileCache() { FileCache().clear(); }
+void CanvasBatcher::ClearFileCache() {
+    FileCache().clear();
+    KeptLists().clear();
+}
+
+uint64_t CanvasBatcher::keptMisses() { return gKeptMisses; }
+
+void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out) {
+    if (!out.vertices.empty() || !out.indices.empty() || !out.batches.empty() || list.version == 0) {
+        Build(list, atlas, out);
+        return;
+    }
+    auto& kept = KeptLists();
+    ++gKeptUse;
+    for (Kept& k : kept)
+        if (k.filled && k.version == list.version && k.atlasResets == atlas.resets() && k.atlasTexture == atlas.texture().get() &&
+            k.scaleFactor == list.scaleFactor) {
+            k.lastUse = gKeptUse;
+            out.vertices = k.geometry.vertices;
+            out.indices = k.geometry.indices;
+            out.batches = k.geometry.batches;
+            return;
+        }
+    ++gKeptMisses;
+    const int resetsBefore = atlas.resets();
+    Build(list, atlas, out);
+    if (atlas.resets() != resetsBefore) return;  // started over mid-build: build again next time
+    // A list is copied for keeping only when it comes back unchanged: canvases that change every
+    // frame pay for the build alone.
+    Kept* slot = nullptr;
+    for (Kept& k : kept)
+        if (k.version == list.version) slot = &k;
+    const bool seenBefore = slot != nullptr;
+    if (!slot && kept.size() < kKeptLists) slot = &kept.emplace_back();
+    if (!slot) slot = &*std::min_element(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
+    slot->version = list.version;
+    slot->atlasResets = atlas.resets();
+    slot->atlasTexture = atlas.texture().get();
+    slot->scaleFactor = list.scaleFactor;
+    slot->lastUse = gKeptUse;
+    slot->filled = seenBefore;
+    if (seenBefore) {
+        slot->geometry.vertices = out.vertices;
+        slot->geometry.indices = out.indices;
+        slot->geometry.batches = out.batches;
+    } else {
+        slot->geometry.Clear();
+    }
+}
 
 std::shared_ptr<Texture2D> CanvasBatcher::WithPixels(const std::shared_ptr<Texture2D>& texture, const Sprite* sprite) {
     if (texture && texture->hasPixels()) return texture;
@@ -52,6 +118,8 @@ std::shared_ptr<Texture2D> CanvasBatcher::WithPixels(const std::shared_ptr<Textu
 }
 
 void CanvasBatcher::Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out) {
+    out.vertices.reserve(out.vertices.size() + list.vertices.size());
+    out.indices.reserve(out.indices.size() + list.indices.size());
     for (const DrawItem& item : list.items) {
         if (item.indexCount == 0 || item.firstIndex + item.indexCount > list.indices.size()) continue;
         if (item.firstVertex + item.vertexCount > list.vertices.size()) continue;

@@ -16,10 +16,15 @@ class CanvasBatcher {
 public:
     /// Appends the canvas's geometry and batches to out (its matrices are left to the caller).
     static void Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out);
+    /// The same into an empty out, reusing the batches built from the same list version (while
+    /// the atlas has not started over and the scale is the same).
+    static void BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out);
+    /// How many BuildKept calls had to build (tests watch it).
+    static uint64_t keptMisses();
     /// A texture that has pixels: the texture itself, or the picture file behind it or behind the
     /// sprite (loaded once and cached); nullptr when neither has any.
     static std::shared_ptr<Texture2D> WithPixels(const std::shared_ptr<Texture2D>& texture, const Sprite* sprite);
-    /// Forgets the cached picture files.
+    /// Forgets the cached picture files and kept batches.
     static void ClearFileCache();
 };
 

@@ -273,7 +273,7 @@ void Renderer::BuildFrame(RenderFrame& out, int width, int height) {
             sl.viewProjection = vp;
             sl.depthTest = cv->renderMode == Canvas::RenderMode::WorldSpace;
             sl.screenSpace = !sl.depthTest;
-            CanvasBatcher::Build(dl, atlas, sl);
+            CanvasBatcher::BuildKept(dl, atlas, sl);  // canvas batches kept while the draw list is unchanged
             pass.canvases.push_back(std::move(sl));
         }
         out.passes.push_back(std::move(pass));
@@ -290,7 +290,7 @@ void Renderer::BuildFrame(RenderFrame& out, int width, int height) {
         SpriteList sl;
         sl.viewProjection = ScreenCanvasMatrix(dl, out.width, out.height);
         sl.screenSpace = true;
-        CanvasBatcher::Build(dl, atlas, sl);
+        CanvasBatcher::BuildKept(dl, atlas, sl);  // canvas batches kept while the draw list is unchanged
         out.overlays.push_back(std::move(sl));
     }
 }

@@ -18,8 +18,14 @@ public:
     /// Asks the graphic to rebuild its mesh (call after changing a setting).
     void SetGraphicDirty() const;
 
-    void OnEnable() override { SetGraphicDirty(); }
-    void OnDisable() override { SetGraphicDirty(); }
+    void OnEnable() override {
+        UiElement::OnEnable();
+        SetGraphicDirty();
+    }
+    void OnDisable() override {
+        UiElement::OnDisable();
+        SetGraphicDirty();
+    }
 };
 
 }  // namespace engine

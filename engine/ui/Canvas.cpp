@@ -41,6 +41,13 @@ bool InQuad(const glm::vec2 q[4], const glm::vec2& p) {
     return !(pos && neg);
 }
 
+// m * (p, 1) with glm's own order of operations (so results match it to the bit), w dropped.
+inline glm::vec3 MapPoint(const glm::mat4& m, const glm::vec3& p) {
+    return {(m[0][0] * p.x + m[1][0] * p.y) + (m[2][0] * p.z + m[3][0] * 1.0f),
+            (m[0][1] * p.x + m[1][1] * p.y) + (m[2][1] * p.z + m[3][1] * 1.0f),
+            (m[0][2] * p.x + m[1][2] * p.y) + (m[2][2] * p.z + m[3][2] * 1.0f)};
+}
+
 bool SameVec(const glm::vec3& a, const glm::vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 }  // namespace
@@ -51,29 +58,63 @@ struct Canvas::WalkState {
     bool blocks = true;
     bool clipped = false;
     Rect clip;
-    glm::mat4 canvasFromWorld{1.0f};
     int depth = 0;
 };
 
+namespace {
+uint64_t gRebuilds = 0;
+uint64_t gLayoutPasses = 0;
+uint64_t gLaidOutEpoch = 0;
+uint64_t gCanvasStamp = 0;
+uint64_t gCacheEpoch = 1;
+uint64_t gListVersion = 0;
+
+// The UI components of an object: the cached list of its RectTransform, or a scan for a plain one.
+const std::vector<UiElement*>& ElementsOf(Transform* t, std::vector<UiElement*>& scratch) {
+    if (RectTransform* rt = UiElement::AsRect(t)) return rt->uiElements();
+    scratch.clear();
+    for (const auto& comp : t->gameObject()->components())
+        if (auto* e = dynamic_cast<UiElement*>(comp.get())) scratch.push_back(e);
+    return scratch;
+}
+}  // namespace
+
 void Canvas::OnEnable() {
-    if (!dynamic_cast<RectTransform*>(transform())) gameObject()->AddComponent<RectTransform>();
+    UiElement::OnEnable();
+    if (!rectTransform()) gameObject()->AddComponent<RectTransform>();
     Registry().push_back(Ref<Canvas>(this));
+    mBuiltEpoch = 0;
+    mUnplacedSeen = ~uint64_t(0);  // walk everything once: the tree may have changed while it was off
 }
 
 void Canvas::OnDisable() {
+    UiElement::OnDisable();
     std::erase_if(Registry(), [this](const Ref<Canvas>& r) { return !r || r.Get() == this; });
 }
 
+namespace {
+// The first canvas on t's object (as GetComponent finds it), through the cached element list.
+Canvas* CanvasOn(const Transform* t) {
+    if (const RectTransform* rt = UiElement::AsRect(t)) {
+        if (!(rt->uiKinds() & UiElement::kCanvas)) return nullptr;
+        for (UiElement* e : rt->uiElements())
+            if (e->uiKind() & UiElement::kCanvas) return static_cast<Canvas*>(e);
+        return nullptr;
+    }
+    return t->gameObject()->GetComponent<Canvas>();
+}
+}  // namespace
+
 bool Canvas::isRootCanvas() const {
     for (const Transform* t = transform()->parent(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return false;
+        if (auto* c = CanvasOn(t); c && c->enabled()) return false;
     return true;
 }
 
 Canvas* Canvas::rootCanvas() {
     Canvas* root = this;
     for (const Transform* t = transform()->parent(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) root = c;
+        if (auto* c = CanvasOn(t); c && c->enabled()) root = c;
     return root;
 }
 
@@ -87,24 +128,53 @@ std::vector<Canvas*> Canvas::rootCanvases() {
     return out;
 }
 
-void Canvas::ForceUpdateCanvases() {
-    for (Canvas* c : rootCanvases()) c->UpdateCanvas(true);
+void Canvas::ForceUpdateCanvases() { UpdateAll(rootCanvases()); }
+
+void Canvas::UpdateLayoutAndHits() { UpdateAll(rootCanvases()); }
+
+void Canvas::InvalidateAll() {
+    ++gCacheEpoch;
+    gLaidOutEpoch = 0;
+    MarkLayoutChanged(nullptr);
 }
 
-void Canvas::UpdateLayoutAndHits() {
-    for (Canvas* c : rootCanvases()) c->UpdateCanvas(false);
+uint64_t Canvas::rebuildCount() { return gRebuilds; }
+uint64_t Canvas::layoutPassCount() { return gLayoutPasses; }
+
+void Canvas::UpdateAll(const std::vector<Canvas*>& roots) {
+    PollAllSettings();
+    for (Canvas* c : roots) c->Place();
+    // Layout until it stops moving anything (a fitter may read sizes a later group sets).
+    for (int pass = 0; pass < 4 && layoutEpoch() != gLaidOutEpoch; ++pass) {
+        uint64_t before = layoutEpoch();
+        for (Canvas* c : roots) c->Layout(c->transform());
+        ++gLayoutPasses;
+        gLaidOutEpoch = before;
+    }
+    for (Canvas* c : roots)
+        for (int pass = 0; pass < 2 && c->mBuiltEpoch != uiEpoch(); ++pass) c->Rebuild();
 }
 
 void Canvas::Place() {
     auto* rt = rectTransform();
+    mDrawList.sortingOrder = sortingOrder;
     if (!rt || renderMode == RenderMode::WorldSpace) {
         mScaleFactor = 1.0f;
+        mDrawList.scaleFactor = mScaleFactor;
         return;
     }
     float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
-    auto* scaler = GetComponent<CanvasScaler>();
+    CanvasScaler* scaler = nullptr;
+    if (rt->uiKinds() & kCanvasScaler)
+        for (UiElement* e : rt->uiElements())
+            if (e->uiKind() & kCanvasScaler) {
+                scaler = static_cast<CanvasScaler*>(e);
+                break;
+            }
     mScaleFactor = scaler && scaler->enabled() ? scaler->ComputeScaleFactor(sw, sh) : 1.0f;
     if (!(mScaleFactor > 0)) mScaleFactor = 1.0f;
+    if (mDrawList.scaleFactor != mScaleFactor) MarkUiChanged(transform());
+    mDrawList.scaleFactor = mScaleFactor;
     glm::vec2 size{sw / mScaleFactor, sh / mScaleFactor};
     if (rt->anchorMin() != glm::vec2(0) || rt->anchorMax() != glm::vec2(0) || rt->pivot() != glm::vec2(0.5f) ||
         rt->sizeDelta() != size)
@@ -174,27 +244,93 @@ glm::vec2 Canvas::WorldToScreen(const glm::vec3& world) const {
 }
 
 void Canvas::UpdateCanvas(bool withMeshes) {
-    Place();
-    mHits.clear();
-    if (withMeshes) mDrawList.Clear();
-    WalkState st;
-    st.canvasFromWorld = transform()->worldToLocalMatrix();
+    (void)withMeshes;  // the ray-cast and draw lists come from one walk
+    UpdateAll({this});
+}
+
+void Canvas::Layout(Transform* t) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    std::vector<UiElement*> scratch;
+    const std::vector<UiElement*>& elements = ElementsOf(t, scratch);
+    for (UiElement* e : elements) {
+        uint32_t k = e->uiKind();
+        if (k & kSizeFitter) {
+            if (e->isActiveAndEnabled()) static_cast<ContentSizeFitter*>(e)->Apply();
+        } else if (k & kLayoutGroup) {
+            if (e->isActiveAndEnabled()) static_cast<LayoutGroup*>(e)->Arrange();
+        }
+    }
+    // Layout may add or remove children (list views); index again each time.
+    for (int i = 0; i < t->childCount(); ++i) Layout(t->GetChild(i));
+}
+
+void Canvas::Rebuild() {
+    mBuiltEpoch = uiEpoch();
+    ++gRebuilds;
+    mWalkGeneration = StepMarkGeneration();
+    mFullWalk = mUnplacedSeen != unplacedChanges() || mPose != transform()->changeVersion();
+    mUnplacedSeen = unplacedChanges();
+    mCanvasFromWorld = transform()->worldToLocalMatrix();
+    mPose = transform()->changeVersion();
     mDrawList.canvasToWorld = transform()->localToWorldMatrix();
     if (auto* rt = rectTransform()) mDrawList.canvasRect = rt->rect();
     mDrawList.scaleFactor = mScaleFactor;
     mDrawList.sortingOrder = sortingOrder;
-    Walk(gameObject(), st, withMeshes);
+    mHitCount = mItemCount = mRunCount = mVertexCount = mIndexCount = 0;
+    mListChanged = mDrawList.version == 0;
+    WalkState st;
+    Walk(transform(), st);
+    if (mHits.size() != mHitCount) mHits.resize(mHitCount);
+    if (mDrawList.items.size() != mItemCount) {
+        mDrawList.items.resize(mItemCount);
+        mItemSources.resize(mItemCount);
+        mListChanged = true;
+    }
+    if (mDrawList.glyphRuns.size() != mRunCount) {
+        mDrawList.glyphRuns.resize(mRunCount);
+        mRunSources.resize(mRunCount);
+        mListChanged = true;
+    }
+    if (mDrawList.vertices.size() != mVertexCount || mDrawList.indices.size() != mIndexCount) {
+        mDrawList.vertices.resize(mVertexCount);
+        mDrawList.indices.resize(mIndexCount);
+        mListChanged = true;
+    }
+    if (mListChanged) mDrawList.version = ++gListVersion;
 }
 
-void Canvas::Walk(GameObject* go, WalkState& st, bool withMeshes) {
+void Canvas::Walk(Transform* t, WalkState& st) {
+    GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
-    WalkState saved = st;
+    RectTransform* rt = AsRect(t);
+    if (rt && !mFullWalk) {
+        // Nothing below changed and the subtree starts where it did with the same inherited
+        // state: its hits, items and vertices are still in place.
+        const RectTransform::WalkRecord& r = rt->mWalk;
+        if (r.canvas == this && rt->mDirtyGeneration <= r.generation && r.hit == mHitCount && r.item == mItemCount &&
+            r.run == mRunCount && r.vertex == mVertexCount && r.index == mIndexCount && r.depth == st.depth &&
+            r.alpha == st.alpha && r.interactable == st.interactable && r.blocks == st.blocks &&
+            r.clipped == st.clipped && (!st.clipped || r.clip == st.clip) && r.hit + r.hits <= mHits.size() &&
+            r.item + r.items <= mDrawList.items.size() && r.run + r.runs <= mDrawList.glyphRuns.size() &&
+            r.vertex + r.vertices <= mDrawList.vertices.size() && r.index + r.indices <= mDrawList.indices.size()) {
+            mHitCount += r.hits;
+            mItemCount += r.items;
+            mRunCount += r.runs;
+            mVertexCount += r.vertices;
+            mIndexCount += r.indices;
+            st.depth += r.depths;
+            return;
+        }
+    }
+    const WalkState saved = st;
+    const size_t hit0 = mHitCount, item0 = mItemCount, run0 = mRunCount, vertex0 = mVertexCount, index0 = mIndexCount;
     UiElement* graphics[8];
     int graphicCount = 0;
     bool hideOwnGraphic = false;
-    for (const auto& comp : go->components()) {
-        auto* e = dynamic_cast<UiElement*>(comp.get());
-        if (!e) continue;
+    std::vector<UiElement*> scratch;
+    const std::vector<UiElement*>& elements = ElementsOf(t, scratch);
+    for (UiElement* e : elements) {
         uint32_t k = e->uiKind();
         if (k & kCanvasGroup) {
             auto* g = static_cast<CanvasGroup*>(e);
@@ -208,19 +344,17 @@ void Canvas::Walk(GameObject* go, WalkState& st, bool withMeshes) {
                 st.interactable = st.interactable && g->interactable;
                 st.blocks = st.blocks && g->blocksRaycasts;
             }
-        } else if (k & kSizeFitter) {
-            if (e->isActiveAndEnabled()) static_cast<ContentSizeFitter*>(e)->Apply();
-        } else if (k & kLayoutGroup) {
-            if (e->isActiveAndEnabled()) static_cast<LayoutGroup*>(e)->Arrange();
+        } else if (k & (kSizeFitter | kLayoutGroup)) {
+            continue;  // laid out before the walk
         } else if (k & kMask) {
             if (!e->isActiveAndEnabled()) continue;
-            if (auto* m = dynamic_cast<Mask*>(e); m && !m->showMaskGraphic) hideOwnGraphic = true;
-            if (RectTransform* rt = e->rectTransform()) {
+            if (static_cast<RectMask2D*>(e)->HidesOwnGraphic()) hideOwnGraphic = true;
+            if (rt) {
                 glm::vec3 wc[4];
                 rt->GetWorldCorners(wc);
                 float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
                 for (auto& c : wc) {
-                    glm::vec4 p = st.canvasFromWorld * glm::vec4(c, 1.0f);
+                    glm::vec4 p = mCanvasFromWorld * glm::vec4(c, 1.0f);
                     x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
                 }
                 Rect r = Rect::MinMax(x0, y0, x1, y1);
@@ -239,66 +373,160 @@ void Canvas::Walk(GameObject* go, WalkState& st, bool withMeshes) {
             continue;
         }
         auto* g = static_cast<Graphic*>(e);
-        if (!g->isActiveAndEnabled()) continue;
-        RectTransform* rt = g->rectTransform();
-        if (!rt) continue;
+        if (!g->isActiveAndEnabled() || !rt) continue;
         g->mDepth = st.depth++;
-        glm::mat4 m = st.canvasFromWorld * rt->localToWorldMatrix();
+        const VertexHelper& mesh = g->GetMesh();
         bool clipped = st.clipped && g->maskable();
-        if (g->raycastTarget()) {
-            HitEntry h;
-            h.graphic = Ref<Graphic>(g);
+        const Color& tint = g->tintColor();
+        uint32_t pose = rt->changeVersion();
+        if (g->mCachedCanvas != this || g->mCachedEpoch != gCacheEpoch || g->mCachedPose != pose || g->mCachedCanvasPose != mPose ||
+            g->mCachedMesh != g->mMeshVersion || !(g->mCachedTint == tint) || g->mCachedAlpha != st.alpha) {
+            // Pose, mesh, tint or group alpha moved on: map the mesh to canvas space again.
+            g->mCachedCanvas = this;
+            g->mCachedEpoch = gCacheEpoch;
+            g->mCachedPose = pose;
+            g->mCachedCanvasPose = mPose;
+            g->mCachedMesh = g->mMeshVersion;
+            g->mCachedTint = tint;
+            g->mCachedAlpha = st.alpha;
+            g->mCanvasStamp = ++gCanvasStamp;
+            glm::mat4 m = mCanvasFromWorld * rt->localToWorldMatrix();
             glm::vec3 lc[4];
             rt->GetLocalCorners(lc);
+            glm::vec2 lo{1e30f}, hi{-1e30f};
             for (int c = 0; c < 4; ++c) {
-                glm::vec4 p = m * glm::vec4(lc[c], 1.0f);
-                h.corners[c] = {p.x, p.y};
+                glm::vec3 p = MapPoint(m, lc[c]);
+                g->mCanvasCorners[c] = {p.x, p.y};
+                lo = glm::min(lo, g->mCanvasCorners[c]);
+                hi = glm::max(hi, g->mCanvasCorners[c]);
             }
+            g->mCanvasMin = lo;
+            g->mCanvasMax = hi;
+            float a = st.alpha * tint.a;
+            bool tinted = a != 1.0f || tint.r != 1.0f || tint.g != 1.0f || tint.b != 1.0f;
+            const float tr = std::clamp(tint.r, 0.0f, 1.0f), tg = std::clamp(tint.g, 0.0f, 1.0f);
+            const float tb = std::clamp(tint.b, 0.0f, 1.0f), ta = std::clamp(a, 0.0f, 1.0f);
+            auto& out = g->mCanvasVertices;
+            out.resize(mesh.vertices().size());
+            size_t n = 0;
+            for (UIVertex v : mesh.vertices()) {
+                v.position = MapPoint(m, v.position);
+                if (tinted) {
+                    v.color.r = static_cast<uint8_t>(std::lround(v.color.r * tr));
+                    v.color.g = static_cast<uint8_t>(std::lround(v.color.g * tg));
+                    v.color.b = static_cast<uint8_t>(std::lround(v.color.b * tb));
+                    v.color.a = static_cast<uint8_t>(std::lround(v.color.a * ta));
+                }
+                out[n++] = v;
+            }
+        }
+        if (g->raycastTarget()) {
+            if (mHitCount == mHits.size()) mHits.emplace_back();
+            HitEntry& h = mHits[mHitCount++];
+            if (h.graphic.handle() != g->handle()) h.graphic = Ref<Graphic>(g);
+            for (int c = 0; c < 4; ++c) h.corners[c] = g->mCanvasCorners[c];
+            h.boundsMin = g->mCanvasMin;
+            h.boundsMax = g->mCanvasMax;
             h.clip = st.clip;
             h.clipped = clipped;
             h.blocks = st.blocks;
-            mHits.push_back(h);
         }
-        if (!withMeshes || hideOwnGraphic) continue;
+        if (hideOwnGraphic) continue;
         if (clipped && (st.clip.width <= 0 || st.clip.height <= 0)) continue;
-        const VertexHelper& mesh = g->GetMesh();
         if (mesh.currentIndexCount() == 0) continue;
-        DrawItem item;
-        item.graphic = Ref<Graphic>(g);
-        item.texture = g->mainTexture();
-        item.sprite = g->activeSprite();
-        item.material = g->material();
-        item.firstVertex = static_cast<uint32_t>(mDrawList.vertices.size());
-        item.vertexCount = static_cast<uint32_t>(mesh.currentVertCount());
-        item.firstIndex = static_cast<uint32_t>(mDrawList.indices.size());
-        item.indexCount = static_cast<uint32_t>(mesh.currentIndexCount());
+
+        if (mItemCount == mDrawList.items.size()) {
+            mDrawList.items.emplace_back();
+            mItemSources.emplace_back();
+        }
+        DrawItem& item = mDrawList.items[mItemCount];
+        ItemSource& src = mItemSources[mItemCount];
+        ++mItemCount;
+        const auto vertexCount = static_cast<uint32_t>(g->mCanvasVertices.size());
+        const auto indexCount = static_cast<uint32_t>(mesh.currentIndexCount());
+        const auto firstVertex = static_cast<uint32_t>(mVertexCount);
+        const auto firstIndex = static_cast<uint32_t>(mIndexCount);
+        const bool sameGraphic = src.graphic == g->handle();
+        if (!sameGraphic || src.mesh != g->mMeshVersion) {
+            // Texture, sprite and material change only with a mesh rebuild or a material change (which rebuilds).
+            if (!sameGraphic) item.graphic = Ref<Graphic>(g);
+            item.texture = g->mainTexture();
+            item.sprite = g->activeSprite();
+            item.material = g->material();
+            mListChanged = true;
+        }
+        const bool sameGeometry = sameGraphic && src.stamp == g->mCanvasStamp && item.firstVertex == firstVertex &&
+                                  item.vertexCount == vertexCount && item.firstIndex == firstIndex &&
+                                  item.indexCount == indexCount;
+        if (!sameGeometry || item.clipped != clipped || (clipped && !(item.clipRect == st.clip))) mListChanged = true;
+        item.firstVertex = firstVertex;
+        item.vertexCount = vertexCount;
+        item.firstIndex = firstIndex;
+        item.indexCount = indexCount;
         item.clipped = clipped;
         item.clipRect = st.clip;
-        const Color& tint = g->tintColor();
-        float a = st.alpha * tint.a;
-        for (UIVertex v : mesh.vertices()) {
-            glm::vec4 p = m * glm::vec4(v.position, 1.0f);
-            v.position = {p.x, p.y, p.z};
-            if (a != 1.0f || tint.r != 1.0f || tint.g != 1.0f || tint.b != 1.0f) {
-                v.color.r = static_cast<uint8_t>(std::lround(v.color.r * std::clamp(tint.r, 0.0f, 1.0f)));
-                v.color.g = static_cast<uint8_t>(std::lround(v.color.g * std::clamp(tint.g, 0.0f, 1.0f)));
-                v.color.b = static_cast<uint8_t>(std::lround(v.color.b * std::clamp(tint.b, 0.0f, 1.0f)));
-                v.color.a = static_cast<uint8_t>(std::lround(v.color.a * std::clamp(a, 0.0f, 1.0f)));
+        mVertexCount += vertexCount;
+        mIndexCount += indexCount;
+        if (mDrawList.vertices.size() < mVertexCount) mDrawList.vertices.resize(mVertexCount + mVertexCount / 2);
+        if (mDrawList.indices.size() < mIndexCount) mDrawList.indices.resize(mIndexCount + mIndexCount / 2);
+        if (!sameGeometry) {
+            std::copy(g->mCanvasVertices.begin(), g->mCanvasVertices.end(), mDrawList.vertices.begin() + firstVertex);
+            uint32_t* idx = mDrawList.indices.data() + firstIndex;
+            for (uint32_t v : mesh.indices()) *idx++ = v + firstVertex;
+        }
+        src.graphic = g->handle();
+        src.stamp = g->mCanvasStamp;
+        src.mesh = g->mMeshVersion;
+
+        item.glyphRun = -1;
+        if (g->uiKind() & kText) {
+            if (mRunCount == mDrawList.glyphRuns.size()) {
+                mDrawList.glyphRuns.emplace_back();
+                mRunSources.emplace_back();
             }
-            mDrawList.vertices.push_back(v);
+            ItemSource& rs = mRunSources[mRunCount];
+            if (rs.graphic != g->handle() || rs.mesh != g->mMeshVersion) {
+                GlyphRun& run = mDrawList.glyphRuns[mRunCount];
+                run = GlyphRun{};
+                if (!g->FillGlyphRun(run)) continue;
+                rs.graphic = g->handle();
+                rs.mesh = g->mMeshVersion;
+                mListChanged = true;
+            }
+            item.glyphRun = static_cast<int>(mRunCount++);
+        } else {
+            GlyphRun run;
+            if (g->FillGlyphRun(run)) {
+                if (mRunCount == mDrawList.glyphRuns.size()) {
+                    mDrawList.glyphRuns.emplace_back();
+                    mRunSources.emplace_back();
+                }
+                mDrawList.glyphRuns[mRunCount] = std::move(run);
+                mRunSources[mRunCount] = {};
+                item.glyphRun = static_cast<int>(mRunCount++);
+                mListChanged = true;
+            }
         }
-        for (uint32_t idx : mesh.indices()) mDrawList.indices.push_back(idx + item.firstVertex);
-        GlyphRun run;
-        if (g->FillGlyphRun(run)) {
-            item.glyphRun = static_cast<int>(mDrawList.glyphRuns.size());
-            mDrawList.glyphRuns.push_back(std::move(run));
-        }
-        mDrawList.items.push_back(std::move(item));
     }
 
-    Transform* t = go->transform();
-    for (int i = 0; i < t->childCount(); ++i) Walk(t->GetChild(i)->gameObject(), st, withMeshes);
+    for (int i = 0; i < t->childCount(); ++i) Walk(t->GetChild(i), st);
     int depth = st.depth;
+    if (rt) {
+        RectTransform::WalkRecord& r = rt->mWalk;
+        r.canvas = this;
+        r.generation = mWalkGeneration;
+        r.hit = hit0, r.hits = mHitCount - hit0;
+        r.item = item0, r.items = mItemCount - item0;
+        r.run = run0, r.runs = mRunCount - run0;
+        r.vertex = vertex0, r.vertices = mVertexCount - vertex0;
+        r.index = index0, r.indices = mIndexCount - index0;
+        r.depth = saved.depth, r.depths = depth - saved.depth;
+        r.alpha = saved.alpha;
+        r.interactable = saved.interactable;
+        r.blocks = saved.blocks;
+        r.clipped = saved.clipped;
+        r.clip = saved.clip;
+    }
     st = saved;
     st.depth = depth;
 }
@@ -307,10 +535,14 @@ Graphic* Canvas::RaycastTop(const glm::vec2& screen) const {
     glm::vec2 p;
     if (!ScreenToCanvas(screen, p)) return nullptr;
     for (auto it = mHits.rbegin(); it != mHits.rend(); ++it) {
-        Graphic* g = it->graphic.Get();
-        if (!g || !it->blocks || !g->raycastTarget() || !g->isActiveAndEnabled()) continue;
+        // The geometry tests first: they need no look-up of the graphic.
+        if (!it->blocks || p.x < it->boundsMin.x || p.y < it->boundsMin.y || p.x > it->boundsMax.x ||
+            p.y > it->boundsMax.y)
+            continue;
         if (it->clipped && !it->clip.Contains(p)) continue;
         if (!InQuad(it->corners, p)) continue;
+        Graphic* g = it->graphic.Get();
+        if (!g || !g->raycastTarget() || !g->isActiveAndEnabled()) continue;
         glm::vec3 world = transform()->TransformPoint({p.x, p.y, 0});
         glm::vec3 local = g->transform()->InverseTransformPoint(world);
         if (!g->IsRaycastLocationValid({local.x, local.y})) continue;

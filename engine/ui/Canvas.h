@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -18,9 +19,13 @@ class Graphic;
 /// the scale factor of its CanvasScaler), lays out its tree, and collects its graphics in draw
 /// order (depth first, children after parents, later siblings on top) into a draw list and a
 /// ray-cast list. Nested canvases are drawn as part of the root canvas.
+/// Layout runs only after a layout input was marked changed, and the lists are rebuilt only after
+/// anything was (UiElement's marks); each graphic's canvas-space vertices are kept until its
+/// pose, mesh, tint or group alpha moves on.
 class Canvas : public UiElement {
 public:
     enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+    Canvas() { mUiKind = kCanvas; }
 
     RenderMode renderMode = RenderMode::ScreenSpaceCamera;
     /// The camera of screen-space-camera and world-space canvases (may be none).
@@ -29,9 +34,6 @@ public:
     float planeDistance = 100.0f;
     /// Among root canvases, higher is drawn later and hit first.
     int sortingOrder = 0;
-
-    void OnEnable() override;
-    void OnDisable() override;
 
     /// Screen pixels per canvas unit (from the scaler; 1 without one).
     float scaleFactor() const { return mScaleFactor; }
@@ -55,30 +57,59 @@ public:
         Rect clip;
         bool clipped = false;
         bool blocks = true;    ///< the canvas groups above let ray casts hit it
+        glm::vec2 boundsMin{0.0f}, boundsMax{0.0f};  ///< the corners' bounding box (a quick first test)
     };
     const std::vector<HitEntry>& hitEntries() const { return mHits; }
     /// The topmost ray-cast target under a screen point, nullptr when none.
     Graphic* RaycastTop(const glm::vec2& screen) const;
 
-    /// Updates this root canvas: placement, layout, graphics; meshes and draw list when withMeshes.
-    void UpdateCanvas(bool withMeshes);
+    /// Updates this root canvas: placement, layout, draw and ray-cast lists (when anything changed).
+    void UpdateCanvas(bool withMeshes = true);
 
     /// Every enabled root canvas, lowest sorting order first.
     static std::vector<Canvas*> rootCanvases();
-    /// Runs the UI update of every root canvas now (layout, meshes, draw lists).
+    /// Brings every root canvas up to date now (layout, meshes, draw and ray-cast lists); cheap
+    /// when nothing changed since the last update.
     static void ForceUpdateCanvases();
-    /// Layout and ray-cast lists only (before event dispatch).
+    /// The same update, before event dispatch (one shared update serves hits and drawing).
     static void UpdateLayoutAndHits();
+    /// Forgets every kept layout, list and canvas-space vertex: the next update builds from scratch
+    /// (tests compare the kept results with a fresh build).
+    static void InvalidateAll();
+    /// How many times the lists of any canvas were rebuilt (tests watch it).
+    static uint64_t rebuildCount();
+    /// How many layout passes ran.
+    static uint64_t layoutPassCount();
+
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     struct WalkState;
+    struct ItemSource {
+        Handle graphic;
+        uint64_t stamp = 0;  ///< the graphic's canvas-space stamp the slot was written from
+        uint64_t mesh = 0;
+    };
+    static void UpdateAll(const std::vector<Canvas*>& roots);
     void Place();
-    void Walk(GameObject* go, WalkState& st, bool withMeshes);
+    void Layout(Transform* t);
+    void Rebuild();
+    void Walk(Transform* t, WalkState& st);
 
     float mScaleFactor = 1.0f;
     CanvasDrawList mDrawList;
     std::vector<HitEntry> mHits;
-    std::vector<UIVertex> mScratch;
+    std::vector<ItemSource> mItemSources;
+    std::vector<ItemSource> mRunSources;
+    glm::mat4 mCanvasFromWorld{1.0f};
+    uint32_t mPose = 0;
+    uint64_t mBuiltEpoch = 0;
+    uint64_t mWalkGeneration = 0;
+    uint64_t mUnplacedSeen = ~uint64_t(0);
+    bool mFullWalk = true;
+    size_t mHitCount = 0, mItemCount = 0, mRunCount = 0, mVertexCount = 0, mIndexCount = 0;
+    bool mListChanged = false;
 };
 
 }  // namespace engine

@@ -56,6 +56,9 @@ struct CanvasDrawList {
     std::vector<uint32_t> indices;
     std::vector<DrawItem> items;
     std::vector<GlyphRun> glyphRuns;
+    /// Set anew (unique across canvases) whenever a canvas changes the vertices, indices, items or
+    /// glyph runs, so renderers may keep what they built from an unchanged list; 0: never kept.
+    uint64_t version = 0;
 
     void Clear() {
         vertices.clear();

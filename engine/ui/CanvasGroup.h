@@ -10,7 +10,10 @@ class GameObject;
 /// (values combine) unless ignoreParentGroups.
 class CanvasGroup : public UiElement {
 public:
-    CanvasGroup() { mUiKind = kCanvasGroup; }
+    CanvasGroup() {
+        mUiKind = kCanvasGroup;
+        WatchSettings();
+    }
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -22,6 +25,15 @@ public:
     static bool GroupsBlockRaycasts(const GameObject* go);
     /// Combined alpha of the groups on go and its ancestors.
     static float GroupsAlpha(const GameObject* go);
+
+protected:
+    SettingsChange PollSettings() override {
+        const float v[4] = {alpha, interactable ? 1.0f : 0.0f, blocksRaycasts ? 1.0f : 0.0f, ignoreParentGroups ? 1.0f : 0.0f};
+        return mSeen.Update(v, 4) ? SettingsChange::Drawn : SettingsChange::None;
+    }
+
+private:
+    SettingsSnapshot<4> mSeen;
 };
 
 }  // namespace engine

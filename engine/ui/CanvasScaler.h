@@ -8,6 +8,7 @@ namespace engine {
 /// Chooses the scale factor of the canvas on its object from the screen size.
 class CanvasScaler : public UiElement {
 public:
+    CanvasScaler() { mUiKind = kCanvasScaler; }
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
     enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 

@@ -14,7 +14,10 @@ void Graphic::SetColor(const Color& c) {
     SetVerticesDirty();
 }
 
-void Graphic::SetMaterial(std::shared_ptr<Material> m) { mMaterial = std::move(m); }
+void Graphic::SetMaterial(std::shared_ptr<Material> m) {
+    if (m != mMaterial) SetVerticesDirty();  // the canvas re-reads texture and material with the mesh
+    mMaterial = std::move(m);
+}
 
 void Graphic::CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha) {
     const Color end(target.r, target.g, target.b, useAlpha ? target.a : mTint.a);
@@ -29,7 +32,7 @@ void Graphic::FadeTint(const Color& end, float duration, bool ignoreTimeScale) {
     // A new fade replaces the running one, as a button's states follow each other quickly.
     if (auto running = mTintTween.lock()) running->Kill(false);
     if (duration <= 0.0f) {
-        mTint = end;
+        SetTintColor(end);
         return;
     }
     Ref<Graphic> self(this);
@@ -39,12 +42,20 @@ void Graphic::FadeTint(const Color& end, float duration, bool ignoreTimeScale) {
             return g ? glm::vec4(g->mTint.r, g->mTint.g, g->mTint.b, g->mTint.a) : glm::vec4(1);
         },
         [self](const glm::vec4& v) {
-            if (Graphic* g = self.Get()) g->mTint = Color(v.x, v.y, v.z, v.w);
+            if (Graphic* g = self.Get()) g->SetTintColor(Color(v.x, v.y, v.z, v.w));
         },
         glm::vec4(end.r, end.g, end.b, end.a), duration, this);
     tween->SetEase(Ease::Linear);
     tween->SetUnscaled(ignoreTimeScale);
     mTintTween = tween;
+}
+
+void Graphic::SetLayoutDirty() {
+    mVerticesDirty = true;
+    // Only a fitter on the object or a group on its parent reads the preferred size.
+    RectTransform* rt = rectTransform();
+    if (!rt || rt->FeedsLayout()) MarkLayoutChanged(transform());
+    else MarkUiChanged(transform());
 }
 
 Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(true); }
@@ -66,11 +77,19 @@ const VertexHelper& Graphic::GetMesh() {
     if (!mVerticesDirty && r == mBuiltRect) return mMesh;
     mBuiltRect = r;
     mVerticesDirty = false;
+    // Unique across graphics, so a canvas slot never mistakes a new graphic's mesh for an old one.
+    static uint64_t meshCounter = 0;
+    mMeshVersion = ++meshCounter;
     mMesh.Clear();
     OnPopulateMesh(mMesh);
-    for (const auto& comp : gameObject()->components()) {
-        auto* e = dynamic_cast<BaseMeshEffect*>(comp.get());
-        if (e && e->isActiveAndEnabled()) e->ModifyMesh(mMesh);
+    if (rt && (rt->uiKinds() & kMeshEffect)) {
+        for (UiElement* e : rt->uiElements())
+            if ((e->uiKind() & kMeshEffect) && e->isActiveAndEnabled()) static_cast<BaseMeshEffect*>(e)->ModifyMesh(mMesh);
+    } else if (!rt) {
+        for (const auto& comp : gameObject()->components()) {
+            auto* e = dynamic_cast<BaseMeshEffect*>(comp.get());
+            if (e && e->isActiveAndEnabled()) e->ModifyMesh(mMesh);
+        }
     }
     return mMesh;
 }

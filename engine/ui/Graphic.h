@@ -1,5 +1,8 @@
 #pragma once
 #include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "engine/ui/Color.h"
 #include "engine/ui/Rect.h"
@@ -27,16 +30,25 @@ public:
     void SetColor(const Color& c);
     /// Hit by ray casts of the event system.
     bool raycastTarget() const { return mRaycastTarget; }
-    void SetRaycastTarget(bool v) { mRaycastTarget = v; }
+    void SetRaycastTarget(bool v) {
+        if (v != mRaycastTarget) MarkUiChanged(transform());
+        mRaycastTarget = v;
+    }
     /// The material; nullptr means the default UI material.
     const std::shared_ptr<Material>& material() const { return mMaterial; }
     void SetMaterial(std::shared_ptr<Material> m);
     /// Whether masks clip it.
     bool maskable() const { return mMaskable; }
-    void SetMaskable(bool v) { mMaskable = v; }
+    void SetMaskable(bool v) {
+        if (v != mMaskable) MarkUiChanged(transform());
+        mMaskable = v;
+    }
     /// Colour applied on top of color() by transitions (button tints); white by default.
     const Color& tintColor() const { return mTint; }
-    void SetTintColor(const Color& c) { mTint = c; }
+    void SetTintColor(const Color& c) {
+        if (!(c == mTint)) MarkUiChanged(transform());
+        mTint = c;
+    }
     /// Changes the tint at once (fades are the tween module's business).
     void CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha);
     void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
@@ -52,8 +64,13 @@ public:
     /// Extra hit test in local space after the rectangle test; true by default.
     virtual bool IsRaycastLocationValid(const glm::vec2& localPoint) const { (void)localPoint; return true; }
 
-    void SetVerticesDirty() { mVerticesDirty = true; }
-    void SetAllDirty() { mVerticesDirty = true; }
+    void SetVerticesDirty() {
+        mVerticesDirty = true;
+        MarkUiChanged(transform());
+    }
+    /// The mesh and the preferred size changed (text, sprite, font).
+    void SetLayoutDirty();
+    void SetAllDirty() { SetLayoutDirty(); }
     bool verticesDirty() const { return mVerticesDirty; }
 
     /// The mesh in local space, rebuilt when dirty or when the rectangle changed.
@@ -64,6 +81,8 @@ public:
     int depth() const { return mDepth; }
 
     void OnEnable() override { SetAllDirty(); }
+    /// Counts mesh rebuilds (the canvas keeps canvas-space vertices until it moves on).
+    uint64_t meshVersion() const { return mMeshVersion; }
 
 protected:
     /// Fills vh with the graphic's mesh in local space; the default is a rectangle of color().
@@ -85,6 +104,20 @@ private:
     VertexHelper mMesh;
     Rect mBuiltRect{-1, -1, -1, -1};
     int mDepth = -1;
+    uint64_t mMeshVersion = 0;
+
+    // Canvas-space copy of the mesh kept by the canvas walk, valid while these match.
+    std::vector<UIVertex> mCanvasVertices;
+    glm::vec2 mCanvasCorners[4] = {};
+    glm::vec2 mCanvasMin{0.0f}, mCanvasMax{0.0f};
+    const Canvas* mCachedCanvas = nullptr;
+    uint32_t mCachedPose = 0;
+    uint32_t mCachedCanvasPose = 0;
+    uint64_t mCachedMesh = ~uint64_t(0);
+    Color mCachedTint;
+    float mCachedAlpha = -1.0f;
+    uint64_t mCanvasStamp = 0;
+    uint64_t mCachedEpoch = 0;
 };
 
 }  // namespace engine

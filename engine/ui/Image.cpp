@@ -11,7 +11,7 @@ namespace engine {
 void Image::SetSprite(std::shared_ptr<Sprite> s) {
     if (s == mSprite) return;
     mSprite = std::move(s);
-    SetVerticesDirty();
+    SetLayoutDirty();
 }
 
 void Image::SetFillAmount(float v) {

@@ -11,6 +11,7 @@ class Sprite;
 /// sprite's border (Tiled draws as Sliced), or filled to fillAmount.
 class Image : public Graphic {
 public:
+    Image() { mUiKind |= kImage; }
     enum class Type { Simple, Sliced, Tiled, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
     /// Fill origins: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top; Radial360 0 bottom,

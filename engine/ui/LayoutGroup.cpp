@@ -6,10 +6,17 @@
 
 namespace engine {
 
+UiElement::SettingsChange LayoutGroup::PollSettings() {
+    float v[24] = {static_cast<float>(padding.left), static_cast<float>(padding.right), static_cast<float>(padding.top),
+                   static_cast<float>(padding.bottom), static_cast<float>(childAlignment)};
+    int n = 5 + WriteSettings(v + 5);
+    return mSeen.Update(v, n) ? SettingsChange::Layout : SettingsChange::None;
+}
+
 std::vector<RectTransform*> LayoutGroup::rectChildren() const {
     std::vector<RectTransform*> out;
     for (Transform* t : transform()->children()) {
-        auto* rt = dynamic_cast<RectTransform*>(t);
+        auto* rt = AsRect(t);
         if (!rt || !rt->gameObject()->activeSelf() || LayoutUtility::IgnoresLayout(rt)) continue;
         out.push_back(rt);
     }

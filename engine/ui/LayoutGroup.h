@@ -13,7 +13,10 @@ class RectTransform;
 /// before the children are visited; a disabled group leaves its children where they are.
 class LayoutGroup : public UiElement {
 public:
-    LayoutGroup() { mUiKind = kLayoutGroup; }
+    LayoutGroup() {
+        mUiKind = kLayoutGroup;
+        WatchSettings();
+    }
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 
@@ -26,11 +29,17 @@ public:
     std::vector<RectTransform*> rectChildren() const;
 
 protected:
+    /// Writes the group's own settings (beyond padding and alignment) to out; returns how many.
+    virtual int WriteSettings(float* out) const { (void)out; return 0; }
+    SettingsChange PollSettings() override;
     /// Places child along axis at pos (from the left or the top edge) with that size.
     static void SetChildAlongAxis(RectTransform* child, int axis, float pos, float size);
     /// Start offset for content of that size along an axis, by padding and alignment.
     float StartOffset(int axis, float requiredWithoutPadding) const;
     float AlignmentOnAxis(int axis) const;
+
+private:
+    SettingsSnapshot<24> mSeen;
 };
 
 }  // namespace engine

@@ -10,15 +10,19 @@
 namespace engine {
 
 namespace {
-LayoutElement* ElementOf(RectTransform* rt) {
-    auto* e = rt->gameObject()->GetComponent<LayoutElement>();
-    return e && e->enabled() ? e : nullptr;
+// The first element of a kind, enabled or not (GetComponent order, then the enabled check).
+template <class T>
+T* FirstEnabled(RectTransform* rt, uint32_t kind) {
+    if (!(rt->uiKinds() & kind)) return nullptr;
+    for (UiElement* e : rt->uiElements())
+        if (e->uiKind() & kind) return e->enabled() ? static_cast<T*>(e) : nullptr;
+    return nullptr;
 }
+LayoutElement* ElementOf(RectTransform* rt) { return FirstEnabled<LayoutElement>(rt, UiElement::kLayoutElement); }
 float Natural(RectTransform* rt, int axis) {
-    GameObject* go = rt->gameObject();
-    if (auto* g = go->GetComponent<LayoutGroup>(); g && g->enabled()) return g->PreferredSize(axis);
-    if (auto* t = go->GetComponent<Text>(); t && t->enabled()) return axis == 0 ? t->preferredWidth() : t->preferredHeight();
-    if (auto* i = go->GetComponent<Image>(); i && i->enabled()) return i->nativeSize()[axis];
+    if (auto* g = FirstEnabled<LayoutGroup>(rt, UiElement::kLayoutGroup)) return g->PreferredSize(axis);
+    if (auto* t = FirstEnabled<Text>(rt, UiElement::kText)) return axis == 0 ? t->preferredWidth() : t->preferredHeight();
+    if (auto* i = FirstEnabled<Image>(rt, UiElement::kImage)) return i->nativeSize()[axis];
     return 0.0f;
 }
 }  // namespace
@@ -33,7 +37,7 @@ float LayoutUtility::GetMinSize(RectTransform* rt, int axis) {
         float v = axis == 0 ? e->minWidth : e->minHeight;
         if (v >= 0) return v;
     }
-    if (auto* g = rt->gameObject()->GetComponent<LayoutGroup>(); g && g->enabled()) return g->MinSize(axis);
+    if (auto* g = FirstEnabled<LayoutGroup>(rt, UiElement::kLayoutGroup)) return g->MinSize(axis);
     return 0.0f;
 }
 

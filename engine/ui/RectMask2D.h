@@ -7,6 +7,8 @@ namespace engine {
 class RectMask2D : public UiElement {
 public:
     RectMask2D() { mUiKind = kMask; }
+    /// True when the graphic on the mask's own object is not drawn.
+    virtual bool HidesOwnGraphic() const { return false; }
 };
 
 }  // namespace engine

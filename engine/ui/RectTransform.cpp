@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/UiElement.h"
 
 namespace engine {
 
@@ -14,13 +15,43 @@ glm::vec2 RectTransform::AnchorReference(const Rect& pr) const {
 }
 
 uint64_t RectTransform::ParentStamp() const {
-    auto* p = dynamic_cast<const RectTransform*>(parent());
+    auto* p = UiElement::AsRect(parent());
     return p ? p->mStamp : 0;
 }
 
 Rect RectTransform::parentRect() const {
-    auto* p = dynamic_cast<const RectTransform*>(parent());
+    auto* p = UiElement::AsRect(parent());
     return p ? p->mRect : Rect{};
+}
+
+const std::vector<UiElement*>& RectTransform::uiElements() const {
+    if (!mElementsStale) return mElements;
+    mElementsStale = false;
+    mElements.clear();
+    mKinds = 0;
+    if (const GameObject* go = gameObject())
+        for (const auto& c : go->components())
+            if (auto* e = dynamic_cast<UiElement*>(c.get())) {
+                mElements.push_back(e);
+                mKinds |= e->uiKind();
+            }
+    return mElements;
+}
+
+void RectTransform::OnHierarchyChanged() {
+    mElementsStale = true;
+    UiElement::MarkHierarchyChanged(this);
+}
+
+bool RectTransform::FeedsLayout() const {
+    if (uiKinds() & (UiElement::kLayoutGroup | UiElement::kSizeFitter)) return true;
+    const RectTransform* p = UiElement::AsRect(parent());
+    return p && (p->uiKinds() & UiElement::kLayoutGroup);
+}
+
+void RectTransform::NoteOwnChange() const {
+    const RectTransform* p = UiElement::AsRect(parent());
+    if (p && (p->uiKinds() & UiElement::kLayoutGroup)) UiElement::MarkLayoutChanged(const_cast<RectTransform*>(this));
 }
 
 void RectTransform::AdoptLocalPosition() {
@@ -37,6 +68,8 @@ void RectTransform::Refresh() {
     if (!(r == mRect) || mStamp == 0) {
         mRect = r;
         mStamp = ++gStampCounter;
+        if (FeedsLayout()) UiElement::MarkLayoutChanged(this);
+        else UiElement::MarkUiChanged(this);
     }
     mParentStamp = ParentStamp();
     mStampParent = parent();
@@ -49,14 +82,16 @@ void RectTransform::Refresh() {
         mApplying = false;
     }
     for (Transform* c : children())
-        if (auto* rc = dynamic_cast<RectTransform*>(c); rc && (rc->mParentStamp != mStamp || rc->mStampParent != this))
+        if (auto* rc = UiElement::AsRect(c); rc && (rc->mParentStamp != mStamp || rc->mStampParent != this))
             rc->Refresh();
 }
 
 void RectTransform::OnTransformChanged() {
+    UiElement::MarkUiChanged(this);
     if (mApplying) return;
     if (mFresh) {
         mFresh = false;
+        UiElement::MarkLayoutChanged(this);
         Rect pr = parentRect();
         glm::vec2 size = pr.size() * (mAnchorMax - mAnchorMin) + mSizeDelta;
         mRect = {-mPivot.x * size.x, -mPivot.y * size.y, size.x, size.y};
@@ -67,14 +102,21 @@ void RectTransform::OnTransformChanged() {
         return;
     }
     glm::vec3 lp = localPosition();
-    if (lp.x != mWritten.x || lp.y != mWritten.y) AdoptLocalPosition();
+    if (lp.x != mWritten.x || lp.y != mWritten.y) {
+        AdoptLocalPosition();
+        NoteOwnChange();
+    }
     if (ParentStamp() != mParentStamp || mStampParent != parent()) Refresh();
 }
 
-void RectTransform::OnParentChanged() { Refresh(); }
+void RectTransform::OnParentChanged() {
+    UiElement::MarkHierarchyChanged(this);
+    Refresh();
+}
 
 void RectTransform::CopyFrom(const Transform& other) {
     Transform::CopyFrom(other);
+    mElementsStale = true;
     if (auto* o = dynamic_cast<const RectTransform*>(&other)) {
         mAnchorMin = o->mAnchorMin;
         mAnchorMax = o->mAnchorMax;
@@ -88,11 +130,16 @@ void RectTransform::CopyFrom(const Transform& other) {
     }
 }
 
-void RectTransform::SetAnchorMin(const glm::vec2& v) { mAnchorMin = v; Refresh(); }
-void RectTransform::SetAnchorMax(const glm::vec2& v) { mAnchorMax = v; Refresh(); }
-void RectTransform::SetAnchors(const glm::vec2& mn, const glm::vec2& mx) { mAnchorMin = mn; mAnchorMax = mx; Refresh(); }
-void RectTransform::SetPivot(const glm::vec2& v) { mPivot = v; Refresh(); }
-void RectTransform::SetSizeDelta(const glm::vec2& v) { mSizeDelta = v; Refresh(); }
+void RectTransform::SetAnchorMin(const glm::vec2& v) { mAnchorMin = v; NoteOwnChange(); Refresh(); }
+void RectTransform::SetAnchorMax(const glm::vec2& v) { mAnchorMax = v; NoteOwnChange(); Refresh(); }
+void RectTransform::SetAnchors(const glm::vec2& mn, const glm::vec2& mx) {
+    mAnchorMin = mn;
+    mAnchorMax = mx;
+    NoteOwnChange();
+    Refresh();
+}
+void RectTransform::SetPivot(const glm::vec2& v) { mPivot = v; NoteOwnChange(); Refresh(); }
+void RectTransform::SetSizeDelta(const glm::vec2& v) { mSizeDelta = v; NoteOwnChange(); Refresh(); }
 
 glm::vec2 RectTransform::anchoredPosition() const {
     if (mFresh) {
@@ -103,6 +150,7 @@ glm::vec2 RectTransform::anchoredPosition() const {
 }
 
 void RectTransform::SetAnchoredPosition(const glm::vec2& v) {
+    NoteOwnChange();
     mFresh = false;
     mAnchoredPosition = v;
     Refresh();
@@ -114,6 +162,7 @@ glm::vec3 RectTransform::anchoredPosition3D() const {
 }
 
 void RectTransform::SetAnchoredPosition3D(const glm::vec3& v) {
+    NoteOwnChange();
     mFresh = false;
     mAnchoredPosition = {v.x, v.y};
     glm::vec3 lp = localPosition();
@@ -134,6 +183,7 @@ void RectTransform::SetOffsetMin(const glm::vec2& v) {
     mSizeDelta -= offset;
     mAnchoredPosition = ap + offset * (glm::vec2(1.0f) - mPivot);
     mFresh = false;
+    NoteOwnChange();
     Refresh();
 }
 
@@ -143,6 +193,7 @@ void RectTransform::SetOffsetMax(const glm::vec2& v) {
     mSizeDelta += offset;
     mAnchoredPosition = ap + offset * mPivot;
     mFresh = false;
+    NoteOwnChange();
     Refresh();
 }
 
@@ -154,6 +205,7 @@ void RectTransform::SetLayout(const glm::vec2& anchorMin, const glm::vec2& ancho
     mAnchoredPosition = anchoredPosition;
     mSizeDelta = sizeDelta;
     mFresh = false;
+    NoteOwnChange();
     Refresh();
 }
 
@@ -187,6 +239,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     mSizeDelta[i] = size - ps * (mAnchorMax[i] - mAnchorMin[i]);
     mAnchoredPosition = anchoredPosition();
     mFresh = false;
+    NoteOwnChange();
     Refresh();
 }
 
@@ -198,6 +251,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     mSizeDelta[i] = size;
     mAnchoredPosition[i] = end ? -inset - size * (1.0f - mPivot[i]) : inset + size * mPivot[i];
     mFresh = false;
+    NoteOwnChange();
     Refresh();
 }
 

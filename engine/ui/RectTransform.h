@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -8,6 +9,8 @@
 #include "engine/ui/Rect.h"
 
 namespace engine {
+
+class UiElement;
 
 /// The transform of UI objects: a rectangle placed by anchors (fractions of the parent's rectangle),
 /// a pivot, an anchored position and a size delta.
@@ -67,9 +70,21 @@ public:
     /// Changes whenever this rectangle's size or pivot changes (children compare it).
     uint64_t rectStamp() const { return mStamp; }
 
+    /// The UI components on this object in component order (kept until components change).
+    const std::vector<UiElement*>& uiElements() const;
+    /// True when a layout reads this rectangle's size or content: a layout group or size fitter
+    /// on it, or a layout group on its parent.
+    bool FeedsLayout() const;
+    /// The union of their kinds.
+    uint32_t uiKinds() const {
+        if (mElementsStale) uiElements();
+        return mKinds;
+    }
+
 protected:
     void OnTransformChanged() override;
     void OnParentChanged() override;
+    void OnHierarchyChanged() override;
     void CopyFrom(const Transform& other) override;
 
 private:
@@ -78,6 +93,8 @@ private:
     /// Recomputes the rectangle and the local position from the stored values; updates children.
     void Refresh();
     void AdoptLocalPosition();
+    /// Marks layout changed when a layout group on the parent places this rectangle.
+    void NoteOwnChange() const;
 
     glm::vec2 mAnchorMin{0.5f};
     glm::vec2 mAnchorMax{0.5f};
@@ -91,6 +108,26 @@ private:
     const Transform* mStampParent = nullptr;
     bool mFresh = true;     // the local position is adopted at the first sync
     bool mApplying = false;
+    mutable bool mElementsStale = true;
+    mutable uint32_t mKinds = 0;
+    mutable std::vector<UiElement*> mElements;
+
+    friend class UiElement;
+    friend class Canvas;
+    /// The mark generation of the last change in this subtree.
+    uint64_t mDirtyGeneration = 0;
+    /// What the last canvas walk produced for this subtree, reused while nothing in it changed
+    /// and it starts at the same place with the same inherited state.
+    struct WalkRecord {
+        const void* canvas = nullptr;
+        uint64_t generation = 0;
+        size_t hit = 0, hits = 0, item = 0, items = 0, run = 0, runs = 0;
+        size_t vertex = 0, vertices = 0, index = 0, indices = 0;
+        int depth = 0, depths = 0;
+        float alpha = 1.0f;
+        bool interactable = true, blocks = true, clipped = false;
+        Rect clip;
+    } mWalk;
 };
 
 }  // namespace engine

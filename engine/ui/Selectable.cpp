@@ -64,6 +64,7 @@ void Selectable::OnPointerExit(PointerEventData&) {
 }
 
 void Selectable::OnDisable() {
+    UiElement::OnDisable();
     mPointerDown = mPointerInside = mSelected = false;
     ApplyState();
 }

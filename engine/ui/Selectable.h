@@ -44,7 +44,10 @@ public:
     void OnPointerExit(PointerEventData& e) override;
     void OnSelect() override { mSelected = true; ApplyState(); }
     void OnDeselect() override { mSelected = false; ApplyState(); }
-    void OnEnable() override { ApplyState(); }
+    void OnEnable() override {
+        UiElement::OnEnable();
+        ApplyState();
+    }
     void OnDisable() override;
 
     /// Told by the canvas update whether the groups above allow interaction.

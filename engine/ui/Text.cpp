@@ -9,15 +9,15 @@ namespace engine {
 void Text::SetText(const std::string& t) {
     if (t == mText) return;
     mText = t;
-    SetVerticesDirty();
+    SetLayoutDirty();
 }
 
-void Text::SetFont(std::shared_ptr<Font> f) { mFont = std::move(f); SetVerticesDirty(); }
-void Text::SetFontSize(int s) { mFontSize = s; SetVerticesDirty(); }
-void Text::SetLineSpacing(float v) { mLineSpacing = v; SetVerticesDirty(); }
+void Text::SetFont(std::shared_ptr<Font> f) { mFont = std::move(f); SetLayoutDirty(); }
+void Text::SetFontSize(int s) { mFontSize = s; SetLayoutDirty(); }
+void Text::SetLineSpacing(float v) { mLineSpacing = v; SetLayoutDirty(); }
 void Text::SetAlignment(TextAnchor a) { mAlignment = a; SetVerticesDirty(); }
-void Text::SetHorizontalOverflow(HorizontalWrapMode m) { mHorizontal = m; SetVerticesDirty(); }
-void Text::SetVerticalOverflow(VerticalWrapMode m) { mVertical = m; SetVerticesDirty(); }
+void Text::SetHorizontalOverflow(HorizontalWrapMode m) { mHorizontal = m; SetLayoutDirty(); }
+void Text::SetVerticalOverflow(VerticalWrapMode m) { mVertical = m; SetLayoutDirty(); }
 
 TextGenerationSettings Text::Settings() const {
     TextGenerationSettings s;

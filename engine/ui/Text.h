@@ -14,6 +14,7 @@ class Font;
 class Text : public Graphic {
 public:
     enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
+    Text() { mUiKind |= kText; }
 
     const std::string& text() const { return mText; }
     void SetText(const std::string& t);
@@ -23,7 +24,7 @@ public:
     int fontSize() const { return mFontSize; }
     void SetFontSize(int s);
     FontStyle fontStyle() const { return mFontStyle; }
-    void SetFontStyle(FontStyle s) { mFontStyle = s; SetVerticesDirty(); }
+    void SetFontStyle(FontStyle s) { mFontStyle = s; SetLayoutDirty(); }
     float lineSpacing() const { return mLineSpacing; }
     void SetLineSpacing(float v);
     TextAnchor alignment() const { return mAlignment; }

@@ -1,9 +1,75 @@
 #include "engine/ui/UiElement.h"
 
+#include <typeinfo>
+#include <vector>
+
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
-RectTransform* UiElement::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+namespace {
+std::vector<UiElement*>& Watched() {
+    static std::vector<UiElement*> list;
+    return list;
+}
+}  // namespace
+
+UiElement::~UiElement() {
+    if (mWatchIndex < 0) return;
+    auto& list = Watched();
+    auto i = static_cast<size_t>(mWatchIndex);
+    if (i < list.size() && list[i] == this) {
+        list[i] = list.back();
+        list[i]->mWatchIndex = mWatchIndex;
+        list.pop_back();
+    }
+}
+
+void UiElement::MarkNode(Transform* t, bool all) {
+    if (!t) {
+        ++sUnplaced;
+        return;
+    }
+    for (; t; t = t->parent())
+        if (RectTransform* r = AsRect(t)) {
+            if (r->mDirtyGeneration == sGeneration && !all) return;
+            r->mDirtyGeneration = sGeneration;
+        }
+}
+
+void UiElement::WatchSettings() {
+    if (mWatchIndex >= 0) return;
+    mWatchIndex = static_cast<int>(Watched().size());
+    Watched().push_back(this);
+}
+
+void UiElement::PollAllSettings() {
+    for (UiElement* e : Watched()) {
+        switch (e->PollSettings()) {
+            case SettingsChange::None: break;
+            case SettingsChange::Drawn: MarkUiChanged(e->transform()); break;
+            case SettingsChange::Layout: MarkLayoutChanged(e->transform()); break;
+        }
+    }
+}
+
+RectTransform* UiElement::AsRect(Transform* t) {
+    if (!t) return nullptr;
+    const std::type_info& ti = typeid(*t);
+    if (ti == typeid(RectTransform)) return static_cast<RectTransform*>(t);
+    if (ti == typeid(Transform)) return nullptr;
+    return dynamic_cast<RectTransform*>(t);
+}
+
+const RectTransform* UiElement::AsRect(const Transform* t) { return AsRect(const_cast<Transform*>(t)); }
+
+RectTransform* UiElement::rectTransform() const {
+    Transform* t = transform();
+    if (t != mRectOf) {
+        mRectOf = t;
+        mRect = AsRect(t);
+    }
+    return mRect;
+}
 
 }  // namespace engine

@@ -1,0 +1,337 @@
+// Canvases keep layout, draw lists and canvas-space vertices between frames and redo only what a
+// change touched. Each case changes something the way game code does, then checks the kept result
+// against a build from scratch and against the expected picture.
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/render/CanvasBatcher.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+
+using namespace uitest;
+
+namespace {
+
+void Frames(int n) {
+    for (int i = 0; i < n; ++i) UiWorld::Frame();
+}
+
+Image* AddImage(Transform* parent, const std::string& name, float x, float y, float w, float h, Color c = Color::white()) {
+    RectTransform* rt = UiWorld::Rect(parent, name, x, y, w, h);
+    auto* img = rt->gameObject()->AddComponent<Image>();
+    img->SetColor(c);
+    return img;
+}
+
+struct Snapshot {
+    std::vector<std::string> items;  // graphic name per draw item
+    std::vector<UIVertex> vertices;  // in item order
+    std::vector<std::string> hits;
+    std::vector<glm::vec2> hitCorners;
+};
+
+Snapshot Take(const Canvas* canvas) {
+    Snapshot s;
+    const CanvasDrawList& dl = canvas->drawList();
+    for (const DrawItem& item : dl.items) {
+        Graphic* g = item.graphic.Get();
+        s.items.push_back(g ? g->gameObject()->name() : "<gone>");
+        for (uint32_t i = 0; i < item.indexCount; ++i) s.vertices.push_back(dl.vertices.at(dl.indices.at(item.firstIndex + i)));
+    }
+    for (const auto& h : canvas->hitEntries()) {
+        Graphic* g = h.graphic.Get();
+        s.hits.push_back(g ? g->gameObject()->name() : "<gone>");
+        for (const auto& c : h.corners) s.hitCorners.push_back(c);
+    }
+    return s;
+}
+
+// The kept lists equal what a build from nothing gives.
+void ExpectMatchesFreshBuild(Canvas* canvas) {
+    Canvas::ForceUpdateCanvases();
+    Snapshot kept = Take(canvas);
+    Canvas::InvalidateAll();
+    Canvas::ForceUpdateCanvases();
+    Snapshot fresh = Take(canvas);
+    EXPECT_EQ(kept.items, fresh.items);
+    ASSERT_EQ(kept.vertices.size(), fresh.vertices.size());
+    for (size_t i = 0; i < kept.vertices.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kept.vertices[i].position, fresh.vertices[i].position);
+        EXPECT_EQ(kept.vertices[i].color.a, fresh.vertices[i].color.a);
+        EXPECT_EQ(kept.vertices[i].color.r, fresh.vertices[i].color.r);
+    }
+    EXPECT_EQ(kept.hits, fresh.hits);
+    EXPECT_EQ(kept.hitCorners, fresh.hitCorners);
+}
+
+// Canvas-space x of the first vertex drawn for a graphic (NaN when it is not drawn).
+float DrawnMinX(const Canvas* canvas, const Graphic* g) {
+    const CanvasDrawList& dl = canvas->drawList();
+    for (const DrawItem& item : dl.items)
+        if (item.graphic.Get() == g) {
+            float x = 1e30f;
+            for (uint32_t i = 0; i < item.vertexCount; ++i) x = std::min(x, dl.vertices[item.firstVertex + i].position.x);
+            return x;
+        }
+    return std::nanf("");
+}
+
+uint8_t DrawnAlpha(const Canvas* canvas, const Graphic* g) {
+    const CanvasDrawList& dl = canvas->drawList();
+    for (const DrawItem& item : dl.items)
+        if (item.graphic.Get() == g) return dl.vertices[item.firstVertex].color.a;
+    return 0;
+}
+
+}  // namespace
+
+TEST(UiInvalidation, NothingChangedMeansNoLayoutAndNoRebuild) {
+    UiWorld w;
+    RectTransform* list = UiWorld::Rect(w.root(), "List", 0, 0, 300, 600);
+    list->gameObject()->AddComponent<VerticalLayoutGroup>()->spacing = 4;
+    for (int i = 0; i < 5; ++i) AddImage(list, "row" + std::to_string(i), 0, 0, 300, 40);
+    Frames(2);
+    const uint64_t rebuilds = Canvas::rebuildCount(), passes = Canvas::layoutPassCount();
+    Frames(3);
+    UiWorld::Down(w.Screen(-200, 500));  // a press on nothing changes nothing
+    UiWorld::Up(w.Screen(-200, 500));
+    EXPECT_EQ(Canvas::rebuildCount(), rebuilds);
+    EXPECT_EQ(Canvas::layoutPassCount(), passes);
+
+    // A public layout setting is noticed without any call.
+    list->GetComponent<VerticalLayoutGroup>()->spacing = 10;
+    UiWorld::Frame();
+    EXPECT_GT(Canvas::layoutPassCount(), passes);
+    auto* row1 = list->GetChild(1)->GetComponent<RectTransform>();
+    EXPECT_FLOAT_EQ(row1->anchoredPosition().y, -(40 + 10 + 20));
+    ExpectMatchesFreshBuild(w.canvas);
+
+    // A text no layout reads, a colour, a size nobody lays out: drawn again, not laid out.
+    RectTransform* freeRect = UiWorld::Rect(w.root(), "Free", 0, 300, 200, 40);
+    auto* label = freeRect->gameObject()->AddComponent<Text>();
+    Frames(2);
+    const uint64_t passesBefore = Canvas::layoutPassCount(), rebuildsBefore = Canvas::rebuildCount();
+    label->SetText("12:00");
+    row1->GetComponent<Image>()->SetColor(Color(0, 0, 1, 1));
+    freeRect->SetSizeDelta({220, 40});
+    UiWorld::Frame();
+    EXPECT_EQ(Canvas::layoutPassCount(), passesBefore);
+    EXPECT_GT(Canvas::rebuildCount(), rebuildsBefore);
+    ExpectMatchesFreshBuild(w.canvas);
+}
+
+TEST(UiInvalidation, TweenedChildOfALayoutGroupIsPutBackByTheGroup) {
+    UiWorld w;
+    RectTransform* list = UiWorld::Rect(w.root(), "List", 0, 0, 300, 600);
+    list->gameObject()->AddComponent<VerticalLayoutGroup>();
+    Image* a = AddImage(list, "a", 0, 0, 300, 40);
+    Image* b = AddImage(list, "b", 0, 0, 300, 40);
+    Frames(2);
+    auto* brt = b->GetComponent<RectTransform>();
+    const glm::vec2 placed = brt->anchoredPosition();
+    Tweens::LocalMove(brt, brt->localPosition() + glm::vec3(120, 0, 0), 0.2f);
+    Frames(5);
+    // The group owns its children's places: the drawn picture keeps b in its slot.
+    EXPECT_EQ(brt->anchoredPosition(), placed);
+    EXPECT_FLOAT_EQ(DrawnMinX(w.canvas, b), DrawnMinX(w.canvas, a));
+    ExpectMatchesFreshBuild(w.canvas);
+
+    // A tween on a free (not laid out) object moves its drawn vertices every frame.
+    Image* free = AddImage(w.root(), "free", 0, 0, 50, 50);
+    Frames(1);
+    float x0 = DrawnMinX(w.canvas, free);
+    Tweens::LocalMove(free->transform(), free->transform()->localPosition() + glm::vec3(100, 0, 0), 0.5f);
+    Frames(3);
+    float x1 = DrawnMinX(w.canvas, free);
+    Frames(3);
+    float x2 = DrawnMinX(w.canvas, free);
+    EXPECT_GT(x1, x0);
+    EXPECT_GT(x2, x1);
+    ExpectMatchesFreshBuild(w.canvas);
+}
+
+TEST(UiInvalidation, CanvasGroupAlphaFromAClipAndFromAFieldReachesTheVertices) {
+    UiWorld w;
+    RectTransform* panel = UiWorld::Rect(w.root(), "Panel", 0, 0, 200, 200);
+    auto* group = panel->gameObject()->AddComponent<CanvasGroup>();
+    Image* inner = AddImage(panel, "inner", 0, 0, 50, 50);
+    Image* outside = AddImage(w.root(), "outside", 150, 0, 50, 50);
+    std::string error;
+    auto controller = AnimatorController::FromText(R"({
+      "layers": [{"defaultState": "Open", "states": [
+        {"name": "Open", "clip": {"name": "fade", "loop": false, "length": 1.0,
+           "curves": [{"path": "", "type": "CanvasGroup", "property": "alpha",
+                       "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}]}}]}]
+    })", error);
+    ASSERT_TRUE(controller) << error;
+    panel->gameObject()->AddComponent<Animator>()->SetController(controller);
+    Frames(1);
+    uint8_t previous = DrawnAlpha(w.canvas, inner);
+    for (int i = 0; i < 5; ++i) {
+        Frames(6);
+        uint8_t now = DrawnAlpha(w.canvas, inner);
+        EXPECT_GT(now, previous);
+        EXPECT_NEAR(now, std::lround(255 * group->alpha), 1);
+        previous = now;
+    }
+    EXPECT_EQ(DrawnAlpha(w.canvas, outside), 255);
+    ExpectMatchesFreshBuild(w.canvas);
+
+    Object::Destroy(panel->GetComponent<Animator>());
+    Frames(1);
+    group->alpha = 0.5f;  // a plain field write
+    UiWorld::Frame();
+    EXPECT_EQ(DrawnAlpha(w.canvas, inner), 128);
+    ExpectMatchesFreshBuild(w.canvas);
+}
+
+TEST(UiInvalidation, ReparentingAndSiblingOrderRedrawInTheNewPlace) {
+    UiWorld w;
+    RectTransform* dim = UiWorld::Rect(w.root(), "Dim", -100, 0, 200, 200);
+    dim->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    RectTransform* bright = UiWorld::Rect(w.root(), "Bright", 100, 0, 200, 200);
+    Image* back = AddImage(bright, "back", 0, 0, 100, 100);
+    Image* moving = AddImage(dim, "moving", 0, 0, 40, 40);
+    Frames(1);
+    EXPECT_EQ(DrawnAlpha(w.canvas, moving), 128);
+    float xBefore = DrawnMinX(w.canvas, moving);
+
+    moving->transform()->SetParent(bright, false);
+    UiWorld::Frame();
+    EXPECT_EQ(DrawnAlpha(w.canvas, moving), 255);
+    EXPECT_FLOAT_EQ(DrawnMinX(w.canvas, moving), xBefore + 200);
+    EXPECT_EQ(Take(w.canvas).items, (std::vector<std::string>{"back", "moving"}));
+    ExpectMatchesFreshBuild(w.canvas);
+
+    // Sibling order is draw order, and the topmost takes the touch.
+    moving->transform()->SetAsFirstSibling();
+    UiWorld::Frame();
+    EXPECT_EQ(Take(w.canvas).items, (std::vector<std::string>{"moving", "back"}));
+    EXPECT_EQ(w.canvas->RaycastTop(w.Screen(100, 0)), back);
+    ExpectMatchesFreshBuild(w.canvas);
+
+    // Created and destroyed in the middle of a frame.
+    GameObject::Create("empty", bright);
+    Image* late = AddImage(bright, "late", 0, 0, 10, 10);
+    Object::Destroy(back->gameObject());  // gone at the end of this frame, undrawn from the next
+    Frames(2);
+    EXPECT_EQ(Take(w.canvas).items, (std::vector<std::string>{"moving", "late"}));
+    ExpectMatchesFreshBuild(w.canvas);
+    (void)late;
+}
+
+TEST(UiInvalidation, DeactivatedElementLosesItsHitsAndPicture) {
+    UiWorld w;
+    Image* under = AddImage(w.root(), "under", 0, 0, 200, 200);
+    RectTransform* holder = UiWorld::Rect(w.root(), "holder", 0, 0, 100, 100);  // no components of its own
+    Image* top = AddImage(holder, "top", 0, 0, 100, 100);
+    top->gameObject()->AddComponent<Button>();
+    Frames(1);
+    const glm::vec2 centre = w.Screen(0, 0);
+    EXPECT_EQ(w.canvas->RaycastTop(centre), top);
+
+    holder->gameObject()->SetActive(false);
+    UiWorld::Frame();
+    EXPECT_EQ(w.canvas->RaycastTop(centre), under);
+    EXPECT_EQ(Take(w.canvas).items, (std::vector<std::string>{"under"}));
+    ExpectMatchesFreshBuild(w.canvas);
+
+    holder->gameObject()->SetActive(true);
+    UiWorld::Frame();
+    EXPECT_EQ(w.canvas->RaycastTop(centre), top);
+    top->SetEnabled(false);
+    UiWorld::Frame();
+    EXPECT_EQ(w.canvas->RaycastTop(centre), under);
+    top->SetRaycastTarget(true);
+    top->SetEnabled(true);
+    top->SetRaycastTarget(false);
+    UiWorld::Frame();
+    EXPECT_EQ(w.canvas->RaycastTop(centre), under);
+    ExpectMatchesFreshBuild(w.canvas);
+}
+
+TEST(UiInvalidation, TextChangeResizesItsFitterAndMovesTheRow) {
+    UiWorld w;
+    RectTransform* row = UiWorld::Rect(w.root(), "Row", 0, 0, 600, 60);
+    row->gameObject()->AddComponent<HorizontalLayoutGroup>()->spacing = 5;
+    RectTransform* label = UiWorld::Rect(row, "Label", 0, 0, 10, 40);
+    auto* text = label->gameObject()->AddComponent<Text>();
+    text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    text->SetText("Hi");
+    label->gameObject()->AddComponent<ContentSizeFitter>()->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+    Image* icon = AddImage(row, "Icon", 0, 0, 40, 40);
+    Frames(2);
+    const float narrow = label->rect().width;
+    const float iconX = DrawnMinX(w.canvas, icon);
+    EXPECT_NEAR(narrow, text->preferredWidth(), 1e-3);
+
+    text->SetText("A much longer label");
+    UiWorld::Frame();
+    EXPECT_GT(label->rect().width, narrow);
+    EXPECT_NEAR(label->rect().width, text->preferredWidth(), 1e-3);
+    EXPECT_NEAR(DrawnMinX(w.canvas, icon), iconX + (label->rect().width - narrow), 1e-3);
+    ExpectMatchesFreshBuild(w.canvas);
+}
+
+TEST(UiInvalidation, MaskAndScrolledContentClipAndMove) {
+    UiWorld w;
+    RectTransform* viewport = UiWorld::Rect(w.root(), "Viewport", 0, 0, 100, 100);
+    auto* mask = viewport->gameObject()->AddComponent<Mask>();
+    viewport->gameObject()->AddComponent<Image>();
+    RectTransform* content = UiWorld::Rect(viewport, "Content", 0, 0, 100, 400);
+    Image* cell = AddImage(content, "cell", 0, 150, 100, 50);
+    Frames(1);
+    EXPECT_EQ(Take(w.canvas).items, (std::vector<std::string>{"Viewport", "cell"}));
+    EXPECT_EQ(w.canvas->RaycastTop(w.Screen(0, 160)), nullptr);  // clipped away, outside the viewport
+
+    content->SetAnchoredPosition({0, -150});  // scroll the cell into view
+    UiWorld::Frame();
+    EXPECT_EQ(w.canvas->RaycastTop(w.Screen(0, 0)), cell);
+    ExpectMatchesFreshBuild(w.canvas);
+
+    mask->showMaskGraphic = false;
+    UiWorld::Frame();
+    EXPECT_EQ(Take(w.canvas).items, (std::vector<std::string>{"cell"}));
+    ExpectMatchesFreshBuild(w.canvas);
+}
+
+TEST(UiInvalidation, KeptBatchesEqualAFreshBatchingAndFollowChanges) {
+    UiWorld w;
+    Image* a = AddImage(w.root(), "a", 0, 0, 50, 50, Color(1, 0, 0, 1));
+    AddImage(w.root(), "b", 60, 0, 50, 50);
+    UiWorld::Frame();
+    GlyphAtlas atlas(256);
+    auto expectSame = [&] {
+        const CanvasDrawList& dl = w.canvas->drawList();
+        SpriteList kept, fresh;
+        CanvasBatcher::BuildKept(dl, atlas, kept);
+        CanvasBatcher::Build(dl, atlas, fresh);
+        ASSERT_EQ(kept.vertices.size(), fresh.vertices.size());
+        for (size_t i = 0; i < kept.vertices.size(); ++i) {
+            EXPECT_EQ(kept.vertices[i].position, fresh.vertices[i].position);
+            EXPECT_EQ(kept.vertices[i].color.g, fresh.vertices[i].color.g);
+        }
+        EXPECT_EQ(kept.indices, fresh.indices);
+        EXPECT_EQ(kept.batches.size(), fresh.batches.size());
+    };
+    const uint64_t misses = CanvasBatcher::keptMisses();
+    for (int i = 0; i < 4; ++i) expectSame();
+    EXPECT_EQ(CanvasBatcher::keptMisses(), misses + 2);  // kept from the second sighting on
+
+    a->SetColor(Color(0, 1, 0, 1));
+    UiWorld::Frame();
+    expectSame();
+    EXPECT_EQ(CanvasBatcher::keptMisses(), misses + 3);
+}
