@@ -113,6 +113,7 @@ std::shared_ptr<Mesh> DetailFor(const CameraPass& pass, const MeshFilter* mf, st
 }
 
 void AddMeshes(CameraPass& pass, uint32_t mask) {
+    pass.opaque.reserve(MeshRenderer::enabledRenderers().size());
     for (MeshRenderer* mr : MeshRenderer::enabledRenderers()) {
         GameObject* go = mr->gameObject();
         if (!InMask(mask, go) || !mr->isActiveAndEnabled()) continue;
@@ -190,6 +191,10 @@ void AddParticles(CameraPass& pass, uint32_t mask) {
     std::stable_sort(systems.begin(), systems.end(), [](const Entry& a, const Entry& b) {
         return a.order != b.order ? a.order < b.order : a.depth > b.depth;
     });
+    size_t total = 0;
+    for (const Entry& e : systems) total += e.ps->particles().size();
+    out.vertices.reserve(out.vertices.size() + total * 8);
+    out.indices.reserve(out.indices.size() + total * 18);
     for (const Entry& e : systems) {
         ParticleSystem* ps = e.ps;
         auto* r = ps->gameObject()->GetComponent<ParticleSystemRenderer>();
@@ -225,7 +230,11 @@ void AddParticles(CameraPass& pass, uint32_t mask) {
                     const glm::vec2& o = kOctagon[static_cast<size_t>(k)];
                     out.vertices.push_back({c + (right * o.x + up * o.y) * h, col, {0.5f + 0.5f * o.x, 0.5f + 0.5f * o.y}, {}});
                 }
-                for (uint32_t k = 1; k + 1 < 8; ++k) out.indices.insert(out.indices.end(), {b, b + k, b + k + 1});
+                for (uint32_t k = 1; k + 1 < 8; ++k) {
+                    out.indices.push_back(b);
+                    out.indices.push_back(b + k);
+                    out.indices.push_back(b + k + 1);
+                }
                 continue;
             } else {
                 out.vertices.push_back({c + (-right - up) * h, col, {0, 0}, {}});
@@ -233,7 +242,7 @@ void AddParticles(CameraPass& pass, uint32_t mask) {
                 out.vertices.push_back({c + (right + up) * h, col, {1, 1}, {}});
                 out.vertices.push_back({c + (right - up) * h, col, {1, 0}, {}});
             }
-            out.indices.insert(out.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+            for (uint32_t k : {b, b + 1, b + 2, b, b + 2, b + 3}) out.indices.push_back(k);
         }
         const auto count = static_cast<uint32_t>(out.indices.size()) - firstIndex;
         if (!out.batches.empty() && out.batches.back().texture == tex && out.batches.back().shader == shader) {
