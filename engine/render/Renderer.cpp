@@ -112,8 +112,33 @@ std::shared_ptr<Mesh> DetailFor(const CameraPass& pass, const MeshFilter* mf, st
     return PrimitiveMesh::Get(mf->primitive(), PrimitiveMesh::SegmentsFor(radiusPx));
 }
 
+/// The six planes of a pass's view volume (normals inward, world space).
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& viewProjection) {
+        const glm::mat4 t = glm::transpose(viewProjection);  // rows of the matrix as columns
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (auto& p : planes) {
+            float l = glm::length(glm::vec3(p));
+            if (l > 0) p /= l;
+        }
+    }
+    /// False only when the sphere lies wholly outside one plane.
+    bool MayShow(const glm::vec3& centre, float radius) const {
+        for (const auto& p : planes)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
 void AddMeshes(CameraPass& pass, uint32_t mask) {
     pass.opaque.reserve(MeshRenderer::enabledRenderers().size());
+    const Frustum frustum(pass.projection * pass.view);
     for (MeshRenderer* mr : MeshRenderer::enabledRenderers()) {
         GameObject* go = mr->gameObject();
         if (!InMask(mask, go) || !mr->isActiveAndEnabled()) continue;
@@ -124,6 +149,10 @@ void AddMeshes(CameraPass& pass, uint32_t mask) {
         if (!mesh) continue;
         const auto& mats = mr->sharedMaterials();
         glm::mat4 model = go->transform()->localToWorldMatrix();
+        // Meshes wholly outside the view are left out before the GPU has to clip them.
+        const Bounds& bounds = mesh->bounds();
+        const float maxScale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+        if (!frustum.MayShow(glm::vec3(model * glm::vec4(bounds.center, 1.0f)), glm::length(bounds.extents) * maxScale)) continue;
         float depth = (pass.view * model[3]).z;
         mesh = DetailFor(pass, mf, std::move(mesh), model, depth);
         const bool closed = mesh->closed();

@@ -272,3 +272,21 @@ TEST(RenderParticles, StretchedAlongTheirVelocityFacingTheCamera) {
     ASSERT_EQ(q.size(), 4u);
     EXPECT_NEAR(glm::length(q[1] - q[0]), 0.2f, 1e-4f);
 }
+
+TEST(RenderCulling, MeshesOutsideTheViewAreLeftOut) {
+    RenderWorld w(640, 1200);
+    Camera* cam = RenderWorld::MakeCamera("Cam", {0, 0, -10}, 0);
+    cam->farClipPlane = 100;
+    RenderWorld::MakeMesh("Ahead", PrimitiveType::Cube, {0, 0, 0});
+    RenderWorld::MakeMesh("Behind", PrimitiveType::Cube, {0, 0, -20});
+    RenderWorld::MakeMesh("Aside", PrimitiveType::Cube, {30, 0, 0});
+    RenderWorld::MakeMesh("BeyondFar", PrimitiveType::Cube, {0, 0, 200});
+    RenderWorld::MakeMesh("EdgeOfView", PrimitiveType::Sphere, {3.4f, 0, 0});  // centre outside the side, its edge inside
+    RenderWorld::MakeMesh("Huge", PrimitiveType::Cube, {30, 0, 0})->transform()->SetLocalScale({50, 1, 1});
+    std::vector<std::string> names;
+    const RenderFrame& f = Frame();
+    for (const auto& d : f.passes.at(0).opaque)
+        for (MeshRenderer* mr : MeshRenderer::enabledRenderers())
+            if (mr->transform()->localToWorldMatrix() == d.model) names.push_back(mr->gameObject()->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Ahead", "EdgeOfView", "Huge"}));
+}
