@@ -21,7 +21,10 @@ struct CameraPass;
 struct MeshDraw;
 
 /// OpenGL 3.3 core drawing through SDL. Frames are drawn into an off-screen frame buffer of the
-/// frame's size, which Present copies to the window and ReadPixels reads back.
+/// frame's size, which Present copies to the window and ReadPixels reads back; passes with a
+/// render texture draw into that texture's own frame buffer first. Meshes that share geometry,
+/// texture and program go out as one instanced draw, and each program is compiled per set of
+/// features used (texture, light, fog, clip), which a software rasteriser pays for per pixel.
 class GLBackend : public RenderBackend {
 public:
     /// A hidden window of w x h with a GL 3.3 core context (SDL_VIDEODRIVER=offscreen needs no
