@@ -203,3 +203,47 @@ TEST(RenderTarget, TextureCameraDrawsOnTheNullBackendToo) {
     std::string error;
     EXPECT_FALSE(Renderer::CaptureScreenshot("unused.png", &error));
 }
+
+TEST(RenderGl, InstancedCulledAndDoubleSidedDrawsShowTheirOwnColours) {
+    RenderWorld w(kWidth, kHeight);
+    std::string error;
+    auto gl = GLBackend::CreateOffscreen(kWidth, kHeight, error);
+    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
+    GLBackend* backend = gl.get();
+    Renderer::SetBackend(std::move(gl));
+    Camera* cam = RenderWorld::MakeCamera("Cam", {0, 0, -10}, 0);
+    auto* clear = cam->gameObject()->AddComponent<CameraClear>();
+    clear->clearFlags = CameraClearFlags::SolidColor;
+    clear->backgroundColor = Color::black();
+    // Unlit, so the picture shows each draw's colour as it is.
+    const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+    const glm::vec3 spots[] = {{-1.5f, 2.5f, 0}, {1.5f, 2.5f, 0}, {-1.5f, 0, 0}, {1.5f, 0, 0}};
+    for (int i = 0; i < 4; ++i)  // one mesh, four colours: a single instanced draw
+        RenderWorld::MakeMesh("Box", PrimitiveType::Cube, spots[i], Coloured(BuiltinShader::kUnlitColor, colours[i]));
+    // Mirrored: its winding turns around, so culling must turn with it, or the inside of its far
+    // face shows, facing away from the light (lit by the ambient light only).
+    GameObject::Create("Sun")->AddComponent<Light>();  // shines along +Z, away from the camera
+    RenderWorld::MakeMesh("Mirrored", PrimitiveType::Cube, {0, -2.5f, 0}, Coloured(BuiltinShader::kLit, Color{1, 0, 1, 1}))
+        ->transform()->SetLocalScale({-1.2f, 1.2f, 1.2f});
+    // A quad turned away from the camera: open, so still drawn from behind.
+    auto* back = RenderWorld::MakeMesh("Back", PrimitiveType::Quad, {0, -4.6f, 0}, Coloured(BuiltinShader::kUnlitColor, Color{0, 1, 1, 1}));
+    back->transform()->SetEulerAngles({0, 180, 0});
+    back->transform()->SetLocalScale({2, 1, 1});
+    Renderer::RenderNow();
+    int pw = 0, ph = 0;
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(backend->ReadPixels(pw, ph, px));
+    auto at = [&](const glm::vec3& world) {
+        glm::vec3 s = cam->WorldToScreenPoint(world);
+        size_t i = (static_cast<size_t>(ph - 1 - static_cast<int>(s.y)) * pw + static_cast<int>(s.x)) * 4;
+        return glm::ivec3(px[i], px[i + 1], px[i + 2]);
+    };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(at(spots[i]), glm::ivec3(colours[i].r * 255, colours[i].g * 255, colours[i].b * 255)) << i;
+    glm::ivec3 mirrored = at({0, -2.5f, 0});
+    EXPECT_GT(mirrored.r, 200);
+    EXPECT_GT(mirrored.b, 200);
+    EXPECT_LT(mirrored.g, 10);
+    EXPECT_EQ(at({0, -4.6f, 0}), glm::ivec3(0, 255, 255));
+    EXPECT_EQ(at({0, 1.25f, 0}), glm::ivec3(0, 0, 0));  // between the boxes
+}
