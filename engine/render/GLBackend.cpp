@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderTexture.h"
@@ -607,9 +608,47 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
     else gl.Disable(GL_DEPTH_TEST);
     gl.DepthMask(GL_FALSE);
     gl.Enable(GL_BLEND);
+    // Plain quads next to texts sample the glyph atlas's solid texel instead of the white texture,
+    // so they join the texts' draw: a texture change costs a software rasteriser more than the draw.
+    mSpriteRuns.clear();
+    const std::vector<SpriteVertex>* vertices = &list.vertices;
+    const std::shared_ptr<Texture2D>& atlas = GlyphAtlas::Shared().texture();
+    auto sameState = [](const SpriteBatch& a, const SpriteBatch& b) {
+        return a.shader == b.shader && a.softDot == b.softDot && a.clipped == b.clipped &&
+               (!a.clipped || (a.clipRect.x == b.clipRect.x && a.clipRect.y == b.clipRect.y &&
+                               a.clipRect.width == b.clipRect.width && a.clipRect.height == b.clipRect.height));
+    };
+    for (const SpriteBatch& b : list.batches) {
+        const bool plain = !b.texture && !b.softDot;
+        if (!mSpriteRuns.empty() && atlas) {
+            SpriteRun& last = mSpriteRuns.back();
+            const bool next = last.first->firstIndex + last.indexCount == b.firstIndex && sameState(*last.first, b);
+            const bool lastPlain = !last.texture && !last.first->softDot;
+            if (next && ((last.texture == atlas && (plain || b.texture == atlas)) || (lastPlain && b.texture == atlas))) {
+                if (lastPlain) last.plains.push_back(last.first);
+                if (plain) last.plains.push_back(&b);
+                last.texture = atlas;
+                last.indexCount += b.indexCount;
+                continue;
+            }
+        }
+        mSpriteRuns.push_back(SpriteRun{&b, b.texture, b.indexCount, {}});
+    }
+    bool rewrite = false;
+    for (const SpriteRun& r : mSpriteRuns) rewrite = rewrite || !r.plains.empty();
+    if (rewrite) {
+        const float u = 0.5f / static_cast<float>(std::max(1, atlas->width()));
+        const float v = 0.5f / static_cast<float>(std::max(1, atlas->height()));
+        mSpriteStaging = list.vertices;
+        for (const SpriteRun& r : mSpriteRuns)
+            for (const SpriteBatch* pb : r.plains)
+                for (uint32_t k = pb->firstIndex; k < pb->firstIndex + pb->indexCount && k < list.indices.size(); ++k)
+                    if (list.indices[k] < mSpriteStaging.size()) mSpriteStaging[list.indices[k]].uv = {u, v};
+        vertices = &mSpriteStaging;
+    }
     gl.BindVertexArray(mSpriteVao);
     gl.BindBuffer(GL_ARRAY_BUFFER, mSpriteVbo);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(SpriteVertex)), list.vertices.data(),
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices->size() * sizeof(SpriteVertex)), vertices->data(),
                   GL_STREAM_DRAW);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mSpriteEbo);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)), list.indices.data(),
@@ -618,8 +657,9 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
     ++mPassStamp;  // every list has its own matrices
     Program* current = nullptr;
     int blend = -1;
-    for (const SpriteBatch& b : list.batches) {
-        const unsigned tex = b.softDot ? mWhite : TextureFor(b.texture);
+    for (const SpriteRun& run : mSpriteRuns) {
+        const SpriteBatch& b = *run.first;
+        const unsigned tex = b.softDot ? mWhite : TextureFor(run.texture);
         unsigned variant = b.shader == ShaderKind::UiGray ? 1u : (b.shader == ShaderKind::BlackMask ? 2u : 0u);
         // Plain quads sample the white texture rather than switch programs: they sit between
         // textured items in a canvas, and a program change costs more than their few samples.
@@ -652,7 +692,7 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
         if (b.clipped)
             gl.Uniform4f(p->uClipRect, b.clipRect.x, b.clipRect.y, b.clipRect.x + b.clipRect.width, b.clipRect.y + b.clipRect.height);
         gl.BindTexture(GL_TEXTURE_2D, tex);
-        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
                         reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
     }
     gl.BindVertexArray(0);

@@ -8,6 +8,7 @@
 
 #include "engine/render/GLFunctions.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RenderFrame.h"
 
 struct SDL_Window;
 
@@ -84,6 +85,16 @@ private:
     /// Draw order of a pass's opaque meshes (grouped for instancing) and their instance data.
     std::vector<uint32_t> mOrder;
     std::vector<float> mInstanceData;
+    /// Sprite batches drawn as one: the first batch's state with this texture over indexCount
+    /// indices; plains are the plain batches in it, whose vertices sample the atlas's solid texel.
+    struct SpriteRun {
+        const SpriteBatch* first = nullptr;
+        std::shared_ptr<Texture2D> texture;
+        uint32_t indexCount = 0;
+        std::vector<const SpriteBatch*> plains;
+    };
+    std::vector<SpriteRun> mSpriteRuns;
+    std::vector<SpriteVertex> mSpriteStaging;
     unsigned mWhite = 0;
     struct GpuTexture {
         std::weak_ptr<Texture2D> owner;

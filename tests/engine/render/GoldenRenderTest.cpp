@@ -247,3 +247,40 @@ TEST(RenderGl, InstancedCulledAndDoubleSidedDrawsShowTheirOwnColours) {
     EXPECT_EQ(at({0, -4.6f, 0}), glm::ivec3(0, 255, 255));
     EXPECT_EQ(at({0, 1.25f, 0}), glm::ivec3(0, 0, 0));  // between the boxes
 }
+
+TEST(RenderGl, PlainQuadsBesideTextsKeepTheirColour) {
+    // Plain quads after a text are drawn with the text's atlas: they must still show their colour.
+    RenderWorld w(kWidth, kHeight);
+    std::string error;
+    auto gl = GLBackend::CreateOffscreen(kWidth, kHeight, error);
+    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
+    GLBackend* backend = gl.get();
+    Renderer::SetBackend(std::move(gl));
+    Camera* ui = RenderWorld::MakeCamera("UICamera", {0, 0, -100}, 10, 1u << kUiLayer);
+    ui->orthographic = true;
+    GameObject* cgo = GameObject::Create("Canvas");
+    cgo->SetLayer(kUiLayer);
+    cgo->AddComponent<RectTransform>();
+    auto* canvas = cgo->AddComponent<Canvas>();
+    canvas->worldCamera = Ref<Camera>(ui);
+    cgo->AddComponent<CanvasScaler>();
+    const glm::vec2 spots[] = {{-200, 0}, {0, 0}, {200, 0}};
+    const Color colours[] = {{0.2f, 0.4f, 0.6f, 1}, {0.9f, 0.1f, 0.5f, 1}, {0.3f, 0.8f, 0.2f, 1}};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = UiRect(cgo->transform(), "Label", spots[i].x, spots[i].y + 200, 180, 60)->gameObject()->AddComponent<Text>();
+        label->SetFontSize(30);
+        label->SetText("Lv." + std::to_string(i));
+        UiRect(cgo->transform(), "Plain", spots[i].x, spots[i].y, 120, 120)->gameObject()->AddComponent<Image>()->SetColor(colours[i]);
+    }
+    Renderer::RenderNow();
+    int pw = 0, ph = 0;
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(backend->ReadPixels(pw, ph, px));
+    for (int i = 0; i < 3; ++i) {
+        glm::vec2 p = canvas->CanvasToScreen(spots[i]);
+        size_t k = (static_cast<size_t>(ph - 1 - static_cast<int>(p.y)) * pw + static_cast<int>(p.x)) * 4;
+        EXPECT_NEAR(px[k], colours[i].r * 255, 1.5) << i;
+        EXPECT_NEAR(px[k + 1], colours[i].g * 255, 1.5) << i;
+        EXPECT_NEAR(px[k + 2], colours[i].b * 255, 1.5) << i;
+    }
+}
