@@ -50,6 +50,9 @@ public:
     /// exactly two triangles running it in opposite directions), so its back faces never show
     /// and can be culled. Planes, quads and other open shells are drawn from both sides.
     bool closed() const;
+    /// Drawn from both sides even when closed (shells seen from inside, see-through shapes).
+    bool doubleSided() const { return mDoubleSided; }
+    void SetDoubleSided(bool on) { mDoubleSided = on; }
     /// True when every index refers to a vertex and the attribute arrays match the vertices.
     bool IsValid() const;
     void Clear();
@@ -67,6 +70,7 @@ private:
     uint32_t mVersion = 1;
     mutable uint32_t mClosedVersion = 0;
     mutable bool mClosed = false;
+    bool mDoubleSided = false;
 };
 
 }  // namespace engine

@@ -155,7 +155,7 @@ void AddMeshes(CameraPass& pass, uint32_t mask) {
         if (!frustum.MayShow(glm::vec3(model * glm::vec4(bounds.center, 1.0f)), glm::length(bounds.extents) * maxScale)) continue;
         float depth = (pass.view * model[3]).z;
         mesh = DetailFor(pass, mf, std::move(mesh), model, depth);
-        const bool closed = mesh->closed();
+        const bool closed = mesh->closed() && !mesh->doubleSided();
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
         for (int i = 0; i < mesh->subMeshCount(); ++i) {
             const auto& sm = mesh->subMeshes()[static_cast<size_t>(i)];

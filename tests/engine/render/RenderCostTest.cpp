@@ -64,8 +64,11 @@ TEST(RenderCulling, DrawsSayWhetherBackFacesMayBeCulled) {
     RenderWorld::MakeMesh("Box", PrimitiveType::Cube, {0, 0, 0});
     RenderWorld::MakeMesh("Floor", PrimitiveType::Plane, {0, -1, 0});
     RenderWorld::MakeMesh("Mirror", PrimitiveType::Cube, {2, 0, 0})->transform()->SetLocalScale({-1, 1, 1});
+    auto room = std::make_shared<Mesh>(*PrimitiveMesh::Get(PrimitiveType::Cube));
+    room->SetDoubleSided(true);  // a closed box seen from inside
+    RenderWorld::MakeMesh("Room", PrimitiveType::Cube, {-2, 0, 0})->GetComponent<MeshFilter>()->SetSharedMesh(room);
     const auto& draws = Frame().passes.at(0).opaque;
-    ASSERT_EQ(draws.size(), 3u);
+    ASSERT_EQ(draws.size(), 4u);
     auto find = [&](const std::shared_ptr<Mesh>& mesh, bool mirrored) {
         for (const auto& d : draws)
             if (d.mesh == mesh && d.mirrored == mirrored) return &d;
@@ -78,6 +81,9 @@ TEST(RenderCulling, DrawsSayWhetherBackFacesMayBeCulled) {
     EXPECT_TRUE(box->cullBack);
     EXPECT_FALSE(floor->cullBack);  // open: seen from both sides
     EXPECT_TRUE(mirror->cullBack);  // still culled, with the winding turned around
+    const MeshDraw* inside = find(room, false);
+    ASSERT_TRUE(inside);
+    EXPECT_FALSE(inside->cullBack);
 }
 
 TEST(RenderDetail, RoundShapesGetCoarserWhenSmallOnScreen) {
