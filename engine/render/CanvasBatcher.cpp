@@ -10,6 +10,7 @@
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/ui/CanvasDrawList.h"
 #include "engine/ui/Material.h"
@@ -111,7 +112,7 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
 }
 
 std::shared_ptr<Texture2D> CanvasBatcher::WithPixels(const std::shared_ptr<Texture2D>& texture, const Sprite* sprite) {
-    if (texture && texture->hasPixels()) return texture;
+    if (texture && (texture->hasPixels() || dynamic_cast<const RenderTexture*>(texture.get()))) return texture;
     if (sprite && !sprite->texturePath().empty()) return LoadFile(sprite->texturePath());
     if (texture && !texture->path().empty()) return LoadFile(texture->path());
     return nullptr;

@@ -2,73 +2,85 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <tuple>
 
 #include <SDL2/SDL.h>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/ui/Texture2D.h"
 
 namespace engine {
 
 namespace {
-const char* kMeshVs = R"(#version 330 core
+// Programs are compiled per variant, so a frame pays only for the features it uses: a software
+// rasteriser runs every instruction of the shader for every pixel, taken branch or not.
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+layout(location = 4) in mat4 iModel;   // per instance: 4..7
+layout(location = 8) in mat3 iNormal;  // per instance: 8..10
+layout(location = 11) in vec4 iColor;  // per instance
 uniform mat4 uView;
 uniform mat4 uProj;
-uniform mat3 uNormalMat;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out float vDist;
 void main() {
-    vec4 v = uView * (uModel * vec4(aPos, 1.0));
+    vec4 v = uView * (iModel * vec4(aPos, 1.0));
     vDist = abs(v.z);
     gl_Position = uProj * v;
-    vNormal = uNormalMat * aNormal;
+    vNormal = iNormal * aNormal;
     vUv = aUv;
-    vColor = aColor;
+    vColor = aColor * iColor;
 })";
 
-const char* kMeshFs = R"(#version 330 core
+const char* kMeshFs = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in float vDist;
-uniform int uMode;       // 0 unlit, 1 lit, 2 black
-uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform int uLightOn;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-    vec4 c = texture(uTex, vUv) * uColor * vColor;
-    if (uMode == 2) { fragColor = vec4(0.0, 0.0, 0.0, c.a); return; }
-    if (uMode == 1) {
-        vec3 l = uAmbient;
-        if (uLightOn == 1) l += uLightColor * max(dot(normalize(vNormal), -uLightDir), 0.0);
-        c.rgb *= l;
-    }
-    if (uFog == 1) {
-        float span = uFogRange.y - uFogRange.x;
-        float f = span > 0.0 ? clamp((vDist - uFogRange.x) / span, 0.0, 1.0) : (vDist >= uFogRange.x ? 1.0 : 0.0);
-        c.rgb = mix(c.rgb, uFogColor, f);
-    }
+#if TEXTURED
+    vec4 c = texture(uTex, vUv) * vColor;
+#else
+    vec4 c = vColor;
+#endif
+#if MODE == 2
+    fragColor = vec4(0.0, 0.0, 0.0, c.a);
+#else
+#if MODE == 1
+    vec3 l = uAmbient;
+#if LIGHT
+    l += uLightColor * max(dot(normalize(vNormal), -uLightDir), 0.0);
+#endif
+    c.rgb *= l;
+#endif
+#if FOG
+    float span = uFogRange.y - uFogRange.x;
+    float f = span > 0.0 ? clamp((vDist - uFogRange.x) / span, 0.0, 1.0) : (vDist >= uFogRange.x ? 1.0 : 0.0);
+    c.rgb = mix(c.rgb, uFogColor, f);
+#endif
     fragColor = c;
+#endif
 })";
 
-const char* kSpriteVs = R"(#version 330 core
+const char* kSpriteVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
@@ -81,38 +93,70 @@ out vec2 vClip;
 out float vDist;
 void main() {
     gl_Position = uVP * vec4(aPos, 1.0);
+#if FOG
     vDist = abs((uView * vec4(aPos, 1.0)).z);
+#else
+    vDist = 0.0;
+#endif
     vColor = aColor;
     vUv = aUv;
     vClip = aClip;
 })";
 
-const char* kSpriteFs = R"(#version 330 core
+const char* kSpriteFs = R"(
 in vec4 vColor;
 in vec2 vUv;
 in vec2 vClip;
 in float vDist;
 uniform sampler2D uTex;
-uniform int uMode;       // 0 normal, 1 grey, 2 black
-uniform int uClip;
 uniform vec4 uClipRect;  // xmin, ymin, xmax, ymax
-uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-    if (uClip == 1 && (vClip.x < uClipRect.x || vClip.y < uClipRect.y || vClip.x >= uClipRect.z || vClip.y >= uClipRect.w))
+#if CLIP
+    if (vClip.x < uClipRect.x || vClip.y < uClipRect.y || vClip.x >= uClipRect.z || vClip.y >= uClipRect.w)
         discard;
+#endif
+#if DOT
+    // The default particle: full at the centre, fading to nothing at the quad's inscribed circle.
+    vec2 d = vUv * 2.0 - 1.0;
+    vec4 c = vec4(vColor.rgb, vColor.a * clamp(1.0 - length(d), 0.0, 1.0));
+#elif TEXTURED
     vec4 c = texture(uTex, vUv) * vColor;
-    if (uMode == 1) c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)));
-    if (uMode == 2) c.rgb = vec3(0.0);
-    if (uFog == 1) {
-        float span = uFogRange.y - uFogRange.x;
-        float f = span > 0.0 ? clamp((vDist - uFogRange.x) / span, 0.0, 1.0) : (vDist >= uFogRange.x ? 1.0 : 0.0);
-        c.rgb = mix(c.rgb, uFogColor, f);
-    }
+#else
+    vec4 c = vColor;
+#endif
+#if MODE == 1
+    c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)));
+#elif MODE == 2
+    c.rgb = vec3(0.0);
+#endif
+#if FOG
+    float span = uFogRange.y - uFogRange.x;
+    float f = span > 0.0 ? clamp((vDist - uFogRange.x) / span, 0.0, 1.0) : (vDist >= uFogRange.x ? 1.0 : 0.0);
+    c.rgb = mix(c.rgb, uFogColor, f);
+#endif
     fragColor = c;
 })";
+
+// Variant bits: mode in the low two bits, then the features.
+constexpr unsigned kTextured = 4, kFog = 8, kLight = 16, kClip = 32, kDot = 64;
+
+std::string Header(unsigned variant) {
+    return "#version 330 core\n#define MODE " + std::to_string(variant & 3u) + "\n#define TEXTURED " +
+           std::to_string((variant & kTextured) ? 1 : 0) + "\n#define FOG " + std::to_string((variant & kFog) ? 1 : 0) +
+           "\n#define LIGHT " + std::to_string((variant & kLight) ? 1 : 0) + "\n#define CLIP " +
+           std::to_string((variant & kClip) ? 1 : 0) + "\n#define DOT " + std::to_string((variant & kDot) ? 1 : 0) + "\n";
+}
+
+/// Per-instance data of a mesh draw: model matrix, normal matrix, colour.
+struct Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+};
+constexpr int kInstanceFloats = static_cast<int>(sizeof(Instance) / sizeof(float));
 
 struct MeshVertex {
     float pos[3];
@@ -165,45 +209,21 @@ bool GLBackend::Init(SDL_Window* window, bool ownsWindow, std::string& error) {
         error = std::string("GL entry point missing: ") + missing;
         return false;
     }
-    // Compile and link share one check: read the status, keep the driver's log, drop the object.
-    auto checked = [&error](unsigned id, GLenum status, auto getParam, auto getLog, auto destroy,
-                            const char* what) -> unsigned {
-        int ok = 0;
-        getParam(id, status, &ok);
-        if (ok) return id;
-        char log[1024] = {};
-        getLog(id, sizeof log, nullptr, log);
-        error = std::string(what) + log;
-        destroy(id);
-        return 0;
-    };
-    auto compile = [&](GLenum type, const char* src) -> unsigned {
-        unsigned s = gl.CreateShader(type);
-        gl.ShaderSource(s, 1, &src, nullptr);
-        gl.CompileShader(s);
-        return checked(s, GL_COMPILE_STATUS, gl.GetShaderiv, gl.GetShaderInfoLog, gl.DeleteShader, "shader: ");
-    };
-    auto link = [&](const char* vs, const char* fs) -> unsigned {
-        unsigned v = compile(GL_VERTEX_SHADER, vs), f = v ? compile(GL_FRAGMENT_SHADER, fs) : 0;
-        if (!v || !f) {
-            if (v) gl.DeleteShader(v);
-            return 0;
-        }
-        unsigned p = gl.CreateProgram();
-        gl.AttachShader(p, v);
-        gl.AttachShader(p, f);
-        gl.LinkProgram(p);
-        gl.DeleteShader(v);
-        gl.DeleteShader(f);
-        return checked(p, GL_LINK_STATUS, gl.GetProgramiv, gl.GetProgramInfoLog, gl.DeleteProgram, "program: ");
-    };
-    mMeshProgram = link(kMeshVs, kMeshFs);
-    mSpriteProgram = mMeshProgram ? link(kSpriteVs, kSpriteFs) : 0;
-    if (!mMeshProgram || !mSpriteProgram) return false;
+    // The fullest variants must compile here, so a broken driver is found at start and not mid-frame.
+    std::string compileError;
+    unsigned meshTest = Link(Header(1 | kTextured | kFog | kLight) + kMeshVs, Header(1 | kTextured | kFog | kLight) + kMeshFs, compileError);
+    unsigned spriteTest = meshTest ? Link(Header(1 | kTextured | kFog | kClip) + kSpriteVs, Header(1 | kTextured | kFog | kClip) + kSpriteFs, compileError) : 0;
+    if (meshTest) gl.DeleteProgram(meshTest);
+    if (spriteTest) gl.DeleteProgram(spriteTest);
+    if (!meshTest || !spriteTest) {
+        error = compileError;
+        return false;
+    }
 
     gl.GenVertexArrays(1, &mSpriteVao);
     gl.GenBuffers(1, &mSpriteVbo);
     gl.GenBuffers(1, &mSpriteEbo);
+    gl.GenBuffers(1, &mInstanceVbo);
     gl.BindVertexArray(mSpriteVao);
     gl.BindBuffer(GL_ARRAY_BUFFER, mSpriteVbo);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mSpriteEbo);
@@ -223,6 +243,78 @@ bool GLBackend::Init(SDL_Window* window, bool ownsWindow, std::string& error) {
     return true;
 }
 
+unsigned GLBackend::Link(const std::string& vsText, const std::string& fsText, std::string& error) {
+    // Compile and link share one check: read the status, keep the driver's log, drop the object.
+    auto checked = [&error](unsigned id, GLenum status, auto getParam, auto getLog, auto destroy,
+                            const char* what) -> unsigned {
+        int ok = 0;
+        getParam(id, status, &ok);
+        if (ok) return id;
+        char log[1024] = {};
+        getLog(id, sizeof log, nullptr, log);
+        error = std::string(what) + log;
+        destroy(id);
+        return 0;
+    };
+    auto compile = [&](GLenum type, const std::string& text) -> unsigned {
+        unsigned sh = gl.CreateShader(type);
+        const char* src = text.c_str();
+        gl.ShaderSource(sh, 1, &src, nullptr);
+        gl.CompileShader(sh);
+        return checked(sh, GL_COMPILE_STATUS, gl.GetShaderiv, gl.GetShaderInfoLog, gl.DeleteShader, "shader: ");
+    };
+    unsigned v = compile(GL_VERTEX_SHADER, vsText), f = v ? compile(GL_FRAGMENT_SHADER, fsText) : 0;
+    if (!v || !f) {
+        if (v) gl.DeleteShader(v);
+        return 0;
+    }
+    unsigned p = gl.CreateProgram();
+    gl.AttachShader(p, v);
+    gl.AttachShader(p, f);
+    gl.LinkProgram(p);
+    gl.DeleteShader(v);
+    gl.DeleteShader(f);
+    return checked(p, GL_LINK_STATUS, gl.GetProgramiv, gl.GetProgramInfoLog, gl.DeleteProgram, "program: ");
+}
+
+GLBackend::Program* GLBackend::MeshProgram(unsigned variant) {
+    auto [it, fresh] = mMeshPrograms.try_emplace(variant);
+    Program& p = it->second;
+    if (fresh) {
+        std::string error;
+        p.id = Link(Header(variant) + kMeshVs, Header(variant) + kMeshFs, error);
+        if (p.id) {
+            p.uView = gl.GetUniformLocation(p.id, "uView");
+            p.uProj = gl.GetUniformLocation(p.id, "uProj");
+            p.uTex = gl.GetUniformLocation(p.id, "uTex");
+            p.uLightDir = gl.GetUniformLocation(p.id, "uLightDir");
+            p.uLightColor = gl.GetUniformLocation(p.id, "uLightColor");
+            p.uAmbient = gl.GetUniformLocation(p.id, "uAmbient");
+            p.uFogColor = gl.GetUniformLocation(p.id, "uFogColor");
+            p.uFogRange = gl.GetUniformLocation(p.id, "uFogRange");
+        }
+    }
+    return p.id ? &p : nullptr;
+}
+
+GLBackend::Program* GLBackend::SpriteProgram(unsigned variant) {
+    auto [it, fresh] = mSpritePrograms.try_emplace(variant);
+    Program& p = it->second;
+    if (fresh) {
+        std::string error;
+        p.id = Link(Header(variant) + kSpriteVs, Header(variant) + kSpriteFs, error);
+        if (p.id) {
+            p.uVP = gl.GetUniformLocation(p.id, "uVP");
+            p.uView = gl.GetUniformLocation(p.id, "uView");
+            p.uTex = gl.GetUniformLocation(p.id, "uTex");
+            p.uClipRect = gl.GetUniformLocation(p.id, "uClipRect");
+            p.uFogColor = gl.GetUniformLocation(p.id, "uFogColor");
+            p.uFogRange = gl.GetUniformLocation(p.id, "uFogRange");
+        }
+    }
+    return p.id ? &p : nullptr;
+}
+
 GLBackend::~GLBackend() {
     if (mContext) {
         SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
@@ -233,15 +325,23 @@ GLBackend::~GLBackend() {
                 gl.DeleteBuffers(1, &m.vbo);
                 gl.DeleteBuffers(1, &m.ebo);
             }
+            for (auto& [k, t] : mTargets) {
+                gl.DeleteFramebuffers(1, &t.fbo);
+                gl.DeleteTextures(1, &t.color);
+                gl.DeleteRenderbuffers(1, &t.depth);
+            }
+            for (auto& [k, p] : mMeshPrograms)
+                if (p.id) gl.DeleteProgram(p.id);
+            for (auto& [k, p] : mSpritePrograms)
+                if (p.id) gl.DeleteProgram(p.id);
             if (mWhite) gl.DeleteTextures(1, &mWhite);
             if (mSpriteVao) gl.DeleteVertexArrays(1, &mSpriteVao);
             if (mSpriteVbo) gl.DeleteBuffers(1, &mSpriteVbo);
             if (mSpriteEbo) gl.DeleteBuffers(1, &mSpriteEbo);
+            if (mInstanceVbo) gl.DeleteBuffers(1, &mInstanceVbo);
             if (mFbo) gl.DeleteFramebuffers(1, &mFbo);
             if (mColorRb) gl.DeleteRenderbuffers(1, &mColorRb);
             if (mDepthRb) gl.DeleteRenderbuffers(1, &mDepthRb);
-            if (mMeshProgram) gl.DeleteProgram(mMeshProgram);
-            if (mSpriteProgram) gl.DeleteProgram(mSpriteProgram);
         }
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
     }
@@ -277,7 +377,45 @@ bool GLBackend::EnsureTarget(int w, int h) {
     return gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
+GLBackend::GpuTarget* GLBackend::TargetFor(const std::shared_ptr<RenderTexture>& tex) {
+    auto& t = mTargets[tex.get()];
+    bool fresh = t.fbo == 0 || t.owner.expired() || t.owner.lock() != tex;
+    if (!fresh && t.storage == tex->storageVersion()) return &t;
+    if (t.fbo == 0) {
+        gl.GenFramebuffers(1, &t.fbo);
+        gl.GenTextures(1, &t.color);
+        gl.GenRenderbuffers(1, &t.depth);
+    }
+    gl.BindTexture(GL_TEXTURE_2D, t.color);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, tex->width(), tex->height());
+    // Made mid-frame when a texture is first shown: put the frame's binding and viewport back after.
+    GLint previous = 0, viewport[4] = {};
+    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    gl.GetIntegerv(GL_VIEWPORT, viewport);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    // New storage is undefined: start see-through, as a camera that has not drawn yet shows nothing.
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.Viewport(0, 0, tex->width(), tex->height());
+    gl.DepthMask(GL_TRUE);
+    gl.ClearColor(0, 0, 0, 0);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<unsigned>(previous));
+    gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    t.owner = tex;
+    t.storage = tex->storageVersion();
+    return &t;
+}
+
 unsigned GLBackend::TextureFor(const std::shared_ptr<Texture2D>& tex) {
+    if (auto* rt = dynamic_cast<RenderTexture*>(tex.get())) return TargetFor(std::shared_ptr<RenderTexture>(tex, rt))->color;
     if (!tex || !tex->hasPixels() || tex->width() <= 0 || tex->height() <= 0) return mWhite;
     auto& slot = mTextures[tex.get()];
     bool fresh = slot.id == 0 || slot.owner.expired() || slot.owner.lock() != tex;
@@ -335,29 +473,58 @@ GLBackend::GpuMesh* GLBackend::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     VertexAttrib(1, 3, GL_FLOAT, false, stride, offsetof(MeshVertex, normal));
     VertexAttrib(2, 2, GL_FLOAT, false, stride, offsetof(MeshVertex, uv));
     VertexAttrib(3, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(MeshVertex, color));
+    // Instance attributes step once per instance; their buffer and offsets are set per draw.
+    for (unsigned loc = 4; loc <= 11; ++loc) {
+        gl.EnableVertexAttribArray(loc);
+        gl.VertexAttribDivisor(loc, 1);
+    }
     gl.BindVertexArray(0);
     g.owner = mesh;
     g.version = mesh->version();
     return &g;
 }
 
+namespace {
+int MeshMode(ShaderKind k) { return k == ShaderKind::Lit ? 1 : (k == ShaderKind::BlackMask ? 2 : 0); }
+
+/// Draws that can share one instanced call: same geometry, program, texture and face culling.
+bool SameBatch(const MeshDraw& a, const MeshDraw& b) {
+    return a.mesh == b.mesh && a.indexStart == b.indexStart && a.indexCount == b.indexCount && a.texture == b.texture &&
+           MeshMode(a.shader) == MeshMode(b.shader) && a.cullBack == b.cullBack && a.mirrored == b.mirrored;
+}
+}  // namespace
+
 void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& draws, bool blended) {
     if (draws.empty()) return;
-    unsigned p = mMeshProgram;
-    gl.UseProgram(p);
-    auto loc = [this, p](const char* n) { return gl.GetUniformLocation(p, n); };
-    gl.UniformMatrix4fv(loc("uView"), 1, GL_FALSE, glm::value_ptr(pass.view));
-    gl.UniformMatrix4fv(loc("uProj"), 1, GL_FALSE, glm::value_ptr(pass.projection));
-    gl.Uniform1i(loc("uTex"), 0);
-    gl.Uniform1i(loc("uLightOn"), pass.light.enabled ? 1 : 0);
-    gl.Uniform3f(loc("uLightDir"), pass.light.direction.x, pass.light.direction.y, pass.light.direction.z);
-    gl.Uniform3f(loc("uLightColor"), pass.light.color.r * pass.light.intensity, pass.light.color.g * pass.light.intensity,
-                 pass.light.color.b * pass.light.intensity);
-    gl.Uniform3f(loc("uAmbient"), pass.light.ambient.r, pass.light.ambient.g, pass.light.ambient.b);
-    gl.Uniform1i(loc("uFog"), pass.fog.enabled ? 1 : 0);
-    gl.Uniform3f(loc("uFogColor"), pass.fog.color.r, pass.fog.color.g, pass.fog.color.b);
-    gl.Uniform2f(loc("uFogRange"), pass.fog.start, pass.fog.end);
-    int uModel = loc("uModel"), uNormal = loc("uNormalMat"), uMode = loc("uMode"), uColor = loc("uColor");
+    // Opaque draws are grouped by what they share (front to back within a group, so the depth test
+    // rejects hidden pixels early); blended ones keep their back-to-front order.
+    mOrder.resize(draws.size());
+    for (uint32_t i = 0; i < mOrder.size(); ++i) mOrder[i] = i;
+    if (!blended) {
+        std::stable_sort(mOrder.begin(), mOrder.end(), [&draws](uint32_t ia, uint32_t ib) {
+            const MeshDraw& a = draws[ia];
+            const MeshDraw& b = draws[ib];
+            auto key = [](const MeshDraw& d) {
+                return std::make_tuple(MeshMode(d.shader), d.texture.get(), d.mesh.get(), d.indexStart, d.indexCount,
+                                       d.cullBack, d.mirrored);
+            };
+            auto ka = key(a), kb = key(b);
+            if (ka != kb) return ka < kb;
+            return a.viewDepth < b.viewDepth;
+        });
+    }
+    mInstanceData.resize(draws.size() * kInstanceFloats);
+    for (size_t k = 0; k < mOrder.size(); ++k) {
+        const MeshDraw& d = draws[mOrder[k]];
+        auto* inst = reinterpret_cast<Instance*>(mInstanceData.data() + k * kInstanceFloats);
+        std::memcpy(inst->model, glm::value_ptr(d.model), sizeof inst->model);
+        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
+        std::memcpy(inst->normal, glm::value_ptr(nm), sizeof inst->normal);
+        inst->color[0] = d.color.r; inst->color[1] = d.color.g; inst->color[2] = d.color.b; inst->color[3] = d.color.a;
+    }
+    gl.BindBuffer(GL_ARRAY_BUFFER, mInstanceVbo);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mInstanceData.size() * sizeof(float)), mInstanceData.data(), GL_STREAM_DRAW);
+
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthMask(blended ? GL_FALSE : GL_TRUE);
     if (blended) {
@@ -367,59 +534,165 @@ void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& 
         gl.Disable(GL_BLEND);
     }
     gl.ActiveTexture(GL_TEXTURE0);
-    for (const MeshDraw& d : draws) {
-        if (!d.mesh || d.mesh->vertices().empty()) continue;
+    // Clockwise seen from outside is the front in this engine's left-handed space.
+    int cullState = -1;  // -1 unknown, 0 off, 1 front CW, 2 front CCW
+    Program* current = nullptr;
+    for (size_t k = 0; k < mOrder.size();) {
+        const MeshDraw& d = draws[mOrder[k]];
+        size_t end = k + 1;
+        while (end < mOrder.size() && SameBatch(draws[mOrder[end]], d)) ++end;
+        const size_t first = k;
+        k = end;
+        if (!d.mesh || d.mesh->vertices().empty() || d.indexCount == 0) continue;
+        const unsigned tex = TextureFor(d.texture);
+        const int mode = MeshMode(d.shader);
+        unsigned variant = static_cast<unsigned>(mode) | (tex != mWhite ? kTextured : 0u);
+        if (mode != 2 && pass.fog.enabled) variant |= kFog;
+        if (mode == 1 && pass.light.enabled) variant |= kLight;
+        Program* p = MeshProgram(variant);
+        if (!p) continue;
+        if (p != current) {
+            gl.UseProgram(p->id);
+            current = p;
+            if (p->passStamp != mPassStamp) {
+                p->passStamp = mPassStamp;
+                gl.UniformMatrix4fv(p->uView, 1, GL_FALSE, glm::value_ptr(pass.view));
+                gl.UniformMatrix4fv(p->uProj, 1, GL_FALSE, glm::value_ptr(pass.projection));
+                gl.Uniform1i(p->uTex, 0);
+                gl.Uniform3f(p->uLightDir, pass.light.direction.x, pass.light.direction.y, pass.light.direction.z);
+                gl.Uniform3f(p->uLightColor, pass.light.color.r * pass.light.intensity,
+                             pass.light.color.g * pass.light.intensity, pass.light.color.b * pass.light.intensity);
+                gl.Uniform3f(p->uAmbient, pass.light.ambient.r, pass.light.ambient.g, pass.light.ambient.b);
+                gl.Uniform3f(p->uFogColor, pass.fog.color.r, pass.fog.color.g, pass.fog.color.b);
+                gl.Uniform2f(p->uFogRange, pass.fog.start, pass.fog.end);
+            }
+        }
+        int wantCull = !d.cullBack ? 0 : (d.mirrored ? 2 : 1);
+        if (wantCull != cullState) {
+            if (wantCull == 0) {
+                gl.Disable(GL_CULL_FACE);
+            } else {
+                gl.Enable(GL_CULL_FACE);
+                gl.CullFace(GL_BACK);
+                gl.FrontFace(wantCull == 1 ? GL_CW : GL_CCW);
+            }
+            cullState = wantCull;
+        }
         GpuMesh* g = MeshFor(d.mesh);
-        gl.UniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(d.model));
-        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
-        gl.UniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(nm));
-        int mode = d.shader == ShaderKind::Lit ? 1 : (d.shader == ShaderKind::BlackMask ? 2 : 0);
-        gl.Uniform1i(uMode, mode);
-        gl.Uniform4f(uColor, d.color.r, d.color.g, d.color.b, d.color.a);
-        gl.BindTexture(GL_TEXTURE_2D, TextureFor(d.texture));
+        gl.BindTexture(GL_TEXTURE_2D, tex);
         gl.BindVertexArray(g->vao);
-        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
-                        reinterpret_cast<void*>(static_cast<uintptr_t>(d.indexStart) * sizeof(uint32_t)));
+        gl.BindBuffer(GL_ARRAY_BUFFER, mInstanceVbo);
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        const size_t base = first * sizeof(Instance);
+        for (unsigned c = 0; c < 4; ++c)
+            gl.VertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                   reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
+        for (unsigned c = 0; c < 3; ++c)
+            gl.VertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                   reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * 3 * sizeof(float)));
+        gl.VertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        gl.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
+                                 reinterpret_cast<void*>(static_cast<uintptr_t>(d.indexStart) * sizeof(uint32_t)),
+                                 static_cast<GLsizei>(end - first));
     }
+    gl.BindVertexArray(0);
+    gl.Disable(GL_CULL_FACE);
     gl.DepthMask(GL_TRUE);
 }
 
 void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH) {
     if (list.batches.empty()) return;
     if (list.screenSpace || !pass) gl.Viewport(0, 0, fullW, fullH);
-    unsigned p = mSpriteProgram;
-    gl.UseProgram(p);
-    auto loc = [this, p](const char* n) { return gl.GetUniformLocation(p, n); };
-    gl.UniformMatrix4fv(loc("uVP"), 1, GL_FALSE, glm::value_ptr(list.viewProjection));
-    gl.UniformMatrix4fv(loc("uView"), 1, GL_FALSE, glm::value_ptr(list.view));
-    gl.Uniform1i(loc("uTex"), 0);
     bool fog = list.fog && pass && pass->fog.enabled;
-    gl.Uniform1i(loc("uFog"), fog ? 1 : 0);
-    if (fog) {
-        gl.Uniform3f(loc("uFogColor"), pass->fog.color.r, pass->fog.color.g, pass->fog.color.b);
-        gl.Uniform2f(loc("uFogRange"), pass->fog.start, pass->fog.end);
-    }
-    int uMode = loc("uMode"), uClip = loc("uClip"), uClipRect = loc("uClipRect");
     if (list.depthTest) gl.Enable(GL_DEPTH_TEST);
     else gl.Disable(GL_DEPTH_TEST);
     gl.DepthMask(GL_FALSE);
     gl.Enable(GL_BLEND);
+    // Plain quads next to texts sample the glyph atlas's solid texel instead of the white texture,
+    // so they join the texts' draw: a texture change costs a software rasteriser more than the draw.
+    mSpriteRuns.clear();
+    const std::vector<SpriteVertex>* vertices = &list.vertices;
+    const std::shared_ptr<Texture2D>& atlas = GlyphAtlas::Shared().texture();
+    auto sameState = [](const SpriteBatch& a, const SpriteBatch& b) {
+        return a.shader == b.shader && a.softDot == b.softDot && a.clipped == b.clipped &&
+               (!a.clipped || (a.clipRect.x == b.clipRect.x && a.clipRect.y == b.clipRect.y &&
+                               a.clipRect.width == b.clipRect.width && a.clipRect.height == b.clipRect.height));
+    };
+    for (const SpriteBatch& b : list.batches) {
+        const bool plain = !b.texture && !b.softDot;
+        if (!mSpriteRuns.empty() && atlas) {
+            SpriteRun& last = mSpriteRuns.back();
+            const bool next = last.first->firstIndex + last.indexCount == b.firstIndex && sameState(*last.first, b);
+            const bool lastPlain = !last.texture && !last.first->softDot;
+            if (next && ((last.texture == atlas && (plain || b.texture == atlas)) || (lastPlain && b.texture == atlas))) {
+                if (lastPlain) last.plains.push_back(last.first);
+                if (plain) last.plains.push_back(&b);
+                last.texture = atlas;
+                last.indexCount += b.indexCount;
+                continue;
+            }
+        }
+        mSpriteRuns.push_back(SpriteRun{&b, b.texture, b.indexCount, {}});
+    }
+    bool rewrite = false;
+    for (const SpriteRun& r : mSpriteRuns) rewrite = rewrite || !r.plains.empty();
+    if (rewrite) {
+        const float u = 0.5f / static_cast<float>(std::max(1, atlas->width()));
+        const float v = 0.5f / static_cast<float>(std::max(1, atlas->height()));
+        mSpriteStaging = list.vertices;
+        for (const SpriteRun& r : mSpriteRuns)
+            for (const SpriteBatch* pb : r.plains)
+                for (uint32_t k = pb->firstIndex; k < pb->firstIndex + pb->indexCount && k < list.indices.size(); ++k)
+                    if (list.indices[k] < mSpriteStaging.size()) mSpriteStaging[list.indices[k]].uv = {u, v};
+        vertices = &mSpriteStaging;
+    }
     gl.BindVertexArray(mSpriteVao);
     gl.BindBuffer(GL_ARRAY_BUFFER, mSpriteVbo);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(SpriteVertex)), list.vertices.data(),
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices->size() * sizeof(SpriteVertex)), vertices->data(),
                   GL_STREAM_DRAW);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mSpriteEbo);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)), list.indices.data(),
                   GL_STREAM_DRAW);
     gl.ActiveTexture(GL_TEXTURE0);
-    for (const SpriteBatch& b : list.batches) {
-        if (b.shader == ShaderKind::ParticleAdd) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        gl.Uniform1i(uMode, b.shader == ShaderKind::UiGray ? 1 : (b.shader == ShaderKind::BlackMask ? 2 : 0));
-        gl.Uniform1i(uClip, b.clipped ? 1 : 0);
-        gl.Uniform4f(uClipRect, b.clipRect.x, b.clipRect.y, b.clipRect.x + b.clipRect.width, b.clipRect.y + b.clipRect.height);
-        gl.BindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
-        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+    ++mPassStamp;  // every list has its own matrices
+    Program* current = nullptr;
+    int blend = -1;
+    for (const SpriteRun& run : mSpriteRuns) {
+        const SpriteBatch& b = *run.first;
+        const unsigned tex = b.softDot ? mWhite : TextureFor(run.texture);
+        unsigned variant = b.shader == ShaderKind::UiGray ? 1u : (b.shader == ShaderKind::BlackMask ? 2u : 0u);
+        // Plain quads sample the white texture rather than switch programs: they sit between
+        // textured items in a canvas, and a program change costs more than their few samples.
+        if (b.softDot) variant |= kDot;
+        else variant |= kTextured;
+        if (fog) variant |= kFog;
+        if (b.clipped) variant |= kClip;
+        Program* p = SpriteProgram(variant);
+        if (!p) continue;
+        if (p != current) {
+            gl.UseProgram(p->id);
+            current = p;
+            if (p->passStamp != mPassStamp) {
+                p->passStamp = mPassStamp;
+                gl.UniformMatrix4fv(p->uVP, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
+                gl.UniformMatrix4fv(p->uView, 1, GL_FALSE, glm::value_ptr(list.view));
+                gl.Uniform1i(p->uTex, 0);
+                if (fog) {
+                    gl.Uniform3f(p->uFogColor, pass->fog.color.r, pass->fog.color.g, pass->fog.color.b);
+                    gl.Uniform2f(p->uFogRange, pass->fog.start, pass->fog.end);
+                }
+            }
+        }
+        const int wantBlend = b.shader == ShaderKind::ParticleAdd ? 1 : 0;
+        if (wantBlend != blend) {
+            if (wantBlend) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            blend = wantBlend;
+        }
+        if (b.clipped)
+            gl.Uniform4f(p->uClipRect, b.clipRect.x, b.clipRect.y, b.clipRect.x + b.clipRect.width, b.clipRect.y + b.clipRect.height);
+        gl.BindTexture(GL_TEXTURE_2D, tex);
+        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
                         reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
     }
     gl.BindVertexArray(0);
@@ -434,7 +707,7 @@ void GLBackend::VertexAttrib(unsigned index, int count, unsigned type, bool norm
 }
 
 void GLBackend::Collect() {
-    // Forget GPU copies of textures and meshes nobody holds any more.
+    // Forget GPU copies of textures, meshes and targets nobody holds any more.
     for (auto it = mTextures.begin(); it != mTextures.end();) {
         if (it->second.owner.expired()) {
             gl.DeleteTextures(1, &it->second.id);
@@ -453,6 +726,16 @@ void GLBackend::Collect() {
             ++it;
         }
     }
+    for (auto it = mTargets.begin(); it != mTargets.end();) {
+        if (it->second.owner.expired()) {
+            gl.DeleteFramebuffers(1, &it->second.fbo);
+            gl.DeleteTextures(1, &it->second.color);
+            gl.DeleteRenderbuffers(1, &it->second.depth);
+            it = mTargets.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void GLBackend::Execute(const RenderFrame& frame) {
@@ -463,31 +746,71 @@ void GLBackend::Execute(const RenderFrame& frame) {
     gl.Disable(GL_SCISSOR_TEST);
     gl.Viewport(0, 0, frame.width, frame.height);
     gl.DepthMask(GL_TRUE);
-    gl.ClearColor(0, 0, 0, 1);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl.DepthFunc(GL_LEQUAL);
+    // Depth and stencil share a buffer: clearing both at once is a plain fill, depth alone is not.
+    const GLbitfield depthBits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    // Skip the frame's own clear when its first screen pass clears all of it anyway.
+    const CameraPass* firstScreen = nullptr;
+    for (const CameraPass& pass : frame.passes)
+        if (!pass.target) {
+            firstScreen = &pass;
+            break;
+        }
+    const bool coveredByFirst = firstScreen &&
+                                (firstScreen->clear == CameraClearFlags::SolidColor || firstScreen->clear == CameraClearFlags::Skybox) &&
+                                firstScreen->viewport.x <= 0 && firstScreen->viewport.y <= 0 &&
+                                firstScreen->viewport.x + firstScreen->viewport.width >= frame.width &&
+                                firstScreen->viewport.y + firstScreen->viewport.height >= frame.height;
+    if (!coveredByFirst) {
+        gl.ClearColor(0, 0, 0, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT | depthBits);
+    }
+    unsigned bound = mFbo;
     for (const CameraPass& pass : frame.passes) {
+        int fullW = frame.width, fullH = frame.height;
+        unsigned fbo = mFbo;
+        if (pass.target) {
+            GpuTarget* t = TargetFor(pass.target);
+            fbo = t->fbo;
+            fullW = pass.target->width();
+            fullH = pass.target->height();
+        }
+        if (fbo != bound) {
+            gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+            bound = fbo;
+        }
+        ++mPassStamp;
         int vx = static_cast<int>(pass.viewport.x), vy = static_cast<int>(pass.viewport.y);
         int vw = static_cast<int>(pass.viewport.width), vh = static_cast<int>(pass.viewport.height);
         gl.Viewport(vx, vy, vw, vh);
-        gl.Enable(GL_SCISSOR_TEST);
-        gl.Scissor(vx, vy, vw, vh);
+        // A scissor over part of the target makes some drivers clear by drawing a quad.
+        const bool partial = vx > 0 || vy > 0 || vx + vw < fullW || vy + vh < fullH;
+        if (partial) {
+            gl.Enable(GL_SCISSOR_TEST);
+            gl.Scissor(vx, vy, vw, vh);
+        }
         if (pass.clear == CameraClearFlags::SolidColor || pass.clear == CameraClearFlags::Skybox) {
             gl.ClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
             gl.DepthMask(GL_TRUE);
-            gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            gl.Clear(GL_COLOR_BUFFER_BIT | depthBits);
         } else if (pass.clear == CameraClearFlags::Depth) {
             gl.DepthMask(GL_TRUE);
-            gl.Clear(GL_DEPTH_BUFFER_BIT);
+            gl.Clear(depthBits);
         }
-        gl.Disable(GL_SCISSOR_TEST);
+        if (partial) gl.Disable(GL_SCISSOR_TEST);
         DrawMeshes(pass, pass.opaque, false);
         DrawMeshes(pass, pass.blended, true);
-        DrawSprites(pass.particles, &pass, frame.width, frame.height);
-        for (const SpriteList& c : pass.canvases) DrawSprites(c, &pass, frame.width, frame.height);
+        DrawSprites(pass.particles, &pass, fullW, fullH);
+        for (const SpriteList& c : pass.canvases) DrawSprites(c, &pass, fullW, fullH);
     }
+    if (bound != mFbo) gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
     for (const SpriteList& c : frame.overlays) DrawSprites(c, nullptr, frame.width, frame.height);
     if (++mFrames % 120 == 0) Collect();
+}
+
+void GLBackend::Finish() {
+    SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
+    gl.Finish();
 }
 
 void GLBackend::Present() {

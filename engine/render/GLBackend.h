@@ -8,19 +8,24 @@
 
 #include "engine/render/GLFunctions.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RenderFrame.h"
 
 struct SDL_Window;
 
 namespace engine {
 
 class Mesh;
+class RenderTexture;
 class Texture2D;
 struct SpriteList;
 struct CameraPass;
 struct MeshDraw;
 
 /// OpenGL 3.3 core drawing through SDL. Frames are drawn into an off-screen frame buffer of the
-/// frame's size, which Present copies to the window and ReadPixels reads back.
+/// frame's size, which Present copies to the window and ReadPixels reads back; passes with a
+/// render texture draw into that texture's own frame buffer first. Meshes that share geometry,
+/// texture and program go out as one instanced draw, and each program is compiled per set of
+/// features used (texture, light, fog, clip), which a software rasteriser pays for per pixel.
 class GLBackend : public RenderBackend {
 public:
     /// A hidden window of w x h with a GL 3.3 core context (SDL_VIDEODRIVER=offscreen needs no
@@ -34,6 +39,8 @@ public:
     void Execute(const RenderFrame& frame) override;
     void Present() override;
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+    /// glFinish: returns once every command handed over has been drawn.
+    void Finish() override;
     /// Swap interval: 1 waits for the display, 0 does not.
     void SetVsync(bool on);
     /// The GL_RENDERER text.
@@ -46,6 +53,13 @@ private:
     unsigned TextureFor(const std::shared_ptr<Texture2D>& tex);
     struct GpuMesh;
     GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
+    struct GpuTarget;
+    GpuTarget* TargetFor(const std::shared_ptr<RenderTexture>& tex);
+    /// A program variant (compiled on first use) with its uniform locations.
+    struct Program;
+    Program* MeshProgram(unsigned variant);
+    Program* SpriteProgram(unsigned variant);
+    unsigned Link(const std::string& vs, const std::string& fs, std::string& error);
     void DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& draws, bool blended);
     void DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH);
     void Collect();
@@ -58,8 +72,29 @@ private:
     void* mContext = nullptr;
     unsigned mFbo = 0, mColorRb = 0, mDepthRb = 0;
     int mTargetW = 0, mTargetH = 0;
-    unsigned mMeshProgram = 0, mSpriteProgram = 0;
+    struct Program {
+        unsigned id = 0;
+        int uView = -1, uProj = -1, uVP = -1, uTex = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1;
+        int uFogColor = -1, uFogRange = -1, uClipRect = -1;
+        uint64_t passStamp = 0;  ///< the pass whose camera uniforms it holds
+    };
+    std::unordered_map<unsigned, Program> mMeshPrograms, mSpritePrograms;
+    uint64_t mPassStamp = 0;
     unsigned mSpriteVao = 0, mSpriteVbo = 0, mSpriteEbo = 0;
+    unsigned mInstanceVbo = 0;
+    /// Draw order of a pass's opaque meshes (grouped for instancing) and their instance data.
+    std::vector<uint32_t> mOrder;
+    std::vector<float> mInstanceData;
+    /// Sprite batches drawn as one: the first batch's state with this texture over indexCount
+    /// indices; plains are the plain batches in it, whose vertices sample the atlas's solid texel.
+    struct SpriteRun {
+        const SpriteBatch* first = nullptr;
+        std::shared_ptr<Texture2D> texture;
+        uint32_t indexCount = 0;
+        std::vector<const SpriteBatch*> plains;
+    };
+    std::vector<SpriteRun> mSpriteRuns;
+    std::vector<SpriteVertex> mSpriteStaging;
     unsigned mWhite = 0;
     struct GpuTexture {
         std::weak_ptr<Texture2D> owner;
@@ -73,6 +108,12 @@ private:
         uint32_t version = 0;
     };
     std::unordered_map<const Mesh*, GpuMesh> mMeshes;
+    struct GpuTarget {
+        std::weak_ptr<Texture2D> owner;
+        unsigned fbo = 0, color = 0, depth = 0;
+        unsigned storage = 0;
+    };
+    std::unordered_map<const Texture2D*, GpuTarget> mTargets;
     uint64_t mFrames = 0;
 };
 

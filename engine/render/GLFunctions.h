@@ -20,6 +20,7 @@ namespace engine {
     X(PFNGLREADPIXELSPROC, ReadPixels)                                  \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                \
     X(PFNGLFINISHPROC, Finish)                                          \
+    X(PFNGLGETINTEGERVPROC, GetIntegerv)                                \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                  \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                  \
     X(PFNGLBUFFERDATAPROC, BufferData)                                  \
@@ -64,7 +65,12 @@ namespace engine {
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                      \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                \
     X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                \
-    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                        \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)              \
+    X(PFNGLCULLFACEPROC, CullFace)                                      \
+    X(PFNGLFRONTFACEPROC, FrontFace)                                    \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)
 
 /// Loaded GL entry points.
 struct GLFunctions {

@@ -1,6 +1,11 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 
 #include <glm/geometric.hpp>
 
@@ -62,6 +67,35 @@ void Mesh::RecalculateBounds() {
         hi = glm::max(hi, v);
     }
     mBounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+bool Mesh::closed() const {
+    if (mClosedVersion == mVersion) return mClosed;
+    mClosedVersion = mVersion;
+    mClosed = false;
+    if (mTriangles.empty() || !IsValid()) return false;
+    // Seams repeat positions with other normals or uvs: weld by position first.
+    std::map<std::tuple<long, long, long>, uint32_t> ids;
+    std::vector<uint32_t> weld(mVertices.size());
+    for (size_t i = 0; i < mVertices.size(); ++i) {
+        const glm::vec3& p = mVertices[i];
+        auto key = std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
+        weld[i] = ids.emplace(key, static_cast<uint32_t>(ids.size())).first->second;
+    }
+    std::unordered_map<uint64_t, int> edges;  // directed edge -> uses
+    auto key = [](uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; };
+    for (size_t i = 0; i + 2 < mTriangles.size(); i += 3) {
+        uint32_t t[3] = {weld[mTriangles[i]], weld[mTriangles[i + 1]], weld[mTriangles[i + 2]]};
+        if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) continue;  // collapsed at a pole: no area
+        for (int k = 0; k < 3; ++k)
+            if (++edges[key(t[k], t[(k + 1) % 3])] > 1) return false;
+    }
+    for (const auto& [e, n] : edges) {
+        auto back = edges.find(key(static_cast<uint32_t>(e & 0xFFFFFFFFu), static_cast<uint32_t>(e >> 32)));
+        if (back == edges.end() || back->second != 1) return false;
+    }
+    mClosed = !edges.empty();
+    return mClosed;
 }
 
 bool Mesh::IsValid() const {

@@ -46,6 +46,13 @@ public:
     void RecalculateNormals();
     void RecalculateBounds();
     const Bounds& bounds() const { return mBounds; }
+    /// Whether the surface is closed and consistently wound (every edge, by position, shared by
+    /// exactly two triangles running it in opposite directions), so its back faces never show
+    /// and can be culled. Planes, quads and other open shells are drawn from both sides.
+    bool closed() const;
+    /// Drawn from both sides even when closed (shells seen from inside, see-through shapes).
+    bool doubleSided() const { return mDoubleSided; }
+    void SetDoubleSided(bool on) { mDoubleSided = on; }
     /// True when every index refers to a vertex and the attribute arrays match the vertices.
     bool IsValid() const;
     void Clear();
@@ -61,6 +68,9 @@ private:
     std::vector<SubMesh> mSubMeshes;
     Bounds mBounds;
     uint32_t mVersion = 1;
+    mutable uint32_t mClosedVersion = 0;
+    mutable bool mClosed = false;
+    bool mDoubleSided = false;
 };
 
 }  // namespace engine

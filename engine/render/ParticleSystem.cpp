@@ -247,6 +247,12 @@ glm::vec3 ParticleSystem::WorldPosition(const Particle& p) const {
     return space ? space->TransformPoint(p.position) : p.position;
 }
 
+glm::vec3 ParticleSystem::WorldVelocity(const Particle& p) const {
+    // Velocities were taken into the space by InverseTransformDirection: undo just that.
+    const Transform* space = SpaceTransform();
+    return space ? space->TransformDirection(p.velocity) : p.velocity;
+}
+
 Color ParticleSystem::CurrentColor(const Particle& p) const {
     Color c = p.startColor;
     if (colorOverLifetime.enabled) c = c * colorOverLifetime.color.Evaluate(1.0f - p.remainingLifetime / p.startLifetime);

@@ -16,7 +16,7 @@ class Transform;
 
 /// Particles emitted over time and in bursts, moved by their speed and gravity, fading through
 /// colour and size over their lifetime. Simulated in Update on every backend (the null one too);
-/// the renderer draws them as camera-facing billboards.
+/// the renderer draws them as camera-facing billboards, or stretched along their velocity.
 class ParticleSystem : public Behaviour {
 public:
     static constexpr uint32_t kHooks = Hook::Update;
@@ -129,6 +129,8 @@ public:
     const std::vector<Particle>& particles() const { return mParticles; }
     /// The particle's current world position, colour and size.
     glm::vec3 WorldPosition(const Particle& p) const;
+    /// The particle's current velocity in world units per second.
+    glm::vec3 WorldVelocity(const Particle& p) const;
     Color CurrentColor(const Particle& p) const;
     float CurrentSize(const Particle& p) const;
 

@@ -1,5 +1,6 @@
 #include "engine/render/PrimitiveMesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -110,9 +111,8 @@ std::shared_ptr<Mesh> Sphere(float radius, int rings, int segments, float stretc
     return b.Finish();
 }
 
-std::shared_ptr<Mesh> Cylinder(float bottomRadius, float topRadius, float height, float yBottom) {
+std::shared_ptr<Mesh> Cylinder(float bottomRadius, float topRadius, float height, float yBottom, int seg) {
     Builder b;
-    const int seg = 24;
     float slope = (bottomRadius - topRadius) / height;
     Lathe(b, {{bottomRadius, yBottom, 1, slope}, {topRadius, yBottom + height, 1, slope}}, seg);
     Cap(b, yBottom, bottomRadius, -1, seg);
@@ -140,15 +140,49 @@ std::shared_ptr<Mesh> Quad() {
     Face(b, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
     return b.Finish();
 }
+
+constexpr int kLevels[] = {8, 12, 16, PrimitiveMesh::kFullSegments};
+constexpr int kLevelCount = 4;
+
+int LevelIndex(int segments) {
+    for (int i = 0; i < kLevelCount; ++i)
+        if (segments <= kLevels[i]) return i;
+    return kLevelCount - 1;
+}
 }  // namespace
 
-std::shared_ptr<Mesh> PrimitiveMesh::Build(PrimitiveType type) {
+bool PrimitiveMesh::IsRound(PrimitiveType type) {
+    return type == PrimitiveType::Sphere || type == PrimitiveType::Cylinder || type == PrimitiveType::Capsule ||
+           type == PrimitiveType::Cone;
+}
+
+int PrimitiveMesh::SegmentsFor(float radiusPixels, float maxError) {
+    // A chord of n segments on radius r strays r (1 - cos(pi / n)) from the circle.
+    for (int i = 0; i < kLevelCount; ++i)
+        if (radiusPixels * (1.0f - std::cos(kPi / static_cast<float>(kLevels[i]))) <= maxError) return kLevels[i];
+    return kFullSegments;
+}
+
+std::shared_ptr<Mesh> PrimitiveMesh::Get(PrimitiveType type, int segments) {
+    if (!IsRound(type)) return Get(type);
+    const int level = LevelIndex(segments);
+    if (kLevels[level] == kFullSegments) return Get(type);
+    static std::array<std::array<std::shared_ptr<Mesh>, kLevelCount>, 8> cache;
+    auto& slot = cache[static_cast<size_t>(type)][static_cast<size_t>(level)];
+    if (!slot) slot = Build(type, kLevels[level]);
+    return slot;
+}
+
+std::shared_ptr<Mesh> PrimitiveMesh::Build(PrimitiveType type) { return Build(type, kFullSegments); }
+
+std::shared_ptr<Mesh> PrimitiveMesh::Build(PrimitiveType type, int segments) {
+    const int seg = std::max(3, segments), rings = std::max(2, seg / 2 / 2 * 2);  // even: capsules split at the equator
     switch (type) {
         case PrimitiveType::Cube: return Cube();
-        case PrimitiveType::Sphere: return Sphere(0.5f, 12, 24, 0.0f);
-        case PrimitiveType::Cylinder: return Cylinder(0.5f, 0.5f, 2.0f, -1.0f);
-        case PrimitiveType::Capsule: return Sphere(0.5f, 12, 24, 0.5f);
-        case PrimitiveType::Cone: return Cylinder(0.5f, 0.0f, 1.0f, 0.0f);
+        case PrimitiveType::Sphere: return Sphere(0.5f, rings, seg, 0.0f);
+        case PrimitiveType::Cylinder: return Cylinder(0.5f, 0.5f, 2.0f, -1.0f, seg);
+        case PrimitiveType::Capsule: return Sphere(0.5f, rings, seg, 0.5f);
+        case PrimitiveType::Cone: return Cylinder(0.5f, 0.0f, 1.0f, 0.0f, seg);
         case PrimitiveType::Plane: return Plane();
         case PrimitiveType::Quad: return Quad();
         case PrimitiveType::None: break;

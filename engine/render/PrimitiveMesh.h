@@ -16,6 +16,20 @@ public:
     static std::shared_ptr<Mesh> Build(PrimitiveType type);
     /// The shared, cached mesh of the shape (do not modify it; Build a copy for that).
     static std::shared_ptr<Mesh> Get(PrimitiveType type);
+
+    /// Segments around the axis of the round shapes at full detail (what Build and Get make).
+    static constexpr int kFullSegments = 24;
+    /// Whether the shape is round (sphere, cylinder, capsule, cone) and comes in coarser levels.
+    static bool IsRound(PrimitiveType type);
+    /// A new round shape with this many segments around its axis (and half as many rings on
+    /// spheres); other shapes as Build.
+    static std::shared_ptr<Mesh> Build(PrimitiveType type, int segments);
+    /// The shared mesh of a round shape at one of the detail levels (segments rounded up to 8, 12,
+    /// 16 or 24); other shapes as Get.
+    static std::shared_ptr<Mesh> Get(PrimitiveType type, int segments);
+    /// The fewest segments whose outline stays within maxError pixels of the true circle for a
+    /// shape radiusPixels wide on screen.
+    static int SegmentsFor(float radiusPixels, float maxError = 1.0f);
 };
 
 }  // namespace engine

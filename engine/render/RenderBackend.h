@@ -15,6 +15,8 @@ public:
     virtual const char* name() const = 0;
     /// Draws the frame (into the backend's frame buffer of frame.width x frame.height).
     virtual void Execute(const RenderFrame& frame) = 0;
+    /// Waits until the GPU has finished every frame handed over (timing); no-op without one.
+    virtual void Finish() {}
     /// Presents the last frame on screen (windows only).
     virtual void Present() {}
     /// The last frame's pixels, RGBA rows from the top; false when there are none (null backend).

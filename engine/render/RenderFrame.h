@@ -17,6 +17,7 @@
 namespace engine {
 
 class Mesh;
+class RenderTexture;
 class Texture2D;
 
 /// Linear fog as a pass draws it.
@@ -46,6 +47,10 @@ struct MeshDraw {
     Color color = Color::white();
     std::shared_ptr<Texture2D> texture;
     float viewDepth = 0.0f;  ///< for sorting blended draws back to front
+    /// Closed meshes hide their back faces, so those are culled; open ones show both sides.
+    bool cullBack = false;
+    /// The model mirrors (negative determinant), which turns the winding around.
+    bool mirrored = false;
 };
 
 /// A vertex of batched sprites (UI and particles).
@@ -62,6 +67,8 @@ struct SpriteBatch {
     uint32_t indexCount = 0;
     std::shared_ptr<Texture2D> texture;  ///< nullptr: white
     ShaderKind shader = ShaderKind::UiDefault;
+    /// The texture is the default particle dot, which a backend may compute instead of sampling.
+    bool softDot = false;
     bool clipped = false;
     Rect clipRect;  ///< in the clip space of the vertices
 };
@@ -86,6 +93,8 @@ struct SpriteList {
 
 /// Everything one camera draws, in order: clear, opaque meshes, blended meshes, particles, canvases.
 struct CameraPass {
+    /// Where the pass draws: nullptr for the frame itself, else this texture (viewport in its pixels).
+    std::shared_ptr<RenderTexture> target;
     Rect viewport;  ///< pixels, origin bottom-left
     CameraClearFlags clear = CameraClearFlags::Depth;
     Color background = Color::black();
@@ -103,6 +112,7 @@ struct CameraPass {
 struct RenderFrame {
     int width = 0;
     int height = 0;
+    /// Passes into render textures come first, so the screen's passes can show what they drew.
     std::vector<CameraPass> passes;
     std::vector<SpriteList> overlays;  ///< screen-space canvases without a camera, on top
 };

@@ -18,6 +18,7 @@
 #include "engine/resources/AssetLoaders.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Material.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Texture2D.h"
 
@@ -179,7 +180,15 @@ void RegisterRenderTypes() {
         .Base<Component>()
         .Field("material", &PR::material)
         .Field("renderMode", &PR::renderMode)
-        .Field("sortingOrder", &PR::sortingOrder);
+        .Field("sortingOrder", &PR::sortingOrder)
+        .Field("lengthScale", &PR::lengthScale)
+        .Field("velocityScale", &PR::velocityScale);
+    Reflect<RawImage>("RawImage")
+        .Base<Graphic>()
+        .Property<std::shared_ptr<Texture2D>>("texture", [](const RawImage& r) { return r.texture(); },
+                                              [](RawImage& r, std::shared_ptr<Texture2D> t) { r.SetTexture(std::move(t)); })
+        .Property<glm::vec4>("uvRect", [](const RawImage& r) { return r.uvRect(); },
+                             [](RawImage& r, glm::vec4 v) { r.SetUvRect(v); });
     Reflect<ParticleSystem>("ParticleSystem")
         .Base<Behaviour>()
         .VALUE_PROP(PS, float, "duration", main.duration)

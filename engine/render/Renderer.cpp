@@ -1,8 +1,10 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -22,6 +24,7 @@
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -48,7 +51,8 @@ bool InMask(uint32_t mask, const GameObject* go) {
 }
 
 const std::shared_ptr<Texture2D>& SoftDot() {
-    // The default particle picture: a round dot fading to its edge.
+    // The default particle picture: a round dot fading to its edge (the GL backend computes the
+    // same fall-off in its shader rather than sampling this).
     static std::shared_ptr<Texture2D> tex = [] {
         const int n = 32;
         auto t = std::make_shared<Texture2D>(n, n);
@@ -85,17 +89,74 @@ glm::mat4 ScreenCanvasMatrix(const CanvasDrawList& l, int w, int h) {
            glm::scale(glm::mat4(1.0f), glm::vec3(l.scaleFactor, l.scaleFactor, 0.0f));
 }
 
+// ---- 3D: meshes, level of detail, particles -------------------------------------------------
+
+/// Screen pixels per world unit at a view depth in the pass.
+float PixelsPerUnit(const CameraPass& pass, float viewDepth) {
+    const float perspective = pass.projection[2][3];  // 1 for perspective, 0 for orthographic
+    const float scale = pass.projection[1][1] * pass.viewport.height * 0.5f;
+    if (perspective == 0.0f) return scale;
+    return viewDepth > 1e-3f ? scale / viewDepth : 1e9f;
+}
+
+/// The built-in round shapes come in coarser levels for when they are small on screen.
+std::shared_ptr<Mesh> DetailFor(const CameraPass& pass, const MeshFilter* mf, std::shared_ptr<Mesh> mesh,
+                                const glm::mat4& model, float viewDepth) {
+    if (!mf || !PrimitiveMesh::IsRound(mf->primitive()) || mesh != PrimitiveMesh::Get(mf->primitive())) return mesh;
+    const glm::vec3& ext = mesh->bounds().extents;
+    float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+    float radiusWorld = std::max(ext.x, ext.z) * scale;
+    // Nearer parts of a big shape are larger on screen than its centre: judge by its near side.
+    float nearDepth = viewDepth - std::max({ext.x, ext.y, ext.z}) * scale;
+    float radiusPx = radiusWorld * PixelsPerUnit(pass, nearDepth);
+    return PrimitiveMesh::Get(mf->primitive(), PrimitiveMesh::SegmentsFor(radiusPx));
+}
+
+/// The six planes of a pass's view volume (normals inward, world space).
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& viewProjection) {
+        const glm::mat4 t = glm::transpose(viewProjection);  // rows of the matrix as columns
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (auto& p : planes) {
+            float l = glm::length(glm::vec3(p));
+            if (l > 0) p /= l;
+        }
+    }
+    /// False only when the sphere lies wholly outside one plane.
+    bool MayShow(const glm::vec3& centre, float radius) const {
+        for (const auto& p : planes)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
 void AddMeshes(CameraPass& pass, uint32_t mask) {
+    pass.opaque.reserve(MeshRenderer::enabledRenderers().size());
+    const Frustum frustum(pass.projection * pass.view);
     for (MeshRenderer* mr : MeshRenderer::enabledRenderers()) {
         GameObject* go = mr->gameObject();
         if (!InMask(mask, go) || !mr->isActiveAndEnabled()) continue;
         std::shared_ptr<Mesh> mesh;
+        MeshFilter* mf = nullptr;
         if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(mr)) mesh = skinned->sharedMesh;
-        else if (auto* mf = go->GetComponent<MeshFilter>()) mesh = mf->sharedMesh();
+        else if ((mf = go->GetComponent<MeshFilter>())) mesh = mf->sharedMesh();
         if (!mesh) continue;
         const auto& mats = mr->sharedMaterials();
         glm::mat4 model = go->transform()->localToWorldMatrix();
+        // Meshes wholly outside the view are left out before the GPU has to clip them.
+        const Bounds& bounds = mesh->bounds();
+        const float maxScale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+        if (!frustum.MayShow(glm::vec3(model * glm::vec4(bounds.center, 1.0f)), glm::length(bounds.extents) * maxScale)) continue;
         float depth = (pass.view * model[3]).z;
+        mesh = DetailFor(pass, mf, std::move(mesh), model, depth);
+        const bool closed = mesh->closed() && !mesh->doubleSided();
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
         for (int i = 0; i < mesh->subMeshCount(); ++i) {
             const auto& sm = mesh->subMeshes()[static_cast<size_t>(i)];
             if (sm.indexCount == 0) continue;
@@ -110,6 +171,8 @@ void AddMeshes(CameraPass& pass, uint32_t mask) {
             d.color = m->color();
             d.texture = m->mainTexture() ? CanvasBatcher::WithPixels(m->mainTexture(), nullptr) : nullptr;
             d.viewDepth = depth;
+            d.cullBack = closed;
+            d.mirrored = mirrored;
             if (BuiltinShader::IsBlended(d.shader) || d.color.a < 1.0f) {
                 if (d.shader == ShaderKind::Lit || d.shader == ShaderKind::Unlit) d.shader = ShaderKind::Transparent;
                 pass.blended.push_back(std::move(d));
@@ -122,6 +185,18 @@ void AddMeshes(CameraPass& pass, uint32_t mask) {
                      [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });
 }
 
+/// Corners of an octagon around the unit circle, clockwise from the lower left (as the quads go).
+const std::array<glm::vec2, 8> kOctagon = [] {
+    constexpr float kPi = 3.14159265f;
+    std::array<glm::vec2, 8> o{};
+    const float r = 1.0f / std::cos(kPi / 8.0f);  // its sides touch the circle
+    for (int k = 0; k < 8; ++k) {
+        float a = kPi * (11.0f / 8.0f) - kPi / 4.0f * static_cast<float>(k);
+        o[static_cast<size_t>(k)] = {r * std::cos(a), r * std::sin(a)};
+    }
+    return o;
+}();
+
 void AddParticles(CameraPass& pass, uint32_t mask) {
     SpriteList& out = pass.particles;
     out.viewProjection = pass.projection * pass.view;
@@ -129,7 +204,8 @@ void AddParticles(CameraPass& pass, uint32_t mask) {
     out.fog = pass.fog.enabled;
     out.depthTest = true;
     glm::mat4 inv = glm::inverse(pass.view);
-    glm::vec3 right = glm::vec3(inv[0]), up = glm::vec3(inv[1]);
+    glm::vec3 right = glm::vec3(inv[0]), up = glm::vec3(inv[1]), eye = glm::vec3(inv[3]), forward = glm::vec3(inv[2]);
+    const bool orthographic = pass.projection[2][3] == 0.0f;
     struct Entry {
         ParticleSystem* ps;
         int order;
@@ -144,6 +220,10 @@ void AddParticles(CameraPass& pass, uint32_t mask) {
     std::stable_sort(systems.begin(), systems.end(), [](const Entry& a, const Entry& b) {
         return a.order != b.order ? a.order < b.order : a.depth > b.depth;
     });
+    size_t total = 0;
+    for (const Entry& e : systems) total += e.ps->particles().size();
+    out.vertices.reserve(out.vertices.size() + total * 8);
+    out.indices.reserve(out.indices.size() + total * 18);
     for (const Entry& e : systems) {
         ParticleSystem* ps = e.ps;
         auto* r = ps->gameObject()->GetComponent<ParticleSystemRenderer>();
@@ -152,16 +232,46 @@ void AddParticles(CameraPass& pass, uint32_t mask) {
         ShaderKind shader = BuiltinShader::KindOf(m->shaderName(), false);
         if (shader != ShaderKind::ParticleAdd && shader != ShaderKind::BlackMask) shader = ShaderKind::Particle;
         const auto firstIndex = static_cast<uint32_t>(out.indices.size());
+        const bool stretched = r && r->renderMode == ParticleSystemRenderer::RenderMode::StretchedBillboard;
+        const bool softDot = tex == SoftDot();
         for (const auto& p : ps->particles()) {
             glm::vec3 c = ps->WorldPosition(p);
-            float h = ps->CurrentSize(p) * 0.5f;
+            float size = ps->CurrentSize(p), h = size * 0.5f;
             Color32 col = Color32::From(ps->CurrentColor(p) * m->color());
             const auto b = static_cast<uint32_t>(out.vertices.size());
-            out.vertices.push_back({c + (-right - up) * h, col, {0, 0}, {}});
-            out.vertices.push_back({c + (-right + up) * h, col, {0, 1}, {}});
-            out.vertices.push_back({c + (right + up) * h, col, {1, 1}, {}});
-            out.vertices.push_back({c + (right - up) * h, col, {1, 0}, {}});
-            out.indices.insert(out.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+            glm::vec3 v = stretched ? ps->WorldVelocity(p) : glm::vec3(0.0f);
+            glm::vec3 toEye = orthographic ? -forward : eye - c;
+            glm::vec3 side = glm::cross(v, toEye);
+            float speed = glm::length(v), sideLen = glm::length(side);
+            if (stretched && speed > 1e-5f && sideLen > 1e-6f * speed * glm::length(toEye)) {
+                // A streak along the velocity, centred on the particle, turned to face the camera
+                // around that axis; uv v runs from the tail (0) to the head (1).
+                glm::vec3 along = v / speed * (0.5f * (size * r->lengthScale + speed * r->velocityScale));
+                glm::vec3 across = side / sideLen * h;
+                out.vertices.push_back({c - along - across, col, {0, 0}, {}});
+                out.vertices.push_back({c + along - across, col, {0, 1}, {}});
+                out.vertices.push_back({c + along + across, col, {1, 1}, {}});
+                out.vertices.push_back({c - along + across, col, {1, 0}, {}});
+            } else if (softDot) {
+                // The dot is clear outside its circle: an octagon around that circle leaves out
+                // the corners a quad would fill, a sixth of the pixels.
+                for (int k = 0; k < 8; ++k) {
+                    const glm::vec2& o = kOctagon[static_cast<size_t>(k)];
+                    out.vertices.push_back({c + (right * o.x + up * o.y) * h, col, {0.5f + 0.5f * o.x, 0.5f + 0.5f * o.y}, {}});
+                }
+                for (uint32_t k = 1; k + 1 < 8; ++k) {
+                    out.indices.push_back(b);
+                    out.indices.push_back(b + k);
+                    out.indices.push_back(b + k + 1);
+                }
+                continue;
+            } else {
+                out.vertices.push_back({c + (-right - up) * h, col, {0, 0}, {}});
+                out.vertices.push_back({c + (-right + up) * h, col, {0, 1}, {}});
+                out.vertices.push_back({c + (right + up) * h, col, {1, 1}, {}});
+                out.vertices.push_back({c + (right - up) * h, col, {1, 0}, {}});
+            }
+            for (uint32_t k : {b, b + 1, b + 2, b, b + 2, b + 3}) out.indices.push_back(k);
         }
         const auto count = static_cast<uint32_t>(out.indices.size()) - firstIndex;
         if (!out.batches.empty() && out.batches.back().texture == tex && out.batches.back().shader == shader) {
@@ -172,10 +282,12 @@ void AddParticles(CameraPass& pass, uint32_t mask) {
             batch.indexCount = count;
             batch.texture = tex;
             batch.shader = shader;
+            batch.softDot = softDot;
             out.batches.push_back(std::move(batch));
         }
     }
 }
+// ---- end of the 3D part ----------------------------------------------------------------------
 }  // namespace
 
 void Renderer::SetBackend(std::unique_ptr<RenderBackend> backend) {
@@ -229,25 +341,36 @@ void Renderer::BuildFrame(RenderFrame& out, int width, int height) {
     FogState fog{RenderSettings::fog() && RenderSettings::fogMode() == FogMode::Linear, RenderSettings::fogColor(),
                  RenderSettings::fogStartDistance(), RenderSettings::fogEndDistance()};
 
+    // 3D/camera part: cameras drawing into textures go first (by depth), then the screen's.
     std::vector<Camera*> cameras = Camera::allCameras();  // by depth
+    std::stable_partition(cameras.begin(), cameras.end(), [](Camera* c) { return c->targetTexture != nullptr; });
     std::vector<Canvas*> canvases = Canvas::rootCanvases();
-    for (size_t ci = 0; ci < cameras.size(); ++ci) {
-        Camera* cam = cameras[ci];
+    bool screenCleared = false;
+    for (Camera* cam : cameras) {
         CameraPass pass;
+        pass.target = cam->targetTexture;
+        const int targetW = pass.target ? pass.target->width() : out.width;
+        const int targetH = pass.target ? pass.target->height() : out.height;
         Rect r = cam->rect;
         float x0 = std::clamp(r.x, 0.0f, 1.0f), y0 = std::clamp(r.y, 0.0f, 1.0f);
         float x1 = std::clamp(r.x + r.width, 0.0f, 1.0f), y1 = std::clamp(r.y + r.height, 0.0f, 1.0f);
         if (x1 <= x0 || y1 <= y0) continue;
-        pass.viewport = {std::round(x0 * out.width), std::round(y0 * out.height), std::round((x1 - x0) * out.width),
-                         std::round((y1 - y0) * out.height)};
+        pass.viewport = {std::round(x0 * targetW), std::round(y0 * targetH), std::round((x1 - x0) * targetW),
+                         std::round((y1 - y0) * targetH)};
+        if (pass.viewport.width < 1 || pass.viewport.height < 1) continue;
         if (auto* cc = cam->gameObject()->GetComponent<CameraClear>()) {
             pass.clear = cc->clearFlags;
             pass.background = cc->backgroundColor;
+        } else if (pass.target) {
+            // A texture shown in the UI starts see-through, so only the model covers what is behind.
+            pass.clear = CameraClearFlags::SolidColor;
+            pass.background = Color{0.0f, 0.0f, 0.0f, 0.0f};
         } else {
             // Without settings the bottom camera clears the screen and the ones above keep it.
-            pass.clear = ci == 0 ? CameraClearFlags::SolidColor : CameraClearFlags::Depth;
+            pass.clear = !screenCleared ? CameraClearFlags::SolidColor : CameraClearFlags::Depth;
             pass.background = Color{0.19f, 0.30f, 0.47f, 1.0f};
         }
+        if (!pass.target) screenCleared = true;
         pass.view = ViewMatrix(cam->transform());
         pass.projection = Projection(*cam, pass.viewport.width / pass.viewport.height);
         pass.fog = fog;
@@ -255,6 +378,7 @@ void Renderer::BuildFrame(RenderFrame& out, int width, int height) {
         uint32_t mask = cam->cullingMask;
         AddMeshes(pass, mask);
         AddParticles(pass, mask);
+        // ---- end of the 3D/camera part; the canvases of the camera follow ----
         for (Canvas* cv : canvases) {
             const CanvasDrawList& dl = cv->drawList();
             if (dl.items.empty() || !InMask(mask, cv->gameObject())) continue;

@@ -4,7 +4,7 @@ list(APPEND ENGINE_SOURCES
   ${_render}/BuiltinShader.cpp ${_render}/CanvasBatcher.cpp ${_render}/GLBackend.cpp ${_render}/GLFunctions.cpp
   ${_render}/GlyphAtlas.cpp ${_render}/ImageFile.cpp ${_render}/Light.cpp ${_render}/Mesh.cpp
   ${_render}/MeshFilter.cpp ${_render}/MeshRenderer.cpp ${_render}/NullBackend.cpp ${_render}/ParticleSystem.cpp
-  ${_render}/PrimitiveMesh.cpp ${_render}/Renderer.cpp ${_render}/RenderSettings.cpp ${_render}/RenderTypes.cpp
+  ${_render}/PrimitiveMesh.cpp ${_render}/RenderTexture.cpp ${_render}/Renderer.cpp ${_render}/RenderSettings.cpp ${_render}/RenderTypes.cpp
   ${_render}/SceneRenderSettings.cpp
   ${_render}/desktop/DesktopHost.cpp)
 pkg_check_modules(RENDER_SDL2 REQUIRED sdl2)

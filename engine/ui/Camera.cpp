@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/RenderTexture.h"
 
 namespace engine {
 
@@ -26,7 +27,8 @@ void Camera::OnDisable() {
 }
 
 Rect Camera::pixelRect() const {
-    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    float w = static_cast<float>(targetTexture ? targetTexture->width() : Screen::width());
+    float h = static_cast<float>(targetTexture ? targetTexture->height() : Screen::height());
     return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
 }
 
@@ -86,7 +88,8 @@ Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
 
 Camera* Camera::main() {
     for (auto& r : Cameras())
-        if (Camera* c = r.Get(); c && c->isActiveAndEnabled() && c->gameObject()->CompareTag("MainCamera")) return c;
+        if (Camera* c = r.Get(); c && !c->targetTexture && c->isActiveAndEnabled() && c->gameObject()->CompareTag("MainCamera"))
+            return c;
     return nullptr;
 }
 

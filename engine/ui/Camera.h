@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -9,6 +10,8 @@
 #include "engine/ui/Rect.h"
 
 namespace engine {
+
+class RenderTexture;
 
 /// A ray: origin and unit direction.
 struct Ray {
@@ -35,11 +38,14 @@ public:
     uint32_t cullingMask = 0xFFFFFFFFu;
     /// Part of the screen used, in 0..1 fractions.
     Rect rect{0, 0, 1, 1};
+    /// Where the camera draws: nullptr for the screen, or a render texture of its own size (its
+    /// rect, clear and culling mask then apply within that texture). Such a camera is never main.
+    std::shared_ptr<RenderTexture> targetTexture;
 
     void OnEnable() override;
     void OnDisable() override;
 
-    /// The viewport in screen pixels.
+    /// The viewport in pixels of the screen, or of the target texture when there is one.
     Rect pixelRect() const;
     float pixelWidth() const { return pixelRect().width; }
     float pixelHeight() const { return pixelRect().height; }
@@ -54,7 +60,7 @@ public:
     glm::vec3 ViewportToWorldPoint(const glm::vec3& viewport) const;
     glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
 
-    /// The enabled camera tagged "MainCamera", nullptr when none.
+    /// The enabled camera tagged "MainCamera" that draws to the screen, nullptr when none.
     static Camera* main();
     /// Every enabled camera, by depth.
     static std::vector<Camera*> allCameras();

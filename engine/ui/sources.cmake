@@ -9,6 +9,7 @@ list(APPEND ENGINE_SOURCES
   ${_ui}/Shadow.cpp ${_ui}/Slider.cpp ${_ui}/Sprite.cpp ${_ui}/Text.cpp ${_ui}/TextGenerator.cpp ${_ui}/Texture2D.cpp
   ${_ui}/Toggle.cpp ${_ui}/ToggleGroup.cpp ${_ui}/UiAnimation.cpp ${_ui}/UiElement.cpp ${_ui}/UiHeadless.cpp ${_ui}/UiTypes.cpp
   ${_ui}/VertexHelper.cpp)
+list(APPEND ENGINE_SOURCES ${_ui}/RawImage.cpp)
 pkg_check_modules(SDL2TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 list(APPEND ENGINE_LINK_LIBS PkgConfig::SDL2TTF)
 list(APPEND ENGINE_SOURCES ${_ui}/ColorUtility.cpp)

@@ -1,4 +1,5 @@
-// Offscreen GL renders of the sample scene against the committed golden picture.
+// Offscreen GL renders of the sample scene and of a model shown through a render texture in a
+// window, against the committed golden pictures.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,9 @@
 #include "SampleScene.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/ImageFile.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/ui/RawImage.h"
 
 using namespace rendertest;
 
@@ -69,4 +73,214 @@ TEST(RenderGolden, PixelsShowWhatTheSceneHolds) {
     EXPECT_NEAR(grey.r, grey.g, 2);
     EXPECT_NEAR(grey.g, grey.b, 2);
     EXPECT_GT(std::abs(colour.b - colour.r), 40);
+}
+
+namespace {
+const std::string kWindowGolden = std::string(GAME_SOURCE_DIR) + "/tests/engine/render/golden/model_in_window.png";
+constexpr int kPreviewLayer = 9;
+
+struct WindowScene {
+    RawImage* view = nullptr;
+    Image* dialog = nullptr;
+    Canvas* canvas = nullptr;
+};
+
+/// A model drawn by a camera into a texture, shown by a raw image inside a window, with a dialog
+/// above part of it.
+WindowScene BuildModelInWindow() {
+    WindowScene s;
+    RenderSettings::SetAmbientLight(Color{0.35f, 0.35f, 0.38f, 1});
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->transform()->SetEulerAngles({40, -40, 0});
+
+    // The model: a body, a barrel and a scope, on a layer only the preview camera sees.
+    auto part = [](const char* name, PrimitiveType t, glm::vec3 pos, glm::vec3 scale, glm::vec3 euler, Color c) {
+        MeshRenderer* r = RenderWorld::MakeMesh(name, t, pos, Coloured(BuiltinShader::kLit, c), kPreviewLayer);
+        r->transform()->SetLocalScale(scale);
+        r->transform()->SetEulerAngles(euler);
+    };
+    part("Body", PrimitiveType::Cube, {0, 0, 0}, {2.2f, 0.7f, 0.6f}, {0, 0, 0}, Color{0.95f, 0.55f, 0.15f, 1});
+    part("Grip", PrimitiveType::Cube, {-0.6f, -0.65f, 0}, {0.45f, 0.9f, 0.5f}, {0, 0, -15}, Color{0.35f, 0.25f, 0.2f, 1});
+    part("Barrel", PrimitiveType::Cylinder, {1.6f, 0.1f, 0}, {0.25f, 0.6f, 0.25f}, {0, 0, 90}, Color{0.55f, 0.58f, 0.62f, 1});
+    part("Scope", PrimitiveType::Capsule, {0.1f, 0.55f, 0}, {0.3f, 0.45f, 0.3f}, {0, 0, 90}, Color{0.2f, 0.5f, 0.9f, 1});
+
+    Camera* preview = RenderWorld::MakeCamera("PreviewCamera", {0, 0.3f, -5.5f}, 5, 1u << kPreviewLayer);
+    preview->transform()->SetEulerAngles({5, -20, 0});
+    preview->transform()->SetPosition({1.9f, 0.8f, -5.2f});
+    preview->fieldOfView = 40;
+    preview->targetTexture = std::make_shared<RenderTexture>(320, 240);
+
+    Camera* ui = RenderWorld::MakeCamera("UICamera", {0, 0, -100}, 10, 1u << kUiLayer);
+    ui->orthographic = true;
+    auto* clear = ui->gameObject()->AddComponent<CameraClear>();
+    clear->clearFlags = CameraClearFlags::SolidColor;
+    clear->backgroundColor = Color{0.12f, 0.14f, 0.2f, 1};
+    GameObject* cgo = GameObject::Create("Canvas");
+    cgo->SetLayer(kUiLayer);
+    cgo->AddComponent<RectTransform>();
+    s.canvas = cgo->AddComponent<Canvas>();
+    s.canvas->worldCamera = Ref<Camera>(ui);
+    cgo->AddComponent<CanvasScaler>();
+
+    auto frameTex = MakeTexture(24, 24, [](int x, int y) {
+        int edge = std::min(std::min(x, y), std::min(23 - x, 23 - y));
+        if (edge < 2) return Color32{30, 40, 70, 255};
+        if (edge < 6) return Color32{230, 200, 90, 255};
+        return Color32{60, 90, 150, 255};
+    });
+    auto frameSprite = Sprite::Create(frameTex, Rect{0, 0, 24, 24}, {0.5f, 0.5f}, 100.0f, glm::vec4(6, 6, 6, 6));
+    auto* window = UiRect(cgo->transform(), "GunWindow", 0, 150, 600, 520)->gameObject()->AddComponent<Image>();
+    window->SetSprite(frameSprite);
+    window->SetType(Image::Type::Sliced);
+    auto* title = UiRect(window->transform(), "Title", 0, 210, 500, 60)->gameObject()->AddComponent<Text>();
+    title->SetFontSize(40);
+    title->SetText("Gun 火焰步枪");
+    s.view = UiRect(window->transform(), "ModelView", 0, -30, 560, 420)->gameObject()->AddComponent<RawImage>();
+    s.view->SetTexture(preview->targetTexture);
+
+    auto dialogTex = MakeTexture(24, 24, [](int x, int y) {
+        int edge = std::min(std::min(x, y), std::min(23 - x, 23 - y));
+        if (edge < 3) return Color32{250, 250, 250, 255};
+        return Color32{40, 110, 60, 255};
+    });
+    s.dialog = UiRect(cgo->transform(), "Dialog", 115, -40, 330, 280)->gameObject()->AddComponent<Image>();
+    s.dialog->SetSprite(Sprite::Create(dialogTex, Rect{0, 0, 24, 24}, {0.5f, 0.5f}, 100.0f, glm::vec4(6, 6, 6, 6)));
+    s.dialog->SetType(Image::Type::Sliced);
+    auto* ask = UiRect(s.dialog->transform(), "Ask", 0, 30, 300, 60)->gameObject()->AddComponent<Text>();
+    ask->SetFontSize(34);
+    ask->SetText("Equip this gun?");
+    auto* ok = UiRect(s.dialog->transform(), "Ok", 0, -60, 300, 60)->gameObject()->AddComponent<Text>();
+    ok->SetFontSize(36);
+    ok->SetColor(Color{1.0f, 0.9f, 0.4f, 1});
+    ok->SetText("确定");
+    return s;
+}
+}  // namespace
+
+TEST(RenderGolden, ModelInAWindowUnderADialogMatchesTheGoldenPicture) {
+    RenderWorld w(kWidth, kHeight);
+    std::string error;
+    auto gl = GLBackend::CreateOffscreen(kWidth, kHeight, error);
+    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
+    std::string rendererName = gl->rendererName();
+    Renderer::SetBackend(std::move(gl));
+    WindowScene s = BuildModelInWindow();
+
+    const std::string out = (std::filesystem::current_path() / "model_in_window_actual.png").string();
+    goldentest::Shot shot;
+    ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(kWindowGolden, out, rendererName, kWidth, kHeight, shot));
+    if (shot.rewritten) GTEST_SKIP() << "golden picture rewritten from " << rendererName;
+
+    // Spot checks independent of the file: the model shows inside the window, the window's own
+    // colour shows where the texture is empty, and the dialog covers the model.
+    auto at = [&](glm::vec2 canvasPoint) {
+        glm::vec2 px = s.canvas->CanvasToScreen(canvasPoint);
+        size_t i = (static_cast<size_t>(shot.height - 1 - static_cast<int>(px.y)) * shot.width + static_cast<int>(px.x)) * 4;
+        return glm::ivec3(shot.rgba[i], shot.rgba[i + 1], shot.rgba[i + 2]);
+    };
+    glm::ivec3 empty = at({-250, 300});  // window inside, top-left corner of the view, no model
+    EXPECT_NEAR(empty.r, 60, 4);
+    EXPECT_NEAR(empty.g, 90, 4);
+    EXPECT_NEAR(empty.b, 150, 4);
+    glm::ivec3 body = at({-100, 87});  // the lit orange body, left of the dialog
+    EXPECT_GT(body.r, 150);
+    EXPECT_GT(body.r, body.b + 100);
+    glm::ivec3 dialog = at({170, 75});  // the dialog's inside, over the barrel
+    EXPECT_NEAR(dialog.r, 40, 4);
+    EXPECT_NEAR(dialog.g, 110, 4);
+    EXPECT_NEAR(dialog.b, 60, 4);
+}
+
+TEST(RenderTarget, TextureCameraDrawsOnTheNullBackendToo) {
+    RenderWorld w(kWidth, kHeight);
+    BuildModelInWindow();
+    Renderer::RenderNow();
+    Renderer::RenderNow();
+    const RenderFrame& f = Renderer::lastFrame();
+    ASSERT_EQ(f.passes.size(), 2u);
+    EXPECT_NE(f.passes[0].target, nullptr);
+    EXPECT_EQ(f.passes[0].opaque.size(), 4u);
+    std::string error;
+    EXPECT_FALSE(Renderer::CaptureScreenshot("unused.png", &error));
+}
+
+TEST(RenderGl, InstancedCulledAndDoubleSidedDrawsShowTheirOwnColours) {
+    RenderWorld w(kWidth, kHeight);
+    std::string error;
+    auto gl = GLBackend::CreateOffscreen(kWidth, kHeight, error);
+    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
+    GLBackend* backend = gl.get();
+    Renderer::SetBackend(std::move(gl));
+    Camera* cam = RenderWorld::MakeCamera("Cam", {0, 0, -10}, 0);
+    auto* clear = cam->gameObject()->AddComponent<CameraClear>();
+    clear->clearFlags = CameraClearFlags::SolidColor;
+    clear->backgroundColor = Color::black();
+    // Unlit, so the picture shows each draw's colour as it is.
+    const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+    const glm::vec3 spots[] = {{-1.5f, 2.5f, 0}, {1.5f, 2.5f, 0}, {-1.5f, 0, 0}, {1.5f, 0, 0}};
+    for (int i = 0; i < 4; ++i)  // one mesh, four colours: a single instanced draw
+        RenderWorld::MakeMesh("Box", PrimitiveType::Cube, spots[i], Coloured(BuiltinShader::kUnlitColor, colours[i]));
+    // Mirrored: its winding turns around, so culling must turn with it, or the inside of its far
+    // face shows, facing away from the light (lit by the ambient light only).
+    GameObject::Create("Sun")->AddComponent<Light>();  // shines along +Z, away from the camera
+    RenderWorld::MakeMesh("Mirrored", PrimitiveType::Cube, {0, -2.5f, 0}, Coloured(BuiltinShader::kLit, Color{1, 0, 1, 1}))
+        ->transform()->SetLocalScale({-1.2f, 1.2f, 1.2f});
+    // A quad turned away from the camera: open, so still drawn from behind.
+    auto* back = RenderWorld::MakeMesh("Back", PrimitiveType::Quad, {0, -4.6f, 0}, Coloured(BuiltinShader::kUnlitColor, Color{0, 1, 1, 1}));
+    back->transform()->SetEulerAngles({0, 180, 0});
+    back->transform()->SetLocalScale({2, 1, 1});
+    Renderer::RenderNow();
+    int pw = 0, ph = 0;
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(backend->ReadPixels(pw, ph, px));
+    auto at = [&](const glm::vec3& world) {
+        glm::vec3 s = cam->WorldToScreenPoint(world);
+        size_t i = (static_cast<size_t>(ph - 1 - static_cast<int>(s.y)) * pw + static_cast<int>(s.x)) * 4;
+        return glm::ivec3(px[i], px[i + 1], px[i + 2]);
+    };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(at(spots[i]), glm::ivec3(colours[i].r * 255, colours[i].g * 255, colours[i].b * 255)) << i;
+    glm::ivec3 mirrored = at({0, -2.5f, 0});
+    EXPECT_GT(mirrored.r, 200);
+    EXPECT_GT(mirrored.b, 200);
+    EXPECT_LT(mirrored.g, 10);
+    EXPECT_EQ(at({0, -4.6f, 0}), glm::ivec3(0, 255, 255));
+    EXPECT_EQ(at({0, 1.25f, 0}), glm::ivec3(0, 0, 0));  // between the boxes
+}
+
+TEST(RenderGl, PlainQuadsBesideTextsKeepTheirColour) {
+    // Plain quads after a text are drawn with the text's atlas: they must still show their colour.
+    RenderWorld w(kWidth, kHeight);
+    std::string error;
+    auto gl = GLBackend::CreateOffscreen(kWidth, kHeight, error);
+    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
+    GLBackend* backend = gl.get();
+    Renderer::SetBackend(std::move(gl));
+    Camera* ui = RenderWorld::MakeCamera("UICamera", {0, 0, -100}, 10, 1u << kUiLayer);
+    ui->orthographic = true;
+    GameObject* cgo = GameObject::Create("Canvas");
+    cgo->SetLayer(kUiLayer);
+    cgo->AddComponent<RectTransform>();
+    auto* canvas = cgo->AddComponent<Canvas>();
+    canvas->worldCamera = Ref<Camera>(ui);
+    cgo->AddComponent<CanvasScaler>();
+    const glm::vec2 spots[] = {{-200, 0}, {0, 0}, {200, 0}};
+    const Color colours[] = {{0.2f, 0.4f, 0.6f, 1}, {0.9f, 0.1f, 0.5f, 1}, {0.3f, 0.8f, 0.2f, 1}};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = UiRect(cgo->transform(), "Label", spots[i].x, spots[i].y + 200, 180, 60)->gameObject()->AddComponent<Text>();
+        label->SetFontSize(30);
+        label->SetText("Lv." + std::to_string(i));
+        UiRect(cgo->transform(), "Plain", spots[i].x, spots[i].y, 120, 120)->gameObject()->AddComponent<Image>()->SetColor(colours[i]);
+    }
+    Renderer::RenderNow();
+    int pw = 0, ph = 0;
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(backend->ReadPixels(pw, ph, px));
+    for (int i = 0; i < 3; ++i) {
+        glm::vec2 p = canvas->CanvasToScreen(spots[i]);
+        size_t k = (static_cast<size_t>(ph - 1 - static_cast<int>(p.y)) * pw + static_cast<int>(p.x)) * 4;
+        EXPECT_NEAR(px[k], colours[i].r * 255, 1.5) << i;
+        EXPECT_NEAR(px[k + 1], colours[i].g * 255, 1.5) << i;
+        EXPECT_NEAR(px[k + 2], colours[i].b * 255, 1.5) << i;
+    }
 }

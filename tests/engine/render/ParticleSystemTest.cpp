@@ -4,6 +4,7 @@
 #include "RenderFixture.h"
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/ui/Texture2D.h"
 
 using namespace rendertest;
 
@@ -184,19 +185,41 @@ TEST(RenderParticles, ColourAndSizeOverLifetimeAndBillboards) {
     EXPECT_NEAR(c.a, 0.5f, 0.02f);
     EXPECT_NEAR(ps->CurrentSize(p), 1.0f, 0.02f);
 
-    // Drawn as one camera-facing quad of that size, with the renderer's material.
+    // Drawn camera-facing at that size, with the renderer's material: a textured one as a quad,
+    // the default dot as an octagon around its circle (the dot is clear beyond it).
     Camera* cam = RenderWorld::MakeCamera("Cam", {0, 0, -10}, 0);
     cam->transform()->SetEulerAngles({0, 30, 0});
     auto* r = ps->gameObject()->AddComponent<ParticleSystemRenderer>();
     r->material = BuiltinShader::CreateMaterial(BuiltinShader::kParticleAdditive);
+    auto picture = std::make_shared<Texture2D>(4, 4);
+    r->material->SetMainTexture(picture);
     Renderer::RenderNow();
     const SpriteList& sl = Renderer::lastFrame().passes[0].particles;
     ASSERT_EQ(sl.vertices.size(), 4u);
     ASSERT_EQ(sl.batches.size(), 1u);
     EXPECT_EQ(sl.batches[0].shader, ShaderKind::ParticleAdd);
+    EXPECT_EQ(sl.batches[0].texture, picture);
+    EXPECT_FALSE(sl.batches[0].softDot);
     glm::vec3 edge = sl.vertices[2].position - sl.vertices[0].position;
     EXPECT_NEAR(glm::length(edge), std::sqrt(2.0f) * ps->CurrentSize(p), 0.05f);
     EXPECT_NEAR(glm::dot(edge, cam->transform()->forward()), 0.0f, 1e-4f);
+
+    r->material->SetMainTexture(nullptr);
+    Renderer::RenderNow();
+    const SpriteList& dot = Renderer::lastFrame().passes[0].particles;
+    ASSERT_EQ(dot.vertices.size(), 8u);
+    ASSERT_EQ(dot.indices.size(), 18u);
+    ASSERT_EQ(dot.batches.size(), 1u);
+    EXPECT_TRUE(dot.batches[0].softDot);
+    glm::vec3 centre = ps->WorldPosition(p);
+    for (const auto& v : dot.vertices) {
+        glm::vec3 d = v.position - centre;
+        EXPECT_NEAR(glm::length(d), 0.5f * ps->CurrentSize(p) / std::cos(3.14159265f / 8), 1e-3f);
+        EXPECT_NEAR(glm::dot(d, cam->transform()->forward()), 0.0f, 1e-4f);
+        // uv follows the position, so the dot's circle lands where the texture's would.
+        glm::vec2 uv = v.uv - glm::vec2(0.5f);
+        EXPECT_NEAR(glm::length(uv), 0.5f / std::cos(3.14159265f / 8), 1e-3f);
+    }
 }
 
 TEST(RenderParticles, SameSeedSameEffect) {

@@ -1,5 +1,6 @@
 // Frame cost of a hall-like screen (1,000 UI graphics) and a battle-like one (200 meshes, three
-// particle systems), on the null backend and on offscreen GL.
+// particle systems), on the null backend and on offscreen GL. Time is the wall time of a whole
+// frame (the GL ones wait for the GPU with glFinish); CPU is the main thread's share of it.
 #include <benchmark/benchmark.h>
 
 #include "RenderFixture.h"
@@ -79,12 +80,9 @@ void Run(benchmark::State& state, bool gl) {
     for (auto _ : state) {
         Runtime::Frame(1.0 / 60.0);  // particles move, canvases lay out
         Renderer::RenderNow();
-        if (gl) {
-            // Wait for the GPU so the figure is the whole frame, not just the submission.
-            int pw = 0, ph = 0;
-            std::vector<uint8_t> px;
-            if (state.iterations() % 16 == 0) Renderer::backend().ReadPixels(pw, ph, px);
-        }
+        // Wait for the GPU so the figure is the whole frame, not just the submission; a read-back
+        // of the screen would add its own copy to the figure.
+        if (gl) Renderer::backend().Finish();
     }
 }
 
