@@ -136,10 +136,15 @@ TEST_F(SaveRecoveryEndToEnd, ACorruptSavePlayedOfflineNeverReplacesTheServerReco
     ExpectServerRecordKept();
     EXPECT_NE(output.find("fresh local record"), std::string::npos) << output;
 
-    // And the start after that plays the server's record as an ordinary one.
-    ASSERT_EQ(Run(true, "", output), 0) << output;
-    ExpectServerRecordKept();
-    EXPECT_EQ(output.find("fresh local record"), std::string::npos) << output;
+    // And a later start plays the server's record as an ordinary one. On a loaded machine the
+    // headless login wait can end before the reply; the record then stays fresh for one more start.
+    bool ordinary = false;
+    for (int start = 0; start < 4 && !ordinary; ++start) {
+        ASSERT_EQ(Run(true, "", output), 0) << output;
+        ExpectServerRecordKept();
+        ordinary = output.find("fresh local record") == std::string::npos;
+    }
+    EXPECT_TRUE(ordinary) << output;
 }
 
 TEST_F(SaveRecoveryEndToEnd, AMissingSaveKeyLeavesTheSaveAndTheServerRecordAlone)

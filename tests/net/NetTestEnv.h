@@ -49,6 +49,17 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
 }
 
 /// Waits for every request in flight, then delivers what they queued.
+/// Sleeps into the next second of the wall clock. Signed requests carry a timestamp in seconds and
+/// the peer answers a repeated signature with its first reply, so a test that must send the same
+/// request twice as two requests (a restart, a new day) lets a second pass first, as real use does.
+inline void WaitForNextWallSecond()
+{
+    using std::chrono::system_clock;
+    const auto now = system_clock::now();
+    const auto next = std::chrono::ceil<std::chrono::seconds>(now + std::chrono::milliseconds(1));
+    std::this_thread::sleep_until(next + std::chrono::milliseconds(5));
+}
+
 inline void Drain()
 {
     HttpViaWebRequest::WaitIdle(std::chrono::seconds(15));

@@ -654,6 +654,7 @@ protected:
     /// A new start of the game from what is on disk.
     void StartFromDisk()
     {
+        nettest::WaitForNextWallSecond();
         Db().Uninit();
         ClientDataManager::Instance().Reset();
         ClientLocalDataManager::Instance().LocalData.reset();
