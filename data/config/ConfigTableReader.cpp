@@ -16,4 +16,12 @@ bool ConfigTableReader::ParseRoot(std::string_view text, engine::JsonDocument& d
     return true;
 }
 
+bool ConfigTableReader::MissingRows(const char* member, std::string* error)
+{
+    if (error) {
+        *error = std::string("a table file must hold its rows in \"") + member + "\"";
+    }
+    return false;
+}
+
 }  // namespace Configs

@@ -16,7 +16,8 @@ namespace Configs {
 /// are ignored, missing ones keep their defaults) and decimal columns keep the digits as written.
 class ConfigTableReader {
 public:
-    /// {"Dic": {key: row, ...}} in file order; false (and `error`) when the text is not a JSON object.
+    /// {"Dic": {key: row, ...}} in file order; false (and `error`) when the text is not a JSON object
+    /// or has no "Dic" object: a file without its rows is broken, not an empty table.
     template <class TRow>
     static bool Read(std::string_view text, ConfigDic<TRow>& out, std::string* error = nullptr)
     {
@@ -24,11 +25,11 @@ public:
         if (!ParseRoot(text, doc, error)) {
             return false;
         }
-        out.Clear();
         auto dic = doc.root.find("Dic");
         if (dic == doc.root.end() || !dic->is_object()) {
-            return true;  // no rows: an empty table, as a missing field reads
+            return MissingRows("Dic", error);
         }
+        out.Clear();
         const std::string dicPointer = engine::JsonPointerChild(std::string(), "Dic");
         for (auto it = dic->begin(); it != dic->end(); ++it) {
             TRow row{};
@@ -38,7 +39,8 @@ public:
         return true;
     }
 
-    /// {"mDataList": [row, ...]}; false (and `error`) when the text is not a JSON object.
+    /// {"mDataList": [row, ...]}; false (and `error`) when the text is not a JSON object or has no
+    /// "mDataList" array.
     template <class TRow>
     static bool Read(std::string_view text, ConfigList<TRow>& out, std::string* error = nullptr)
     {
@@ -46,11 +48,11 @@ public:
         if (!ParseRoot(text, doc, error)) {
             return false;
         }
-        out.mDataList.clear();
         auto list = doc.root.find("mDataList");
         if (list == doc.root.end() || !list->is_array()) {
-            return true;
+            return MissingRows("mDataList", error);
         }
+        out.mDataList.clear();
         const std::string listPointer = engine::JsonPointerChild(std::string(), "mDataList");
         for (size_t i = 0; i < list->size(); ++i) {
             TRow row{};
@@ -62,6 +64,7 @@ public:
 
 private:
     static bool ParseRoot(std::string_view text, engine::JsonDocument& doc, std::string* error);
+    static bool MissingRows(const char* member, std::string* error);
 };
 
 }  // namespace Configs

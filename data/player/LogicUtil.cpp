@@ -441,9 +441,17 @@ std::string LogicUtil::TaskDataToString(const std::vector<std::string>& list)
 
 std::vector<std::string> LogicUtil::StringToTaskData(std::string_view text, bool isDoneList)
 {
-    if (text.empty()) return isDoneList ? std::vector<std::string>() : std::vector<std::string>(5, "0");
+    constexpr size_t kCounters = 5;
+    if (text.empty()) return isDoneList ? std::vector<std::string>() : std::vector<std::string>(kCounters, "0");
     std::vector<std::string> list;
     for (std::string_view part : Split(text, '|')) list.emplace_back(part);
+    if (!isDoneList) {
+        // Counter texts also come from the server: the task rules index all five counters.
+        list.resize(kCounters, "0");
+        for (std::string& counter : list) {
+            if (counter.empty() || counter.find_first_not_of("0123456789") != std::string::npos) counter = "0";
+        }
+    }
     return list;
 }
 

@@ -208,6 +208,14 @@ DecimalStatus Decimal::Subtract(const Decimal& a, const Decimal& b, Decimal& out
 DecimalStatus Decimal::Multiply(const Decimal& a, const Decimal& b, Decimal& out) {
     bool neg = a.IsNegative() != b.IsNegative();
     int scale = a.Scale() + b.Scale();
+    // The runtime gives a plain zero (scale 0, no sign) for a product it knows to be below half
+    // of 1e-28 without dividing: 32-bit mantissas whose scales add past 28 + 19, and an exactly
+    // zero product of wider mantissas.
+    const bool narrow = a.mHi == 0 && b.mHi == 0 && (a.mLo64 >> 32) == 0 && (b.mLo64 >> 32) == 0;
+    if ((narrow && scale > kMaxScale + 19) || (!narrow && (a.IsZero() || b.IsZero()))) {
+        out = Decimal();
+        return DecimalStatus::Ok;
+    }
     if (a.mHi == 0 && b.mHi == 0) {
         U128 p = U128(a.mLo64) * b.mLo64;
         if (p <= kMax96 && scale <= kMaxScale) {

@@ -35,7 +35,8 @@ DecimalStatus ToDecimal(const ScannedNumber& n, Decimal& out) {
         long scale = -e;
         if (scale < 0) scale = 0;
         if (scale > kMaxScale) scale = kMaxScale;
-        out = Decimal::FromParts(0, 0, n.negative, static_cast<int>(scale));
+        // "-0" reads as a plain zero; "-0.0" keeps its sign with its scale.
+        out = Decimal::FromParts(0, 0, n.negative && scale > 0, static_cast<int>(scale));
         return DecimalStatus::Ok;
     }
     if (e > 29) return DecimalStatus::Overflow;
@@ -63,10 +64,16 @@ DecimalStatus ToDecimal(const ScannedNumber& n, Decimal& out) {
             }
         }
         if (!tie) {
-            ++m;
-            if (m > kMax96) {
-                m = kMax96 / 10;
+            if (m == kMax96) {
+                // Rounding up would carry past 96 bits: round again one digit earlier. The digits
+                // dropped below are not all zero (the first is at least 5), so a 5 rounds up.
+                if (e >= 0) return DecimalStatus::Overflow;
+                const unsigned last = static_cast<unsigned>(m % 10);
+                m /= 10;
                 ++e;
+                if (last >= 5) ++m;
+            } else {
+                ++m;
             }
         }
     }

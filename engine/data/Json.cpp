@@ -64,6 +64,10 @@ private:
     }
 
     bool Open(Json&& container) {
+        if (mStack.size() >= kJsonMaxDepth) {
+            mError = "JSON nested deeper than " + std::to_string(kJsonMaxDepth) + " levels";
+            return false;
+        }
         std::string pointer = ChildPointer();
         Json* node = Put(std::move(container));
         mStack.push_back(Frame{node, std::move(pointer), std::string(), 0});

@@ -323,6 +323,16 @@ Number BinaryDigits(double value, int precision) {
     return n;
 }
 
+// The value cut to `precision` digits and read back from that digit buffer, zeros kept.
+double DigitBufferReadBack(double value, int precision) {
+    Number n = BinaryDigits(value, precision + 2);
+    RoundToDigits(n, precision);
+    if (n.digits.empty()) return 0.0;
+    n.digits.resize(static_cast<size_t>(precision), '0');
+    const double magnitude = DigitBufferToDoubleLikeRuntime(n.digits, n.point);
+    return n.negative ? -magnitude : magnitude;
+}
+
 const char* SpecialText(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
@@ -340,12 +350,12 @@ std::string BinaryToString(double value, std::string_view format, int defPrecisi
         // Shortest of the default-precision text and the extended one that reads back the same.
         const Number wide = BinaryDigits(value, defPrecision + 2);
         const std::string shortText = FormatGeneral(wide, defPrecision);
+        // The runtime reads back its whole digit buffer, trailing zeros included, and its reader
+        // is not exact, so "0.845512408225570" and "0.84551240822557" can read differently.
+        const double readBack = DigitBufferReadBack(value, defPrecision);
         if (isFloat) {
-            if (static_cast<float>(ParseDoubleLikeRuntime(shortText)) == static_cast<float>(value)) {
-                return shortText;
-            }
-        } else if (std::fabs(value) <= 1.79769313486231E+308 &&
-                   ParseDoubleLikeRuntime(shortText) == value) {
+            if (static_cast<float>(readBack) == static_cast<float>(value)) return shortText;
+        } else if (std::fabs(value) <= 1.79769313486231E+308 && readBack == value) {
             return shortText;
         }
         return FormatGeneral(wide, defPrecision + 2);

@@ -61,7 +61,8 @@ uint32_t DigitsToInt(const char* p, int count) {
     return v;
 }
 
-// digits: significant digits without leading or trailing zeros; value = 0.digits x 10^scale.
+// digits: significant digits without leading zeros; value = 0.digits x 10^scale. Trailing zeros
+// take part in the (inexact) scaling, as they do in the runtime's digit buffers.
 double DigitsToDouble(const std::string& digits, int scale) {
     const int total = static_cast<int>(digits.size());
     if (total == 0) return 0.0;
@@ -134,6 +135,10 @@ double DigitsToDouble(const std::string& digits, int scale) {
 }
 
 }  // namespace
+
+double DigitBufferToDoubleLikeRuntime(const std::string& digits, int scale) {
+    return DigitsToDouble(digits, scale);
+}
 
 double ParseDoubleLikeRuntime(std::string_view text) {
     if (text == "NaN") return -std::numeric_limits<double>::quiet_NaN();  // the runtime's NaN has the sign bit

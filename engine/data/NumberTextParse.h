@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -8,5 +9,9 @@ namespace engine {
 /// correctly rounded double. The "R" text uses it to decide whether 15 digits are enough, which
 /// keeps our "R" texts identical to those in existing saves. Malformed text gives 0.
 double ParseDoubleLikeRuntime(std::string_view text);
+
+/// The runtime's reading of a digit buffer (value = 0.digits x 10^scale, no leading zeros) as its
+/// "R" format check does it: trailing zeros of the buffer are kept and change the scaling.
+double DigitBufferToDoubleLikeRuntime(const std::string& digits, int scale);
 
 }  // namespace engine

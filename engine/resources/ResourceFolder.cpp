@@ -17,6 +17,20 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+// The nearest "resources" folder holding the first scene, looking from the executable's folder
+// upwards (a build tree keeps the game at build/app/), so the game runs from any working folder.
+std::filesystem::path BesideExecutable() {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    for (int up = 0; !ec && !dir.empty() && up < 6; ++up) {
+        std::filesystem::path candidate = dir / "resources";
+        if (std::filesystem::exists(candidate / "InitScene.scene.json", ec)) return candidate;
+        if (dir == dir.parent_path()) break;
+        dir = dir.parent_path();
+    }
+    return "resources";
+}
+
 }  // namespace
 
 void ResourceFolder::SetRoot(std::filesystem::path root) { RootSlot() = std::move(root); }
@@ -29,21 +43,7 @@ const std::filesystem::path& ResourceFolder::root() {
         } else if (const char* src = std::getenv("GAME_SOURCE_DIR"); src && *src) {
             root = std::filesystem::path(src) / "resources";
         } else {
-            root = "resources";
-            std::error_code ec;
-            if (!std::filesystem::is_directory(root, ec)) {
-                // Started from another folder: the resources beside the program or above it
-                // (build/app/lumo finds the project's resources two levels up).
-                std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-                for (int up = 0; !ec && !dir.empty() && up < 4; ++up, dir = dir.parent_path()) {
-                    std::error_code missing;  // a folder that is not there is no failure
-                    if (std::filesystem::is_directory(dir / "resources", missing)) {
-                        root = dir / "resources";
-                        break;
-                    }
-                    if (dir == dir.parent_path()) break;
-                }
-            }
+            root = BesideExecutable();
         }
     }
     return root;

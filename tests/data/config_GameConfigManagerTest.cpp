@@ -133,21 +133,26 @@ TEST_F(GameConfigManagerTest, LoadsTheTablesOneAfterAnotherInDeclarationOrder)
 
 TEST_F(GameConfigManagerTest, AMissingOrBrokenTableStopsTheLoadAndTheRetryStartsFromTheFirst)
 {
+    enum class Fault { Missing, BrokenJson, NoRows };
     struct Case {
         size_t index;
-        bool missing;  // else broken JSON
+        Fault fault;
     };
-    const Case cases[] = {{0, true}, {4, false}, {4, true}, {9, false}, {12, false}, {12, true}};
+    const Case cases[] = {{0, Fault::Missing},     {4, Fault::BrokenJson}, {4, Fault::Missing}, {9, Fault::BrokenJson},
+                          {12, Fault::BrokenJson}, {12, Fault::Missing},   {3, Fault::NoRows},  {10, Fault::NoRows}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(GameConfigManager::TableName(c.index)) + (c.missing ? " missing" : " broken"));
+        static const char* const kFaultNames[] = {" missing", " broken", " without rows"};
+        SCOPED_TRACE(std::string(GameConfigManager::TableName(c.index)) + kFaultNames[static_cast<int>(c.fault)]);
         GameConfigManager::Instance().Clear();
         for (size_t i = 0; i < 13; ++i) {
             WriteTable(i, MinimalTable(i));
         }
-        if (c.missing) {
+        if (c.fault == Fault::Missing) {
             RemoveTable(c.index);
-        } else {
+        } else if (c.fault == Fault::BrokenJson) {
             WriteTable(c.index, "{\"Dic\": {\"1\": ");
+        } else {
+            WriteTable(c.index, "{\"rows\": []}");  // valid JSON, but not a table
         }
         engine::Resources::ClearCache();
         mErrors.clear();

@@ -43,6 +43,17 @@ TEST(PlayerCodecTest, EmptyAndSingleItemTexts)
     EXPECT_EQ(LogicUtil::TaskDataToString({"1", "2", "3"}), "1|2|3");
     EXPECT_EQ(LogicUtil::StringToTaskData(LogicUtil::TaskDataToString({"1", "2", "3"}), true),
               (std::vector<std::string>{"1", "2", "3"}));
+
+    // The counter form always holds five whole-number counters; done lists keep their length.
+    using Texts = std::vector<std::string>;
+    const std::pair<const char*, Texts> counters[] = {
+        {"4", {"4", "0", "0", "0", "0"}},
+        {"1|2|3|4|5", {"1", "2", "3", "4", "5"}},
+        {"1|2|3|4|5|6|7", {"1", "2", "3", "4", "5"}},
+        {"1||x|-2|9", {"1", "0", "0", "0", "9"}},
+    };
+    for (const auto& [text, expected] : counters) EXPECT_EQ(LogicUtil::StringToTaskData(text, false), expected) << text;
+    EXPECT_EQ(LogicUtil::StringToTaskData("1|2|3|4|5|6|7", true).size(), 7u);
 }
 
 TEST(PlayerCodecTest, MalformedTextsAreReadTolerantly)

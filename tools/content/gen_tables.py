@@ -507,6 +507,11 @@ def ui_texts():
     t("KEY_Button_42", "四倍领取", "Claim x4")
     t("KEY_Button_43", "{0}秒", "{0} s")
     t("KEY_GET_BTN", "领取", "Claim")
+    # Captions of the common views.
+    t("KEY_Title_Tip", "提示", "Notice")
+    t("KEY_Button_OK", "确定", "OK")
+    t("KEY_Button_Cancel", "取消", "Cancel")
+    t("KEY_Loading", "加载中…", "Loading…")
     t("KEY_AimTip", "按住屏幕瞄准，松开射击", "Hold to aim, release to fire")
     t("KEY_STAGE", "第{0}关", "Stage {0}")
     t("KEY_BOSSNode", "强敌来袭！", "The boss is coming!")

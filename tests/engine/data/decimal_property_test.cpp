@@ -137,8 +137,16 @@ TEST(DecimalProperty, AddSubtractMultiplyMatchExactReference) {
         mpz_class prod = Mant(a) * Mant(b);
         Decimal got;
         DecimalStatus st = Decimal::Multiply(a, b, got);
-        ExpectResult(st, got, Fit(prod, 1, a.Scale() + b.Scale(), 28), a.IsNegative() != b.IsNegative(),
-                     Describe("mul", a, b));
+        Expect e = Fit(prod, 1, a.Scale() + b.Scale(), 28);
+        // The runtime's shortcuts to a plain zero: both mantissas within 32 bits and scales adding
+        // past 47, or a zero product of wider mantissas.
+        const bool narrow = Mant(a) <= 0xFFFFFFFFu && Mant(b) <= 0xFFFFFFFFu;
+        const bool plainZero = narrow ? a.Scale() + b.Scale() > 47 : prod == 0;
+        if (plainZero) {
+            e = Expect{};
+            EXPECT_FALSE(got.IsNegative()) << Describe("mul", a, b);
+        }
+        ExpectResult(st, got, e, a.IsNegative() != b.IsNegative(), Describe("mul", a, b));
         if (HasFailure()) break;
     }
 }

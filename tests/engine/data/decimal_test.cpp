@@ -193,6 +193,49 @@ TEST(Decimal, ParsesSaveAndJsonNumberText) {
     EXPECT_EQ(Decimal::ParseOr("junk", Decimal(7)), Decimal(7));
 }
 
+// Details where the runtime's decimal differs from plain correct rounding.
+TEST(Decimal, MatchesTheRuntimeAtTheEdges) {
+    // Rounding that carries past 96 bits rounds again one digit earlier.
+    Decimal carried;
+    ASSERT_EQ(Decimal::Parse("7922816251426433759354395033.55", carried), DecimalStatus::Ok);
+    EXPECT_EQ(carried.ToString(), "7922816251426433759354395034");
+    ASSERT_EQ(Decimal::Parse("7922816251426433759354395033.54", carried), DecimalStatus::Ok);
+    EXPECT_EQ(carried.ToString(), "7922816251426433759354395033.5");
+    ASSERT_EQ(Decimal::Parse("7922816251426433759354395033.349", carried), DecimalStatus::Ok);
+    EXPECT_EQ(carried.ToString(), "7922816251426433759354395033.3");
+    EXPECT_EQ(Decimal::Parse("79228162514264337593543950335.5", carried), DecimalStatus::Overflow);
+
+    // "-0" is a plain zero; a negative zero needs a fraction.
+    Decimal zero;
+    ASSERT_TRUE(Decimal::TryParse("-0", zero));
+    EXPECT_FALSE(zero.IsNegative());
+    EXPECT_EQ(zero.Scale(), 0);
+    ASSERT_TRUE(Decimal::TryParse("-0.0", zero));
+    EXPECT_TRUE(zero.IsNegative());
+    EXPECT_EQ(zero.Scale(), 1);
+
+    // Products the runtime knows to be tiny, or zero, come back as a plain zero.
+    struct Product {
+        const char* a;
+        const char* b;
+        const char* bits;
+    };
+    const Product products[] = {
+        {"0.0000000000000000000000000001", "0.0000000000000000000000000001", "00000000:00000000:00000000:00000000"},
+        {"-0.0000000000000000000000000001", "0.0000000000000000000000000001", "00000000:00000000:00000000:00000000"},
+        // Scales adding to at most 47 are divided and keep the sign at scale 28.
+        {"-0.0000000000000000000000000001", "0.0000000000000000001", "801c0000:00000000:00000000:00000000"},
+        {"0.00", "12345678901234.5", "00000000:00000000:00000000:00000000"},
+        {"-0.00", "1.5", "80030000:00000000:00000000:00000000"},
+        {"0.5", "0.0000000000000000000000000003", "001c0000:00000000:00000000:00000002"},
+    };
+    for (const Product& p : products) {
+        Decimal r;
+        ASSERT_EQ(Decimal::Multiply(D(p.a), D(p.b), r), DecimalStatus::Ok) << p.a << " x " << p.b;
+        EXPECT_EQ(r.BitsText(), p.bits) << p.a << " x " << p.b;
+    }
+}
+
 TEST(Decimal, RawBitsRoundTrip) {
     Decimal d = D("-1.50");
     EXPECT_EQ(d.BitsText(), "80020000:00000000:00000000:00000096");

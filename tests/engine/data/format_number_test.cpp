@@ -196,6 +196,19 @@ TEST(FormatNumber, IntegerFormatsBeyondTheFixture) {
     EXPECT_EQ(Int64ToString(-42, "00"), "-42");
 }
 
+// The runtime's "R" keeps 15 digits whenever its own reader takes them back to the value, which
+// it does for some doubles that need 17 digits for a correctly rounding reader.
+TEST(FormatNumber, RoundTripTextKeepsFifteenDigitsTheRuntimeReadsBack) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"3feb0e7009b61ce0", "0.84551240822557"},
+        {"3fe8307fc3706100", "0.75592029735256"},
+        {"3fe638a9132c7152", "0.694416558693357"},
+        {"3fb999999999999a", "0.1"},
+        {"3fd5555555555555", "0.33333333333333331"},
+    };
+    for (const auto& [bits, text] : cases) EXPECT_EQ(DoubleToString(DoubleFromBits(bits), "R"), text) << bits;
+}
+
 TEST(FormatNumber, JsonTextOfDoubles) {
     struct Case {
         double value;

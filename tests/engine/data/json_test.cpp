@@ -106,3 +106,23 @@ TEST(JsonDecimalNode, StringsAndNumbersReadAsDecimals) {
     EXPECT_TRUE(engine::JsonIsDecimal(engine::JsonDecimal(d)));
     EXPECT_FALSE(engine::JsonIsDecimal(Json("-3")));
 }
+
+TEST(JsonDocument, RefusesNestingDeeperThanTheCap) {
+    engine::JsonDocument doc;
+    std::string error;
+    // 128 levels are the deepest accepted, with a number at the bottom still read exactly.
+    std::string deepest = std::string(engine::kJsonMaxDepth, '[') + "1.50" + std::string(engine::kJsonMaxDepth, ']');
+    ASSERT_TRUE(engine::JsonDocument::Parse(deepest, doc, &error)) << error;
+    EXPECT_EQ(doc.numberTexts.size(), 1u);
+
+    std::string objects;
+    for (size_t i = 0; i <= engine::kJsonMaxDepth; ++i) objects += "{\"a\":";
+    objects += "0" + std::string(engine::kJsonMaxDepth + 1, '}');
+    EXPECT_FALSE(engine::JsonDocument::Parse(objects, doc, &error));
+    EXPECT_NE(error.find("128"), std::string::npos) << error;
+
+    // A hostile reply: 50,000 open brackets fail fast instead of building a deep tree.
+    error.clear();
+    EXPECT_FALSE(engine::JsonDocument::Parse(std::string(50000, '['), doc, &error));
+    EXPECT_NE(error.find("deeper"), std::string::npos) << error;
+}

@@ -1,0 +1,181 @@
+// Offscreen GL screenshots of the loading panel, the hall, the toast, the spinner overlay and the
+// start screen's failure tip,
+// compared with the committed pictures by RGB with a tolerance. They guard the look of the view
+// templates when the templates are regenerated. GAME_UPDATE_GOLDEN=1 rewrites the pictures.
+
+#include "dialogs_World.h"
+#include "tests/engine/render/GoldenImage.h"
+
+#include "engine/render/GLBackend.h"
+#include "engine/render/Renderer.h"
+#include "framework/ui/windows/HallWin.h"
+#include "framework/ui/windows/LoadingWin.h"
+#include "framework/EventName.h"
+#include "framework/ui/windows/SloadingWin.h"
+#include "framework/ui/windows/StartWin.h"
+#include "framework/ui/windows/ToastWin.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+using dialogstest::DialogWorld;
+
+namespace {
+
+// A scaled copy of the 640 x 1200 reference canvas (same aspect ratio).
+constexpr int kWidth = 480, kHeight = 900;
+
+/// RGB at a point given in reference-canvas units from the centre (y up).
+glm::ivec3 AtCanvas(const goldentest::Shot& shot, float x, float y)
+{
+    const float scale = static_cast<float>(shot.width) / 640.0f;
+    const int px = static_cast<int>(shot.width * 0.5f + x * scale);
+    const int pyFromTop = static_cast<int>(shot.height * 0.5f - y * scale);
+    const size_t i = (static_cast<size_t>(pyFromTop) * shot.width + px) * 4;
+    return {shot.rgba[i], shot.rgba[i + 1], shot.rgba[i + 2]};
+}
+
+/// A dialog world drawing through offscreen GL; skipped where GL is not available.
+struct ViewGoldenWorld : DialogWorld {
+    std::string renderer;
+    bool hasGl = false;
+    std::string error;
+    ViewGoldenWorld() : DialogWorld(kWidth, kHeight)
+    {
+        engine::Renderer::ResetState();
+        auto gl = engine::GLBackend::CreateOffscreen(kWidth, kHeight, error);
+        if (!gl) {
+            return;
+        }
+        renderer = gl->rendererName();
+        engine::Renderer::SetBackend(std::move(gl));
+        hasGl = true;
+    }
+    ~ViewGoldenWorld() { engine::Renderer::ResetState(); }
+
+    /// Captures the screen and compares it with the golden picture (or rewrites it).
+    void Check(const std::string& name, goldentest::Shot& shot)
+    {
+        const std::string file = name + ".png";
+        const std::string golden = (std::filesystem::path(GAME_SOURCE_DIR) / "tests/framework/golden" / file).string();
+        const std::string out = (std::filesystem::current_path() / ("actual_" + file)).string();
+        ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(golden, out, renderer, kWidth, kHeight, shot));
+        if (shot.rewritten) {
+            std::cout << "golden picture " << name << " rewritten from " << renderer << "\n";
+        }
+    }
+};
+
+#define REQUIRE_GL(world)                                                   \
+    if (!(world).hasGl) {                                                   \
+        GTEST_SKIP() << "offscreen GL unavailable: " << (world).error;      \
+    }                                                                       \
+    ASSERT_TRUE((world).ready)
+
+}  // namespace
+
+TEST(ViewsGolden, LoadingPanelHalfway)
+{
+    ViewGoldenWorld world;
+    REQUIRE_GL(world);
+    auto& loading = DialogWorld::Win<LoadingWin>();
+    loading.Show();
+    ASSERT_TRUE(DialogWorld::FramesUntil([&] { return loading.IsActive(); }));
+    loading.mUIResView()->LoadingSlider->SetValue(0.5f);
+    DialogWorld::Frames(2);
+
+    goldentest::Shot shot;
+    world.Check("loading_panel", shot);
+    if (HasFatalFailure() || shot.rgba.empty()) {
+        return;
+    }
+    // The green fill stops at the middle of the bar (bar 520 wide at 160 above the bottom).
+    const glm::ivec3 filled = AtCanvas(shot, -130, -440);
+    const glm::ivec3 empty = AtCanvas(shot, 130, -440);
+    EXPECT_GT(filled.g, filled.r + 80);
+    EXPECT_LT(empty.g, 60);
+}
+
+TEST(ViewsGolden, HallBackgroundAndTitle)
+{
+    ViewGoldenWorld world;
+    REQUIRE_GL(world);
+    auto& hall = DialogWorld::Win<HallWin>();
+    hall.Show();
+    ASSERT_TRUE(DialogWorld::FramesUntil([&] { return hall.IsActive(); }));
+    DialogWorld::Frames(2);
+
+    goldentest::Shot shot;
+    world.Check("hall_panel", shot);
+    if (HasFatalFailure() || shot.rgba.empty()) {
+        return;
+    }
+    const glm::ivec3 corner = AtCanvas(shot, -300, -560);
+    EXPECT_GT(corner.b, corner.r + 40);
+}
+
+TEST(ViewsGolden, ToastWithChineseText)
+{
+    ViewGoldenWorld world;
+    REQUIRE_GL(world);
+    auto& toast = DialogWorld::Win<ToastWin>();
+    UITools::ShowToastByKey("TipNoDiamond");
+    ASSERT_TRUE(DialogWorld::FramesUntil([&] { return toast.IsActive(); }));
+    DialogWorld::Frames(20);  // past the open animation, well before the 1 s hide
+
+    goldentest::Shot shot;
+    world.Check("toast", shot);
+    if (HasFatalFailure() || shot.rgba.empty()) {
+        return;
+    }
+    // The dark strip sits above the centre; the screen elsewhere keeps the clear colour.
+    const glm::ivec3 strip = AtCanvas(shot, -250, 180);
+    const glm::ivec3 below = AtCanvas(shot, -250, 0);
+    EXPECT_LT(strip.r + strip.g + strip.b, below.r + below.g + below.b);
+}
+
+TEST(ViewsGolden, SpinnerOverlay)
+{
+    ViewGoldenWorld world;
+    REQUIRE_GL(world);
+    auto& spinner = DialogWorld::Win<SloadingWin>();
+    spinner.Show();
+    ASSERT_TRUE(DialogWorld::FramesUntil([&] { return spinner.IsActive(); }));
+    DialogWorld::Frames(3);
+
+    goldentest::Shot shot;
+    world.Check("sloading", shot);
+}
+
+TEST(ViewsGolden, StartScreenFailureTipWithRetryButton)
+{
+    ViewGoldenWorld world;
+    REQUIRE_GL(world);
+    auto& start = DialogWorld::Win<StartWin>();
+    start.Show();
+    ASSERT_TRUE(DialogWorld::FramesUntil([&] { return start.IsActive(); }));
+    bool retried = false;
+    EventManger::Instance().Trigger(EventName::EVENT_GAME_START_TIP,
+                                    {std::string("加载失败，请检查网络后重试"), engine::Value(engine::Value::Callback([&] { retried = true; }))});
+    StartBhvr* view = start.mUIResView();
+    ASSERT_NE(view, nullptr);
+    view->Version->SetText("测试服-1.0.0");
+    DialogWorld::Frames(2);
+
+    goldentest::Shot shot;
+    world.Check("start_failure_tip", shot);
+    if (HasFatalFailure() || shot.rgba.empty()) {
+        return;
+    }
+    // The green retry button below the tip text, on the blue panel.
+    const glm::ivec3 button = AtCanvas(shot, -100, -90);
+    const glm::ivec3 panel = AtCanvas(shot, -230, 0);
+    EXPECT_GT(button.g, button.r + 60);
+    EXPECT_GT(panel.b, panel.r + 40);
+    view->TipButton->Press();
+    EXPECT_TRUE(retried);
+}
