@@ -12,6 +12,7 @@
 // On the way out the game gets its quit (the saves and the last upload run) and the requests still
 // in flight are given their time-out to finish.
 
+#include "collection/CollectionModule.h"
 #include "data/net/HttpViaWebRequest.h"
 #include "engine/bridge/DesktopNativeUtil.h"
 #include "engine/core/Application.h"
@@ -183,6 +184,8 @@ int main(int argc, char** argv)
     }
 
     RegisterStartupTypes();
+    RegisterCollectionTypes();
+    RegisterCollectionProxies();
     engine::DesktopNativeUtil::Register();
 
     std::unique_ptr<engine::Host> host;

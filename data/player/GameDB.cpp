@@ -70,16 +70,10 @@ void RegisterPlayerDataProxies()
     // Order here does not matter: the container orders by field.
     GameDB::RegisterProxy(&GameDB::PlayerBaseProxy);
     GameDB::RegisterProxy(&GameDB::PlayerKVProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerGuideProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerMixProxy);
     GameDB::RegisterProxy(&GameDB::PlayerTaskProxy);
     GameDB::RegisterProxy(&GameDB::PlayerSignProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerSpeedUpProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerSupplyProxy);
     GameDB::RegisterProxy(&GameDB::PlayerLuckDrawProxy);
     GameDB::RegisterProxy(&GameDB::PlayerBattleProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerPrivilegeProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerShopProxy);
     GameDB::RegisterProxy(&GameDB::PlayerVideoProxy);
     GameDB::RegisterProxy(&GameDB::PlayerChallengeProxy);
     GameDB::RegisterProxy(&GameDB::PlayerFreeGoldProxy);
@@ -88,6 +82,5 @@ void RegisterPlayerDataProxies()
     GameDB::RegisterProxy(&GameDB::StageElementProxy);
     GameDB::RegisterProxy(&GameDB::PlayerPopAdsProxy);
     GameDB::RegisterProxy(&GameDB::CfgMuzzleFXProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerTreasureChestProxy);
     GameDB::RegisterProxy(&GameDB::PlayerPendantProxy);
 }

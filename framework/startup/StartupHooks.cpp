@@ -7,6 +7,7 @@
 #include "data/net/ServerDB.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
+#include "data/player/MixBagSource.h"
 #include "framework/LanguageUtil.h"
 #include "framework/NativeUtil.h"
 #include "framework/sound/SoundManager.h"
@@ -35,10 +36,12 @@ StartupHooks DefaultStartupHooks()
     hooks.saveClientData = [] { ClientDataManager::Instance().SaveClientData(); };
     hooks.isLanguageLoaded = [] { return LanguageUtil::HasTable(); };
     hooks.averageOutputWithPrivilege = []() -> std::optional<engine::Decimal> {
-        if (!GameDB::HasInstance() || !GameDB::Instance().PlayerMixProxy) {
-            return std::nullopt;
-        }
-        return GameDB::Instance().PlayerMixProxy->GetAverageOutputWithPrivilege();
+        const MixBagSource* mix = MixBagSource::Current();
+        if (!mix) return std::nullopt;
+        return mix->GetAverageOutputWithPrivilege();
+    };
+    hooks.refreshActiveData = [] {
+        if (MixBagSource* mix = MixBagSource::Current()) mix->OnRefreshActiveData();
     };
     return hooks;
 }

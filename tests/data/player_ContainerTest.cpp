@@ -21,7 +21,7 @@ TEST_F(ContainerTest, InitCreatesEveryProxyAndUninitClearsThemAll)
         EXPECT_NE(p, nullptr) << "proxy " << count;
         ++count;
     });
-    EXPECT_EQ(count, 22);
+    EXPECT_EQ(count, static_cast<int>(GameDB::RegisteredCount()));  // data's own and the bag's
     auto oldKv = db.PlayerKVProxy;
     db.PlayerKVProxy->Set(KV::StoreReview, "1");
 

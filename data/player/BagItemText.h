@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-/// One merge-board slot as the save file knows it: position, gun level, birth time and lock.
-/// The board's live state (output timers, gun boxes) is layered on by the merge board.
-class BagItem {
+/// One merge-board slot as the save file and the server copy know it: position, gun level, birth
+/// time and lock. The live slot (timers, gun box) lives with the bag and writes itself through this.
+class BagItemText {
 public:
     uint32_t Index = 0;
     /// Seconds (DateTimeUtil.GetTimeNow) when the current gun appeared; 0 for an empty slot.

@@ -1,4 +1,4 @@
-#include "data/player/BagItem.h"
+#include "data/player/BagItemText.h"
 
 #include <vector>
 
@@ -36,17 +36,17 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b)
 
 }  // namespace
 
-std::string BagItem::ValueToString() const
+std::string BagItemText::ValueToString() const
 {
     return std::to_string(Index) + "," + std::to_string(mGunId) + "," + engine::DoubleToString(BirthTime) + "," +
            (IsUnlock ? "True" : "False");
 }
 
-bool BagItem::ToValue(std::string_view text)
+bool BagItemText::ToValue(std::string_view text)
 {
     std::vector<std::string_view> parts = SplitComma(text);
     if (parts.size() != 4) {
-        Log::Error("BagItem.ToValue: bad slot text \"" + std::string(text) + "\"");
+        Log::Error("string to bagitem fail : " + std::string(text));
         mGunId = 0;
         BirthTime = 0.0;
         IsUnlock = false;
