@@ -20,7 +20,8 @@ std::string& FallbackNames()
     return names;
 }
 
-// waiting seam: each hall window below until the hall fills its hook
+// A hook the hall has not filled yet: say so once, then the caller closes the window for the
+// player.
 void NoteFallback(const char* name)
 {
     if (!Logged().insert(name).second) return;
@@ -55,6 +56,7 @@ void HallHooks::ShowOffline(const engine::Decimal& reward, const engine::Decimal
         Table().offlineWin(reward, seconds);
         return;
     }
+    // waiting seam: OfflineWin
     NoteFallback("OfflineWin");
     GameDB& db = GameDB::Instance();
     if (db.PlayerBaseProxy) db.PlayerBaseProxy->AddGold(reward, false);
@@ -67,6 +69,7 @@ void HallHooks::ShowLevelUp()
         Table().levelUpWin();
         return;
     }
+    // waiting seam: LevelUpWin
     NoteFallback("LevelUpWin");
     if (auto base = GameDB::Instance().PlayerBaseProxy) {
         base->ShowFollowUpGold();
@@ -80,6 +83,7 @@ void HallHooks::ShowNewGun(uint32_t gunId, bool levelRose)
         Table().newGunWin(gunId, levelRose);
         return;
     }
+    // waiting seam: NewGunWin
     NoteFallback("NewGunWin");
     if (levelRose) ShowLevelUp();
 }
@@ -90,6 +94,7 @@ void HallHooks::ShowSupply(bool isEnter, const Action& onDecline)
         Table().supplyWin(isEnter, onDecline);
         return;
     }
+    // waiting seam: SupplyWin
     NoteFallback("SupplyWin");
     if (onDecline) onDecline();
 }
@@ -100,6 +105,7 @@ void HallHooks::ShowCommonReward(const std::string& kind, const engine::Decimal&
         Table().commonRewardWin(kind, amount, onGet);
         return;
     }
+    // waiting seam: CommonRewardWin
     NoteFallback("CommonRewardWin");
     if (onGet) onGet();
 }
@@ -110,6 +116,7 @@ void HallHooks::ShowGuide(int guideType, int step)
         Table().showGuide(guideType, step);
         return;
     }
+    // waiting seam: ShowGuide
     NoteFallback("ShowGuide");
 }
 
@@ -119,6 +126,7 @@ void HallHooks::RestoreTarget()
         Table().restoreTarget();
         return;
     }
+    // waiting seam: RestoreTarget
     NoteFallback("RestoreTarget");
 }
 
@@ -128,6 +136,7 @@ void HallHooks::RestoreDestroyGuide()
         Table().restoreDestroyGuide();
         return;
     }
+    // waiting seam: RestoreDestroyGuide
     NoteFallback("RestoreDestroyGuide");
 }
 
@@ -137,5 +146,6 @@ void HallHooks::CheckMountingsGuide()
         Table().checkMountingsGuide();
         return;
     }
+    // waiting seam: CheckMountingsGuide
     NoteFallback("CheckMountingsGuide");
 }

@@ -4,6 +4,7 @@
 #include "econ_BagFixture.h"
 
 #include "data/player/PlayerBattleProxy.h"
+#include "data/player/PlayerPendantProxy.h"
 
 namespace {
 
@@ -199,6 +200,21 @@ TEST_F(IncomeTest, ResumePaysTheTimeAwayFromAMinuteOnAndDirectlyInBattle)
     mHost->PauseFor(600.0);
     RunSeconds(0.1);
     EXPECT_EQ(mOffers.size(), 1u);
+}
+
+TEST_F(IncomeTest, TheAttachmentGuideSeesOwnedAndEquippedPieces)
+{
+    PlayerSimpleData& rec = StartPlayer();
+    PlayerPendantProxy& pendants = *GameDB::Instance().PlayerPendantProxy;
+    EXPECT_TRUE(pendants.CheckTotalPendantListIsEmpty());
+    EXPECT_TRUE(pendants.CheckEquipPendantListIsEmpty());
+    rec.TotalPendantIdList = NullableString(std::string("300101_0|300102_00"));
+    EXPECT_TRUE(pendants.CheckTotalPendantListIsEmpty());
+    rec.TotalPendantIdList = NullableString(std::string("300101_0|300102_2"));
+    EXPECT_FALSE(pendants.CheckTotalPendantListIsEmpty());
+    rec.TotalPendantIdList = NullableString();
+    pendants.AddPendant(300103, 1);
+    EXPECT_FALSE(pendants.CheckTotalPendantListIsEmpty());
 }
 
 TEST(StageGoldTest, FollowsTheFourthPowerOfTheStageAndSaturates)
