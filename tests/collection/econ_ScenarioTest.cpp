@@ -90,7 +90,6 @@ TEST(EconomyScenarioTest, BuyMergeEarnLeaveAndComeBack)
     gametest::WorldOptions first;
     first.seed = 42;
     first.dataName = name;
-    Decimal average;
     {
         gametest::GameWorld world(first);
         ASSERT_TRUE(world.BootToHall());
@@ -155,12 +154,18 @@ TEST(EconomyScenarioTest, BuyMergeEarnLeaveAndComeBack)
         ASSERT_FALSE(Mix().GetBagByIndex(0)->IsInActiving());
         Recorder outputs(EventName::EVENT_ROLE_OUTPUT);
         ASSERT_TRUE(world.RunSeconds(60.0));
+        // (A random drop may land in a free slot meanwhile: only the two guns bought and merged count.)
         Decimal sum;
-        for (const auto& args : outputs.calls) sum += engine::ArgDecimal(args, 1);
+        size_t ticks = 0;
+        for (const auto& args : outputs.calls) {
+            const uint32_t index = engine::ArgUInt(args, 0);
+            if (index != 0 && index != 3) continue;
+            sum += engine::ArgDecimal(args, 1);
+            ++ticks;
+        }
         EXPECT_EQ(sum, Decimal(12) * (Offline(1) + Offline(3)));
-        EXPECT_EQ(outputs.calls.size(), 24u);
-        average = Mix().GetAverageOutputWithPrivilege();
-        EXPECT_EQ(average, Decimal::Floor((Offline(1) + Offline(3)) / Decimal(5)));
+        EXPECT_EQ(ticks, 24u);
+        EXPECT_GE(Mix().GetAverageOutputWithPrivilege(), Decimal::Floor((Offline(1) + Offline(3)) / Decimal(5)));
 
         world.host().Quit();
         ExpectCopiesAgree(world, "quit");
@@ -174,6 +179,8 @@ TEST(EconomyScenarioTest, BuyMergeEarnLeaveAndComeBack)
     EXPECT_EQ(Mix().GetBagByIndex(3)->GunId(), 3u);
     EXPECT_TRUE(Mix().IsHaveOfflineReward());
     EXPECT_EQ(Mix().GetOfflineTime(), Decimal(7200));
+    const Decimal average = Mix().GetAverageOutputWithPrivilege();
+    EXPECT_GE(average, Decimal::Floor((Offline(1) + Offline(3)) / Decimal(5)));
     const Decimal reward = Mix().GetOfflineRewardValue();
     EXPECT_EQ(reward, average * Decimal(7200));
 
