@@ -1,6 +1,9 @@
 // Item granting and the game-rule helpers.
 #include "player_TestSupport.h"
 
+#include "collection/PlayerPrivilegeProxy.h"
+#include "collection/PlayerSpeedUpProxy.h"
+#include "collection/PlayerSupplyProxy.h"
 #include "data/config/ConfigTables.h"
 #include "data/player/PlayerKVProxy.h"
 #include "engine/data/Json.h"
@@ -33,7 +36,7 @@ struct FakeSupply : PlayerSupplyProxy {
         EXPECT_FALSE(isSuper);
         ++guns;
     }
-    bool IsInSupplyOutput() const override { return inOutput; }
+    bool IsInSupplyOutput(double) const override { return inOutput; }
 };
 
 struct FakeMix : PlayerMixProxy {
