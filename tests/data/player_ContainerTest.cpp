@@ -8,7 +8,16 @@ namespace {
 
 using KV = PlayerKVProxy::KVKey;
 
-class ContainerTest : public PlayerTest {};
+class ContainerTest : public PlayerTest {
+protected:
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        // The shop stamps its first free gold into the store at Init; these tests read the
+        // store's exact text.
+        GameDB::UnregisterProxy(&GameDB::PlayerShopProxy);
+    }
+};
 
 TEST_F(ContainerTest, InitCreatesEveryProxyAndUninitClearsThemAll)
 {
