@@ -308,3 +308,39 @@ TEST_F(BagTest, TearingTheContainerDownLeavesNoTimerOrHandler)
 }
 
 }  // namespace
+
+namespace {
+
+using econ_test::EconTest;
+
+class HallHooksTest : public EconTest {};
+
+TEST_F(HallHooksTest, UnbuiltWindowsCloseForThePlayerAndSaySoOnce)
+{
+    StartPlayer([](PlayerSimpleData& r) { r.BagItemsStr = BagText({3}, 4); });
+    int declined = 0, got = 0;
+    HallHooks::ShowSupply(true, [&] { ++declined; });
+    HallHooks::ShowSupply(false, [&] { ++declined; });
+    HallHooks::ShowCommonReward("gold", engine::Decimal(5), [&] { ++got; });
+    HallHooks::ShowGuide(1, 2);
+    HallHooks::CheckMountingsGuide();
+    EXPECT_EQ(declined, 2);
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(HallHooks::FallbackLog(), "SupplyWin,CommonRewardWin,ShowGuide,CheckMountingsGuide");
+
+    // A new gun with a level rise goes on to the level-up, which a filled hook then opens.
+    int levelUps = 0;
+    HallHooks::Table().levelUpWin = [&] { ++levelUps; };
+    HallHooks::ShowNewGun(4, true);
+    HallHooks::ShowNewGun(5, false);
+    EXPECT_EQ(levelUps, 1);
+
+    // The offline pop-up pays and restarts the output.
+    const engine::Decimal before = Base().RealGold();
+    HallHooks::ShowOffline(engine::Decimal(123), engine::Decimal(400));
+    EXPECT_EQ(Base().RealGold(), before + engine::Decimal(123));
+    EXPECT_TRUE(Mix().IsActiveLoopRunning());
+    EXPECT_NE(HallHooks::FallbackLog().find("OfflineWin"), std::string::npos);
+}
+
+}  // namespace
