@@ -1,5 +1,6 @@
 // The hall economy per frame: twelve producing slots on the headless host, every tick credited to
-// the wallet as the hall's board does, and the top bar's rate read each frame.
+// the wallet as the hall's board does. The top bar's rate, read when the bag changes rather than
+// every frame, is measured on its own.
 //
 // To add the other running parts of the hall economy (a supply, a speed-up, a privilege), start
 // them in HallEconomy::StartNeighbours below.
@@ -87,12 +88,8 @@ public:
         std::filesystem::remove_all(mDir, ec);
     }
 
-    /// One frame of the hall: timers and ticks, and the rate the top bar shows.
-    void Frame()
-    {
-        mHost->Step();
-        benchmark::DoNotOptimize(GameDB::Instance().PlayerMixProxy->GetAverageOutputWithTotalUp());
-    }
+    /// One frame of the hall: the slots' timers and ticks, each tick credited.
+    void Frame() { mHost->Step(); }
 
     int ProducingSlots() const
     {
@@ -139,5 +136,13 @@ void BM_HallEconomyFrame(benchmark::State& state)
     state.counters["slots"] = hall.ProducingSlots();
 }
 BENCHMARK(BM_HallEconomyFrame)->Unit(benchmark::kMicrosecond);
+
+// The top bar's rate: every slot's output through the item rules.
+void BM_HallEconomyRate(benchmark::State& state)
+{
+    HallEconomy hall;
+    for (auto _ : state) benchmark::DoNotOptimize(GameDB::Instance().PlayerMixProxy->GetAverageOutputWithTotalUp());
+}
+BENCHMARK(BM_HallEconomyRate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
