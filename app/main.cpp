@@ -13,6 +13,7 @@
 // in flight are given their time-out to finish.
 
 #include "collection/CollectionModule.h"
+#include "collection/FlyEffect.h"
 #include "data/net/HttpViaWebRequest.h"
 #include "engine/bridge/DesktopNativeUtil.h"
 #include "engine/core/Application.h"
@@ -186,6 +187,7 @@ int main(int argc, char** argv)
     RegisterStartupTypes();
     RegisterCollectionTypes();
     RegisterCollectionProxies();
+    FlyEffect::Install();
     engine::DesktopNativeUtil::Register();
 
     std::unique_ptr<engine::Host> host;

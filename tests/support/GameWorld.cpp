@@ -18,6 +18,7 @@
 #include "data/player/ClientDataManager.h"
 #include "data/player/ClientLocalDataManager.h"
 #include "collection/CollectionModule.h"
+#include "collection/FlyEffect.h"
 #include "collection/HallHooks.h"
 #include "collection/PlayerMixProxy.h"
 #include "data/player/GameDB.h"
@@ -126,6 +127,7 @@ void ResetGameStatics()
     EventManger::Instance().Uninit();
     NetSender::LoginState = NetSender::SenderLoginState::NotLogin;
     LogicUtil::FlyHandler = nullptr;
+    FlyEffect::Reset();
     LogicUtil::GetAniHandler = nullptr;
     PlayerBaseProxy::SoundPlayer = nullptr;
     PlayerBaseProxy::LevelUpCoinReporter = nullptr;
@@ -178,6 +180,7 @@ GameWorld::GameWorld(WorldOptions options) : mOptions(std::move(options))
     RegisterCollectionTypes();
     RegisterPlayerDataProxies();
     RegisterCollectionProxies();
+    FlyEffect::Install();
 
     const std::string name = mOptions.dataName.empty()
                                  ? "w" + std::to_string(::getpid()) + "_" + std::to_string(sFolderCounter++)
