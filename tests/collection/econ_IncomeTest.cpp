@@ -5,6 +5,7 @@
 
 #include "data/player/PlayerBattleProxy.h"
 #include "data/player/PlayerPendantProxy.h"
+#include "data/player/SupplySource.h"
 
 namespace {
 
@@ -140,6 +141,22 @@ TEST_F(IncomeTest, OfflineTimeIsCappedAtTwoHoursAndShortAbsencesPayNothingAtStar
     // A new player never gets one.
     StartPlayer([](PlayerSimpleData& r) { r.PrevActiveTime = 0.0; });
     EXPECT_FALSE(Mix().IsHaveOfflineReward());
+}
+
+TEST_F(IncomeTest, TheOutputBoostCountsForTicksButNotForOfflineGold)
+{
+    StartPlayer([](PlayerSimpleData& r) {
+        r.BagItemsStr = BagText({3, 3, 5}, 4);
+        r.PrevActiveTime = DateTimeUtil::GetTimeNow() - 6 * 3600.0;
+    });
+    SupplySource* supply = SupplySource::Current();
+    ASSERT_NE(supply, nullptr);
+    supply->SupplyOutput();
+    ASSERT_TRUE(supply->IsInSupplyOutput(0.0));
+    EXPECT_EQ(Mix().GetBagByIndex(0)->GetOutputValueWithTotalUp(), Decimal(150));
+    EXPECT_EQ(Mix().GetAverageOutputWithTotalUp(), Decimal(110));
+    EXPECT_EQ(Mix().GetAverageOutputWithPrivilege(), Decimal(22));
+    EXPECT_EQ(Mix().GetOfflineRewardValue(), Decimal(22 * 7200));
 }
 
 TEST_F(IncomeTest, ThePayOutStartsTheStampLoopAndUploadsTheBag)
