@@ -76,7 +76,8 @@ void HallAdditionView::UpdateSupplyOutput(const engine::Args&)
     const auto privilege = GameDB::HasInstance() ? GameDB::Instance().PlayerPrivilegeProxy : nullptr;
     const auto supply = GameDB::HasInstance() ? GameDB::Instance().PlayerSupplyProxy : nullptr;
     const float p = (privilege ? privilege->CurOutputUpValue() : 0.0f) * 100.0f + 100.0f;
-    const float shown = supply && supply->IsInSupplyOutput(0.0) ? p * static_cast<float>(AppConst::SupplyOutputValue) : p;
+    const float boost = static_cast<float>(AppConst::SupplyOutputValue);
+    const float shown = supply && supply->IsInSupplyOutput(0.0) ? p * boost : p;
     SetText(OutputText, engine::Format(LanguageUtil::GetLanguage("Output"), shown));
 }
 

@@ -46,7 +46,8 @@ bool PlayerSpeedUpProxy::IsInSpeedUp(double offset) const
 
 double PlayerSpeedUpProxy::PushWillOverflow(int32_t addCnt) const
 {
-    const double total = RemainingSecond() + static_cast<double>(addCnt) * static_cast<double>(AppConst::BuySpeedUpTime);
+    const double portion = static_cast<double>(AppConst::BuySpeedUpTime);
+    const double total = RemainingSecond() + static_cast<double>(addCnt) * portion;
     const double cap = static_cast<double>(AppConst::SpeedUpMaxTime);
     return total > cap ? total - cap : 0.0;
 }

@@ -18,7 +18,8 @@ TEST_F(SpeedUpTest, PortionsAddUpToTheCapAndTheOverflowIsReported)
         double overflow, after;
     };
     const Case cases[] = {
-        {0, 1, 0, 150}, {1400, 1, 50, 1500}, {1500, 1, 150, 1500}, {100, 3, 0, 550}, {1000, 10, 1000, 1500}, {20, 0, 0, 20},
+        {0, 1, 0, 150},   {1400, 1, 50, 1500},    {1500, 1, 150, 1500},
+        {100, 3, 0, 550}, {1000, 10, 1000, 1500}, {20, 0, 0, 20},
     };
     PlayerSimpleData& rec = StartPlayer();
     for (const Case& c : cases) {
@@ -32,7 +33,8 @@ TEST_F(SpeedUpTest, PortionsAddUpToTheCapAndTheOverflowIsReported)
 TEST_F(SpeedUpTest, TheFirstPortionBeginsTheSpeedUpAndEveryAdditionTellsTheTime)
 {
     StartPlayer();
-    auto& order = Record({EventName::EVENT_SPEED_UP_BEGIN, EventName::EVENT_SPEED_UP_TIME, EventName::EVENT_SPEED_UP_END});
+    auto& order =
+        Record({EventName::EVENT_SPEED_UP_BEGIN, EventName::EVENT_SPEED_UP_TIME, EventName::EVENT_SPEED_UP_END});
     SpeedUp().HandlePushTime(1, false, false);
     EXPECT_EQ(order, (std::vector<std::string>{"EVENT_SPEED_UP_BEGINs", "EVENT_SPEED_UP_TIME 150"}));
     EXPECT_TRUE(SpeedUp().IsInSpeedUp(0));
