@@ -27,7 +27,7 @@ def chip(name, icon, y, text_name, active=True):
 speed, speed_text = chip("SpeedUp", "AddSpeedUp", 0, "SpeedUpText")
 output, output_text = chip("Output", "AddOutput", -60, "OutputText")
 automix, automix_text = chip("AutoMix", "AddAutoMix", -120, "AutMixText", active=False)
-strip = Group("HallAdditionView", anchor="top-left", pivot=(0, 1), at=(16, -190), size=(210, 172),
+strip = Group("HallAdditionView", anchor="top-left", pivot=(0, 1), at=(16, -230), size=(210, 172),
               comps=[Comp("HallAdditionView", SpeedUpText=Ref(speed_text, "Text"), OutputText=Ref(output_text, "Text"),
                           AutMixText=Ref(automix_text, "Text"), AutoMixObj=Ref(automix))])
 part("Builds/Hall/HallAdditionView", strip[speed, output, automix])
