@@ -123,11 +123,13 @@ void PlayerMixProxy::Init()
     for (const auto& item : mBagItems) item->BeginOutput(true);
     if (!IsHaveOfflineReward()) StartActiveLoop();
 
-    EventManger& bus = EventManger::Instance();
-    bus.Register(EventName::EVENT_APPLICATION_PAUSE, EventFunc(this, &PlayerMixProxy::OnApplicationPause));
-    bus.Register(EventName::EVENT_APPLICATION_RESUME, EventFunc(this, &PlayerMixProxy::OnApplicationResume));
-    bus.Register(EventName::EVENT_GAME_ENTER_HALL, EventFunc(this, &PlayerMixProxy::OnEnterHall));
-    mHandlersOn = true;
+    if (!mHandlersOn) {
+        EventManger& bus = EventManger::Instance();
+        bus.Register(EventName::EVENT_APPLICATION_PAUSE, EventFunc(this, &PlayerMixProxy::OnApplicationPause));
+        bus.Register(EventName::EVENT_APPLICATION_RESUME, EventFunc(this, &PlayerMixProxy::OnApplicationResume));
+        bus.Register(EventName::EVENT_GAME_ENTER_HALL, EventFunc(this, &PlayerMixProxy::OnEnterHall));
+        mHandlersOn = true;
+    }
 
     _unlockWeaEffL.clear();
     for (std::string_view part : Split(mData->UnlockWeaEffL, '|')) _unlockWeaEffL.emplace_back(part);
