@@ -344,3 +344,39 @@ TEST_F(HallHooksTest, UnbuiltWindowsCloseForThePlayerAndSaySoOnce)
 }
 
 }  // namespace
+
+namespace {
+
+class MuzzleEffectTest : public econ_test::EconTest {};
+
+TEST_F(MuzzleEffectTest, UnlockedEffectsAreSavedAndTaggedNewUntilLookedAt)
+{
+    PlayerSimpleData& rec = StartPlayer([](PlayerSimpleData& r) {
+        r.UnlockWeaEffL = "200001";
+        r.WeaEffId = 0;
+    });
+    EXPECT_EQ(Mix().GetCurEquipEffect(), 200001u);
+    EXPECT_EQ(rec.WeaEffId, 200001u);
+    EXPECT_EQ(Mix().GetUnlockWeaEffL(), std::vector<std::string>{"200001"});
+    auto& tags = Listen(EventName::EVENT_UNLOCK_GUN_EFFECT_TAG_CHANGE);
+
+    Mix().SetUnlockWeaEff("200003");
+    Mix().SetUnlockWeaEff("200003");  // already held: nothing
+    Mix().SetUnlockWeaEff("200002");
+    EXPECT_EQ(rec.UnlockWeaEffL, "200001|200003|200002");
+    EXPECT_EQ(GameDB::Instance().PlayerKVProxy->Get("NGEU"), "200003|200002");
+    EXPECT_EQ(Mix().GetUnlockWeaEffectTagList(), (std::vector<uint32_t>{200003, 200002}));
+    EXPECT_EQ(tags.Count(), 2u);
+
+    Mix().RemoveUnlockWeaEffTag(200003);
+    Mix().RemoveUnlockWeaEffTag(200009);  // not tagged: nothing
+    EXPECT_EQ(GameDB::Instance().PlayerKVProxy->Get("NGEU"), "200002");
+    EXPECT_EQ(tags.Count(), 3u);
+
+    // The list is rebuilt from the record at the next start.
+    GameDB::Instance().Uninit();
+    GameDB::Instance().Init();
+    EXPECT_EQ(Mix().GetUnlockWeaEffL().size(), 3u);
+}
+
+}  // namespace
