@@ -129,6 +129,15 @@ TEST_F(GuideTest, TargetsGoBackToTheirPlaceWhenTheStepEndsOrAnotherBegins)
     EXPECT_EQ(button->GetSiblingIndex(), 1);
     EXPECT_TRUE(Guide().Targets().empty());
     EXPECT_GE(mRestored, 2);
+
+    // Tearing the container down while a step shows puts its targets back too.
+    GameDB::Instance().Uninit();
+    GameDB::Instance().Init();
+    Guide().ActiveGuideStep(GuideType::Normal, 3, {button}, true, true);
+    ASSERT_EQ(button->parent(), box);
+    GameDB::Instance().Uninit();
+    EXPECT_EQ(button->parent(), board);
+    EXPECT_EQ(button->GetSiblingIndex(), 1);
 }
 
 TEST_F(GuideTest, DuringTheFirstRunOnlyTheGuidedBuyTakesSlotOne)
