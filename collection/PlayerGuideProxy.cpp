@@ -1,7 +1,6 @@
 #include "collection/PlayerGuideProxy.h"
 
 #include "collection/HallHooks.h"
-#include "collection/PlayerMixProxy.h"
 #include "data/config/AppConst.h"
 #include "data/net/ServerDB.h"
 #include "data/player/ClientDataManager.h"
@@ -14,8 +13,6 @@
 
 namespace {
 
-PlayerGuideProxy* sSeamOwner = nullptr;
-
 std::shared_ptr<PlayerKVProxy> KV()
 {
     return GameDB::HasInstance() ? GameDB::Instance().PlayerKVProxy : nullptr;
@@ -23,20 +20,11 @@ std::shared_ptr<PlayerKVProxy> KV()
 
 }  // namespace
 
-PlayerGuideProxy::~PlayerGuideProxy()
-{
-    if (sSeamOwner == this) {
-        PlayerMixProxy::Seams().isGuideDue = nullptr;
-        sSeamOwner = nullptr;
-    }
-}
+PlayerGuideProxy::~PlayerGuideProxy() = default;
 
 void PlayerGuideProxy::Init()
 {
     mData = ClientDataManager::Instance().SimpleData;
-    // The bag's resume path pays at once while the challenge or attachment guide is due.
-    sSeamOwner = this;
-    PlayerMixProxy::Seams().isGuideDue = [this] { return IsInChallengeGuide() || IsCanIntoMountingsGuide(); };
 }
 
 void PlayerGuideProxy::Uninit()
@@ -44,10 +32,6 @@ void PlayerGuideProxy::Uninit()
     if (IsInGuide || !mTargets.empty()) RestoreTarget();
     IsInGuide = false;
     IsInDestroyGuide = false;
-    if (sSeamOwner == this) {
-        PlayerMixProxy::Seams().isGuideDue = nullptr;
-        sSeamOwner = nullptr;
-    }
     mData.reset();
 }
 

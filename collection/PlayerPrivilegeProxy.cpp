@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "collection/PlayerMixProxy.h"
 #include "data/config/GameConfigManager.h"
 #include "data/net/ServerDB.h"
 #include "data/player/ClientDataManager.h"
@@ -22,17 +21,11 @@ const PrivilegeData* PrivilegeRow(int32_t id)
     return table ? table->Item(static_cast<long long>(id)) : nullptr;
 }
 
-PlayerPrivilegeProxy* sSeamOwner = nullptr;
-
 }  // namespace
 
 PlayerPrivilegeProxy::~PlayerPrivilegeProxy()
 {
     if (mListening) Uninit();
-    if (sSeamOwner == this) {
-        PlayerMixProxy::Seams().curGunSaleValue = nullptr;
-        sSeamOwner = nullptr;
-    }
 }
 
 void PlayerPrivilegeProxy::Init()
@@ -60,9 +53,6 @@ void PlayerPrivilegeProxy::Init()
                                          EventFunc(this, &PlayerPrivilegeProxy::SortCsvData));
         mListening = true;
     }
-    // The bag's gold prices read the discount through its neighbour query.
-    sSeamOwner = this;
-    PlayerMixProxy::Seams().curGunSaleValue = [this] { return CurGunSaleValue(); };
 }
 
 void PlayerPrivilegeProxy::Uninit()
@@ -71,10 +61,6 @@ void PlayerPrivilegeProxy::Uninit()
         EventManger::Instance().Unregister(EventName::EVENT_GAME_LEVEL_UP,
                                            EventFunc(this, &PlayerPrivilegeProxy::SortCsvData));
         mListening = false;
-    }
-    if (sSeamOwner == this) {
-        PlayerMixProxy::Seams().curGunSaleValue = nullptr;
-        sSeamOwner = nullptr;
     }
     mSortCsvDatas.clear();
     mData.reset();

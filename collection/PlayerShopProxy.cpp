@@ -16,8 +16,6 @@
 
 namespace {
 
-PlayerShopProxy* sSeamOwner = nullptr;
-
 void Cancel(std::shared_ptr<Timer>& timer)
 {
     if (!timer) return;
@@ -46,12 +44,6 @@ void PlayerShopProxy::Init()
                                          EventFunc(this, &PlayerShopProxy::OnUnlockNextGun));
         mListening = true;
     }
-    // A free upgrade delivers this proxy's target level.
-    sSeamOwner = this;
-    PlayerMixProxy::Seams().freeUpTargetLevel = [this](uint32_t) {
-        return static_cast<uint32_t>(GetFreeUpTargetLevel());
-    };
-
     auto kv = GameDB::HasInstance() ? GameDB::Instance().PlayerKVProxy : nullptr;
     const std::string first = kv ? kv->Get(PlayerKVProxy::KVKey::ShopFirstFreeGold) : std::string();
     const double firstTime = CastUtil::ParseDouble(first, -1.0);
@@ -72,10 +64,6 @@ void PlayerShopProxy::Uninit()
         EventManger::Instance().Unregister(EventName::EVENT_MIX_UNLOCK_NEXT_GUN,
                                            EventFunc(this, &PlayerShopProxy::OnUnlockNextGun));
         mListening = false;
-    }
-    if (sSeamOwner == this) {
-        PlayerMixProxy::Seams().freeUpTargetLevel = nullptr;
-        sSeamOwner = nullptr;
     }
     Cancel(mFreeTimer);
     Cancel(mFreeGunTimer);

@@ -63,7 +63,6 @@ TEST_F(GuideTest, OnlyTheCurrentStepShowsAndCompletesAndFinishingTheMergeEndsThe
     EXPECT_FALSE(Guide().IsInChallengeGuide());
     rec.Stage = 10;
     EXPECT_TRUE(Guide().IsInChallengeGuide());
-    EXPECT_TRUE(PlayerMixProxy::Seams().isGuideDue());
     Guide().JumpGuideStep(GuideType::Normal);
     EXPECT_EQ(rec.GuideStep, 5);
     EXPECT_TRUE(Guide().IsNormalAllFinish());
@@ -100,7 +99,6 @@ TEST_F(GuideTest, TheAttachmentGuideNeedsAPieceOwnedAndNoneEquipped)
     EXPECT_FALSE(Guide().IsCanIntoMountingsGuide());
     Guide().ResetMoutingsStep();
     EXPECT_TRUE(Guide().IsCanIntoMountingsGuide());
-    EXPECT_TRUE(PlayerMixProxy::Seams().isGuideDue());
 }
 
 TEST_F(GuideTest, TargetsGoBackToTheirPlaceWhenTheStepEndsOrAnotherBegins)

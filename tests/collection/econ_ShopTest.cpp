@@ -107,7 +107,10 @@ TEST_F(ShopTest, TheFreeUpgradeQualifiesLevelsEightToFiveBelowTheBest)
     EXPECT_EQ(Shop().GetFreeUpTargetLevel(), 1);
     // The bag's free-upgrade box takes this level.
     rec.MyGunMaxLevel = 20;
-    EXPECT_EQ(PlayerMixProxy::Seams().freeUpTargetLevel(12), 15u);
+    Mix().BuyFreeUpGun(12);
+    int boxes = 0;
+    for (const auto& slot : Mix().BagItems()) boxes += slot->GunId() == 15u ? 1 : 0;
+    EXPECT_EQ(boxes, 1);
 }
 
 TEST_F(ShopTest, AUsedOrDeclinedUpgradeReturnsAfterItsIntervalOnlyFromTheStartLevel)
@@ -146,7 +149,6 @@ TEST_F(ShopTest, TearingDownStopsBothTimersAndTheHandler)
     RunSeconds(700.0);
     EventManger::Instance().Trigger(EventName::EVENT_MIX_UNLOCK_NEXT_GUN, {engine::Value(30u), engine::Value(true)});
     EXPECT_EQ(offers.count, raised);
-    EXPECT_FALSE(PlayerMixProxy::Seams().freeUpTargetLevel);
 }
 
 }  // namespace
