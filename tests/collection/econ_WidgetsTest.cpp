@@ -87,7 +87,10 @@ TEST_F(WidgetsTest, TheFlyingBoxCountsDownAlsoWhileTheHallIsHidden)
     ASSERT_TRUE(Supply().IsCanShowSupply());
     EXPECT_TRUE(box->gameObject()->activeSelf());
     EXPECT_EQ(box->mTimeText->text(), "00:30");
-    RunSeconds(5.0);
+    RunSeconds(0.5);  // it sways under its parachute
+    const float sway = box->transform()->localEulerAngles().z;
+    EXPECT_GT(std::min(sway, 360.0f - sway), 3.0f) << sway;
+    RunSeconds(4.5);
     EXPECT_EQ(box->mTimeText->text(), "00:25");
 
     // The hall hides for 10 s (a battle, a window over it) and shows again: 10 s lower.

@@ -9,7 +9,10 @@ IMG = "Builds/Hall/img/"
 time_text = Label("TimeText", "status", text="00:30", at=(0, -92), size=(150, 40))
 box = Image("SupplyFlyBox", sprite=IMG + "SupplyBox", preserve=True, raycast=True, anchor="top-right",
             at=(-110, -330), size=(120, 150), active=False)
-box.comps = [Comp("Button", targetGraphic=Ref(box, "Image")), Comp("SupplyFlyBox", mTimeText=Ref(time_text, "Text"))]
+# It sways under its parachute while it flies (Builds/Hall/anim/SupplyBox, a looping clip).
+box.comps = [Comp("Button", targetGraphic=Ref(box, "Image")),
+             Comp("Animator", controller={"asset": "Builds/Hall/anim/SupplyBox"}),
+             Comp("SupplyFlyBox", mTimeText=Ref(time_text, "Text"))]
 part("Builds/Hall/SupplyFlyBox", box[time_text])
 
 
