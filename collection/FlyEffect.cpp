@@ -163,6 +163,7 @@ void FlyEffect::PlayFlyItem(CurrentType type, const glm::vec3& from, const glm::
         .OnComplete([ref, to, isLast, callback] {
             engine::GameObject* go = ref.Get();
             if (!go) {
+                --sActiveIcons;
                 FinishIcon(isLast, callback);
                 return;
             }
@@ -175,12 +176,19 @@ void FlyEffect::PlayFlyItem(CurrentType type, const glm::vec3& from, const glm::
 void FlyEffect::Land(engine::GameObject* icon, bool isLast, const std::shared_ptr<Callback>& callback)
 {
     if (!icon) {
+        --sActiveIcons;
         FinishIcon(isLast, callback);
         return;
     }
-    ShowChild(icon, EffectName, true);
-    FinishIcon(isLast, callback);
     engine::Ref<engine::GameObject> ref(icon);
+    FinishIcon(isLast, callback);
+    // The callback may have moved things around: find the icon again.
+    icon = ref.Get();
+    if (!icon) {
+        --sActiveIcons;
+        return;
+    }
+    ShowChild(icon, EffectName, true);
     TimerManager::Instance()->Register(EffectTime, [ref] {
         --sActiveIcons;
         if (engine::GameObject* go = ref.Get()) ObjectPoolManager::Instance()->Release(PoolName, go);

@@ -108,7 +108,7 @@ TEST_F(FlyTest, IconsFlyToTheirCounterAndShowOnlyTheirCurrency)
     EXPECT_NEAR(seen[0].at.y, 5.0f, 1e-4f);
     EXPECT_FALSE(seen[0].gold);
     EXPECT_TRUE(seen[0].diamond);
-    EXPECT_TRUE(seen[0].effect);
+    EXPECT_FALSE(seen[0].effect);  // the sparkle comes right after the callback
 
     // Any other kind shows neither picture and flies to the origin.
     seen.clear();
