@@ -1,6 +1,7 @@
 # Player record, save files, player-data container and proxies, item rules and saved-list codecs.
 list(APPEND GAME_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/player/BagItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/player/BagItemText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/player/MixBagSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/CfgMuzzleFXProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/ClientDataManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/ClientLocalDataManager.cpp
@@ -13,19 +14,15 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerBeginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerChallengeProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerFreeGoldProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/player/PlayerGuideProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerKVProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerLocalData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerLuckDrawProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/player/PlayerMixProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerPendantProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/player/PlayerPrivilegeProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/player/PlayerShopProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/player/PrivilegeBonusSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerSignProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerSimpleData.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/player/PlayerSpeedUpProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/player/PlayerSupplyProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/player/SpeedUpSource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/player/SupplySource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerTaskProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/player/PlayerTreasureChestProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/StageElementProxy.cpp
 )

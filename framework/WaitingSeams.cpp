@@ -9,10 +9,16 @@ namespace {
 
 // One line per seam. Remove a line once the seam is wired for real.
 const std::vector<WaitingSeamEntry> kWaiting = {
-    {"StartupHooks.refreshActiveData", "the idle economy stamps its last-active time once idle income exists"},
     {"UITools.ShowCommonReward", "the hall's common reward window installs its opener"},
-    {"LogicUtil.FlyHandler", "the reward fly animation (until then the end action runs at once)"},
-    {"PlayerPopAdsProxy.GunBuyCostOnlyGold", "the gun prices of the idle economy value the pop-up video's gold"},
+    {"HallHooks.offlineWin", "the offline pop-up of the hall (until then the gold is paid and the output restarts)"},
+    {"HallHooks.levelUpWin", "the level-up pop-up of the hall (until then the held-back rewards are shown)"},
+    {"HallHooks.newGunWin", "the new-gun pop-up of the hall (until then a level rise goes on to the level-up)"},
+    {"HallHooks.supplyWin", "the supply pop-up of the hall (until then the offer closes as a decline)"},
+    {"HallHooks.commonRewardWin", "the common reward pop-up of the hall (until then the reward is granted)"},
+    {"HallHooks.showGuide", "the tutorial guide overlay of the merge board"},
+    {"HallHooks.restoreTarget", "the tutorial guide overlay of the merge board"},
+    {"HallHooks.restoreDestroyGuide", "the tutorial guide overlay of the merge board"},
+    {"HallHooks.checkMountingsGuide", "the hall screen's attachment guide"},
     {"LogicUtil.GetAniHandler", "the hall's currency animation (until then the end action runs at once)"},
 };
 

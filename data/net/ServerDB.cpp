@@ -7,6 +7,7 @@
 #include "data/net/ServerData.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
+#include "data/player/MixBagSource.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/bridge/DeviceId.h"
@@ -352,9 +353,9 @@ void ServerDB::SendMixKeys(Json& data)
 {
     PlayerSimpleData& rec = *LocalRecord();
     if (GameDB::HasInstance()) {
-        if (const auto& mix = GameDB::Instance().PlayerMixProxy) {
-            rec.BagItemsStr = LogicUtil::BagItemsToString(mix->BagItems());
-            rec.GunBuyCntDicStr = LogicUtil::DictionaryToString(mix->GunBuyCntDic());
+        if (const MixBagSource* mix = MixBagSource::Current()) {
+            rec.BagItemsStr = mix->GetBagItemsStr();
+            rec.GunBuyCntDicStr = mix->GetGunBuyCntDicStr();
         }
     }
     data["BagItemsStr"] = rec.BagItemsStr;

@@ -67,21 +67,14 @@ void RegisterPlayerDataProxies()
     // Order here does not matter: the container orders by field.
     GameDB::RegisterProxy(&GameDB::PlayerBaseProxy);
     GameDB::RegisterProxy(&GameDB::PlayerKVProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerGuideProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerMixProxy);
     GameDB::RegisterProxy(&GameDB::PlayerTaskProxy);
     GameDB::RegisterProxy(&GameDB::PlayerSignProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerSpeedUpProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerSupplyProxy);
     GameDB::RegisterProxy(&GameDB::PlayerLuckDrawProxy);
     GameDB::RegisterProxy(&GameDB::PlayerBattleProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerPrivilegeProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerShopProxy);
     GameDB::RegisterProxy(&GameDB::PlayerChallengeProxy);
     GameDB::RegisterProxy(&GameDB::PlayerFreeGoldProxy);
     GameDB::RegisterProxy(&GameDB::PlayerBeginProxy);
     GameDB::RegisterProxy(&GameDB::StageElementProxy);
     GameDB::RegisterProxy(&GameDB::CfgMuzzleFXProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerTreasureChestProxy);
     GameDB::RegisterProxy(&GameDB::PlayerPendantProxy);
 }

@@ -1,5 +1,10 @@
 #include "data/player/LogicUtil.h"
 
+#include "data/player/MixBagSource.h"
+#include "data/player/SpeedUpSource.h"
+#include "data/player/SupplySource.h"
+#include "data/player/PrivilegeBonusSource.h"
+
 #include <algorithm>
 
 #include "data/config/AppConst.h"
@@ -84,8 +89,9 @@ ItemType LogicUtil::AddItem(int32_t id, const Decimal& count, bool isShowAni, co
         if (base) base->AddExp(Decimal::Truncate(count));
         break;
     case ItemType::TimeProp: {
-        if (!base || !db.PlayerMixProxy) break;
-        Decimal value = DecimalMultiply(db.PlayerMixProxy->GetAverageOutputWithPrivilege(), Decimal(row->time));
+        MixBagSource* mix = MixBagSource::Current();
+        if (!base || !mix) break;
+        Decimal value = DecimalMultiply(mix->GetAverageOutputWithPrivilege(), Decimal(row->time));
         if (isShowAni) {
             EndAction end = [value] {
                 if (auto b = Base()) b->AddGold(value, false);
@@ -101,13 +107,13 @@ ItemType LogicUtil::AddItem(int32_t id, const Decimal& count, bool isShowAni, co
         break;
     }
     case ItemType::SpeedUp:
-        if (db.PlayerSpeedUpProxy) db.PlayerSpeedUpProxy->HandlePushTime(row->time, false, true);
+        if (SpeedUpSource* speedUp = SpeedUpSource::Current()) speedUp->HandlePushTime(row->time, false, true);
         break;
     case ItemType::MulitOutput:
-        if (db.PlayerSupplyProxy) db.PlayerSupplyProxy->SupplyOutput();
+        if (SupplySource* supply = SupplySource::Current()) supply->SupplyOutput();
         break;
     case ItemType::KongTouGun:
-        if (db.PlayerSupplyProxy) db.PlayerSupplyProxy->SupplyKongTouGun(false);
+        if (SupplySource* supply = SupplySource::Current()) supply->SupplyKongTouGun(false);
         break;
     default:
         // Bag slots, auto-merge time, muzzle effects and attachments are granted by their owners.
@@ -165,7 +171,7 @@ Decimal LogicUtil::GetGunOutput(uint32_t gunId)
 Decimal LogicUtil::GetGunBaseOutputValue(uint32_t gunId)
 {
     Decimal output = GetGunOutput(gunId);
-    auto mix = GameDB::Instance().PlayerMixProxy;
+    MixBagSource* mix = MixBagSource::Current();
     if (mix && mix->GetCurEquipGun() == gunId) {
         Configs::MountingsData bonus = GetCurrentMountingsTotalAddition();
         output = DecimalMultiply(output, Decimal::One + FromFloatText(bonus.offline));
@@ -175,15 +181,15 @@ Decimal LogicUtil::GetGunBaseOutputValue(uint32_t gunId)
 
 Decimal LogicUtil::GetGunOutputValueWithPrivilege(uint32_t gunId)
 {
-    auto privilege = GameDB::Instance().PlayerPrivilegeProxy;
+    PrivilegeBonusSource* privilege = PrivilegeBonusSource::Current();
     Decimal up = privilege ? FromFloatText(privilege->CurOutputUpValue()) : Decimal::Zero;
     return Decimal::Floor(DecimalMultiply(GetGunBaseOutputValue(gunId), Decimal::One + up));
 }
 
 Decimal LogicUtil::GetGunOutputValueWithTotalUp(uint32_t gunId)
 {
-    auto supply = GameDB::Instance().PlayerSupplyProxy;
-    Decimal factor = supply && supply->IsInSupplyOutput() ? Decimal(AppConst::SupplyOutputValue) : Decimal::One;
+    SupplySource* supply = SupplySource::Current();
+    Decimal factor = supply && supply->IsInSupplyOutput(0.0) ? Decimal(AppConst::SupplyOutputValue) : Decimal::One;
     return Decimal::Floor(DecimalMultiply(GetGunOutputValueWithPrivilege(gunId), factor));
 }
 
@@ -228,7 +234,7 @@ Decimal LogicUtil::DecimalAdd(const Decimal& origin, const Decimal& add)
 
 uint32_t LogicUtil::CreateFreeGun()
 {
-    auto mix = GameDB::Instance().PlayerMixProxy;
+    MixBagSource* mix = MixBagSource::Current();
     const int64_t best = mix ? mix->MyGunMaxLevel() : 0;
     if (best < 3) return 0;
     const auto& range = AppConst::FreeGunRange;
@@ -417,17 +423,17 @@ std::string LogicUtil::ToText(double v)
     return engine::DoubleToString(v);
 }
 
-std::string LogicUtil::BagItemsToString(const std::vector<BagItem>& items)
+std::string LogicUtil::BagItemsToString(const std::vector<BagItemText>& items)
 {
-    return ListToString(items, [](const BagItem& item) { return item.ValueToString(); });
+    return ListToString(items, [](const BagItemText& item) { return item.ValueToString(); });
 }
 
-std::vector<BagItem> LogicUtil::StringToBagItems(std::string_view text)
+std::vector<BagItemText> LogicUtil::StringToBagItems(std::string_view text)
 {
-    std::vector<BagItem> items;
+    std::vector<BagItemText> items;
     if (text.empty()) return items;
     for (std::string_view part : Split(text, '|')) {
-        BagItem item;
+        BagItemText item;
         item.ToValue(part);
         items.push_back(item);
     }

@@ -10,7 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "data/config/MountingsData.h"
-#include "data/player/BagItem.h"
+#include "data/player/BagItemText.h"
 #include "data/player/ItemType.h"
 #include "data/player/OrderedDictionary.h"
 #include "engine/data/Decimal.h"
@@ -99,9 +99,9 @@ public:
     static int64_t ConvertCid(std::string_view text);
 
     // ---- saved-list codecs ----
-    static std::string BagItemsToString(const std::vector<BagItem>& items);
+    static std::string BagItemsToString(const std::vector<BagItemText>& items);
     /// One slot per "|" part, in order; none for the empty text.
-    static std::vector<BagItem> StringToBagItems(std::string_view text);
+    static std::vector<BagItemText> StringToBagItems(std::string_view text);
     static std::string TaskDataToString(const std::vector<std::string>& list);
     /// Empty or null text: no item for a done list, five "0" counters otherwise.
     static std::vector<std::string> StringToTaskData(std::string_view text, bool isDoneList);

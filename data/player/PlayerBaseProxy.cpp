@@ -1,5 +1,7 @@
 #include "data/player/PlayerBaseProxy.h"
 
+#include "data/player/MixBagSource.h"
+
 #include "data/config/AppConst.h"
 #include "data/config/GameConfigManager.h"
 #include "data/player/ClientDataManager.h"
@@ -195,7 +197,7 @@ void PlayerBaseProxy::FillBetweenLevelReward(uint32_t newLevel, uint32_t prevLev
     for (uint32_t level = prevLevel + 1; level <= newLevel; ++level) {
         const Configs::PlayerLevelData* row = LevelRow(level);
         if (!row) continue;
-        auto mix = GameDB::Instance().PlayerMixProxy;
+        MixBagSource* mix = MixBagSource::Current();
         if (mix && mix->GetTotalUnlockBag() < row->posCnt) mix->UnlockBag(row->posCnt - 1);
         for (size_t i = 0; i < row->rewards.size(); ++i) {
             Decimal count = i < row->num.size() ? row->num[i] : Decimal::Zero;

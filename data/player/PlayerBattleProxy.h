@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/data/Decimal.h"
+
 #include <memory>
 
 #include "data/player/DataInterface.h"
@@ -18,6 +20,24 @@ public:
     /// True when the current battle is a stage battle.
     bool IsInStageMode() const { return CurrentGamePlayType == 1; }
 
+    /// A battle is running.
+    bool IsInBattle() const { return mIsInBattle; }
+    /// Sets the battle state (the result windows clear it on the way back to the hall).
+    void SetBattleState(bool isInBattle) { mIsInBattle = isInBattle; }
+    /// The player's stage when the battle started (the record's stage until one starts).
+    int CurStage() const { return mCurStage; }
+    void SetCurStage(int stage) { mCurStage = stage; }
+    /// Gold of a won stage at CurStage.
+    engine::Decimal GetStageSuccessGold() const;
+    /// Gold of a won stage s: (s / 1000)^4 x 1e14 in single precision, kept to 7 significant
+    /// digits and rounded half to even; the decimal maximum where it would not fit.
+    static engine::Decimal StageSuccessGold(int stage);
+
+    /// The free-challenge pop-up is open; spans battles.
+    bool isWillToChallengeByFree = false;
+
 protected:
     std::shared_ptr<PlayerSimpleData> mData;
+    bool mIsInBattle = false;
+    int mCurStage = 0;
 };

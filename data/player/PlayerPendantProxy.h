@@ -25,6 +25,10 @@ public:
     virtual std::vector<uint32_t> GetCurEquipPendantList() const;
     /// Free inventory places; 0 when full or over.
     virtual int GetLeftLengthToPendantFull() const;
+    /// No attachment piece is owned (every count 0).
+    virtual bool CheckTotalPendantListIsEmpty() const;
+    /// Every equip slot is empty.
+    virtual bool CheckEquipPendantListIsEmpty() const;
     /// Adds count pieces of an attachment to the inventory.
     virtual void AddPendant(uint32_t id, int count);
 

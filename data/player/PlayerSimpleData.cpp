@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "data/config/AppConst.h"
-#include "data/player/BagItem.h"
+#include "data/player/BagItemText.h"
+#include "data/player/MixBagSource.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerSimpleDataFields.h"
@@ -99,7 +100,7 @@ std::string PlayerSimpleData::DefaultCharName(std::string_view deviceId)
 
 std::string PlayerSimpleData::DefaultBagItemsStr()
 {
-    std::vector<BagItem> bag(static_cast<size_t>(AppConst::MaxBagCnt));
+    std::vector<BagItemText> bag(static_cast<size_t>(AppConst::MaxBagCnt));
     for (size_t i = 0; i < bag.size(); ++i) {
         bag[i].Index = static_cast<uint32_t>(i);
         bag[i].IsUnlock = static_cast<int32_t>(i) < AppConst::InitBagCnt;
@@ -124,9 +125,9 @@ nlohmann::ordered_json PlayerSimpleData::ToJsonRaw() const
 nlohmann::ordered_json PlayerSimpleData::ToJsonData()
 {
     GameDB& db = GameDB::Instance();
-    if (db.PlayerMixProxy) {
-        BagItemsStr = LogicUtil::BagItemsToString(db.PlayerMixProxy->BagItems());
-        GunBuyCntDicStr = LogicUtil::DictionaryToString(db.PlayerMixProxy->GunBuyCntDic());
+    if (const MixBagSource* mix = MixBagSource::Current()) {
+        BagItemsStr = mix->GetBagItemsStr();
+        GunBuyCntDicStr = mix->GetGunBuyCntDicStr();
         if (db.PlayerTaskProxy) {
             const auto& task = *db.PlayerTaskProxy;
             TaskDailyData = LogicUtil::TaskDataToString(task.GetTaskDataByType(TaskType::Daily));

@@ -3,6 +3,7 @@
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerSimpleData.h"
+#include "data/player/SupplySource.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ SoundHooks SoundHooks::Defaults()
         if (!GameDB::HasInstance()) {
             return false;
         }
-        const auto& proxy = GameDB::Instance().PlayerSupplyProxy;
-        return proxy && proxy->IsInSupplyOutput();
+        const SupplySource* supply = SupplySource::Current();
+        return supply && supply->IsInSupplyOutput(0.0);
     };
     return h;
 }

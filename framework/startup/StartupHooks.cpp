@@ -7,6 +7,7 @@
 #include "data/net/ServerDB.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
+#include "data/player/MixBagSource.h"
 #include "framework/LanguageUtil.h"
 #include "framework/NativeUtil.h"
 #include "framework/sound/SoundManager.h"
@@ -16,7 +17,7 @@
 #include "framework/ui/UITools.h"
 #include "framework/ui/UIWindow.h"
 #include "sdk/SdkWiring.h"
-#include "sdk/video/PlayerPopAdsProxy.h"
+#include "collection/CollectionModule.h"
 
 namespace {
 
@@ -24,20 +25,13 @@ namespace {
 // already installed its own hook keeps it.
 void FillWaitingDataHooks()
 {
-    // Without the animations the end action runs at once, so held-back amounts are still shown.
-    FillWaitingHook(LogicUtil::FlyHandler, "LogicUtil.FlyHandler",
-                    [](CurrentType, const engine::Decimal&, const glm::vec3&, LogicUtil::EndAction end) {
-                        if (end) {
-                            end();
-                        }
-                    });
+    InstallCollectionHooks();
+    // Without the currency animation the end action runs at once, so held-back amounts are shown.
     FillWaitingHook(LogicUtil::GetAniHandler, "LogicUtil.GetAniHandler", [](int, LogicUtil::EndAction end) {
         if (end) {
             end();
         }
     });
-    // Until the gun prices exist a pop-up video's gold reward is valued at nothing.
-    FillWaitingHook(PlayerPopAdsProxy::GunBuyCostOnlyGold, "PlayerPopAdsProxy.GunBuyCostOnlyGold");
     if (!UITools::HasCommonRewardHandler()) {
         UITools::SetCommonRewardHandler(MakeWaitingHook<UITools::CommonRewardHandler>("UITools.ShowCommonReward"));
     }
@@ -77,13 +71,14 @@ StartupHooks DefaultStartupHooks()
     hooks.hasIdleEconomyProxy = [] { return GameDB::HasInstance() && GameDB::Instance().PlayerMixProxy != nullptr; };
     hooks.saveServerData = [] { ServerDB::Instance().SaveServerData(); };
     hooks.saveClientData = [] { ClientDataManager::Instance().SaveClientData(); };
-    FillWaitingHook(hooks.refreshActiveData, "StartupHooks.refreshActiveData");
     hooks.isLanguageLoaded = [] { return LanguageUtil::HasTable(); };
     hooks.averageOutputWithPrivilege = []() -> std::optional<engine::Decimal> {
-        if (!GameDB::HasInstance() || !GameDB::Instance().PlayerMixProxy) {
-            return std::nullopt;
-        }
-        return GameDB::Instance().PlayerMixProxy->GetAverageOutputWithPrivilege();
+        const MixBagSource* mix = MixBagSource::Current();
+        if (!mix) return std::nullopt;
+        return mix->GetAverageOutputWithPrivilege();
+    };
+    hooks.refreshActiveData = [] {
+        if (MixBagSource* mix = MixBagSource::Current()) mix->OnRefreshActiveData();
     };
     SdkWiring::FillStartupHooks(hooks);
     return hooks;

@@ -1,5 +1,7 @@
 #include "framework/startup/StartupTypes.h"
 
+#include "collection/CollectionModule.h"
+
 #include "data/config/ConfigTypes.h"
 #include "data/net/NetTypes.h"
 #include "data/player/GameDB.h"
@@ -44,8 +46,10 @@ void RegisterStartupTypes()
     RegisterWindowTypes();
     RegisterWindowViewTypes();
     RegisterSdkTypes();
+    RegisterCollectionTypes();
     // The player-data proxies, module by module (each subsystem adds its own line here).
     RegisterPlayerDataProxies();
+    RegisterCollectionProxies();
     using engine::Reflect;
     Reflect<Main>("Main")
         .Base<engine::Behaviour>()

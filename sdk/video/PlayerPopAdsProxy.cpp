@@ -1,5 +1,8 @@
 #include "sdk/video/PlayerPopAdsProxy.h"
 
+#include "collection/PlayerMixProxy.h"
+#include "collection/PlayerSupplyProxy.h"
+
 #include "data/config/AppConst.h"
 #include "data/player/ClientLocalDataManager.h"
 #include "data/player/GameDB.h"

@@ -1,6 +1,7 @@
 // The shipped templates and scenes: every type, field and reference they name must resolve.
 #include <gtest/gtest.h>
 
+#include "collection/CollectionModule.h"
 #include "engine/core/Runtime.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
@@ -12,6 +13,7 @@ namespace {
 TEST(ContentTemplates, EveryTemplateAndSceneUnderResourcesLoads) {
     engine::Runtime::Reset();
     RegisterStartupTypes();
+    RegisterCollectionTypes();
     const std::string root = GAME_SOURCE_DIR "/resources";
     engine::ResourceFolder::SetRoot(root);
     engine::Resources::ClearCache();

@@ -83,7 +83,7 @@ TEST(PlayerCodecTest, MalformedTextsAreReadTolerantly)
 
 TEST(PlayerCodecTest, BagSlotTextsRoundTripAndBadSlotsStayEmpty)
 {
-    std::vector<BagItem> bag(3);
+    std::vector<BagItemText> bag(3);
     for (uint32_t i = 0; i < 3; ++i) bag[i].Index = i;
     bag[0].SetGunId(7);
     bag[0].BirthTime = 1710072000.25;
@@ -91,7 +91,7 @@ TEST(PlayerCodecTest, BagSlotTextsRoundTripAndBadSlotsStayEmpty)
     bag[1].IsUnlock = true;
     const std::string text = LogicUtil::BagItemsToString(bag);
     EXPECT_EQ(text, "0,7,1710072000.25,True|1,0,0,True|2,0,0,False");
-    std::vector<BagItem> back = LogicUtil::StringToBagItems(text);
+    std::vector<BagItemText> back = LogicUtil::StringToBagItems(text);
     ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(back[0].GunId(), 7u);
     EXPECT_EQ(back[0].BirthTime, 1710072000.25);
@@ -100,11 +100,11 @@ TEST(PlayerCodecTest, BagSlotTextsRoundTripAndBadSlotsStayEmpty)
     EXPECT_EQ(LogicUtil::BagItemsToString(back), text);
 
     EXPECT_TRUE(LogicUtil::StringToBagItems("").empty());
-    BagItem slot;
+    BagItemText slot;
     EXPECT_TRUE(slot.ToValue("4,2,0,TRUE"));  // the flag reads without regard to case
     EXPECT_TRUE(slot.IsUnlock);
     for (const char* bad : {"4,2,0", "4,2,0,True,9", ""}) {
-        BagItem item;
+        BagItemText item;
         item.SetGunId(3);
         EXPECT_FALSE(item.ToValue(bad)) << bad;
         EXPECT_FALSE(item.IsHaveGun()) << bad;

@@ -23,6 +23,9 @@ protected:
     {
         PlayerTest::SetUp();
         RegisterStandIns();
+        // The shop stamps its first free gold into the store at Init; these tests read the
+        // store's exact text.
+        GameDB::UnregisterProxy(&GameDB::PlayerShopProxy);
     }
     void TearDown() override
     {
@@ -76,7 +79,7 @@ TEST_F(ContainerTest, InitCreatesEveryProxyAndUninitClearsThemAll)
         EXPECT_NE(p, nullptr) << "proxy " << count;
         ++count;
     });
-    EXPECT_EQ(count, 22);
+    EXPECT_EQ(count, static_cast<int>(GameDB::RegisteredCount()));  // data's own and the bag's
     auto oldKv = db.PlayerKVProxy;
     db.PlayerKVProxy->Set(KV::StoreReview, "1");
 
@@ -98,7 +101,9 @@ TEST_F(ContainerTest, RegisteredProxiesRunInFieldOrderWhateverTheRegistrationOrd
     GameDB::RegisterProxy<::PlayerAnalysisProxy>(&GameDB::PlayerAnalysisProxy,
                                                  [] { return std::make_shared<LoggingAnalysis>(); });
     GameDB::RegisterProxy<::PlayerVideoProxy>(&GameDB::PlayerVideoProxy, [] { return std::make_shared<LoggingVideo>(); });
-    EXPECT_EQ(GameDB::RegisteredCount(), 22u);  // replaced, not added
+    const size_t registered = GameDB::RegisteredCount();
+    GameDB::RegisterProxy<::PlayerVideoProxy>(&GameDB::PlayerVideoProxy, [] { return std::make_shared<LoggingVideo>(); });
+    EXPECT_EQ(GameDB::RegisteredCount(), registered);  // replaced, not added
     ClientDataManager::Instance().InitNewPlayer();
     GameDB& db = GameDB::Instance();
     db.Init();

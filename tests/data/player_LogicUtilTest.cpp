@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <map>
 
+#include "collection/PlayerPrivilegeProxy.h"
+#include "collection/PlayerSpeedUpProxy.h"
+#include "collection/PlayerSupplyProxy.h"
 #include "data/config/ConfigTables.h"
 #include "data/player/PlayerKVProxy.h"
 #include "engine/data/Json.h"
@@ -37,7 +40,7 @@ struct FakeSupply : PlayerSupplyProxy {
         EXPECT_FALSE(isSuper);
         ++guns;
     }
-    bool IsInSupplyOutput() const override { return inOutput; }
+    bool IsInSupplyOutput(double) const override { return inOutput; }
 };
 
 struct FakeMix : PlayerMixProxy {

@@ -79,7 +79,7 @@ TEST_F(RecordTest, NewPlayerIsWrittenAtOnceWithEveryKeyInFieldOrderAndItsDefault
     for (const auto& [key, value] : expected) EXPECT_EQ(rec[key], value) << key;
 
     // Twelve slots, four unlocked, gun 1 in slot 0 born now.
-    std::vector<BagItem> bag = LogicUtil::StringToBagItems(rec["BagItemsStr"].get<std::string>());
+    std::vector<BagItemText> bag = LogicUtil::StringToBagItems(rec["BagItemsStr"].get<std::string>());
     ASSERT_EQ(bag.size(), 12u);
     EXPECT_EQ(bag[0].GunId(), 1u);
     EXPECT_NEAR(bag[0].BirthTime, DateTimeUtil::GetTimeNow(), 1.0);
@@ -366,10 +366,10 @@ TEST_F(RecordTest, SavingRefreshesEncodedFieldsOnlyOnceTheProxiesExist)
     EXPECT_TRUE(SavedRecord()["TaskDailyData"].is_null());
 
     GameDB::Instance().Init();
-    GameDB::Instance().PlayerMixProxy->GunBuyCntDic().emplace_back(9u, 1u);
+    GameDB::Instance().PlayerMixProxy->AddGunBuyCnt(9u);
     ASSERT_TRUE(ClientDataManager::Instance().SaveClientData());
     Json saved = SavedRecord();
-    std::vector<BagItem> bag = LogicUtil::StringToBagItems(saved["BagItemsStr"].get<std::string>());
+    std::vector<BagItemText> bag = LogicUtil::StringToBagItems(saved["BagItemsStr"].get<std::string>());
     ASSERT_EQ(bag.size(), 12u);  // the board always has twelve slots
     EXPECT_EQ(bag[0].GunId(), 5u);
     EXPECT_EQ(bag[11].Index, 11u);

@@ -19,6 +19,8 @@
 #include "data/config/GameConfigManager.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/ClientLocalDataManager.h"
+#include "collection/CollectionModule.h"
+#include "collection/PlayerMixProxy.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerBaseProxy.h"
@@ -68,6 +70,8 @@ protected:
         });
         NativeUtil::ResetForTests();
         InstallTables();
+        // The bag and the other idle-economy proxies live with the gun collection.
+        RegisterCollectionProxies();
         ClientDataManager::Instance().Reset();
         ClientLocalDataManager::Instance().LocalData.reset();
     }

@@ -2,8 +2,11 @@
 // filled once the hall is entered, either by the subsystem that serves it or by the stand-in of a
 // seam on the waiting list, which logs once when called.
 
+#include "collection/HallHooks.h"
 #include "data/net/HttpViaWebRequest.h"
 #include "data/net/ServerDB.h"
+#include "data/player/ClientDataManager.h"
+#include "data/player/PlayerSimpleData.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerBaseProxy.h"
@@ -109,6 +112,17 @@ std::map<std::string, Slot> GameSlots()
     });
     s["PlayerPopAdsProxy.GunBuyCostOnlyGold"] =
         SlotOf(PlayerPopAdsProxy::GunBuyCostOnlyGold, [] { (void)PlayerPopAdsProxy::GunBuyCostOnlyGold(1, false); });
+    HallHooks& hall = HallHooks::Table();
+    s["HallHooks.offlineWin"] = SlotOf(hall.offlineWin, [] { HallHooks::Table().offlineWin(engine::Decimal(0), engine::Decimal(0)); });
+    s["HallHooks.levelUpWin"] = SlotOf(hall.levelUpWin, [] { HallHooks::Table().levelUpWin(); });
+    s["HallHooks.newGunWin"] = SlotOf(hall.newGunWin, [] { HallHooks::Table().newGunWin(1, false); });
+    s["HallHooks.supplyWin"] = SlotOf(hall.supplyWin, [] { HallHooks::Table().supplyWin(false, {}); });
+    s["HallHooks.commonRewardWin"] =
+        SlotOf(hall.commonRewardWin, [] { HallHooks::Table().commonRewardWin("1", engine::Decimal(0), {}); });
+    s["HallHooks.showGuide"] = SlotOf(hall.showGuide, [] { HallHooks::Table().showGuide(1, 0); });
+    s["HallHooks.restoreTarget"] = SlotOf(hall.restoreTarget, [] { HallHooks::Table().restoreTarget(); });
+    s["HallHooks.restoreDestroyGuide"] = SlotOf(hall.restoreDestroyGuide, [] { HallHooks::Table().restoreDestroyGuide(); });
+    s["HallHooks.checkMountingsGuide"] = SlotOf(hall.checkMountingsGuide, [] { HallHooks::Table().checkMountingsGuide(); });
     s["LogicUtil.GetAniHandler"] = SlotOf(LogicUtil::GetAniHandler, [] { LogicUtil::GetAniHandler(1, [] {}); });
 
     const SoundHooks& sh = SoundHooks::Current();
@@ -294,14 +308,16 @@ TEST_F(E2eWiring, EachWaitingSeamLogsOnceWhenCalled)
     }
 }
 
-TEST_F(E2eWiring, WaitingStandInsKeepTodaysBehaviour)
+TEST_F(E2eWiring, RewardAnimationsRunTheirEndActions)
 {
     ASSERT_TRUE(inHall);
-    // Without the animations the end action still runs, so held-back amounts are shown.
+    // The currency animation still waits: its stand-in runs the end action at once, so held-back
+    // amounts are shown. The fly effect runs it when its last icon lands.
     int ends = 0;
-    LogicUtil::FlyHandler(CurrentType{}, engine::Decimal(3), glm::vec3(0.0f), [&] { ++ends; });
     LogicUtil::GetAniHandler(2, [&] { ++ends; });
-    EXPECT_EQ(ends, 2);
+    EXPECT_EQ(ends, 1);
+    LogicUtil::FlyHandler(CurrentType{}, engine::Decimal(3), glm::vec3(0.0f), [&] { ++ends; });
+    EXPECT_TRUE(host->RunUntil([&] { return ends == 2; }, 600));
     EXPECT_FALSE(Main::Hooks().averageOutputWithPrivilege == nullptr);
 }
 
@@ -325,16 +341,16 @@ TEST_F(E2eWiring, SpendingPlaysItsSoundThroughTheSoundManager)
     EXPECT_EQ(playing("SpendGem"), 1);
 }
 
-TEST_F(E2eWiring, PauseInTheHallStampsThroughTheWaitingIdleEconomySeam)
+TEST_F(E2eWiring, PauseInTheHallStampsTheIdleEconomysLastActiveTime)
 {
     ASSERT_TRUE(inHall);
-    WaitingSeams::ResetForTests();
-    const int before = WarningsNaming("StartupHooks.refreshActiveData");
+    auto record = ClientDataManager::Instance().SimpleData;
+    ASSERT_TRUE(record);
+    record->PrevActiveTime = 1.0;
     host->Pause();
     host->Resume();
-    host->Pause();
-    host->Resume();
-    EXPECT_EQ(WarningsNaming("StartupHooks.refreshActiveData"), before + 1);
+    EXPECT_GT(record->PrevActiveTime, 1.0) << "the save at pause carries a fresh last-active time";
+    EXPECT_EQ(WarningsNaming("StartupHooks.refreshActiveData"), 0);
 }
 
 TEST_F(E2eWiring, LocalRemindersAreScheduledAtHallEntryAndAgainEvery900Seconds)

@@ -17,6 +17,10 @@
 #include "data/net/ServerDef.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/ClientLocalDataManager.h"
+#include "collection/CollectionModule.h"
+#include "collection/FlyEffect.h"
+#include "collection/HallHooks.h"
+#include "collection/PlayerMixProxy.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
 #include "engine/anim/Animator.h"
@@ -123,9 +127,12 @@ void ResetGameStatics()
     EventManger::Instance().Uninit();
     NetSender::LoginState = NetSender::SenderLoginState::NotLogin;
     LogicUtil::FlyHandler = nullptr;
+    FlyEffect::Reset();
     LogicUtil::GetAniHandler = nullptr;
     PlayerBaseProxy::SoundPlayer = nullptr;
     PlayerBaseProxy::LevelUpCoinReporter = nullptr;
+    HallHooks::Reset();
+    PlayerMixProxy::Seams() = PlayerMixProxy::Neighbours();
     UITools::ResetState();
     UITools::EmptyIcon.reset();
     SoundHooks::Reset();
@@ -170,7 +177,10 @@ GameWorld::GameWorld(WorldOptions options) : mOptions(std::move(options))
     if (sWorlds.fetch_add(1) != 0) ADD_FAILURE() << "a second GameWorld while one is alive";
     ResetGameStatics();
     RegisterStartupTypes();
+    RegisterCollectionTypes();
     RegisterPlayerDataProxies();
+    RegisterCollectionProxies();
+    FlyEffect::Install();
 
     const std::string name = mOptions.dataName.empty()
                                  ? "w" + std::to_string(::getpid()) + "_" + std::to_string(sFolderCounter++)

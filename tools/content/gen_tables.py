@@ -572,6 +572,8 @@ def app_const_config():
             {"Type": "Gun", "RandomProbability": 40},
             {"Type": "OutputMuliti", "RandomProbability": 25},
             {"Type": "AutoMix", "RandomProbability": 20},
+            # Takes part only once refusals have unlocked the super batch.
+            {"Type": "SuperGun", "RandomProbability": 15},
             {"Type": "Mountings", "RandomProbability": 15},
         ],
         "TreasureChestProbaility": [

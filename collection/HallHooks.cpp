@@ -1,0 +1,201 @@
+#include "collection/HallHooks.h"
+
+#include <set>
+
+#include "collection/PlayerMixProxy.h"
+#include "data/player/GameDB.h"
+#include "framework/WaitingSeams.h"
+
+namespace {
+
+std::set<std::string>& Logged()
+{
+    static std::set<std::string> names;
+    return names;
+}
+
+std::string& FallbackNames()
+{
+    static std::string names;
+    return names;
+}
+
+// A hook the hall has not filled yet: the waiting seam says so once, then the caller closes the
+// window for the player.
+void NoteFallback(const char* name, const char* slot)
+{
+    WaitingSeam(std::string("HallHooks.") + slot);
+    if (!Logged().insert(name).second) return;
+    if (!FallbackNames().empty()) FallbackNames() += ',';
+    FallbackNames() += name;
+}
+
+}  // namespace
+
+HallHooks& HallHooks::Table()
+{
+    static HallHooks table;
+    return table;
+}
+
+void HallHooks::Reset()
+{
+    Table() = HallHooks();
+    Logged().clear();
+    FallbackNames().clear();
+}
+
+const std::string& HallHooks::FallbackLog()
+{
+    return FallbackNames();
+}
+
+void HallHooks::ShowOffline(const engine::Decimal& reward, const engine::Decimal& seconds)
+{
+    if (Table().offlineWin) {
+        Table().offlineWin(reward, seconds);
+    } else {
+        ClosedOffline(reward, seconds);
+    }
+}
+
+void HallHooks::ClosedOffline(const engine::Decimal& reward, const engine::Decimal& seconds)
+{
+    NoteFallback("OfflineWin", "offlineWin");
+    GameDB& db = GameDB::Instance();
+    if (db.PlayerBaseProxy) db.PlayerBaseProxy->AddGold(reward, false);
+    if (db.PlayerMixProxy) db.PlayerMixProxy->GetOffline();
+}
+
+void HallHooks::ShowLevelUp()
+{
+    if (Table().levelUpWin) {
+        Table().levelUpWin();
+    } else {
+        ClosedLevelUp();
+    }
+}
+
+void HallHooks::ClosedLevelUp()
+{
+    NoteFallback("LevelUpWin", "levelUpWin");
+    if (auto base = GameDB::Instance().PlayerBaseProxy) {
+        base->ShowFollowUpGold();
+        base->ShowFollowUpDiamond();
+    }
+}
+
+void HallHooks::ShowNewGun(uint32_t gunId, bool levelRose)
+{
+    if (Table().newGunWin) {
+        Table().newGunWin(gunId, levelRose);
+    } else {
+        ClosedNewGun(gunId, levelRose);
+    }
+}
+
+void HallHooks::ClosedNewGun(uint32_t gunId, bool levelRose)
+{
+    NoteFallback("NewGunWin", "newGunWin");
+    if (levelRose) ShowLevelUp();
+}
+
+void HallHooks::ShowSupply(bool isEnter, const Action& onDecline)
+{
+    if (Table().supplyWin) {
+        Table().supplyWin(isEnter, onDecline);
+    } else {
+        ClosedSupply(isEnter, onDecline);
+    }
+}
+
+void HallHooks::ClosedSupply(bool isEnter, const Action& onDecline)
+{
+    NoteFallback("SupplyWin", "supplyWin");
+    if (onDecline) onDecline();
+}
+
+void HallHooks::ShowCommonReward(const std::string& kind, const engine::Decimal& amount, const Action& onGet)
+{
+    if (Table().commonRewardWin) {
+        Table().commonRewardWin(kind, amount, onGet);
+    } else {
+        ClosedCommonReward(kind, amount, onGet);
+    }
+}
+
+void HallHooks::ClosedCommonReward(const std::string& kind, const engine::Decimal& amount, const Action& onGet)
+{
+    NoteFallback("CommonRewardWin", "commonRewardWin");
+    if (onGet) onGet();
+}
+
+void HallHooks::ShowGuide(int guideType, int step)
+{
+    if (Table().showGuide) {
+        Table().showGuide(guideType, step);
+    } else {
+        ClosedGuide(guideType, step);
+    }
+}
+
+void HallHooks::ClosedGuide(int guideType, int step)
+{
+    NoteFallback("ShowGuide", "showGuide");
+}
+
+void HallHooks::RestoreTarget()
+{
+    if (Table().restoreTarget) {
+        Table().restoreTarget();
+    } else {
+        ClosedRestoreTarget();
+    }
+}
+
+void HallHooks::ClosedRestoreTarget()
+{
+    NoteFallback("RestoreTarget", "restoreTarget");
+}
+
+void HallHooks::RestoreDestroyGuide()
+{
+    if (Table().restoreDestroyGuide) {
+        Table().restoreDestroyGuide();
+    } else {
+        ClosedRestoreDestroyGuide();
+    }
+}
+
+void HallHooks::ClosedRestoreDestroyGuide()
+{
+    NoteFallback("RestoreDestroyGuide", "restoreDestroyGuide");
+}
+
+void HallHooks::CheckMountingsGuide()
+{
+    if (Table().checkMountingsGuide) {
+        Table().checkMountingsGuide();
+    } else {
+        ClosedCheckMountingsGuide();
+    }
+}
+
+void HallHooks::ClosedCheckMountingsGuide()
+{
+    NoteFallback("CheckMountingsGuide", "checkMountingsGuide");
+}
+
+void HallHooks::FillWaiting()
+{
+    HallHooks& t = Table();
+    FillWaitingHook(t.offlineWin, "HallHooks.offlineWin", &HallHooks::ClosedOffline);
+    FillWaitingHook(t.levelUpWin, "HallHooks.levelUpWin", &HallHooks::ClosedLevelUp);
+    FillWaitingHook(t.newGunWin, "HallHooks.newGunWin", &HallHooks::ClosedNewGun);
+    FillWaitingHook(t.supplyWin, "HallHooks.supplyWin", &HallHooks::ClosedSupply);
+    FillWaitingHook(t.commonRewardWin, "HallHooks.commonRewardWin", &HallHooks::ClosedCommonReward);
+    FillWaitingHook(t.showGuide, "HallHooks.showGuide", &HallHooks::ClosedGuide);
+    FillWaitingHook(t.restoreTarget, "HallHooks.restoreTarget", &HallHooks::ClosedRestoreTarget);
+    FillWaitingHook(t.restoreDestroyGuide, "HallHooks.restoreDestroyGuide", &HallHooks::ClosedRestoreDestroyGuide);
+    FillWaitingHook(t.checkMountingsGuide, "HallHooks.checkMountingsGuide", &HallHooks::ClosedCheckMountingsGuide);
+}

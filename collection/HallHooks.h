@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/data/Decimal.h"
+
+/// The hall windows the economy rules open, as one table the hall fills when it builds them.
+/// Until a hook is filled, calling it logs once and does what a player closing that window would
+/// do, so nothing is lost or stuck: the offline gold is paid, held-back level rewards are shown,
+/// a declined supply restarts its cycle, a common reward runs its get action.
+class HallHooks {
+public:
+    using Action = std::function<void()>;
+
+    /// OfflineWin.ShowByReward([reward, seconds]); the window pays and calls GetOffline.
+    std::function<void(const engine::Decimal& reward, const engine::Decimal& seconds)> offlineWin;
+    /// LevelUpWin.ShowLevelUp; the window releases the held-back level rewards.
+    Action levelUpWin;
+    /// The new-gun window for a new best level; when the player level rose it opens the level-up
+    /// window once it has closed.
+    std::function<void(uint32_t gunId, bool levelRose)> newGunWin;
+    /// SupplyWin.ShowByEnter(isEnter); onDecline is what closing without taking does.
+    std::function<void(bool isEnter, const Action& onDecline)> supplyWin;
+    /// CommonRewardWin.Show of a reward (its kind and amount texts); onGet grants it.
+    std::function<void(const std::string& kind, const engine::Decimal& amount, const Action& onGet)> commonRewardWin;
+    /// The guide overlay: show at a step, put the target back, drop the destroy guide.
+    std::function<void(int guideType, int step)> showGuide;
+    Action restoreTarget;
+    Action restoreDestroyGuide;
+    /// HallWin.CheckMountingsGuide.
+    Action checkMountingsGuide;
+
+    /// The table the hall fills.
+    static HallHooks& Table();
+    /// Empties the table and forgets which fallbacks have logged (world resets, tests).
+    static void Reset();
+
+    /// Opens the offline pop-up, or pays the reward directly and calls GetOffline.
+    static void ShowOffline(const engine::Decimal& reward, const engine::Decimal& seconds);
+    /// Opens the level-up pop-up, or releases the held-back gold and diamonds.
+    static void ShowLevelUp();
+    /// Opens the new-gun pop-up, or goes straight on to the level-up when the level rose.
+    static void ShowNewGun(uint32_t gunId, bool levelRose);
+    /// Opens the supply pop-up, or runs onDecline.
+    static void ShowSupply(bool isEnter, const Action& onDecline);
+    /// Opens the common reward pop-up, or runs onGet.
+    static void ShowCommonReward(const std::string& kind, const engine::Decimal& amount, const Action& onGet);
+    /// Guide overlay and the attachment-guide check; nothing until the board's overlay arrives.
+    static void ShowGuide(int guideType, int step);
+    static void RestoreTarget();
+    static void RestoreDestroyGuide();
+    static void CheckMountingsGuide();
+
+    /// Names of the hooks whose fallback ran so far (each logs once).
+    static const std::string& FallbackLog();
+
+    /// Puts the waiting stand-in (the closing behaviour above, logging once) into every hook the
+    /// hall has not filled; done at start-up so that no hook is empty.
+    static void FillWaiting();
+
+    /// What a player closing each window would do: the stand-ins of the hooks not built yet.
+    static void ClosedOffline(const engine::Decimal& reward, const engine::Decimal& seconds);
+    static void ClosedLevelUp();
+    static void ClosedNewGun(uint32_t gunId, bool levelRose);
+    static void ClosedSupply(bool isEnter, const Action& onDecline);
+    static void ClosedCommonReward(const std::string& kind, const engine::Decimal& amount, const Action& onGet);
+    static void ClosedGuide(int guideType, int step);
+    static void ClosedRestoreTarget();
+    static void ClosedRestoreDestroyGuide();
+    static void ClosedCheckMountingsGuide();
+};

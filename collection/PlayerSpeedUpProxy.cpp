@@ -1,0 +1,84 @@
+#include "collection/PlayerSpeedUpProxy.h"
+
+#include "data/config/AppConst.h"
+#include "data/net/ServerDB.h"
+#include "data/player/ClientDataManager.h"
+#include "data/player/PlayerSimpleData.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
+#include "framework/TimerManager.h"
+
+PlayerSpeedUpProxy::~PlayerSpeedUpProxy()
+{
+    StopTimer();
+}
+
+void PlayerSpeedUpProxy::Init()
+{
+    mData = ClientDataManager::Instance().SimpleData;
+    StopTimer();
+    mTimer = TimerManager::Instance()->Register(1.0f, [this] { OnOneSecond(); }, {}, true);
+}
+
+void PlayerSpeedUpProxy::Uninit()
+{
+    StopTimer();
+    mData.reset();
+}
+
+void PlayerSpeedUpProxy::StopTimer()
+{
+    if (!mTimer) return;
+    mTimer->Cancel();
+    if (TimerManager* manager = TimerManager::InstanceIfAlive()) manager->CancelTimer(mTimer);
+    mTimer.reset();
+}
+
+double PlayerSpeedUpProxy::RemainingSecond() const
+{
+    return mData ? mData->SpeedUpRemainingSecond : 0.0;
+}
+
+bool PlayerSpeedUpProxy::IsInSpeedUp(double offset) const
+{
+    return RemainingSecond() > offset;
+}
+
+double PlayerSpeedUpProxy::PushWillOverflow(int32_t addCnt) const
+{
+    const double portion = static_cast<double>(AppConst::BuySpeedUpTime);
+    const double total = RemainingSecond() + static_cast<double>(addCnt) * portion;
+    const double cap = static_cast<double>(AppConst::SpeedUpMaxTime);
+    return total > cap ? total - cap : 0.0;
+}
+
+void PlayerSpeedUpProxy::HandlePushTime(int32_t addCnt, bool isUseGem, bool isFromLuck)
+{
+    if (!mData) return;
+    const double overflow = PushWillOverflow(addCnt);
+    const double old = mData->SpeedUpRemainingSecond;
+    mData->SpeedUpRemainingSecond =
+        old + static_cast<double>(addCnt) * static_cast<double>(AppConst::BuySpeedUpTime) - overflow;
+    if (old == 0.0) {
+        ServerDB::SendSpeedUp();
+        EventManger::Instance().Trigger(EventName::EVENT_SPEED_UP_BEGIN, {});
+    }
+    EventManger::Instance().Trigger(EventName::EVENT_SPEED_UP_TIME, {engine::Value(mData->SpeedUpRemainingSecond)});
+    if (!isFromLuck) {
+        // waiting seam: PlayerAnalysisProxy.AnalysisSpeedUp(DiamondId, BuySpeedUpCost) when paid
+        // with diamonds, else (0, 0), once the server analytics exist
+        (void)isUseGem;
+    }
+}
+
+void PlayerSpeedUpProxy::OnOneSecond()
+{
+    if (!mData || mData->SpeedUpRemainingSecond == 0.0) return;
+    mData->SpeedUpRemainingSecond -= 1.0;
+    if (mData->SpeedUpRemainingSecond <= 0.0) {
+        mData->SpeedUpRemainingSecond = 0.0;
+        ServerDB::SendSpeedUp();
+        EventManger::Instance().Trigger(EventName::EVENT_SPEED_UP_END, {});
+    }
+    EventManger::Instance().Trigger(EventName::EVENT_SPEED_UP_TIME, {engine::Value(mData->SpeedUpRemainingSecond)});
+}
