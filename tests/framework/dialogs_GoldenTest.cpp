@@ -2,8 +2,7 @@
 // viewer over the start screen, compared with
 // the committed pictures by RGB with a tolerance. GAME_UPDATE_GOLDEN=1 rewrites the pictures.
 
-#include "dialogs_World.h"
-#include "tests/engine/render/GoldenImage.h"
+#include "dialogs_GoldenWorld.h"
 
 #include "engine/render/GLBackend.h"
 #include "engine/render/ImageFile.h"
@@ -20,72 +19,15 @@
 #include <string>
 #include <vector>
 
+using dialogstest::AtCanvas;
 using dialogstest::DialogWorld;
+using dialogstest::GoldenWorld;
 
-namespace {
-
-// A scaled copy of the 640 x 1200 reference canvas (same aspect ratio).
-constexpr int kWidth = 480, kHeight = 900;
-
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    /// RGB at a point given in reference-canvas units from the centre (y up).
-    glm::ivec3 AtCanvas(float x, float y) const
-    {
-        const float scale = static_cast<float>(width) / 640.0f;
-        const int px = static_cast<int>(width * 0.5f + x * scale);
-        const int pyFromTop = static_cast<int>(height * 0.5f - y * scale);
-        const size_t i = (static_cast<size_t>(pyFromTop) * width + px) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
-
-/// A dialog world drawing through offscreen GL; skipped where GL is not available.
-struct GoldenWorld : DialogWorld {
-    std::string renderer;
-    bool hasGl = false;
-    std::string error;
-    GoldenWorld() : DialogWorld(kWidth, kHeight)
-    {
-        engine::Renderer::ResetState();
-        auto gl = engine::GLBackend::CreateOffscreen(kWidth, kHeight, error);
-        if (!gl) {
-            return;
-        }
-        renderer = gl->rendererName();
-        engine::Renderer::SetBackend(std::move(gl));
-        hasGl = true;
-    }
-    ~GoldenWorld() { engine::Renderer::ResetState(); }
-
-    /// Captures the screen, compares it with the golden picture (or rewrites it) and hands the
-    /// pixels back for spot checks.
-    void CheckAgainstGolden(const std::string& name, Pixels& shot)
-    {
-        const std::filesystem::path file = name + ".png";
-        const std::string golden = (std::filesystem::path(GAME_SOURCE_DIR) / "tests/framework/golden" / file).string();
-        const std::string out = (std::filesystem::current_path() / ("actual_" + file.string())).string();
-        goldentest::Shot captured;
-        ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(golden, out, renderer, kWidth, kHeight, captured));
-        if (captured.rewritten) {
-            std::cout << "golden picture " << name << " rewritten from " << renderer << "\n";
-        }
-        shot.width = captured.width;
-        shot.height = captured.height;
-        shot.rgba = std::move(captured.rgba);
-    }
-};
-
-}  // namespace
 
 TEST(DialogsGolden, StartScreenAtFortyPercent)
 {
     GoldenWorld world;
-    if (!world.hasGl) {
-        GTEST_SKIP() << "offscreen GL unavailable: " << world.error;
-    }
-    ASSERT_TRUE(world.ready);
+    REQUIRE_GL(world);
     auto& start = DialogWorld::Win<StartWin>();
     start.Show();
     ASSERT_TRUE(DialogWorld::FramesUntil([&] { return start.IsActive(); }));
@@ -97,13 +39,13 @@ TEST(DialogsGolden, StartScreenAtFortyPercent)
     view->Version->SetText("测试服-1.0.0");
     DialogWorld::Frames(2);
 
-    Pixels shot;
-    world.CheckAgainstGolden("start_screen", shot);
+    goldentest::Shot shot;
+    world.Check("start_screen", shot);
     if (HasFatalFailure() || shot.rgba.empty()) {
         return;
     }
     // Independent of the picture: the deep blue background and the gold title.
-    const glm::ivec3 corner = shot.AtCanvas(-300, -560);
+    const glm::ivec3 corner = AtCanvas(shot, -300, -560);
     EXPECT_GT(corner.b, corner.r + 30);
     EXPECT_LT(corner.r, 60);
 }
@@ -111,26 +53,23 @@ TEST(DialogsGolden, StartScreenAtFortyPercent)
 TEST(DialogsGolden, TwoButtonMessageBoxWithChineseTextAndCaptions)
 {
     GoldenWorld world;
-    if (!world.hasGl) {
-        GTEST_SKIP() << "offscreen GL unavailable: " << world.error;
-    }
-    ASSERT_TRUE(world.ready);
+    REQUIRE_GL(world);
     auto& box = DialogWorld::Win<MessageCloseTwoBtnWin>();
     UITools::ShowMsgCloseTwoBtn("MsgBuy", [] {}, [] {}, "购买", "再想想");
     ASSERT_TRUE(DialogWorld::FramesUntil([&] { return box.IsActive(); }));
     DialogWorld::Frames(30);  // past the open animation
 
-    Pixels shot;
-    world.CheckAgainstGolden("message_two_buttons", shot);
+    goldentest::Shot shot;
+    world.Check("message_two_buttons", shot);
     if (HasFatalFailure() || shot.rgba.empty()) {
         return;
     }
     // Independent of the picture: green confirm on the right, grey-blue close on the left, the
     // panel in between, the dimmed background outside.
-    const glm::ivec3 confirm = shot.AtCanvas(130 + 90, -115 - 30);
-    const glm::ivec3 close = shot.AtCanvas(-130 - 90, -115 - 30);
-    const glm::ivec3 panel = shot.AtCanvas(-240, 80);
-    const glm::ivec3 outside = shot.AtCanvas(0, -500);
+    const glm::ivec3 confirm = AtCanvas(shot, 130 + 90, -115 - 30);
+    const glm::ivec3 close = AtCanvas(shot, -130 - 90, -115 - 30);
+    const glm::ivec3 panel = AtCanvas(shot, -240, 80);
+    const glm::ivec3 outside = AtCanvas(shot, 0, -500);
     EXPECT_GT(confirm.g, confirm.r + 60);
     EXPECT_GT(confirm.g, confirm.b + 60);
     EXPECT_GT(close.b, close.r + 20);
@@ -142,10 +81,7 @@ TEST(DialogsGolden, TwoButtonMessageBoxWithChineseTextAndCaptions)
 TEST(DialogsGolden, LogViewerOverTheStartScreen)
 {
     GoldenWorld world;
-    if (!world.hasGl) {
-        GTEST_SKIP() << "offscreen GL unavailable: " << world.error;
-    }
-    ASSERT_TRUE(world.ready);
+    REQUIRE_GL(world);
     auto& start = DialogWorld::Win<StartWin>();
     start.Show();
     ASSERT_TRUE(DialogWorld::FramesUntil([&] { return start.IsActive(); }));
@@ -171,16 +107,16 @@ TEST(DialogsGolden, LogViewerOverTheStartScreen)
     DialogWorld::Frames(2);
     ASSERT_EQ(viewer->VisibleLines().size(), 5u);
 
-    Pixels shot;
-    world.CheckAgainstGolden("log_viewer", shot);
+    goldentest::Shot shot;
+    world.Check("log_viewer", shot);
     engine::LogViewerFeed::SetCapture(false);
     engine::LogViewerFeed::Clear();
     if (HasFatalFailure() || shot.rgba.empty()) {
         return;
     }
     // Independent of the picture: the dark panel on top, the start screen below it.
-    const glm::ivec3 panel = shot.AtCanvas(250, 100);
-    const glm::ivec3 below = shot.AtCanvas(-300, -560);
+    const glm::ivec3 panel = AtCanvas(shot, 250, 100);
+    const glm::ivec3 below = AtCanvas(shot, -300, -560);
     EXPECT_LT(panel.r + panel.g + panel.b, 90);
     EXPECT_GT(below.b, below.r + 30);
 }

@@ -3,8 +3,7 @@
 // compared with the committed pictures by RGB with a tolerance. They guard the look of the view
 // templates when the templates are regenerated. GAME_UPDATE_GOLDEN=1 rewrites the pictures.
 
-#include "dialogs_World.h"
-#include "tests/engine/render/GoldenImage.h"
+#include "dialogs_GoldenWorld.h"
 
 #include "engine/render/GLBackend.h"
 #include "engine/render/Renderer.h"
@@ -22,65 +21,14 @@
 #include <string>
 #include <vector>
 
+using dialogstest::AtCanvas;
 using dialogstest::DialogWorld;
+using dialogstest::GoldenWorld;
 
-namespace {
-
-// A scaled copy of the 640 x 1200 reference canvas (same aspect ratio).
-constexpr int kWidth = 480, kHeight = 900;
-
-/// RGB at a point given in reference-canvas units from the centre (y up).
-glm::ivec3 AtCanvas(const goldentest::Shot& shot, float x, float y)
-{
-    const float scale = static_cast<float>(shot.width) / 640.0f;
-    const int px = static_cast<int>(shot.width * 0.5f + x * scale);
-    const int pyFromTop = static_cast<int>(shot.height * 0.5f - y * scale);
-    const size_t i = (static_cast<size_t>(pyFromTop) * shot.width + px) * 4;
-    return {shot.rgba[i], shot.rgba[i + 1], shot.rgba[i + 2]};
-}
-
-/// A dialog world drawing through offscreen GL; skipped where GL is not available.
-struct ViewGoldenWorld : DialogWorld {
-    std::string renderer;
-    bool hasGl = false;
-    std::string error;
-    ViewGoldenWorld() : DialogWorld(kWidth, kHeight)
-    {
-        engine::Renderer::ResetState();
-        auto gl = engine::GLBackend::CreateOffscreen(kWidth, kHeight, error);
-        if (!gl) {
-            return;
-        }
-        renderer = gl->rendererName();
-        engine::Renderer::SetBackend(std::move(gl));
-        hasGl = true;
-    }
-    ~ViewGoldenWorld() { engine::Renderer::ResetState(); }
-
-    /// Captures the screen and compares it with the golden picture (or rewrites it).
-    void Check(const std::string& name, goldentest::Shot& shot)
-    {
-        const std::string file = name + ".png";
-        const std::string golden = (std::filesystem::path(GAME_SOURCE_DIR) / "tests/framework/golden" / file).string();
-        const std::string out = (std::filesystem::current_path() / ("actual_" + file)).string();
-        ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(golden, out, renderer, kWidth, kHeight, shot));
-        if (shot.rewritten) {
-            std::cout << "golden picture " << name << " rewritten from " << renderer << "\n";
-        }
-    }
-};
-
-#define REQUIRE_GL(world)                                                   \
-    if (!(world).hasGl) {                                                   \
-        GTEST_SKIP() << "offscreen GL unavailable: " << (world).error;      \
-    }                                                                       \
-    ASSERT_TRUE((world).ready)
-
-}  // namespace
 
 TEST(ViewsGolden, LoadingPanelHalfway)
 {
-    ViewGoldenWorld world;
+    GoldenWorld world;
     REQUIRE_GL(world);
     auto& loading = DialogWorld::Win<LoadingWin>();
     loading.Show();
@@ -102,7 +50,7 @@ TEST(ViewsGolden, LoadingPanelHalfway)
 
 TEST(ViewsGolden, HallBackgroundAndTitle)
 {
-    ViewGoldenWorld world;
+    GoldenWorld world;
     REQUIRE_GL(world);
     auto& hall = DialogWorld::Win<HallWin>();
     hall.Show();
@@ -120,7 +68,7 @@ TEST(ViewsGolden, HallBackgroundAndTitle)
 
 TEST(ViewsGolden, ToastWithChineseText)
 {
-    ViewGoldenWorld world;
+    GoldenWorld world;
     REQUIRE_GL(world);
     auto& toast = DialogWorld::Win<ToastWin>();
     UITools::ShowToastByKey("TipNoDiamond");
@@ -140,7 +88,7 @@ TEST(ViewsGolden, ToastWithChineseText)
 
 TEST(ViewsGolden, SpinnerOverlay)
 {
-    ViewGoldenWorld world;
+    GoldenWorld world;
     REQUIRE_GL(world);
     auto& spinner = DialogWorld::Win<SloadingWin>();
     spinner.Show();
@@ -153,7 +101,7 @@ TEST(ViewsGolden, SpinnerOverlay)
 
 TEST(ViewsGolden, StartScreenFailureTipWithRetryButton)
 {
-    ViewGoldenWorld world;
+    GoldenWorld world;
     REQUIRE_GL(world);
     auto& start = DialogWorld::Win<StartWin>();
     start.Show();
