@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "e2e_Shell.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,7 +48,7 @@ std::vector<Row> Players(const fs::path& db)
     return rows;
 }
 
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
+using e2etest::Quote;
 
 /// Runs the game once through the server script; gives its exit status and output.
 int RunGame(const fs::path& root, std::string& output)
@@ -56,13 +58,8 @@ int RunGame(const fs::path& root, std::string& output)
                                 " LUMO_SERVER_DATA=" + Quote((root / "server").string()) + " " +
                                 Quote(GAME_SOURCE_DIR "/tools/with-server.sh") + " " + Quote(LUMO_PATH) +
                                 " --headless --exit-in-hall --max-seconds 120 --data " +
-                                Quote((root / "game").string()) + " >" + Quote(log.string()) + " 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    output = text.str();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                                Quote((root / "game").string());
+    return e2etest::RunLogged(command, log, output);
 }
 
 class LoginEndToEnd : public ::testing::Test {

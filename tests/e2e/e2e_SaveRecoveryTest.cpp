@@ -12,23 +12,17 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "e2e_Shell.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using e2etest::Quote;
+using e2etest::ReadBytes;
 
 int Count(const std::string& text, const std::string& part)
 {
@@ -58,11 +52,8 @@ protected:
                               " LUMO_SERVER_DATA=" + Quote((mRoot / "server").string());
         if (!online) command += " LUMO_SERVERURL_DIS_BELVANE=http://127.0.0.1:1/server/";
         command += " " + Quote(GAME_SOURCE_DIR "/tools/with-server.sh") + " " + Quote(LUMO_PATH) +
-                   " --headless --exit-in-hall --max-seconds 120 --data " + Quote(Game().string()) + " >" +
-                   Quote(log.string()) + " 2>&1";
-        const int status = std::system(command.c_str());
-        output = ReadBytes(log);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                   " --headless --exit-in-hall --max-seconds 120 --data " + Quote(Game().string());
+        return e2etest::RunLogged(command, log, output);
     }
 
     fs::path Game() const { return mRoot / "game"; }

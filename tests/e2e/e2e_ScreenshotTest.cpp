@@ -16,13 +16,15 @@
 
 #include "engine/render/ImageFile.h"
 
+#include "e2e_Shell.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
+using e2etest::Quote;
 
-int RunLumo(const std::string& args, const fs::path& log, std::string& output, bool window = false)
+int RunLumo(const std::string& args, const fs::path& log, std::string& output, [[maybe_unused]] bool window = false)
 {
     std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ";
 #if defined(__SANITIZE_ADDRESS__)
@@ -30,14 +32,7 @@ int RunLumo(const std::string& args, const fs::path& log, std::string& output, b
     // the game's own leaks by name; the headless run below keeps the check.
     if (window) env += "ASAN_OPTIONS=detect_leaks=0 ";
 #endif
-    const std::string command = env + Quote(LUMO_PATH) + " " + args +
-                                " >" + Quote(log.string()) + " 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    output = text.str();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return e2etest::RunLogged(env + Quote(LUMO_PATH) + " " + args, log, output);
 }
 
 class LumoRun : public ::testing::Test {
