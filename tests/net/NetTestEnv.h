@@ -48,18 +48,20 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
     return true;
 }
 
-/// Waits for every request in flight, then delivers what they queued.
-/// Sleeps into the next second of the wall clock. Signed requests carry a timestamp in seconds and
-/// the peer answers a repeated signature with its first reply, so a test that must send the same
-/// request twice as two requests (a restart, a new day) lets a second pass first, as real use does.
+/// Sleeps until the request timestamp (wall-clock seconds, rounded to the nearest) has moved on.
+/// The peer answers a repeated signature with its first reply, so a test that must send the same
+/// request twice as two requests (a restart, a new day) lets the timestamp change first, as real
+/// use does.
 inline void WaitForNextWallSecond()
 {
-    using std::chrono::system_clock;
-    const auto now = system_clock::now();
-    const auto next = std::chrono::ceil<std::chrono::seconds>(now + std::chrono::milliseconds(1));
-    std::this_thread::sleep_until(next + std::chrono::milliseconds(5));
+    using namespace std::chrono;
+    const int64_t nowMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    const int64_t roundedSecond = (nowMs + 500) / 1000;
+    const int64_t nextChangeMs = roundedSecond * 1000 + 500 + 5;
+    std::this_thread::sleep_until(system_clock::time_point(milliseconds(nextChangeMs)));
 }
 
+/// Waits for every request in flight, then delivers what they queued.
 inline void Drain()
 {
     HttpViaWebRequest::WaitIdle(std::chrono::seconds(15));
