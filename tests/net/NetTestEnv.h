@@ -56,8 +56,10 @@ inline void WaitForNextWallSecond()
 {
     using std::chrono::system_clock;
     const auto now = system_clock::now();
+    // The request stamp is the wall clock rounded to the nearest second, so a stamp taken before
+    // this call may already name the next second: go half a second past it.
     const auto next = std::chrono::ceil<std::chrono::seconds>(now + std::chrono::milliseconds(1));
-    std::this_thread::sleep_until(next + std::chrono::milliseconds(5));
+    std::this_thread::sleep_until(next + std::chrono::milliseconds(505));
 }
 
 inline void Drain()

@@ -29,6 +29,7 @@
 #include "sdk/mi/MiManager.h"
 #include "sdk/video/PlayerVideoProxy.h"
 #include "tests/framework/dialogs_World.h"
+#include "tests/sdk/SdkPeer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -59,7 +60,7 @@ protected:
     void SetUp() override
     {
         engine::Clock::SetFixedLocalOffset(engine::TimeSpan::FromHours(8));
-        engine::Clock::SetFixedUtcNow(LocalNoon(2026, 3, 10));
+        if (!realUtc) engine::Clock::SetFixedUtcNow(LocalNoon(2026, 3, 10));
         world = std::make_unique<DialogWorld>();
         ASSERT_TRUE(world->ready);
         world->texts["KEY_TIPS_2"] = "不支持";
@@ -128,9 +129,50 @@ protected:
     std::shared_ptr<PlayerVideoProxy> video;
     std::shared_ptr<DesktopMiCaller> sdk;
     int watched = 0;
+    bool realUtc = false;  // the peer checks signed request times against its real clock
 };
 
-TEST_F(VideoFlowTest, EachAdPathEndsWithItsCallbacksToastOverlayAndVolume)
+/// The flow against the game-server peer: the watch log is read back from its table and the
+/// remote switches come from the switch file it serves.
+class AdPathTest : public VideoFlowTest, public sdktest::PeerFixture {
+protected:
+    void SetUp() override
+    {
+        realUtc = true;
+        StartPeerOnFile();
+        ASSERT_TRUE(peer) << startError;
+        VideoFlowTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(Login());
+    }
+    void TearDown() override
+    {
+        VideoFlowTest::TearDown();
+        StopPeer();
+    }
+    /// Serves the switch file and lets DynConfig fetch and apply it, as at start-up.
+    void LoadSwitchFile(const std::string& text)
+    {
+        peer->SetSwitchesText(text);
+        DynConfig::ResetForTests();
+        ClientConfig::Channel = ChannelType::Belvane_Mi;
+        DynConfig::TryLoad();
+        for (int i = 0; i < 6; ++i) nettest::Drain();
+    }
+    /// The kinds of the stored watch logs.
+    std::vector<int> WatchLogKinds()
+    {
+        std::vector<int> kinds;
+        for (const sdktest::StoredLog& log : Logs()) {
+            if (log.type != "Module:video|action:watch|") continue;
+            kinds.push_back(log.data.value("type", -1));
+            EXPECT_EQ(log.data.value("version", ""), DynConfig::GetPlatformVersion());
+        }
+        return kinds;
+    }
+};
+
+TEST_F(AdPathTest, EachAdPathEndsWithItsCallbacksToastOverlayVolumeAndReports)
 {
     struct Seam {
         VideoResult result;
@@ -138,44 +180,60 @@ TEST_F(VideoFlowTest, EachAdPathEndsWithItsCallbacksToastOverlayAndVolume)
     };
     struct Row {
         const char* name;
+        EVideoType kind;
         const char* play;
         const char* load;
         bool preload;
         ChannelType channel;
         std::optional<Seam> seam;
         const char* placeholderText;
-        bool adsOff;
+        bool adsOff;                      // through the served switch file
+        std::optional<EVideoType> second;  // asked for two frames after the first
         double seconds;
         int done;
         std::vector<VideoResult> errors;
         int canClick;
         const char* toast;
         int watched;
+        std::vector<int> um;
     };
+    using K = EVideoType;
+    using C = ChannelType;
+    const std::vector<VideoResult> kError = {VideoResult::Error};
     const Row rows[] = {
-        {"success", "success", "ok", true, ChannelType::Belvane_Mi, {}, "", false, 1, 1, {}, 0, "", 1},
-        {"error", "error", "ok", true, ChannelType::Belvane_Mi, {}, "", false, 1, 0, {VideoResult::Error}, 0, "视频出错", 0},
-        {"close early", "close-early", "ok", true, ChannelType::Belvane_Mi, {}, "", false, 1, 0, {VideoResult::Error}, 0,
-         "视频出错", 0},
-        {"load error", "success", "error", false, ChannelType::Belvane_Mi, {}, "", false, 1, 0, {VideoResult::Error}, 0,
-         "视频出错", 0},
-        {"never answers", "none", "ok", true, ChannelType::Belvane_Mi, {}, "", false, 10.5, 0, {}, 1, "", 0},
-        {"load never answers", "success", "none", false, ChannelType::Belvane_Mi, {}, "", false, 10.5, 0, {}, 1, "", 0},
-        {"not ready", "success", "ok", false, ChannelType::Belvane_Uc, {}, "sdk_not_init_success", false, 1, 0,
-         {VideoResult::IsNotReady}, 0, "视频未就绪", 0},
-        {"placeholder error", "success", "ok", false, ChannelType::Belvane_Meizu, {}, "", false, 1, 0,
-         {VideoResult::Error}, 0, "视频出错", 0},
-        {"not supported", "success", "ok", false, ChannelType::Belvane_Mi, Seam{VideoResult::NotSupport, -1}, "", false,
-         1, 0, {VideoResult::NotSupport}, 0, "不支持", 0},
-        {"frequency 0", "success", "ok", false, ChannelType::Belvane_Mi, Seam{VideoResult::Frequency, 0}, "", false, 1,
-         0, {VideoResult::Frequency}, 0, "次数已用完", 0},
-        {"frequency 30", "success", "ok", false, ChannelType::Belvane_Mi, Seam{VideoResult::Frequency, 30}, "", false,
-         1, 0, {VideoResult::Frequency}, 0, "请30秒后再试", 0},
-        {"ads off", "error", "error", false, ChannelType::Belvane_Mi, {}, "", true, 1, 1, {}, 0, "", 1},
-        {"edition without video", "error", "error", false, ChannelType::Dev, {}, "", false, 1, 1, {}, 0, "", 1},
+        {"success", K::SignVideo, "success", "ok", true, C::Belvane_Mi, {}, "", false, {}, 1, 1, {}, 0, "", 1, {0, 1}},
+        {"error", K::LuckyVideo, "error", "ok", true, C::Belvane_Mi, {}, "", false, {}, 1, 0, kError, 0, "视频出错", 0, {2}},
+        {"close early", K::FreeGun, "close-early", "ok", true, C::Belvane_Mi, {}, "", false, {}, 1, 0, kError, 0,
+         "视频出错", 0, {4}},
+        {"load error", K::FreeUpGun, "success", "error", false, C::Belvane_Mi, {}, "", false, {}, 1, 0, kError, 0,
+         "视频出错", 0, {6}},
+        {"never answers", K::Offline, "none", "ok", true, C::Belvane_Mi, {}, "", false, {}, 10.5, 0, {}, 1, "", 0, {8}},
+        {"load never answers", K::SpeedUp, "success", "none", false, C::Belvane_Mi, {}, "", false, {}, 10.5, 0, {}, 1,
+         "", 0, {10}},
+        {"success after the watchdog", K::GunUnlock, "success@12", "ok", true, C::Belvane_Mi, {}, "", false, {}, 12.5, 1,
+         {}, 1, "", 1, {12, 13}},
+        {"not ready", K::Supply, "success", "ok", false, C::Belvane_Uc, {}, "sdk_not_init_success", false, {}, 1, 0,
+         {VideoResult::IsNotReady}, 0, "视频未就绪", 0, {14}},
+        {"placeholder error", K::LevelUp, "success", "ok", false, C::Belvane_Meizu, {}, "", false, {}, 1, 0, kError, 0,
+         "视频出错", 0, {16}},
+        {"not supported", K::Challenge, "success", "ok", false, C::Belvane_Mi, Seam{VideoResult::NotSupport, -1}, "",
+         false, {}, 1, 0, {VideoResult::NotSupport}, 0, "不支持", 0, {18}},
+        {"frequency 0", K::ExchangeGold, "success", "ok", false, C::Belvane_Mi, Seam{VideoResult::Frequency, 0}, "",
+         false, {}, 1, 0, {VideoResult::Frequency}, 0, "次数已用完", 0, {20}},
+        {"frequency 30", K::ReviveVideo, "success", "ok", false, C::Belvane_Mi, Seam{VideoResult::Frequency, 30}, "",
+         false, {}, 1, 0, {VideoResult::Frequency}, 0, "请30秒后再试", 0, {22}},
+        {"ads off", K::StageReward, "error", "error", false, C::Belvane_Mi, {}, "", true, {}, 1, 1, {}, 0, "", 1, {24, 25}},
+        {"edition without video", K::ChallengeReward, "error", "error", false, C::Dev, {}, "", false, {}, 1, 1, {}, 0, "",
+         1, {26, 27}},
+        {"edition that never answers", K::PopAd, "success", "ok", false, C::Belvane_Vivo, {}, "", false, {}, 10.5, 0, {},
+         1, "", 0, {}},
+        {"second request while one is pending", K::ChallengeReviveVideo, "success@1", "ok", true, C::Belvane_Mi, {}, "",
+         false, K::LuckyVideo, 1.5, 1, {}, 0, "", 1, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        LoadSwitchFile(row.adsOff ? R"({"disableAd": true})" : "{}");
+        ASSERT_EQ(DynConfig::IsAdEnable(), !row.adsOff);
         sdk->ResetForTests();
         sdk->SetPictureMode(0);
         sdk->Script(row.play, row.load);
@@ -192,22 +250,24 @@ TEST_F(VideoFlowTest, EachAdPathEndsWithItsCallbacksToastOverlayAndVolume)
                     result(seam.result);
                 });
         }
-        DynConfig::ResetForTests();
-        if (row.adsOff) {
-            const nlohmann::ordered_json off = {{"disableAd", true}};
-            DynConfig::Apply(&off);
-        }
         if (row.preload) {
             AdTools::Preload();
             DialogWorld::Frames(3);
         }
+        const std::vector<int> watchLogsBefore = WatchLogKinds();
+        SdkCallRecorder::StartCollecting();
+        dialogstest::LogCapture log;
         watched = 0;
-        Outcome o;
-        Start(o);
+        Outcome o, second;
+        Start(o, row.kind);
         DialogWorld::Frames(3);
-        if (row.canClick > 0) {
+        if (row.canClick > 0 || row.second) {
             EXPECT_TRUE(OverlayUp()) << "the overlay covers the wait";
             EXPECT_FLOAT_EQ(Master(), -80.0f) << "muted while the video runs";
+        }
+        if (row.second) {
+            Start(second, *row.second);
+            EXPECT_EQ(second.errors, kError) << "refused at once";
         }
         std::string toast;
         for (int i = 0; i < static_cast<int>(row.seconds * 60); ++i) {
@@ -217,12 +277,29 @@ TEST_F(VideoFlowTest, EachAdPathEndsWithItsCallbacksToastOverlayAndVolume)
         EXPECT_EQ(o.done, row.done);
         EXPECT_EQ(o.errors, row.errors);
         EXPECT_EQ(o.canClick, row.canClick);
+        EXPECT_EQ(second.done + second.canClick, 0);
+        EXPECT_EQ(log.Count("already pending"), row.second ? 1 : 0);
         EXPECT_EQ(toast, row.toast);
         EXPECT_FALSE(OverlayUp());
         EXPECT_FLOAT_EQ(Master(), 0.0f);
         EXPECT_EQ(watched, row.watched);
         EXPECT_FALSE(video->IsRequestPending());
         EXPECT_FALSE(video->WatchdogTimer());
+
+        std::vector<int> um;
+        for (const auto& call : SdkCallRecorder::CollectedOf("UMManager.OnEvent")) um.push_back(call.index);
+        EXPECT_EQ(um, row.um);
+        const std::string position = R"({"ad_type":"1","ad_position":")" + std::to_string(static_cast<int>(row.kind)) + "\"}";
+        std::vector<std::string> published = {"ad_click_game " + position};
+        if (row.watched) published.push_back("ad_click_reward " + position);
+        std::vector<std::string> sent;
+        for (const auto& call : SdkCallRecorder::CollectedOf("BelvaneManager.SendEvent2")) {
+            sent.push_back(call.name + " " + call.json);
+        }
+        EXPECT_EQ(sent, published);
+        std::vector<int> watchLogs = watchLogsBefore;
+        if (row.watched) watchLogs.push_back(static_cast<int>(row.kind));
+        EXPECT_EQ(WatchLogKinds(), watchLogs) << "one watch row per successful video at the peer";
         DialogWorld::Frames(70);  // the toast's second runs out
     }
 }
