@@ -13,6 +13,8 @@
 #include "engine/bridge/DesktopMiCaller.h"
 #include "engine/data/Clock.h"
 #include "engine/data/DateTime.h"
+#include "engine/data/NumberText.h"
+#include "framework/DateTimeUtil.h"
 #include "engine/data/TimeSpan.h"
 #include "engine/settings/Settings.h"
 #include "framework/EventName.h"
@@ -420,6 +422,80 @@ TEST_F(VideoFlowTest, ForcedPlayCountsDeclinesAndForcedPlaysPerDay)
     DialogWorld::Frames(10);
 }
 
+TEST_F(VideoFlowTest, AForcedPlayCountsOnlyWhenCountedBeforeItsVideoStarts)
+{
+    PlayerKVProxy& kv = *GameDB::Instance().PlayerKVProxy;
+    struct Row {
+        const char* name;
+        bool countFirst;
+        int forced;
+    };
+    const Row rows[] = {{"counted, then played", true, 1}, {"played, then counted", false, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        kv.Set("DNWVC", "");  // a first run again
+        video->Uninit();
+        video->Init();
+        sdk->Script("success", "ok");
+        for (int i = 0; i < 3; ++i) video->AddDidNotWatchCnt();
+        ASSERT_TRUE(video->IsNeedForceWatch());
+        Outcome o;
+        if (row.countFirst) video->ForceWatchOnce();
+        Start(o);
+        if (!row.countFirst) video->ForceWatchOnce();  // the video has already ended the run of declines
+        DialogWorld::Frames(10);
+        EXPECT_EQ(o.done, 1);
+        EXPECT_EQ(video->ForceWatchVideoCnt(), row.forced);
+        EXPECT_EQ(kv.Get("FWVC"), std::to_string(row.forced));
+        EXPECT_EQ(video->DidNotWatchVideoCnt(), 0);
+    }
+}
+
+TEST_F(VideoFlowTest, TheDailyForcedCapHoldsUntilAStartUpOnALaterDay)
+{
+    PlayerKVProxy& kv = *GameDB::Instance().PlayerKVProxy;
+    auto declineThrice = [&] {
+        for (int i = 0; i < 3; ++i) video->AddDidNotWatchCnt();
+    };
+    // A forced play on the day of the declines leaves the declines' time as it was.
+    declineThrice();
+    const std::string declinedAt = kv.Get("DNWVT");
+    engine::Clock::SetFixedUtcNow(LocalNoon(2026, 3, 10) + 3600LL * 10000000LL);
+    video->ForceWatchOnce();
+    EXPECT_EQ(kv.Get("DNWVC"), "0");
+    EXPECT_EQ(kv.Get("DNWVT"), declinedAt);
+
+    // Declines of yesterday still force today's first offer when no start-up came between; that
+    // forced play stamps the declined count with today.
+    declineThrice();
+    engine::Clock::SetFixedUtcNow(LocalNoon(2026, 3, 11));
+    ASSERT_TRUE(video->IsNeedForceWatch());
+    video->ForceWatchOnce();
+    EXPECT_EQ(kv.Get("DNWVT"), engine::DoubleToString(DateTimeUtil::GetTimeNow()));
+    EXPECT_EQ(video->ForceWatchVideoCnt(), 2);
+    declineThrice();
+    video->ForceWatchOnce();
+    ASSERT_EQ(video->ForceWatchVideoCnt(), 3);
+
+    // The cap is the forced count of the last start-up: a new day alone does not lift it.
+    engine::Clock::SetFixedUtcNow(LocalNoon(2026, 3, 12));
+    declineThrice();
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), 3) << "the declines start again from 0 on the new day";
+    EXPECT_FALSE(video->IsNeedForceWatch());
+    video->Uninit();
+    video->Init();
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), 3) << "declined today: kept";
+    EXPECT_EQ(video->ForceWatchVideoCnt(), 0);
+    EXPECT_TRUE(video->IsNeedForceWatch());
+
+    // A start-up on the same day keeps both counts.
+    video->ForceWatchOnce();
+    video->Uninit();
+    video->Init();
+    EXPECT_EQ(video->ForceWatchVideoCnt(), 1);
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), 0);
+}
+
 TEST_F(VideoFlowTest, BelowTheStartLevelOrWithTheRemoteSwitchOffNothingIsForced)
 {
     record->CharLevel = 2;
@@ -435,6 +511,16 @@ TEST_F(VideoFlowTest, BelowTheStartLevelOrWithTheRemoteSwitchOffNothingIsForced)
     EXPECT_FALSE(video->IsNeedForceWatch());
     video->ForceWatchOnce();
     EXPECT_EQ(video->ForceWatchVideoCnt(), 0);
+
+    // Below the start level a video leaves the declined count alone.
+    record->CharLevel = 2;
+    sdk->Script("success", "ok");
+    Outcome o;
+    Start(o);
+    DialogWorld::Frames(10);
+    EXPECT_EQ(o.done, 1);
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), 4);
+    EXPECT_EQ(GameDB::Instance().PlayerKVProxy->Get("DNWVC"), "4");
 }
 
 TEST_F(VideoFlowTest, BannersKeepTheirStateOnlyWhileAdsAreOn)
