@@ -24,7 +24,10 @@
 #include "framework/ui/windows/SloadingWin.h"
 #include "framework/ui/windows/ToastBhvr.h"
 #include "framework/ui/windows/ToastWin.h"
+#include "sdk/AdEnable.h"
 #include "sdk/AdTools.h"
+#include "sdk/adapters/CSJManager.h"
+#include "engine/ui/Image.h"
 #include "sdk/SdkCallRecorder.h"
 #include "sdk/SdkManager.h"
 #include "sdk/adapters/AdCallbacks.h"
@@ -551,6 +554,38 @@ TEST_F(VideoFlowTest, BannersKeepTheirStateOnlyWhileAdsAreOn)
     EXPECT_EQ(result, VideoResult::Success);
     AdTools::Preload();
     EXPECT_EQ(sdk->CallNames(), std::vector<std::string>{"Load"});
+
+    // The ad mark follows the switch each time its view opens.
+    engine::GameObject* mark = engine::GameObject::Create("VideoIcon");
+    mark->SetActive(false);
+    auto* image = mark->AddComponent<engine::Image>();
+    mark->AddComponent<AdEnable>()->Image = engine::Ref<engine::Image>(image);
+    mark->SetActive(true);
+    EXPECT_FALSE(image->enabled()) << "ads are off";
+    DynConfig::ResetForTests();
+    EXPECT_FALSE(image->enabled()) << "only when the view opens again";
+    mark->SetActive(false);
+    mark->SetActive(true);
+    EXPECT_TRUE(image->enabled());
+
+    // Only the editions with a banner adapter hand the kind on; every edition keeps the state.
+    struct Edition {
+        ChannelType channel;
+        EBannerType atAdapter;
+    };
+    for (const Edition& e : {Edition{ChannelType::RaveloTT, EBannerType::Shop},
+                             Edition{ChannelType::RaveloGDT, EBannerType::Shop},
+                             Edition{ChannelType::Belvane_Mi, EBannerType::Any}, Edition{ChannelType::Dev, EBannerType::Any}}) {
+        SCOPED_TRACE(static_cast<int>(e.channel));
+        ClientConfig::Channel = e.channel;
+        AdTools::ResetForTests();
+        CSJManager::_currentBannerType = EBannerType::Any;
+        AdTools::ShowBanner(EBannerType::Shop);
+        EXPECT_EQ(CSJManager::_currentBannerType, e.atAdapter);
+        EXPECT_TRUE(AdTools::_isBannerShow);
+        EXPECT_EQ(AdTools::_savedShowedBannerType, EBannerType::Shop);
+    }
+    CSJManager::_currentBannerType = EBannerType::Any;
 }
 
 TEST_F(VideoFlowTest, TheSdkManagerStartsTheEditionAndPreloadsHalfASecondLater)
@@ -604,6 +639,7 @@ TEST_F(VideoFlowTest, TheSdkManagerStartsTheEditionAndPreloadsHalfASecondLater)
 #include "sdk/video/PlayerPopAdsProxy.h"
 
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -670,6 +706,16 @@ TEST_F(MultiplierTest, TheFirstDrawOfAKindIsTenAndLaterDrawsFollowTheWeights)
     GameDB::Instance().PlayerKVProxy->Set("SMTN", "1");
     EXPECT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::StageReward), 4u);
     EXPECT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::ChallengeReward), 10u) << "each kind has its key";
+
+    // Each row owns a range as wide as its weight, in table order; a row of weight 0 never wins.
+    AppConst::MulitipleRewardProbaility = {{3, 1}, {4, 0}, {5, 2}, {9, 1}};
+    std::map<uint32_t, int> drawn;
+    for (int i = 0; i < 4000; ++i) ++drawn[MultipleRollingBtn::GetRandomMultipleNum(EVideoType::StageReward)];
+    EXPECT_EQ(drawn.count(4), 0u);
+    EXPECT_EQ(drawn.size(), 3u);
+    EXPECT_NEAR(drawn[3], 1000, 150);
+    EXPECT_NEAR(drawn[5], 2000, 150);
+    EXPECT_NEAR(drawn[9], 1000, 150);
     AppConst::MulitipleRewardProbaility = {};
     EXPECT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::StageReward), 3u);
     AppConst::MulitipleRewardProbaility = {{7, 0}, {8, 0}};
