@@ -876,6 +876,69 @@ TEST_F(PopAdsTest, AMergeThatOpenedAnotherPopUpPassesItsTurnAndAutoMergeIsNotCou
     EXPECT_EQ(pops->Counts()[1], 15u);
 }
 
+TEST_F(PopAdsTest, EachSlotOpensAVideoAtEveryMultipleOfItsThreshold)
+{
+    struct Row {
+        const char* event;
+        engine::Args args;
+        size_t slot;
+        uint32_t threshold;
+    };
+    const Row rows[] = {
+        {EventName::EVENT_STAGE_SUCCESS_WITH_SINGLE_REWARD, {}, 0, 2},
+        {EventName::EVENT_MIX_GUN, {uint32_t(3), false}, 1, 15},
+        {EventName::EVENT_GIVEUP_UPGRADE, {}, 2, 2},
+        {EventName::EVENT_GET_TASK_REWARD, {}, 3, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.event);
+        pops->Uninit();
+        Local().PopAdsRefreshTime = 0;  // the last reset was long ago: start-up zeroes everything
+        pops->Init();
+        ASSERT_EQ(pops->Counts(), (std::vector<uint32_t>{0, 0, 0, 0}));
+        watched = 0;
+        std::vector<uint32_t> openedAt;
+        for (uint32_t n = 1; n <= 2 * row.threshold + 1; ++n) {
+            const uint32_t before = Local().DailyPopAdsNum;
+            Raise(row.event, row.args);
+            if (Local().DailyPopAdsNum != before) openedAt.push_back(n);
+        }
+        EXPECT_EQ(openedAt, (std::vector<uint32_t>{row.threshold, 2 * row.threshold}));
+        EXPECT_EQ(watched, 2);
+        std::vector<uint32_t> counts = {0, 0, 0, 0};
+        counts[row.slot] = 2 * row.threshold + 1;
+        EXPECT_EQ(pops->Counts(), counts) << "the counts go on after a video opens";
+    }
+}
+
+TEST_F(PopAdsTest, TheFirstMidnightAfterStartUpResetsTheCountsOnce)
+{
+    constexpr int64_t kEightHours = 8LL * 3600 * 10000000LL;
+    engine::Clock::SetFixedUtcNow(engine::DateTime(2026, 3, 10, 23, 59, 50).Ticks() - kEightHours);
+    pops->Uninit();
+    pops->Init();  // same day as the last reset: the midnight is 11 s away
+    Raise(EventName::EVENT_GET_TASK_REWARD);
+    Raise(EventName::EVENT_GET_TASK_REWARD);
+    Raise(EventName::EVENT_GET_TASK_REWARD);
+    ASSERT_EQ(pops->Counts()[3], 3u);
+    ASSERT_EQ(Local().DailyPopAdsNum, 1u);
+
+    engine::Clock::SetFixedUtcNow(engine::DateTime(2026, 3, 11, 0, 0, 1).Ticks() - kEightHours);
+    DialogWorld::Frames(1, 5.0);
+    EXPECT_EQ(pops->Counts()[3], 3u) << "not before its time";
+    DialogWorld::Frames(1, 7.0);
+    EXPECT_EQ(pops->Counts(), (std::vector<uint32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(Local().DailyPopAdsNum, 0u);
+    EXPECT_EQ(Local().PopAdsRefreshTime, DateTimeUtil::GetUnixTimestampByDateTime(engine::DateTime::Now()));
+    EXPECT_EQ(std::string(Local().PopAdsSystemCountList), "0|0|0|0");
+
+    // The timer is not armed again: the next midnight passes without a reset.
+    Raise(EventName::EVENT_GET_TASK_REWARD);
+    engine::Clock::SetFixedUtcNow(engine::DateTime(2026, 3, 12, 0, 0, 5).Ticks() - kEightHours);
+    DialogWorld::Frames(1, 86410.0);
+    EXPECT_EQ(pops->Counts()[3], 1u);
+}
+
 TEST_F(PopAdsTest, TheSwitchOffCountsNothingAndANewDayStartsFromZero)
 {
     AppConst::IsOpenPopAds = false;
