@@ -13,6 +13,7 @@
 #include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/data/Clock.h"
 #include "engine/data/DateTime.h"
 #include "engine/data/TimeSpan.h"
@@ -168,6 +169,7 @@ TEST(AnalysisRecords, ItemListsAndTheBaseRecordWithoutAPlayer)
 }
 
 using sdktest::StoredLog;
+using sdktest::PeerFixture;
 
 class ServerLogsTest : public ::testing::Test, public sdktest::PeerFixture {
 protected:
@@ -295,6 +297,36 @@ TEST_F(ServerLogsTest, TheFlushSumsPurchasesMergesAndOutputEveryFiveMinutes)
     EXPECT_EQ(kv.Get("ABC"), "");
     EXPECT_EQ(kv.Get("AGO"), "0");
 
+}
+
+TEST_F(ServerLogsTest, HallEntryReportsTheDayAndFlushesEveryFiveMinutesOfGameTime)
+{
+    Login();
+    SdkCallRecorder::StartCollecting();
+    Fennick::ResetForTests();
+    struct MaxDelta {
+        float saved = engine::Time::maximumDeltaTime();
+        ~MaxDelta() { engine::Time::SetMaximumDeltaTime(saved); }
+    } restore;
+    engine::Time::SetMaximumDeltaTime(0.5f);  // half-second frames keep five minutes short
+    auto gameSeconds = [](double s) {
+        for (int i = 0; i < static_cast<int>(s * 2.0 + 0.5); ++i) engine::Runtime::Frame(0.5);
+    };
+    EventManger::Instance().Trigger(EventName::EVENT_GAME_PREV_ENTER_HALL);
+    EXPECT_EQ(Types(Logs()), std::vector<std::string>{"Module:dayLogin|"}) << "no flush: the period began at start-up";
+    EventManger::Instance().Trigger(EventName::EVENT_MIX_GUN, {3u, false});
+
+    AdvanceSeconds(300);  // the wall clock of the flush check; the timers run on game time
+    gameSeconds(20.0);
+    EXPECT_EQ(Last(), R"(gt_time {"user_lev":6,"gametime":20})");
+    gameSeconds(279.0);
+    EXPECT_EQ(Logs().size(), 1u);
+    gameSeconds(1.5);
+    const auto logs = Logs();
+    ASSERT_EQ(Types(logs), (std::vector<std::string>{"Module:compose|", "Module:dayLogin|"}));
+    EXPECT_EQ(Of(logs, "Module:compose|")["count"], "3:1|");
+    SdkCallRecorder::StopCollecting();
+    Fennick::ResetForTests();
 }
 
 TEST_F(ServerLogsTest, TheDailyLoginGoesOutOncePerCalendarDay)
