@@ -328,6 +328,33 @@ TEST_F(VideoFlowTest, ASuccessAfterTheWatchdogStillRewardsAndReportsTheWatch)
     EXPECT_FALSE(OverlayUp());
 }
 
+TEST_F(VideoFlowTest, ALateAnswerLeavesTheNewerRequestItsOverlayWatchdogAndSound)
+{
+    std::vector<AdTools::ResultCallback> answers;
+    AdTools::SetVideoSeamForTests(
+        [&answers](EVideoType, AdTools::ResultCallback result, AdTools::ParamCallback) { answers.push_back(result); });
+    Outcome first, second;
+    Start(first);
+    Seconds(10.2);
+    ASSERT_EQ(first.canClick, 1);
+    ASSERT_FALSE(video->IsRequestPending()) << "the watchdog ended the wait";
+    Start(second, EVideoType::LuckyVideo);
+    DialogWorld::Frames(3);
+    ASSERT_EQ(answers.size(), 2u);
+    answers[0](VideoResult::Success);
+    EXPECT_EQ(first.done, 1);
+    EXPECT_EQ(watched, 1);
+    EXPECT_TRUE(OverlayUp());
+    EXPECT_FLOAT_EQ(Master(), -80.0f);
+    EXPECT_TRUE(video->IsRequestPending());
+    ASSERT_TRUE(video->WatchdogTimer());
+    Seconds(10.2);
+    EXPECT_EQ(second.canClick, 1) << "the newer request's watchdog still runs";
+    EXPECT_FALSE(OverlayUp());
+    EXPECT_FLOAT_EQ(Master(), 0.0f);
+    EXPECT_FALSE(video->IsRequestPending());
+}
+
 TEST_F(VideoFlowTest, ASecondRequestWhileOneIsPendingIsRefusedWithoutAToast)
 {
     sdk->Script("success@1", "ok");
