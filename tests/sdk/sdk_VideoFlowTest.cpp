@@ -309,6 +309,18 @@ TEST_F(AdPathTest, EachAdPathEndsWithItsCallbacksToastOverlayVolumeAndReports)
     }
 }
 
+TEST_F(AdPathTest, AForcedPlayIsReportedOnceWhenCounted)
+{
+    for (int i = 0; i < 3; ++i) video->AddDidNotWatchCnt();
+    video->ForceWatchOnce();
+    nettest::WaitForNextWallSecond();  // a second report would otherwise be stored as the first
+    video->ForceWatchOnce();           // the run of declines is over: not due, not counted, not reported
+    const auto logs = Logs();
+    ASSERT_EQ(Types(logs), std::vector<std::string>{"Module:video|action:forceplay|"});
+    EXPECT_EQ(Of(logs, "Module:video|action:forceplay|")["level"], 5);
+    EXPECT_EQ(video->ForceWatchVideoCnt(), 1);
+}
+
 TEST_F(VideoFlowTest, ASuccessAfterTheWatchdogStillRewardsAndReportsTheWatch)
 {
     sdk->Script("success@12", "ok");
