@@ -206,9 +206,14 @@ void PlayerVideoProxy::ShowVideo(EVideoType type, Action cb, ErrorAction errorCb
 void PlayerVideoProxy::OnResult(EVideoType type, VideoResult r, int param, const Action& cb, const ErrorAction& errorCb,
                                 bool isShowErrWin, uint64_t request)
 {
-    if (request == mRequestId) mRequestPending = false;
-    StopWatchdog();
-    SetMaster(false);
+    // A late answer of a request the watchdog already gave up on still rewards, but the overlay,
+    // the watchdog and the sound now belong to the newer request.
+    const bool current = request == mRequestId;
+    if (current) {
+        mRequestPending = false;
+        StopWatchdog();
+        SetMaster(false);
+    }
     switch (r) {
     case VideoResult::Success: {
         EventManger::Instance().Trigger(EventName::EVENT_WATCH_VIDEO);
@@ -242,7 +247,7 @@ void PlayerVideoProxy::OnResult(EVideoType type, VideoResult r, int param, const
         if (errorCb) errorCb(r);
         break;
     }
-    HideOverlay();
+    if (current) HideOverlay();
 }
 
 void PlayerVideoProxy::AddDidNotWatchCnt()

@@ -13,6 +13,7 @@
 #include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/data/Clock.h"
 #include "engine/data/DateTime.h"
 #include "engine/data/TimeSpan.h"
@@ -28,7 +29,7 @@
 #include "sdk/analytics/GameStatistics.h"
 #include "sdk/analytics/PlayerAnalysisProxy.h"
 #include "sdk/analytics/SystemInfo.h"
-#include "tests/net/NetTestEnv.h"
+#include "tests/sdk/SdkPeer.h"
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -167,24 +168,10 @@ TEST(AnalysisRecords, ItemListsAndTheBaseRecordWithoutAPlayer)
     SystemInfo::SetHeadless(-1);
 }
 
-/// The session link of a logged-in client.
-struct Link : NetLoginLink {
-    std::string token;
-    std::string SessionToken() const override { return token; }
-    bool HasServerData() const override { return true; }
-    bool IsServerCmdNotOK() const override { return false; }
-    bool IsSeverLoadedInResourceLoaded() const override { return false; }
-    bool IsHigherThanClient() const override { return false; }
-    void LoadServerDataInBackground() override {}
-};
+using sdktest::StoredLog;
+using sdktest::PeerFixture;
 
-/// One stored log: its type and its data.
-struct StoredLog {
-    std::string type;
-    Json data;
-};
-
-class ServerLogsTest : public ::testing::Test, public nettest::NetFixtureBase {
+class ServerLogsTest : public ::testing::Test, public sdktest::PeerFixture {
 protected:
     void SetUp() override
     {
@@ -197,10 +184,8 @@ protected:
         const int64_t local = engine::Clock::SystemUtcNowTicks() + 8 * kHour;
         mOffsetTicks = 8 * kHour + (10 * kHour - local % (24 * kHour));
         engine::Clock::SetFixedLocalOffset(engine::TimeSpan::FromTicks(mOffsetTicks));
-        SetUpNetWithDatabase();
+        StartPeerOnFile();
         ASSERT_TRUE(peer) << startError;
-        NetSender::LoginState = NetSender::SenderLoginState::NotLogin;
-        NetSender::SetLoginLink(&link);
         record = std::make_shared<PlayerSimpleData>();
         record->Uid = 10001;
         record->Gem = 42;
@@ -216,80 +201,10 @@ protected:
     {
         GameDB::Instance().Uninit();
         ClientDataManager::Instance().Reset();
-        NetSender::SetLoginLink(nullptr);
-        NetSender::LoginState = NetSender::SenderLoginState::NotLogin;
-        TearDownNet();
+        StopPeer();
         EventManger::Instance().Uninit();
         engine::Runtime::Reset();
         engine::Clock::ResetToSystem();
-    }
-    void SetUpNetWithDatabase()
-    {
-        // The peer as the shared fixture starts it, but on a database file these tests can read.
-        SetUpNet(false);
-        dbFile = (dataDir / "peer.db").string();
-        server::GameServer::Options options;
-        options.signKey = nettest::kTestKey;
-        options.dbPath = dbFile;
-        options.threads = 4;
-        peer = std::make_unique<server::GameServer>();
-        if (!peer->Start(options)) {
-            startError = peer->LastError();
-            peer.reset();
-            return;
-        }
-        engine::Settings::Global().Set("ServerURL_Dis_Belvane", peer->ApiUrl());
-        engine::Settings::Global().Set("ConfigURLRoot_Dis_Belvane", peer->ConfigRootUrl());
-    }
-    void Login()
-    {
-        Json reply;
-        bool done = false;
-        NetSender::SendToServer(
-            NetSender::OpName::LOGIN, [&](const Json& r) { reply = r, done = true; },
-            [&](const std::string& e) { ADD_FAILURE() << e, done = true; });
-        ASSERT_TRUE(nettest::PumpUntil([&] { return done; }));
-        ASSERT_EQ(NetSender::CodeText(reply), "200");
-        NetSender::LoginState = NetSender::SenderLoginState::LoginSuccess;
-        link.token = reply["data"].value("token", "");
-    }
-    std::vector<StoredLog> Logs()
-    {
-        nettest::Drain();
-        std::vector<StoredLog> out;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(dbFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << "cannot open the peer's database";
-            sqlite3_close(db);
-            return out;
-        }
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT log_type, data FROM logs ORDER BY id", -1, &stmt, nullptr);
-        while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-            StoredLog log;
-            log.type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-            log.data = Json::parse(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
-            out.push_back(std::move(log));
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        return out;
-    }
-    /// The stored types, sorted: requests run on several worker threads, so arrival order varies.
-    static std::vector<std::string> Types(const std::vector<StoredLog>& logs)
-    {
-        std::vector<std::string> types;
-        for (const auto& l : logs) types.push_back(l.type);
-        std::sort(types.begin(), types.end());
-        return types;
-    }
-    static Json Of(const std::vector<StoredLog>& logs, const std::string& type)
-    {
-        for (const auto& l : logs) {
-            if (l.type == type) return l.data;
-        }
-        ADD_FAILURE() << "no log " << type;
-        return Json::object();
     }
     void AdvanceSeconds(int s)
     {
@@ -298,9 +213,6 @@ protected:
     }
 
     int64_t mOffsetTicks = 0;
-
-    Link link;
-    std::string dbFile;
     std::shared_ptr<PlayerSimpleData> record;
     std::shared_ptr<PlayerAnalysisProxy> analysis;
 };
@@ -385,6 +297,36 @@ TEST_F(ServerLogsTest, TheFlushSumsPurchasesMergesAndOutputEveryFiveMinutes)
     EXPECT_EQ(kv.Get("ABC"), "");
     EXPECT_EQ(kv.Get("AGO"), "0");
 
+}
+
+TEST_F(ServerLogsTest, HallEntryReportsTheDayAndFlushesEveryFiveMinutesOfGameTime)
+{
+    Login();
+    SdkCallRecorder::StartCollecting();
+    Fennick::ResetForTests();
+    struct MaxDelta {
+        float saved = engine::Time::maximumDeltaTime();
+        ~MaxDelta() { engine::Time::SetMaximumDeltaTime(saved); }
+    } restore;
+    engine::Time::SetMaximumDeltaTime(0.5f);  // half-second frames keep five minutes short
+    auto gameSeconds = [](double s) {
+        for (int i = 0; i < static_cast<int>(s * 2.0 + 0.5); ++i) engine::Runtime::Frame(0.5);
+    };
+    EventManger::Instance().Trigger(EventName::EVENT_GAME_PREV_ENTER_HALL);
+    EXPECT_EQ(Types(Logs()), std::vector<std::string>{"Module:dayLogin|"}) << "no flush: the period began at start-up";
+    EventManger::Instance().Trigger(EventName::EVENT_MIX_GUN, {3u, false});
+
+    AdvanceSeconds(300);  // the wall clock of the flush check; the timers run on game time
+    gameSeconds(20.0);
+    EXPECT_EQ(Last(), R"(gt_time {"user_lev":6,"gametime":20})");
+    gameSeconds(279.0);
+    EXPECT_EQ(Logs().size(), 1u);
+    gameSeconds(1.5);
+    const auto logs = Logs();
+    ASSERT_EQ(Types(logs), (std::vector<std::string>{"Module:compose|", "Module:dayLogin|"}));
+    EXPECT_EQ(Of(logs, "Module:compose|")["count"], "3:1|");
+    SdkCallRecorder::StopCollecting();
+    Fennick::ResetForTests();
 }
 
 TEST_F(ServerLogsTest, TheDailyLoginGoesOutOncePerCalendarDay)

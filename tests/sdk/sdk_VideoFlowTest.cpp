@@ -13,6 +13,8 @@
 #include "engine/bridge/DesktopMiCaller.h"
 #include "engine/data/Clock.h"
 #include "engine/data/DateTime.h"
+#include "engine/data/NumberText.h"
+#include "framework/DateTimeUtil.h"
 #include "engine/data/TimeSpan.h"
 #include "engine/settings/Settings.h"
 #include "framework/EventName.h"
@@ -22,13 +24,17 @@
 #include "framework/ui/windows/SloadingWin.h"
 #include "framework/ui/windows/ToastBhvr.h"
 #include "framework/ui/windows/ToastWin.h"
+#include "sdk/AdEnable.h"
 #include "sdk/AdTools.h"
+#include "sdk/adapters/CSJManager.h"
+#include "engine/ui/Image.h"
 #include "sdk/SdkCallRecorder.h"
 #include "sdk/SdkManager.h"
 #include "sdk/adapters/AdCallbacks.h"
 #include "sdk/mi/MiManager.h"
 #include "sdk/video/PlayerVideoProxy.h"
 #include "tests/framework/dialogs_World.h"
+#include "tests/sdk/SdkPeer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -59,7 +65,7 @@ protected:
     void SetUp() override
     {
         engine::Clock::SetFixedLocalOffset(engine::TimeSpan::FromHours(8));
-        engine::Clock::SetFixedUtcNow(LocalNoon(2026, 3, 10));
+        if (!realUtc) engine::Clock::SetFixedUtcNow(LocalNoon(2026, 3, 10));
         world = std::make_unique<DialogWorld>();
         ASSERT_TRUE(world->ready);
         world->texts["KEY_TIPS_2"] = "不支持";
@@ -128,9 +134,50 @@ protected:
     std::shared_ptr<PlayerVideoProxy> video;
     std::shared_ptr<DesktopMiCaller> sdk;
     int watched = 0;
+    bool realUtc = false;  // the peer checks signed request times against its real clock
 };
 
-TEST_F(VideoFlowTest, EachAdPathEndsWithItsCallbacksToastOverlayAndVolume)
+/// The flow against the game-server peer: the watch log is read back from its table and the
+/// remote switches come from the switch file it serves.
+class AdPathTest : public VideoFlowTest, public sdktest::PeerFixture {
+protected:
+    void SetUp() override
+    {
+        realUtc = true;
+        StartPeerOnFile();
+        ASSERT_TRUE(peer) << startError;
+        VideoFlowTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(Login());
+    }
+    void TearDown() override
+    {
+        VideoFlowTest::TearDown();
+        StopPeer();
+    }
+    /// Serves the switch file and lets DynConfig fetch and apply it, as at start-up.
+    void LoadSwitchFile(const std::string& text)
+    {
+        peer->SetSwitchesText(text);
+        DynConfig::ResetForTests();
+        ClientConfig::Channel = ChannelType::Belvane_Mi;
+        DynConfig::TryLoad();
+        for (int i = 0; i < 6; ++i) nettest::Drain();
+    }
+    /// The kinds of the stored watch logs.
+    std::vector<int> WatchLogKinds()
+    {
+        std::vector<int> kinds;
+        for (const sdktest::StoredLog& log : Logs()) {
+            if (log.type != "Module:video|action:watch|") continue;
+            kinds.push_back(log.data.value("type", -1));
+            EXPECT_EQ(log.data.value("version", ""), DynConfig::GetPlatformVersion());
+        }
+        return kinds;
+    }
+};
+
+TEST_F(AdPathTest, EachAdPathEndsWithItsCallbacksToastOverlayVolumeAndReports)
 {
     struct Seam {
         VideoResult result;
@@ -138,44 +185,60 @@ TEST_F(VideoFlowTest, EachAdPathEndsWithItsCallbacksToastOverlayAndVolume)
     };
     struct Row {
         const char* name;
+        EVideoType kind;
         const char* play;
         const char* load;
         bool preload;
         ChannelType channel;
         std::optional<Seam> seam;
         const char* placeholderText;
-        bool adsOff;
+        bool adsOff;                      // through the served switch file
+        std::optional<EVideoType> second;  // asked for two frames after the first
         double seconds;
         int done;
         std::vector<VideoResult> errors;
         int canClick;
         const char* toast;
         int watched;
+        std::vector<int> um;
     };
+    using K = EVideoType;
+    using C = ChannelType;
+    const std::vector<VideoResult> kError = {VideoResult::Error};
     const Row rows[] = {
-        {"success", "success", "ok", true, ChannelType::Belvane_Mi, {}, "", false, 1, 1, {}, 0, "", 1},
-        {"error", "error", "ok", true, ChannelType::Belvane_Mi, {}, "", false, 1, 0, {VideoResult::Error}, 0, "视频出错", 0},
-        {"close early", "close-early", "ok", true, ChannelType::Belvane_Mi, {}, "", false, 1, 0, {VideoResult::Error}, 0,
-         "视频出错", 0},
-        {"load error", "success", "error", false, ChannelType::Belvane_Mi, {}, "", false, 1, 0, {VideoResult::Error}, 0,
-         "视频出错", 0},
-        {"never answers", "none", "ok", true, ChannelType::Belvane_Mi, {}, "", false, 10.5, 0, {}, 1, "", 0},
-        {"load never answers", "success", "none", false, ChannelType::Belvane_Mi, {}, "", false, 10.5, 0, {}, 1, "", 0},
-        {"not ready", "success", "ok", false, ChannelType::Belvane_Uc, {}, "sdk_not_init_success", false, 1, 0,
-         {VideoResult::IsNotReady}, 0, "视频未就绪", 0},
-        {"placeholder error", "success", "ok", false, ChannelType::Belvane_Meizu, {}, "", false, 1, 0,
-         {VideoResult::Error}, 0, "视频出错", 0},
-        {"not supported", "success", "ok", false, ChannelType::Belvane_Mi, Seam{VideoResult::NotSupport, -1}, "", false,
-         1, 0, {VideoResult::NotSupport}, 0, "不支持", 0},
-        {"frequency 0", "success", "ok", false, ChannelType::Belvane_Mi, Seam{VideoResult::Frequency, 0}, "", false, 1,
-         0, {VideoResult::Frequency}, 0, "次数已用完", 0},
-        {"frequency 30", "success", "ok", false, ChannelType::Belvane_Mi, Seam{VideoResult::Frequency, 30}, "", false,
-         1, 0, {VideoResult::Frequency}, 0, "请30秒后再试", 0},
-        {"ads off", "error", "error", false, ChannelType::Belvane_Mi, {}, "", true, 1, 1, {}, 0, "", 1},
-        {"edition without video", "error", "error", false, ChannelType::Dev, {}, "", false, 1, 1, {}, 0, "", 1},
+        {"success", K::SignVideo, "success", "ok", true, C::Belvane_Mi, {}, "", false, {}, 1, 1, {}, 0, "", 1, {0, 1}},
+        {"error", K::LuckyVideo, "error", "ok", true, C::Belvane_Mi, {}, "", false, {}, 1, 0, kError, 0, "视频出错", 0, {2}},
+        {"close early", K::FreeGun, "close-early", "ok", true, C::Belvane_Mi, {}, "", false, {}, 1, 0, kError, 0,
+         "视频出错", 0, {4}},
+        {"load error", K::FreeUpGun, "success", "error", false, C::Belvane_Mi, {}, "", false, {}, 1, 0, kError, 0,
+         "视频出错", 0, {6}},
+        {"never answers", K::Offline, "none", "ok", true, C::Belvane_Mi, {}, "", false, {}, 10.5, 0, {}, 1, "", 0, {8}},
+        {"load never answers", K::SpeedUp, "success", "none", false, C::Belvane_Mi, {}, "", false, {}, 10.5, 0, {}, 1,
+         "", 0, {10}},
+        {"success after the watchdog", K::GunUnlock, "success@12", "ok", true, C::Belvane_Mi, {}, "", false, {}, 12.5, 1,
+         {}, 1, "", 1, {12, 13}},
+        {"not ready", K::Supply, "success", "ok", false, C::Belvane_Uc, {}, "sdk_not_init_success", false, {}, 1, 0,
+         {VideoResult::IsNotReady}, 0, "视频未就绪", 0, {14}},
+        {"placeholder error", K::LevelUp, "success", "ok", false, C::Belvane_Meizu, {}, "", false, {}, 1, 0, kError, 0,
+         "视频出错", 0, {16}},
+        {"not supported", K::Challenge, "success", "ok", false, C::Belvane_Mi, Seam{VideoResult::NotSupport, -1}, "",
+         false, {}, 1, 0, {VideoResult::NotSupport}, 0, "不支持", 0, {18}},
+        {"frequency 0", K::ExchangeGold, "success", "ok", false, C::Belvane_Mi, Seam{VideoResult::Frequency, 0}, "",
+         false, {}, 1, 0, {VideoResult::Frequency}, 0, "次数已用完", 0, {20}},
+        {"frequency 30", K::ReviveVideo, "success", "ok", false, C::Belvane_Mi, Seam{VideoResult::Frequency, 30}, "",
+         false, {}, 1, 0, {VideoResult::Frequency}, 0, "请30秒后再试", 0, {22}},
+        {"ads off", K::StageReward, "error", "error", false, C::Belvane_Mi, {}, "", true, {}, 1, 1, {}, 0, "", 1, {24, 25}},
+        {"edition without video", K::ChallengeReward, "error", "error", false, C::Dev, {}, "", false, {}, 1, 1, {}, 0, "",
+         1, {26, 27}},
+        {"edition that never answers", K::PopAd, "success", "ok", false, C::Belvane_Vivo, {}, "", false, {}, 10.5, 0, {},
+         1, "", 0, {}},
+        {"second request while one is pending", K::ChallengeReviveVideo, "success@1", "ok", true, C::Belvane_Mi, {}, "",
+         false, K::LuckyVideo, 1.5, 1, {}, 0, "", 1, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        LoadSwitchFile(row.adsOff ? R"({"disableAd": true})" : "{}");
+        ASSERT_EQ(DynConfig::IsAdEnable(), !row.adsOff);
         sdk->ResetForTests();
         sdk->SetPictureMode(0);
         sdk->Script(row.play, row.load);
@@ -192,22 +255,24 @@ TEST_F(VideoFlowTest, EachAdPathEndsWithItsCallbacksToastOverlayAndVolume)
                     result(seam.result);
                 });
         }
-        DynConfig::ResetForTests();
-        if (row.adsOff) {
-            const nlohmann::ordered_json off = {{"disableAd", true}};
-            DynConfig::Apply(&off);
-        }
         if (row.preload) {
             AdTools::Preload();
             DialogWorld::Frames(3);
         }
+        const std::vector<int> watchLogsBefore = WatchLogKinds();
+        SdkCallRecorder::StartCollecting();
+        dialogstest::LogCapture log;
         watched = 0;
-        Outcome o;
-        Start(o);
+        Outcome o, second;
+        Start(o, row.kind);
         DialogWorld::Frames(3);
-        if (row.canClick > 0) {
+        if (row.canClick > 0 || row.second) {
             EXPECT_TRUE(OverlayUp()) << "the overlay covers the wait";
             EXPECT_FLOAT_EQ(Master(), -80.0f) << "muted while the video runs";
+        }
+        if (row.second) {
+            Start(second, *row.second);
+            EXPECT_EQ(second.errors, kError) << "refused at once";
         }
         std::string toast;
         for (int i = 0; i < static_cast<int>(row.seconds * 60); ++i) {
@@ -217,14 +282,43 @@ TEST_F(VideoFlowTest, EachAdPathEndsWithItsCallbacksToastOverlayAndVolume)
         EXPECT_EQ(o.done, row.done);
         EXPECT_EQ(o.errors, row.errors);
         EXPECT_EQ(o.canClick, row.canClick);
+        EXPECT_EQ(second.done + second.canClick, 0);
+        EXPECT_EQ(log.Count("already pending"), row.second ? 1 : 0);
         EXPECT_EQ(toast, row.toast);
         EXPECT_FALSE(OverlayUp());
         EXPECT_FLOAT_EQ(Master(), 0.0f);
         EXPECT_EQ(watched, row.watched);
         EXPECT_FALSE(video->IsRequestPending());
         EXPECT_FALSE(video->WatchdogTimer());
+
+        std::vector<int> um;
+        for (const auto& call : SdkCallRecorder::CollectedOf("UMManager.OnEvent")) um.push_back(call.index);
+        EXPECT_EQ(um, row.um);
+        const std::string position = R"({"ad_type":"1","ad_position":")" + std::to_string(static_cast<int>(row.kind)) + "\"}";
+        std::vector<std::string> published = {"ad_click_game " + position};
+        if (row.watched) published.push_back("ad_click_reward " + position);
+        std::vector<std::string> sent;
+        for (const auto& call : SdkCallRecorder::CollectedOf("BelvaneManager.SendEvent2")) {
+            sent.push_back(call.name + " " + call.json);
+        }
+        EXPECT_EQ(sent, published);
+        std::vector<int> watchLogs = watchLogsBefore;
+        if (row.watched) watchLogs.push_back(static_cast<int>(row.kind));
+        EXPECT_EQ(WatchLogKinds(), watchLogs) << "one watch row per successful video at the peer";
         DialogWorld::Frames(70);  // the toast's second runs out
     }
+}
+
+TEST_F(AdPathTest, AForcedPlayIsReportedOnceWhenCounted)
+{
+    for (int i = 0; i < 3; ++i) video->AddDidNotWatchCnt();
+    video->ForceWatchOnce();
+    nettest::WaitForNextWallSecond();  // a second report would otherwise be stored as the first
+    video->ForceWatchOnce();           // the run of declines is over: not due, not counted, not reported
+    const auto logs = Logs();
+    ASSERT_EQ(Types(logs), std::vector<std::string>{"Module:video|action:forceplay|"});
+    EXPECT_EQ(Of(logs, "Module:video|action:forceplay|")["level"], 5);
+    EXPECT_EQ(video->ForceWatchVideoCnt(), 1);
 }
 
 TEST_F(VideoFlowTest, ASuccessAfterTheWatchdogStillRewardsAndReportsTheWatch)
@@ -244,6 +338,33 @@ TEST_F(VideoFlowTest, ASuccessAfterTheWatchdogStillRewardsAndReportsTheWatch)
     EXPECT_EQ(watched, 1);
     EXPECT_EQ(o.canClick, 1) << "the can-click action ran once";
     EXPECT_FALSE(OverlayUp());
+}
+
+TEST_F(VideoFlowTest, ALateAnswerLeavesTheNewerRequestItsOverlayWatchdogAndSound)
+{
+    std::vector<AdTools::ResultCallback> answers;
+    AdTools::SetVideoSeamForTests(
+        [&answers](EVideoType, AdTools::ResultCallback result, AdTools::ParamCallback) { answers.push_back(result); });
+    Outcome first, second;
+    Start(first);
+    Seconds(10.2);
+    ASSERT_EQ(first.canClick, 1);
+    ASSERT_FALSE(video->IsRequestPending()) << "the watchdog ended the wait";
+    Start(second, EVideoType::LuckyVideo);
+    DialogWorld::Frames(3);
+    ASSERT_EQ(answers.size(), 2u);
+    answers[0](VideoResult::Success);
+    EXPECT_EQ(first.done, 1);
+    EXPECT_EQ(watched, 1);
+    EXPECT_TRUE(OverlayUp());
+    EXPECT_FLOAT_EQ(Master(), -80.0f);
+    EXPECT_TRUE(video->IsRequestPending());
+    ASSERT_TRUE(video->WatchdogTimer());
+    Seconds(10.2);
+    EXPECT_EQ(second.canClick, 1) << "the newer request's watchdog still runs";
+    EXPECT_FALSE(OverlayUp());
+    EXPECT_FLOAT_EQ(Master(), 0.0f);
+    EXPECT_FALSE(video->IsRequestPending());
 }
 
 TEST_F(VideoFlowTest, ASecondRequestWhileOneIsPendingIsRefusedWithoutAToast)
@@ -343,6 +464,80 @@ TEST_F(VideoFlowTest, ForcedPlayCountsDeclinesAndForcedPlaysPerDay)
     DialogWorld::Frames(10);
 }
 
+TEST_F(VideoFlowTest, AForcedPlayCountsOnlyWhenCountedBeforeItsVideoStarts)
+{
+    PlayerKVProxy& kv = *GameDB::Instance().PlayerKVProxy;
+    struct Row {
+        const char* name;
+        bool countFirst;
+        int forced;
+    };
+    const Row rows[] = {{"counted, then played", true, 1}, {"played, then counted", false, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        kv.Set("DNWVC", "");  // a first run again
+        video->Uninit();
+        video->Init();
+        sdk->Script("success", "ok");
+        for (int i = 0; i < 3; ++i) video->AddDidNotWatchCnt();
+        ASSERT_TRUE(video->IsNeedForceWatch());
+        Outcome o;
+        if (row.countFirst) video->ForceWatchOnce();
+        Start(o);
+        if (!row.countFirst) video->ForceWatchOnce();  // the video has already ended the run of declines
+        DialogWorld::Frames(10);
+        EXPECT_EQ(o.done, 1);
+        EXPECT_EQ(video->ForceWatchVideoCnt(), row.forced);
+        EXPECT_EQ(kv.Get("FWVC"), std::to_string(row.forced));
+        EXPECT_EQ(video->DidNotWatchVideoCnt(), 0);
+    }
+}
+
+TEST_F(VideoFlowTest, TheDailyForcedCapHoldsUntilAStartUpOnALaterDay)
+{
+    PlayerKVProxy& kv = *GameDB::Instance().PlayerKVProxy;
+    auto declineThrice = [&] {
+        for (int i = 0; i < 3; ++i) video->AddDidNotWatchCnt();
+    };
+    // A forced play on the day of the declines leaves the declines' time as it was.
+    declineThrice();
+    const std::string declinedAt = kv.Get("DNWVT");
+    engine::Clock::SetFixedUtcNow(LocalNoon(2026, 3, 10) + 3600LL * 10000000LL);
+    video->ForceWatchOnce();
+    EXPECT_EQ(kv.Get("DNWVC"), "0");
+    EXPECT_EQ(kv.Get("DNWVT"), declinedAt);
+
+    // Declines of yesterday still force today's first offer when no start-up came between; that
+    // forced play stamps the declined count with today.
+    declineThrice();
+    engine::Clock::SetFixedUtcNow(LocalNoon(2026, 3, 11));
+    ASSERT_TRUE(video->IsNeedForceWatch());
+    video->ForceWatchOnce();
+    EXPECT_EQ(kv.Get("DNWVT"), engine::DoubleToString(DateTimeUtil::GetTimeNow()));
+    EXPECT_EQ(video->ForceWatchVideoCnt(), 2);
+    declineThrice();
+    video->ForceWatchOnce();
+    ASSERT_EQ(video->ForceWatchVideoCnt(), 3);
+
+    // The cap is the forced count of the last start-up: a new day alone does not lift it.
+    engine::Clock::SetFixedUtcNow(LocalNoon(2026, 3, 12));
+    declineThrice();
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), 3) << "the declines start again from 0 on the new day";
+    EXPECT_FALSE(video->IsNeedForceWatch());
+    video->Uninit();
+    video->Init();
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), 3) << "declined today: kept";
+    EXPECT_EQ(video->ForceWatchVideoCnt(), 0);
+    EXPECT_TRUE(video->IsNeedForceWatch());
+
+    // A start-up on the same day keeps both counts.
+    video->ForceWatchOnce();
+    video->Uninit();
+    video->Init();
+    EXPECT_EQ(video->ForceWatchVideoCnt(), 1);
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), 0);
+}
+
 TEST_F(VideoFlowTest, BelowTheStartLevelOrWithTheRemoteSwitchOffNothingIsForced)
 {
     record->CharLevel = 2;
@@ -358,6 +553,16 @@ TEST_F(VideoFlowTest, BelowTheStartLevelOrWithTheRemoteSwitchOffNothingIsForced)
     EXPECT_FALSE(video->IsNeedForceWatch());
     video->ForceWatchOnce();
     EXPECT_EQ(video->ForceWatchVideoCnt(), 0);
+
+    // Below the start level a video leaves the declined count alone.
+    record->CharLevel = 2;
+    sdk->Script("success", "ok");
+    Outcome o;
+    Start(o);
+    DialogWorld::Frames(10);
+    EXPECT_EQ(o.done, 1);
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), 4);
+    EXPECT_EQ(GameDB::Instance().PlayerKVProxy->Get("DNWVC"), "4");
 }
 
 TEST_F(VideoFlowTest, BannersKeepTheirStateOnlyWhileAdsAreOn)
@@ -388,6 +593,38 @@ TEST_F(VideoFlowTest, BannersKeepTheirStateOnlyWhileAdsAreOn)
     EXPECT_EQ(result, VideoResult::Success);
     AdTools::Preload();
     EXPECT_EQ(sdk->CallNames(), std::vector<std::string>{"Load"});
+
+    // The ad mark follows the switch each time its view opens.
+    engine::GameObject* mark = engine::GameObject::Create("VideoIcon");
+    mark->SetActive(false);
+    auto* image = mark->AddComponent<engine::Image>();
+    mark->AddComponent<AdEnable>()->Image = engine::Ref<engine::Image>(image);
+    mark->SetActive(true);
+    EXPECT_FALSE(image->enabled()) << "ads are off";
+    DynConfig::ResetForTests();
+    EXPECT_FALSE(image->enabled()) << "only when the view opens again";
+    mark->SetActive(false);
+    mark->SetActive(true);
+    EXPECT_TRUE(image->enabled());
+
+    // Only the editions with a banner adapter hand the kind on; every edition keeps the state.
+    struct Edition {
+        ChannelType channel;
+        EBannerType atAdapter;
+    };
+    for (const Edition& e : {Edition{ChannelType::RaveloTT, EBannerType::Shop},
+                             Edition{ChannelType::RaveloGDT, EBannerType::Shop},
+                             Edition{ChannelType::Belvane_Mi, EBannerType::Any}, Edition{ChannelType::Dev, EBannerType::Any}}) {
+        SCOPED_TRACE(static_cast<int>(e.channel));
+        ClientConfig::Channel = e.channel;
+        AdTools::ResetForTests();
+        CSJManager::_currentBannerType = EBannerType::Any;
+        AdTools::ShowBanner(EBannerType::Shop);
+        EXPECT_EQ(CSJManager::_currentBannerType, e.atAdapter);
+        EXPECT_TRUE(AdTools::_isBannerShow);
+        EXPECT_EQ(AdTools::_savedShowedBannerType, EBannerType::Shop);
+    }
+    CSJManager::_currentBannerType = EBannerType::Any;
 }
 
 TEST_F(VideoFlowTest, TheSdkManagerStartsTheEditionAndPreloadsHalfASecondLater)
@@ -441,6 +678,7 @@ TEST_F(VideoFlowTest, TheSdkManagerStartsTheEditionAndPreloadsHalfASecondLater)
 #include "sdk/video/PlayerPopAdsProxy.h"
 
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -507,6 +745,16 @@ TEST_F(MultiplierTest, TheFirstDrawOfAKindIsTenAndLaterDrawsFollowTheWeights)
     GameDB::Instance().PlayerKVProxy->Set("SMTN", "1");
     EXPECT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::StageReward), 4u);
     EXPECT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::ChallengeReward), 10u) << "each kind has its key";
+
+    // Each row owns a range as wide as its weight, in table order; a row of weight 0 never wins.
+    AppConst::MulitipleRewardProbaility = {{3, 1}, {4, 0}, {5, 2}, {9, 1}};
+    std::map<uint32_t, int> drawn;
+    for (int i = 0; i < 4000; ++i) ++drawn[MultipleRollingBtn::GetRandomMultipleNum(EVideoType::StageReward)];
+    EXPECT_EQ(drawn.count(4), 0u);
+    EXPECT_EQ(drawn.size(), 3u);
+    EXPECT_NEAR(drawn[3], 1000, 150);
+    EXPECT_NEAR(drawn[5], 2000, 150);
+    EXPECT_NEAR(drawn[9], 1000, 150);
     AppConst::MulitipleRewardProbaility = {};
     EXPECT_EQ(MultipleRollingBtn::GetRandomMultipleNum(EVideoType::StageReward), 3u);
     AppConst::MulitipleRewardProbaility = {{7, 0}, {8, 0}};
@@ -665,6 +913,69 @@ TEST_F(PopAdsTest, AMergeThatOpenedAnotherPopUpPassesItsTurnAndAutoMergeIsNotCou
     record->SupplyAutoMixSecond = 30.0;
     Raise(EventName::EVENT_MIX_GUN, {uint32_t(4), false});
     EXPECT_EQ(pops->Counts()[1], 15u);
+}
+
+TEST_F(PopAdsTest, EachSlotOpensAVideoAtEveryMultipleOfItsThreshold)
+{
+    struct Row {
+        const char* event;
+        engine::Args args;
+        size_t slot;
+        uint32_t threshold;
+    };
+    const Row rows[] = {
+        {EventName::EVENT_STAGE_SUCCESS_WITH_SINGLE_REWARD, {}, 0, 2},
+        {EventName::EVENT_MIX_GUN, {uint32_t(3), false}, 1, 15},
+        {EventName::EVENT_GIVEUP_UPGRADE, {}, 2, 2},
+        {EventName::EVENT_GET_TASK_REWARD, {}, 3, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.event);
+        pops->Uninit();
+        Local().PopAdsRefreshTime = 0;  // the last reset was long ago: start-up zeroes everything
+        pops->Init();
+        ASSERT_EQ(pops->Counts(), (std::vector<uint32_t>{0, 0, 0, 0}));
+        watched = 0;
+        std::vector<uint32_t> openedAt;
+        for (uint32_t n = 1; n <= 2 * row.threshold + 1; ++n) {
+            const uint32_t before = Local().DailyPopAdsNum;
+            Raise(row.event, row.args);
+            if (Local().DailyPopAdsNum != before) openedAt.push_back(n);
+        }
+        EXPECT_EQ(openedAt, (std::vector<uint32_t>{row.threshold, 2 * row.threshold}));
+        EXPECT_EQ(watched, 2);
+        std::vector<uint32_t> counts = {0, 0, 0, 0};
+        counts[row.slot] = 2 * row.threshold + 1;
+        EXPECT_EQ(pops->Counts(), counts) << "the counts go on after a video opens";
+    }
+}
+
+TEST_F(PopAdsTest, TheFirstMidnightAfterStartUpResetsTheCountsOnce)
+{
+    constexpr int64_t kEightHours = 8LL * 3600 * 10000000LL;
+    engine::Clock::SetFixedUtcNow(engine::DateTime(2026, 3, 10, 23, 59, 50).Ticks() - kEightHours);
+    pops->Uninit();
+    pops->Init();  // same day as the last reset: the midnight is 11 s away
+    Raise(EventName::EVENT_GET_TASK_REWARD);
+    Raise(EventName::EVENT_GET_TASK_REWARD);
+    Raise(EventName::EVENT_GET_TASK_REWARD);
+    ASSERT_EQ(pops->Counts()[3], 3u);
+    ASSERT_EQ(Local().DailyPopAdsNum, 1u);
+
+    engine::Clock::SetFixedUtcNow(engine::DateTime(2026, 3, 11, 0, 0, 1).Ticks() - kEightHours);
+    DialogWorld::Frames(1, 5.0);
+    EXPECT_EQ(pops->Counts()[3], 3u) << "not before its time";
+    DialogWorld::Frames(1, 7.0);
+    EXPECT_EQ(pops->Counts(), (std::vector<uint32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(Local().DailyPopAdsNum, 0u);
+    EXPECT_EQ(Local().PopAdsRefreshTime, DateTimeUtil::GetUnixTimestampByDateTime(engine::DateTime::Now()));
+    EXPECT_EQ(std::string(Local().PopAdsSystemCountList), "0|0|0|0");
+
+    // The timer is not armed again: the next midnight passes without a reset.
+    Raise(EventName::EVENT_GET_TASK_REWARD);
+    engine::Clock::SetFixedUtcNow(engine::DateTime(2026, 3, 12, 0, 0, 5).Ticks() - kEightHours);
+    DialogWorld::Frames(1, 86410.0);
+    EXPECT_EQ(pops->Counts()[3], 1u);
 }
 
 TEST_F(PopAdsTest, TheSwitchOffCountsNothingAndANewDayStartsFromZero)
