@@ -1,9 +1,7 @@
 // The hall economy per frame: twelve producing slots on the headless host, every tick credited to
-// the wallet as the hall's board does. The top bar's rate, read when the bag changes rather than
-// every frame, is measured on its own.
-//
-// To add the other running parts of the hall economy (a supply, a speed-up, a privilege), start
-// them in HallEconomy::StartNeighbours below.
+// the wallet as the hall's board does, with a supply offer flying, the five-fold output and a
+// speed-up running and an output privilege bought. The top bar's rate, read when the bag changes
+// rather than every frame, is measured on its own.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +13,10 @@
 
 #include "collection/CollectionModule.h"
 #include "collection/PlayerMixProxy.h"
+#include "collection/PlayerPrivilegeProxy.h"
+#include "collection/PlayerSpeedUpProxy.h"
+#include "collection/PlayerSupplyProxy.h"
+#include "data/config/AppConst.h"
 #include "data/config/GameConfigManager.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/ClientLocalDataManager.h"
@@ -38,6 +40,12 @@ public:
     {
         engine::Runtime::Reset();
         EventManger::Instance().Uninit();
+        // The offer comes at once and stays up for the whole run.
+        mSupplyWait[0] = AppConst::SupplyIntervalMin;
+        mSupplyWait[1] = AppConst::SupplyIntervalMax;
+        mSupplyWait[2] = AppConst::SupplyDuration;
+        AppConst::SupplyIntervalMin = AppConst::SupplyIntervalMax = 0.5f;
+        AppConst::SupplyDuration = 1.0e9f;
         Log::SetSink([](LogType, const std::string&, const engine::Object*) {});
         mDir = std::filesystem::temp_directory_path() / ("econ_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(mDir);
@@ -66,11 +74,13 @@ public:
         GameDB::Instance().Init();
         EventManger::Instance().Trigger(EventName::EVENT_GAME_ENTER_HALL);
         // The board credits every tick while the hall is shown.
-        EventManger::Instance().Register(EventName::EVENT_ROLE_OUTPUT, EventFunc::Keyed(this, 0, [](const engine::Args& a) {
+        EventManger::Instance().Register(EventName::EVENT_ROLE_OUTPUT, EventFunc::Keyed(this, 0, [this](const engine::Args& a) {
+                                             ++mTicks;
                                              GameDB::Instance().PlayerBaseProxy->AddGold(engine::ArgDecimal(a, 1), false);
                                          }));
         StartNeighbours();
         for (int i = 0; i < 120; ++i) mHost->Step();  // past the first ticks of every slot
+        mTicks = 0;
     }
 
     ~HallEconomy()
@@ -83,13 +93,36 @@ public:
         mHost.reset();
         engine::Runtime::Reset();
         engine::Settings::Global().Unset("StorageKey");
+        AppConst::SupplyIntervalMin = mSupplyWait[0];
+        AppConst::SupplyIntervalMax = mSupplyWait[1];
+        AppConst::SupplyDuration = mSupplyWait[2];
         Log::SetSink(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(mDir, ec);
     }
 
-    /// One frame of the hall: the slots' timers and ticks, each tick credited.
-    void Frame() { mHost->Step(); }
+    /// One frame of the hall: the slots' timers and ticks, each tick credited. Every ten seconds
+    /// of game time the boosts are topped up, so a long run never sees them end.
+    void Frame()
+    {
+        mHost->Step();
+        if (++mFrames % 600 == 0) {
+            PlayerSimpleData& rec = *ClientDataManager::Instance().SimpleData;
+            rec.SpeedUpRemainingSecond = static_cast<double>(AppConst::SpeedUpMaxTime);
+            rec.SupplyOutputSecond = static_cast<double>(AppConst::SupplyOutputDuration);
+        }
+    }
+
+    /// The supply offer is flying, the output boost, the speed-up and the privilege's bonus are on.
+    bool NeighboursRunning() const
+    {
+        GameDB& db = GameDB::Instance();
+        return db.PlayerSupplyProxy->IsCanShowSupply() && db.PlayerSupplyProxy->IsInSupplyOutput(0.0) &&
+               db.PlayerSpeedUpProxy->IsInSpeedUp(2.5) && db.PlayerPrivilegeProxy->CurOutputUpValue() > 0.0f;
+    }
+
+    /// Slot ticks per second of game time so far (twelve slots sped up: 4.8).
+    double TicksPerSecond() const { return mFrames > 0 ? static_cast<double>(mTicks) * 60.0 / static_cast<double>(mFrames) : 0.0; }
 
     int ProducingSlots() const
     {
@@ -117,23 +150,47 @@ private:
         level.id = 1;
         level.nextLevelExp = engine::Decimal(1000000);
         level.posCnt = 12;
+        level.privilegeLevel = {101};
         levels->Add("1", level);
         GameConfigManager::Instance().CfgPlayerLevel = levels;
+        auto privileges = std::make_shared<Configs::CfgPrivilege>();
+        Configs::PrivilegeData rung;
+        rung.id = 101;
+        rung.privilegeType = 1;
+        rung.currencyTpye = 0;
+        rung.expenses = engine::Decimal(1000);
+        rung.proportion = 0.2f;
+        privileges->Add("101", rung);
+        GameConfigManager::Instance().CfgPrivilege = privileges;
     }
 
-    /// The supply, the speed-up and the privilege running in the hall.
-    void StartNeighbours() {}
+    /// The supply, the speed-up and the privilege running in the hall: the output privilege
+    /// bought, the speed-up stock full, a five-fold output boost taken; the offer flies once its
+    /// short wait has passed.
+    void StartNeighbours()
+    {
+        GameDB& db = GameDB::Instance();
+        db.PlayerPrivilegeProxy->BuyPrivilege(101);
+        db.PlayerSpeedUpProxy->HandlePushTime(10, true, false);
+        db.PlayerSupplyProxy->SupplyOutput();
+    }
 
     std::filesystem::path mDir;
     std::unique_ptr<engine::HeadlessHost> mHost;
+    float mSupplyWait[3] = {};
+    long long mFrames = 0;
+    long long mTicks = 0;
 };
 
 void BM_HallEconomyFrame(benchmark::State& state)
 {
     HallEconomy hall;
     if (hall.ProducingSlots() != 12) state.SkipWithError("not every slot produces");
+    if (!hall.NeighboursRunning()) state.SkipWithError("the supply, speed-up or privilege is not running");
     for (auto _ : state) hall.Frame();
     state.counters["slots"] = hall.ProducingSlots();
+    state.counters["boosts"] = hall.NeighboursRunning() ? 1 : 0;
+    state.counters["ticks/s"] = hall.TicksPerSecond();
 }
 BENCHMARK(BM_HallEconomyFrame)->Unit(benchmark::kMicrosecond);
 
