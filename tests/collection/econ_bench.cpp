@@ -1,6 +1,7 @@
 // The hall economy per frame: twelve producing slots on the headless host, every tick credited to
-// the wallet as the hall's board does, with a supply offer flying, the five-fold output and a
-// speed-up running and an output privilege bought. The top bar's rate, read when the bag changes
+// the wallet as the hall's board does, with supply offers coming one after the other on the hall's
+// flying box, the five-fold output and a speed-up running on the boost strip, and an output
+// privilege bought. The top bar's rate, read when the bag changes
 // rather than every frame, is measured on its own.
 
 #include <benchmark/benchmark.h>
@@ -8,14 +9,17 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "collection/CollectionModule.h"
+#include "collection/HallAdditionView.h"
 #include "collection/PlayerMixProxy.h"
 #include "collection/PlayerPrivilegeProxy.h"
 #include "collection/PlayerSpeedUpProxy.h"
 #include "collection/PlayerSupplyProxy.h"
+#include "collection/SupplyFlyBox.h"
 #include "data/config/AppConst.h"
 #include "data/config/GameConfigManager.h"
 #include "data/player/ClientDataManager.h"
@@ -24,13 +28,19 @@
 #include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/DateTime.h"
 #include "engine/platform/HeadlessHost.h"
+#include "engine/resources/Instantiate.h"
+#include "engine/resources/ResourceFolder.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 #include "engine/settings/Settings.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "framework/Log.h"
+#include "framework/startup/StartupTypes.h"
 
 namespace {
 
@@ -40,12 +50,10 @@ public:
     {
         engine::Runtime::Reset();
         EventManger::Instance().Uninit();
-        // The offer comes at once and stays up for the whole run.
+        // Offers follow each other half a second apart, so nearly every frame has one flying.
         mSupplyWait[0] = AppConst::SupplyIntervalMin;
         mSupplyWait[1] = AppConst::SupplyIntervalMax;
-        mSupplyWait[2] = AppConst::SupplyDuration;
         AppConst::SupplyIntervalMin = AppConst::SupplyIntervalMax = 0.5f;
-        AppConst::SupplyDuration = 1.0e9f;
         Log::SetSink([](LogType, const std::string&, const engine::Object*) {});
         mDir = std::filesystem::temp_directory_path() / ("econ_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(mDir);
@@ -79,12 +87,15 @@ public:
                                              GameDB::Instance().PlayerBaseProxy->AddGold(engine::ArgDecimal(a, 1), false);
                                          }));
         StartNeighbours();
+        ShowWidgets();
         for (int i = 0; i < 120; ++i) mHost->Step();  // past the first ticks of every slot
         mTicks = 0;
     }
 
     ~HallEconomy()
     {
+        for (engine::GameObject* object : mWidgets) engine::Object::DestroyImmediate(object);
+        engine::Resources::ClearCache();
         GameDB::Instance().Uninit();
         ClientDataManager::Instance().Reset();
         ClientLocalDataManager::Instance().LocalData.reset();
@@ -95,7 +106,6 @@ public:
         engine::Settings::Global().Unset("StorageKey");
         AppConst::SupplyIntervalMin = mSupplyWait[0];
         AppConst::SupplyIntervalMax = mSupplyWait[1];
-        AppConst::SupplyDuration = mSupplyWait[2];
         Log::SetSink(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(mDir, ec);
@@ -117,7 +127,7 @@ public:
     bool NeighboursRunning() const
     {
         GameDB& db = GameDB::Instance();
-        return db.PlayerSupplyProxy->IsCanShowSupply() && db.PlayerSupplyProxy->IsInSupplyOutput(0.0) &&
+        return mBox && mStrip && mBox->gameObject()->activeSelf() && db.PlayerSupplyProxy->IsCanShowSupply() && db.PlayerSupplyProxy->IsInSupplyOutput(0.0) &&
                db.PlayerSpeedUpProxy->IsInSpeedUp(2.5) && db.PlayerPrivilegeProxy->CurOutputUpValue() > 0.0f;
     }
 
@@ -164,9 +174,37 @@ private:
         GameConfigManager::Instance().CfgPrivilege = privileges;
     }
 
+    /// The hall's flying supply box and boost strip, from their shipped templates.
+    void ShowWidgets()
+    {
+        RegisterStartupTypes();
+        RegisterCollectionTypes();
+        engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
+        engine::Resources::ClearCache();
+        if (auto* box = Make<SupplyFlyBox>("Builds/Hall/SupplyFlyBox")) {
+            box->Initialize();
+            box->Show();
+            mBox = box;
+        }
+        if (auto* strip = Make<HallAdditionView>("Builds/Hall/HallAdditionView")) {
+            strip->Show();
+            mStrip = strip;
+        }
+    }
+
+    template <class T>
+    T* Make(const char* path)
+    {
+        auto tpl = engine::Resources::Load<engine::Template>(path);
+        if (!tpl) return nullptr;
+        engine::GameObject* object = engine::Instantiate(*tpl);
+        mWidgets.push_back(object);
+        return object->GetComponent<T>();
+    }
+
     /// The supply, the speed-up and the privilege running in the hall: the output privilege
-    /// bought, the speed-up stock full, a five-fold output boost taken; the offer flies once its
-    /// short wait has passed.
+    /// bought, the speed-up stock full, a five-fold output boost taken; the first offer flies
+    /// once its half-second wait has passed.
     void StartNeighbours()
     {
         GameDB& db = GameDB::Instance();
@@ -177,7 +215,10 @@ private:
 
     std::filesystem::path mDir;
     std::unique_ptr<engine::HeadlessHost> mHost;
-    float mSupplyWait[3] = {};
+    float mSupplyWait[2] = {};
+    std::vector<engine::GameObject*> mWidgets;
+    SupplyFlyBox* mBox = nullptr;
+    HallAdditionView* mStrip = nullptr;
     long long mFrames = 0;
     long long mTicks = 0;
 };
