@@ -5,6 +5,8 @@
 #include "collection/PlayerMixProxy.h"
 #include "data/player/GameDB.h"
 #include "framework/WaitingSeams.h"
+#include "sdk/analytics/Fennick.h"
+#include "sdk/analytics/PlayerAnalysisProxy.h"
 
 namespace {
 
@@ -65,6 +67,10 @@ void HallHooks::ClosedOffline(const engine::Decimal& reward, const engine::Decim
     GameDB& db = GameDB::Instance();
     if (db.PlayerBaseProxy) db.PlayerBaseProxy->AddGold(reward, false);
     if (db.PlayerMixProxy) db.PlayerMixProxy->GetOffline();
+    // The pop-up reports its pay-out when it grants it.
+    if (auto analysis = PlayerAnalysisProxy::Get()) analysis->AnalysisOfflineReward(reward);
+    Fennick::TriggerGetCoins(Fennick::CoinType::Gold, reward.ToDouble(), Fennick::AddCoinMethod::Offline,
+                             db.PlayerBaseProxy ? db.PlayerBaseProxy->RealGold().ToDouble() : 0.0);
 }
 
 void HallHooks::ShowLevelUp()

@@ -10,12 +10,29 @@
 #include "framework/CastUtil.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
+#include "sdk/analytics/Fennick.h"
+#include "sdk/analytics/PlayerAnalysisProxy.h"
 
 namespace {
 
 std::shared_ptr<PlayerKVProxy> KV()
 {
     return GameDB::HasInstance() ? GameDB::Instance().PlayerKVProxy : nullptr;
+}
+
+/// The member name of a first-run or challenge guide step, as the publisher events name it.
+const char* NormalStepName(int step)
+{
+    static const char* const kNames[] = {"None", "ToStage", "ClickCallGun", "MixSameGun", "ToChallenge", "Finish"};
+    return step >= 0 && step <= 5 ? kNames[step] : "";
+}
+
+/// The member name of an attachment guide step.
+const char* MountingsStepName(int step)
+{
+    static const char* const kNames[] = {"None", "ClickSwitchGun", "ClickSwitchEquipPendant", "ClickFirstPendant",
+                                         "ClickEquip", "Finish"};
+    return step >= 0 && step <= 5 ? kNames[step] : "";
 }
 
 }  // namespace
@@ -69,10 +86,14 @@ void PlayerGuideProxy::PlayerDoGuideStep(GuideType type, int step)
 {
     if (!IsCurrentStep(type, step)) return;
     IsInGuide = false;
+    if (auto analysis = PlayerAnalysisProxy::Get()) analysis->AnalysisTutorialStep(static_cast<int>(type), step);
     if (type == GuideType::Mountings) {
-        SetCurMountingsGuideStep(CurMountingsGuideStep() + 1);
+        const int done = CurMountingsGuideStep();
+        Fennick::TriggerGuide("2", done, MountingsStepName(done));
+        SetCurMountingsGuideStep(done + 1);
     } else if (type == GuideType::Normal && mData) {
         const int done = CurNormalGuideStep();
+        Fennick::TriggerGuide("1", done, NormalStepName(done));
         SetCurNormalGuideStep(done + 1);
         if (done == static_cast<int>(NormalGuideStep::MixSameGun)) {
             EventManger::Instance().Trigger(EventName::EVENT_INIT_GUIDE_FINISH);

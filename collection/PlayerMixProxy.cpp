@@ -25,6 +25,8 @@
 #include "framework/GameEvent.h"
 #include "framework/Log.h"
 #include "framework/TimerManager.h"
+#include "sdk/analytics/Fennick.h"
+#include "sdk/analytics/PlayerAnalysisProxy.h"
 
 using engine::Decimal;
 
@@ -266,7 +268,13 @@ void PlayerMixProxy::MixSameGun(int index1, int index2, const std::function<void
     Raise(EventName::EVENT_GUN_DATE_CHANGE);
     Raise(EventName::EVENT_MIX_GUN, {engine::Value(newLevel), engine::Value(windowFlag)});
     if (callback) callback();
-    // waiting seam: Fennick.TriggerSynthesis (publisher analytics of the merge)
+    // The task book counts a merge on EVENT_MIX_GUN, raised above, so the lifetime count includes this one.
+    uint32_t mergesIntoLevel = 0;
+    if (auto task = GameDB::Instance().PlayerTaskProxy) {
+        if (const uint32_t* count = OrderedDictionaryFind(task->TotalMixGunDic(), newLevel)) mergesIntoLevel = *count;
+    }
+    Fennick::TriggerSynthesis(static_cast<int>(newLevel), static_cast<int>(mergesIntoLevel),
+                              static_cast<int>(mData->CharLevel));
     TryPopCacheGun();
 }
 
@@ -581,7 +589,10 @@ void PlayerMixProxy::OnApplicationResume(const engine::Args&)
         const Decimal value = GetOfflineRewardValue();
         if (auto base = GameDB::Instance().PlayerBaseProxy) base->AddGold(value, false);
         GetOffline();
-        // waiting seam: PlayerAnalysisProxy.AnalysisOfflineReward and Fennick.TriggerGetCoins
+        if (auto analysis = PlayerAnalysisProxy::Get()) analysis->AnalysisOfflineReward(value);
+        auto base = GameDB::Instance().PlayerBaseProxy;
+        Fennick::TriggerGetCoins(Fennick::CoinType::Gold, value.ToDouble(), Fennick::AddCoinMethod::Offline,
+                                 base ? base->RealGold().ToDouble() : 0.0);
         return;
     }
     HallHooks::ShowOffline(GetOfflineRewardValue(), GetOfflineTime());

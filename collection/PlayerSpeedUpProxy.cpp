@@ -7,6 +7,7 @@
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "framework/TimerManager.h"
+#include "sdk/analytics/PlayerAnalysisProxy.h"
 
 PlayerSpeedUpProxy::~PlayerSpeedUpProxy()
 {
@@ -65,9 +66,13 @@ void PlayerSpeedUpProxy::HandlePushTime(int32_t addCnt, bool isUseGem, bool isFr
     }
     EventManger::Instance().Trigger(EventName::EVENT_SPEED_UP_TIME, {engine::Value(mData->SpeedUpRemainingSecond)});
     if (!isFromLuck) {
-        // waiting seam: PlayerAnalysisProxy.AnalysisSpeedUp(DiamondId, BuySpeedUpCost) when paid
-        // with diamonds, else (0, 0), once the server analytics exist
-        (void)isUseGem;
+        if (auto analysis = PlayerAnalysisProxy::Get()) {
+            if (isUseGem) {
+                analysis->AnalysisSpeedUp(AppConst::DiamondId, engine::Decimal(AppConst::BuySpeedUpCost));
+            } else {
+                analysis->AnalysisSpeedUp(0, engine::Decimal());
+            }
+        }
     }
 }
 

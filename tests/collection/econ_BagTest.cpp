@@ -3,6 +3,8 @@
 
 #include "econ_BagFixture.h"
 
+#include "sdk/SdkCallRecorder.h"
+
 namespace {
 
 using econ_test::EconTest;
@@ -134,6 +136,26 @@ TEST_F(BagTest, MergingBelowTheBestKeepsTheEquippedGunAndALevelUpReleasesTheHeld
     Mix().MixSameGun(0, 1);
     ASSERT_EQ(mixed.Count(), 2u);
     EXPECT_FALSE(engine::ArgBool(mixed.calls[1], 1, true));
+}
+
+TEST_F(BagTest, AMergeTellsThePublisherTheNewLevelItsLifetimeMergesAndThePlayerLevelAfterIt)
+{
+    StartPlayer([&](PlayerSimpleData& r) {
+        r.BagItemsStr = BagText({2, 2, 6, 6}, 4, 3.0);
+        r.MyGunMaxLevel = 8;
+        r.CharExpStr = "90";
+        r.TaskTotalMixData = NullableString(std::string("3,4|7,1"));
+    });
+    SdkCallRecorder::StartCollecting();
+    Mix().MixSameGun(0, 1);  // 15 experience: level 2
+    Mix().MixSameGun(2, 3);  // a level produced once before
+    std::vector<std::string> sent;
+    for (const auto& e : SdkCallRecorder::CollectedOf("BelvaneManager.SendEvent2")) {
+        if (e.name == "gt_synthesis") sent.push_back(e.json);
+    }
+    SdkCallRecorder::StopCollecting();
+    EXPECT_EQ(sent, (std::vector<std::string>{R"({"gun_lev":3,"gun_account":4,"user_lev":2})",
+                                              R"({"gun_lev":7,"gun_account":1,"user_lev":2})"}));
 }
 
 TEST_F(BagTest, HintsSkipBoxesAndTheTopLevel)

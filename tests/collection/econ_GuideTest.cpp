@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "sdk/SdkCallRecorder.h"
 
 namespace {
 
@@ -67,6 +68,31 @@ TEST_F(GuideTest, OnlyTheCurrentStepShowsAndCompletesAndFinishingTheMergeEndsThe
     EXPECT_EQ(rec.GuideStep, 5);
     EXPECT_TRUE(Guide().IsNormalAllFinish());
     EXPECT_FALSE(Guide().IsInChallengeGuide());
+}
+
+TEST_F(GuideTest, EveryFinishedStepTellsThePublisherItsTypeNumberAndName)
+{
+    StartPlayer([](PlayerSimpleData& r) { r.GuideStep = 1; });
+    SdkCallRecorder::StartCollecting();
+    for (int step = 1; step <= 4; ++step) Guide().PlayerDoGuideStep(GuideType::Normal, step);
+    Guide().JumpGuideStep(GuideType::Mountings);  // skipped steps are not reported
+    for (int step = 2; step <= 4; ++step) Guide().PlayerDoGuideStep(GuideType::Mountings, step);
+    std::vector<std::string> sent;
+    for (const auto& e : SdkCallRecorder::CollectedOf("BelvaneManager.SendEvent2")) {
+        if (e.name == "gt_guide") sent.push_back(e.json);
+    }
+    SdkCallRecorder::StopCollecting();
+    EXPECT_EQ(sent, (std::vector<std::string>{
+                        R"({"guide_type":"1","guide_name":"ToStage","guide_id":1})",
+                        R"({"guide_type":"1","guide_name":"ClickCallGun","guide_id":2})",
+                        R"({"guide_type":"1","guide_name":"MixSameGun","guide_id":3})",
+                        R"({"guide_type":"1","guide_name":"ToChallenge","guide_id":4})",
+                        R"({"guide_type":"2","guide_name":"ClickSwitchEquipPendant","guide_id":2})",
+                        R"({"guide_type":"2","guide_name":"ClickFirstPendant","guide_id":3})",
+                        R"({"guide_type":"2","guide_name":"ClickEquip","guide_id":4})",
+                    }));
+    EXPECT_TRUE(Guide().IsNormalAllFinish());
+    EXPECT_TRUE(Guide().IsMoutingsAllFinish());
 }
 
 TEST_F(GuideTest, TheAttachmentStepLivesInTheKeyValueStore)

@@ -1,20 +1,26 @@
 // The hall economy per frame: twelve producing slots on the headless host, every tick credited to
-// the wallet as the hall's board does. The top bar's rate, read when the bag changes rather than
-// every frame, is measured on its own.
-//
-// To add the other running parts of the hall economy (a supply, a speed-up, a privilege), start
-// them in HallEconomy::StartNeighbours below.
+// the wallet as the hall's board does, with supply offers coming one after the other on the hall's
+// flying box, the five-fold output and a speed-up running on the boost strip, and an output
+// privilege bought. The top bar's rate, read when the bag changes
+// rather than every frame, is measured on its own.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "collection/CollectionModule.h"
+#include "collection/HallAdditionView.h"
 #include "collection/PlayerMixProxy.h"
+#include "collection/PlayerPrivilegeProxy.h"
+#include "collection/PlayerSpeedUpProxy.h"
+#include "collection/PlayerSupplyProxy.h"
+#include "collection/SupplyFlyBox.h"
+#include "data/config/AppConst.h"
 #include "data/config/GameConfigManager.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/ClientLocalDataManager.h"
@@ -22,13 +28,19 @@
 #include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/DateTime.h"
 #include "engine/platform/HeadlessHost.h"
+#include "engine/resources/Instantiate.h"
+#include "engine/resources/ResourceFolder.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 #include "engine/settings/Settings.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "framework/Log.h"
+#include "framework/startup/StartupTypes.h"
 
 namespace {
 
@@ -38,6 +50,10 @@ public:
     {
         engine::Runtime::Reset();
         EventManger::Instance().Uninit();
+        // Offers follow each other half a second apart, so nearly every frame has one flying.
+        mSupplyWait[0] = AppConst::SupplyIntervalMin;
+        mSupplyWait[1] = AppConst::SupplyIntervalMax;
+        AppConst::SupplyIntervalMin = AppConst::SupplyIntervalMax = 0.5f;
         Log::SetSink([](LogType, const std::string&, const engine::Object*) {});
         mDir = std::filesystem::temp_directory_path() / ("econ_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(mDir);
@@ -66,15 +82,20 @@ public:
         GameDB::Instance().Init();
         EventManger::Instance().Trigger(EventName::EVENT_GAME_ENTER_HALL);
         // The board credits every tick while the hall is shown.
-        EventManger::Instance().Register(EventName::EVENT_ROLE_OUTPUT, EventFunc::Keyed(this, 0, [](const engine::Args& a) {
+        EventManger::Instance().Register(EventName::EVENT_ROLE_OUTPUT, EventFunc::Keyed(this, 0, [this](const engine::Args& a) {
+                                             ++mTicks;
                                              GameDB::Instance().PlayerBaseProxy->AddGold(engine::ArgDecimal(a, 1), false);
                                          }));
         StartNeighbours();
+        ShowWidgets();
         for (int i = 0; i < 120; ++i) mHost->Step();  // past the first ticks of every slot
+        mTicks = 0;
     }
 
     ~HallEconomy()
     {
+        for (engine::GameObject* object : mWidgets) engine::Object::DestroyImmediate(object);
+        engine::Resources::ClearCache();
         GameDB::Instance().Uninit();
         ClientDataManager::Instance().Reset();
         ClientLocalDataManager::Instance().LocalData.reset();
@@ -83,13 +104,35 @@ public:
         mHost.reset();
         engine::Runtime::Reset();
         engine::Settings::Global().Unset("StorageKey");
+        AppConst::SupplyIntervalMin = mSupplyWait[0];
+        AppConst::SupplyIntervalMax = mSupplyWait[1];
         Log::SetSink(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(mDir, ec);
     }
 
-    /// One frame of the hall: the slots' timers and ticks, each tick credited.
-    void Frame() { mHost->Step(); }
+    /// One frame of the hall: the slots' timers and ticks, each tick credited. Every ten seconds
+    /// of game time the boosts are topped up, so a long run never sees them end.
+    void Frame()
+    {
+        mHost->Step();
+        if (++mFrames % 600 == 0) {
+            PlayerSimpleData& rec = *ClientDataManager::Instance().SimpleData;
+            rec.SpeedUpRemainingSecond = static_cast<double>(AppConst::SpeedUpMaxTime);
+            rec.SupplyOutputSecond = static_cast<double>(AppConst::SupplyOutputDuration);
+        }
+    }
+
+    /// The supply offer is flying, the output boost, the speed-up and the privilege's bonus are on.
+    bool NeighboursRunning() const
+    {
+        GameDB& db = GameDB::Instance();
+        return mBox && mStrip && mBox->gameObject()->activeSelf() && db.PlayerSupplyProxy->IsCanShowSupply() && db.PlayerSupplyProxy->IsInSupplyOutput(0.0) &&
+               db.PlayerSpeedUpProxy->IsInSpeedUp(2.5) && db.PlayerPrivilegeProxy->CurOutputUpValue() > 0.0f;
+    }
+
+    /// Slot ticks per second of game time so far (twelve slots sped up: 4.8).
+    double TicksPerSecond() const { return mFrames > 0 ? static_cast<double>(mTicks) * 60.0 / static_cast<double>(mFrames) : 0.0; }
 
     int ProducingSlots() const
     {
@@ -117,23 +160,78 @@ private:
         level.id = 1;
         level.nextLevelExp = engine::Decimal(1000000);
         level.posCnt = 12;
+        level.privilegeLevel = {101};
         levels->Add("1", level);
         GameConfigManager::Instance().CfgPlayerLevel = levels;
+        auto privileges = std::make_shared<Configs::CfgPrivilege>();
+        Configs::PrivilegeData rung;
+        rung.id = 101;
+        rung.privilegeType = 1;
+        rung.currencyTpye = 0;
+        rung.expenses = engine::Decimal(1000);
+        rung.proportion = 0.2f;
+        privileges->Add("101", rung);
+        GameConfigManager::Instance().CfgPrivilege = privileges;
     }
 
-    /// The supply, the speed-up and the privilege running in the hall.
-    void StartNeighbours() {}
+    /// The hall's flying supply box and boost strip, from their shipped templates.
+    void ShowWidgets()
+    {
+        RegisterStartupTypes();
+        RegisterCollectionTypes();
+        engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
+        engine::Resources::ClearCache();
+        if (auto* box = Make<SupplyFlyBox>("Builds/Hall/SupplyFlyBox")) {
+            box->Initialize();
+            box->Show();
+            mBox = box;
+        }
+        if (auto* strip = Make<HallAdditionView>("Builds/Hall/HallAdditionView")) {
+            strip->Show();
+            mStrip = strip;
+        }
+    }
+
+    template <class T>
+    T* Make(const char* path)
+    {
+        auto tpl = engine::Resources::Load<engine::Template>(path);
+        if (!tpl) return nullptr;
+        engine::GameObject* object = engine::Instantiate(*tpl);
+        mWidgets.push_back(object);
+        return object->GetComponent<T>();
+    }
+
+    /// The supply, the speed-up and the privilege running in the hall: the output privilege
+    /// bought, the speed-up stock full, a five-fold output boost taken; the first offer flies
+    /// once its half-second wait has passed.
+    void StartNeighbours()
+    {
+        GameDB& db = GameDB::Instance();
+        db.PlayerPrivilegeProxy->BuyPrivilege(101);
+        db.PlayerSpeedUpProxy->HandlePushTime(10, true, false);
+        db.PlayerSupplyProxy->SupplyOutput();
+    }
 
     std::filesystem::path mDir;
     std::unique_ptr<engine::HeadlessHost> mHost;
+    float mSupplyWait[2] = {};
+    std::vector<engine::GameObject*> mWidgets;
+    SupplyFlyBox* mBox = nullptr;
+    HallAdditionView* mStrip = nullptr;
+    long long mFrames = 0;
+    long long mTicks = 0;
 };
 
 void BM_HallEconomyFrame(benchmark::State& state)
 {
     HallEconomy hall;
     if (hall.ProducingSlots() != 12) state.SkipWithError("not every slot produces");
+    if (!hall.NeighboursRunning()) state.SkipWithError("the supply, speed-up or privilege is not running");
     for (auto _ : state) hall.Frame();
     state.counters["slots"] = hall.ProducingSlots();
+    state.counters["boosts"] = hall.NeighboursRunning() ? 1 : 0;
+    state.counters["ticks/s"] = hall.TicksPerSecond();
 }
 BENCHMARK(BM_HallEconomyFrame)->Unit(benchmark::kMicrosecond);
 
