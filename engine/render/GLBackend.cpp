@@ -174,8 +174,13 @@ std::unique_ptr<GLBackend> GLBackend::CreateOffscreen(int width, int height, std
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* w = SDL_CreateWindow("render", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, std::max(1, width),
-                                     std::max(1, height), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    // Frames are drawn into the backend's own frame buffer of the frame's size, never into the
+    // window's: a one-pixel window spares a software driver copying a whole unused surface each
+    // time the context is flushed.
+    (void)width;
+    (void)height;
+    SDL_Window* w = SDL_CreateWindow("render", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!w) {
         error = std::string("no GL window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -432,7 +437,14 @@ unsigned GLBackend::TextureFor(const std::shared_ptr<Texture2D>& tex) {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     slot.owner = tex;
     slot.version = tex->version();
+    slot.opaque = std::all_of(tex->pixels().begin(), tex->pixels().end(), [](const Color32& c) { return c.a == 255; });
     return slot.id;
+}
+
+bool GLBackend::TextureOpaque(const std::shared_ptr<Texture2D>& tex) {
+    if (dynamic_cast<RenderTexture*>(tex.get())) return false;
+    if (TextureFor(tex) == mWhite) return true;
+    return mTextures[tex.get()].opaque;
 }
 
 GLBackend::GpuMesh* GLBackend::MeshFor(const std::shared_ptr<Mesh>& mesh) {
@@ -683,10 +695,26 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
                 }
             }
         }
-        const int wantBlend = b.shader == ShaderKind::ParticleAdd ? 1 : 0;
+        // An opaque run over-blended is a plain copy: drawing it without blending gives the same
+        // pixels, and a software rasteriser then skips reading and mixing the target.
+        bool opaque = false;
+        if (b.shader != ShaderKind::ParticleAdd && !b.softDot && TextureOpaque(run.texture)) {
+            opaque = true;
+            const uint32_t end = std::min<uint32_t>(b.firstIndex + run.indexCount, static_cast<uint32_t>(list.indices.size()));
+            for (uint32_t k = b.firstIndex; k < end && opaque; ++k) {
+                const uint32_t vi = list.indices[k];
+                opaque = vi < vertices->size() && (*vertices)[vi].color.a == 255;
+            }
+        }
+        const int wantBlend = opaque ? 2 : (b.shader == ShaderKind::ParticleAdd ? 1 : 0);
         if (wantBlend != blend) {
-            if (wantBlend) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            if (wantBlend == 2) {
+                gl.Disable(GL_BLEND);
+            } else {
+                if (blend == 2 || blend == -1) gl.Enable(GL_BLEND);
+                if (wantBlend) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
             blend = wantBlend;
         }
         if (b.clipped)

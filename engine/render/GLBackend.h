@@ -51,6 +51,8 @@ private:
     bool Init(SDL_Window* window, bool ownsWindow, std::string& error);
     bool EnsureTarget(int w, int h);
     unsigned TextureFor(const std::shared_ptr<Texture2D>& tex);
+    /// Whether every texel of the texture is fully opaque (white counts; render textures do not).
+    bool TextureOpaque(const std::shared_ptr<Texture2D>& tex);
     struct GpuMesh;
     GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
     struct GpuTarget;
@@ -100,6 +102,7 @@ private:
         std::weak_ptr<Texture2D> owner;
         unsigned id = 0;
         unsigned version = 0;
+        bool opaque = false;  ///< every texel's alpha is 255
     };
     std::unordered_map<const Texture2D*, GpuTexture> mTextures;
     struct GpuMesh {
