@@ -33,10 +33,13 @@ uniform mat4 uProj;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out float vDist;
+uniform vec3 uFogRange;  // start, 1 / span, bias (see FogUniform)
+out float vFog;
 void main() {
     vec4 v = uView * (iModel * vec4(aPos, 1.0));
-    vDist = abs(v.z);
+    // The fog's ramp is affine in the view distance, so it can be interpolated like the distance
+    // itself; only its clamp has to stay per pixel.
+    vFog = (abs(v.z) - uFogRange.x) * uFogRange.y + uFogRange.z;
     gl_Position = uProj * v;
     vNormal = iNormal * aNormal;
     vUv = aUv;
@@ -47,13 +50,12 @@ const char* kMeshFs = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in float vDist;
+in float vFog;
 uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
 #if TEXTURED
@@ -72,9 +74,7 @@ void main() {
     c.rgb *= l;
 #endif
 #if FOG
-    float span = uFogRange.y - uFogRange.x;
-    float f = span > 0.0 ? clamp((vDist - uFogRange.x) / span, 0.0, 1.0) : (vDist >= uFogRange.x ? 1.0 : 0.0);
-    c.rgb = mix(c.rgb, uFogColor, f);
+    c.rgb = mix(c.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
 #endif
     fragColor = c;
 #endif
@@ -90,13 +90,14 @@ uniform mat4 uView;
 out vec4 vColor;
 out vec2 vUv;
 out vec2 vClip;
-out float vDist;
+uniform vec3 uFogRange;  // start, 1 / span, bias (see FogUniform)
+out float vFog;
 void main() {
     gl_Position = uVP * vec4(aPos, 1.0);
 #if FOG
-    vDist = abs((uView * vec4(aPos, 1.0)).z);
+    vFog = (abs((uView * vec4(aPos, 1.0)).z) - uFogRange.x) * uFogRange.y + uFogRange.z;
 #else
-    vDist = 0.0;
+    vFog = 0.0;
 #endif
     vColor = aColor;
     vUv = aUv;
@@ -107,11 +108,10 @@ const char* kSpriteFs = R"(
 in vec4 vColor;
 in vec2 vUv;
 in vec2 vClip;
-in float vDist;
+in float vFog;
 uniform sampler2D uTex;
 uniform vec4 uClipRect;  // xmin, ymin, xmax, ymax
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
 #if CLIP
@@ -133,9 +133,7 @@ void main() {
     c.rgb = vec3(0.0);
 #endif
 #if FOG
-    float span = uFogRange.y - uFogRange.x;
-    float f = span > 0.0 ? clamp((vDist - uFogRange.x) / span, 0.0, 1.0) : (vDist >= uFogRange.x ? 1.0 : 0.0);
-    c.rgb = mix(c.rgb, uFogColor, f);
+    c.rgb = mix(c.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
 #endif
     fragColor = c;
 })";
@@ -576,7 +574,7 @@ void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& 
                              pass.light.color.g * pass.light.intensity, pass.light.color.b * pass.light.intensity);
                 gl.Uniform3f(p->uAmbient, pass.light.ambient.r, pass.light.ambient.g, pass.light.ambient.b);
                 gl.Uniform3f(p->uFogColor, pass.fog.color.r, pass.fog.color.g, pass.fog.color.b);
-                gl.Uniform2f(p->uFogRange, pass.fog.start, pass.fog.end);
+                FogUniform(p->uFogRange, pass.fog);
             }
         }
         int wantCull = !d.cullBack ? 0 : (d.mirrored ? 2 : 1);
@@ -691,7 +689,7 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
                 gl.Uniform1i(p->uTex, 0);
                 if (fog) {
                     gl.Uniform3f(p->uFogColor, pass->fog.color.r, pass->fog.color.g, pass->fog.color.b);
-                    gl.Uniform2f(p->uFogRange, pass->fog.start, pass->fog.end);
+                    FogUniform(p->uFogRange, pass->fog);
                 }
             }
         }
@@ -727,6 +725,13 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
     if (pass && list.screenSpace)
         gl.Viewport(static_cast<int>(pass->viewport.x), static_cast<int>(pass->viewport.y), static_cast<int>(pass->viewport.width),
                     static_cast<int>(pass->viewport.height));
+}
+
+void GLBackend::FogUniform(int location, const FogState& fog) {
+    // Linear fog from start to end; when they meet, a step at start (full fog from there on).
+    const float span = fog.end - fog.start;
+    if (span > 0.0f) gl.Uniform3f(location, fog.start, 1.0f / span, 0.0f);
+    else gl.Uniform3f(location, fog.start, 1e6f, 1.0f);
 }
 
 void GLBackend::VertexAttrib(unsigned index, int count, unsigned type, bool normalized, int stride, std::size_t offset) {

@@ -65,6 +65,8 @@ private:
     void DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& draws, bool blended);
     void DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH);
     void Collect();
+    /// Sets a program's fog ramp (start, slope, bias) for the pass's fog.
+    void FogUniform(int location, const FogState& fog);
     /// Enables one vertex attribute of the bound vertex array at a byte offset into its vertex.
     void VertexAttrib(unsigned index, int count, unsigned type, bool normalized, int stride, std::size_t offset);
 
