@@ -59,6 +59,82 @@ bool SameClip(const SpriteBatch& b, bool clipped, const Rect& r) {
     if (b.clipped != clipped) return false;
     return !clipped || (b.clipRect.x == r.x && b.clipRect.y == r.y && b.clipRect.width == r.width && b.clipRect.height == r.height);
 }
+
+struct Box {
+    glm::vec2 lo{1e30f}, hi{-1e30f};
+    void Add(const Box& o) {
+        lo = glm::min(lo, o.lo);
+        hi = glm::max(hi, o.hi);
+    }
+    /// Touching counts as overlapping: the test only has to be safe, not tight.
+    bool Overlaps(const Box& o) const { return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y; }
+};
+
+/// Gathers the batches made since firstBatch into as few draws as the picture allows: a batch
+/// joins an earlier one of the same state when nothing drawn between them overlaps it, so moving
+/// it earlier cannot change what lies on top of what. Cells of a list (frame, icon, label, frame,
+/// icon, label...) then draw as one batch per texture instead of one per item.
+void GroupBatches(SpriteList& out, size_t firstBatch, size_t firstIndex) {
+    const size_t count = out.batches.size() - firstBatch;
+    if (count < 3) return;
+    // Only a flat list can be judged by its canvas-plane boxes: items at different depths may
+    // overlap on screen in perspective though their boxes do not.
+    const float z0 = out.vertices.empty() ? 0.0f : out.vertices[out.indices.empty() ? 0 : out.indices[firstIndex]].position.z;
+    std::vector<Box> boxes(count);
+    for (size_t i = 0; i < count; ++i) {
+        const SpriteBatch& b = out.batches[firstBatch + i];
+        for (uint32_t k = b.firstIndex; k < b.firstIndex + b.indexCount; ++k) {
+            const SpriteVertex& v = out.vertices[out.indices[k]];
+            if (v.position.z != z0) return;
+            boxes[i].lo = glm::min(boxes[i].lo, glm::vec2(v.position));
+            boxes[i].hi = glm::max(boxes[i].hi, glm::vec2(v.position));
+        }
+    }
+    struct Group {
+        size_t state;  ///< the batch whose state it has
+        Box box;
+        std::vector<size_t> members;
+    };
+    auto same = [&out, firstBatch](size_t a, size_t b) {
+        const SpriteBatch& x = out.batches[firstBatch + a];
+        const SpriteBatch& y = out.batches[firstBatch + b];
+        return x.texture == y.texture && x.shader == y.shader && x.softDot == y.softDot && SameClip(x, y.clipped, y.clipRect);
+    };
+    constexpr size_t kLookBack = 32;  // bounds the cost on lists of many different states
+    std::vector<Group> groups;
+    groups.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        Group* into = nullptr;
+        for (size_t g = groups.size(), looked = 0; g-- > 0 && looked < kLookBack; ++looked) {
+            if (same(groups[g].state, i)) {
+                into = &groups[g];
+                break;
+            }
+            if (groups[g].box.Overlaps(boxes[i])) break;
+        }
+        if (!into) into = &groups.emplace_back(Group{i, {}, {}});
+        into->box.Add(boxes[i]);
+        into->members.push_back(i);
+    }
+    if (groups.size() == count) return;
+    std::vector<uint32_t> indices;
+    indices.reserve(out.indices.size() - firstIndex);
+    std::vector<SpriteBatch> batches;
+    batches.reserve(groups.size());
+    for (const Group& g : groups) {
+        SpriteBatch b = out.batches[firstBatch + g.state];
+        b.firstIndex = static_cast<uint32_t>(firstIndex + indices.size());
+        for (size_t m : g.members) {
+            const SpriteBatch& src = out.batches[firstBatch + m];
+            indices.insert(indices.end(), out.indices.begin() + src.firstIndex, out.indices.begin() + src.firstIndex + src.indexCount);
+        }
+        b.indexCount = static_cast<uint32_t>(firstIndex + indices.size()) - b.firstIndex;
+        batches.push_back(std::move(b));
+    }
+    std::copy(indices.begin(), indices.end(), out.indices.begin() + static_cast<std::ptrdiff_t>(firstIndex));
+    out.batches.resize(firstBatch);
+    for (SpriteBatch& b : batches) out.batches.push_back(std::move(b));
+}
 }  // namespace
 
 void CanvasBatcher::ClearFileCache() {
@@ -119,6 +195,7 @@ std::shared_ptr<Texture2D> CanvasBatcher::WithPixels(const std::shared_ptr<Textu
 }
 
 void CanvasBatcher::Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out) {
+    const size_t firstBatch = out.batches.size(), firstIndex = out.indices.size();
     out.vertices.reserve(out.vertices.size() + list.vertices.size());
     out.indices.reserve(out.indices.size() + list.indices.size());
     for (const DrawItem& item : list.items) {
@@ -206,6 +283,7 @@ void CanvasBatcher::Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteL
         b.clipRect = item.clipRect;
         out.batches.push_back(std::move(b));
     }
+    GroupBatches(out, firstBatch, firstIndex);
 }
 
 }  // namespace engine

@@ -33,10 +33,13 @@ uniform mat4 uProj;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out float vDist;
+uniform vec3 uFogRange;  // start, 1 / span, bias (see FogUniform)
+out float vFog;
 void main() {
     vec4 v = uView * (iModel * vec4(aPos, 1.0));
-    vDist = abs(v.z);
+    // The fog's ramp is affine in the view distance, so it can be interpolated like the distance
+    // itself; only its clamp has to stay per pixel.
+    vFog = (abs(v.z) - uFogRange.x) * uFogRange.y + uFogRange.z;
     gl_Position = uProj * v;
     vNormal = iNormal * aNormal;
     vUv = aUv;
@@ -47,13 +50,12 @@ const char* kMeshFs = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in float vDist;
+in float vFog;
 uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
 #if TEXTURED
@@ -72,9 +74,7 @@ void main() {
     c.rgb *= l;
 #endif
 #if FOG
-    float span = uFogRange.y - uFogRange.x;
-    float f = span > 0.0 ? clamp((vDist - uFogRange.x) / span, 0.0, 1.0) : (vDist >= uFogRange.x ? 1.0 : 0.0);
-    c.rgb = mix(c.rgb, uFogColor, f);
+    c.rgb = mix(c.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
 #endif
     fragColor = c;
 #endif
@@ -90,13 +90,14 @@ uniform mat4 uView;
 out vec4 vColor;
 out vec2 vUv;
 out vec2 vClip;
-out float vDist;
+uniform vec3 uFogRange;  // start, 1 / span, bias (see FogUniform)
+out float vFog;
 void main() {
     gl_Position = uVP * vec4(aPos, 1.0);
 #if FOG
-    vDist = abs((uView * vec4(aPos, 1.0)).z);
+    vFog = (abs((uView * vec4(aPos, 1.0)).z) - uFogRange.x) * uFogRange.y + uFogRange.z;
 #else
-    vDist = 0.0;
+    vFog = 0.0;
 #endif
     vColor = aColor;
     vUv = aUv;
@@ -107,11 +108,10 @@ const char* kSpriteFs = R"(
 in vec4 vColor;
 in vec2 vUv;
 in vec2 vClip;
-in float vDist;
+in float vFog;
 uniform sampler2D uTex;
 uniform vec4 uClipRect;  // xmin, ymin, xmax, ymax
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
 #if CLIP
@@ -133,9 +133,7 @@ void main() {
     c.rgb = vec3(0.0);
 #endif
 #if FOG
-    float span = uFogRange.y - uFogRange.x;
-    float f = span > 0.0 ? clamp((vDist - uFogRange.x) / span, 0.0, 1.0) : (vDist >= uFogRange.x ? 1.0 : 0.0);
-    c.rgb = mix(c.rgb, uFogColor, f);
+    c.rgb = mix(c.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
 #endif
     fragColor = c;
 })";
@@ -174,8 +172,13 @@ std::unique_ptr<GLBackend> GLBackend::CreateOffscreen(int width, int height, std
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* w = SDL_CreateWindow("render", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, std::max(1, width),
-                                     std::max(1, height), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    // Frames are drawn into the backend's own frame buffer of the frame's size, never into the
+    // window's: a one-pixel window spares a software driver copying a whole unused surface each
+    // time the context is flushed.
+    (void)width;
+    (void)height;
+    SDL_Window* w = SDL_CreateWindow("render", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!w) {
         error = std::string("no GL window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -432,7 +435,14 @@ unsigned GLBackend::TextureFor(const std::shared_ptr<Texture2D>& tex) {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     slot.owner = tex;
     slot.version = tex->version();
+    slot.opaque = std::all_of(tex->pixels().begin(), tex->pixels().end(), [](const Color32& c) { return c.a == 255; });
     return slot.id;
+}
+
+bool GLBackend::TextureOpaque(const std::shared_ptr<Texture2D>& tex) {
+    if (dynamic_cast<RenderTexture*>(tex.get())) return false;
+    if (TextureFor(tex) == mWhite) return true;
+    return mTextures[tex.get()].opaque;
 }
 
 GLBackend::GpuMesh* GLBackend::MeshFor(const std::shared_ptr<Mesh>& mesh) {
@@ -564,7 +574,7 @@ void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& 
                              pass.light.color.g * pass.light.intensity, pass.light.color.b * pass.light.intensity);
                 gl.Uniform3f(p->uAmbient, pass.light.ambient.r, pass.light.ambient.g, pass.light.ambient.b);
                 gl.Uniform3f(p->uFogColor, pass.fog.color.r, pass.fog.color.g, pass.fog.color.b);
-                gl.Uniform2f(p->uFogRange, pass.fog.start, pass.fog.end);
+                FogUniform(p->uFogRange, pass.fog);
             }
         }
         int wantCull = !d.cullBack ? 0 : (d.mirrored ? 2 : 1);
@@ -679,14 +689,30 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
                 gl.Uniform1i(p->uTex, 0);
                 if (fog) {
                     gl.Uniform3f(p->uFogColor, pass->fog.color.r, pass->fog.color.g, pass->fog.color.b);
-                    gl.Uniform2f(p->uFogRange, pass->fog.start, pass->fog.end);
+                    FogUniform(p->uFogRange, pass->fog);
                 }
             }
         }
-        const int wantBlend = b.shader == ShaderKind::ParticleAdd ? 1 : 0;
+        // An opaque run over-blended is a plain copy: drawing it without blending gives the same
+        // pixels, and a software rasteriser then skips reading and mixing the target.
+        bool opaque = false;
+        if (b.shader != ShaderKind::ParticleAdd && !b.softDot && TextureOpaque(run.texture)) {
+            opaque = true;
+            const uint32_t end = std::min<uint32_t>(b.firstIndex + run.indexCount, static_cast<uint32_t>(list.indices.size()));
+            for (uint32_t k = b.firstIndex; k < end && opaque; ++k) {
+                const uint32_t vi = list.indices[k];
+                opaque = vi < vertices->size() && (*vertices)[vi].color.a == 255;
+            }
+        }
+        const int wantBlend = opaque ? 2 : (b.shader == ShaderKind::ParticleAdd ? 1 : 0);
         if (wantBlend != blend) {
-            if (wantBlend) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            if (wantBlend == 2) {
+                gl.Disable(GL_BLEND);
+            } else {
+                if (blend == 2 || blend == -1) gl.Enable(GL_BLEND);
+                if (wantBlend) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
             blend = wantBlend;
         }
         if (b.clipped)
@@ -699,6 +725,13 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
     if (pass && list.screenSpace)
         gl.Viewport(static_cast<int>(pass->viewport.x), static_cast<int>(pass->viewport.y), static_cast<int>(pass->viewport.width),
                     static_cast<int>(pass->viewport.height));
+}
+
+void GLBackend::FogUniform(int location, const FogState& fog) {
+    // Linear fog from start to end; when they meet, a step at start (full fog from there on).
+    const float span = fog.end - fog.start;
+    if (span > 0.0f) gl.Uniform3f(location, fog.start, 1.0f / span, 0.0f);
+    else gl.Uniform3f(location, fog.start, 1e6f, 1.0f);
 }
 
 void GLBackend::VertexAttrib(unsigned index, int count, unsigned type, bool normalized, int stride, std::size_t offset) {

@@ -51,6 +51,8 @@ private:
     bool Init(SDL_Window* window, bool ownsWindow, std::string& error);
     bool EnsureTarget(int w, int h);
     unsigned TextureFor(const std::shared_ptr<Texture2D>& tex);
+    /// Whether every texel of the texture is fully opaque (white counts; render textures do not).
+    bool TextureOpaque(const std::shared_ptr<Texture2D>& tex);
     struct GpuMesh;
     GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
     struct GpuTarget;
@@ -63,6 +65,8 @@ private:
     void DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& draws, bool blended);
     void DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH);
     void Collect();
+    /// Sets a program's fog ramp (start, slope, bias) for the pass's fog.
+    void FogUniform(int location, const FogState& fog);
     /// Enables one vertex attribute of the bound vertex array at a byte offset into its vertex.
     void VertexAttrib(unsigned index, int count, unsigned type, bool normalized, int stride, std::size_t offset);
 
@@ -100,6 +104,7 @@ private:
         std::weak_ptr<Texture2D> owner;
         unsigned id = 0;
         unsigned version = 0;
+        bool opaque = false;  ///< every texel's alpha is 255
     };
     std::unordered_map<const Texture2D*, GpuTexture> mTextures;
     struct GpuMesh {

@@ -1,6 +1,9 @@
 // Frame cost of a hall-like screen (1,000 UI graphics) and a battle-like one (200 meshes, three
 // particle systems), on the null backend and on offscreen GL. Time is the wall time of a whole
 // frame (the GL ones wait for the GPU with glFinish); CPU is the main thread's share of it.
+// On the software driver the main thread shades vertices and sorts triangles into tiles, and
+// LP_NUM_THREADS worker threads (one per core unless set) fill the tiles: the GL figures follow
+// how busy the machine's other cores are, so compare them run against run on a quiet machine.
 #include <benchmark/benchmark.h>
 
 #include "RenderFixture.h"

@@ -304,6 +304,35 @@ TEST(RenderCanvas, BatchesMergeUntilTextureOrClipChanges) {
     EXPECT_FLOAT_EQ(batches[2].clipRect.width, 20);
 }
 
+TEST(RenderCanvas, SideBySideCellsDrawOneBatchPerTextureButStackedItemsKeepTheirOrder) {
+    CanvasWorld w;
+    auto tex = std::make_shared<Texture2D>(4, 4);
+    auto sprite = Sprite::Create(tex, Rect{0, 0, 4, 4});
+    // Three cells, each a picture with a plain badge on it: the pictures go first as one batch,
+    // then the badges, since no cell overlaps another.
+    for (int i = 0; i < 3; ++i) {
+        w.AddImage("Pic" + std::to_string(i), i * 40.0f, 0, 30, 30)->SetSprite(sprite);
+        w.AddImage("Badge" + std::to_string(i), i * 40.0f, 0, 10, 10);
+    }
+    {
+        const SpriteList& sl = Frame().passes.at(0).canvases.at(0);
+        ASSERT_EQ(sl.batches.size(), 2u);
+        EXPECT_EQ(sl.batches[0].texture, tex);
+        EXPECT_EQ(sl.batches[0].indexCount, 18u);
+        EXPECT_EQ(sl.batches[1].texture, nullptr);
+        EXPECT_EQ(sl.batches[1].firstIndex, 18u);
+        EXPECT_EQ(sl.batches[1].indexCount, 18u);
+    }
+    // A picture over the last badge must stay over it: it cannot join the first batch.
+    w.AddImage("Cover", 80, 0, 20, 20)->SetSprite(sprite);
+    const SpriteList& sl = Frame().passes.at(0).canvases.at(0);
+    ASSERT_EQ(sl.batches.size(), 3u);
+    EXPECT_EQ(sl.batches[0].texture, tex);
+    EXPECT_EQ(sl.batches[1].texture, nullptr);
+    EXPECT_EQ(sl.batches[2].texture, tex);
+    EXPECT_EQ(sl.batches[2].indexCount, 6u);
+}
+
 TEST(RenderCanvas, GrayMaterialAndTextGlyphsFromTheAtlas) {
     CanvasWorld w(320, 600);  // half the design size: glyphs are rasterised at half size too
     Image* img = w.AddImage("Locked", 0, 0, 50, 50);
