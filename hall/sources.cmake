@@ -1,0 +1,5 @@
+# Hall screen and rewards: the top resource bar, the coin burst and the reward widgets.
+list(APPEND GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/GetAnimation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HallModule.cpp
+)
