@@ -1,7 +1,46 @@
 #include "hall/HallModule.h"
 
+#include <memory>
+
 #include "engine/reflect/Reflect.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
+#include "framework/ui/PanelManager.h"
+#include "framework/ui/WindowRegistry.h"
 #include "hall/GetAnimation.h"
+#include "hall/NumberRoll.h"
+#include "hall/PlayerBaseView.h"
+#include "hall/TopPlayerInfoBhvr.h"
+#include "hall/TopPlayerInfoWin.h"
+
+namespace {
+
+TopPlayerInfoWin* TopBar()
+{
+    PanelManager* panels = PanelManager::InstanceIfAlive();
+    return panels ? panels->GetWindow<TopPlayerInfoWin>() : nullptr;
+}
+
+bool IsHall(const engine::Args& args)
+{
+    const engine::Value* first = engine::ArgAt(args, 0);
+    return first && static_cast<ViewName>(first->AsInt(-1)) == ViewName::Hall;
+}
+
+// The hall brings the top bar along on every show and takes it away on its hide.
+void OnAnyUIShow(const engine::Args& args)
+{
+    if (!IsHall(args)) return;
+    if (TopPlayerInfoWin* bar = TopBar()) bar->Show();
+}
+
+void OnAnyUIHide(const engine::Args& args)
+{
+    if (!IsHall(args)) return;
+    if (TopPlayerInfoWin* bar = TopBar(); bar && bar->IsActive()) bar->Hide();
+}
+
+}  // namespace
 
 void RegisterHallTypes()
 {
@@ -14,9 +53,32 @@ void RegisterHallTypes()
         .Field("_goldObj", &GetAnimation::_goldObj)
         .Field("_diamondObj", &GetAnimation::_diamondObj)
         .Field("_effectObj", &GetAnimation::_effectObj);
+    Reflect<NumberRoll>("NumberRoll").Base<UIComponent>().Field("isShowDiamond", &NumberRoll::isShowDiamond);
+    Reflect<PlayerBaseView>("PlayerBaseView")
+        .Base<UIComponent>()
+        .Field("LevelText", &PlayerBaseView::LevelText)
+        .Field("ExpText", &PlayerBaseView::ExpText)
+        .Field("ExpSlider", &PlayerBaseView::ExpSlider)
+        .Field("GoldText", &PlayerBaseView::GoldText)
+        .Field("DiamondText", &PlayerBaseView::DiamondText)
+        .Field("GoldIconObj", &PlayerBaseView::GoldIconObj)
+        .Field("DiamondIconObj", &PlayerBaseView::DiamondIconObj);
+    Reflect<TopPlayerInfoBhvr>("TopPlayerInfoBhvr")
+        .Base<UIBehavior>()
+        .Field("PlayerBaseView", &TopPlayerInfoBhvr::PlayerBaseView)
+        .Field("RolInfoButton", &TopPlayerInfoBhvr::RolInfoButton)
+        .Field("EachSecondOutputText", &TopPlayerInfoBhvr::EachSecondOutputText)
+        .Field("ExpRectTransform", &TopPlayerInfoBhvr::ExpRectTransform);
+    WindowRegistry::SetFactory("TopPlayerInfoWin", [] { return std::make_unique<TopPlayerInfoWin>(); });
 }
 
 void InstallHallHooks()
 {
     GetAnimation::Install();
+    EventManger& bus = EventManger::Instance();
+    // Once per event bus, however often the game data starts.
+    bus.Unregister(EventName::EVENT_GAME_UI_SHOW, EventFunc(&OnAnyUIShow));
+    bus.Unregister(EventName::EVENT_GAME_UI_HIDE, EventFunc(&OnAnyUIHide));
+    bus.Register(EventName::EVENT_GAME_UI_SHOW, EventFunc(&OnAnyUIShow));
+    bus.Register(EventName::EVENT_GAME_UI_HIDE, EventFunc(&OnAnyUIHide));
 }
