@@ -23,16 +23,16 @@ HALL_IMG = "Builds/Hall/img/"
 
 
 def counter(name, icon, text_name, style, x, diamond):
-    text = Label(text_name, style, text="0", align="MiddleLeft", at=(18, 0), size=(130, 44),
+    text = Label(text_name, style, text="0", align="MiddleLeft", at=(22, 0), size=(120, 44),
                  comps=[Comp("NumberRoll", isShowDiamond=diamond)])
-    icon_node = Icon(icon, HALL_IMG + icon.replace("IconObj", ""), at=(-76, 0), size=(56, 56))
-    chip = Image(name, sprite=FRAME, sliced=True, color="toast", anchor="top", at=(x, -48), size=(200, 56))[
+    icon_node = Icon(icon, HALL_IMG + icon.replace("IconObj", ""), at=(-66, 0), size=(52, 52))
+    chip = Image(name, sprite=FRAME, sliced=True, color="toast", anchor="top", at=(x, -48), size=(180, 56))[
         icon_node, text]
     return chip, text, icon_node
 
 
-gold_chip, gold_text, gold_icon = counter("Gold", "TopGoldIconObj", "GoldText", "gold", 40, False)
-diamond_chip, diamond_text, diamond_icon = counter("Diamond", "TopDiamondIconObj", "DiamondText", "diamond", 250,
+gold_chip, gold_text, gold_icon = counter("Gold", "TopGoldIconObj", "GoldText", "gold", 30, False)
+diamond_chip, diamond_text, diamond_icon = counter("Diamond", "TopDiamondIconObj", "DiamondText", "diamond", 220,
                                                    True)
 gold_icon.name, diamond_icon.name = "GoldIconObj", "DiamondIconObj"
 
@@ -46,10 +46,10 @@ exp_slider = Bar("ExpSlider", anchor="top-left", pivot=(0, 0.5), at=(118, -76), 
 exp_text = Label("ExpText", "small", text="", at=(0, 0), size=(150, 24))
 exp_area = Group("ExpArea", anchor="top-left", pivot=(0, 0.5), at=(118, -76), size=(150, 24),
                  bind="ExpRectTransform:RectTransform")[exp_text]
-output = Label("EachSecondOutputText", "small", text="0/s", align="MiddleLeft", anchor="top", at=(70, -94),
+output = Label("EachSecondOutputText", "small", text="0/s", align="MiddleLeft", anchor="top", at=(50, -94),
                size=(200, 28), bind=True)
 
-player = Group("PlayerBaseView", anchor="fill-top", size=(0, 130),
+player = Group("PlayerBaseView", anchor="fill-top", pivot=(0.5, 1), size=(0, 130),
                bind="PlayerBaseView:PlayerBaseView")
 player.comps = [Comp("PlayerBaseView", LevelText=Ref(level_text, "Text"), ExpText=Ref(exp_text, "Text"),
                      ExpSlider=Ref(exp_slider, "Slider"), GoldText=Ref(gold_text, "NumberRoll"),
