@@ -72,7 +72,8 @@ TEST_F(BurstWorld, IconsAppearOneByOneAndFlyToTheRegisteredCounter)
     EXPECT_EQ(burst->Icons().size(), 2u);
     ASSERT_TRUE(world->RunUntil([&] { return burst->Frames() >= 60; }, 60));
     ASSERT_EQ(burst->Icons().size(), 6u);
-    engine::GameObject* last = burst->Icons().back().obj.Get();
+    const engine::Ref<engine::GameObject> lastRef = burst->Icons().back().obj;
+    engine::GameObject* last = lastRef.Get();
     ASSERT_NE(last, nullptr);
     EXPECT_TRUE(last->activeSelf());
     // The last icon is the first to land: it reaches the counter one frame before it goes.
@@ -85,7 +86,7 @@ TEST_F(BurstWorld, IconsAppearOneByOneAndFlyToTheRegisteredCounter)
     EXPECT_NEAR(last->transform()->position().y, goldTarget.y, 0.01f);
     world->RunFrames(1);
     EXPECT_EQ(burst->Icons().size(), 5u);
-    EXPECT_EQ(engine::Ref<engine::GameObject>(last).Get(), nullptr) << "a landed icon is destroyed";
+    EXPECT_EQ(lastRef.Get(), nullptr) << "a landed icon is destroyed";
 }
 
 TEST_F(BurstWorld, HeldBackGoldAndDiamondsReachTheShownBalanceWhenTheBurstLands)
