@@ -7,7 +7,9 @@
 #include "framework/EventName.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/WindowRegistry.h"
+#include "hall/FiveRewardView.h"
 #include "hall/GetAnimation.h"
+#include "hall/ItemBaseView.h"
 #include "hall/NumberRoll.h"
 #include "hall/PlayerBaseView.h"
 #include "hall/TopPlayerInfoBhvr.h"
@@ -69,6 +71,24 @@ void RegisterHallTypes()
         .Field("RolInfoButton", &TopPlayerInfoBhvr::RolInfoButton)
         .Field("EachSecondOutputText", &TopPlayerInfoBhvr::EachSecondOutputText)
         .Field("ExpRectTransform", &TopPlayerInfoBhvr::ExpRectTransform);
+    Reflect<ItemBaseView>("ItemBaseView")
+        .Base<UIComponent>()
+        .Field("Icon", &ItemBaseView::Icon)
+        .Field("NameAndCntText", &ItemBaseView::NameAndCntText)
+        .Field("LevelIcon", &ItemBaseView::LevelIcon);
+    Reflect<FiveRewardView>("FiveRewardView")
+        .Base<UIComponent>()
+        .Field("RewardBtn", &FiveRewardView::RewardBtn)
+        .Field("BtnText", &FiveRewardView::BtnText)
+        .Field("Reward1Text", &FiveRewardView::Reward1Text)
+        .Field("Reward1TextRectTransform", &FiveRewardView::Reward1TextRectTransform)
+        .Field("Reward1Image", &FiveRewardView::Reward1Image)
+        .Field("Reward1ImageRectTransform", &FiveRewardView::Reward1ImageRectTransform)
+        .Field("Reward2Text", &FiveRewardView::Reward2Text)
+        .Field("Reward2Image", &FiveRewardView::Reward2Image)
+        .Field("Reward2TextCanvasGroup", &FiveRewardView::Reward2TextCanvasGroup)
+        .Field("Reward2ImageCanvasGroup", &FiveRewardView::Reward2ImageCanvasGroup)
+        .Field("FiveRewardAni", &FiveRewardView::FiveRewardAni);
     WindowRegistry::SetFactory("TopPlayerInfoWin", [] { return std::make_unique<TopPlayerInfoWin>(); });
 }
 
