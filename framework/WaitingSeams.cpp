@@ -19,7 +19,6 @@ const std::vector<WaitingSeamEntry> kWaiting = {
     {"HallHooks.restoreTarget", "the tutorial guide overlay of the merge board"},
     {"HallHooks.restoreDestroyGuide", "the tutorial guide overlay of the merge board"},
     {"HallHooks.checkMountingsGuide", "the hall screen's attachment guide"},
-    {"LogicUtil.GetAniHandler", "the hall's currency animation (until then the end action runs at once)"},
 };
 
 struct CalledState {

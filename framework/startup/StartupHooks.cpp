@@ -18,6 +18,7 @@
 #include "framework/ui/UIWindow.h"
 #include "sdk/SdkWiring.h"
 #include "collection/CollectionModule.h"
+#include "hall/HallModule.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ namespace {
 void FillWaitingDataHooks()
 {
     InstallCollectionHooks();
-    // Without the currency animation the end action runs at once, so held-back amounts are shown.
-    FillWaitingHook(LogicUtil::GetAniHandler, "LogicUtil.GetAniHandler", [](int, LogicUtil::EndAction end) {
-        if (end) {
-            end();
-        }
-    });
+    InstallHallHooks();
     if (!UITools::HasCommonRewardHandler()) {
         UITools::SetCommonRewardHandler(MakeWaitingHook<UITools::CommonRewardHandler>("UITools.ShowCommonReward"));
     }

@@ -21,6 +21,7 @@
 #include "framework/ui/WindowTypes.h"
 #include "framework/ui/windows/WindowViewTypes.h"
 #include "sdk/SdkTypes.h"
+#include "hall/HallModule.h"
 
 void RegisterStartupTypes()
 {
@@ -47,6 +48,7 @@ void RegisterStartupTypes()
     RegisterWindowViewTypes();
     RegisterSdkTypes();
     RegisterCollectionTypes();
+    RegisterHallTypes();
     // The player-data proxies, module by module (each subsystem adds its own line here).
     RegisterPlayerDataProxies();
     RegisterCollectionProxies();

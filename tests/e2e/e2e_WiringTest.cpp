@@ -311,11 +311,12 @@ TEST_F(E2eWiring, EachWaitingSeamLogsOnceWhenCalled)
 TEST_F(E2eWiring, RewardAnimationsRunTheirEndActions)
 {
     ASSERT_TRUE(inHall);
-    // The currency animation still waits: its stand-in runs the end action at once, so held-back
-    // amounts are shown. The fly effect runs it when its last icon lands.
+    // The coin burst runs its end action at its first arrival; the fly effect when its last
+    // icon lands.
     int ends = 0;
     LogicUtil::GetAniHandler(2, [&] { ++ends; });
-    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(host->RunUntil([&] { return ends == 1; }, 200));
     LogicUtil::FlyHandler(CurrentType{}, engine::Decimal(3), glm::vec3(0.0f), [&] { ++ends; });
     EXPECT_TRUE(host->RunUntil([&] { return ends == 2; }, 600));
     EXPECT_FALSE(Main::Hooks().averageOutputWithPrivilege == nullptr);

@@ -552,6 +552,8 @@ def ui_texts():
     t("GunOutput", "产出：{0}", "Output: {0}")
     t("LockTip", "尚未获得", "Not reached yet")
     t("MixTip", "合成{0}级枪械后解锁", "Unlocks after merging a level {0} gun")
+    # The top bar's gold output per second ("{output}/" then this).
+    t("Second", "秒", "s")
 
 
 def language():

@@ -1,0 +1,104 @@
+#include "hall/HallModule.h"
+
+#include <memory>
+
+#include "engine/reflect/Reflect.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
+#include "framework/ui/PanelManager.h"
+#include "framework/ui/WindowRegistry.h"
+#include "hall/FiveRewardView.h"
+#include "hall/GetAnimation.h"
+#include "hall/ItemBaseView.h"
+#include "hall/NumberRoll.h"
+#include "hall/PlayerBaseView.h"
+#include "hall/TopPlayerInfoBhvr.h"
+#include "hall/TopPlayerInfoWin.h"
+
+namespace {
+
+TopPlayerInfoWin* TopBar()
+{
+    PanelManager* panels = PanelManager::InstanceIfAlive();
+    return panels ? panels->GetWindow<TopPlayerInfoWin>() : nullptr;
+}
+
+bool IsHall(const engine::Args& args)
+{
+    const engine::Value* first = engine::ArgAt(args, 0);
+    return first && static_cast<ViewName>(first->AsInt(-1)) == ViewName::Hall;
+}
+
+// The hall brings the top bar along on every show and takes it away on its hide.
+void OnAnyUIShow(const engine::Args& args)
+{
+    if (!IsHall(args)) return;
+    if (TopPlayerInfoWin* bar = TopBar()) bar->Show();
+}
+
+void OnAnyUIHide(const engine::Args& args)
+{
+    if (!IsHall(args)) return;
+    if (TopPlayerInfoWin* bar = TopBar(); bar && bar->IsActive()) bar->Hide();
+}
+
+}  // namespace
+
+void RegisterHallTypes()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    using engine::Reflect;
+    Reflect<GetAnimation>("GetAnimation")
+        .Base<engine::Behaviour>()
+        .Field("_goldObj", &GetAnimation::_goldObj)
+        .Field("_diamondObj", &GetAnimation::_diamondObj)
+        .Field("_effectObj", &GetAnimation::_effectObj);
+    Reflect<NumberRoll>("NumberRoll").Base<UIComponent>().Field("isShowDiamond", &NumberRoll::isShowDiamond);
+    Reflect<PlayerBaseView>("PlayerBaseView")
+        .Base<UIComponent>()
+        .Field("LevelText", &PlayerBaseView::LevelText)
+        .Field("ExpText", &PlayerBaseView::ExpText)
+        .Field("ExpSlider", &PlayerBaseView::ExpSlider)
+        .Field("GoldText", &PlayerBaseView::GoldText)
+        .Field("DiamondText", &PlayerBaseView::DiamondText)
+        .Field("GoldIconObj", &PlayerBaseView::GoldIconObj)
+        .Field("DiamondIconObj", &PlayerBaseView::DiamondIconObj);
+    Reflect<TopPlayerInfoBhvr>("TopPlayerInfoBhvr")
+        .Base<UIBehavior>()
+        .Field("PlayerBaseView", &TopPlayerInfoBhvr::PlayerBaseView)
+        .Field("RolInfoButton", &TopPlayerInfoBhvr::RolInfoButton)
+        .Field("EachSecondOutputText", &TopPlayerInfoBhvr::EachSecondOutputText)
+        .Field("ExpRectTransform", &TopPlayerInfoBhvr::ExpRectTransform);
+    Reflect<ItemBaseView>("ItemBaseView")
+        .Base<UIComponent>()
+        .Field("Icon", &ItemBaseView::Icon)
+        .Field("NameAndCntText", &ItemBaseView::NameAndCntText)
+        .Field("LevelIcon", &ItemBaseView::LevelIcon);
+    Reflect<FiveRewardView>("FiveRewardView")
+        .Base<UIComponent>()
+        .Field("RewardBtn", &FiveRewardView::RewardBtn)
+        .Field("BtnText", &FiveRewardView::BtnText)
+        .Field("Reward1Text", &FiveRewardView::Reward1Text)
+        .Field("Reward1TextRectTransform", &FiveRewardView::Reward1TextRectTransform)
+        .Field("Reward1Image", &FiveRewardView::Reward1Image)
+        .Field("Reward1ImageRectTransform", &FiveRewardView::Reward1ImageRectTransform)
+        .Field("Reward2Text", &FiveRewardView::Reward2Text)
+        .Field("Reward2Image", &FiveRewardView::Reward2Image)
+        .Field("Reward2TextCanvasGroup", &FiveRewardView::Reward2TextCanvasGroup)
+        .Field("Reward2ImageCanvasGroup", &FiveRewardView::Reward2ImageCanvasGroup)
+        .Field("FiveRewardAni", &FiveRewardView::FiveRewardAni);
+    WindowRegistry::SetFactory("TopPlayerInfoWin", [] { return std::make_unique<TopPlayerInfoWin>(); });
+}
+
+void InstallHallHooks()
+{
+    GetAnimation::Install();
+    EventManger& bus = EventManger::Instance();
+    // Once per event bus, however often the game data starts.
+    bus.Unregister(EventName::EVENT_GAME_UI_SHOW, EventFunc(&OnAnyUIShow));
+    bus.Unregister(EventName::EVENT_GAME_UI_HIDE, EventFunc(&OnAnyUIHide));
+    bus.Register(EventName::EVENT_GAME_UI_SHOW, EventFunc(&OnAnyUIShow));
+    bus.Register(EventName::EVENT_GAME_UI_HIDE, EventFunc(&OnAnyUIHide));
+}

@@ -1,0 +1,186 @@
+// The top resource bar in the booted game: it comes with the hall, follows the windows that want
+// it into their layer and back, and its counters end on the shown balance after a coin burst and
+// after a reward fly.
+
+#include "tests/support/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include "data/config/AppConst.h"
+#include "data/player/GameDB.h"
+#include "data/player/LogicUtil.h"
+#include "data/player/PlayerBaseProxy.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/data/NumberText.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
+#include "framework/StringUtil.h"
+#include "framework/ui/PanelManager.h"
+#include "framework/ui/PlainBhvr.h"
+#include "collection/FlyEffect.h"
+#include "hall/GetAnimation.h"
+#include "hall/TopPlayerInfoWin.h"
+
+namespace {
+
+using engine::Decimal;
+
+class TopBarWorld : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gametest::WorldOptions options;
+        options.startPeer = false;
+        world = std::make_unique<gametest::GameWorld>(options);
+        ASSERT_TRUE(world->BootToHall());
+        base = GameDB::Instance().PlayerBaseProxy.get();
+        bar = PanelManager::Instance()->GetWindow<TopPlayerInfoWin>();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(world->RunUntil([&] { return bar->IsActive(); }, 120, "the top bar shows"));
+        view = bar->mUIResView();
+        ASSERT_NE(view, nullptr);
+        player = view->PlayerBaseView.Get();
+        ASSERT_NE(player, nullptr);
+    }
+    void TearDown() override { world.reset(); }
+
+    /// A shown view of the given name and layer whose record asks for the bar (or not).
+    PlainBhvr* FakeView(ViewName name, ViewLayer layer, bool wantsBar, bool roleInfo)
+    {
+        engine::GameObject* go = engine::GameObject::Create("FakeView");
+        auto* fake = go->AddComponent<PlainBhvr>();
+        fake->ViewName = name;
+        fake->ViewLayer = layer;
+        fake->TopPlayerWinConfig = {wantsBar, roleInfo, name, layer};
+        return fake;
+    }
+    static void RaiseShow(UIBehavior* v) { EventManger::Instance().Trigger(EventName::EVENT_GAME_UI_SHOW, {v->ViewName, v}); }
+    static void RaiseHide(ViewName name) { EventManger::Instance().Trigger(EventName::EVENT_GAME_UI_HIDE, {name}); }
+    engine::Transform* BarParent() const { return view->transform()->parent(); }
+    engine::Transform* Root(ViewLayer layer) const { return PanelManager::Instance()->LayerRoot(layer); }
+
+    std::unique_ptr<gametest::GameWorld> world;
+    PlayerBaseProxy* base = nullptr;
+    TopPlayerInfoWin* bar = nullptr;
+    TopPlayerInfoBhvr* view = nullptr;
+    PlayerBaseView* player = nullptr;
+};
+
+TEST_F(TopBarWorld, ComesWithTheHallShowingTheBalanceLevelAndOutput)
+{
+    ASSERT_EQ(bar->CallQueue().size(), 1u);
+    EXPECT_EQ(bar->CallQueue().back().ViewName, ViewName::Hall);
+    EXPECT_EQ(BarParent(), Root(ViewLayer::Base));
+    EXPECT_EQ(view->transform()->GetSiblingIndex(), std::min(100, BarParent()->childCount() - 1));
+    EXPECT_EQ(player->GoldText->Value(), base->Gold());
+    EXPECT_EQ(player->GoldText->TextOf()->text(), StringUtil::FormatNumberToString(base->Gold()));
+    EXPECT_EQ(player->DiamondText->TextOf()->text(),
+              engine::UInt64ToString(base->Diamond(), "N0"));
+    EXPECT_EQ(player->LevelText->text(), std::to_string(base->Level()));
+    const std::string output = view->EachSecondOutputText->text();
+    EXPECT_NE(output.find("/"), std::string::npos) << output;
+    // The reward animations fly to the counters' icons.
+    EXPECT_EQ(FlyEffect::GoldPosition, player->GoldIconObj->transform()->position());
+    EXPECT_EQ(GetAnimation::DiamondTarget(), player->DiamondIconObj->transform()->position());
+    EXPECT_NE(FlyEffect::GoldPosition, FlyEffect::DiamondPosition);
+}
+
+TEST_F(TopBarWorld, FollowsAPopupThatWantsItIntoItsLayerAndBack)
+{
+    PlainBhvr* popup = FakeView(ViewName::Shop, ViewLayer::Popup, true, false);
+    PlainBhvr* other = FakeView(ViewName::Sign, ViewLayer::Popup, false, false);
+    RaiseShow(other);  // a view that does not want the bar is ignored
+    EXPECT_EQ(bar->CallQueue().size(), 1u);
+    RaiseShow(popup);
+    RaiseShow(popup);  // no record is held twice
+    ASSERT_EQ(bar->CallQueue().size(), 2u);
+    EXPECT_EQ(BarParent(), Root(ViewLayer::Popup));
+    EXPECT_EQ(view->ViewLayer, ViewLayer::Popup);
+    EXPECT_FALSE(view->RolInfoButton->interactable());
+
+    RaiseHide(ViewName::Rank);  // not on the stack: nothing moves
+    EXPECT_EQ(bar->CallQueue().size(), 2u);
+    EXPECT_EQ(BarParent(), Root(ViewLayer::Popup));
+
+    RaiseHide(ViewName::Shop);
+    ASSERT_EQ(bar->CallQueue().size(), 1u);
+    EXPECT_EQ(BarParent(), Root(ViewLayer::Base));
+    EXPECT_EQ(view->ViewLayer, ViewLayer::Base);
+    EXPECT_TRUE(view->RolInfoButton->interactable());
+}
+
+TEST_F(TopBarWorld, APopupThatWantsTheBarBringsItBackWhileHidden)
+{
+    bar->Hide();
+    ASSERT_TRUE(world->RunUntil([&] { return !bar->IsActive(); }, 60));
+    PlainBhvr* popup = FakeView(ViewName::Shop, ViewLayer::Popup, true, true);
+    RaiseShow(popup);
+    ASSERT_TRUE(world->RunUntil([&] { return bar->IsActive(); }, 60));
+    world->RunFrames(2);
+    EXPECT_EQ(BarParent(), Root(ViewLayer::Popup));
+    EXPECT_TRUE(view->RolInfoButton->interactable());
+}
+
+TEST_F(TopBarWorld, ShowingAndHidingAgainKeepsOneRollPerGoldChange)
+{
+    EventManger& bus = EventManger::Instance();
+    const int gold = bus.HandlerCount(EventName::EVENT_GAME_MAIN_GOLD);
+    const int ui = bus.HandlerCount(EventName::EVENT_GAME_UI_SHOW);
+    for (int i = 0; i < 3; ++i) {
+        bar->Hide();
+        ASSERT_TRUE(world->RunUntil([&] { return !bar->IsActive(); }, 60));
+        bar->Show();
+        ASSERT_TRUE(world->RunUntil([&] { return bar->IsActive(); }, 60));
+    }
+    EXPECT_EQ(bus.HandlerCount(EventName::EVENT_GAME_MAIN_GOLD), gold);
+    EXPECT_EQ(bus.HandlerCount(EventName::EVENT_GAME_UI_SHOW), ui);
+}
+
+TEST_F(TopBarWorld, GoldRollsToTheNewBalanceAndTheLastChangeWins)
+{
+    world->RunFrames(30);  // past the open animation
+    const Decimal start = base->Gold();
+    base->AddGold(Decimal(400), false);
+    EXPECT_TRUE(player->GoldText->IsRolling());
+    EXPECT_NE(player->GoldText->Value(), base->Gold());
+    world->RunSeconds(0.1);
+    base->AddGold(Decimal(300), false);
+    ASSERT_TRUE(world->RunUntil([&] { return !player->GoldText->IsRolling(); }, 200));
+    EXPECT_EQ(player->GoldText->Value(), start + Decimal(700));
+    EXPECT_EQ(player->GoldText->TextOf()->text(), StringUtil::FormatNumberToString(start + Decimal(700)));
+    // Same big-number text: shown at once, no roll.
+    base->CostGold(Decimal(0));
+    EXPECT_FALSE(player->GoldText->IsRolling());
+}
+
+TEST_F(TopBarWorld, CountersEndOnTheBalanceAfterACoinBurst)
+{
+    const Decimal gold = base->Gold();
+    const uint64_t diamonds = base->Diamond();
+    base->AddGold(Decimal(5000), true);
+    base->AddDiamond(40, true);
+    world->RunFrames(5);
+    EXPECT_EQ(player->GoldText->Value(), gold) << "held back until the burst lands";
+    LogicUtil::ShowCurrencyFllowUpAni(AppConst::GoldId);
+    LogicUtil::ShowCurrencyFllowUpAni(AppConst::DiamondId);
+    ASSERT_TRUE(world->RunUntil([&] { return GetAnimation::RunningBursts() == 0; }, 200));
+    world->RunSeconds(0.5);
+    EXPECT_EQ(player->GoldText->Value(), gold + Decimal(5000));
+    EXPECT_EQ(player->DiamondText->Value(), Decimal(static_cast<unsigned long long>(diamonds + 40)));
+    EXPECT_EQ(base->Diamond(), base->RealDiamond());
+}
+
+TEST_F(TopBarWorld, CountersEndOnTheBalanceAfterARewardFly)
+{
+    const Decimal gold = base->Gold();
+    LogicUtil::AddItem(static_cast<int32_t>(AppConst::GoldId), Decimal(777), true, glm::vec3(0.0f), false);
+    world->RunFrames(3);
+    EXPECT_EQ(player->GoldText->Value(), gold);
+    ASSERT_TRUE(world->RunUntil([&] { return FlyEffect::RunningBursts() == 0; }, 600));
+    world->RunSeconds(0.5);
+    EXPECT_EQ(player->GoldText->Value(), gold + Decimal(777));
+    EXPECT_EQ(player->GoldText->Value(), base->Gold());
+}
+
+}  // namespace
