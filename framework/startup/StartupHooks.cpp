@@ -29,7 +29,14 @@ void FillWaitingDataHooks()
     InstallCollectionHooks();
     InstallHallHooks();
     if (!UITools::HasCommonRewardHandler()) {
-        UITools::SetCommonRewardHandler(MakeWaitingHook<UITools::CommonRewardHandler>("UITools.ShowCommonReward"));
+        // Until the pop-up exists its get button is pressed for the player, so nothing is lost.
+        UITools::SetCommonRewardHandler(MakeWaitingHook<UITools::CommonRewardHandler>(
+            "UITools.ShowCommonReward",
+            [](const std::vector<uint32_t>&, const std::vector<engine::Decimal>&, UITools::Action get) {
+                if (get) {
+                    get();
+                }
+            }));
     }
 }
 

@@ -322,6 +322,16 @@ TEST_F(E2eWiring, RewardAnimationsRunTheirEndActions)
     EXPECT_FALSE(Main::Hooks().averageOutputWithPrivilege == nullptr);
 }
 
+TEST_F(E2eWiring, RewardsOfWaitingPopUpsAreStillGranted)
+{
+    ASSERT_TRUE(inHall);
+    // Until the reward pop-ups exist their stand-ins press the get button for the player.
+    int got = 0;
+    UITools::ShowCommonReward({1}, {engine::Decimal(5)}, [&] { ++got; });
+    HallHooks::ShowCommonReward("1", engine::Decimal(5), [&] { ++got; });
+    EXPECT_EQ(got, 2);
+}
+
 TEST_F(E2eWiring, SpendingPlaysItsSoundThroughTheSoundManager)
 {
     ASSERT_TRUE(inHall);
