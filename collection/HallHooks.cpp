@@ -61,7 +61,7 @@ void HallHooks::ShowOffline(const engine::Decimal& reward, const engine::Decimal
     }
 }
 
-void HallHooks::ClosedOffline(const engine::Decimal& reward, const engine::Decimal& seconds)
+void HallHooks::ClosedOffline(const engine::Decimal& reward, const engine::Decimal& /*seconds*/)
 {
     NoteFallback("OfflineWin", "offlineWin");
     GameDB& db = GameDB::Instance();
@@ -100,7 +100,7 @@ void HallHooks::ShowNewGun(uint32_t gunId, bool levelRose)
     }
 }
 
-void HallHooks::ClosedNewGun(uint32_t gunId, bool levelRose)
+void HallHooks::ClosedNewGun(uint32_t /*gunId*/, bool levelRose)
 {
     NoteFallback("NewGunWin", "newGunWin");
     if (levelRose) ShowLevelUp();
@@ -115,7 +115,7 @@ void HallHooks::ShowSupply(bool isEnter, const Action& onDecline)
     }
 }
 
-void HallHooks::ClosedSupply(bool isEnter, const Action& onDecline)
+void HallHooks::ClosedSupply(bool /*isEnter*/, const Action& onDecline)
 {
     NoteFallback("SupplyWin", "supplyWin");
     if (onDecline) onDecline();
@@ -130,7 +130,7 @@ void HallHooks::ShowCommonReward(const std::string& kind, const engine::Decimal&
     }
 }
 
-void HallHooks::ClosedCommonReward(const std::string& kind, const engine::Decimal& amount, const Action& onGet)
+void HallHooks::ClosedCommonReward(const std::string& /*kind*/, const engine::Decimal& /*amount*/, const Action& onGet)
 {
     NoteFallback("CommonRewardWin", "commonRewardWin");
     if (onGet) onGet();
@@ -145,7 +145,7 @@ void HallHooks::ShowGuide(int guideType, int step)
     }
 }
 
-void HallHooks::ClosedGuide(int guideType, int step)
+void HallHooks::ClosedGuide(int /*guideType*/, int /*step*/)
 {
     NoteFallback("ShowGuide", "showGuide");
 }

@@ -52,11 +52,6 @@ PlayerMixProxy* Mix()
     return GameDB::HasInstance() ? GameDB::Instance().PlayerMixProxy.get() : nullptr;
 }
 
-PlayerKVProxy* KV()
-{
-    return GameDB::HasInstance() ? GameDB::Instance().PlayerKVProxy.get() : nullptr;
-}
-
 // A gun level from the best level reached: a = best / 1.8 in single precision, rounded half away
 // from zero after adding the step the draw chose, kept within 1..best. Below level 6 every drop is
 // level 1.
@@ -86,7 +81,7 @@ void PlayerSupplyProxy::Init()
     mAutoMixTimer = Loop(1.0f, [this] { OnAutoMixTick(); });
     mIsCanShowSupply = false;
     mIsPrevStageUp = false;
-    PlayerKVProxy* kv = KV();
+    PlayerKVProxy* kv = PlayerKVProxy::Current();
     mIsTriggerSuperGunSupply = kv && kv->Get(PlayerKVProxy::KVKey::IsTriggerSuperGunSupply) == "1";
 
     EventManger& bus = EventManger::Instance();
@@ -254,7 +249,7 @@ KongTouSupplyType PlayerSupplyProxy::RandomSupplyType()
 
 int32_t PlayerSupplyProxy::GetPlayerDontGetGunSupplyCount() const
 {
-    PlayerKVProxy* kv = KV();
+    PlayerKVProxy* kv = PlayerKVProxy::Current();
     if (!kv) return 0;
     const int32_t count = CastUtil::ParseInt(kv->Get(PlayerKVProxy::KVKey::PlayerDontGetGunSupply), 0);
     const std::string time = kv->Get(PlayerKVProxy::KVKey::PlayerDontGetGunSupplyTime);
@@ -266,7 +261,7 @@ int32_t PlayerSupplyProxy::GetPlayerDontGetGunSupplyCount() const
 void PlayerSupplyProxy::AddPlayerDontGetGunSupplyCount()
 {
     if (mIsTriggerSuperGunSupply) return;
-    PlayerKVProxy* kv = KV();
+    PlayerKVProxy* kv = PlayerKVProxy::Current();
     if (!kv) return;
     const int32_t count = GetPlayerDontGetGunSupplyCount() + 1;
     kv->Set(PlayerKVProxy::KVKey::PlayerDontGetGunSupply, std::to_string(count));
@@ -281,7 +276,7 @@ bool PlayerSupplyProxy::IsCanShowSuperGunSupply() const
 void PlayerSupplyProxy::SetTriggerSuperGunSupply()
 {
     mIsTriggerSuperGunSupply = true;
-    if (PlayerKVProxy* kv = KV()) kv->Set(PlayerKVProxy::KVKey::IsTriggerSuperGunSupply, "1");
+    if (PlayerKVProxy* kv = PlayerKVProxy::Current()) kv->Set(PlayerKVProxy::KVKey::IsTriggerSuperGunSupply, "1");
 }
 
 // ---- boosts ----

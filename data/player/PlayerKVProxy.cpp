@@ -1,5 +1,7 @@
 #include "data/player/PlayerKVProxy.h"
 
+#include "data/player/GameDB.h"
+
 #include "data/player/ClientDataManager.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/data/Json.h"
@@ -40,4 +42,22 @@ void PlayerKVProxy::Set(const std::string& key, const std::string& value)
 {
     (*mJObject)[key] = value;
     if (mData) mData->KV = engine::DumpJson(*mJObject);
+}
+
+PlayerKVProxy* PlayerKVProxy::Current()
+{
+    return GameDB::HasInstance() ? GameDB::Instance().PlayerKVProxy.get() : nullptr;
+}
+
+std::string PlayerKVProxy::CurrentGet(const std::string& key)
+{
+    const PlayerKVProxy* kv = Current();
+    return kv ? kv->Get(key) : std::string();
+}
+
+void PlayerKVProxy::CurrentSet(const std::string& key, const std::string& value)
+{
+    if (PlayerKVProxy* kv = Current()) {
+        kv->Set(key, value);
+    }
 }

@@ -55,6 +55,13 @@ public:
     void Uninit() override;
 
     /// The text stored under key; "" when absent or null.
+    /// The store of the running player-data container; nullptr while there is none.
+    static PlayerKVProxy* Current();
+    /// The value of key in Current() ("" without a store).
+    static std::string CurrentGet(const std::string& key);
+    /// Sets key in Current() (nothing without a store).
+    static void CurrentSet(const std::string& key, const std::string& value);
+
     std::string Get(const std::string& key) const;
     /// Stores value under key and rewrites the record's KV at once.
     void Set(const std::string& key, const std::string& value);

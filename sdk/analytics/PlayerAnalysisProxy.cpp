@@ -35,22 +35,6 @@ constexpr const char* kBuyCost = "ABCC";
 constexpr const char* kGoldOutput = "AGO";
 constexpr const char* kDayLogin = "ADL";
 
-PlayerKVProxy* KV()
-{
-    return GameDB::HasInstance() ? GameDB::Instance().PlayerKVProxy.get() : nullptr;
-}
-
-std::string KVGet(const char* key)
-{
-    PlayerKVProxy* kv = KV();
-    return kv ? kv->Get(key) : std::string();
-}
-
-void KVSet(const char* key, const std::string& value)
-{
-    if (PlayerKVProxy* kv = KV()) kv->Set(key, value);
-}
-
 int Bit(bool v)
 {
     return v ? 1 : 0;
@@ -128,14 +112,14 @@ void PlayerAnalysisProxy::Send(const Json& data)
 void PlayerAnalysisProxy::Init()
 {
     mData = ClientDataManager::Instance().SimpleData;
-    const std::string prev = KVGet(kPrevTime);
+    const std::string prev = PlayerKVProxy::CurrentGet(kPrevTime);
     mPrevTime = prev.empty() ? DateTimeUtil::GetTimeNow() : CastUtil::ParseDouble(prev, DateTimeUtil::GetTimeNow());
-    mMixCacheDic = LogicUtil::StringToDictionary(KVGet(kMixCache));
-    mBuyGunCacheDic = LogicUtil::StringToDictionary(KVGet(kBuyCache));
+    mMixCacheDic = LogicUtil::StringToDictionary(PlayerKVProxy::CurrentGet(kMixCache));
+    mBuyGunCacheDic = LogicUtil::StringToDictionary(PlayerKVProxy::CurrentGet(kBuyCache));
     mBuyGunCostDic = LogicUtil::StringToDictionary<uint32_t, Decimal>(
-        KVGet(kBuyCost), [](std::string_view t) { return LogicUtil::StringToUint(t); },
+        PlayerKVProxy::CurrentGet(kBuyCost), [](std::string_view t) { return LogicUtil::StringToUint(t); },
         [](std::string_view t) { return LogicUtil::StringToDecimal(t); });
-    const std::string gold = KVGet(kGoldOutput);
+    const std::string gold = PlayerKVProxy::CurrentGet(kGoldOutput);
     mGoldOutput = gold.empty() ? Decimal() : LogicUtil::StringToDecimal(gold);
     EventManger& bus = EventManger::Instance();
     bus.Register(EventName::EVENT_GAME_PREV_ENTER_HALL, EventFunc(this, &PlayerAnalysisProxy::OnPrevEnterHall));
@@ -185,10 +169,10 @@ void PlayerAnalysisProxy::OnPrevEnterHall(const engine::Args&)
 
 void PlayerAnalysisProxy::SaveCaches()
 {
-    KVSet(kMixCache, LogicUtil::DictionaryToString(mMixCacheDic));
-    KVSet(kBuyCache, LogicUtil::DictionaryToString(mBuyGunCacheDic));
-    KVSet(kBuyCost, LogicUtil::DictionaryToString(mBuyGunCostDic));
-    KVSet(kGoldOutput, mGoldOutput.ToString());
+    PlayerKVProxy::CurrentSet(kMixCache, LogicUtil::DictionaryToString(mMixCacheDic));
+    PlayerKVProxy::CurrentSet(kBuyCache, LogicUtil::DictionaryToString(mBuyGunCacheDic));
+    PlayerKVProxy::CurrentSet(kBuyCost, LogicUtil::DictionaryToString(mBuyGunCostDic));
+    PlayerKVProxy::CurrentSet(kGoldOutput, mGoldOutput.ToString());
 }
 
 void PlayerAnalysisProxy::OnMixGun(const engine::Args& args)
@@ -196,7 +180,7 @@ void PlayerAnalysisProxy::OnMixGun(const engine::Args& args)
     const uint32_t gun = engine::ArgUInt(args, 0);
     const uint32_t* count = OrderedDictionaryFind(mMixCacheDic, gun);
     OrderedDictionarySet(mMixCacheDic, gun, (count ? *count : 0u) + 1u);
-    KVSet(kMixCache, LogicUtil::DictionaryToString(mMixCacheDic));
+    PlayerKVProxy::CurrentSet(kMixCache, LogicUtil::DictionaryToString(mMixCacheDic));
 }
 
 void PlayerAnalysisProxy::OnBuyGun(const engine::Args& args)
@@ -208,14 +192,14 @@ void PlayerAnalysisProxy::OnBuyGun(const engine::Args& args)
     OrderedDictionarySet(mBuyGunCacheDic, gun, (count ? *count : 0u) + 1u);
     const Decimal* spent = OrderedDictionaryFind(mBuyGunCostDic, currency);
     OrderedDictionarySet(mBuyGunCostDic, currency, LogicUtil::DecimalAdd(spent ? *spent : Decimal(), cost));
-    KVSet(kBuyCache, LogicUtil::DictionaryToString(mBuyGunCacheDic));
-    KVSet(kBuyCost, LogicUtil::DictionaryToString(mBuyGunCostDic));
+    PlayerKVProxy::CurrentSet(kBuyCache, LogicUtil::DictionaryToString(mBuyGunCacheDic));
+    PlayerKVProxy::CurrentSet(kBuyCost, LogicUtil::DictionaryToString(mBuyGunCostDic));
 }
 
 void PlayerAnalysisProxy::OnRoleOutput(const engine::Args& args)
 {
     mGoldOutput = LogicUtil::DecimalAdd(mGoldOutput, engine::ArgDecimal(args, 1));
-    KVSet(kGoldOutput, mGoldOutput.ToString());
+    PlayerKVProxy::CurrentSet(kGoldOutput, mGoldOutput.ToString());
 }
 
 void PlayerAnalysisProxy::OnTick()
@@ -223,7 +207,7 @@ void PlayerAnalysisProxy::OnTick()
     const double now = DateTimeUtil::GetTimeNow();
     if (static_cast<double>(AnalysisDuration) > now - mPrevTime) return;
     mPrevTime = now;
-    KVSet(kPrevTime, engine::DoubleToString(mPrevTime));
+    PlayerKVProxy::CurrentSet(kPrevTime, engine::DoubleToString(mPrevTime));
     if (!mMixCacheDic.empty()) {
         std::vector<int> ids;
         std::vector<Decimal> counts;
@@ -266,12 +250,12 @@ void PlayerAnalysisProxy::OnTick()
 
 void PlayerAnalysisProxy::CheckFirstLogin()
 {
-    const std::string last = KVGet(kDayLogin);
+    const std::string last = PlayerKVProxy::CurrentGet(kDayLogin);
     if (!last.empty() &&
         DateTimeUtil::GetIsSameDay(DateTimeUtil::GetDateTime(CastUtil::ParseDouble(last, 0.0)))) {
         return;
     }
-    KVSet(kDayLogin, engine::DoubleToString(DateTimeUtil::GetTimeNow()));
+    PlayerKVProxy::CurrentSet(kDayLogin, engine::DoubleToString(DateTimeUtil::GetTimeNow()));
     PlayerBaseProxy* base = Base();
     const Decimal gold = base ? base->Gold() : Decimal();
     const Decimal diamond = base ? Decimal(base->Diamond()) : Decimal();

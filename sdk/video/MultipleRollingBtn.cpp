@@ -11,11 +11,6 @@
 
 namespace {
 
-PlayerKVProxy* KV()
-{
-    return GameDB::HasInstance() ? GameDB::Instance().PlayerKVProxy.get() : nullptr;
-}
-
 void SetAlpha(const engine::Ref<engine::CanvasGroup>& group, float alpha)
 {
     if (engine::CanvasGroup* g = group.Get()) g->alpha = alpha;
@@ -69,7 +64,7 @@ uint32_t MultipleRollingBtn::GetRandomMultipleNum(EVideoType type)
     for (size_t i = 0; i + 1 < kStripLength; ++i) {
         RandomMultipleList.push_back(static_cast<uint32_t>(engine::Random::Range(3, 11)));
     }
-    PlayerKVProxy* kv = KV();
+    PlayerKVProxy* kv = PlayerKVProxy::Current();
     const bool watched = kv && !kv->Get(FirstWatchKey(type)).empty();
     const uint32_t result = watched ? GetRandomByWidget() : 10u;
     RandomMultipleList.push_back(result);
@@ -213,7 +208,7 @@ void MultipleRollingBtn::OnClickRewardBtn()
             if (btn->mAfterVideoCb) btn->mAfterVideoCb();
             if (MultipleRollingBtn* still = self.Get()) {
                 still->ShowBtnState2();
-                if (PlayerKVProxy* kv = KV()) kv->Set(FirstWatchKey(type), "1");
+                if (PlayerKVProxy* kv = PlayerKVProxy::Current()) kv->Set(FirstWatchKey(type), "1");
             }
         },
         [self](VideoResult) {

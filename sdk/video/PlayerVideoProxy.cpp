@@ -28,22 +28,6 @@ constexpr const char* kDeclinedTime = "DNWVT";
 constexpr const char* kForcedCount = "FWVC";
 constexpr const char* kForcedTime = "FWVT";
 
-PlayerKVProxy* KV()
-{
-    return GameDB::HasInstance() ? GameDB::Instance().PlayerKVProxy.get() : nullptr;
-}
-
-std::string KVGet(const char* key)
-{
-    PlayerKVProxy* kv = KV();
-    return kv ? kv->Get(key) : std::string();
-}
-
-void KVSet(const char* key, const std::string& value)
-{
-    if (PlayerKVProxy* kv = KV()) kv->Set(key, value);
-}
-
 std::string NowText()
 {
     return engine::DoubleToString(DateTimeUtil::GetTimeNow());
@@ -82,13 +66,13 @@ std::shared_ptr<PlayerVideoProxy> PlayerVideoProxy::Get()
 
 void PlayerVideoProxy::SaveCount(const char* countKey, const char* timeKey, int count)
 {
-    KVSet(countKey, std::to_string(count));
-    KVSet(timeKey, NowText());
+    PlayerKVProxy::CurrentSet(countKey, std::to_string(count));
+    PlayerKVProxy::CurrentSet(timeKey, NowText());
 }
 
 void PlayerVideoProxy::RefreshForNewDay(const char* countKey, const char* timeKey, int& count)
 {
-    const std::string text = KVGet(timeKey);
+    const std::string text = PlayerKVProxy::CurrentGet(timeKey);
     const double saved = text.empty() ? DateTimeUtil::GetTimeNow() : CastUtil::ParseDouble(text, DateTimeUtil::GetTimeNow());
     if (!DateTimeUtil::GetIsSameDay(DateTimeUtil::GetDateTime(saved))) {
         count = 0;
@@ -98,16 +82,16 @@ void PlayerVideoProxy::RefreshForNewDay(const char* countKey, const char* timeKe
 
 void PlayerVideoProxy::Init()
 {
-    if (KVGet(kDeclinedCount).empty()) {
+    if (PlayerKVProxy::CurrentGet(kDeclinedCount).empty()) {
         mDidNotWatchVideoCnt = 0;
         mForceWatchVideoCnt = 0;
         SaveCount(kDeclinedCount, kDeclinedTime, 0);
         SaveCount(kForcedCount, kForcedTime, 0);
         return;
     }
-    mDidNotWatchVideoCnt = CastUtil::ParseInt(KVGet(kDeclinedCount), 0);
+    mDidNotWatchVideoCnt = CastUtil::ParseInt(PlayerKVProxy::CurrentGet(kDeclinedCount), 0);
     RefreshForNewDay(kDeclinedCount, kDeclinedTime, mDidNotWatchVideoCnt);
-    mForceWatchVideoCnt = CastUtil::ParseInt(KVGet(kForcedCount), 0);
+    mForceWatchVideoCnt = CastUtil::ParseInt(PlayerKVProxy::CurrentGet(kForcedCount), 0);
     RefreshForNewDay(kForcedCount, kForcedTime, mForceWatchVideoCnt);
 }
 
@@ -268,7 +252,7 @@ void PlayerVideoProxy::ForceWatchOnce()
 {
     if (!IsNeedForceWatch()) return;
     mDidNotWatchVideoCnt = 0;
-    KVSet(kDeclinedCount, "0");
+    PlayerKVProxy::CurrentSet(kDeclinedCount, "0");
     RefreshForNewDay(kDeclinedCount, kDeclinedTime, mDidNotWatchVideoCnt);
     ++mForceWatchVideoCnt;
     SaveCount(kForcedCount, kForcedTime, mForceWatchVideoCnt);
