@@ -135,7 +135,9 @@ TEST_F(IncomeTest, OfflineTimeIsCappedAtTwoHoursAndShortAbsencesPayNothingAtStar
         EXPECT_EQ(Mix().IsHaveOfflineReward(), c.offered) << c.away;
         EXPECT_EQ(Mix().GetOfflineTime(), Decimal(c.seconds)) << c.away;
         EXPECT_EQ(Mix().IsActiveLoopRunning(), !c.offered) << c.away;
-        if (c.offered) EXPECT_EQ(Mix().GetOfflineRewardValue(), Decimal(22 * c.seconds)) << c.away;  // 110 / 5
+        if (c.offered) {
+            EXPECT_EQ(Mix().GetOfflineRewardValue(), Decimal(22 * c.seconds)) << c.away;  // 110 / 5
+        }
         GameDB::Instance().Uninit();
     }
     // A new player never gets one.

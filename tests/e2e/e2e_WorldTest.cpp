@@ -66,7 +66,12 @@ TEST(GameWorldTest, EachBootStartsClean)
         world.RunFrames(5);
     }
     {
-        gametest::GameWorld world({.year = 2025, .month = 6, .day = 1, .hour = 8});
+        gametest::WorldOptions later;
+        later.year = 2025;
+        later.month = 6;
+        later.day = 1;
+        later.hour = 8;
+        gametest::GameWorld world(later);
         EXPECT_FALSE(GameDB::Instance().IsInitComplete);
         EXPECT_EQ(ClientDataManager::Instance().SimpleData, nullptr);
         ASSERT_TRUE(world.BootToHall());
@@ -77,7 +82,9 @@ TEST(GameWorldTest, EachBootStartsClean)
         EXPECT_FALSE(PanelManager::Instance()->GetWindow<MessageCloseWin>()->IsActive());
         EXPECT_EQ(TimerManager::Instance()->RunningCount() + TimerManager::Instance()->WaitingCount(), firstTimers);
         EXPECT_EQ(engine::DateTime::Now().Year(), 2025);
-        if (firstUid != 0) EXPECT_NE(ClientDataManager::Instance().SimpleData->Uid, 0u);
+        if (firstUid != 0) {
+            EXPECT_NE(ClientDataManager::Instance().SimpleData->Uid, 0u);
+        }
     }
 }
 
