@@ -55,8 +55,9 @@ TEST_F(HttpTransportTest, RepliesArriveOnTheMainThreadInFinishOrder)
         order.push_back(text);
         threads.insert(std::this_thread::get_id());
     };
-    // Started slow first, in one frame; the fast one finishes first and must come first.
-    HttpViaWebRequest::Get(scripted.Url("/delay?ms=400&tag=slow"), record, record);
+    // Started slow first, in one frame; the fast one finishes first and must come first (the gap
+    // is wide so that a slow machine or the thread sanitizer cannot swap them).
+    HttpViaWebRequest::Get(scripted.Url("/delay?ms=1500&tag=slow"), record, record);
     HttpViaWebRequest::Get(scripted.Url("/delay?ms=20&tag=fast"), record, record);
     EXPECT_TRUE(order.empty());  // never inside the call
     ASSERT_TRUE(PumpUntil([&] { return order.size() == 2; }));
