@@ -280,19 +280,23 @@ unsigned GLBackend::Link(const std::string& vsText, const std::string& fsText, s
     return checked(p, GL_LINK_STATUS, gl.GetProgramiv, gl.GetProgramInfoLog, gl.DeleteProgram, "program: ");
 }
 
-GLBackend::Program* GLBackend::MeshProgram(unsigned variant) {
-    auto [it, fresh] = mMeshPrograms.try_emplace(variant);
+// A program of one feature variant, linked on first use; a uniform the shader lacks stays -1.
+GLBackend::Program* GLBackend::VariantProgram(std::unordered_map<unsigned, Program>& programs, unsigned variant,
+                                              const char* vs, const char* fs) {
+    auto [it, fresh] = programs.try_emplace(variant);
     Program& p = it->second;
     if (fresh) {
         std::string error;
-        p.id = Link(Header(variant) + kMeshVs, Header(variant) + kMeshFs, error);
+        p.id = Link(Header(variant) + vs, Header(variant) + fs, error);
         if (p.id) {
+            p.uVP = gl.GetUniformLocation(p.id, "uVP");
             p.uView = gl.GetUniformLocation(p.id, "uView");
             p.uProj = gl.GetUniformLocation(p.id, "uProj");
             p.uTex = gl.GetUniformLocation(p.id, "uTex");
             p.uLightDir = gl.GetUniformLocation(p.id, "uLightDir");
             p.uLightColor = gl.GetUniformLocation(p.id, "uLightColor");
             p.uAmbient = gl.GetUniformLocation(p.id, "uAmbient");
+            p.uClipRect = gl.GetUniformLocation(p.id, "uClipRect");
             p.uFogColor = gl.GetUniformLocation(p.id, "uFogColor");
             p.uFogRange = gl.GetUniformLocation(p.id, "uFogRange");
         }
@@ -300,22 +304,12 @@ GLBackend::Program* GLBackend::MeshProgram(unsigned variant) {
     return p.id ? &p : nullptr;
 }
 
+GLBackend::Program* GLBackend::MeshProgram(unsigned variant) {
+    return VariantProgram(mMeshPrograms, variant, kMeshVs, kMeshFs);
+}
+
 GLBackend::Program* GLBackend::SpriteProgram(unsigned variant) {
-    auto [it, fresh] = mSpritePrograms.try_emplace(variant);
-    Program& p = it->second;
-    if (fresh) {
-        std::string error;
-        p.id = Link(Header(variant) + kSpriteVs, Header(variant) + kSpriteFs, error);
-        if (p.id) {
-            p.uVP = gl.GetUniformLocation(p.id, "uVP");
-            p.uView = gl.GetUniformLocation(p.id, "uView");
-            p.uTex = gl.GetUniformLocation(p.id, "uTex");
-            p.uClipRect = gl.GetUniformLocation(p.id, "uClipRect");
-            p.uFogColor = gl.GetUniformLocation(p.id, "uFogColor");
-            p.uFogRange = gl.GetUniformLocation(p.id, "uFogRange");
-        }
-    }
-    return p.id ? &p : nullptr;
+    return VariantProgram(mSpritePrograms, variant, kSpriteVs, kSpriteFs);
 }
 
 GLBackend::~GLBackend() {

@@ -61,6 +61,8 @@ private:
     struct Program;
     Program* MeshProgram(unsigned variant);
     Program* SpriteProgram(unsigned variant);
+    Program* VariantProgram(std::unordered_map<unsigned, Program>& programs, unsigned variant, const char* vs,
+                            const char* fs);
     unsigned Link(const std::string& vs, const std::string& fs, std::string& error);
     void DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& draws, bool blended);
     void DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH);

@@ -153,16 +153,16 @@ class Node:
         self.children.extend(children)
         return self
 
-    def bind(self, spec, target=None):
+    def bind(self, binding, target=None):
         """Adds a bind of this node (or of `target`, a node inside it) to the view component."""
         target = target or self
-        if spec is True:
+        if binding is True:
             field, comp = target.name, target.main
-        elif ":" in spec:
-            field, comp = spec.split(":", 1)
+        elif ":" in binding:
+            field, comp = binding.split(":", 1)
             comp = comp or None
         else:
-            field, comp = spec, target.main
+            field, comp = binding, target.main
         self.binds.append((field, Ref(target, comp)))
 
     def components(self):
