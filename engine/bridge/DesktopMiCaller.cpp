@@ -162,8 +162,27 @@ std::vector<std::string> DesktopMiCaller::CallNames() const
     return names;
 }
 
+namespace {
+
+std::function<std::string()>& PlaySource()
+{
+    static std::function<std::string()> source;
+    return source;
+}
+
+}  // namespace
+
+void DesktopMiCaller::SetPlaySource(std::function<std::string()> source)
+{
+    PlaySource() = std::move(source);
+}
+
 DesktopMiCaller::Answer DesktopMiCaller::NextPlay()
 {
+    if (const auto& source = PlaySource()) {
+        std::string word = source();
+        if (!word.empty()) return {std::move(word), 0.0};
+    }
     if (!mPlayOverride) {
         const std::string text = Settings::Global().GetChecked("VideoAnswer");
         if (text != mPlayScriptText || mPlayScript.empty()) {

@@ -3,6 +3,7 @@
 #include "engine/bridge/JavaClass.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ public:
     void Script(const std::string& playAnswers, const std::string& loadAnswers = {});
     /// Back to the settings' scripts, no calls logged, nothing pending, no picture.
     void ResetForTests();
+    /// A test's answer source for plays: asked once per play, before any script; an empty word
+    /// leaves that play to the script. An empty function removes the source.
+    static void SetPlaySource(std::function<std::string()> source);
     /// Every call received, oldest first.
     const std::vector<Call>& Calls() const { return mCalls; }
     /// The names of the calls received, oldest first.

@@ -24,6 +24,7 @@
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
 #include "engine/anim/Animator.h"
+#include "engine/bridge/DesktopMiCaller.h"
 #include "engine/bridge/DesktopNativeUtil.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/core/Application.h"
@@ -195,6 +196,7 @@ GameWorld::GameWorld(WorldOptions options) : mOptions(std::move(options))
     settings.Set("StorageKey", kStorageKey);
     settings.Set("ServerType", "5");
     mVideo.SetDefault(VideoAnswer::Success);
+    engine::DesktopMiCaller::SetPlaySource([this] { return std::string(VideoAnswers::Text(mVideo.Next())); });
     if (mOptions.startPeer) {
         server::GameServer::Options peer;
         peer.signKey = kSignKey;
@@ -243,6 +245,7 @@ GameWorld::~GameWorld()
     HttpViaWebRequest::WaitIdle(std::chrono::seconds(10));
     engine::Runtime::Reset();  // the objects go while every service still exists
     mHost.reset();
+    engine::DesktopMiCaller::SetPlaySource({});
     ResetGameStatics();
     if (mPeer) mPeer->Stop();
     mPeer.reset();

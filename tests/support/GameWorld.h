@@ -35,8 +35,8 @@ namespace gametest {
 /// The answer a rewarded video gives: watched to the end, failed, or never answered.
 enum class VideoAnswer { Success, Error, None };
 
-/// Scripted video answers until the ads layer brings its scripted SDK: one queued answer per call,
-/// then the default. The default is also written to the build setting "VideoAnswer".
+/// Scripted video answers: the simulated video SDK asks for one answer per play, the queued one,
+/// else the default. The default is also written to the build setting "VideoAnswer".
 class VideoAnswers {
 public:
     /// Queues the answer of the next call not yet answered.

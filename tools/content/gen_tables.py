@@ -556,6 +556,26 @@ def ui_texts():
     t("Second", "秒", "s")
 
 
+def area_texts():
+    # One tab-separated file per game area (key, Chinese, English), so that areas add their
+    # texts without touching each other's lists.
+    folder = os.path.join(ROOT, "tools", "content", "texts")
+    if not os.path.isdir(folder):
+        return
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".tsv"):
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            for number, line in enumerate(f, 1):
+                line = line.rstrip("\n")
+                if not line or line.startswith("#"):
+                    continue
+                parts = line.split("\t")
+                if len(parts) != 3:
+                    raise SystemExit("%s:%d: expected key, Chinese and English separated by tabs" % (name, number))
+                text(*parts)
+
+
 def language():
     rows = [{"id": k, "Chinese": zh, "English": en} for k, (zh, en) in sorted(LANG.items(), key=lambda kv: sort_key(kv[0]))]
     write_dic("CfgLanguage", rows)
@@ -615,6 +635,7 @@ def main():
     target_styles()
     stage_elements()
     ui_texts()
+    area_texts()
     language()
     app_const_config()
 
