@@ -4,6 +4,14 @@ from viewkit import *
 
 IMG = "UISprites/roleinfo/"
 HALL_IMG = "Builds/Hall/img/"
+CLICK = "sounds/UI/Button"
+CLOSE = "sounds/UI/CloseWindow"
+
+
+def clicks(node, path=CLICK):
+    """The node's button plays a sound when clicked."""
+    node.comps.append(Comp("ButtonSound", SoundPath=path))
+    return node
 
 
 def card(name, y, h, children):
@@ -30,7 +38,7 @@ def switch(name, key, icon, x):
                          interactable=False, minValue=0, maxValue=1, value=0)]
     slider[Node("Fill Area", anchor="fill")[fill], Node("Handle Slide Area", anchor="fill", pad=(27, 0))[knob]]
     column = Image(name + "Button", color="clear", raycast=True, at=(x, 0), size=(160, 190))
-    column.comps = [Comp("Button", targetGraphic=Ref(column, "Image"))]
+    column.comps = [Comp("Button", targetGraphic=Ref(column, "Image")), Comp("ButtonSound", SoundPath=CLICK)]
     return column[
         Icon("Icon", IMG + icon, at=(0, 52), size=(64, 64)),
         Label("Caption", "small", key=key, color="white", at=(0, 2), size=(150, 34)),
@@ -42,7 +50,7 @@ def switch(name, key, icon, x):
 
 name_text = Label("CharNameText", "title", text="", font=36, align="MiddleLeft", at=(28, 34), size=(256, 52),
                   bind=True)
-rename = Btn("ChangeNameButton", "confirm", text="", at=(210, 34), size=(72, 64), bind=True)[
+rename = clicks(Btn("ChangeNameButton", "confirm", text="", at=(210, 34), size=(72, 64), bind=True))[
     Icon("Icon", IMG + "Pencil", size=(46, 46)),
 ]
 header = card("Header", 268, 170, [
@@ -86,11 +94,11 @@ settings[
 ]
 
 view("Builds/roleinfo/roleinfo",
-     Window("roleinfo", "RoleInfoBhvr", "Popup", view_name="RoleInfo", bg="dim", bg_button=True, bg_bind="BgButton",
-            anim="dialog")[
+     clicks(Window("roleinfo", "RoleInfoBhvr", "Popup", view_name="RoleInfo", bg="dim", bg_button=True, bg_bind="BgButton",
+            anim="dialog"), CLOSE)[
          Panel("Panel", at=(0, -20), size=(580, 880))[
              Badge("TitleBar", key="RoleInfoTitle", at=(0, 430), size=(320, 80)),
-             Btn("CloseButton", "close", at=(262, 408), bind=True),
+             clicks(Btn("CloseButton", "close", at=(262, 408), bind=True), CLOSE),
              header, level_row, outputs, privileges, settings,
          ],
      ])
@@ -106,13 +114,13 @@ field.comps = [Comp("InputField", textComponent=Ref(text, "Text"), placeholder=R
 field[hint, text]
 
 view("Builds/roleinfo/changename",
-     Window("changename", "ChangeNameBhvr", "Popup", view_name="ChangeName", bg="dim", bg_button=True,
-            bg_bind="BgButton", anim="dialog")[
+     clicks(Window("changename", "ChangeNameBhvr", "Popup", view_name="ChangeName", bg="dim", bg_button=True,
+            bg_bind="BgButton", anim="dialog"), CLOSE)[
          Panel("Panel", at=(0, 40), size=(560, 400))[
              Badge("TitleBar", key="ChangeNameTitle", at=(0, 190), size=(300, 76)),
-             Btn("CloseButton", "close", at=(250, 170), bind=True),
+             clicks(Btn("CloseButton", "close", at=(250, 170), bind=True), CLOSE),
              field,
              Label("Rule", "small", key="ChangeNameRule", at=(0, -40), size=(460, 34)),
-             Btn("ConfirmButton", "confirm", key="KEY_Button_OK", at=(0, -125), bind=True),
+             clicks(Btn("ConfirmButton", "confirm", key="KEY_Button_OK", at=(0, -125), bind=True)),
          ],
      ])
