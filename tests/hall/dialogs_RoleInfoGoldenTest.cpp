@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <iostream>
 
+#include "collection/PlayerPrivilegeProxy.h"
 #include "data/player/ClientDataManager.h"
+#include "data/player/GameDB.h"
+#include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/GLBackend.h"
@@ -49,7 +52,10 @@ protected:
         engine::Renderer::SetBackend(std::move(gl));
         engine::Screen::SetSize(kWidth, kHeight);
         ASSERT_TRUE(world->BootToHall());
+        // A player some way in: a name, earned gold and the first output privilege.
         ClientDataManager::Instance().SimpleData->CharName = "小明Max";
+        GameDB::Instance().PlayerBaseProxy->AddGold(engine::Decimal(123456), false);
+        GameDB::Instance().PlayerPrivilegeProxy->BuyPrivilege(101);
         auto* bar = PanelManager::Instance()->GetWindow<TopPlayerInfoWin>();
         ASSERT_TRUE(world->RunUntil([&] { return bar->IsActive(); }, 120));
         bar->OnClickRoleInfo();  // the top bar's player button (tapped in the dialog tests)

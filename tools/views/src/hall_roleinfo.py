@@ -14,6 +14,25 @@ def clicks(node, path=CLICK):
     return node
 
 
+def gradient(label, top, bottom):
+    """Gives a text a vertical two-colour gradient under its dark outline (the gradient runs
+    first, so the outline copies stay dark). Colours are 0..255."""
+    label.outline = False
+    label.comps = [Comp("TextGradient", topColor=list(top), bottomColor=list(bottom)),
+                   Comp("Outline", effectColor=color("outline"), effectDistance=list(OUTLINE_DISTANCE))] + label.comps
+    return label
+
+
+GOLD_TOP, GOLD_BOTTOM = (255, 248, 190, 255), (255, 150, 20, 255)
+
+
+def title_badge(name, key, at, size):
+    """The gold title badge with a white-to-cream title."""
+    badge = Badge(name, key=key, at=at, size=size)
+    gradient(badge.children[0], (255, 255, 255, 255), (255, 214, 140, 255))
+    return badge
+
+
 def card(name, y, h, children):
     """A dark rounded card inside the panel."""
     return Image(name, sprite=FRAME, sliced=True, color="toast", at=(0, y), size=(520, h))[tuple(children)]
@@ -24,7 +43,8 @@ def stat(name, key, icon, text_name, style, x):
     return Group(name, at=(x, 0), size=(250, 110))[
         Icon("Icon", icon, at=(-88, 0), size=(60, 60)),
         Label("Caption", "small", key=key, align="MiddleLeft", at=(32, 22), size=(170, 34)),
-        Label(text_name, style, text="0", align="MiddleLeft", at=(32, -18), size=(170, 44), bind=True),
+        gradient(Label(text_name, style, text="0", align="MiddleLeft", at=(32, -18), size=(170, 44), bind=True),
+                 GOLD_TOP, GOLD_BOTTOM),
     ]
 
 
@@ -97,7 +117,7 @@ view("Builds/roleinfo/roleinfo",
      clicks(Window("roleinfo", "RoleInfoBhvr", "Popup", view_name="RoleInfo", bg="dim", bg_button=True, bg_bind="BgButton",
             anim="dialog"), CLOSE)[
          Panel("Panel", at=(0, -20), size=(580, 880))[
-             Badge("TitleBar", key="RoleInfoTitle", at=(0, 430), size=(320, 80)),
+             title_badge("TitleBar", "RoleInfoTitle", (0, 430), (320, 80)),
              clicks(Btn("CloseButton", "close", at=(262, 408), bind=True), CLOSE),
              header, level_row, outputs, privileges, settings,
          ],
@@ -117,7 +137,7 @@ view("Builds/roleinfo/changename",
      clicks(Window("changename", "ChangeNameBhvr", "Popup", view_name="ChangeName", bg="dim", bg_button=True,
             bg_bind="BgButton", anim="dialog"), CLOSE)[
          Panel("Panel", at=(0, 40), size=(560, 400))[
-             Badge("TitleBar", key="ChangeNameTitle", at=(0, 190), size=(300, 76)),
+             title_badge("TitleBar", "ChangeNameTitle", (0, 190), (300, 76)),
              clicks(Btn("CloseButton", "close", at=(250, 170), bind=True), CLOSE),
              field,
              Label("Rule", "small", key="ChangeNameRule", at=(0, -40), size=(460, 34)),
