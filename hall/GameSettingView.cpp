@@ -43,6 +43,7 @@ void GameSettingView::RefreshAll()
 void GameSettingView::OnClickSound()
 {
     SoundManager* sound = SoundManager::Instance();
+    if (!sound) return;
     sound->ModifySoundToggle();
     Show(SoundSlider, sound->CanPlaySoundEffect());
 }
@@ -50,6 +51,7 @@ void GameSettingView::OnClickSound()
 void GameSettingView::OnClickMusic()
 {
     SoundManager* sound = SoundManager::Instance();
+    if (!sound) return;
     sound->ModifyMusicToggle();
     Show(MusicSlider, sound->CanPlayBackSound());
 }
@@ -57,6 +59,7 @@ void GameSettingView::OnClickMusic()
 void GameSettingView::OnClickShake()
 {
     SoundManager* sound = SoundManager::Instance();
+    if (!sound) return;
     sound->ModifyShakeToggle();
     Show(ShakeSlider, sound->CanPlayShakeEffect());
 }

@@ -8,8 +8,11 @@
 /// IsPlayClickAnimation is set.
 class GunModelOperate : public engine::Behaviour, public engine::IDragHandler, public engine::IPointerClickHandler {
 public:
+    /// Set in the view: clicks raise EVENT_OPERATE_GUN_MODEL_CLICK.
     bool IsPlayClickAnimation = false;
 
+    /// Raises the rotate event with a copy of the pointer data.
     void OnDrag(engine::PointerEventData& e) override;
+    /// Raises the click event when IsPlayClickAnimation is set.
     void OnPointerClick(engine::PointerEventData& e) override;
 };

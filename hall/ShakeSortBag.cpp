@@ -18,7 +18,7 @@ void ShakeSortBag::Update()
     if (!(d > kShakeJump)) return;
     const double now = DateTimeUtil::GetTimeNow();
     if (!(now - mPrevShakeTime > kSpacingSeconds)) return;
-    SoundManager* sound = SoundManager::Instance();
+    SoundManager* sound = SoundManager::InstanceIfAlive();
     if (sound && sound->CanPlayShakeEffect()) Vibrator::Vibrate(kVibrateMilliseconds);
     mPrevShakeTime = now;
     // No owner: a shake taken just before the hall hides still sorts the board.

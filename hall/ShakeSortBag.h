@@ -13,7 +13,9 @@ public:
     static constexpr int64_t kVibrateMilliseconds = 500;
     static constexpr float kSortDelaySeconds = 1.5f;
 
+    /// Vertical acceleration (g) of the previous frame.
     float old_y = 0.0f;
+    /// This frame's vertical acceleration and its change since the previous frame.
     float new_y = 0.0f;
     float d_y = 0.0f;
     /// Whole seconds since local 1970-01-01 of the last accepted shake; 0 until one.

@@ -10,7 +10,9 @@
 /// of every glyph quad in topColor, the lower ones in bottomColor.
 class TextGradient : public engine::BaseMeshEffect {
 public:
+    /// Colour of the upper corners of each glyph.
     engine::Color32 topColor{255, 255, 255, 255};
+    /// Colour of the lower corners of each glyph.
     engine::Color32 bottomColor{0, 0, 0, 255};
     /// Reused between rebuilds of the mesh.
     std::vector<engine::UIVertex> mVertexList;

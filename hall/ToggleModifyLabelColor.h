@@ -10,8 +10,11 @@
 /// UnselectColor while it is off. Without a toggle on the parent it does nothing.
 class ToggleModifyLabelColor : public engine::Behaviour {
 public:
+    /// The text on the same object (taken when created).
     engine::Ref<engine::Text> mText;
+    /// Colour while the toggle is on.
     engine::Color SelectColor{1, 1, 1, 1};
+    /// Colour while the toggle is off.
     engine::Color UnselectColor{1, 1, 1, 1};
 
     /// Takes the text, listens to the parent's toggle and applies its current state.

@@ -17,9 +17,13 @@ public:
     /// Alpha factor of the lines while pressed.
     static constexpr float kPressedAlpha = 0.7f;
 
+    /// The text on the same object (taken at start).
     engine::Ref<engine::Text> _text;
+    /// The text's character count when the lines were last built.
     int _curCharacterCount = 0;
+    /// The lines this widget made; only these are destroyed on a rebuild.
     std::vector<engine::Ref<engine::Image>> _lines;
+    /// The lines were built at least once.
     bool _isInitUnderline = false;
 
     /// Takes the text on the same object.
