@@ -258,7 +258,7 @@ TEST_F(RoleInfoWorld, NameRules)
         {"a tab", "a\tb", "10006"},
         {"not UTF-8", "ab\xff", "10006"},
         {"a listed word", "我是二货", "10006"},
-        {"a listed word in capitals of another width", "ＡＢ傻子", "10006"},
+        {"a listed word after full-width letters", "ＡＢ傻子", "10006"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ChangeNameWin::CheckName(c.input, current), c.key) << c.name;
