@@ -7,6 +7,7 @@
 #include "framework/EventName.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/WindowRegistry.h"
+#include "hall/DialogsModule.h"
 #include "hall/FiveRewardView.h"
 #include "hall/GetAnimation.h"
 #include "hall/ItemBaseView.h"
@@ -90,6 +91,7 @@ void RegisterHallTypes()
         .Field("Reward2ImageCanvasGroup", &FiveRewardView::Reward2ImageCanvasGroup)
         .Field("FiveRewardAni", &FiveRewardView::FiveRewardAni);
     WindowRegistry::SetFactory("TopPlayerInfoWin", [] { return std::make_unique<TopPlayerInfoWin>(); });
+    RegisterDialogTypes();
 }
 
 void InstallHallHooks()

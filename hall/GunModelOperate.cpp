@@ -1,0 +1,16 @@
+#include "hall/GunModelOperate.h"
+
+#include "engine/ui/PointerEventData.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
+
+void GunModelOperate::OnDrag(engine::PointerEventData& e)
+{
+    EventManger::Instance().Trigger(EventName::EVENT_OPERATE_GUN_MODEL_ROTATE,
+                                    {engine::Value::MakeAny(engine::PointerEventData(e))});
+}
+
+void GunModelOperate::OnPointerClick(engine::PointerEventData&)
+{
+    if (IsPlayClickAnimation) EventManger::Instance().Trigger(EventName::EVENT_OPERATE_GUN_MODEL_CLICK, {});
+}
