@@ -24,8 +24,8 @@ def ribbon(key, at, width=460):
 def cell(name, badge=False, size=112):
     """One reward cell (ItemBaseView): the tile, the item's icon, its count under it and, for
     attachments, the colour badge in the corner."""
-    icon = Icon("Icon", EMPTY, at=(0, 6), size=(size - 26, size - 26))
-    text = Label("NameAndCntText", "caption", text="", font=28, at=(0, -size // 2 + 4), size=(size + 40, 40))
+    icon = Icon("Icon", EMPTY, at=(0, 8), size=(size - 32, size - 32))
+    text = Label("NameAndCntText", "caption", text="", font=26, at=(0, -size // 2 + 16), size=(size + 30, 36))
     children = [icon, text]
     fields = {"Icon": Ref(icon, "Image"), "NameAndCntText": Ref(text, "Text")}
     if badge:
@@ -111,7 +111,7 @@ r2_text = Label("Reward2Text", "caption", text="x0", font=30, align="MiddleLeft"
 btn_text = Label("BtnText", "caption", key="KEY_Button_11", font=34, at=(0, 22), size=(300, 48))
 reward_btn = Btn("RewardBtn", "confirm", text="", at=(0, 0), size=(400, 124))
 reward_btn[video_mark((-166, 38)), btn_text, r1_image, r1_text, r2_image, r2_text]
-five = Group("DoubleButton", at=(0, -170), size=(400, 124), bind="DoubleButton:")
+five = Group("DoubleButton", at=(0, -125), size=(400, 124), bind="DoubleButton:")
 five.comps = [Comp("Animator", controller={"asset": "Builds/levelup/anim/FiveReward"}),
               Comp("FiveRewardView", RewardBtn=Ref(reward_btn, "Button"), BtnText=Ref(btn_text, "Text"),
                    Reward1Text=Ref(r1_text, "Text"), Reward1TextRectTransform=Ref(r1_text, "RectTransform"),
@@ -121,13 +121,13 @@ five.comps = [Comp("Animator", controller={"asset": "Builds/levelup/anim/FiveRew
                    Reward2ImageCanvasGroup=Ref(r2_image, "CanvasGroup"), FiveRewardAni=Ref(five, "Animator"))]
 five.bind("FiveRewardView:FiveRewardView")
 five[reward_btn]
-lv_cells, lv_refs = cell_row(3, at=(0, 20))
+lv_cells, lv_refs = cell_row(3, at=(0, 25))
 levelup = Window("levelup", "LevelUpBhvr", "Popup", view_name="LevelUp", bg="dim", top_player=True)
 levelup.comps = [Comp("CanvasGroup"), Comp("Animator", controller={"asset": "Builds/levelup/anim/LevelUp"})]
 levelup.fields = {"Animator": Ref(levelup, "Animator"), "HideAniMouseDisable": Ref(levelup, "CanvasGroup"),
                   "IsHaveCloseAnimation": True, "ItemBaseViews": lv_refs}
 view("Builds/levelup/levelup", levelup[
-    rays(at=(0, 250), size=620),
+    rays(at=(0, 250), size=580),
     Panel("Panel", at=(0, -40), size=(580, 600))[
         Icon("Star", IMG + "LevelStar", at=(0, 300), size=(240, 230))[
             Label("LevelText", "logo", text="1", font=76, color="white", at=(0, -12), size=(180, 100), bind=True),
@@ -136,7 +136,7 @@ view("Builds/levelup/levelup", levelup[
         Label("RewardCaption", "small", key="KEY_LevelUp_Reward", font=26, at=(0, 100), size=(400, 40)),
         lv_cells,
         five,
-        Btn("GetButton", "cancel", key="KEY_GET_BTN", at=(0, -270), size=(220, 78), font=30, bind=True),
+        Btn("GetButton", "cancel", key="KEY_GET_BTN", at=(0, -245), size=(220, 76), font=30, bind=True),
     ],
 ])
 
@@ -154,44 +154,43 @@ rows = [("ShangHai", "KEY_Stat_Damage"), ("SheSu", "KEY_Stat_Rate"), ("RongLiang
         ("JingZhunDu", "KEY_Stat_Accuracy"), ("HuanDanSuDu", "KEY_Stat_Reload")]
 stat_nodes, stat_fields = [], {}
 for i, (stem, key) in enumerate(rows):
-    nodes, slider, text = stat_row(stem, key, -60 - i * 42)
+    nodes, slider, text = stat_row(stem, key, -50 - i * 38)
     stat_nodes += nodes
     stat_fields[stem + "Slider"] = Ref(slider, "Slider")
     # The accuracy text keeps the field name the panel was first written with.
     stat_fields[("JingZhuDu" if stem == "JingZhunDu" else stem) + "Text"] = Ref(text, "Text")
-gun_icon = Icon("Icon", EMPTY, at=(0, 130), size=(270, 160))
+gun_icon = Icon("Icon", EMPTY, at=(0, 200), size=(270, 160))
 gun_level = Label("LevelText", "caption", text="1", font=30, color="outline", outline=False, anchor="fill")
-gun_name = Label("GunNameText", "heading", text="", font=40, at=(0, 20), size=(420, 56))
-gun_type = Label("GunTypeText", "small", text="", font=24, at=(0, -16), size=(300, 32))
-gun_output = Label("GunOutPutText", "gold", text="", font=26, at=(0, 246), size=(300, 36))
-prop = Group("GunPropertyView", at=(0, 110), size=(560, 520), bind="GunPropertyView:GunPropertyView")
+gun_name = Label("GunNameText", "heading", text="", font=40, at=(0, 72), size=(420, 56))
+gun_type = Label("GunTypeText", "small", text="", font=24, at=(0, 36), size=(300, 32))
+gun_output = Label("GunOutPutText", "gold", text="", font=28, at=(0, 2), size=(320, 38))
+prop = Group("GunPropertyView", size=(560, 900), bind="GunPropertyView:GunPropertyView")
 prop.comps = [Comp("GunPropertyView", Icon=Ref(gun_icon, "Image"), LevelText=Ref(gun_level, "Text"),
                    GunNameText=Ref(gun_name, "Text"), GunOutPutText=Ref(gun_output, "Text"),
                    GunTypeText=Ref(gun_type, "Text"), isGunUnlockWin=True, **stat_fields)]
-prop[(Icon("Stage", IMG + "GunStage", at=(0, 130), size=(330, 210)), gun_icon,
-      Image("LevelBadge", sprite=FRAME, sliced=True, color="gold_badge", at=(-130, 205), size=(70, 46))[gun_level],
-      gun_output, gun_name, gun_type) + tuple(stat_nodes)]
-prev1 = Icon("PrevImage1", EMPTY, at=(-190, 0), size=(110, 66))
-prev2 = Icon("PrevImage2", EMPTY, at=(-50, 0), size=(110, 66))
-merge_row = Group("MergeRow", at=(0, 0), size=(520, 80))[
-    prev1, Label("Plus", "heading", text="+", font=48, at=(-120, 0), size=(40, 60)), prev2,
-    Icon("Arrow", IMG + "Arrow", at=(60, 0), size=(84, 56)),
-    Label("New", "heading", text="NEW", font=40, at=(170, 0), size=(120, 56)),
+prop[(Icon("Stage", IMG + "GunStage", at=(0, 200), size=(330, 200)), gun_icon,
+      Image("LevelBadge", sprite=FRAME, sliced=True, color="gold_badge", at=(-140, 278), size=(70, 46))[gun_level],
+      gun_name, gun_type, gun_output) + tuple(stat_nodes)]
+# The two guns that were merged, and an arrow down to the new one.
+prev1 = Icon("PrevImage1", EMPTY, at=(-95, 0), size=(110, 62))
+prev2 = Icon("PrevImage2", EMPTY, at=(95, 0), size=(110, 62))
+merge_row = Group("MergeRow", at=(0, 372), size=(400, 70))[
+    prev1, Label("Plus", "heading", text="+", font=48, at=(0, 0), size=(50, 60)), prev2,
 ]
-gu_cells, gu_refs = cell_row(2, at=(0, -280), size=100)
+gu_cells, gu_refs = cell_row(2, at=(0, -305), size=96)
 gun = Window("gununlock", "GunUnlockBhvr", "Popup", view_name="GunUnlock", bg="dim", anim="dialog", top_player=True,
              fields={"ItemBaseViews": gu_refs, "PrevImages": [Ref(prev1, "Image"), Ref(prev2, "Image")]})
-merge_row.at = (0, 320)
 view("Builds/gununlock/gununlock", gun[
-    Panel("Panel", at=(0, -40), size=(600, 860))[
-        ribbon("KEY_GunUnlock_Title", at=(0, 420)),
-        rays(at=(0, 240), size=460),
+    Panel("Panel", at=(0, -50), size=(600, 920))[
+        rays(at=(0, 200), size=480),
+        ribbon("KEY_GunUnlock_Title", at=(0, 455)),
         merge_row,
+        Icon("Arrow", IMG + "Arrow", at=(0, 322), size=(54, 36), rot=-90),
         prop,
-        Label("RewardCaption", "small", key="KEY_GunUnlock_Reward", font=26, at=(0, -205), size=(300, 36)),
+        Label("RewardCaption", "small", key="KEY_GunUnlock_Reward", font=26, at=(0, -240), size=(300, 36)),
         gu_cells,
-        Btn("SingleBtn", "cancel", key="KEY_GunUnlock_Skip", at=(-150, -385), size=(230, 88), font=30, bind=True),
-        Btn("DoubleBtn", "confirm", key="KEY_GunUnlock_Get", at=(125, -385), size=(280, 88), font=30, bind=True)[
+        Btn("SingleBtn", "cancel", key="KEY_GunUnlock_Skip", at=(-150, -400), size=(230, 84), font=30, bind=True),
+        Btn("DoubleBtn", "confirm", key="KEY_GunUnlock_Get", at=(125, -400), size=(280, 84), font=30, bind=True)[
             video_mark((-112, 30))],
     ],
 ])
@@ -211,18 +210,18 @@ gold.comps = [Comp("ExposureStatistics", ExposureType="ExchangeGold")]
 gold.fields = {"_exposureStatistics": Ref(gold, "ExposureStatistics")}
 view("Builds/message/Messagegoldadd", gold[
     Panel("Panel", at=(0, 0), size=(560, 600))[
-        ribbon("KEY_FreeGold_Title", at=(0, 290)),
+        ribbon("KEY_FreeGold_Title", at=(0, 296), width=400),
         rays(at=(0, 120), size=420),
         Icon("GoldPile", IMG + "GoldPile", at=(0, 125), size=(240, 180)),
         Label("GoldValueText", "gold", text="0", font=60, at=(0, 5), size=(420, 80), bind=True),
         Label("Tip", "body", key="KEY_FreeGold_Tip", font=28, at=(0, -60), size=(480, 44)),
-        Label("LeftCaption", "small", key="KEY_FreeGold_Left", font=26, align="MiddleRight", at=(-20, -110),
+        Label("LeftCaption", "small", key="KEY_FreeGold_Left", font=26, align="MiddleRight", at=(-50, -110),
               size=(240, 40)),
-        Label("CntText", "status", text="20/20", font=28, color="diamond", align="MiddleLeft", at=(150, -110),
+        Label("CntText", "status", text="20/20", font=28, color="diamond", align="MiddleLeft", at=(140, -110),
               size=(120, 40), bind=True),
         dis_btn,
         free_btn,
-        Btn("CloseButton", "close", at=(250, 270), bind=True),
+        Btn("CloseButton", "close", at=(256, 256), bind=True),
     ],
 ])
 
