@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +22,10 @@
 #include "engine/anim/Animator.h"
 #include "engine/bridge/DesktopMiCaller.h"
 #include "engine/core/GameObject.h"
+#include "engine/data/NumberText.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
+#include "framework/LanguageUtil.h"
 #include "framework/StringUtil.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
@@ -382,6 +386,37 @@ TEST_F(RewardPopups, TheNewGunRewardsComeOnlyWithAVideo)
     EXPECT_EQ(base->RealDiamond(), diamonds + row->num[0].ToUInt64());
     world->RunSeconds(1.0);
     EXPECT_FALSE(Win<LevelUpWin>()->IsBindUI()) << "no level-up without a level rise";
+}
+
+TEST_F(RewardPopups, TheGunPanelShowsTheStatsOfTheGunAndHidesThemWhenLocked)
+{
+    GunUnlockWin* gun = Win<GunUnlockWin>();
+    HallHooks::ShowNewGun(12, false);
+    ASSERT_TRUE(Opened(gun, "the new gun shows"));
+    GunPropertyView* panel = gun->mUIResView()->GunPropertyView.Get();
+    const Configs::WeaponData& row = *GameConfigManager::Instance().CfgWeapon->Item("12");
+    EXPECT_EQ(panel->GunNameText->text(), LanguageUtil::GetLanguage(row.weaponName));
+    EXPECT_EQ(panel->GunTypeText->text(), LanguageUtil::GetLanguage("KEY_weaponType_" + std::to_string(row.weaponType)));
+    const float damage = row.damage * static_cast<float>(row.ammo);
+    EXPECT_EQ(panel->ShangHaiText->text(),
+              StringUtil::FormatNumberToString(Decimal(static_cast<int64_t>(std::round(damage)))));
+    EXPECT_FLOAT_EQ(panel->ShangHaiSlider->value(), std::min(1.0f, damage / AppConst::ShangHaiMax));
+    EXPECT_EQ(panel->JingZhuDuText->text(), engine::FloatToString(row.maxAccuracy));
+    EXPECT_FLOAT_EQ(panel->HuanDanSuDuSlider->value(),
+                    (AppConst::HuanDanShiJiangMax - row.replacementTime) / AppConst::HuanDanShiJiangMax);
+    EXPECT_EQ(panel->RongLiangText->text(), engine::FloatToString(row.capacity));
+    const std::string output = panel->GunOutPutText->text();
+    EXPECT_FALSE(output.empty());
+
+    panel->UpdateData(12, true);
+    for (engine::Text* text : {panel->ShangHaiText.Get(), panel->SheSuText.Get(), panel->RongLiangText.Get(),
+                               panel->JingZhuDuText.Get(), panel->HuanDanSuDuText.Get()}) {
+        EXPECT_EQ(text->text(), "???");
+    }
+    EXPECT_EQ(panel->SheSuSlider->value(), 0.0f);
+    EXPECT_EQ(panel->GunOutPutText->text(), output) << "the output shows for a locked gun too";
+    EXPECT_EQ(panel->Icon->color(), engine::Color::black());
+    EXPECT_TRUE(panel->GetIsLock());
 }
 
 // ----------------------------------------------------------------------------- free gold
