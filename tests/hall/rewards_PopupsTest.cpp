@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "collection/BagItem.h"
 #include "collection/HallHooks.h"
+#include "collection/PlayerMixProxy.h"
 #include "data/config/AppConst.h"
 #include "data/config/ConfigTables.h"
 #include "data/config/GameConfigManager.h"
@@ -366,6 +368,35 @@ TEST_F(RewardPopups, ANewGunWithALevelUpShowsTheGunFirstAndTheLevelUpAfterItClos
     ASSERT_TRUE(world->RunUntil([&] { return levelUp->IsActive(); }, 600, "the level-up follows"));
     EXPECT_FALSE(gun->IsBindUI());
     EXPECT_EQ(levelUp->NewLevel(), 2u);
+}
+
+TEST_F(RewardPopups, AMergeThatUnlocksAGunAndRaisesTheLevelOpensBothInOrder)
+{
+    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+    const uint32_t best = mix.MyGunMaxLevel();
+    mix.GetBagByIndex(0)->Birth(best);
+    mix.GetBagByIndex(1)->Birth(best);
+    // One experience point short of the next level: the merge's experience crosses it.
+    const Configs::PlayerLevelData* row = GameConfigManager::Instance().CfgPlayerLevel->Item(std::to_string(base->Level()));
+    base->AddExp(Decimal::SaturatingSubtract(Decimal::SaturatingSubtract(row->nextLevelExp, base->Exp()), Decimal(1)));
+    const uint32_t level = base->Level();
+    mix.MixSameGun(0, 1, {});
+    ASSERT_EQ(base->Level(), level + 1);
+
+    GunUnlockWin* gun = Win<GunUnlockWin>();
+    LevelUpWin* levelUp = Win<LevelUpWin>();
+    ASSERT_TRUE(Opened(gun, "the new gun shows"));
+    EXPECT_EQ(gun->UnlockId(), best + 1);
+    EXPECT_TRUE(gun->IsCurLevelUp());
+    EXPECT_FALSE(levelUp->IsBindUI());
+    ASSERT_TRUE(world->Tap("GunUnlock/Panel/SingleBtn"));
+    ASSERT_TRUE(Opened(levelUp, "the level-up follows the new gun"));
+    EXPECT_FALSE(gun->IsBindUI());
+    EXPECT_EQ(levelUp->NewLevel(), level + 1);
+    ASSERT_TRUE(world->Tap("LevelUp/Panel/GetButton"));
+    ASSERT_TRUE(Closed(levelUp, "the level-up closes"));
+    ASSERT_TRUE(world->RunUntil([&] { return base->Gold() == base->RealGold() && base->Diamond() == base->RealDiamond(); },
+                                600, "the level's rewards are shown"));
 }
 
 TEST_F(RewardPopups, TheNewGunRewardsComeOnlyWithAVideo)
