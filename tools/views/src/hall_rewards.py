@@ -130,7 +130,7 @@ view("Builds/levelup/levelup", levelup[
     rays(at=(0, 250), size=580),
     Panel("Panel", at=(0, -40), size=(580, 600))[
         Icon("Star", IMG + "LevelStar", at=(0, 300), size=(240, 230))[
-            Label("LevelText", "logo", text="1", font=76, color="white", at=(0, -12), size=(180, 100), bind=True),
+            Label("LevelText", "logo", text="1", font=64, color="white", at=(0, -10), size=(170, 90), bind=True),
         ],
         Label("Heading", "heading", key="KEY_LevelUp_Title", font=50, at=(0, 150), size=(480, 70)),
         Label("RewardCaption", "small", key="KEY_LevelUp_Reward", font=26, at=(0, 100), size=(400, 40)),
