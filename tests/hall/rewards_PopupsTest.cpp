@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "hall/FreeGunUpWin.h"
 #include "hall/GunUnlockWin.h"
 #include "hall/LevelUpWin.h"
+#include "sdk/AdTools.h"
 #include "sdk/video/PlayerVideoProxy.h"
 
 namespace {
@@ -500,6 +502,43 @@ TEST_F(RewardPopups, FreeGoldForcesItsVideoOnlyWhileAUseRemains)
     EXPECT_EQ(base->RealGold(), Decimal::SaturatingAdd(gold, win->FreeGoldValue()));
     EXPECT_GT(win->FreeGoldValue(), Decimal(0));
     EXPECT_FALSE(video->IsNeedForceWatch());
+}
+
+TEST_F(RewardPopups, BannersAreHiddenAndRestoredOrShownOfTheirOwnKind)
+{
+    LevelUpOnce();
+    struct Case {
+        UIWindow* win;
+        std::function<void()> open;
+        std::function<void()> close;
+        const char* what;
+    } cases[] = {
+        {Win<LevelUpWin>(), [] { Win<LevelUpWin>()->ShowLevelUp(); }, [] { Win<LevelUpWin>()->OnClickGetButton(); },
+         "level-up"},
+        {Win<GunUnlockWin>(), [] { HallHooks::ShowNewGun(4, false); }, [] { Win<GunUnlockWin>()->OnClickSingleBtn(); },
+         "new gun"},
+        {Win<FreeGunUpWin>(), [] { Win<FreeGunUpWin>()->ShowByGunId(8, {}, {}); },
+         [] { Win<FreeGunUpWin>()->OnClickCancle(); }, "free upgrade"},
+    };
+    for (const Case& c : cases) {
+        AdTools::ShowBanner(EBannerType::Sign);
+        c.open();
+        ASSERT_TRUE(Opened(c.win, c.what));
+        EXPECT_FALSE(AdTools::_isBannerShow) << c.what << " hides the banner";
+        c.close();
+        ASSERT_TRUE(Closed(c.win, c.what));
+        EXPECT_TRUE(AdTools::_isBannerShow) << c.what << " shows a banner again";
+    }
+    // Free gold shows its own banner while open and takes it away on closing.
+    AdTools::HideBanner(EBannerType::Any);
+    FreeGoldWin* gold = Win<FreeGoldWin>();
+    gold->Show();
+    ASSERT_TRUE(Opened(gold, "free gold"));
+    EXPECT_TRUE(AdTools::_isBannerShow);
+    EXPECT_EQ(AdTools::_savedShowedBannerType, EBannerType::FreeGold);
+    gold->OnClickClose();
+    ASSERT_TRUE(Closed(gold, "free gold"));
+    EXPECT_FALSE(AdTools::_isBannerShow);
 }
 
 // ----------------------------------------------------------------------------- free upgrade
