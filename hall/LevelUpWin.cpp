@@ -86,7 +86,8 @@ void LevelUpWin::OnShow()
         ItemBaseView* cell = view->ItemBaseViews[i].Get();
         if (!cell) continue;
         if (i < mData.rewards.size()) {
-            cell->UpdateData(static_cast<uint32_t>(mData.rewards[i]), mData.num[i], false, false);
+            const engine::Decimal count = i < mData.num.size() ? mData.num[i] : engine::Decimal(0);
+            cell->UpdateData(static_cast<uint32_t>(mData.rewards[i]), count, false, false);
         } else {
             cell->UpdateData(0, engine::Decimal(0), false, false);
         }
