@@ -13,6 +13,7 @@
 #include "hall/ItemBaseView.h"
 #include "hall/NumberRoll.h"
 #include "hall/PlayerBaseView.h"
+#include "hall/RewardPopupsModule.h"
 #include "hall/TopPlayerInfoBhvr.h"
 #include "hall/TopPlayerInfoWin.h"
 
@@ -92,11 +93,13 @@ void RegisterHallTypes()
         .Field("FiveRewardAni", &FiveRewardView::FiveRewardAni);
     WindowRegistry::SetFactory("TopPlayerInfoWin", [] { return std::make_unique<TopPlayerInfoWin>(); });
     RegisterDialogTypes();
+    RegisterRewardPopupTypes();
 }
 
 void InstallHallHooks()
 {
     GetAnimation::Install();
+    InstallRewardPopupHooks();
     EventManger& bus = EventManger::Instance();
     // Once per event bus, however often the game data starts.
     bus.Unregister(EventName::EVENT_GAME_UI_SHOW, EventFunc(&OnAnyUIShow));

@@ -20,4 +20,15 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/TextGradient.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToggleModifyLabelColor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Underline.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommonRewardBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommonRewardWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeGoldBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeGoldWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeGunUpBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeGunUpWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GunUnlockBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GunUnlockWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LevelUpBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LevelUpWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RewardPopupsModule.cpp
 )

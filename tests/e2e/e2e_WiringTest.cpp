@@ -33,6 +33,7 @@
 #include "framework/sound/SoundHooks.h"
 #include "framework/startup/Main.h"
 #include "framework/startup/StartupTypes.h"
+#include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
 #include "framework/ui/UIWindow.h"
 #include "sdk/video/PlayerPopAdsProxy.h"
@@ -322,14 +323,20 @@ TEST_F(E2eWiring, RewardAnimationsRunTheirEndActions)
     EXPECT_FALSE(Main::Hooks().averageOutputWithPrivilege == nullptr);
 }
 
-TEST_F(E2eWiring, RewardsOfWaitingPopUpsAreStillGranted)
+TEST_F(E2eWiring, RewardsOfTheCommonRewardPopUpAreGrantedOnCollect)
 {
     ASSERT_TRUE(inHall);
-    // Until the reward pop-ups exist their stand-ins press the get button for the player.
+    // Both openers show the common reward pop-up; its get button runs the caller's action.
     int got = 0;
-    UITools::ShowCommonReward({1}, {engine::Decimal(5)}, [&] { ++got; });
-    HallHooks::ShowCommonReward("1", engine::Decimal(5), [&] { ++got; });
-    EXPECT_EQ(got, 2);
+    UITools::ShowCommonReward({100001}, {engine::Decimal(5)}, [&] { ++got; });
+    auto* win = PanelManager::Instance()->GetWindowByName("CommonRewardWin");
+    ASSERT_NE(win, nullptr);
+    ASSERT_TRUE(host->RunUntil([&] { return win->IsActive(); }, 300));
+    EXPECT_EQ(got, 0);
+    win->Hide();
+    HallHooks::ShowCommonReward("100001", engine::Decimal(5), [&] { ++got; });
+    ASSERT_TRUE(host->RunUntil([&] { return win->IsActive(); }, 300));
+    EXPECT_EQ(got, 0);
 }
 
 TEST_F(E2eWiring, SpendingPlaysItsSoundThroughTheSoundManager)

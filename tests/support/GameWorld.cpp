@@ -92,10 +92,10 @@ void VideoAnswers::SetDefault(VideoAnswer answer)
     engine::Settings::Global().Set("VideoAnswer", Text(answer));
 }
 
-VideoAnswer VideoAnswers::Next()
+std::optional<VideoAnswer> VideoAnswers::Next()
 {
     ++mCalls;
-    if (mQueue.empty()) return mDefault;
+    if (mQueue.empty()) return std::nullopt;
     const VideoAnswer answer = mQueue.front();
     mQueue.pop_front();
     return answer;
@@ -196,7 +196,12 @@ GameWorld::GameWorld(WorldOptions options) : mOptions(std::move(options))
     settings.Set("StorageKey", kStorageKey);
     settings.Set("ServerType", "5");
     mVideo.SetDefault(VideoAnswer::Success);
-    engine::DesktopMiCaller::SetPlaySource([this] { return std::string(VideoAnswers::Text(mVideo.Next())); });
+    // The simulated video SDK answers the game's plays with the scripted answers.
+    engine::DesktopMiCaller::Register()->ResetForTests();
+    engine::DesktopMiCaller::SetPlaySource([this] {
+        const std::optional<VideoAnswer> answer = mVideo.Next();
+        return answer ? std::string(VideoAnswers::Text(*answer)) : std::string();
+    });
     if (mOptions.startPeer) {
         server::GameServer::Options peer;
         peer.signKey = kSignKey;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,8 +36,9 @@ namespace gametest {
 /// The answer a rewarded video gives: watched to the end, failed, or never answered.
 enum class VideoAnswer { Success, Error, None };
 
-/// Scripted video answers: the simulated video SDK asks for one answer per play, the queued one,
-/// else the default. The default is also written to the build setting "VideoAnswer".
+/// Scripted video answers: the simulated video SDK asks for one answer per play and takes the
+/// queued one; with nothing queued it plays its own script, which the default is written to (the
+/// build setting "VideoAnswer"), so a test may also script the SDK directly.
 class VideoAnswers {
 public:
     /// Queues the answer of the next call not yet answered.
@@ -44,8 +46,8 @@ public:
     /// The answer of calls with nothing queued.
     void SetDefault(VideoAnswer answer);
     VideoAnswer Default() const { return mDefault; }
-    /// Takes the answer of one call (the queued one, else the default) and counts the call.
-    VideoAnswer Next();
+    /// Counts one call and takes its queued answer, if any.
+    std::optional<VideoAnswer> Next();
     /// Calls answered so far.
     int calls() const { return mCalls; }
     /// "success", "error" or "none".
