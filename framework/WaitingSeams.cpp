@@ -10,10 +10,8 @@ namespace {
 // One line per seam. Remove a line once the seam is wired for real.
 const std::vector<WaitingSeamEntry> kWaiting = {
     {"UITools.ShowCommonReward", "the hall's common reward window installs its opener (until then its get action runs)"},
-    {"HallHooks.offlineWin", "the offline pop-up of the hall (until then the gold is paid and the output restarts)"},
     {"HallHooks.levelUpWin", "the level-up pop-up of the hall (until then the held-back rewards are shown)"},
     {"HallHooks.newGunWin", "the new-gun pop-up of the hall (until then a level rise goes on to the level-up)"},
-    {"HallHooks.supplyWin", "the supply pop-up of the hall (until then the offer closes as a decline)"},
     {"HallHooks.commonRewardWin", "the common reward pop-up of the hall (until then the reward is granted)"},
     {"HallHooks.showGuide", "the tutorial guide overlay of the merge board"},
     {"HallHooks.restoreTarget", "the tutorial guide overlay of the merge board"},

@@ -14,6 +14,7 @@
 #include "hall/PlayerBaseView.h"
 #include "hall/TopPlayerInfoBhvr.h"
 #include "hall/TopPlayerInfoWin.h"
+#include "hall/VideoPopupsModule.h"
 
 namespace {
 
@@ -90,11 +91,13 @@ void RegisterHallTypes()
         .Field("Reward2ImageCanvasGroup", &FiveRewardView::Reward2ImageCanvasGroup)
         .Field("FiveRewardAni", &FiveRewardView::FiveRewardAni);
     WindowRegistry::SetFactory("TopPlayerInfoWin", [] { return std::make_unique<TopPlayerInfoWin>(); });
+    RegisterVideoPopupTypes();
 }
 
 void InstallHallHooks()
 {
     GetAnimation::Install();
+    InstallVideoPopupHooks();
     EventManger& bus = EventManger::Instance();
     // Once per event bus, however often the game data starts.
     bus.Unregister(EventName::EVENT_GAME_UI_SHOW, EventFunc(&OnAnyUIShow));

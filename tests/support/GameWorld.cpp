@@ -223,6 +223,9 @@ GameWorld::GameWorld(WorldOptions options) : mOptions(std::move(options))
     engine::Application::SetProductName("lumo");
     engine::Application::SetPersistentDataPath(mDataDir.string());
     engine::DesktopNativeUtil::Register();
+    // The simulated video SDK of the built edition, as the desktop game registers it; its plays
+    // are answered from the video script above.
+    engine::DesktopMiCaller::Register()->ResetForTests();
 
     engine::HeadlessOptions headless;
     headless.startUtcTicks = UtcTicksOfLocal(mOptions.year, mOptions.month, mOptions.day, mOptions.hour,
