@@ -20,11 +20,9 @@ void MessageChallengeWin::OnSetBehavior()
     MessageChallengeBhvr* view = mUIResView();
     if (!view) return;
     if (engine::Button* button = view->CloseButton.Get()) {
-        button->onClick.RemoveAllListeners();
         button->onClick.AddListener(this, &MessageChallengeWin::OnClickClose);
     }
     if (engine::Button* button = view->FreeButton.Get()) {
-        button->onClick.RemoveAllListeners();
         button->onClick.AddListener(this, &MessageChallengeWin::OnClickFree);
     }
 }

@@ -43,11 +43,9 @@ void OfflineWin::OnSetBehavior()
     if (!view) return;
     for (engine::Button* button : {view->BgButton.Get(), view->CloseButton.Get()}) {
         if (!button) continue;
-        button->onClick.RemoveAllListeners();
         button->onClick.AddListener(this, &OfflineWin::OnClickClose);
     }
     if (engine::Button* button = view->DoubleButton.Get()) {
-        button->onClick.RemoveAllListeners();
         button->onClick.AddListener(this, &OfflineWin::OnClickVideo);
     }
 }

@@ -49,7 +49,6 @@ void SpeedUpWin::OnSetBehavior()
     if (!view) return;
     auto bind = [this](engine::Button* button, void (SpeedUpWin::*handler)()) {
         if (!button) return;
-        button->onClick.RemoveAllListeners();
         button->onClick.AddListener(this, handler);
     };
     bind(view->BgButton.Get(), &SpeedUpWin::OnClickClose);

@@ -100,7 +100,6 @@ void SupplyWin::OnSetBehavior()
     if (!view) return;
     auto bind = [this](engine::Button* button, void (SupplyWin::*handler)()) {
         if (!button) return;
-        button->onClick.RemoveAllListeners();
         button->onClick.AddListener(this, handler);
     };
     bind(view->CloseButton.Get(), &SupplyWin::OnClickClose);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/platform/HeadlessHost.h"
 #include "engine/ui/Text.h"
 #include "framework/DateTimeUtil.h"
 #include "framework/EventManger.h"
@@ -292,6 +294,37 @@ TEST_F(VideoPopups, ADueForcedPlayStartsTheMultiplierVideoAfterCountingIt)
     EXPECT_EQ(Base().RealGold(), before + Decimal(100) + Decimal(1000));
 }
 
+TEST_F(VideoPopups, ADueForcedPlayStartsTheVideoOfEveryOtherOfferAfterCountingIt)
+{
+    Scoped<int32_t> level(AppConst::ForceWatchVideoStartLevel, 1);
+    int challenges = 0;
+    struct Case {
+        const char* name;
+        UIWindow* win;
+        std::function<void()> open;
+        std::function<bool()> granted;
+    } cases[] = {
+        {"speed-up", Win<SpeedUpWin>(), [] { Win<SpeedUpWin>()->Show(); },
+         [] { return SpeedUp().RemainingSecond() > 140.0; }},
+        {"supply", Win<SupplyWin>(), [this] { FlyOffer(KongTouSupplyType::OutputMuliti); },
+         [] { return Supply().RemainingSecond() > 50.0; }},
+        {"challenge", Win<MessageChallengeWin>(), [&] { Win<MessageChallengeWin>()->ShowByFreeAction([&] { ++challenges; }); },
+         [&] { return challenges == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < AppConst::TriggerForceWatchVideoCnt; ++i) Video().AddDidNotWatchCnt();
+        ASSERT_TRUE(Video().IsNeedForceWatch());
+        const int forced = Video().ForceWatchVideoCnt();
+        c.open();
+        ASSERT_TRUE(world->RunUntil(c.granted, 300, "the offer's video plays untapped"));
+        EXPECT_EQ(Video().ForceWatchVideoCnt(), forced + 1);
+        ASSERT_TRUE(VideoDone());
+        if (c.win->IsActive()) c.win->Hide();  // the speed-up stays open for more
+        ASSERT_TRUE(Closed(c.win));
+    }
+}
+
 // ---------------------------------------------------------------------------- speed-up
 
 TEST_F(VideoPopups, ASpeedUpVideoThatWouldOverflowAsksFirstAndIsCutAtTheCap)
@@ -519,6 +552,13 @@ TEST_F(VideoPopups, TheFreeChallengeFlagHoldsFromTheVideoPressUntilTheClose)
     EXPECT_TRUE(win->IsActive());
     EXPECT_TRUE(battle.isWillToChallengeByFree) << "a failed video keeps the flag until the close";
     EXPECT_EQ(started, 0);
+    // Coming back to the game meanwhile pays the offline gold without opening its pop-up.
+    Rec().GuideStep = 4;
+    GameDB::Instance().PlayerMixProxy->OnRefreshActiveData();
+    world->host().PauseFor(90.0);
+    world->RunFrames(30);
+    EXPECT_FALSE(Win<OfflineWin>()->IsBindUI());
+    EXPECT_EQ(EventCount("gt_get_coins", R"("method":"14")"), 1u) << "paid and reported directly";
     ASSERT_TRUE(world->Tap("MessageChallenge/Panel/CloseButton"));
     ASSERT_TRUE(Closed(win));
     EXPECT_FALSE(battle.isWillToChallengeByFree);

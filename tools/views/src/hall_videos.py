@@ -9,6 +9,16 @@ HALL_IMG = "Builds/Hall/img/"
 BLINK = {"asset": "Builds/lixianjingli/anim/Blink"}
 
 
+def click():
+    """The click sound of a button (a new component list for each button)."""
+    return [Comp("ButtonSound", SoundPath="sounds/UI/Button")]
+
+
+def shut():
+    """The sound of a close button."""
+    return [Comp("ButtonSound", SoundPath="sounds/UI/CloseWindow")]
+
+
 def title(key, y, width=340, bind=None):
     """The gold badge on the panel's top edge; `bind` binds its text (a title set by the code)."""
     text = Label("Title", "title", key=key, anchor="fill")
@@ -86,7 +96,7 @@ rolling.comps = [
 ]
 rolling[state1, state2, state3]
 
-double = Btn("DoubleButton", "cancel", at=(0, -282), size=(300, 80), bind=True)[
+double = Btn("DoubleButton", "cancel", at=(0, -282), size=(300, 80), bind=True, comps=click())[
     video_face("KEY_Button_30", at=(0, 0), size=(260, 60))]
 # The three-times offer for diamonds has no action: kept off screen with its price filled.
 three = Btn("ThreeButton", "cancel", key="OfflineThreeTip", at=(0, -282), size=(300, 80), active=False, bind=True)[
@@ -98,7 +108,7 @@ view("Builds/lixianjingli/lixianjingli",
          Panel("Panel", at=(0, -20), size=(560, 760))[
              *picture(IMG + "OfflineVault", 120, (240, 180)),
              title("OfflineTitle", 372),
-             Btn("CloseButton", "close", at=(250, 362), bind=True),
+             Btn("CloseButton", "close", at=(250, 362), bind=True, comps=shut()),
              Label("TimeTip", "small", key="OfflineTimeTip", at=(0, 300), size=(400, 30)),
              Label("OfflineTimeText", "caption", text="00:00:00", at=(0, 262), size=(400, 46), bind=True),
              Label("EarnedTip", "small", key="OfflineEarned", at=(0, 8), size=(400, 30)),
@@ -116,7 +126,7 @@ view("Builds/lixianjingli/lixianjingli",
 
 def offer(name, style, at, top_key, bottom):
     """An offer button: what it adds on top, what it costs below."""
-    return Btn(name, style, at=at, size=(220, 110), bind=True)[
+    return Btn(name, style, at=at, size=(220, 110), bind=True, comps=click())[
         Label("Adds", "caption", key=top_key, font=30, at=(0, 24), size=(200, 40)),
         *bottom,
     ]
@@ -131,7 +141,7 @@ view("Builds/speedup/speedup",
          Panel("Panel", at=(0, -20), size=(560, 660))[
              *picture(IMG + "Stopwatch", 168, (170, 170), rays=340),
              title("SpeedUpTitle", 322),
-             Btn("CloseButton", "close", at=(250, 312), bind=True),
+             Btn("CloseButton", "close", at=(250, 312), bind=True, comps=shut()),
              Label("Desc", "body", key="SpeedUpDesc", font=26, at=(0, 40), size=(470, 70)),
              Label("LeftTip", "small", key="SpeedUpLeft", at=(0, -18), size=(300, 30)),
              speed_bar,
@@ -156,7 +166,7 @@ free = Btn("FreeButton", "confirm", at=(124, -228), size=(220, 96), bind=True)[
     Icon("Video", IMG + "VideoIcon", at=(-44, 0), size=(50, 40)),
     Label("Free", "caption", key="VideoFree", at=(24, 0), size=(110, 50)),
 ]
-free.comps = [Comp("ExposureStatistics", ExposureType="Supply")]
+free.comps = click() + [Comp("ExposureStatistics", ExposureType="Supply")]
 free.bind("_exposureStatistics:ExposureStatistics")
 
 view("Builds/openchest/openchest",
@@ -164,10 +174,10 @@ view("Builds/openchest/openchest",
          Panel("Panel", at=(0, -20), size=(560, 720))[
              *picture("image/chest1", 108, (200, 200), rays=400, bind="SupplyTypeIcon"),
              title("SupplyGunTitle", 352, width=360, bind="SupplyTypeTitleText"),
-             Btn("CloseButton", "close", at=(250, 342), bind=True),
+             Btn("CloseButton", "close", at=(250, 342), bind=True, comps=shut()),
              ribbon,
              Label("SupplyTypeText", "body", key="SupplyGun", font=28, at=(0, -80), size=(470, 80), bind=True),
-             Btn("DiamondButton", "cancel", at=(-124, -228), size=(220, 96), bind=True)[
+             Btn("DiamondButton", "cancel", at=(-124, -228), size=(220, 96), bind=True, comps=click())[
                  Icon("Diamond", HALL_IMG + "TopDiamond", at=(-36, 0), size=(46, 46)),
                  Label("DiamondCostText", "diamond", text="20", font=36, at=(24, 0), size=(90, 50), bind=True),
              ],
@@ -183,9 +193,9 @@ view("Builds/message/Messagetiaozan",
          Panel("Panel", at=(0, 0), size=(560, 580))[
              *picture(IMG + "ChallengeTicket", 110, (200, 160), rays=340),
              title("ChallengeFreeTitle", 282),
-             Btn("CloseButton", "close", at=(250, 272), bind=True),
+             Btn("CloseButton", "close", at=(250, 272), bind=True, comps=shut()),
              Label("Desc", "body", key="ChallengeFreeDesc", font=28, at=(0, -50), size=(470, 90)),
-             Btn("FreeButton", "confirm", at=(0, -190), size=(320, 96), bind=True)[
+             Btn("FreeButton", "confirm", at=(0, -190), size=(320, 96), bind=True, comps=click())[
                  video_face("ChallengeFreeButton", size=(280, 60))],
          ],
      ])
