@@ -135,6 +135,9 @@ glm::vec3 OfflineWin::DoubleButtonPosition() const
 
 void OfflineWin::GrantMultiplied(const engine::Decimal& amount)
 {
+    // One video reward per showing, whichever button earned it.
+    if (mIsVideoGranted) return;
+    mIsVideoGranted = true;
     LogicUtil::AddItem(static_cast<int32_t>(AppConst::GoldId), amount, true, DoubleButtonPosition(), false);
     if (auto analysis = PlayerAnalysisProxy::Get()) analysis->AnalysisOfflineRewardDouble(amount);
     Fennick::TriggerGetCoins(Fennick::CoinType::Gold, amount.ToDouble(), Fennick::AddCoinMethod::OfflineDouble,
@@ -145,7 +148,7 @@ void OfflineWin::GrantMultiplied(const engine::Decimal& amount)
 void OfflineWin::OnClickVideo()
 {
     auto video = PlayerVideoProxy::Get();
-    if (!video) return;
+    if (!video || !isCanClickClose) return;  // the multiplied gold is already on its way
     video->ShowVideo(EVideoType::Offline, [this] {
         GrantMultiplied(LogicUtil::DecimalMultiply(mRewardValue, engine::Decimal(kDoubleButtonRatio)));
     });
@@ -163,4 +166,5 @@ void OfflineWin::OnHide()
     AdTools::HideBanner(EBannerType::Offline);
     UIWindow::OnHide();
     mIsPaid = false;
+    mIsVideoGranted = false;
 }

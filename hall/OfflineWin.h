@@ -14,7 +14,8 @@
 /// multiplier button (the multiplier drawn on every show) or the plain five-times button.
 ///
 /// One payment per showing: a ShowByReward while the pop-up is open and its gold already paid
-/// changes nothing, so a second opener of the same absence never pays it twice.
+/// changes nothing, so a second opener of the same absence never pays it twice. Likewise one
+/// video reward per showing: the plain button does nothing while the multiplied gold is on its way.
 class OfflineWin : public UIWindow {
 public:
     /// Fixed multiplier of the plain video button.
@@ -58,4 +59,5 @@ private:
     glm::vec3 DoubleButtonPosition() const;
 
     bool mIsPaid = false;
+    bool mIsVideoGranted = false;
 };

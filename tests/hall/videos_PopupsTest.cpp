@@ -247,11 +247,16 @@ TEST_F(VideoPopups, TheFirstMultiplierVideoGivesTenTimesAndTheWindowClosesByItse
     ASSERT_TRUE(world->Tap("Offline/Panel/CloseButton"));
     EXPECT_TRUE(win->IsActive());
     EXPECT_EQ(Base().RealGold(), before + Decimal(1000));
+    // Nor does the plain video button: one video reward per showing.
+    const int calls = world->video().calls();
+    ASSERT_TRUE(world->Tap("Offline/Panel/DoubleButton"));
+    EXPECT_EQ(world->video().calls(), calls);
 
     ASSERT_TRUE(world->RunUntil([&] { return Base().RealGold() == before + Decimal(11000); }, 400,
                                 "1,000 on opening, 10,000 for the video"));
     EXPECT_NEAR(engine::Time::time() - succeeded, 2.5f, 0.1f) << "the strip rolls 2 s, the result shows 0.5 s";
     ASSERT_TRUE(Closed(win)) << "the window closes by itself";
+    EXPECT_EQ(Base().RealGold(), before + Decimal(11000));
     EXPECT_EQ(PlayerKVProxy::CurrentGet("OMTN"), "1");
     EXPECT_EQ(EventCount("gt_get_coins", R"("method":"15")"), 1u) << "reported as multiplied offline gold";
 }
