@@ -417,11 +417,14 @@ TEST_F(VideoPopups, EverySupplyKindIsGrantedForAVideoAndForDiamonds)
         std::string drop; // the air-drop event
     };
     const std::string gun = std::to_string(AppConst::SupplyGunId), out = std::to_string(AppConst::MulitOutputId);
+    const std::string mix = std::to_string(AppConst::AutoMixId);
     const Case cases[] = {
         {KongTouSupplyType::Gun, false, 4, 0, 0, R"({"item_type":"8","item_name":")" + gun, R"({"item_name":")" + gun + R"(","method":"3"})"},
         {KongTouSupplyType::Gun, true, 4, 0, 0, R"({"item_type":"8","item_name":")" + gun, R"({"item_name":")" + gun + R"(","method":"2"})"},
         {KongTouSupplyType::OutputMuliti, false, 0, 60, static_cast<int>(AppConst::MulitOutputId), R"({"item_type":"7")", R"({"item_name":")" + out + R"(","method":"3"})"},
         {KongTouSupplyType::OutputMuliti, true, 0, 60, static_cast<int>(AppConst::MulitOutputId), R"({"item_type":"7")", R"({"item_name":")" + out + R"(","method":"2"})"},
+        {KongTouSupplyType::AutoMix, false, 0, 0, static_cast<int>(AppConst::AutoMixId), R"({"item_type":"9","item_name":")" + mix, R"({"item_name":")" + mix + R"(","method":"3"})"},
+        {KongTouSupplyType::AutoMix, true, 0, 0, static_cast<int>(AppConst::AutoMixId), R"({"item_type":"9","item_name":")" + mix, R"({"item_name":")" + mix + R"(","method":"2"})"},
         {KongTouSupplyType::Mountings, false, 0, 0, 0, R"({"item_type":"11")", R"(","method":"3"})"},
         // An attachment bought with diamonds reports the drop as id 0 and no item.
         {KongTouSupplyType::Mountings, true, 0, 0, 0, "", R"({"item_name":"0","method":"2"})"},
@@ -434,6 +437,7 @@ TEST_F(VideoPopups, EverySupplyKindIsGrantedForAVideoAndForDiamonds)
         Rec().Gem = 100;
         const size_t guns = DroppedGuns();
         const double output = Supply().RemainingSecond();
+        const double automix = Supply().AutoMixRemainSecond();
         FlyOffer(c.type);
         ASSERT_TRUE(Opened(win));
         EXPECT_EQ(win->curType, c.type);
@@ -451,6 +455,8 @@ TEST_F(VideoPopups, EverySupplyKindIsGrantedForAVideoAndForDiamonds)
         EXPECT_EQ(Rec().Gem, c.diamonds ? 80u : 100u);
         EXPECT_EQ(DroppedGuns(), guns + c.guns);
         EXPECT_NEAR(Supply().RemainingSecond(), output + c.output, 3.0);
+        const double automixAdded = c.type == KongTouSupplyType::AutoMix ? AppConst::SupplyAutoMixDuration : 0;
+        EXPECT_NEAR(Supply().AutoMixRemainSecond(), automix + automixAdded, 3.0);
         EXPECT_EQ(PushedTips(), c.tip ? std::vector<int>{c.tip} : std::vector<int>{});
         EXPECT_EQ(Events("gt_airdrop").size(), 1u);
         EXPECT_EQ(EventCount("gt_airdrop", c.drop), 1u);
@@ -487,6 +493,19 @@ TEST_F(VideoPopups, AGunOfferAfterFiveRefusalsTodayBecomesTheSuperGunDrop)
     const std::string id = std::to_string(AppConst::SupplySuperGunId);
     EXPECT_EQ(EventCount("gt_get_item", R"({"item_type":"8","item_name":")" + id), 1u);
     EXPECT_EQ(EventCount("gt_airdrop", R"({"item_name":")" + id + R"(","method":"3"})"), 1u);
+
+    // Unlocked for good: super-gun offers now come by the roll, here taken for diamonds.
+    Rec().Gem = 30;
+    FlyOffer(KongTouSupplyType::SuperGun);
+    ASSERT_TRUE(Opened(win));
+    EXPECT_EQ(win->curType, KongTouSupplyType::SuperGun);
+    EXPECT_NE(gametest::GameWorld::Find("Supply/Panel/SuperGunObj"), nullptr);
+    ASSERT_TRUE(world->Tap("Supply/Panel/DiamondButton"));
+    ASSERT_TRUE(Closed(win));
+    EXPECT_EQ(Rec().Gem, 10u);
+    EXPECT_EQ(DroppedGuns(), guns + 12);
+    EXPECT_EQ(EventCount("gt_get_item", R"({"item_type":"8","item_name":")" + id), 2u);
+    EXPECT_EQ(EventCount("gt_airdrop", R"({"item_name":")" + id + R"(","method":"2"})"), 1u);
 }
 
 TEST_F(VideoPopups, DecliningASupplyCountsARefusalAndRestartsTheCycleButNotFromTheAutoMergeButton)
