@@ -21,6 +21,8 @@ public:
     engine::Ref<engine::Text> OfflineRewardText;
     engine::Ref<engine::Text> OfflineThreeCostText;
     engine::Ref<MultipleRollingBtn> multipleRollingBtn;
+    /// The multiplier button's result face: the drawn multiplier.
+    engine::Ref<engine::Text> MultipleResultText;
 
     /// Removes the listeners of every button of the view.
     void RemoveAllListen() override;

@@ -89,6 +89,7 @@ void OfflineWin::OnShow()
     AdTools::ShowBanner(EBannerType::Offline);
 
     rewardRatio = MultipleRollingBtn::GetRandomMultipleNum(EVideoType::Offline);
+    if (engine::Text* text = view->MultipleResultText.Get()) text->SetText(MultipleRollingBtn::MultipleLabel(rewardRatio));
     if (MultipleRollingBtn* button = view->multipleRollingBtn.Get()) {
         button->mBtnClickCb = [this] {
             engine::Decimal amount = LogicUtil::DecimalMultiply(mRewardValue, engine::Decimal(rewardRatio));
@@ -119,7 +120,11 @@ void OfflineWin::OnOpenAniComplete()
 void OfflineWin::PayOffline()
 {
     mIsPaid = true;
-    LogicUtil::AddItem(static_cast<int32_t>(AppConst::GoldId), mRewardValue, true, glm::vec3(0.0f), false);
+    // The coins rise from the earned amount on the pop-up towards the gold counter.
+    OfflineBhvr* view = mUIResView();
+    engine::Text* amount = view ? view->OfflineRewardText.Get() : nullptr;
+    const glm::vec3 from = amount ? amount->transform()->position() : glm::vec3(0.0f);
+    LogicUtil::AddItem(static_cast<int32_t>(AppConst::GoldId), mRewardValue, true, from, false);
     if (GameDB::HasInstance() && GameDB::Instance().PlayerMixProxy) GameDB::Instance().PlayerMixProxy->GetOffline();
     if (auto analysis = PlayerAnalysisProxy::Get()) analysis->AnalysisOfflineReward(mRewardValue);
     Fennick::TriggerGetCoins(Fennick::CoinType::Gold, mRewardValue.ToDouble(), Fennick::AddCoinMethod::Offline,

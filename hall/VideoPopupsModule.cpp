@@ -37,7 +37,8 @@ void RegisterVideoPopupTypes()
         .Field("OfflineTimeText", &OfflineBhvr::OfflineTimeText)
         .Field("OfflineRewardText", &OfflineBhvr::OfflineRewardText)
         .Field("OfflineThreeCostText", &OfflineBhvr::OfflineThreeCostText)
-        .Field("multipleRollingBtn", &OfflineBhvr::multipleRollingBtn);
+        .Field("multipleRollingBtn", &OfflineBhvr::multipleRollingBtn)
+        .Field("MultipleResultText", &OfflineBhvr::MultipleResultText);
     Reflect<SpeedUpBhvr>("SpeedUpBhvr")
         .Base<UIBehavior>()
         .Field("CloseButton", &SpeedUpBhvr::CloseButton)

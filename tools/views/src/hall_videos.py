@@ -74,7 +74,8 @@ strip.comps = [Comp("RectMask2D"),
 strip[content]
 state2 = Group("State2", anchor="fill", comps=[Comp("CanvasGroup", alpha=0)])[strip, cell]
 state3 = Group("State3", anchor="fill", comps=[Comp("CanvasGroup", alpha=0)])[
-    Label("Done", "caption", key="OfflineRolling", font=38, anchor="fill"),
+    Icon("Coin", "icon/gold", at=(-110, 0), size=(64, 64)),
+    Label("MultipleResultText", "gold", text="", font=60, at=(40, 0), size=(220, 80), bind=True),
 ]
 
 rolling = Image("MultipleRollingBtn", sprite=FRAME, sliced=True, color="confirm", raycast=True, at=(0, -150),
