@@ -238,6 +238,14 @@ TEST_F(VideoPopups, TheFirstMultiplierVideoGivesTenTimesAndTheWindowClosesByItse
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->Reward1Text->text(), "x" + StringUtil::FormatNumberToString(Decimal(10000)));
 
+    // A failed video: the button can be pressed again and the window stays closable.
+    world->video().Push(VideoAnswer::Error);
+    ASSERT_TRUE(world->Tap("Offline/Panel/MultipleRollingBtn"));
+    ASSERT_TRUE(VideoDone());
+    EXPECT_TRUE(win->isCanClickClose);
+    EXPECT_TRUE(button->RewardBtnCanvasGroup->blocksRaycasts);
+    EXPECT_TRUE(PlayerKVProxy::CurrentGet("OMTN").empty()) << "not watched yet";
+
     world->video().Push(VideoAnswer::Success);
     ASSERT_TRUE(world->Tap("Offline/Panel/MultipleRollingBtn"));
     ASSERT_TRUE(world->RunUntil([&] { return !win->isCanClickClose; }, 120, "the multiplier video succeeds"));
