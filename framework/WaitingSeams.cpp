@@ -9,8 +9,6 @@ namespace {
 
 // One line per seam. Remove a line once the seam is wired for real.
 const std::vector<WaitingSeamEntry> kWaiting = {
-    {"HallHooks.offlineWin", "the offline pop-up of the hall (until then the gold is paid and the output restarts)"},
-    {"HallHooks.supplyWin", "the supply pop-up of the hall (until then the offer closes as a decline)"},
     {"HallHooks.showGuide", "the tutorial guide overlay of the merge board"},
     {"HallHooks.restoreTarget", "the tutorial guide overlay of the merge board"},
     {"HallHooks.restoreDestroyGuide", "the tutorial guide overlay of the merge board"},

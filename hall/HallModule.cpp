@@ -16,6 +16,7 @@
 #include "hall/RewardPopupsModule.h"
 #include "hall/TopPlayerInfoBhvr.h"
 #include "hall/TopPlayerInfoWin.h"
+#include "hall/VideoPopupsModule.h"
 
 namespace {
 
@@ -94,12 +95,14 @@ void RegisterHallTypes()
     WindowRegistry::SetFactory("TopPlayerInfoWin", [] { return std::make_unique<TopPlayerInfoWin>(); });
     RegisterDialogTypes();
     RegisterRewardPopupTypes();
+    RegisterVideoPopupTypes();
 }
 
 void InstallHallHooks()
 {
     GetAnimation::Install();
     InstallRewardPopupHooks();
+    InstallVideoPopupHooks();
     EventManger& bus = EventManger::Instance();
     // Once per event bus, however often the game data starts.
     bus.Unregister(EventName::EVENT_GAME_UI_SHOW, EventFunc(&OnAnyUIShow));

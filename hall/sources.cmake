@@ -31,4 +31,14 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/LevelUpBhvr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LevelUpWin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RewardPopupsModule.cpp
+  # Rewarded-video pop-ups: offline income, speed-up, supply, free challenge.
+  ${CMAKE_CURRENT_LIST_DIR}/MessageChallengeBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MessageChallengeWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OfflineBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OfflineWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpeedUpBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpeedUpWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SupplyBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SupplyWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VideoPopupsModule.cpp
 )

@@ -17,6 +17,8 @@
 #include <sqlite3.h>
 
 #include "collection/HallHooks.h"
+#include "framework/ui/PanelManager.h"
+#include "hall/OfflineWin.h"
 #include "collection/PlayerGuideProxy.h"
 #include "collection/PlayerMixProxy.h"
 #include "collection/PlayerSpeedUpProxy.h"
@@ -170,8 +172,10 @@ TEST_F(EconomyAnalyticsTest, GoldForTimeAwayIsReportedWhetherPaidDirectlyOrByThe
     EXPECT_TRUE(OfType(NewLogs(), kOffline).empty());
     for (const std::string& e : mEvents.TakeNew()) EXPECT_NE(e.rfind("gt_get_coins ", 0), 0u) << e;
 
-    // The pop-up's stand-in reports its pay-out as the pop-up does.
+    // The pop-up reports its pay-out once its opening has ended.
     HallHooks::ShowOffline(Decimal(900), Decimal(600));
+    auto* offlineWin = PanelManager::Instance()->GetWindow<OfflineWin>();
+    ASSERT_TRUE(mWorld->RunUntil([&] { return offlineWin->IsPaid(); }, 300, "the offline pop-up pays"));
     offline = OfType(NewLogs(), kOffline);
     ASSERT_EQ(offline.size(), 1u);
     EXPECT_EQ(offline[0].value("output", std::string()), "100001:900|");

@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "collection/HallHooks.h"
+#include "framework/ui/PanelManager.h"
+#include "hall/OfflineWin.h"
 #include "collection/PlayerMixProxy.h"
 #include "data/config/GameConfigManager.h"
 #include "data/net/HttpViaWebRequest.h"
@@ -184,9 +186,11 @@ TEST(EconomyScenarioTest, BuyMergeEarnLeaveAndComeBack)
     const Decimal reward = Mix().GetOfflineRewardValue();
     EXPECT_EQ(reward, average * Decimal(7200));
 
-    // Paid as the offline pop-up does when the player closes it.
+    // Paid by the offline pop-up once its opening has ended.
     const Decimal before = Base().RealGold();
     HallHooks::ShowOffline(reward, Mix().GetOfflineTime());
+    auto* offlineWin = PanelManager::Instance()->GetWindow<OfflineWin>();
+    ASSERT_TRUE(world.RunUntil([&] { return offlineWin->IsPaid(); }, 300, "the offline pop-up pays"));
     EXPECT_EQ(Base().RealGold(), before + reward);
     EXPECT_TRUE(Mix().IsActiveLoopRunning());
     world.RunFrames(5);

@@ -196,8 +196,6 @@ GameWorld::GameWorld(WorldOptions options) : mOptions(std::move(options))
     settings.Set("StorageKey", kStorageKey);
     settings.Set("ServerType", "5");
     mVideo.SetDefault(VideoAnswer::Success);
-    // The simulated video SDK answers the game's plays with the scripted answers.
-    engine::DesktopMiCaller::Register()->ResetForTests();
     engine::DesktopMiCaller::SetPlaySource([this] {
         const std::optional<VideoAnswer> answer = mVideo.Next();
         return answer ? std::string(VideoAnswers::Text(*answer)) : std::string();
@@ -228,6 +226,9 @@ GameWorld::GameWorld(WorldOptions options) : mOptions(std::move(options))
     engine::Application::SetProductName("lumo");
     engine::Application::SetPersistentDataPath(mDataDir.string());
     engine::DesktopNativeUtil::Register();
+    // The simulated video SDK of the built edition, as the desktop game registers it; its plays
+    // are answered from the queued answers, else its script.
+    engine::DesktopMiCaller::Register()->ResetForTests();
 
     engine::HeadlessOptions headless;
     headless.startUtcTicks = UtcTicksOfLocal(mOptions.year, mOptions.month, mOptions.day, mOptions.hour,

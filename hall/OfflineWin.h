@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Value.h"
+#include "engine/data/Decimal.h"
+#include "framework/ui/UIWindow.h"
+#include "hall/OfflineBhvr.h"
+
+/// The offline-income pop-up. It pays the gold earned while the game was closed as soon as its
+/// opening has ended, whatever the player does next, and offers more for a video: the reward
+/// multiplier button (the multiplier drawn on every show) or the plain five-times button.
+///
+/// One payment per showing: a ShowByReward while the pop-up is open and its gold already paid
+/// changes nothing, so a second opener of the same absence never pays it twice. Likewise one
+/// video reward per showing: the plain button does nothing while the multiplied gold is on its way.
+class OfflineWin : public UIWindow {
+public:
+    /// Fixed multiplier of the plain video button.
+    static constexpr uint32_t kDoubleButtonRatio = 5;
+
+    std::string UIPath() override { return "Builds/lixianjingli/lixianjingli"; }
+    ListenMap ListenEvents() override { return {}; }
+    /// Wires the close buttons and the video button.
+    void OnSetBehavior() override;
+    /// Texts, the banner and a fresh multiplier on the button; the close buttons work again.
+    void OnShow() override;
+    /// Pays the offline gold (once per showing), restarts the idle output, reports; then forced play.
+    void OnOpenAniComplete() override;
+    /// Takes the banner down, then the base step.
+    void OnHide() override;
+
+    /// [offline gold, offline seconds] as decimals: shows the pop-up, or refreshes it while its
+    /// gold is not paid yet.
+    void ShowByReward(const engine::Args& param);
+    void ShowByReward(const engine::Decimal& reward, const engine::Decimal& seconds);
+
+    /// Declines the offer and closes, only while the close buttons work.
+    void OnClickClose();
+    /// The plain video: five times the offline gold on top.
+    void OnClickVideo();
+
+    engine::Decimal mRewardValue;
+    engine::Decimal mOfflineTime;
+    /// The multiplier drawn for this showing.
+    uint32_t rewardRatio = 1;
+    /// The close buttons work (false from a successful multiplier video to the close).
+    bool isCanClickClose = true;
+
+    /// The offline gold of this showing has been paid.
+    bool IsPaid() const { return mIsPaid; }
+    OfflineBhvr* mUIResView() const { return ViewAs<OfflineBhvr>(); }
+
+private:
+    void PayOffline();
+    void GrantMultiplied(const engine::Decimal& amount);
+    glm::vec3 DoubleButtonPosition() const;
+
+    bool mIsPaid = false;
+    bool mIsVideoGranted = false;
+};
