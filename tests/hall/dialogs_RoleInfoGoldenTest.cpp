@@ -58,7 +58,7 @@ protected:
         GameDB::Instance().PlayerPrivilegeProxy->BuyPrivilege(101);
         auto* bar = PanelManager::Instance()->GetWindow<TopPlayerInfoWin>();
         ASSERT_TRUE(world->RunUntil([&] { return bar->IsActive(); }, 120));
-        bar->OnClickRoleInfo();  // the top bar's player button (tapped in the dialog tests)
+        ASSERT_TRUE(world->Tap("TopPlayerInfo/PlayerBaseView/RolInfoButton"));  // the top bar's player button
         auto* info = PanelManager::Instance()->GetWindow<RoleInfoWin>();
         ASSERT_TRUE(world->RunUntil([&] { return info->IsActive(); }, 120));
         world->RunSeconds(1.0);  // past the open animation

@@ -42,6 +42,7 @@
 #include "engine/resources/SceneManager.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/UiHeadless.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -352,20 +353,8 @@ engine::GameObject* GameWorld::Find(std::string_view path)
 
 bool GameWorld::ScreenPointOf(const engine::GameObject& object, glm::vec2& out)
 {
-    if (const auto* rect = object.GetComponent<engine::RectTransform>()) {
-        engine::Canvas* canvas = object.GetComponentInParent<engine::Canvas>();
-        const engine::Camera* camera = canvas ? canvas->worldCamera.Get() : nullptr;
-        glm::vec3 corners[4];
-        rect->GetWorldCorners(corners);
-        const glm::vec3 centre = (corners[0] + corners[2]) * 0.5f;
-        if (camera) {
-            const glm::vec3 screen = camera->WorldToScreenPoint(centre);
-            out = {screen.x, screen.y};
-        } else {
-            out = {centre.x, centre.y};
-        }
-        return true;
-    }
+    // UI objects through their canvas's own mapping, which holds at any screen size.
+    if (object.GetComponent<engine::RectTransform>()) return engine::UiHeadless::ScreenPointOf(&object, out);
     engine::Camera* main = engine::Camera::main();
     if (!main) return false;
     const glm::vec3 screen = main->WorldToScreenPoint(object.transform()->position());
