@@ -1,6 +1,7 @@
 #include "collection/CollectionModule.h"
 
 #include "collection/FlyEffect.h"
+#include "collection/GuideModule.h"
 #include "collection/HallHooks.h"
 #include "collection/PlayerGuideProxy.h"
 #include "collection/PlayerMixProxy.h"
@@ -28,11 +29,13 @@ void RegisterCollectionProxies()
 void RegisterCollectionTypes()
 {
     RegisterSupplyWidgetTypes();
+    RegisterGuideTypes();
 }
 
 void InstallCollectionHooks()
 {
     FlyEffect::Install();
+    InstallGuideHooks();
     HallHooks::FillWaiting();
     PlayerPopAdsProxy::GunBuyCostOnlyGold = [](uint32_t gunId, bool isPrivilege) -> std::optional<engine::Decimal> {
         if (!GameDB::HasInstance() || !GameDB::Instance().PlayerMixProxy) {

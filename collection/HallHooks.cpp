@@ -136,16 +136,17 @@ void HallHooks::ClosedCommonReward(const std::string& /*kind*/, const engine::De
     if (onGet) onGet();
 }
 
-void HallHooks::ShowGuide(int guideType, int step)
+void HallHooks::ShowGuide(const std::vector<engine::RectTransform*>& targets, bool isForce, bool isPlayMove)
 {
     if (Table().showGuide) {
-        Table().showGuide(guideType, step);
+        Table().showGuide(targets, isForce, isPlayMove);
     } else {
-        ClosedGuide(guideType, step);
+        ClosedGuide(targets, isForce, isPlayMove);
     }
 }
 
-void HallHooks::ClosedGuide(int /*guideType*/, int /*step*/)
+void HallHooks::ClosedGuide(const std::vector<engine::RectTransform*>& /*targets*/, bool /*isForce*/,
+                            bool /*isPlayMove*/)
 {
     NoteFallback("ShowGuide", "showGuide");
 }

@@ -3,8 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/data/Decimal.h"
+
+namespace engine {
+class RectTransform;
+}
 
 /// The hall windows the economy rules open, as one table the hall fills when it builds them.
 /// Until a hook is filled, calling it logs once and does what a player closing that window would
@@ -25,8 +30,10 @@ public:
     std::function<void(bool isEnter, const Action& onDecline)> supplyWin;
     /// CommonRewardWin.Show of a reward (its kind and amount texts); onGet grants it.
     std::function<void(const std::string& kind, const engine::Decimal& amount, const Action& onGet)> commonRewardWin;
-    /// The guide overlay: show at a step, put the target back, drop the destroy guide.
-    std::function<void(int guideType, int step)> showGuide;
+    /// The guide overlay: show a hand over the targets (forced: only they take touches; with
+    /// isPlayMove the hand moves from the second target to the first), put the targets back,
+    /// drop the weak destroy hint.
+    std::function<void(const std::vector<engine::RectTransform*>& targets, bool isForce, bool isPlayMove)> showGuide;
     Action restoreTarget;
     Action restoreDestroyGuide;
     /// HallWin.CheckMountingsGuide.
@@ -48,7 +55,7 @@ public:
     /// Opens the common reward pop-up, or runs onGet.
     static void ShowCommonReward(const std::string& kind, const engine::Decimal& amount, const Action& onGet);
     /// Guide overlay and the attachment-guide check; nothing until the board's overlay arrives.
-    static void ShowGuide(int guideType, int step);
+    static void ShowGuide(const std::vector<engine::RectTransform*>& targets, bool isForce, bool isPlayMove);
     static void RestoreTarget();
     static void RestoreDestroyGuide();
     static void CheckMountingsGuide();
@@ -66,7 +73,7 @@ public:
     static void ClosedNewGun(uint32_t gunId, bool levelRose);
     static void ClosedSupply(bool isEnter, const Action& onDecline);
     static void ClosedCommonReward(const std::string& kind, const engine::Decimal& amount, const Action& onGet);
-    static void ClosedGuide(int guideType, int step);
+    static void ClosedGuide(const std::vector<engine::RectTransform*>& targets, bool isForce, bool isPlayMove);
     static void ClosedRestoreTarget();
     static void ClosedRestoreDestroyGuide();
     static void ClosedCheckMountingsGuide();

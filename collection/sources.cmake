@@ -13,4 +13,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PlayerPrivilegeProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlayerShopProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlayerTreasureChestProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GuideModule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GuideWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TimeCountdown.cpp
 )

@@ -15,10 +15,6 @@ const std::vector<WaitingSeamEntry> kWaiting = {
     {"HallHooks.newGunWin", "the new-gun pop-up of the hall (until then a level rise goes on to the level-up)"},
     {"HallHooks.supplyWin", "the supply pop-up of the hall (until then the offer closes as a decline)"},
     {"HallHooks.commonRewardWin", "the common reward pop-up of the hall (until then the reward is granted)"},
-    {"HallHooks.showGuide", "the tutorial guide overlay of the merge board"},
-    {"HallHooks.restoreTarget", "the tutorial guide overlay of the merge board"},
-    {"HallHooks.restoreDestroyGuide", "the tutorial guide overlay of the merge board"},
-    {"HallHooks.checkMountingsGuide", "the hall screen's attachment guide"},
 };
 
 struct CalledState {

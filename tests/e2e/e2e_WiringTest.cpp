@@ -119,7 +119,7 @@ std::map<std::string, Slot> GameSlots()
     s["HallHooks.supplyWin"] = SlotOf(hall.supplyWin, [] { HallHooks::Table().supplyWin(false, {}); });
     s["HallHooks.commonRewardWin"] =
         SlotOf(hall.commonRewardWin, [] { HallHooks::Table().commonRewardWin("1", engine::Decimal(0), {}); });
-    s["HallHooks.showGuide"] = SlotOf(hall.showGuide, [] { HallHooks::Table().showGuide(1, 0); });
+    s["HallHooks.showGuide"] = SlotOf(hall.showGuide, [] { HallHooks::Table().showGuide({}, true, false); });
     s["HallHooks.restoreTarget"] = SlotOf(hall.restoreTarget, [] { HallHooks::Table().restoreTarget(); });
     s["HallHooks.restoreDestroyGuide"] = SlotOf(hall.restoreDestroyGuide, [] { HallHooks::Table().restoreDestroyGuide(); });
     s["HallHooks.checkMountingsGuide"] = SlotOf(hall.checkMountingsGuide, [] { HallHooks::Table().checkMountingsGuide(); });
