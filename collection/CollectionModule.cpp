@@ -2,6 +2,7 @@
 
 #include "collection/FlyEffect.h"
 #include "collection/GuideModule.h"
+#include "collection/GunBagView.h"
 #include "collection/HallHooks.h"
 #include "collection/PlayerGuideProxy.h"
 #include "collection/PlayerMixProxy.h"
@@ -30,6 +31,7 @@ void RegisterCollectionTypes()
 {
     RegisterSupplyWidgetTypes();
     RegisterGuideTypes();
+    RegisterBoardTypes();
 }
 
 void InstallCollectionHooks()

@@ -38,6 +38,14 @@ public:
     Action restoreDestroyGuide;
     /// HallWin.CheckMountingsGuide.
     Action checkMountingsGuide;
+    /// FreeGunUpWin.ShowByGunId(baseGunId, cancel, free): the offer runs at most one of the two.
+    std::function<void(uint32_t baseGunId, const Action& cancel, const Action& free)> freeGunUpWin;
+    /// FreeGoldWin.Show.
+    Action freeGoldWin;
+    /// The hall's three screens: the stage battle, the challenge, the gun viewer.
+    Action battleWin;
+    Action challengeWin;
+    Action selectGunWin;
 
     /// The table the hall fills.
     static HallHooks& Table();
@@ -59,6 +67,16 @@ public:
     static void RestoreTarget();
     static void RestoreDestroyGuide();
     static void CheckMountingsGuide();
+    /// Opens the free gun-upgrade offer, or runs cancel (the player declines it).
+    static void ShowFreeGunUp(uint32_t baseGunId, const Action& cancel, const Action& free);
+    /// Opens the free-gold offer, or opens nothing.
+    static void ShowFreeGold();
+    /// Opens the stage battle, or hides the hall and shows it again as a round trip would.
+    static void ShowBattle();
+    /// Opens the challenge, or nothing.
+    static void ShowChallenge();
+    /// Opens the gun viewer, or nothing.
+    static void ShowSelectGun();
 
     /// Names of the hooks whose fallback ran so far (each logs once).
     static const std::string& FallbackLog();
@@ -77,4 +95,9 @@ public:
     static void ClosedRestoreTarget();
     static void ClosedRestoreDestroyGuide();
     static void ClosedCheckMountingsGuide();
+    static void ClosedFreeGunUp(uint32_t baseGunId, const Action& cancel, const Action& free);
+    static void ClosedFreeGold();
+    static void ClosedBattle();
+    static void ClosedChallenge();
+    static void ClosedSelectGun();
 };

@@ -15,6 +15,11 @@ const std::vector<WaitingSeamEntry> kWaiting = {
     {"HallHooks.newGunWin", "the new-gun pop-up of the hall (until then a level rise goes on to the level-up)"},
     {"HallHooks.supplyWin", "the supply pop-up of the hall (until then the offer closes as a decline)"},
     {"HallHooks.commonRewardWin", "the common reward pop-up of the hall (until then the reward is granted)"},
+    {"HallHooks.freeGunUpWin", "the free gun-upgrade offer of the quick buy (until then the offer is declined)"},
+    {"HallHooks.freeGoldWin", "the free-gold offer of the quick buy (until then nothing opens)"},
+    {"HallHooks.battleWin", "the stage battle (until then the battle button hides the hall and shows it again)"},
+    {"HallHooks.challengeWin", "the challenge offer and battle of the hall's challenge button"},
+    {"HallHooks.selectGunWin", "the gun viewer of the hall's gun button"},
 };
 
 struct CalledState {

@@ -59,7 +59,7 @@
 #include "framework/tick/GlobalTicker.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
-#include "framework/ui/windows/HallWin.h"
+#include "collection/HallWin.h"
 #include "framework/ui/windows/StartWin.h"
 #include "server/GameServer.h"
 
