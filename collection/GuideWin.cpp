@@ -28,6 +28,7 @@ void GuideWin::ShowGuide(const std::vector<engine::RectTransform*>& targets, boo
         return;
     }
     mTargets.assign(targets.begin(), targets.end());
+    if (!isForce) mWeakTargets = mTargets;
     mIsForce = isForce;
     mIsPlayMove = isPlayMove;
     if (IsActive()) {
@@ -117,12 +118,24 @@ void GuideWin::RestoreTarget()
     mIsForced = false;
     StopHand();
     if (IsActive()) Hide();
+    // The weak hint shares the overlay with the steps: one that was showing when a step took the
+    // overlay over comes back once the step is done, as long as it is wanted.
+    const bool weakAlive = std::any_of(mWeakTargets.begin(), mWeakTargets.end(),
+                                       [](const engine::Ref<engine::RectTransform>& t) { return t.Get() != nullptr; });
+    if (weakAlive) {
+        std::vector<engine::RectTransform*> weak;
+        for (const auto& t : mWeakTargets) weak.push_back(t.Get());
+        ShowGuide(weak, false, true);
+    } else {
+        mWeakTargets.clear();
+    }
 }
 
 void GuideWin::RestoreDestroyGuide()
 {
-    // The weak hint shares the overlay with the steps: a forced step keeps it (its targets are
-    // lifted into the view, which a hide would destroy).
+    mWeakTargets.clear();
+    // A forced step on show keeps the overlay (its targets are lifted into the view, which a hide
+    // would destroy).
     if (mIsForced) return;
     RestoreTarget();
 }

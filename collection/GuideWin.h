@@ -28,7 +28,8 @@ public:
     /// Shows the overlay over the targets (at once when it is shown, else once its view is shown);
     /// a missing first target shows no hand.
     void ShowGuide(const std::vector<engine::RectTransform*>& targets, bool isForce, bool isPlayMove);
-    /// Stops the hand and hides the overlay; the guide record has put the lifted targets back.
+    /// Stops the hand and hides the overlay; the guide record has put the lifted targets back. A
+    /// weak hint still wanted shows again.
     void RestoreTarget();
     /// Stops the hand and hides the weak hint; a forced step on show stays.
     void RestoreDestroyGuide();
@@ -46,6 +47,8 @@ private:
     void StopHand();
 
     std::vector<engine::Ref<engine::RectTransform>> mTargets;
+    /// The weak hint's targets while it is wanted (it comes back after a step that took over).
+    std::vector<engine::Ref<engine::RectTransform>> mWeakTargets;
     bool mIsForce = false;
     bool mIsPlayMove = false;
     bool mIsForced = false;

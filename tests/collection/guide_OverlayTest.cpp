@@ -118,13 +118,27 @@ TEST_F(GuideOverlayTest, TheWeakHintLetsTouchesThroughWhileTheHandRunsFromTheSec
     DialogWorld::Frames(6, 1.0 / 60.0);  // just past 0.8 s: started over from the cell
     EXPECT_GT(glm::length(hand->position() - CentreOf(trash)), startDistance * 0.6f);
 
-    // A forced step may take the overlay over; the hint's removal then leaves it alone.
+    // A forced step may take the overlay over; the hint comes back once the step is done.
+    engine::RectTransform* base = PanelManager::Instance()->LayerRoot(ViewLayer::Base);
     engine::RectTransform* buy = Touchable(world, "Buy", {0, -200});
     Overlay().ShowGuide({buy}, true, false);
     EXPECT_EQ(buy->parent(), view->TargetBox.Get());
+    buy->SetParent(base, true);  // what the guide record does when the step is done
+    Overlay().RestoreTarget();
+    ASSERT_TRUE(Shown());
+    EXPECT_FALSE(Overlay().IsForced());
+    EXPECT_FALSE(View()->BgRectTransform->gameObject()->activeSelf());
+    EXPECT_EQ(HitAtCentreOf(buy), buy->gameObject());
+
+    // Removing the hint during a forced step leaves the step alone, and the hint stays away after.
+    Overlay().ShowGuide({buy}, true, false);
     Overlay().RestoreDestroyGuide();
     EXPECT_TRUE(Overlay().IsActive());
-    EXPECT_EQ(buy->parent(), view->TargetBox.Get());
+    EXPECT_EQ(buy->parent(), View()->TargetBox.Get());
+    buy->SetParent(base, true);
+    Overlay().RestoreTarget();
+    DialogWorld::Frames(5);
+    EXPECT_FALSE(Overlay().IsActive());
 }
 
 TEST_F(GuideOverlayTest, AStepPutAwayBeforeTheViewArrivedNeverShowsAndOneWithoutTargetsIsRefused)
