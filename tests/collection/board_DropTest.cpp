@@ -5,12 +5,15 @@
 #include "tests/collection/board_Fixture.h"
 
 #include "collection/GunDragTempView.h"
+#include "collection/GunMixTempView.h"
 #include "collection/PlayerSupplyProxy.h"
 #include "data/config/ErrorCode.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "framework/GameEvent.h"
 #include "framework/LanguageUtil.h"
+#include "engine/anim/Animator.h"
+#include "engine/ui/Image.h"
 
 namespace {
 
@@ -242,6 +245,74 @@ TEST_F(BoardDrop, OutputReachesTheWalletOnlyWhileTheHallShows)
     ASSERT_TRUE(world->RunUntil([&] { return !hall->IsActive(); }, 120));
     EventManger::Instance().Trigger(EventName::EVENT_ROLE_OUTPUT, {engine::Value(0u), engine::Value(Decimal(50))});
     EXPECT_EQ(Base().RealGold(), before + Decimal(50));
+}
+
+// The cells' own states: a resting box after a refresh, an arriving one on its event; quick swaps
+// through one cell; a merge cut short by the hall hiding still lands.
+class BoardCells : public boardtest::BoardWorld {
+protected:
+    static int State(GunBagItemView* cell) { return cell->GunAnimator->GetInteger("State"); }
+};
+
+TEST_F(BoardCells, ABoxRestsAfterARefreshAndArrivesOnItsEvent)
+{
+    Seed({Box(3), Gun(2)}, 4);
+    EXPECT_EQ(State(board->Item(0)), 2);
+    EXPECT_EQ(State(board->Item(1)), -1);
+    Mix().PushGunBySupply(5, BagGunBoxType::Random);
+    int arrived = -1;
+    for (int i = 2; i < 4; ++i) {
+        if (Mix().GetBagByIndex(i)->IsInActiving()) arrived = i;
+    }
+    ASSERT_GE(arrived, 0);
+    EXPECT_EQ(State(board->Item(arrived)), 0);
+    EXPECT_EQ(board->Item(arrived)->Level->text(), "");
+}
+
+TEST_F(BoardCells, TwoQuickSwapsThroughOneCellEndOnTheData)
+{
+    Seed({Gun(2), Gun(5), Gun(8)}, 4);
+    board->ExchangeGun(0, 1);
+    board->ExchangeGun(1, 2);  // completes the first flight of cell 1 at once
+    EXPECT_EQ(Levels(3), (std::vector<int>{5, 8, 2}));
+    world->RunSeconds(0.5);
+    for (int i = 0; i < 3; ++i) {
+        GunBagItemView* cell = board->Item(i);
+        EXPECT_EQ(cell->Level->text(), std::to_string(Levels(3)[static_cast<size_t>(i)])) << i;
+        EXPECT_FLOAT_EQ(cell->Icon->color().a, 1.0f) << i;
+        ASSERT_NE(cell->MoveImage(), nullptr);
+        EXPECT_FALSE(cell->MoveImage()->gameObject()->activeSelf()) << i;
+    }
+}
+
+TEST_F(BoardCells, AMergeCutShortByTheHallHidingStillLands)
+{
+    Seed({Gun(4), Gun(4)}, 4);
+    board->MixSameGun(0, 1);
+    ASSERT_TRUE(board->MixTempViews().back()->IsPlayAni());
+    EXPECT_FALSE(board->Item(1)->Icon->gameObject()->activeSelf());  // covered by the overlay
+    hall->Hide();
+    ASSERT_TRUE(world->RunUntil([&] { return !hall->IsActive(); }, 120));
+    EXPECT_FALSE(board->MixTempViews().back()->IsPlayAni());
+    EXPECT_EQ(board->Item(1)->Level->text(), "5");
+    EXPECT_TRUE(board->Item(1)->Icon->gameObject()->activeSelf());
+}
+
+TEST_F(BoardCells, TheBattleButtonHidesTheHallAndShowsItAgainWithThePreview)
+{
+    Seed({Gun(3)}, 4);
+    Mix().SwitchEquipGun(3);
+    Recorder preview(GameEvent::PREVIEW_WEAPON);
+    Recorder hidden(EventName::EVENT_GAME_UI_HIDE);
+    Recorder shown(EventName::EVENT_GAME_UI_SHOW);
+    ASSERT_TRUE(world->Tap("Hall/BattleButton", 0));
+    ASSERT_TRUE(world->RunUntil([&] { return !shown.calls.empty() && hall->IsActive(); }, 240, "the hall back"));
+    ASSERT_FALSE(hidden.calls.empty());
+    EXPECT_EQ(static_cast<ViewName>(hidden.calls[0][0].AsInt()), ViewName::Hall);
+    EXPECT_EQ(static_cast<ViewName>(shown.calls[0][0].AsInt()), ViewName::Hall);
+    EXPECT_TRUE(board->IsShow());
+    ASSERT_EQ(preview.calls.size(), 1u);
+    EXPECT_EQ(engine::ArgUInt(preview.calls[0], 0), 3u);
 }
 
 }  // namespace
