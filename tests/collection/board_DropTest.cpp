@@ -315,4 +315,20 @@ TEST_F(BoardCells, TheBattleButtonHidesTheHallAndShowsItAgainWithThePreview)
     EXPECT_EQ(engine::ArgUInt(preview.calls[0], 0), 3u);
 }
 
+TEST_F(BoardCells, AMergeSendsItsExperienceToTheTopBar)
+{
+    Seed({Gun(4), Gun(4)}, 4);
+    ASSERT_NE(board->ExpRectTransform(), nullptr);
+    board->MixSameGun(0, 1);
+    world->RunSeconds(0.3);  // the guns have met
+    engine::GameObject* particle = board->ExpEffects().back().Get();
+    ASSERT_NE(particle, nullptr);
+    EXPECT_TRUE(particle->activeSelf());
+    world->RunSeconds(0.6);
+    EXPECT_FALSE(particle->activeSelf());
+    const glm::vec3 target = board->ExpRectTransform()->position();
+    EXPECT_NEAR(particle->transform()->position().x, target.x, 0.01f);
+    EXPECT_NEAR(particle->transform()->position().y, target.y, 0.01f);
+}
+
 }  // namespace
