@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/EventName.h"
 #include "framework/GameEvent.h"
+#include "framework/TimerManager.h"
 #include "framework/LanguageUtil.h"
 #include "framework/EventManger.h"
 #include "framework/ui/UITools.h"
@@ -112,9 +113,17 @@ void HallWin::OnCloseAniComplete()
         if (HallAdditionView* strip = view->Addition.Get()) strip->Hide();
     }
     if (mBackFromBattle) {
-        // The battle round trip until the battle window exists: straight back to the hall.
+        // The battle round trip until the battle window exists: back to the hall a moment later,
+        // once the windows that left with the hall (the top bar) have finished closing.
         mBackFromBattle = false;
-        Show();
+        if (TimerManager* timers = TimerManager::InstanceIfAlive()) {
+            mReturnTimer = timers->Register(kRoundTripSeconds, [this] {
+                mReturnTimer.reset();
+                Show();
+            });
+        } else {
+            Show();
+        }
     }
 }
 

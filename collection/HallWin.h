@@ -1,7 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include "collection/HallBhvr.h"
 #include "framework/ui/UIWindow.h"
+
+class Timer;
 
 /// The hall window. It only hides: its view, once made, lives for the whole run. It hosts the
 /// merge board and the supply widgets (shown with the hall, hidden once its hide has ended),
@@ -35,8 +39,11 @@ public:
     HallBhvr* mUIResView() const { return ViewAs<HallBhvr>(); }
 
 private:
-    bool mBoardInit = false;
+    /// How long the stand-in battle keeps the hall away (longer than any close animation).
+    static constexpr float kRoundTripSeconds = 0.5f;
+
     bool mBackFromBattle = false;
+    std::shared_ptr<Timer> mReturnTimer;
 };
 
 /// Registers the hall's view class and its controller factory.

@@ -4,6 +4,8 @@
 
 #include "tests/collection/board_Fixture.h"
 
+#include <algorithm>
+
 #include "collection/GunDragTempView.h"
 #include "collection/GunMixTempView.h"
 #include "collection/PlayerSupplyProxy.h"
@@ -306,11 +308,20 @@ TEST_F(BoardCells, TheBattleButtonHidesTheHallAndShowsItAgainWithThePreview)
     Recorder hidden(EventName::EVENT_GAME_UI_HIDE);
     Recorder shown(EventName::EVENT_GAME_UI_SHOW);
     ASSERT_TRUE(world->Tap("Hall/BattleButton", 0));
-    ASSERT_TRUE(world->RunUntil([&] { return !shown.calls.empty() && hall->IsActive(); }, 240, "the hall back"));
-    ASSERT_FALSE(hidden.calls.empty());
-    EXPECT_EQ(static_cast<ViewName>(hidden.calls[0][0].AsInt()), ViewName::Hall);
-    EXPECT_EQ(static_cast<ViewName>(shown.calls[0][0].AsInt()), ViewName::Hall);
+    const auto names = [](const Recorder& r, ViewName name) {
+        return std::count_if(r.calls.begin(), r.calls.end(),
+                             [&](const engine::Args& a) { return static_cast<ViewName>(a[0].AsInt()) == name; });
+    };
+    EXPECT_EQ(names(hidden, ViewName::Hall), 1);
+    EXPECT_FALSE(hall->IsActive());
+    ASSERT_TRUE(world->RunUntil([&] { return names(shown, ViewName::Hall) == 1 && hall->IsActive(); }, 240,
+                                "the hall back"));
     EXPECT_TRUE(board->IsShow());
+    // The top bar comes back with the hall.
+    world->RunSeconds(0.5);
+    UIWindow* bar = PanelManager::Instance()->GetWindowByName("TopPlayerInfoWin");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsActive());
     ASSERT_EQ(preview.calls.size(), 1u);
     EXPECT_EQ(engine::ArgUInt(preview.calls[0], 0), 3u);
 }
