@@ -28,12 +28,13 @@ cell.comps = [Comp("Animator", controller={"asset": ANIM + "BagCell"}),
 cell[same_tip, mix_tip, icon, level_bg, box_fx, output_box, output_text]
 
 # ----------------------------------------------------------------------------- the board
-# The tray of cells: 600 wide, three rows of 130 with 14 between; the code sets the spacing and
+# The tray of cells: the screen's width less 20 on each side (600 on the reference canvas), three rows of 130 with 14 between; the code sets the spacing and
 # the side paddings from the number of unlocked slots (2, 3 or 4 columns, centred).
-container = Node("BagContainer", at=(0, -165), size=(600, 440),
+container = Node("BagContainer", anchor="fill-top", at=(0, -765), size=(-40, 440),
                  comps=[Comp("GridLayoutGroup", cellSize=[130, 130], spacing=[24, 14], padding=[16, 16, 12, 12],
                              childAlignment="UpperLeft")])
-tray = Image("Tray", sprite=FRAME, sliced=True, color=(0.03, 0.07, 0.2, 0.82), at=(0, -165), size=(624, 462))
+tray = Image("Tray", sprite=FRAME, sliced=True, color=(0.03, 0.07, 0.2, 0.82), anchor="fill-top", at=(0, -765),
+             size=(-16, 462))
 
 gun_area = Node("GunHitArea", at=(0, 290), size=(380, 290))
 
