@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "collection/BagItem.h"
 #include "collection/GuideWin.h"
 #include "collection/PlayerGuideProxy.h"
@@ -21,7 +23,9 @@
 #include "engine/core/GameObject.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
+#include "framework/NativeUtil.h"
 #include "framework/ui/PanelManager.h"
+#include "server/GameServer.h"
 
 namespace {
 
@@ -102,6 +106,9 @@ TEST(GuideFirstRun, AFreshPlayerIsLedFromTheBattleButtonToTheFirstMerge)
     ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find(Lifted("CallButton").c_str()) != nullptr; }, 300,
                                "the buy button lifted into the overlay"));
     ASSERT_NE(GameWorld::Find(kBattle), nullptr);  // back in its place
+    // The top bar came back with the hall.
+    world.RunSeconds(1.0);
+    EXPECT_TRUE(PanelManager::Instance()->GetWindowByName("TopPlayerInfoWin")->IsActive());
     ASSERT_TRUE(world.Tap(kBattle));
     EXPECT_EQ(GuideStep(), 2);
 
@@ -138,6 +145,12 @@ TEST(GuideFirstRun, AFreshPlayerIsLedFromTheBattleButtonToTheFirstMerge)
     EXPECT_EQ(finished.count, 1);
     EXPECT_TRUE(GameDB::Instance().PlayerGuideProxy->IsInitGuideFinish());
     EXPECT_FALSE(Overlay().IsActive());
+    // Every step reached the game server.
+    world.RunFrames(3);
+    ASSERT_NE(world.peer(), nullptr);
+    const auto stored = world.peer()->PlayerRecordJson(NativeUtil::GetDeviceId());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(nlohmann::json::parse(*stored).value("GuideStep", 0), 4);
     // The cells are back on the board in their order.
     engine::GameObject* bag0 = GameWorld::Find("Hall/GunBag/BagContainer/Bag0");
     engine::GameObject* bag1 = GameWorld::Find("Hall/GunBag/BagContainer/Bag1");
