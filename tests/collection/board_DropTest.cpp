@@ -342,4 +342,16 @@ TEST_F(BoardCells, AMergeSendsItsExperienceToTheTopBar)
     EXPECT_NEAR(particle->transform()->position().y, target.y, 0.01f);
 }
 
+TEST_F(BoardCells, AStuckBagPointsFromItsWeakestGunToTheTrash)
+{
+    PlayerGuideProxy& guide = *GameDB::Instance().PlayerGuideProxy;
+    Seed({Gun(5), Gun(2), Gun(7), Gun(4)}, 4);
+    board->CheckIsNeedDestroyGuide();
+    EXPECT_TRUE(guide.IsInDestroyGuide);
+    // The weakest gun goes into the trash: the bag can move again and the hint goes away.
+    DragCellTo(1, PointOn(board->DestroyBtn.Get()));
+    EXPECT_EQ(Levels(4), (std::vector<int>{5, 0, 7, 4}));
+    EXPECT_FALSE(guide.IsInDestroyGuide);
+}
+
 }  // namespace
