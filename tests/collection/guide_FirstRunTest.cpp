@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "collection/BagItem.h"
@@ -21,6 +25,7 @@
 #include "data/player/PlayerPendantProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/HeadlessHost.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "framework/NativeUtil.h"
@@ -164,6 +169,38 @@ TEST(GuideFirstRun, AFreshPlayerIsLedFromTheBattleButtonToTheFirstMerge)
     EXPECT_FALSE(Overlay().IsActive());
     EXPECT_EQ(finished.count, 1);
     EXPECT_EQ(GuideStep(), 4);
+}
+
+TEST(GuideFirstRun, ARestartDuringTheMergeLessonShowsItAgainAtHallEntry)
+{
+    gametest::WorldOptions options;
+    options.dataName = "guide_restart_" + std::to_string(::getpid());
+    {
+        GameWorld world(options);
+        ASSERT_TRUE(world.BootToHall());
+        ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find(Lifted("BattleButton")) != nullptr; }, 120,
+                                   "the battle lesson"));
+        ASSERT_TRUE(world.Tap(Lifted("BattleButton")));
+        ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find(Lifted("CallButton")) != nullptr; }, 300,
+                                   "the buy lesson"));
+        ASSERT_TRUE(world.Tap(Lifted("CallButton")));
+        ASSERT_EQ(GuideStep(), 3);
+        world.host().Quit();
+        world.RunFrames(2);
+    }
+    GameWorld world(options);
+    ASSERT_TRUE(world.BootToHall());
+    EXPECT_EQ(GuideStep(), 3);
+    ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find(Lifted("Bag1")) != nullptr; }, 120,
+                               "the merge lesson after the restart"));
+    EXPECT_NE(GameWorld::Find(Lifted("Bag0")), nullptr);
+    EXPECT_EQ(GameWorld::Find(Lifted("BattleButton")), nullptr);
+    ASSERT_TRUE(world.Drag(Lifted("Bag1"), Lifted("Bag0")));
+    world.RunSeconds(1.0);
+    EXPECT_EQ(GuideStep(), 4);
+    EXPECT_EQ(Mix().GetBagByIndex(0)->GunId(), 2u);
+    std::error_code ec;
+    std::filesystem::remove_all(world.dataDir(), ec);
 }
 
 /// A record past the first-run guide, as if the player had done it before this start.
