@@ -63,7 +63,7 @@ mix.comps.append(Comp("GunMixTempView", Animator=Ref(mix, "Animator"), Icon1=Ref
 mix[icon1, icon2, flash, next_icon]
 
 exp = Icon("ExpEffect", IMG + "ExpOrb", size=(52, 52), active=False)
-drag = Icon("DragTempView", "icon/gun/gun_01", size=(124, 124), active=False)
+drag = Icon("DragTempView", "icon/gun/gun_01", size=(150, 150), active=False)
 drag.comps = [Comp("GunDragTempView", Icon=Ref(drag, "Image"))]
 
 board = Node("GunBag", anchor="fill")
