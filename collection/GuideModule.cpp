@@ -4,12 +4,15 @@
 
 #include "collection/GuideBhvr.h"
 #include "collection/GuideWin.h"
+#include "collection/HallBhvr.h"
 #include "collection/HallHooks.h"
+#include "collection/HallWin.h"
 #include "collection/PlayerGuideProxy.h"
 #include "collection/TimeCountdown.h"
 #include "data/player/GameDB.h"
 #include "engine/core/GameObject.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/WindowRegistry.h"
@@ -26,10 +29,10 @@ GuideWin* Overlay()
 engine::RectTransform* HallViewGunButton()
 {
     PanelManager* panels = PanelManager::InstanceIfAlive();
-    UIWindow* hall = panels ? panels->GetWindowByName("HallWin") : nullptr;
-    UIBehavior* view = hall ? hall->mUIRes() : nullptr;
-    engine::Transform* button = view ? view->transform()->Find("ViewGunButton") : nullptr;
-    return dynamic_cast<engine::RectTransform*>(button);
+    HallWin* hall = panels ? panels->GetWindow<HallWin>() : nullptr;
+    HallBhvr* view = hall ? hall->mUIResView() : nullptr;
+    engine::Button* button = view ? view->ViewGunButton.Get() : nullptr;
+    return button ? dynamic_cast<engine::RectTransform*>(button->transform()) : nullptr;
 }
 
 }  // namespace
