@@ -67,9 +67,17 @@ def parts(kind, m, l, d, variant):
               rect(50, 68, 26, 24, d, 3), rect(86, 46, 36, 14, l, 4)]
         g += ['<circle cx="%d" cy="53" r="2.6" fill="%s" stroke-width="0"/>' % (92 + 7 * i, OUT) for i in range(4)]
         g += [poly([(104, 60), (108, 60), (118, 90), (114, 90)], d, 2), rect(28, 46, 54, 6, l, 2, 0)]
-    # One more stripe per step inside the type.
+    # Each step inside the type adds a part: a stripe, a sight on top, a muzzle brake, a gold trim.
     for i in range(min(variant, 4)):
         g.append(rect(34 + 10 * i, 55, 6, 6, l if i % 2 == 0 else "#ffffff", 1, 0))
+    if variant >= 1:
+        g.append(rect(52, 36, 14, 7, d, 2, 2.5))
+    if variant >= 2:
+        g.append(rect(100 if kind == "pistol" else 112, 44, 12, 14, d, 2, 2.5))
+    if variant >= 3:
+        g.append('<path d="M30 64 L90 64" fill="none" stroke="#ffe680" stroke-width="3"/>')
+    if variant >= 5:
+        g.append('<circle cx="59" cy="39" r="3" fill="#ff5a4e" stroke-width="1.5"/>')
     return g
 
 
