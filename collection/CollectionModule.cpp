@@ -1,6 +1,8 @@
 #include "collection/CollectionModule.h"
 
 #include "collection/FlyEffect.h"
+#include "collection/GuideModule.h"
+#include "collection/GunBagView.h"
 #include "collection/HallHooks.h"
 #include "collection/PlayerGuideProxy.h"
 #include "collection/PlayerMixProxy.h"
@@ -28,11 +30,14 @@ void RegisterCollectionProxies()
 void RegisterCollectionTypes()
 {
     RegisterSupplyWidgetTypes();
+    RegisterGuideTypes();
+    RegisterBoardTypes();
 }
 
 void InstallCollectionHooks()
 {
     FlyEffect::Install();
+    InstallGuideHooks();
     HallHooks::FillWaiting();
     PlayerPopAdsProxy::GunBuyCostOnlyGold = [](uint32_t gunId, bool isPrivilege) -> std::optional<engine::Decimal> {
         if (!GameDB::HasInstance() || !GameDB::Instance().PlayerMixProxy) {

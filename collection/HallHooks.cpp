@@ -2,8 +2,10 @@
 
 #include <set>
 
+#include "collection/HallWin.h"
 #include "collection/PlayerMixProxy.h"
 #include "data/player/GameDB.h"
+#include "framework/ui/PanelManager.h"
 #include "framework/WaitingSeams.h"
 #include "sdk/analytics/Fennick.h"
 #include "sdk/analytics/PlayerAnalysisProxy.h"
@@ -136,16 +138,17 @@ void HallHooks::ClosedCommonReward(const std::string& /*kind*/, const engine::De
     if (onGet) onGet();
 }
 
-void HallHooks::ShowGuide(int guideType, int step)
+void HallHooks::ShowGuide(const std::vector<engine::RectTransform*>& targets, bool isForce, bool isPlayMove)
 {
     if (Table().showGuide) {
-        Table().showGuide(guideType, step);
+        Table().showGuide(targets, isForce, isPlayMove);
     } else {
-        ClosedGuide(guideType, step);
+        ClosedGuide(targets, isForce, isPlayMove);
     }
 }
 
-void HallHooks::ClosedGuide(int /*guideType*/, int /*step*/)
+void HallHooks::ClosedGuide(const std::vector<engine::RectTransform*>& /*targets*/, bool /*isForce*/,
+                            bool /*isPlayMove*/)
 {
     NoteFallback("ShowGuide", "showGuide");
 }
@@ -192,6 +195,79 @@ void HallHooks::ClosedCheckMountingsGuide()
     NoteFallback("CheckMountingsGuide", "checkMountingsGuide");
 }
 
+void HallHooks::ShowFreeGunUp(uint32_t baseGunId, const Action& cancel, const Action& free)
+{
+    if (Table().freeGunUpWin) {
+        Table().freeGunUpWin(baseGunId, cancel, free);
+    } else {
+        ClosedFreeGunUp(baseGunId, cancel, free);
+    }
+}
+
+void HallHooks::ClosedFreeGunUp(uint32_t /*baseGunId*/, const Action& cancel, const Action& /*free*/)
+{
+    NoteFallback("FreeGunUpWin", "freeGunUpWin");
+    if (cancel) cancel();
+}
+
+void HallHooks::ShowFreeGold()
+{
+    if (Table().freeGoldWin) {
+        Table().freeGoldWin();
+    } else {
+        ClosedFreeGold();
+    }
+}
+
+void HallHooks::ClosedFreeGold()
+{
+    NoteFallback("FreeGoldWin", "freeGoldWin");
+}
+
+void HallHooks::ShowBattle()
+{
+    if (Table().battleWin) {
+        Table().battleWin();
+    } else {
+        ClosedBattle();
+    }
+}
+
+void HallHooks::ClosedBattle()
+{
+    NoteFallback("BattleWin", "battleWin");
+    PanelManager* panels = PanelManager::InstanceIfAlive();
+    if (HallWin* hall = panels ? panels->GetWindow<HallWin>() : nullptr) hall->RoundTrip();
+}
+
+void HallHooks::ShowChallenge()
+{
+    if (Table().challengeWin) {
+        Table().challengeWin();
+    } else {
+        ClosedChallenge();
+    }
+}
+
+void HallHooks::ClosedChallenge()
+{
+    NoteFallback("ChallengeWin", "challengeWin");
+}
+
+void HallHooks::ShowSelectGun()
+{
+    if (Table().selectGunWin) {
+        Table().selectGunWin();
+    } else {
+        ClosedSelectGun();
+    }
+}
+
+void HallHooks::ClosedSelectGun()
+{
+    NoteFallback("SelectGunWin", "selectGunWin");
+}
+
 void HallHooks::FillWaiting()
 {
     HallHooks& t = Table();
@@ -204,4 +280,9 @@ void HallHooks::FillWaiting()
     FillWaitingHook(t.restoreTarget, "HallHooks.restoreTarget", &HallHooks::ClosedRestoreTarget);
     FillWaitingHook(t.restoreDestroyGuide, "HallHooks.restoreDestroyGuide", &HallHooks::ClosedRestoreDestroyGuide);
     FillWaitingHook(t.checkMountingsGuide, "HallHooks.checkMountingsGuide", &HallHooks::ClosedCheckMountingsGuide);
+    FillWaitingHook(t.freeGunUpWin, "HallHooks.freeGunUpWin", &HallHooks::ClosedFreeGunUp);
+    FillWaitingHook(t.freeGoldWin, "HallHooks.freeGoldWin", &HallHooks::ClosedFreeGold);
+    FillWaitingHook(t.battleWin, "HallHooks.battleWin", &HallHooks::ClosedBattle);
+    FillWaitingHook(t.challengeWin, "HallHooks.challengeWin", &HallHooks::ClosedChallenge);
+    FillWaitingHook(t.selectGunWin, "HallHooks.selectGunWin", &HallHooks::ClosedSelectGun);
 }

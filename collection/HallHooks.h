@@ -3,8 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/data/Decimal.h"
+
+namespace engine {
+class RectTransform;
+}
 
 /// The hall windows the economy rules open, as one table the hall fills when it builds them.
 /// Until a hook is filled, calling it logs once and does what a player closing that window would
@@ -25,12 +30,22 @@ public:
     std::function<void(bool isEnter, const Action& onDecline)> supplyWin;
     /// CommonRewardWin.Show of a reward (its kind and amount texts); onGet grants it.
     std::function<void(const std::string& kind, const engine::Decimal& amount, const Action& onGet)> commonRewardWin;
-    /// The guide overlay: show at a step, put the target back, drop the destroy guide.
-    std::function<void(int guideType, int step)> showGuide;
+    /// The guide overlay: show a hand over the targets (forced: only they take touches; with
+    /// isPlayMove the hand moves from the second target to the first), put the targets back,
+    /// drop the weak destroy hint.
+    std::function<void(const std::vector<engine::RectTransform*>& targets, bool isForce, bool isPlayMove)> showGuide;
     Action restoreTarget;
     Action restoreDestroyGuide;
     /// HallWin.CheckMountingsGuide.
     Action checkMountingsGuide;
+    /// FreeGunUpWin.ShowByGunId(baseGunId, cancel, free): the offer runs at most one of the two.
+    std::function<void(uint32_t baseGunId, const Action& cancel, const Action& free)> freeGunUpWin;
+    /// FreeGoldWin.Show.
+    Action freeGoldWin;
+    /// The hall's three screens: the stage battle, the challenge, the gun viewer.
+    Action battleWin;
+    Action challengeWin;
+    Action selectGunWin;
 
     /// The table the hall fills.
     static HallHooks& Table();
@@ -48,10 +63,20 @@ public:
     /// Opens the common reward pop-up, or runs onGet.
     static void ShowCommonReward(const std::string& kind, const engine::Decimal& amount, const Action& onGet);
     /// Guide overlay and the attachment-guide check; nothing until the board's overlay arrives.
-    static void ShowGuide(int guideType, int step);
+    static void ShowGuide(const std::vector<engine::RectTransform*>& targets, bool isForce, bool isPlayMove);
     static void RestoreTarget();
     static void RestoreDestroyGuide();
     static void CheckMountingsGuide();
+    /// Opens the free gun-upgrade offer, or runs cancel (the player declines it).
+    static void ShowFreeGunUp(uint32_t baseGunId, const Action& cancel, const Action& free);
+    /// Opens the free-gold offer, or opens nothing.
+    static void ShowFreeGold();
+    /// Opens the stage battle, or hides the hall and shows it again as a round trip would.
+    static void ShowBattle();
+    /// Opens the challenge, or nothing.
+    static void ShowChallenge();
+    /// Opens the gun viewer, or nothing.
+    static void ShowSelectGun();
 
     /// Names of the hooks whose fallback ran so far (each logs once).
     static const std::string& FallbackLog();
@@ -66,8 +91,13 @@ public:
     static void ClosedNewGun(uint32_t gunId, bool levelRose);
     static void ClosedSupply(bool isEnter, const Action& onDecline);
     static void ClosedCommonReward(const std::string& kind, const engine::Decimal& amount, const Action& onGet);
-    static void ClosedGuide(int guideType, int step);
+    static void ClosedGuide(const std::vector<engine::RectTransform*>& targets, bool isForce, bool isPlayMove);
     static void ClosedRestoreTarget();
     static void ClosedRestoreDestroyGuide();
     static void ClosedCheckMountingsGuide();
+    static void ClosedFreeGunUp(uint32_t baseGunId, const Action& cancel, const Action& free);
+    static void ClosedFreeGold();
+    static void ClosedBattle();
+    static void ClosedChallenge();
+    static void ClosedSelectGun();
 };

@@ -76,10 +76,7 @@ void PlayerGuideProxy::ActiveGuideStep(GuideType type, int step, const std::vect
         mTargetParents.emplace_back(parent);
         mTargetIndexs.push_back(target ? target->GetSiblingIndex() : 0);
     }
-    // The overlay takes the recorded targets; forced mode and the moving hand are its business.
-    (void)isForce;
-    (void)isPlayMove;
-    HallHooks::ShowGuide(static_cast<int>(type), step);
+    HallHooks::ShowGuide(targets, isForce, isPlayMove);
 }
 
 void PlayerGuideProxy::PlayerDoGuideStep(GuideType type, int step)
@@ -118,13 +115,13 @@ void PlayerGuideProxy::ResetMoutingsStep()
 
 void PlayerGuideProxy::RestoreTarget()
 {
-    // A target the overlay lifted goes back under its parent at its place; one that never moved
-    // is left as it is.
+    // A target the overlay lifted goes back under its parent at its place (it never moved on the
+    // screen, so it keeps its world position); one that never moved is left as it is.
     for (size_t i = 0; i < mTargets.size(); ++i) {
         engine::RectTransform* target = mTargets[i].Get();
         engine::RectTransform* parent = mTargetParents[i].Get();
         if (!target || !parent) continue;
-        if (target->parent() != parent) target->SetParent(parent, false);
+        if (target->parent() != parent) target->SetParent(parent, true);
         if (target->GetSiblingIndex() != mTargetIndexs[i]) target->SetSiblingIndex(mTargetIndexs[i]);
     }
     mTargets.clear();
@@ -135,8 +132,9 @@ void PlayerGuideProxy::RestoreTarget()
 
 void PlayerGuideProxy::ShowToDestroyWeakGuide(const std::vector<engine::RectTransform*>& targets)
 {
-    (void)targets;  // the overlay's moving hand points from the cell to the destroy button
     IsInDestroyGuide = true;
+    // Not forced: nothing is lifted, the hand moves from the gun's cell to the destroy button.
+    HallHooks::ShowGuide(targets, false, true);
 }
 
 void PlayerGuideProxy::HideToDestroyWeakGuide()

@@ -14,4 +14,12 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PlayerShopProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlayerTreasureChestProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GunPropertyView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GuideModule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GuideWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TimeCountdown.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GunBagItemView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GunBagView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GunDragTempView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GunMixTempView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HallWin.cpp
 )

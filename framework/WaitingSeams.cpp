@@ -9,10 +9,9 @@ namespace {
 
 // One line per seam. Remove a line once the seam is wired for real.
 const std::vector<WaitingSeamEntry> kWaiting = {
-    {"HallHooks.showGuide", "the tutorial guide overlay of the merge board"},
-    {"HallHooks.restoreTarget", "the tutorial guide overlay of the merge board"},
-    {"HallHooks.restoreDestroyGuide", "the tutorial guide overlay of the merge board"},
-    {"HallHooks.checkMountingsGuide", "the hall screen's attachment guide"},
+    {"HallHooks.battleWin", "the stage battle (until then the battle button hides the hall and shows it again)"},
+    {"HallHooks.challengeWin", "the challenge offer and battle of the hall's challenge button"},
+    {"HallHooks.selectGunWin", "the gun viewer of the hall's gun button"},
 };
 
 struct CalledState {

@@ -145,6 +145,20 @@ void InstallRewardPopupHooks()
         }
         win->ShowByReward({id}, {amount}, onGet);
     };
+    hooks.freeGunUpWin = [](uint32_t baseGunId, const HallHooks::Action& cancel, const HallHooks::Action& free) {
+        if (FreeGunUpWin* win = Window<FreeGunUpWin>()) {
+            win->ShowByGunId(baseGunId, cancel, free);
+        } else {
+            HallHooks::ClosedFreeGunUp(baseGunId, cancel, free);
+        }
+    };
+    hooks.freeGoldWin = [] {
+        if (FreeGoldWin* win = Window<FreeGoldWin>()) {
+            win->Show();
+        } else {
+            HallHooks::ClosedFreeGold();
+        }
+    };
     UITools::SetCommonRewardHandler(
         [](const std::vector<uint32_t>& ids, const std::vector<engine::Decimal>& counts, UITools::Action get) {
             if (CommonRewardWin* win = Window<CommonRewardWin>()) {

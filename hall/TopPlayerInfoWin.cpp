@@ -9,7 +9,7 @@
 #include "framework/LanguageUtil.h"
 #include "framework/StringUtil.h"
 #include "framework/ui/PanelManager.h"
-#include "framework/ui/windows/HallWin.h"
+#include "collection/HallWin.h"
 
 UIWindow::ListenMap TopPlayerInfoWin::ListenEvents()
 {

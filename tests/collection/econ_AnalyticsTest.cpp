@@ -28,6 +28,8 @@
 #include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/platform/HeadlessHost.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
 #include "sdk/SdkCallRecorder.h"
 #include "sdk/analytics/PlayerAnalysisProxy.h"
 #include "server/GameServer.h"
@@ -152,9 +154,16 @@ TEST_F(EconomyAnalyticsTest, GoldForTimeAwayIsReportedWhetherPaidDirectlyOrByThe
     Mix().OnRefreshActiveData();
     const Decimal before = Base().RealGold();
     const Decimal rate = Mix().GetAverageOutputWithPrivilege();
+    // The shown board credits the slots' own output ticks too; they are no part of the pay-out.
+    Decimal ticks;
+    int tag = 0;
+    EventManger::Instance().Register(EventName::EVENT_ROLE_OUTPUT, EventFunc::Keyed(&tag, 0, [&](const engine::Args& a) {
+        if (const engine::Value* v = engine::ArgAt(a, 1)) ticks = ticks + v->AsDecimal();
+    }));
     mWorld->host().PauseFor(90.0);
     mWorld->RunFrames(2);
-    const Decimal paid = Base().RealGold() - before;
+    EventManger::Instance().Unregister(EventName::EVENT_ROLE_OUTPUT, EventFunc::Keyed(&tag, 0, {}));
+    const Decimal paid = Base().RealGold() - before - ticks;
     EXPECT_GE(paid, rate * Decimal(90));
     auto offline = OfType(NewLogs(), kOffline);
     ASSERT_EQ(offline.size(), 1u);

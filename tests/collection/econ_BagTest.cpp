@@ -344,7 +344,7 @@ TEST_F(HallHooksTest, UnbuiltWindowsCloseForThePlayerAndSaySoOnce)
     HallHooks::ShowSupply(true, [&] { ++declined; });
     HallHooks::ShowSupply(false, [&] { ++declined; });
     HallHooks::ShowCommonReward("gold", engine::Decimal(5), [&] { ++got; });
-    HallHooks::ShowGuide(1, 2);
+    HallHooks::ShowGuide({}, true, false);
     HallHooks::CheckMountingsGuide();
     EXPECT_EQ(declined, 2);
     EXPECT_EQ(got, 1);

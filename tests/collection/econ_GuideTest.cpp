@@ -18,7 +18,10 @@ protected:
     void SetUp() override
     {
         OffersTest::SetUp();
-        HallHooks::Table().showGuide = [this](int type, int step) { mShown.emplace_back(type, step); };
+        // The overlay is told the targets and the mode; note the step it was shown at.
+        HallHooks::Table().showGuide = [this](const std::vector<engine::RectTransform*>&, bool isForce, bool) {
+            mShown.emplace_back(Guide().CurNormalGuideStep(), isForce);
+        };
         HallHooks::Table().restoreTarget = [this] { ++mRestored; };
     }
     static engine::RectTransform* UiObject(const char* name, engine::Transform* parent = nullptr)
@@ -26,7 +29,7 @@ protected:
         engine::GameObject* go = engine::GameObject::Create(name, parent);
         return go->AddComponent<engine::RectTransform>();
     }
-    std::vector<std::pair<int, int>> mShown;
+    std::vector<std::pair<int, bool>> mShown;
     int mRestored = 0;
 };
 
@@ -45,7 +48,7 @@ TEST_F(GuideTest, OnlyTheCurrentStepShowsAndCompletesAndFinishingTheMergeEndsThe
     Guide().ActiveGuideStep(GuideType::Normal, 2, {}, true, false);
     EXPECT_TRUE(Guide().IsInGuide);
     ASSERT_EQ(mShown.size(), 1u);
-    EXPECT_EQ(mShown[0], std::make_pair(1, 2));
+    EXPECT_EQ(mShown[0], std::make_pair(2, true));
     Guide().PlayerDoGuideStep(GuideType::Normal, 2);
     EXPECT_FALSE(Guide().IsInGuide);
     EXPECT_EQ(rec.GuideStep, 3);
@@ -136,7 +139,7 @@ TEST_F(GuideTest, TargetsGoBackToTheirPlaceWhenTheStepEndsOrAnotherBegins)
     UiObject("Last", board);
     engine::RectTransform* box = UiObject("TargetBox");
     // The overlay lifts the targets into its box.
-    HallHooks::Table().showGuide = [&](int, int) {
+    HallHooks::Table().showGuide = [&](const std::vector<engine::RectTransform*>&, bool, bool) {
         for (const auto& target : Guide().Targets()) {
             if (target) target->SetParent(box, false);
         }

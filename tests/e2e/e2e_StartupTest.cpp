@@ -17,7 +17,7 @@
 #include "framework/startup/Main.h"
 #include "framework/startup/StartupTypes.h"
 #include "framework/ui/PanelManager.h"
-#include "framework/ui/windows/HallWin.h"
+#include "collection/HallWin.h"
 #include "framework/ui/windows/StartWin.h"
 
 #include <gtest/gtest.h>

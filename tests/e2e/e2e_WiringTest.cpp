@@ -120,10 +120,15 @@ std::map<std::string, Slot> GameSlots()
     s["HallHooks.supplyWin"] = SlotOf(hall.supplyWin, [] { HallHooks::Table().supplyWin(false, {}); });
     s["HallHooks.commonRewardWin"] =
         SlotOf(hall.commonRewardWin, [] { HallHooks::Table().commonRewardWin("1", engine::Decimal(0), {}); });
-    s["HallHooks.showGuide"] = SlotOf(hall.showGuide, [] { HallHooks::Table().showGuide(1, 0); });
+    s["HallHooks.showGuide"] = SlotOf(hall.showGuide, [] { HallHooks::Table().showGuide({}, true, false); });
     s["HallHooks.restoreTarget"] = SlotOf(hall.restoreTarget, [] { HallHooks::Table().restoreTarget(); });
     s["HallHooks.restoreDestroyGuide"] = SlotOf(hall.restoreDestroyGuide, [] { HallHooks::Table().restoreDestroyGuide(); });
     s["HallHooks.checkMountingsGuide"] = SlotOf(hall.checkMountingsGuide, [] { HallHooks::Table().checkMountingsGuide(); });
+    s["HallHooks.freeGunUpWin"] = SlotOf(hall.freeGunUpWin, [] { HallHooks::Table().freeGunUpWin(1, {}, {}); });
+    s["HallHooks.freeGoldWin"] = SlotOf(hall.freeGoldWin, [] { HallHooks::Table().freeGoldWin(); });
+    s["HallHooks.battleWin"] = SlotOf(hall.battleWin, [] { HallHooks::Table().battleWin(); });
+    s["HallHooks.challengeWin"] = SlotOf(hall.challengeWin, [] { HallHooks::Table().challengeWin(); });
+    s["HallHooks.selectGunWin"] = SlotOf(hall.selectGunWin, [] { HallHooks::Table().selectGunWin(); });
     s["LogicUtil.GetAniHandler"] = SlotOf(LogicUtil::GetAniHandler, [] { LogicUtil::GetAniHandler(1, [] {}); });
 
     const SoundHooks& sh = SoundHooks::Current();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "collection/PlayerGuideProxy.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerSimpleData.h"
@@ -33,6 +34,9 @@ TEST(GameWorldTest, OneButtonMessageBoxRunsItsActionAndCloses)
 {
     gametest::GameWorld world;
     ASSERT_TRUE(world.BootToHall());
+    // A fresh player's forced guide hand takes every touch but its target's: finish it first.
+    ClientDataManager::Instance().SimpleData->GuideStep = 5;
+    GameDB::Instance().PlayerGuideProxy->RestoreTarget();
     int confirmed = 0;
     UITools::ShowMsgClose("MsgQuit", [&] { ++confirmed; }, nullptr);
     auto* box = PanelManager::Instance()->GetWindow<MessageCloseWin>();

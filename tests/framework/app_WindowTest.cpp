@@ -7,7 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "framework/EventName.h"
 #include "framework/ui/PlainBhvr.h"
-#include "framework/ui/windows/HallWin.h"
+#include "collection/HallWin.h"
 
 #include <gtest/gtest.h>
 

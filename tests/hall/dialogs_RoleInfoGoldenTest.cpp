@@ -52,6 +52,7 @@ protected:
         engine::Renderer::SetBackend(std::move(gl));
         engine::Screen::SetSize(kWidth, kHeight);
         ASSERT_TRUE(world->BootToHall());
+        world->FinishFirstRunGuide();
         // A player some way in: a name, earned gold and the first output privilege.
         ClientDataManager::Instance().SimpleData->CharName = "小明Max";
         GameDB::Instance().PlayerBaseProxy->AddGold(engine::Decimal(123456), false);

@@ -55,6 +55,7 @@ protected:
         options.startPeer = peer;
         world = std::make_unique<gametest::GameWorld>(options);
         ASSERT_TRUE(world->BootToHall());
+        world->FinishFirstRunGuide();
     }
     void TearDown() override { world.reset(); }
 

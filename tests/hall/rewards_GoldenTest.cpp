@@ -60,6 +60,7 @@ protected:
         engine::Renderer::SetBackend(std::move(gl));
         engine::Screen::SetSize(kWidth, kHeight);
         ASSERT_TRUE(world->BootToHall());
+        world->FinishFirstRunGuide();
         world->RunSeconds(1.0);  // the hall and its bar settled
     }
     void TearDown() override

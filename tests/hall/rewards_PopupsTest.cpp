@@ -53,6 +53,7 @@ protected:
         // The simulated video SDK answers with the world's scripted answers.
         engine::DesktopMiCaller::Register()->ResetForTests();
         ASSERT_TRUE(world->BootToHall());
+        world->FinishFirstRunGuide();
         base = GameDB::Instance().PlayerBaseProxy.get();
         video = PlayerVideoProxy::Get().get();
         ASSERT_NE(base, nullptr);

@@ -59,6 +59,7 @@ protected:
         engine::Renderer::SetBackend(std::move(gl));
         engine::Screen::SetSize(kWidth, kHeight);
         ASSERT_TRUE(world->BootToHall());
+        world->FinishFirstRunGuide();
         auto* bar = PanelManager::Instance()->GetWindow<TopPlayerInfoWin>();
         ASSERT_TRUE(world->RunUntil([&] { return bar && bar->IsActive(); }, 120));
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/BagItem.h"
 #include "collection/HallHooks.h"
 #include "collection/PlayerMixProxy.h"
 #include "collection/PlayerSpeedUpProxy.h"
@@ -99,6 +100,7 @@ protected:
         options.startPeer = false;
         world = std::make_unique<gametest::GameWorld>(options);
         ASSERT_TRUE(world->BootToHall());
+        world->FinishFirstRunGuide();
         SdkCallRecorder::StartCollecting();
         PushedTips().clear();
         EventManger::Instance().Register(EventName::EVENT_PUSH_HALL_TIP, EventFunc(&OnPushTip));
@@ -110,6 +112,13 @@ protected:
         world.reset();
     }
 
+    /// Clears the board: its guns' output would add to the gold the offline tests count.
+    static void NoBoardOutput()
+    {
+        PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+        for (const auto& slot : mix.BagItems())
+            if (slot->IsHaveGun()) mix.DestroyGun(static_cast<int>(slot->Index));
+    }
     /// Runs until the window's open animation has ended (its view shown and settled).
     bool Opened(UIWindow* win)
     {
@@ -190,6 +199,7 @@ protected:
 
 TEST_F(VideoPopups, OfflineGoldIsPaidOnceWhenThePopupOpensAndAClosedPopupStaysPaid)
 {
+    NoBoardOutput();
     Scoped<int32_t> level(AppConst::ForceWatchVideoStartLevel, 1);  // declines count from level 1
     BannerLog banners;
     auto* win = Win<OfflineWin>();
@@ -228,6 +238,7 @@ TEST_F(VideoPopups, OfflineGoldIsPaidOnceWhenThePopupOpensAndAClosedPopupStaysPa
 
 TEST_F(VideoPopups, TheFirstMultiplierVideoGivesTenTimesAndTheWindowClosesByItself)
 {
+    NoBoardOutput();
     auto* win = Win<OfflineWin>();
     ASSERT_TRUE(PlayerKVProxy::CurrentGet("OMTN").empty()) << "a player who never watched the offline video";
     const Decimal before = Base().RealGold();
@@ -271,6 +282,7 @@ TEST_F(VideoPopups, TheFirstMultiplierVideoGivesTenTimesAndTheWindowClosesByItse
 
 TEST_F(VideoPopups, ThePlainVideoButtonGivesFiveTimesAndAFailedVideoKeepsTheOffer)
 {
+    NoBoardOutput();
     auto* win = Win<OfflineWin>();
     const Decimal before = Base().RealGold();
     win->ShowByReward(Decimal(200), Decimal(600));
@@ -292,6 +304,7 @@ TEST_F(VideoPopups, ThePlainVideoButtonGivesFiveTimesAndAFailedVideoKeepsTheOffe
 
 TEST_F(VideoPopups, ADueForcedPlayStartsTheMultiplierVideoAfterCountingIt)
 {
+    NoBoardOutput();
     Scoped<int32_t> level(AppConst::ForceWatchVideoStartLevel, 1);
     for (int i = 0; i < AppConst::TriggerForceWatchVideoCnt; ++i) Video().AddDidNotWatchCnt();
     ASSERT_TRUE(Video().IsNeedForceWatch());
@@ -443,6 +456,8 @@ TEST_F(VideoPopups, EverySupplyKindIsGrantedForAVideoAndForDiamonds)
         SdkCallRecorder::StartCollecting();
         PushedTips().clear();
         Rec().Gem = 100;
+        Rec().SupplyAutoMixSecond = 0;  // no auto-merge offer comes while one runs
+        NoBoardOutput();  // nothing for an auto merge to merge: no new-gun pop-up over the offer
         const size_t guns = DroppedGuns();
         const double output = Supply().RemainingSecond();
         const double automix = Supply().AutoMixRemainSecond();

@@ -20,9 +20,11 @@
 #include "collection/CollectionModule.h"
 #include "collection/FlyEffect.h"
 #include "collection/HallHooks.h"
+#include "collection/PlayerGuideProxy.h"
 #include "collection/PlayerMixProxy.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
+#include "data/player/PlayerSimpleData.h"
 #include "engine/anim/Animator.h"
 #include "engine/bridge/DesktopMiCaller.h"
 #include "engine/bridge/DesktopNativeUtil.h"
@@ -60,7 +62,7 @@
 #include "framework/tick/GlobalTicker.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
-#include "framework/ui/windows/HallWin.h"
+#include "collection/HallWin.h"
 #include "framework/ui/windows/StartWin.h"
 #include "server/GameServer.h"
 
@@ -349,6 +351,16 @@ engine::GameObject* GameWorld::Find(std::string_view path)
         if (child && child->gameObject()->activeInHierarchy()) found = child->gameObject();
     });
     return found;
+}
+
+void GameWorld::FinishFirstRunGuide()
+{
+    ClientDataManager::Instance().SimpleData->GuideStep = 5;
+    if (auto guide = GameDB::Instance().PlayerGuideProxy) {
+        guide->RestoreTarget();
+        guide->IsInGuide = false;
+    }
+    RunFrames(2);
 }
 
 bool GameWorld::ScreenPointOf(const engine::GameObject& object, glm::vec2& out)

@@ -94,6 +94,9 @@ public:
     bool BootToHall(int maxFrames = 4000);
     /// True once the hall is entered and settled as BootToHall waits for it.
     bool InHall() const;
+    /// Puts a fresh player past every first-run lesson: the forced hand, which takes every touch
+    /// but its target's, goes away. For tests of windows other than the guide.
+    void FinishFirstRunGuide();
 
     /// Runs frames until pred holds (checked before each frame); false, with a test failure that
     /// names what, when maxFrames ran out.

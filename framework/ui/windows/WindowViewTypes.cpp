@@ -6,7 +6,6 @@
 #include "framework/ui/AnimatorPlayOnce.h"
 #include "framework/ui/MaskItem.h"
 #include "framework/ui/WindowRegistry.h"
-#include "framework/ui/windows/HallWin.h"
 #include "framework/ui/windows/LoadingWin.h"
 #include "framework/ui/windows/MessageCloseTwoBtnWin.h"
 #include "framework/ui/windows/MessageCloseWin.h"
@@ -33,10 +32,6 @@ void RegisterWindowViewTypes()
         .Field("Version", &StartBhvr::Version)
         .Field("GunCanvasGroup", &StartBhvr::GunCanvasGroup);
     Reflect<LoadingBhvr>("LoadingBhvr").Base<UIBehavior>().Field("LoadingSlider", &LoadingBhvr::LoadingSlider);
-    Reflect<HallBhvr>("HallBhvr")
-        .Base<UIBehavior>()
-        .Field("Background", &HallBhvr::Background)
-        .Field("Title", &HallBhvr::Title);
 
     // The common dialogs and their helpers.
     Reflect<ToastBhvr>("ToastBhvr").Base<UIBehavior>().Field("Text", &ToastBhvr::Text);
@@ -71,7 +66,6 @@ void RegisterWindowViewTypes()
     WindowRegistry::SetFactory("SloadingWin", [] { return std::make_unique<SloadingWin>(); });
     WindowRegistry::SetFactory("StartWin", [] { return std::make_unique<StartWin>(); });
     WindowRegistry::SetFactory("LoadingWin", [] { return std::make_unique<LoadingWin>(); });
-    WindowRegistry::SetFactory("HallWin", [] { return std::make_unique<HallWin>(); });
 
     GameSceneManager::LoadingCover cover;
     cover.show = [](std::function<void()> shown) {

@@ -1,0 +1,85 @@
+#include "collection/GuideModule.h"
+
+#include <memory>
+
+#include "collection/GuideBhvr.h"
+#include "collection/GuideWin.h"
+#include "collection/HallBhvr.h"
+#include "collection/HallHooks.h"
+#include "collection/HallWin.h"
+#include "collection/PlayerGuideProxy.h"
+#include "collection/TimeCountdown.h"
+#include "data/player/GameDB.h"
+#include "engine/core/GameObject.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/ui/PanelManager.h"
+#include "framework/ui/WindowRegistry.h"
+
+namespace {
+
+GuideWin* Overlay()
+{
+    PanelManager* panels = PanelManager::InstanceIfAlive();
+    return panels ? panels->GetWindow<GuideWin>() : nullptr;
+}
+
+/// The hall's gun-viewer button, while the hall's view exists.
+engine::RectTransform* HallViewGunButton()
+{
+    PanelManager* panels = PanelManager::InstanceIfAlive();
+    HallWin* hall = panels ? panels->GetWindow<HallWin>() : nullptr;
+    HallBhvr* view = hall ? hall->mUIResView() : nullptr;
+    engine::Button* button = view ? view->ViewGunButton.Get() : nullptr;
+    return button ? dynamic_cast<engine::RectTransform*>(button->transform()) : nullptr;
+}
+
+}  // namespace
+
+void RegisterGuideTypes()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    using engine::Reflect;
+    Reflect<GuideBhvr>("GuideBhvr")
+        .Base<UIBehavior>()
+        .Field("TargetBox", &GuideBhvr::TargetBox)
+        .Field("HandBox", &GuideBhvr::HandBox)
+        .Field("CanvasGroup", &GuideBhvr::CanvasGroup)
+        .Field("BgRectTransform", &GuideBhvr::BgRectTransform)
+        .Field("HandAnimator", &GuideBhvr::HandAnimator);
+    Reflect<TimeCountdown>("TimeCountdown")
+        .Base<UIComponent>()
+        .Field("TimeLabel", &TimeCountdown::TimeLabel)
+        .Field("leftSecond", &TimeCountdown::leftSecond);
+    WindowRegistry::SetFactory("GuideWin", [] { return std::make_unique<GuideWin>(); });
+}
+
+void CheckMountingsGuide()
+{
+    auto guide = GameDB::HasInstance() ? GameDB::Instance().PlayerGuideProxy : nullptr;
+    if (!guide || !guide->IsCanIntoMountingsGuide()) return;
+    guide->ResetMoutingsStep();
+    // A forced step without its button would leave nothing to touch on the dark screen.
+    engine::RectTransform* button = HallViewGunButton();
+    if (!button) return;
+    guide->ActiveGuideStep(GuideType::Mountings, static_cast<int>(MountingsGuideStep::ClickSwitchGun), {button},
+                           true, false);
+}
+
+void InstallGuideHooks()
+{
+    HallHooks& hooks = HallHooks::Table();
+    hooks.showGuide = [](const std::vector<engine::RectTransform*>& targets, bool isForce, bool isPlayMove) {
+        if (GuideWin* overlay = Overlay()) overlay->ShowGuide(targets, isForce, isPlayMove);
+    };
+    hooks.restoreTarget = [] {
+        if (GuideWin* overlay = Overlay()) overlay->RestoreTarget();
+    };
+    hooks.restoreDestroyGuide = [] {
+        if (GuideWin* overlay = Overlay()) overlay->RestoreDestroyGuide();
+    };
+    hooks.checkMountingsGuide = [] { CheckMountingsGuide(); };
+}

@@ -1,0 +1,172 @@
+#pragma once
+// The booted game on the hall with the merge board, a seeded bag, and a finger that presses,
+// moves and lifts at points given in reference-canvas units around a cell or a board part.
+
+#include "tests/support/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "collection/BagItem.h"
+#include "collection/GunBagItemView.h"
+#include "collection/GunBagView.h"
+#include "collection/HallHooks.h"
+#include "collection/HallWin.h"
+#include "collection/PlayerGuideProxy.h"
+#include "collection/PlayerMixProxy.h"
+#include "data/player/ClientDataManager.h"
+#include "data/player/GameDB.h"
+#include "data/player/PlayerBaseProxy.h"
+#include "data/player/PlayerSimpleData.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/ui/PanelManager.h"
+#include "hall/GunUnlockWin.h"
+#include "hall/LevelUpWin.h"
+#include "framework/ui/windows/ToastBhvr.h"
+#include "framework/ui/windows/ToastWin.h"
+
+namespace boardtest {
+
+/// A slot to seed: a plain gun level, a closed box of a level, or empty.
+struct Slot {
+    int level = 0;
+    bool box = false;
+};
+inline Slot Gun(int level) { return {level, false}; }
+inline Slot Box(int level) { return {level, true}; }
+inline Slot Empty() { return {0, false}; }
+
+class BoardWorld : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gametest::WorldOptions options;
+        options.startPeer = false;
+        world = std::make_unique<gametest::GameWorld>(options);
+        ASSERT_TRUE(world->BootToHall());
+        // Past every first-run step: the guide's hand on the battle button goes away.
+        Rec().GuideStep = 5;
+        // Guns up to level 30 owned before: a merge here opens no new-gun pop-up over the board.
+        Rec().MyGunMaxLevel = 30;
+        if (auto guide = GameDB::Instance().PlayerGuideProxy) {
+            guide->RestoreTarget();
+            guide->IsInGuide = false;
+        }
+        world->RunFrames(2);
+        hall = PanelManager::Instance()->GetWindow<HallWin>();
+        ASSERT_NE(hall, nullptr);
+        ASSERT_NE(hall->mUIResView(), nullptr);
+        board = hall->mUIResView()->GunBag.Get();
+        ASSERT_NE(board, nullptr);
+        ASSERT_TRUE(board->IsShow());
+    }
+    void TearDown() override
+    {
+        HallHooks::Table().freeGunUpWin = nullptr;
+        HallHooks::Table().freeGoldWin = nullptr;
+        world.reset();
+    }
+
+    static PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
+    static PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
+    static PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
+
+    /// Writes the slots (the first `unlocked` unlocked) and shows them on the board.
+    void Seed(const std::vector<Slot>& slots, int unlocked)
+    {
+        ClosePopUps();
+        for (int i = 0; i < GunBagView::kCellCount; ++i) {
+            BagItem* item = Mix().GetBagByIndex(i);
+            item->ClearGun();
+            item->IsUnlock = i < unlocked;
+            if (i >= static_cast<int>(slots.size()) || slots[i].level == 0) continue;
+            if (slots[i].box) {
+                item->ToActiving(static_cast<uint32_t>(slots[i].level), BagGunBoxType::KongTou);
+            } else {
+                item->Birth(static_cast<uint32_t>(slots[i].level));
+            }
+        }
+        board->RefreAllData();
+        board->UpdateGridGroup();
+        world->RunFrames(3);  // the grid lays the cells out
+    }
+
+    /// Closes the new-gun and level-up pop-ups an earlier merge opened over the board.
+    void ClosePopUps()
+    {
+        auto close = [this](UIWindow* win) {
+            if (!win || !win->IsActive()) return;
+            win->Hide();
+            world->RunUntil([win] { return !win->IsBindUI(); }, 200, "the pop-up closes");
+        };
+        close(PanelManager::Instance()->GetWindow<GunUnlockWin>());
+        close(PanelManager::Instance()->GetWindow<LevelUpWin>());
+    }
+
+    /// Slot levels in index order (0 empty, negative a closed box).
+    std::vector<int> Levels(int count) const
+    {
+        std::vector<int> out;
+        for (int i = 0; i < count; ++i) {
+            BagItem* item = Mix().GetBagByIndex(i);
+            out.push_back(item->IsInActiving() ? -static_cast<int>(item->GunId()) : static_cast<int>(item->GunId()));
+        }
+        return out;
+    }
+
+    /// Screen point of a rectangle's centre moved by (dx, dy) reference units.
+    static glm::vec2 PointOn(const engine::RectTransform* rect, float dx = 0.0f, float dy = 0.0f)
+    {
+        glm::vec3 corners[4];
+        rect->GetWorldCorners(corners);
+        const engine::Camera* camera = PanelManager::Instance()->GetGuiCamera();
+        const glm::vec3 a = camera->WorldToScreenPoint(corners[0]);
+        const glm::vec3 c = camera->WorldToScreenPoint(corners[2]);
+        const engine::Rect r = rect->rect();
+        const float ppu = (c.x - a.x) / r.width;  // screen pixels per reference unit
+        return {(a.x + c.x) * 0.5f + dx * ppu, (a.y + c.y) * 0.5f + dy * ppu};
+    }
+    engine::RectTransform* CellRect(int i) const { return board->Item(i)->RectTransform(); }
+
+    /// Presses on a cell, moves the finger to `to` in a few steps and keeps it down.
+    void PressAndMove(int cell, const glm::vec2& to)
+    {
+        const glm::vec2 from = PointOn(CellRect(cell));
+        world->host().PointerDown(from);
+        world->RunFrames(1);
+        for (int s = 1; s <= 6; ++s) {
+            world->host().PointerMove(from + (to - from) * (static_cast<float>(s) / 6.0f));
+            world->RunFrames(1);
+        }
+    }
+    /// A whole drag from a cell to a point, released there.
+    void DragCellTo(int cell, const glm::vec2& to)
+    {
+        PressAndMove(cell, to);
+        world->host().PointerUp(to);
+        world->RunFrames(2);
+    }
+
+    /// The toast's text while it shows, else empty.
+    static std::string ToastText()
+    {
+        ToastWin* toast = PanelManager::Instance()->GetWindow<ToastWin>();
+        if (!toast || !toast->IsActive() || !toast->mUIResView()) return "";
+        return toast->mUIResView()->Text->text();
+    }
+
+    std::unique_ptr<gametest::GameWorld> world;
+    HallWin* hall = nullptr;
+    GunBagView* board = nullptr;
+};
+
+}  // namespace boardtest

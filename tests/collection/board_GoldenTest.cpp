@@ -1,0 +1,132 @@
+// An offscreen GL picture of the hall's merge board: six unlocked slots with two closed boxes and
+// a mergeable pair marked by the merge hint, compared with the committed picture by RGB with a
+// tolerance. GAME_UPDATE_GOLDEN=1 rewrites it (look at it before committing).
+
+#include "tests/collection/board_Fixture.h"
+#include "tests/engine/render/GoldenImage.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "collection/GunDragTempView.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/GLBackend.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+using boardtest::Box;
+using boardtest::Gun;
+
+constexpr int kWidth = 480, kHeight = 900;
+
+TEST(BoardGolden, SixSlotsWithTwoBoxesAndTheMergeHint)
+{
+    gametest::WorldOptions options;
+    options.startPeer = false;
+    gametest::GameWorld world(options);
+    engine::Renderer::ResetState();
+    std::string error;
+    auto gl = engine::GLBackend::CreateOffscreen(kWidth, kHeight, error);
+    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
+    const std::string renderer = gl->rendererName();
+    engine::Renderer::SetBackend(std::move(gl));
+    engine::Screen::SetSize(kWidth, kHeight);
+    ASSERT_TRUE(world.BootToHall());
+    auto& rec = *ClientDataManager::Instance().SimpleData;
+    rec.GuideStep = 5;
+    if (auto guide = GameDB::Instance().PlayerGuideProxy) {
+        guide->RestoreTarget();
+        guide->IsInGuide = false;
+    }
+    GunBagView* board = PanelManager::Instance()->GetWindow<HallWin>()->mUIResView()->GunBag.Get();
+    ASSERT_NE(board, nullptr);
+    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+    const std::vector<boardtest::Slot> slots = {Gun(6), Box(4), Gun(9), Gun(6), Box(2), Gun(12)};
+    for (int i = 0; i < GunBagView::kCellCount; ++i) {
+        BagItem* item = mix.GetBagByIndex(i);
+        item->ClearGun();
+        item->IsUnlock = i < 6;
+        if (i >= 6) continue;
+        if (slots[i].box) {
+            item->ToActiving(static_cast<uint32_t>(slots[i].level), i == 1 ? BagGunBoxType::KongTou : BagGunBoxType::Shop);
+        } else {
+            item->Birth(static_cast<uint32_t>(slots[i].level));
+        }
+    }
+    mix.SwitchEquipGun(12);
+    board->RefreAllData();
+    board->UpdateGridGroup();
+    board->CheckCanMixTip();
+    world.RunSeconds(1.0);  // past the open fades; icons loaded
+
+    goldentest::Shot shot;
+    const std::string golden =
+        (std::filesystem::path(GAME_SOURCE_DIR) / "tests/collection/golden/board_six_slots.png").string();
+    const std::string out = (std::filesystem::current_path() / "actual_board_six_slots.png").string();
+    ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(golden, out, renderer, kWidth, kHeight, shot));
+    if (shot.rewritten) std::cout << "golden picture board_six_slots rewritten from " << renderer << "\n";
+    engine::Renderer::ResetState();
+    EXPECT_TRUE(board->Item(0)->CanMixTip->activeSelf());
+    EXPECT_TRUE(board->Item(3)->CanMixTip->activeSelf());
+}
+
+TEST(BoardGolden, ADragLightsTheSameLevelAndTheTrash)
+{
+    gametest::WorldOptions options;
+    options.startPeer = false;
+    gametest::GameWorld world(options);
+    engine::Renderer::ResetState();
+    std::string error;
+    auto gl = engine::GLBackend::CreateOffscreen(kWidth, kHeight, error);
+    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
+    const std::string renderer = gl->rendererName();
+    engine::Renderer::SetBackend(std::move(gl));
+    engine::Screen::SetSize(kWidth, kHeight);
+    ASSERT_TRUE(world.BootToHall());
+    ClientDataManager::Instance().SimpleData->GuideStep = 5;
+    if (auto guide = GameDB::Instance().PlayerGuideProxy) {
+        guide->RestoreTarget();
+        guide->IsInGuide = false;
+    }
+    GunBagView* board = PanelManager::Instance()->GetWindow<HallWin>()->mUIResView()->GunBag.Get();
+    ASSERT_NE(board, nullptr);
+    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+    const int levels[10] = {3, 8, 14, 3, 21, 8, 3, 27, 5, 34};
+    for (int i = 0; i < GunBagView::kCellCount; ++i) {
+        BagItem* item = mix.GetBagByIndex(i);
+        item->ClearGun();
+        item->IsUnlock = i < 10;
+        if (i < 10) item->Birth(static_cast<uint32_t>(levels[i]));
+    }
+    board->RefreAllData();
+    board->UpdateGridGroup();
+    world.RunSeconds(1.0);
+
+    // The finger holds the level 3 of slot 3 on its way down towards the next row.
+    glm::vec2 from;
+    ASSERT_TRUE(gametest::GameWorld::ScreenPointOf(*board->Item(3)->gameObject(), from));
+    world.host().PointerDown(from);
+    world.RunFrames(1);
+    for (int s = 1; s <= 5; ++s) {
+        world.host().PointerMove(from + glm::vec2(6.0f * s, -14.0f * s));
+        world.RunFrames(1);
+    }
+    world.RunSeconds(0.4);
+
+    goldentest::Shot shot;
+    const std::string golden =
+        (std::filesystem::path(GAME_SOURCE_DIR) / "tests/collection/golden/board_drag.png").string();
+    const std::string out = (std::filesystem::current_path() / "actual_board_drag.png").string();
+    ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(golden, out, renderer, kWidth, kHeight, shot));
+    if (shot.rewritten) std::cout << "golden picture board_drag rewritten from " << renderer << "\n";
+    engine::Renderer::ResetState();
+    EXPECT_TRUE(board->Item(0)->SameTip->activeSelf());
+    EXPECT_TRUE(board->Item(6)->SameTip->activeSelf());
+    EXPECT_FALSE(board->Item(1)->SameTip->activeSelf());
+    EXPECT_TRUE(board->DragTempView->gameObject()->activeSelf());
+    world.host().PointerUp(from);
+    world.RunFrames(2);
+}
+
+}  // namespace
