@@ -204,7 +204,14 @@ TEST_F(BoardDrop, APauseMidDragDropsAtTheLastPosition)
 TEST_F(BoardDrop, AShakeSortsByLevelAroundTheBoxes)
 {
     Seed({Gun(3), Box(4), Gun(5), Empty(), Gun(5)}, 5);
-    EventManger::Instance().Trigger(EventName::EVENT_SHAKE_SORT_BAG);
+    // The phone shaken: the hall's shake detector asks for the sort 1.5 s later.
+    world->host().SetTilt({0.0f, 0.0f, 0.0f});
+    world->RunFrames(1);
+    world->host().SetTilt({0.0f, 2.0f, 0.0f});
+    world->RunFrames(1);
+    world->host().SetTilt({0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(Levels(5), (std::vector<int>{3, -4, 5, 0, 5}));
+    ASSERT_TRUE(world->RunSeconds(1.6));
     EXPECT_EQ(Levels(5), (std::vector<int>{5, -4, 5, 3, 0}));
     // The pictures fly and land as the new levels.
     world->RunSeconds(0.5);

@@ -92,7 +92,8 @@ protected:
 
 TEST_F(WidgetWorld, ShakesTwoSecondsApartSortTheBoardOnceAndAJumpOfExactlyOneGIsNoShake)
 {
-    engine::GameObject::Create("Shaker")->AddComponent<ShakeSortBag>();
+    // The hall's own shake detector.
+    ASSERT_NE(gametest::GameWorld::Find("Hall/ShakeSort"), nullptr);
     Recorder sorted(EventName::EVENT_SHAKE_SORT_BAG);
     auto tilt = [&](float y) {
         world->host().SetTilt({0.0f, y, 0.0f});

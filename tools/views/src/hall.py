@@ -34,4 +34,6 @@ view("Builds/Hall/HallPanel",
          battle,
          Use("HallAdditionView", "Builds/Hall/HallAdditionView"),
          Use("SupplyFlyBox", "Builds/Hall/SupplyFlyBox"),
+         # A shake of the phone sorts the board.
+         Node("ShakeSort", anchor="fill", comps=[Comp("ShakeSortBag")]),
      ])
