@@ -94,6 +94,7 @@ public:
     void OnRawPointerUp(const engine::PointerEventData& e) override;
     void OnRawPointerDrag(const engine::PointerEventData& e) override;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

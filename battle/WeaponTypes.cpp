@@ -1,0 +1,68 @@
+#include "battle/WeaponTypes.h"
+
+#include "battle/MagazineBullet.h"
+#include "battle/WeaponBase.h"
+#include "battle/WeaponCameraControl.h"
+#include "battle/WeaponGlock.h"
+#include "battle/WeaponRifle.h"
+#include "battle/WeaponSelfRotate.h"
+#include "battle/WeaponShotgun.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/resources/Template.h"
+
+void RegisterWeaponTypes()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    using engine::Reflect;
+    Reflect<WeaponBase>("WeaponBase")
+        .Base<engine::Behaviour>()
+        .Field("shootPerMinute", &WeaponBase::shootPerMinute)
+        .Field("magazineReloadTime", &WeaponBase::magazineReloadTime)
+        .Field("magazineCapacity", &WeaponBase::magazineCapacity)
+        .Field("maxAccuracy", &WeaponBase::maxAccuracy)
+        .Field("minAccuracy", &WeaponBase::minAccuracy)
+        .Field("accuracySpread", &WeaponBase::accuracySpread)
+        .Field("accuracyRestore", &WeaponBase::accuracyRestore)
+        .Field("damagePoint", &WeaponBase::damagePoint)
+        .Field("maxHitMarkCount", &WeaponBase::maxHitMarkCount)
+        .Field("maxFireSoundPitch", &WeaponBase::maxFireSoundPitch)
+        .Field("minFireSoundPitch", &WeaponBase::minFireSoundPitch)
+        .Field("delayBulletFX", &WeaponBase::delayBulletFX)
+        .Field("shootDelay", &WeaponBase::shootDelay)
+        .Field("rotateLeftTop", &WeaponBase::rotateLeftTop)
+        .Field("rotateLeftBottom", &WeaponBase::rotateLeftBottom)
+        .Field("rotateRightTop", &WeaponBase::rotateRightTop)
+        .Field("rotateRightBottom", &WeaponBase::rotateRightBottom)
+        .Field("magazineTemplate", &WeaponBase::magazineTemplate)
+        .Method("PlayReadySound", &WeaponBase::PlayReadySound)
+        .Method("PlayShellRecoilSound", &WeaponBase::PlayShellRecoilSound)
+        .Method("ReloadAmmo", &WeaponBase::ReloadAmmo);
+    Reflect<WeaponGlock>("WeaponGlock").Base<WeaponBase>();
+    Reflect<WeaponRifle>("WeaponRifle").Base<WeaponBase>().Field("splinterCount", &WeaponRifle::splinterCount);
+    Reflect<WeaponShotgun>("WeaponShotgun").Base<WeaponBase>().Field("splinterCount", &WeaponShotgun::splinterCount);
+    Reflect<WeaponSelfRotate>("WeaponSelfRotate").Base<engine::Behaviour>();
+    Reflect<MagazineBullet>("MagazineBullet")
+        .Base<engine::Behaviour>()
+        .Field("leftBullet", &MagazineBullet::leftBullet)
+        .Field("rightBullet", &MagazineBullet::rightBullet)
+        .Field("leftPowerfulBullet", &MagazineBullet::leftPowerfulBullet)
+        .Field("rightPowerfulBullet", &MagazineBullet::rightPowerfulBullet)
+        .Field("distance", &MagazineBullet::distance)
+        .Field("maxBulletModel", &MagazineBullet::maxBulletModel)
+        .Method("PlayUpSound", &MagazineBullet::PlayUpSound)
+        .Method("PlayDownSound", &MagazineBullet::PlayDownSound);
+    Reflect<WeaponCameraControl>("WeaponCameraControl")
+        .Base<engine::Behaviour>()
+        .Field("hitFlagFadeOut", &WeaponCameraControl::hitFlagFadeOut)
+        .Field("cameraMoveDelay", &WeaponCameraControl::cameraMoveDelay)
+        .Field("cameraMoveDelaySubLevel", &WeaponCameraControl::cameraMoveDelaySubLevel)
+        .Field("cameraMoveDuration", &WeaponCameraControl::cameraMoveDuration)
+        .Field("explodeSlowmoScale", &WeaponCameraControl::explodeSlowmoScale)
+        .Field("explodeSlowmoTime", &WeaponCameraControl::explodeSlowmoTime)
+        .Field("explodeSlowmoRestoreTime", &WeaponCameraControl::explodeSlowmoRestoreTime)
+        .Field("explodeSlowmoPersistTime", &WeaponCameraControl::explodeSlowmoPersistTime)
+        .Field("aimSensitivity", &WeaponCameraControl::aimSensitivity)
+        .Field("aimSensitivityEditor", &WeaponCameraControl::aimSensitivityEditor);
+}

@@ -1,0 +1,4 @@
+# The gun in the hand: weapon model, magazine display, aiming and overlays on small fixtures.
+game_add_test(weapon_model_test LABEL battle
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_ModelTest.cpp ${CMAKE_CURRENT_LIST_DIR}/weapon_MagazineTest.cpp
+  LIBS game)
