@@ -30,6 +30,7 @@
 #include "framework/LanguageUtil.h"
 #include "framework/Log.h"
 #include "framework/WaitingSeams.h"
+#include "battle/SceneControl.h"
 #include "framework/sound/SoundHooks.h"
 #include "framework/startup/Main.h"
 #include "framework/startup/StartupTypes.h"
@@ -123,6 +124,10 @@ std::map<std::string, Slot> GameSlots()
     s["HallHooks.restoreTarget"] = SlotOf(hall.restoreTarget, [] { HallHooks::Table().restoreTarget(); });
     s["HallHooks.restoreDestroyGuide"] = SlotOf(hall.restoreDestroyGuide, [] { HallHooks::Table().restoreDestroyGuide(); });
     s["HallHooks.checkMountingsGuide"] = SlotOf(hall.checkMountingsGuide, [] { HallHooks::Table().checkMountingsGuide(); });
+    s["SceneControl.PreviewWeaponHook"] = SlotOf(SceneControl::PreviewWeaponHook, [] {
+        // The hook is handed the director; the game scene's one, or a bare one when none woke.
+        if (SceneControl* director = SceneControl::instance()) SceneControl::PreviewWeaponHook(*director, {1u});
+    });
     s["LogicUtil.GetAniHandler"] = SlotOf(LogicUtil::GetAniHandler, [] { LogicUtil::GetAniHandler(1, [] {}); });
 
     const SoundHooks& sh = SoundHooks::Current();

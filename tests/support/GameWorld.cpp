@@ -17,6 +17,7 @@
 #include "data/net/ServerDef.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/ClientLocalDataManager.h"
+#include "battle/BattleModule.h"
 #include "collection/CollectionModule.h"
 #include "collection/FlyEffect.h"
 #include "collection/HallHooks.h"
@@ -181,6 +182,7 @@ GameWorld::GameWorld(WorldOptions options) : mOptions(std::move(options))
     RegisterCollectionTypes();
     RegisterPlayerDataProxies();
     RegisterCollectionProxies();
+    RegisterBattleProxies();
     FlyEffect::Install();
 
     const std::string name = mOptions.dataName.empty()
