@@ -1,0 +1,4 @@
+# The battle's rules: record, modes, director and targets on small fixtures built by the tests.
+game_add_test(rules_record_test LABEL battle
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_RecordTest.cpp
+  LIBS game)
