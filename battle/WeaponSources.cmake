@@ -1,6 +1,9 @@
 # The gun in the hand: weapon model, magazine display, aiming, crosshair and battle overlays.
 list(APPEND GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/BattleCloseAutoAim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MagazineBullet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WeaponAimAssist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WeaponAutoAim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WeaponBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WeaponCameraAim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WeaponRifle.cpp

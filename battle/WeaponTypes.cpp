@@ -1,6 +1,9 @@
 #include "battle/WeaponTypes.h"
 
+#include "battle/BattleCloseAutoAim.h"
 #include "battle/MagazineBullet.h"
+#include "battle/WeaponAimAssist.h"
+#include "battle/WeaponAutoAim.h"
 #include "battle/WeaponBase.h"
 #include "battle/WeaponCameraControl.h"
 #include "battle/WeaponGlock.h"
@@ -53,6 +56,12 @@ void RegisterWeaponTypes()
         .Field("maxBulletModel", &MagazineBullet::maxBulletModel)
         .Method("PlayUpSound", &MagazineBullet::PlayUpSound)
         .Method("PlayDownSound", &MagazineBullet::PlayDownSound);
+    Reflect<WeaponAimAssist>("WeaponAimAssist").Base<engine::Behaviour>().Field("followSpeed", &WeaponAimAssist::followSpeed);
+    Reflect<WeaponAutoAim>("WeaponAutoAim")
+        .Base<engine::Behaviour>()
+        .Field("magneticRange", &WeaponAutoAim::magneticRange)
+        .Field("approachSpeed", &WeaponAutoAim::approachSpeed);
+    Reflect<BattleCloseAutoAim>("BattleCloseAutoAim").Base<engine::Behaviour>();
     Reflect<WeaponCameraControl>("WeaponCameraControl")
         .Base<engine::Behaviour>()
         .Field("hitFlagFadeOut", &WeaponCameraControl::hitFlagFadeOut)

@@ -2,3 +2,6 @@
 game_add_test(weapon_model_test LABEL battle
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_ModelTest.cpp ${CMAKE_CURRENT_LIST_DIR}/weapon_MagazineTest.cpp
   LIBS game)
+game_add_test(weapon_aim_test LABEL battle
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_AimTest.cpp
+  LIBS game)
