@@ -565,7 +565,7 @@ def style_scene(index, style):
             length = math.hypot(bx - ax, bz - az) + 3.2
             yaw = math.degrees(math.atan2(bx - ax, bz - az))
             track.add(part("track%d_%d" % (pi_, i), "Cube", style.get("track", style["ground2"]),
-                           ((ax + bx) / 2, 0.012, (az + bz) / 2), (3.2, 0.02, length), (0, yaw, 0)))
+                           ((ax + bx) / 2, 0.012, (az + bz) / 2), (2.4, 0.02, length), (0, yaw, 0)))
         # The last node looks on to an open field: the track runs on to where the groups stand.
         x, z, yaw = nodes[-1]
         fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
@@ -615,7 +615,7 @@ def style_scene(index, style):
     for i in range(28):
         a = 2 * math.pi * i / 28
         x, z = 0 + 92 * math.sin(a), 42 + 92 * math.cos(a)
-        h = rng.uniform(14, 34)
+        h = rng.uniform(*style.get("backdropHeight", (14, 34)))
         back.add(part("back%d" % i, style["backdropPrim"], style["backdrop"], (x, h / 2 - 1, z),
                       (rng.uniform(22, 36), h, rng.uniform(14, 24)), (0, math.degrees(a), 0)))
     for pi_, nodes in enumerate(paths):

@@ -27,7 +27,7 @@ PALETTE = {
     "silver": (0.8, 0.83, 0.88), "gold": (1.0, 0.76, 0.15), "gold_light": (1.0, 0.9, 0.45),
     "wood": (0.76, 0.5, 0.26), "wood_dark": (0.5, 0.3, 0.16), "crack": (0.12, 0.09, 0.08),
     "skin": (1.0, 0.8, 0.62), "sand": (0.95, 0.8, 0.52), "sand_dark": (0.86, 0.62, 0.36),
-    "grass": (0.42, 0.78, 0.32), "grass_light": (0.56, 0.86, 0.38), "snow": (0.93, 0.96, 1.0),
+    "grass": (0.42, 0.78, 0.32), "grass_light": (0.56, 0.86, 0.38), "snow": (0.93, 0.96, 1.0), "snow_shade": (0.84, 0.9, 0.99),
     "ice": (0.7, 0.88, 1.0), "water": (0.2, 0.62, 0.9), "asphalt": (0.44, 0.44, 0.56),
     "asphalt_light": (0.56, 0.56, 0.7), "concrete": (0.72, 0.72, 0.7), "moss": (0.3, 0.6, 0.3),
     "stone": (0.7, 0.66, 0.56), "stone_dark": (0.52, 0.48, 0.42), "rock_red": (0.86, 0.46, 0.3),
@@ -255,13 +255,13 @@ STYLES = [
      "sun": (1.0, 0.92, 0.78), "sunRot": (55, 20, 0), "ground": "sand", "ground2": "sand_dark",
      "backdrop": "rock_red", "backdropPrim": "Cube", "propCount": 55, "rock": "rock_red", "rock2": "sand_dark",
      "props": [prop_cactus, prop_cactus, prop_mesa, prop_tent, prop_rock, prop_crates]},
-    {"name": "snowfield", "track": "ice", "fog": (0.82, 0.9, 1.0), "fogStart": 25, "fogEnd": 110, "ambient": (0.6, 0.64, 0.72),
+    {"name": "snowfield", "track": "snow_shade", "fog": (0.82, 0.9, 1.0), "fogStart": 25, "fogEnd": 110, "ambient": (0.6, 0.64, 0.72),
      "sun": (0.95, 0.97, 1.0), "sunRot": (40, -60, 0), "ground": "snow", "ground2": "ice", "snowy": True,
      "backdrop": "white", "backdropPrim": "Cone", "propCount": 65, "rock": "grey", "rock2": "snow",
      "props": [prop_pine, prop_pine, prop_snowman, prop_ice, prop_rock, prop_house]},
-    {"name": "harbour", "track": "asphalt_light", "fog": (0.6, 0.86, 0.96), "fogStart": 30, "fogEnd": 130, "ambient": (0.52, 0.56, 0.62),
+    {"name": "harbour", "track": "wood", "backdropHeight": (5, 12), "fog": (0.6, 0.86, 0.96), "fogStart": 30, "fogEnd": 130, "ambient": (0.52, 0.56, 0.62),
      "sun": (1.0, 0.97, 0.9), "sunRot": (48, 30, 0), "ground": "concrete", "ground2": "water",
-     "backdrop": "water", "backdropPrim": "Cube", "propCount": 50, "patches": 10,
+     "backdrop": "grey", "backdropPrim": "Cube", "propCount": 50, "patches": 10,
      "props": [prop_container, prop_container, prop_lighthouse, prop_dock, prop_crates, prop_flag]},
     {"name": "neon city", "track": "asphalt_light", "fog": (0.6, 0.58, 0.92), "fogStart": 30, "fogEnd": 120, "ambient": (0.52, 0.5, 0.62),
      "sun": (0.95, 0.85, 1.0), "sunRot": (45, -20, 0), "ground": "asphalt", "ground2": "asphalt_light",
@@ -271,7 +271,7 @@ STYLES = [
      "sun": (1.0, 0.96, 0.82), "sunRot": (60, 10, 0), "ground": "moss", "ground2": "grass",
      "backdrop": "green_dark", "backdropPrim": "Sphere", "propCount": 70, "leaves": ["leaf", "green_dark", "lime"],
      "props": [prop_palm, prop_palm, prop_temple, prop_tree, prop_rock]},
-    {"name": "factory", "track": "asphalt_light", "fog": (0.8, 0.82, 0.86), "fogStart": 30, "fogEnd": 120, "ambient": (0.54, 0.54, 0.56),
+    {"name": "factory", "track": "grey", "fog": (0.76, 0.85, 0.95), "fogStart": 30, "fogEnd": 120, "ambient": (0.54, 0.54, 0.56),
      "sun": (1.0, 0.95, 0.86), "sunRot": (52, -45, 0), "ground": "concrete", "ground2": "grey",
      "backdrop": "grey_dark", "backdropPrim": "Cube", "propCount": 55,
      "props": [prop_tank, prop_pipes, prop_crates, prop_container, prop_lamp]},
@@ -628,7 +628,7 @@ def normal_layouts(rng):
             low = [(x, 0.25, 0.0) for x in cols]
             high = [(x, 1.65, 0.6) for x in cols]
             if style == 1:
-                high = [(x + 0.7 * (1 if i == 0 else -1), 1.65, 0.6) for i, x in enumerate(cols[::2])] + [high[1]]
+                high = [(x + 0.7 * (1 if i == 0 else -1), 1.65, 0.6) for i, x in enumerate(cols[::2])]
             cells = low + high
             xcell = cells.pop([4, 1, 3][n % 3] if len(cells) > 4 else 1)
             if tier == 1 and n % 2 == 0:
