@@ -43,7 +43,8 @@ engine::GameObject* Place(const std::string& path, engine::Transform* slot) {
 }
 
 /// Loads one style, puts the camera on a node and fills a group 15 units ahead, as the director does.
-bool Stage(const std::string& style, int path, int node, const std::string& group, int firstModel, std::string& error) {
+bool Stage(const std::string& style, int path, int node, const std::string& group, const std::string& targets, int firstModel,
+           std::string& error) {
     engine::Scene* scene = engine::SceneManager::LoadSceneImmediate("scene/" + style, engine::LoadSceneMode::Additive);
     if (!scene) {
         error = "no scene " + style;
@@ -74,7 +75,7 @@ bool Stage(const std::string& style, int path, int node, const std::string& grou
     for (int i = 0; i < g->transform()->childCount(); ++i) {
         engine::Transform* slot = g->transform()->GetChild(i);
         const std::string name = slot->gameObject()->name();
-        if (name.rfind("target_", 0) == 0) Place("hit_target_normal/hit_target_" + std::to_string(model++), slot);
+        if (name.rfind("target_", 0) == 0) Place(targets + "/hit_target_" + std::to_string(model++), slot);
         else if (name.rfind("obstacle_", 0) == 0) Place("Obstacle/obstacle_" + std::to_string(obstacle++ * 4), slot);
         else if (name.rfind("Xtarget_", 0) == 0) Place("Xtarget/Xtarget_" + std::to_string(xtarget++ + 1), slot);
     }
@@ -118,12 +119,17 @@ TEST_F(BattleWorldGolden, StyleScenesWithATargetGroupInFrontOfTheCamera) {
         const char* group;
         int firstModel;
         bool golden;
+        const char* targets = "hit_target_normal";
+        const char* shot = nullptr;  // picture name when it differs from the style's
     };
     const Case cases[] = {
         {1, 1, 2, "hit_group_normal/target_group_14", 1, true},  {2, 1, 3, "hit_group_normal/target_group_8", 5, false},
         {3, 2, 1, "hit_group_normal/target_group_22", 9, false}, {4, 1, 4, "hit_group_normal/target_group_17", 13, false},
         {5, 2, 2, "hit_group_normal/target_group_21", 17, true}, {6, 1, 1, "hit_group_normal/target_group_12", 21, false},
         {7, 2, 3, "hit_group_normal/target_group_19", 25, false}, {8, 1, 5, "hit_group_normal/target_group_23", 3, true},
+        {2, 2, 0, "hit_group_boss/target_group_6", 4, false, "hit_target_boss", "boss"},
+        {3, 1, 0, "hit_group_bonus/target_group_2", 1, false, "hit_target_bonus", "bonus"},
+        {6, 2, 4, "hit_group_train/target_group_4", 2, false, "hit_target_normal", "train4"},
     };
     const char* preview = std::getenv("GAME_BATTLE_PREVIEW");
     for (const Case& c : cases) {
@@ -133,11 +139,11 @@ TEST_F(BattleWorldGolden, StyleScenesWithATargetGroupInFrontOfTheCamera) {
         engine::SceneManager::Reset();
         engine::Runtime::Reset();
         engine::RenderSettings::ResetState();
-        ASSERT_TRUE(Stage(style, c.path, c.node, c.group, c.firstModel, error)) << error;
+        ASSERT_TRUE(Stage(style, c.path, c.node, c.group, c.targets, c.firstModel, error)) << error;
         engine::Renderer::RenderNow();
         if (preview) {
             std::string e;
-            engine::Renderer::CaptureScreenshot(std::string(preview) + "/" + style + ".png", &e);
+            engine::Renderer::CaptureScreenshot(std::string(preview) + "/" + (c.shot ? c.shot : style.c_str()) + ".png", &e);
         }
         if (!c.golden) continue;
 

@@ -583,16 +583,23 @@ def style_scene(index, style):
                 t = k / 5
                 keep_out.append((ax + (bx - ax) * t, az + (bz - az) * t, 2.5))
 
-    def free(x, z):
-        return not any((x - kx) ** 2 + (z - kz) ** 2 < (kr + 1.2) ** 2 for kx, kz, kr in keep_out)
+    def free(x, z, radius):
+        return not any((x - kx) ** 2 + (z - kz) ** 2 < (kr + radius) ** 2 for kx, kz, kr in keep_out)
 
-    def put(x, z, maker):
+    def try_put(x, z, maker):
+        """Places a prop when its whole footprint stays out of every corridor."""
+        shapes = maker(rng, style)
+        sc = rng.uniform(0.85, 1.25)
+        lo, hi = bounds(shapes)
+        radius = max(abs(lo[0]), hi[0], abs(lo[2]), hi[2]) * sc + 0.5
+        if not free(x, z, radius):
+            return False
         p = Obj("%s%d" % (maker.__name__.replace("prop_", ""), len(props.children)), (x, 0, z),
                 (0, rng.uniform(0, 360), 0))
-        sc = rng.uniform(0.85, 1.25)
         p.scale = (sc, sc, sc)
-        build_parts(p, maker(rng, style))
+        build_parts(p, shapes)
         props.add(p)
+        return True
 
     # Behind and beside every group: the props the player sees past the targets.
     for nodes in paths:
@@ -600,16 +607,12 @@ def style_scene(index, style):
             fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
             for k in range(3):
                 d, lat = rng.uniform(21, 36), rng.uniform(-11, 11)
-                px, pz = x + fx * d + fz * lat, z + fz * d - fx * lat
-                if free(px, pz):
-                    put(px, pz, rng.choice(style["props"]))
+                try_put(x + fx * d + fz * lat, z + fz * d - fx * lat, rng.choice(style["props"]))
     tries = 0
     want = style["propCount"]
     while len(props.children) < want and tries < want * 40:
         tries += 1
-        x, z = rng.uniform(-60, 60), rng.uniform(-20, 105)
-        if free(x, z):
-            put(x, z, rng.choice(style["props"]))
+        try_put(rng.uniform(-60, 60), rng.uniform(-20, 105), rng.choice(style["props"]))
     # A ring of backdrop pieces far away closes the horizon.
     back = root.add(Obj("Backdrop"))
     for i in range(28):
