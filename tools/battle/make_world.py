@@ -465,7 +465,8 @@ def effects():
                         life=(0.3, 0.6), gravity=-0.05, material=fx_mat("dust", (0.85, 0.8, 0.7, 0.6), False)))
     template("effects/effect_hit_01", spark)
     mark = Obj("effect_hit_02")
-    hole = mark.add(Obj("Hole"))
+    # The weapon turns the mark's forward along the surface normal; the quad shows its face to +Z.
+    hole = mark.add(Obj("Hole", rot=(0, 180, 0)))
     hole.comp("MeshFilter", primitive="Quad")
     hole.comp("MeshRenderer", materials=[asset(fx_mat("hit_mark", (1, 1, 1, 1), False, "effects/tex/hit_mark"))])
     hole.scale = (0.22, 0.22, 0.22)
