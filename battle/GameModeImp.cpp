@@ -53,11 +53,11 @@ void GameModeImp::ContinueClock(float reviveTime)
     EventManger::Instance().Trigger(GameEvent::GAME_TIME, {notifyTime, totalTime});
 }
 
-void GameModeImp::EndSubLevel(HitTarget* last)
+void GameModeImp::EndSubLevel(HitTarget* last, bool keepFraction)
 {
     if (last) last->EnableSlowMotion();
     isGameTiming = false;
-    gameTime = std::floor(gameTime);
+    if (!keepFraction) gameTime = std::floor(gameTime);
 }
 
 void GameModeImp::Success()

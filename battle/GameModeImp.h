@@ -30,8 +30,9 @@ protected:
     virtual void Failed();
     /// A revive: revive seconds more, the clock on again from its whole second.
     void ContinueClock(float reviveTime);
-    /// The last target of the sub-level died: its slow motion, the clock stopped on its whole second.
-    void EndSubLevel(HitTarget* last);
+    /// The last target of the sub-level died: its slow motion, the clock stopped (on its whole
+    /// second unless keepFraction).
+    void EndSubLevel(HitTarget* last, bool keepFraction = false);
     /// Raises "SUB_LEVEL_FINISH" [true].
     void Success();
 };

@@ -2,3 +2,7 @@
 game_add_test(rules_record_test LABEL battle
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_RecordTest.cpp
   LIBS game)
+# Whole battles per mode on a world the tests write.
+game_add_test(rules_battle_test LABEL battle
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_BattleTest.cpp
+  LIBS game)
