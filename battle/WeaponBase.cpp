@@ -249,11 +249,9 @@ void WeaponBase::Start()
     engine::Transform* cameraNode = transform()->Find(CAMERA_NODE);
     if (!cameraNode) return;
     const std::string& name = gameObject()->name();
-    const bool viewerOpen = IsViewerOpen ? IsViewerOpen() : [] {
-        PanelManager* pm = PanelManager::InstanceIfAlive();
-        UIWindow* w = pm ? pm->GetWindowByName("SelectGunWin") : nullptr;
-        return w && w->IsActive();
-    }();
+    PanelManager* pm = PanelManager::InstanceIfAlive();
+    UIWindow* viewer = pm ? pm->GetWindowByName("SelectGunWin") : nullptr;
+    const bool viewerOpen = viewer && viewer->IsActive();
     const size_t ui = name.find("_UI");
     if (viewerOpen && ui != std::string::npos && ui > 0) {
         mIsUI = true;
@@ -270,7 +268,9 @@ void WeaponBase::Start()
         }
         gameObject()->AddComponent<WeaponSelfRotate>();
     }
-    if (engine::Camera* main = engine::Camera::main()) {
+    // The gun viewer's copy never takes the main camera away from the battle gun.
+    engine::Camera* main = mIsUI ? nullptr : engine::Camera::main();
+    if (main) {
         main->transform()->SetParent(cameraNode, false);
         main->transform()->SetLocalPositionAndRotation(glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     }

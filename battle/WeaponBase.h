@@ -77,10 +77,8 @@ public:
     glm::quat rotateRightBottom{1, 0, 0, 0};
     std::shared_ptr<engine::Template> magazineTemplate;
 
-    /// The gun viewer's preview camera (its window fills this; empty: no viewer set-up).
+    /// The gun viewer's preview camera (the viewer window fills this slot).
     static inline std::function<engine::Transform*()> ViewerCamera;
-    /// Whether the gun viewer window is open (empty: asks the window registry).
-    static inline std::function<bool()> IsViewerOpen;
 
     ~WeaponBase() override;
 

@@ -7,6 +7,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/WeaponBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WeaponCameraAim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WeaponRifle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WeaponPreview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WeaponSelfRotate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WeaponShotgun.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WeaponSound.cpp

@@ -19,7 +19,7 @@ const std::vector<WaitingSeamEntry> kWaiting = {
     {"HallHooks.restoreTarget", "the tutorial guide overlay of the merge board"},
     {"HallHooks.restoreDestroyGuide", "the tutorial guide overlay of the merge board"},
     {"HallHooks.checkMountingsGuide", "the hall screen's attachment guide"},
-    {"SceneControl.PreviewWeaponHook", "the gun model under the weapon camera (until then no gun is shown)"},
+    {"WeaponBase.ViewerCamera", "the gun viewer's preview camera (until then a viewer copy turns where it stands)"},
 };
 
 struct CalledState {

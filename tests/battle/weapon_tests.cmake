@@ -5,3 +5,7 @@ game_add_test(weapon_model_test LABEL battle
 game_add_test(weapon_aim_test LABEL battle
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_AimTest.cpp
   LIBS game)
+# The shipped guns, muzzle effects and their table columns.
+game_add_test(weapon_content_test LABEL content
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_ContentTest.cpp
+  LIBS game)

@@ -31,6 +31,7 @@
 #include "framework/Log.h"
 #include "framework/WaitingSeams.h"
 #include "battle/SceneControl.h"
+#include "battle/WeaponBase.h"
 #include "framework/sound/SoundHooks.h"
 #include "framework/startup/Main.h"
 #include "framework/startup/StartupTypes.h"
@@ -128,6 +129,7 @@ std::map<std::string, Slot> GameSlots()
         // The hook is handed the director; the game scene's one, or a bare one when none woke.
         if (SceneControl* director = SceneControl::instance()) SceneControl::PreviewWeaponHook(*director, {1u});
     });
+    s["WeaponBase.ViewerCamera"] = SlotOf(WeaponBase::ViewerCamera, [] { WeaponBase::ViewerCamera(); });
     s["LogicUtil.GetAniHandler"] = SlotOf(LogicUtil::GetAniHandler, [] { LogicUtil::GetAniHandler(1, [] {}); });
 
     const SoundHooks& sh = SoundHooks::Current();
