@@ -6,3 +6,6 @@ game_add_test(rules_record_test LABEL battle
 game_add_test(rules_battle_test LABEL battle
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_BattleTest.cpp
   LIBS game)
+game_add_test(rules_target_test LABEL battle
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_TargetTest.cpp
+  LIBS game)
