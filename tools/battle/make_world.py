@@ -26,7 +26,9 @@ ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, 
 # Folders this script owns: they are emptied before writing so that a removed item leaves no file.
 OWNED = ["scene", "hit_group_normal", "hit_group_boss", "hit_group_bonus", "hit_group_train",
          "hit_group_chesttarget", "hit_target_normal", "hit_target_boss", "hit_target_bonus",
-         "Obstacle", "Xtarget", "chesttarget", "effects", "material/world", "material/fx", "battle_anim"]
+         "Obstacle", "Xtarget", "chesttarget", "effects/tex", "material/world", "material/fx", "battle_anim"]
+# Single files in folders shared with other generators.
+OWNED_FILES = ["effects/effect_hit_01.prefab.json", "effects/effect_hit_02.prefab.json"]
 
 written = []
 
@@ -638,6 +640,9 @@ def main():
         p = os.path.join(ROOT, folder)
         if os.path.isdir(p):
             shutil.rmtree(p)
+    for f in OWNED_FILES:
+        if os.path.exists(os.path.join(ROOT, f)):
+            os.remove(os.path.join(ROOT, f))
     os.makedirs(os.path.join(ROOT, "effects", "tex"), exist_ok=True)
     T.write_textures(ROOT)
 

@@ -306,7 +306,7 @@ def camera_paths(index, rng):
 
 KIND_SCALE = {"normal": 1.0, "boss": 1.7, "bonus": 0.9}
 KIND_FORCE = {"normal": 350, "boss": 600, "bonus": 300}
-TARGET_COUNTS = {"normal": 31, "boss": 16, "bonus": 12}
+TARGET_COUNTS = {"normal": 31, "boss": 20, "bonus": 16}
 
 SCHEMES = [("red", "white"), ("blue", "yellow"), ("orange", "navy"), ("green", "cream"), ("purple", "lime"),
            ("teal", "orange"), ("pink", "blue"), ("yellow", "red"), ("cyan", "purple"), ("lime", "red")]
