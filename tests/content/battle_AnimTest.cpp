@@ -18,6 +18,8 @@
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiTypes.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ class BattleWorldAnim : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::RegisterCoreTypes();
+        engine::RegisterUiTypes();
         engine::RegisterAnimTypes();
         engine::Runtime::Reset();
         engine::ResourceFolder::SetRoot(kRes.string());
@@ -90,6 +93,28 @@ TEST_F(BattleWorldAnim, TheTargetAppearanceEndsAtFullSize) {
     for (int i = 0; i < 8; ++i) anim->Step(0.05f);
     EXPECT_GE(anim->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f);
     EXPECT_NEAR(t->transform()->localScale().x, 1.0f, 1e-3);
+}
+
+TEST_F(BattleWorldAnim, TheInkBlastAndTheFlashShowAndFadeAgain) {
+    for (const auto& [path, state] : {std::pair{"battle_anim/overlay_blast", "Blast"}, std::pair{"battle_anim/overlay_flash", "Flash"}}) {
+        SCOPED_TRACE(path);
+        auto ctrl = engine::Resources::Load<engine::AnimatorController>(path);
+        ASSERT_NE(ctrl, nullptr);
+        engine::GameObject* layer = engine::GameObject::Create("layer");
+        auto* group = layer->AddComponent<engine::CanvasGroup>();
+        group->alpha = 0;
+        for (const char* ink : {"ink0", "ink1", "ink2"}) engine::GameObject::Create(ink, layer->transform());
+        auto* anim = layer->AddComponent<engine::Animator>();
+        anim->SetController(ctrl);
+        anim->Step(0.1f);
+        EXPECT_EQ(group->alpha, 0.0f) << "hidden until the overlay plays it";
+        anim->Play(state);
+        anim->Step(0.2f);
+        EXPECT_GT(group->alpha, 0.9f);
+        for (int i = 0; i < 40; ++i) anim->Step(0.1f);
+        EXPECT_LT(group->alpha, 0.01f);
+        engine::Object::DestroyImmediate(layer);
+    }
 }
 
 }  // namespace

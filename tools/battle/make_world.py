@@ -476,45 +476,54 @@ def effects():
 
 
 def overlay():
-    """The fail-target overlay: three movable ink holders with their images, a blast and a flash."""
+    """The fail-target overlay: three movable ink holders with their images, a blast and a flash.
+
+    The ink layer and the flash are see-through until their clip plays: "Blast" brings the layer up
+    at once, holds it and fades it out; "Flash" whites the screen out and fades back. Holders wait
+    off screen until the overlay moves one into place, so only blots that landed ever show.
+    """
     root = Obj("FailTargetOverlay")
     root.rect = {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
     holders, images = [], []
     ink_root = root.add(Obj("Ink"))
     ink_root.rect = {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+    ink_root.comp("CanvasGroup", alpha=0.0, interactable=False, blocksRaycasts=False)
     for i in range(3):
         h = ink_root.add(Obj("ink%d" % i))
-        h.rect = {"sizeDelta": [420, 420]}
-        h.comp("Image", sprite=asset("image/ink%d" % (i + 1)), color=[1, 1, 1, 0], raycastTarget=False)
+        h.rect = {"sizeDelta": [420, 420], "anchoredPosition": [4000, 4000]}
+        h.comp("Image", sprite=asset("image/ink%d" % (i + 1)), color=[1, 1, 1, 1], raycastTarget=False)
         holders.append(h)
         images.append(h)
     flash = root.add(Obj("Flash"))
     flash.rect = {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
-    flash.comp("Image", color=[1, 1, 1, 0], raycastTarget=False)
+    flash.comp("Image", color=[1, 1, 0.92, 1], raycastTarget=False)
+    flash.comp("CanvasGroup", alpha=0.0, interactable=False, blocksRaycasts=False)
+
+    def alpha(keys):
+        return {"path": "", "type": "CanvasGroup", "property": "alpha", "interpolation": "linear",
+                "keys": [{"time": t, "value": v} for t, v in keys]}
     blast_ctrl = write_controller("battle_anim/overlay_blast", {
         "parameters": [],
         "layers": [{"name": "Base Layer", "defaultState": "Hidden", "states": [
             {"name": "Hidden", "clip": None},
             {"name": "Blast", "loop": False, "clip": {
-                "name": "Blast", "length": 2.5, "loop": False,
-                "curves": [c for i in range(3) for c in [
-                    {"path": "ink%d" % i, "type": "Transform", "property": "localScale", "interpolation": "smooth",
-                     "keys": [{"time": 0, "value": [0.3, 0.3, 0.3]}, {"time": 0.15, "value": [1.1, 1.1, 1.1]},
-                              {"time": 0.3, "value": [1, 1, 1]}]}]]}}]}]})
+                "name": "Blast", "length": 3.0, "loop": False,
+                "curves": [alpha([(0, 1), (2.0, 1), (3.0, 0)])]
+                + [{"path": "ink%d" % i, "type": "Transform", "property": "localScale", "interpolation": "smooth",
+                    "keys": [{"time": 0, "value": [0.4, 0.4, 0.4]}, {"time": 0.12, "value": [1.12, 1.12, 1.12]},
+                             {"time": 0.25, "value": [1, 1, 1]}]} for i in range(3)]}}]}]})
     flash_ctrl = write_controller("battle_anim/overlay_flash", {
         "parameters": [],
         "layers": [{"name": "Base Layer", "defaultState": "Hidden", "states": [
             {"name": "Hidden", "clip": None},
             {"name": "Flash", "loop": False, "clip": {
-                "name": "Flash", "length": 1.2, "loop": False,
-                "curves": [{"path": "", "type": "Transform", "property": "localScale", "interpolation": "linear",
-                            "keys": [{"time": 0, "value": [1.2, 1.2, 1]}, {"time": 1.2, "value": [1, 1, 1]}]}]}}]}]})
+                "name": "Flash", "length": 1.4, "loop": False,
+                "curves": [alpha([(0, 0.95), (0.35, 0.95), (1.4, 0)])]}}]}]})
     ink_root.comp("Animator", controller=asset(blast_ctrl))
     flash.comp("Animator", controller=asset(flash_ctrl))
     root.comp("FailGameTargetInterface", inkImageList=[ref(i, "Image") for i in images],
               inkObjectList=[ref(h) for h in holders], blastAni=ref(ink_root, "Animator"),
-              blastAniName="Blast", flashAni=ref(flash, "Animator"))
-    root.components[-1]["fields"].pop("blastAniName")
+              flashAni=ref(flash, "Animator"))
     number_ids(root)
     j = root.to_json()
 
@@ -524,6 +533,8 @@ def overlay():
             jo["layer"] = "UI"
             r = {"anchorMin": o.rect.get("anchorMin", [0.5, 0.5]), "anchorMax": o.rect.get("anchorMax", [0.5, 0.5]),
                  "sizeDelta": o.rect["sizeDelta"]}
+            if "anchoredPosition" in o.rect:
+                r["anchoredPosition"] = o.rect["anchoredPosition"]
             jo["rectTransform"] = r
         for c, jc in zip(o.children, jo.get("children", [])):
             add_rects(c, jc)
