@@ -44,7 +44,7 @@ engine::GameObject* Place(const std::string& path, engine::Transform* slot) {
 
 /// Loads one style, puts the camera on a node and fills a group 15 units ahead, as the director does.
 bool Stage(const std::string& style, int path, int node, const std::string& group, const std::string& targets, int firstModel,
-           std::string& error) {
+           std::string& error, float distance = 15.0f) {
     engine::Scene* scene = engine::SceneManager::LoadSceneImmediate("scene/" + style, engine::LoadSceneMode::Additive);
     if (!scene) {
         error = "no scene " + style;
@@ -64,7 +64,7 @@ bool Stage(const std::string& style, int path, int node, const std::string& grou
     clear->clearFlags = engine::CameraClearFlags::SolidColor;
     clear->backgroundColor = engine::RenderSettings::fogColor();
 
-    const glm::vec3 pos = n->position() + 15.0f * n->forward();
+    const glm::vec3 pos = n->position() + distance * n->forward();
     auto tpl = engine::Resources::Load<engine::Template>(group);
     if (!tpl) {
         error = "no group " + group;
@@ -121,6 +121,7 @@ TEST_F(BattleWorldGolden, StyleScenesWithATargetGroupInFrontOfTheCamera) {
         bool golden;
         const char* targets = "hit_target_normal";
         const char* shot = nullptr;  // picture name when it differs from the style's
+        float distance = 15.0f;      // previews may look closer than the director places groups
     };
     const Case cases[] = {
         {1, 1, 2, "hit_group_normal/target_group_14", 1, true},  {2, 1, 3, "hit_group_normal/target_group_8", 5, false},
@@ -130,6 +131,7 @@ TEST_F(BattleWorldGolden, StyleScenesWithATargetGroupInFrontOfTheCamera) {
         {2, 2, 0, "hit_group_boss/target_group_6", 4, false, "hit_target_boss", "boss"},
         {3, 1, 0, "hit_group_bonus/target_group_2", 1, false, "hit_target_bonus", "bonus"},
         {6, 2, 4, "hit_group_train/target_group_4", 2, false, "hit_target_normal", "train4"},
+        {1, 1, 1, "hit_group_normal/target_group_24", 6, false, "hit_target_normal", "closeup", 7.0f},
     };
     const char* preview = std::getenv("GAME_BATTLE_PREVIEW");
     for (const Case& c : cases) {
@@ -139,7 +141,7 @@ TEST_F(BattleWorldGolden, StyleScenesWithATargetGroupInFrontOfTheCamera) {
         engine::SceneManager::Reset();
         engine::Runtime::Reset();
         engine::RenderSettings::ResetState();
-        ASSERT_TRUE(Stage(style, c.path, c.node, c.group, c.targets, c.firstModel, error)) << error;
+        ASSERT_TRUE(Stage(style, c.path, c.node, c.group, c.targets, c.firstModel, error, c.distance)) << error;
         engine::Renderer::RenderNow();
         if (preview) {
             std::string e;

@@ -267,7 +267,7 @@ STYLES = [
      "sun": (0.95, 0.85, 1.0), "sunRot": (45, -20, 0), "ground": "asphalt", "ground2": "asphalt_light",
      "backdrop": "navy", "backdropPrim": "Cube", "propCount": 60,
      "props": [prop_building, prop_building, prop_lamp, prop_lamp, prop_crates]},
-    {"name": "jungle temple", "track": "sand_dark", "fog": (0.68, 0.88, 0.7), "fogStart": 22, "fogEnd": 105, "ambient": (0.5, 0.56, 0.5),
+    {"name": "jungle temple", "track": "grass", "fog": (0.68, 0.88, 0.7), "fogStart": 22, "fogEnd": 105, "ambient": (0.5, 0.56, 0.5),
      "sun": (1.0, 0.96, 0.82), "sunRot": (60, 10, 0), "ground": "moss", "ground2": "grass",
      "backdrop": "green_dark", "backdropPrim": "Sphere", "propCount": 70, "leaves": ["leaf", "green_dark", "lime"],
      "props": [prop_palm, prop_palm, prop_temple, prop_tree, prop_rock]},
