@@ -1,6 +1,10 @@
 #include "battle/WeaponTypes.h"
 
 #include "battle/BattleCloseAutoAim.h"
+#include "battle/BattleGoldFly.h"
+#include "battle/BattleSwitchScene.h"
+#include "battle/BattleWordFly.h"
+#include "battle/FrontSight.h"
 #include "battle/MagazineBullet.h"
 #include "battle/WeaponAimAssist.h"
 #include "battle/WeaponAutoAim.h"
@@ -11,6 +15,10 @@
 #include "battle/WeaponSelfRotate.h"
 #include "battle/WeaponShotgun.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/Shadow.h"
+#include "engine/ui/Text.h"
 #include "engine/resources/Template.h"
 
 void RegisterWeaponTypes()
@@ -62,6 +70,28 @@ void RegisterWeaponTypes()
         .Field("magneticRange", &WeaponAutoAim::magneticRange)
         .Field("approachSpeed", &WeaponAutoAim::approachSpeed);
     Reflect<BattleCloseAutoAim>("BattleCloseAutoAim").Base<engine::Behaviour>();
+    Reflect<FrontSight>("FrontSight")
+        .Base<engine::Behaviour>()
+        .Field("ParentObject", &FrontSight::ParentObject)
+        .Field("FSObject", &FrontSight::FSObject)
+        .Field("FSPoint", &FrontSight::FSPoint)
+        .Field("FSCrossList", &FrontSight::FSCrossList)
+        .Field("FSLockList", &FrontSight::FSLockList)
+        .Field("ReloadView", &FrontSight::ReloadView)
+        .Field("FillItem", &FrontSight::FillItem);
+    Reflect<BattleWordFly>("BattleWordFly")
+        .Base<engine::Behaviour>()
+        .Field("word", &BattleWordFly::word)
+        .Field("outline", &BattleWordFly::outline)
+        .Field("shadow", &BattleWordFly::shadow);
+    Reflect<BattleGoldFly>("BattleGoldFly")
+        .Base<engine::Behaviour>()
+        .Field("IconImage", &BattleGoldFly::IconImage)
+        .Field("num", &BattleGoldFly::num);
+    Reflect<BattleSwitchScene>("BattleSwitchScene")
+        .Base<engine::Behaviour>()
+        .Field("switchTime", &BattleSwitchScene::switchTime)
+        .Field("image", &BattleSwitchScene::image);
     Reflect<WeaponCameraControl>("WeaponCameraControl")
         .Base<engine::Behaviour>()
         .Field("hitFlagFadeOut", &WeaponCameraControl::hitFlagFadeOut)

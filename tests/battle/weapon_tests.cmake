@@ -9,3 +9,6 @@ game_add_test(weapon_aim_test LABEL battle
 game_add_test(weapon_content_test LABEL content
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_ContentTest.cpp
   LIBS game)
+game_add_test(weapon_overlay_test LABEL battle
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_OverlayTest.cpp
+  LIBS game)
