@@ -166,10 +166,25 @@ TEST(BattleWorld, EveryStyleSceneHasFogAndTwoPathsOfEightNodes) {
         EXPECT_LT(Field(root, "SceneStyle", "fogStart").get<double>(), Field(root, "SceneStyle", "fogEnd").get<double>());
 
         int paths = 0;
-        std::vector<Vec3> props;
+        // Each prop as its position and the radius of its footprint on the ground.
+        std::vector<std::pair<Vec3, double>> props;
         for (const Json& c : root["children"])
             if (c.value("name", "") == "Props")
-                for (const Json& p : c["children"]) props.push_back(Position(p));
+                for (const Json& p : c["children"]) {
+                    double radius = 0;
+                    for (const Json& part : p["children"]) {
+                        const Vec3 q = Position(part);
+                        double half = 0.5;
+                        if (part.contains("transform") && part["transform"].contains("scale")) {
+                            const Json& sc = part["transform"]["scale"];
+                            half = std::max(std::abs(sc[0].get<double>()), std::abs(sc[2].get<double>())) * 0.5;
+                        }
+                        radius = std::max(radius, std::hypot(q.x, q.z) + half);
+                    }
+                    if (p.contains("transform") && p["transform"].contains("scale"))
+                        radius *= p["transform"]["scale"][0].get<double>();
+                    props.emplace_back(Position(p), radius);
+                }
         ASSERT_GT(props.size(), 20u) << "a style is a furnished range";
         Walk(root, [&](const Json& o) {
             if (!Component(o, "CameraPathPoint")) return;
@@ -181,10 +196,10 @@ TEST(BattleWorld, EveryStyleSceneHasFogAndTwoPathsOfEightNodes) {
                 const Vec3 p = Position(node);
                 const double yaw = Yaw(node) * M_PI / 180.0;
                 const double fx = std::sin(yaw), fz = std::cos(yaw);
-                for (const Vec3& q : props) {
+                for (const auto& [q, radius] : props) {
                     const double t = std::clamp((q.x - p.x) * fx + (q.z - p.z) * fz, 0.0, 18.0);
                     const double dx = p.x + fx * t - q.x, dz = p.z + fz * t - q.z;
-                    EXPECT_GT(std::sqrt(dx * dx + dz * dz), 3.0)
+                    EXPECT_GT(std::sqrt(dx * dx + dz * dz) - radius, 2.0)
                         << o.value("name", "") << "/" << node.value("name", "") << " looks into a prop";
                 }
             }

@@ -382,6 +382,80 @@ def muzzle_effect(kind, colour, variant):
     return {"id": root, "name": "%s_%d" % (kind, variant), "children": [flash]}
 
 
+# ----------------------------------------------------------------------------- crosshair
+ARM_SVG = {
+    # Arm sprites of the crosshair by weapon group: drawn pointing up, the view turns them.
+    "gshouqiang": (35, 21, '<path d="M4 10.5 L31 3 L31 18 Z" fill="#fff" stroke="#1a2340" stroke-width="2"/>'),
+    "gchongfeng": (41, 26, '<rect x="14" y="2" width="13" height="22" rx="3" fill="#fff" stroke="#1a2340" stroke-width="2"/>'),
+    "gpenzi": (65, 19, '<path d="M3 16 Q32.5 -4 62 16" fill="none" stroke="#1a2340" stroke-width="6"/>'
+                       '<path d="M3 16 Q32.5 -4 62 16" fill="none" stroke="#fff" stroke-width="3"/>'),
+    "gju": (65, 60, '<circle cx="32.5" cy="60" r="50" fill="none" stroke="#1a2340" stroke-width="6"/>'
+                    '<circle cx="32.5" cy="60" r="50" fill="none" stroke="#fff" stroke-width="3"/>'),
+    "fs_arm": (30, 10, '<rect x="1" y="1" width="28" height="8" rx="3" fill="#fff" stroke="#1a2340" stroke-width="2"/>'),
+    "fs_dot": (12, 12, '<circle cx="6" cy="6" r="4.5" fill="#fff" stroke="#1a2340" stroke-width="2"/>'),
+    "fs_lock": (80, 80, '<g stroke="#fff" stroke-width="5" stroke-linecap="round"><path d="M12 12 L28 28"/>'
+                        '<path d="M68 12 L52 28"/><path d="M12 68 L28 52"/><path d="M68 68 L52 52"/></g>'),
+    "fs_ring": (96, 96, '<circle cx="48" cy="48" r="40" fill="none" stroke="#fff" stroke-width="10"/>'),
+    "fs_ring_back": (96, 96, '<circle cx="48" cy="48" r="40" fill="none" stroke="#1a2340" stroke-opacity="0.6" stroke-width="14"/>'),
+}
+
+
+def crosshair_sprites():
+    import subprocess
+    for name, (w, h, body) in ARM_SVG.items():
+        svg = os.path.join(RES, "image", name + ".svg")
+        os.makedirs(os.path.dirname(svg), exist_ok=True)
+        with open(svg, "w", encoding="utf-8") as f:
+            f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">%s</svg>\n'
+                    % (w, h, w, h, body))
+        subprocess.run(["rsvg-convert", "-o", svg[:-4] + ".png", svg], check=True)
+
+
+def ui(b, name, size, pos=(0, 0), comps=None, children=None, anchors=((0.5, 0.5), (0.5, 0.5))):
+    n = b.node(name, layer="UI", components=comps, children=children)
+    n.pop("transform", None)
+    n["rectTransform"] = {"anchorMin": list(anchors[0]), "anchorMax": list(anchors[1]), "pivot": [0.5, 0.5],
+                          "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    return n
+
+
+def image(sprite, colour=(1, 1, 1, 1), **extra):
+    f = {"sprite": {"asset": "image/" + sprite}, "color": list(colour), "raycastTarget": False}
+    f.update(extra)
+    return {"type": "Image", "fields": f}
+
+
+def crosshair_view():
+    """The crosshair sub-view: the sight (dot, four arms, hit marker) and the reload dial."""
+    b = Builder()
+    root_id = b.next_id
+    b.next_id += 1
+    arms = [ui(b, "Arm%d" % i, (30, 10), comps=[image("fs_arm")]) for i in range(4)]
+    for i, a in enumerate(arms):
+        a["rectTransform"]["anchoredPosition"] = [[0, 20], [20, 0], [0, -20], [-20, 0]][i]
+    dot = ui(b, "Dot", (12, 12), comps=[image("fs_dot")])
+    lock = ui(b, "Lock", (80, 80), comps=[image("fs_lock", (1, 1, 1, 0))])
+    sight = ui(b, "Sight", (10, 10), comps=[{"type": "CanvasGroup", "fields": {"blocksRaycasts": False}}],
+               children=[dot] + arms + [lock])
+    back = ui(b, "Back", (96, 96), comps=[image("fs_ring_back")])
+    fill = ui(b, "Fill", (96, 96), comps=[image("fs_ring", type="Filled", fillMethod="Radial360", fillAmount=0.0)])
+    dial = ui(b, "Reload", (96, 96), comps=[{"type": "CanvasGroup", "fields": {"alpha": 0.0, "blocksRaycasts": False}}],
+              children=[back, fill])
+    parent = ui(b, "Parent", (0, 0), anchors=((0, 0), (1, 1)), children=[sight, dial])
+    fields = {"ParentObject": {"ref": parent["id"]}, "FSObject": {"ref": sight["id"]},
+              "FSPoint": {"ref": dot["id"], "component": "Image"},
+              "FSCrossList": [{"ref": a["id"], "component": "Image"} for a in arms],
+              "FSLockList": [{"ref": lock["id"], "component": "Image"}],
+              "ReloadView": {"ref": dial["id"]}, "FillItem": {"ref": fill["id"], "component": "Image"}}
+    root = {"id": root_id, "name": "FrontSight", "layer": "UI",
+            "rectTransform": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                              "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+            "components": [{"type": "Canvas", "fields": {"renderMode": "ScreenSpaceOverlay", "sortingOrder": 10}},
+                           {"type": "FrontSight", "fields": fields}],
+            "children": [parent]}
+    write_json("Builds/gameplay/FrontSight.prefab.json", root)
+
+
 def main():
     with open(os.path.join(RES, "Config", "CfgWeapon.json"), encoding="utf-8") as f:
         rows = list(json.load(f)["Dic"].values())
@@ -423,6 +497,8 @@ def main():
         write_json("weapons/magazine/mag_%s.prefab.json" % fam["name"], magazine(fam["name"]))
     template_row = dict(by_type[1][0])
     write_json("weapons/template_gun.prefab.json", gun_template("template_gun", template_row, 0.0, 999))
+    crosshair_sprites()
+    crosshair_view()
     print("guns: %d models, %d controllers, %d muzzle effects" % (len(rows), len(prefixes), 8 * 5))
 
 

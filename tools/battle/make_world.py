@@ -604,8 +604,8 @@ def style_scene(index, style):
         """Places a prop when its whole footprint stays out of every corridor."""
         shapes = maker(rng, style)
         sc = rng.uniform(0.85, 1.25)
-        lo, hi = bounds(shapes)
-        radius = max(abs(lo[0]), hi[0], abs(lo[2]), hi[2]) * sc + 0.5
+        # Footprint whatever the turn: the farthest reach of any part from the prop's origin.
+        radius = max(math.hypot(sh[2][0], sh[2][2]) + max(abs(sh[3][0]), abs(sh[3][2])) * 0.5 for sh in shapes) * sc + 0.3
         if not free(x, z, radius):
             return False
         p = Obj("%s%d" % (maker.__name__.replace("prop_", ""), len(props.children)), (x, 0, z),
