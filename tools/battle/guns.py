@@ -247,12 +247,12 @@ def gun_template(model, row, tier, seed):
     root_id = b.next_id
     b.next_id += 1
     parts, muzzle_z, muzzle_y = family_parts(b, kind, tier, pal, rng)
-    scale = 1.0 + 0.12 * tier
+    scale = 0.62 * (1.0 + 0.12 * tier)
     model_node = b.node("Model", scale=(scale, scale, scale), children=parts)
     muzzle = b.node("muzzleFX", pos=(0.0, muzzle_y * scale, muzzle_z * scale + 0.01))
     bullet = b.node("bulletFX", pos=(0.0, muzzle_y * scale, muzzle_z * scale + 0.02), layer=WEAPON_LAYER,
                     components=tracer(b, "material/weapon/tracer"))
-    body = b.node("Body", pos=(0.055, -0.085, 0.3), children=[model_node, muzzle, bullet])
+    body = b.node("Body", pos=(0.085, -0.12, 0.42), children=[model_node, muzzle, bullet])
     fx_space = b.node("FXSpace")
     camera = b.node("camera")
     # Corner turns: the barrel leans towards where the aim point sits.
@@ -328,8 +328,8 @@ def magazine(kind):
     b = Builder()
     root_id = b.next_id
     b.next_id += 1
-    size = {"pistol": 0.012, "revolver": 0.014, "smg": 0.012, "shotgun": 0.02, "rifle": 0.013,
-            "sniper": 0.016, "mg": 0.012}[kind]
+    size = {"pistol": 0.006, "revolver": 0.007, "smg": 0.006, "shotgun": 0.01, "rifle": 0.0065,
+            "sniper": 0.008, "mg": 0.006}[kind]
     dist = size * 1.6
 
     def cart(name, x, material, active=True):
@@ -342,8 +342,8 @@ def magazine(kind):
     right_p = cart("RightPowerful", size * 0.7, "brass_hot", active=False)
     drop = {"name": "reload", "length": 0.6, "loop": False, "curves": [{
         "path": "", "type": "Transform", "property": "localPosition", "interpolation": "smooth",
-        "keys": [{"time": 0, "value": [-0.055, -0.11, 0.32]}, {"time": 0.25, "value": [-0.055, -0.2, 0.32]},
-                 {"time": 0.6, "value": [-0.055, -0.11, 0.32]}]}],
+        "keys": [{"time": 0, "value": [-0.1, -0.1, 0.36]}, {"time": 0.25, "value": [-0.1, -0.19, 0.36]},
+                 {"time": 0.6, "value": [-0.1, -0.1, 0.36]}]}],
         "events": [{"time": 0.05, "function": "PlayDownSound"}, {"time": 0.55, "function": "PlayUpSound"}]}
     still = {"name": "full", "length": 1.0, "loop": True, "curves": []}
     ctrl = {"parameters": [{"name": "reload", "type": "bool", "default": False}],
@@ -353,7 +353,7 @@ def magazine(kind):
                 {"name": "reload", "clip": drop, "loop": False, "transitions": [
                     {"to": "full", "duration": 0.0, "conditions": [{"parameter": "reload", "mode": "ifNot"}]}]}]}]}
     write_json("weapons/anim/mag_%s.controller.json" % kind, ctrl)
-    return {"id": root_id, "name": "mag_" + kind, "transform": {"position": [-0.055, -0.11, 0.32]},
+    return {"id": root_id, "name": "mag_" + kind, "transform": {"position": [-0.1, -0.1, 0.36]},
             "components": [
                 {"type": "MagazineBullet", "fields": {
                     "leftBullet": {"ref": left["id"]}, "rightBullet": {"ref": right["id"]},

@@ -606,9 +606,10 @@ def normal_layouts(rng):
     motions = ["static", "static", "bob", "sway", "static", "bob", "sway", "circle", "wave", "sway"]
     for n in range(1, 25):
         tier = 0 if n <= 10 else (1 if n <= 20 else 2)
-        amp = [0.35, 0.5, 0.65][tier]
+        # The busiest tier travels far enough (over a unit) to count as moving for the aim assist.
+        amp = [0.35, 0.5, 1.1][tier]
         half = GROUP_REACH - amp
-        kind = motions[(n - 1) % len(motions)]
+        kind = motions[(n - 1) % len(motions)] if tier < 2 else ["sway", "circle"][n % 2]
         style = n % 3
         if tier == 0:
             count = 3 if n <= 5 else 4
@@ -660,10 +661,10 @@ def bonus_layouts(rng):
     out = []
     for n in range(1, 9):
         count = 4 + n % 3
-        xs = spread_x(count, min(5.4, 1.3 * (count - 1)))
+        xs = spread_x(count, min(5.0, 1.25 * (count - 1)))
         targets = [(x, 0.5 + 0.7 * math.sin(i * 1.3 + n), 0) for i, x in enumerate(xs)]
-        out.append(make_layout(targets, [], [], {"kind": ["wave", "circle", "sway", "bob"][n % 4], "amp": 0.8,
-                                                 "period": 2.4, "scatter": True}))
+        out.append(make_layout(targets, [], [], {"kind": ["sway", "circle", "sway", "circle"][n % 4], "amp": 1.2,
+                                                 "period": 2.8}))
     return out
 
 
