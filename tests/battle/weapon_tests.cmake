@@ -12,3 +12,8 @@ game_add_test(weapon_content_test LABEL content
 game_add_test(weapon_overlay_test LABEL battle
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_OverlayTest.cpp
   LIBS game)
+# Pictures of guns in the hand with the crosshair (offscreen GL; skipped without it).
+game_add_test(weapon_golden_test LABEL battle
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_GoldenTest.cpp
+  LIBS game)
+set_tests_properties(weapon_golden_test PROPERTIES ENVIRONMENT "${GAME_TEST_ENV};ASAN_OPTIONS=detect_leaks=0")

@@ -328,22 +328,24 @@ def magazine(kind):
     b = Builder()
     root_id = b.next_id
     b.next_id += 1
-    size = {"pistol": 0.006, "revolver": 0.007, "smg": 0.006, "shotgun": 0.01, "rifle": 0.0065,
-            "sniper": 0.008, "mg": 0.006}[kind]
-    dist = size * 1.6
+    # Cartridges lie across the screen, two columns side by side, stacked downwards.
+    size = {"pistol": 0.006, "revolver": 0.007, "smg": 0.006, "shotgun": 0.009, "rifle": 0.006,
+            "sniper": 0.0075, "mg": 0.006}[kind]
+    length = size * 3.2
+    dist = size * 1.5
 
     def cart(name, x, material, active=True):
-        return b.node(name, pos=(x, 0.0, 0.0), rot=(90, 0, 0), scale=(size, size * 1.6, size), layer=WEAPON_LAYER,
+        return b.node(name, pos=(x, 0.0, 0.0), rot=(0, 0, 90), scale=(size, length / 2, size), layer=WEAPON_LAYER,
                       components=mesh("Cylinder", material), active=active)
 
-    left = cart("Left", -size * 0.7, "brass")
-    right = cart("Right", size * 0.7, "brass")
-    left_p = cart("LeftPowerful", -size * 0.7, "brass_hot", active=False)
-    right_p = cart("RightPowerful", size * 0.7, "brass_hot", active=False)
+    left = cart("Left", -(length / 2 + 0.002), "brass")
+    right = cart("Right", length / 2 + 0.002, "brass")
+    left_p = cart("LeftPowerful", -(length / 2 + 0.002), "brass_hot", active=False)
+    right_p = cart("RightPowerful", length / 2 + 0.002, "brass_hot", active=False)
     drop = {"name": "reload", "length": 0.6, "loop": False, "curves": [{
         "path": "", "type": "Transform", "property": "localPosition", "interpolation": "smooth",
-        "keys": [{"time": 0, "value": [-0.1, -0.1, 0.36]}, {"time": 0.25, "value": [-0.1, -0.19, 0.36]},
-                 {"time": 0.6, "value": [-0.1, -0.1, 0.36]}]}],
+        "keys": [{"time": 0, "value": [-0.07, -0.07, 0.36]}, {"time": 0.25, "value": [-0.07, -0.16, 0.36]},
+                 {"time": 0.6, "value": [-0.07, -0.07, 0.36]}]}],
         "events": [{"time": 0.05, "function": "PlayDownSound"}, {"time": 0.55, "function": "PlayUpSound"}]}
     still = {"name": "full", "length": 1.0, "loop": True, "curves": []}
     ctrl = {"parameters": [{"name": "reload", "type": "bool", "default": False}],
@@ -353,7 +355,7 @@ def magazine(kind):
                 {"name": "reload", "clip": drop, "loop": False, "transitions": [
                     {"to": "full", "duration": 0.0, "conditions": [{"parameter": "reload", "mode": "ifNot"}]}]}]}]}
     write_json("weapons/anim/mag_%s.controller.json" % kind, ctrl)
-    return {"id": root_id, "name": "mag_" + kind, "transform": {"position": [-0.1, -0.1, 0.36]},
+    return {"id": root_id, "name": "mag_" + kind, "transform": {"position": [-0.07, -0.07, 0.36]},
             "components": [
                 {"type": "MagazineBullet", "fields": {
                     "leftBullet": {"ref": left["id"]}, "rightBullet": {"ref": right["id"]},
@@ -433,6 +435,7 @@ def crosshair_view():
     arms = [ui(b, "Arm%d" % i, (30, 10), comps=[image("fs_arm")]) for i in range(4)]
     for i, a in enumerate(arms):
         a["rectTransform"]["anchoredPosition"] = [[0, 20], [20, 0], [0, -20], [-20, 0]][i]
+        a["rectTransform"]["rotation"] = [0, 0, 90 if i % 2 == 0 else 0]
     dot = ui(b, "Dot", (12, 12), comps=[image("fs_dot")])
     lock = ui(b, "Lock", (80, 80), comps=[image("fs_lock", (1, 1, 1, 0))])
     sight = ui(b, "Sight", (10, 10), comps=[{"type": "CanvasGroup", "fields": {"blocksRaycasts": False}}],
