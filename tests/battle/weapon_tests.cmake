@@ -17,3 +17,7 @@ game_add_test(weapon_golden_test LABEL battle
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_GoldenTest.cpp
   LIBS game)
 set_tests_properties(weapon_golden_test PROPERTIES ENVIRONMENT "${GAME_TEST_ENV};ASAN_OPTIONS=detect_leaks=0")
+# A scripted player with the real gun on the shipped world.
+game_add_test(weapon_battle_test LABEL battle
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_BattleTest.cpp
+  LIBS game)
