@@ -27,6 +27,10 @@ const Binding kBindings[] = {
     {GameEvent::GAME_CONTINUE, &Imp::OnGameContinue},
     {GameEvent::GAME_TIME_PAUSE, &Imp::GamePause},
     {GameEvent::GAME_DESTROY_FAILED_TARGET, &Imp::OnDestroyFailedTarget},
+    // Heard from the mode's creation on: the offer opens on the first "SUB_LEVEL_BEGIN", which
+    // comes before the component's first frame, and may be answered at once.
+    {GameEvent::EVENT_RELOAD_POWERFUL_BULLET.c_str(), &Imp::ContinueGameFromPowerfulBullet},
+    {GameEvent::EVENT_CANCLE_REALOD_POWERFUL_BULLET.c_str(), &Imp::ContinueGameFromPowerfulBullet},
 };
 
 }  // namespace
@@ -119,23 +123,8 @@ void GameModeLevel::OnLevelFinish(const engine::Args&)
 
 // ---- companion ----
 
-void Imp::Start()
-{
-    EventManger& bus = EventManger::Instance();
-    bus.Register(GameEvent::EVENT_RELOAD_POWERFUL_BULLET, EventFunc(this, &Imp::ContinueGameFromPowerfulBullet));
-    bus.Register(GameEvent::EVENT_CANCLE_REALOD_POWERFUL_BULLET, EventFunc(this, &Imp::ContinueGameFromPowerfulBullet));
-    mRegistered = true;
-}
-
 void Imp::OnDestroy()
 {
-    if (!EventManger::HasInstance()) return;
-    EventManger& bus = EventManger::Instance();
-    if (mRegistered) {
-        bus.Unregister(GameEvent::EVENT_RELOAD_POWERFUL_BULLET, EventFunc(this, &Imp::ContinueGameFromPowerfulBullet));
-        bus.Unregister(GameEvent::EVENT_CANCLE_REALOD_POWERFUL_BULLET, EventFunc(this, &Imp::ContinueGameFromPowerfulBullet));
-        mRegistered = false;
-    }
     // Gone with the scene before the mode was disposed: nothing may call it any more.
     if (gameMode) gameMode->Dispose();
 }

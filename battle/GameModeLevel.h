@@ -30,12 +30,10 @@ public:
         bool IsAssistanceAnswered() const { return mAnswered; }
 
     protected:
-        void Start() override;
         void OnDestroy() override;
 
     private:
         bool mAnswered = false;
-        bool mRegistered = false;
     };
 
     /// A stage battle at the player's stage.

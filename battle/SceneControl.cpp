@@ -189,8 +189,12 @@ void SceneControl::SwitchSceneStyle()
                std::to_string(currentStyle) + " sel = " + std::to_string(pick));
     if (pick == currentStyle) {
         Log::Debug("SwitchSceneStyle this.currentStyle = " + std::to_string(pick));
-        // With one eligible style the battle keeps it; otherwise it always changes.
-        while (n > 1 && pick == currentStyle) pick = random.Range(0, n);
+        // With one eligible style the battle keeps it; otherwise it always changes: a uniform
+        // pick among the others (what picking again until it differs comes to, in one draw).
+        if (n > 1) {
+            pick = random.Range(0, n - 1);
+            if (pick >= currentStyle) ++pick;
+        }
     }
     currentStyle = pick;
     for (const Ref<SceneStyle>& style : styles) {
@@ -212,7 +216,10 @@ void SceneControl::SwitchCameraPath()
     const int count = static_cast<int>(cameraPath.size());
     engine::RandomSource& random = engine::RandomSource::Game();
     int pick = random.Range(0, count);
-    while (count > 1 && pick == currentPath) pick = random.Range(0, count);
+    if (count > 1 && pick == currentPath) {
+        pick = random.Range(0, count - 1);
+        if (pick >= currentPath) ++pick;
+    }
     currentPath = pick;
     pathNode = -1;
     pathPhaseStart = 0;
@@ -481,9 +488,14 @@ std::shared_ptr<engine::Template> SceneControl::GetHitTargetGroupTemplate(const 
     std::shared_ptr<engine::Template> pick = groups.front();
     if (groups.size() > 1) {
         pick = PickAny(groups);
-        // A folder whose templates all carry the last name cannot give another; take what came.
-        const bool other = std::any_of(groups.begin(), groups.end(), [&](const auto& t) { return t->name() != lastHitTargetGroup; });
-        while (other && pick->name() == lastHitTargetGroup) pick = PickAny(groups);
+        if (pick->name() == lastHitTargetGroup) {
+            // One draw among the others; a folder with no other name keeps what came.
+            TemplateList others;
+            for (const auto& t : groups) {
+                if (t->name() != lastHitTargetGroup) others.push_back(t);
+            }
+            if (!others.empty()) pick = PickAny(others);
+        }
     }
     lastHitTargetGroup = pick->name();
     return pick;

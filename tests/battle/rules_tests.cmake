@@ -9,3 +9,6 @@ game_add_test(rules_battle_test LABEL battle
 game_add_test(rules_target_test LABEL battle
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_TargetTest.cpp
   LIBS game)
+game_add_test(rules_director_test LABEL battle
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_DirectorTest.cpp
+  LIBS game)
