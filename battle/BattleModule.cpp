@@ -12,6 +12,7 @@
 #include "battle/SceneStyle.h"
 #include "battle/StageElementProxy.h"
 #include "battle/WeaponCameraControl.h"
+#include "battle/WeaponPreview.h"
 #include "battle/WeaponTypes.h"
 #include "data/player/GameDB.h"
 #include "engine/anim/Animator.h"
@@ -91,5 +92,6 @@ void RegisterBattleTypes()
 
 void InstallBattleHooks()
 {
+    WeaponPreview::Install();
     FillWaitingHook(SceneControl::PreviewWeaponHook, "SceneControl.PreviewWeaponHook");
 }
