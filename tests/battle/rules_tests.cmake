@@ -12,3 +12,7 @@ game_add_test(rules_target_test LABEL battle
 game_add_test(rules_director_test LABEL battle
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_DirectorTest.cpp
   LIBS game)
+# The same on the shipped world and tables.
+game_add_test(rules_shipped_test LABEL battle
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_ShippedWorldTest.cpp
+  LIBS game)
