@@ -16,3 +16,6 @@ game_add_test(rules_director_test LABEL battle
 game_add_test(rules_shipped_test LABEL battle
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_ShippedWorldTest.cpp
   LIBS game)
+# A battle frame without the gun and the style scenes' loading (figures in the README).
+game_add_bench(rules_bench LABEL battle
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_bench.cpp LIBS game)
