@@ -85,7 +85,10 @@ TEST_F(BattleFlowTest, ChallengePlaysTwoLevelsPerEightNodePathThenChangesStyle)
         EXPECT_LT(glm::length(mCameraAtBegin[static_cast<size_t>(n)] - NodePos(firstStyle + 1, firstPath, n)), 1e-3f)
             << "sub-level " << n << " on node " << n;
     }
-    EXPECT_EQ(Count("PREPARE_SWITCH_SCENE"), 1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"SUB_LEVEL_BEGIN 0", "SUB_LEVEL_BEGIN 1", "SUB_LEVEL_BEGIN 2",
+                                               "SUB_LEVEL_BEGIN 3", "LEVEL_FINISH", "SUB_LEVEL_BEGIN 0",
+                                               "SUB_LEVEL_BEGIN 1", "SUB_LEVEL_BEGIN 2", "SUB_LEVEL_BEGIN 3",
+                                               "LEVEL_FINISH", "PREPARE_SWITCH_SCENE", "SUB_LEVEL_BEGIN 0"}));
     EXPECT_NE(Director().CurrentStyle(), firstStyle) << "stage 10 has two styles; a switch always changes";
     EXPECT_EQ(Director().PathNode(), 0);
     EXPECT_LT(glm::length(mCameraAtBegin.back() - NodePos(Director().CurrentStyle() + 1, Director().CurrentPath(), 0)), 1e-3f);
@@ -149,7 +152,11 @@ TEST_F(BattleFlowTest, GoldBattleStaysOnItsFirstNodeUntilTheThirtySecondsRunOut)
         << mTimes.size() << " " << (mTimes.empty() ? 0.0f : mTimes.back().first) << " kills " << mKills.size() << " begins "
         << mCameraAtBegin.size() << " scale " << engine::Time::timeScale();
     EXPECT_EQ(Count("LEVEL_FINISH"), 0);
-    ASSERT_GE(mCameraAtBegin.size(), 3u);
+    // Three bonus targets per group, group after group, until the one loss by time.
+    ASSERT_GE(trace.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + 6),
+              std::vector<std::string>(6, "START_TARGET_BONUS"));
+    EXPECT_EQ(trace.back(), "GAME_FAILED");
     for (const glm::vec3& at : mCameraAtBegin) EXPECT_LT(glm::length(at - mCameraAtBegin.front()), 1e-3f);
     EXPECT_EQ(Director().PathNode(), 0);
     for (const auto& kill : mKills) EXPECT_EQ(kill.type, "bonus");
@@ -192,8 +199,13 @@ TEST_F(BattleFlowTest, TrainingReplaysAStageWhoseFailTargetWasDestroyed)
     ASSERT_EQ(mTimes.size(), reports + 1);
     EXPECT_EQ(mTimes.back(), std::make_pair(0.0f, 45.0f));
     ASSERT_TRUE(RunShooting([&] { return Count("LEVEL_FINISH") == 1; }, 60 * 60)) << ::testing::PrintToString(trace);
+    EXPECT_EQ(trace, (std::vector<std::string>{
+                         "GAME_TRAIN_STAGE 1", "SUB_LEVEL_FINISH 1", "GAME_TRAIN_STAGE 2", "GAME_TRAIN_SHOW_UI 2",
+                         "SUB_LEVEL_FINISH 1", "GAME_TRAIN_STAGE 3", "GAME_TRAIN_SHOW_UI 3", "SUB_LEVEL_FINISH 0",
+                         "GAME_TRAIN_STAGE 3", "GAME_TRAIN_SHOW_UI 3", "SUB_LEVEL_FINISH 1", "GAME_TRAIN_STAGE 4",
+                         "GAME_TRAIN_SHOW_UI 4", "SUB_LEVEL_FINISH 1", "GAME_TRAIN_STAGE 5", "SUB_LEVEL_FINISH 1",
+                         "LEVEL_FINISH"}));
     EXPECT_EQ(Count("GAME_FAILED"), 0);
-    EXPECT_EQ(Count("GAME_TRAIN_STAGE 5"), 1);
     EXPECT_EQ(train->imp()->trainStage, 6);
 }
 
