@@ -14,6 +14,7 @@
 #include "data/config/ConfigTables.h"
 #include "data/config/WeaponData.h"
 #include "engine/core/GameObject.h"
+#include "framework/EventName.h"
 #include "framework/GameEvent.h"
 
 namespace {
@@ -120,6 +121,39 @@ TEST_F(BattleRecordTest, RevivesAreCappedPerDayAndPerBattleAndClearedAfterMidnig
     EXPECT_EQ(rec.DailyStageReviveNum, 0);
     EXPECT_EQ(rec.DailyChallengeReviveNum, 0);
     EXPECT_FALSE(Battle().CheckIsRefreshReviveNum()) << "once per day";
+}
+
+TEST_F(BattleRecordTest, OnlyAStageWonWithoutTheMultiplierCountsForThePopUpVideos)
+{
+    StartNewPlayer();
+    auto& single = Listen(EventName::EVENT_STAGE_SUCCESS_WITH_SINGLE_REWARD);
+    const struct {
+        GamePlayType play;
+        GameModeType mode;
+        bool isDouble;
+        size_t raised;
+    } cases[] = {
+        {GamePlayType::Stage, GameModeType::Level, false, 1},
+        {GamePlayType::Stage, GameModeType::Gold, false, 1},
+        {GamePlayType::Stage, GameModeType::Level, true, 0},
+        {GamePlayType::Challenge, GameModeType::Challenge, false, 0},
+    };
+    for (const auto& c : cases) {
+        const size_t before = single.Count();
+        Start(c.play, c.mode);
+        Battle().isGetDoubleReward = c.isDouble;
+        Battle().MultipleRewardRatio = 3;
+        Battle().QuitGamePlaySendInfo();
+        EXPECT_EQ(single.Count() - before, c.raised) << static_cast<int>(c.mode) << " " << c.isDouble;
+    }
+    // Starting a battle keeps what spans battles.
+    Battle().isPrevGameLevelFail = true;
+    Battle().isWillToChallengeByFree = true;
+    Start(GamePlayType::Stage, GameModeType::Level);
+    EXPECT_TRUE(Battle().isPrevGameLevelFail);
+    EXPECT_TRUE(Battle().isWillToChallengeByFree);
+    EXPECT_EQ(Battle().MultipleRewardRatio, 3u);
+    EXPECT_FALSE(Battle().isGetDoubleReward);
 }
 
 TEST_F(BattleRecordTest, StageElementRowsHoldClosedAndOpenRanges)

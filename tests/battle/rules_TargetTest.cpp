@@ -4,7 +4,9 @@
 #include "support/BattleWorld.h"
 
 #include "battle/GameModeChallenge.h"
+#include "battle/FailGameTargetInterface.h"
 #include "battle/GameModeLevel.h"
+#include "engine/platform/Screen.h"
 #include "engine/anim/Animator.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/Template.h"
@@ -176,6 +178,25 @@ TEST_F(TargetTest, InStageBattlesFailTargetsIgnoreHitsOnceTheSubLevelEnded)
     EXPECT_EQ(warned.Count(), 1u);
 }
 
+TEST_F(TargetTest, InTheFinalSubLevelAFailTargetHitWaitsForTheFrameEnd)
+{
+    engine::GameObject* go = Place("Xtarget/Xtarget_1");
+    auto* fail = go->GetComponent<FailGameTarget>();
+    auto& warned = Listen(GameEvent::HIT_FAIL_GAME_TARGET);
+    Battle().isFinalLevelStage = true;
+    Hit(fail->normalObject.Get(), 1.0f);
+    EXPECT_EQ(warned.Count(), 0u) << "not yet";
+    mHost->Step();
+    EXPECT_EQ(warned.Count(), 1u);
+    // The last target died in the same frame: the sub-level's end comes first and the hit is lost.
+    mHost->StepSeconds(1.0);
+    Hit(fail->damagedObject.Get(), 1.0f);
+    EventManger::Instance().Trigger(GameEvent::SUB_LEVEL_FINISH, {true});
+    mHost->Step();
+    EXPECT_EQ(warned.Count(), 1u);
+    EXPECT_FALSE(fail->dead());
+}
+
 TEST_F(TargetTest, GroupsReportTheirEntranceAndCanStartPaused)
 {
     int ended = 0;
@@ -200,6 +221,49 @@ TEST_F(TargetTest, GroupsReportTheirEntranceAndCanStartPaused)
     EXPECT_FALSE(paused->animEnd());
     paused->StartPlayAnim();
     EXPECT_TRUE(animator->enabled());
+}
+
+}  // namespace
+
+namespace {
+
+class OverlayTest : public battle_test::BattleWorld {};
+
+TEST_F(OverlayTest, InkBlotsCycleThroughTheSlotsInsideTheirSquareAndTheDestroyingHitShowsNothing)
+{
+    StartNewPlayer();
+    engine::GameObject* root = engine::GameObject::Create("Overlay");
+    root->SetActive(false);
+    auto* overlay = root->AddComponent<FailGameTargetInterface>();
+    std::vector<engine::GameObject*> holders;
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* holder = engine::GameObject::Create("Ink" + std::to_string(i), root->transform());
+        holders.push_back(holder);
+        overlay->inkObjectList.emplace_back(holder);
+    }
+    root->SetActive(true);
+    mHost->Step();
+    const float r = overlay->inkPosRadius;
+    EXPECT_FLOAT_EQ(r, static_cast<float>(engine::Screen::width()) * 0.25f);
+    std::vector<int> slots;
+    const glm::vec3 far(1.0e4f);
+    for (int i = 0; i < 4; ++i) {
+        for (engine::GameObject* h : holders) h->transform()->SetLocalPosition(far);
+        EventManger::Instance().Trigger(GameEvent::HIT_FAIL_GAME_TARGET, {4});
+        slots.push_back(overlay->InkImageNum());
+        const glm::vec3 p = holders[static_cast<size_t>(overlay->InkImageNum())]->transform()->localPosition();
+        EXPECT_LE(std::abs(p.x), r);
+        EXPECT_LE(std::abs(p.y), r);
+    }
+    EXPECT_EQ(slots, (std::vector<int>{1, 2, 0, 1}));
+    for (engine::GameObject* h : holders) h->transform()->SetLocalPosition(far);
+    EventManger::Instance().Trigger(GameEvent::HIT_FAIL_GAME_TARGET);
+    EventManger::Instance().Trigger(GameEvent::HIT_FAIL_GAME_TARGET, {1});
+    EXPECT_EQ(overlay->InkImageNum(), 1) << "only kind 4 blots";
+    for (engine::GameObject* h : holders) EXPECT_EQ(h->transform()->localPosition(), far);
+    root->SetActive(false);
+    root->SetActive(true);
+    EXPECT_EQ(overlay->InkImageNum(), 0) << "enabling starts over";
 }
 
 }  // namespace
