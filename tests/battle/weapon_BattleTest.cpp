@@ -28,12 +28,16 @@ protected:
     void InstallTables() override
     {
         BattleWorld::InstallTables();
-        // The real guns, so the shown gun is configured from its shipped row.
-        std::ifstream in(GAME_SOURCE_DIR "/resources/Config/CfgWeapon.json");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string error;
-        ASSERT_TRUE(GameConfigManager::Instance().ReadTable(0, ss.str(), &error)) << error;
+        // The real guns and muzzle effects, so the shown gun is configured from its shipped row.
+        for (size_t i = 0; i < GameConfigManager::TableCount(); ++i) {
+            const std::string name = GameConfigManager::TableName(i);
+            if (name != "CfgWeapon" && name != "CfgMuzzleFX") continue;
+            std::ifstream in(GAME_SOURCE_DIR "/resources/Config/" + name + ".json");
+            std::stringstream ss;
+            ss << in.rdbuf();
+            std::string error;
+            ASSERT_TRUE(GameConfigManager::Instance().ReadTable(i, ss.str(), &error)) << name << ": " << error;
+        }
     }
 
     bool BootGameScene(uint32_t stage, uint32_t gun)
@@ -115,6 +119,48 @@ TEST_F(ScriptedPlayerBattle, AScriptedPlayerWinsAStageTwoLevelBattleWithTheRealG
     RecordProperty("kills", static_cast<int>(mKills.size()));
     RecordProperty("reloads", reloads);
     RecordProperty("battleSeconds", Battle().BattleTime);
+}
+
+TEST_F(ScriptedPlayerBattle, APreviewSwapsGunsWithoutLosingTheCameraAndABadIdShowsTheTemplateGun)
+{
+    ASSERT_TRUE(BootGameScene(2, 12));
+    engine::Camera* main = engine::Camera::main();
+    ASSERT_NE(main, nullptr);
+    auto shown = [&] { return dynamic_cast<WeaponBase*>(Director().currentWeaponBehaviour()); };
+    auto& bus = EventManger::Instance();
+
+    bus.Trigger(GameEvent::PREVIEW_WEAPON, {engine::Value(12u), engine::Value(true)});
+    WeaponBase* smg = shown();
+    ASSERT_NE(smg, nullptr);
+    EXPECT_EQ(smg->gameObject()->name().rfind("smg_01", 0), 0u);
+    EXPECT_EQ(smg->transform()->parent(), Director().WeaponCamera()->transform());
+    EXPECT_EQ(smg->transform()->localPosition(), glm::vec3(0.0f));
+    EXPECT_EQ(smg->magazineCapacity, 30);
+    mHost->Step();
+    EXPECT_EQ(main->transform()->parent(), smg->transform()->Find("camera"));
+
+    // The next gun: the camera goes back under the weapon camera before the old gun goes.
+    bus.Trigger(GameEvent::PREVIEW_WEAPON, {engine::Value(35u)});
+    mHost->Step(2);
+    ASSERT_EQ(engine::Camera::main(), main) << "the main camera survived the old gun";
+    WeaponBase* mg = shown();
+    ASSERT_NE(mg, nullptr);
+    EXPECT_EQ(mg->gameObject()->name().rfind("mg_01", 0), 0u);
+    EXPECT_EQ(main->transform()->parent(), mg->transform()->Find("camera"));
+    EXPECT_EQ(engine::GameObject::FindObjectsOfType<WeaponBase>().size(), 1u);
+    // The muzzle effect follows the equipped gun's type (an SMG: variant 1), not the shown one's.
+    engine::Transform* fx = mg->transform()->Find("Body/muzzleFX");
+    ASSERT_EQ(fx->childCount(), 1);
+    EXPECT_EQ(fx->GetChild(0)->gameObject()->name().rfind("standard_1", 0), 0u);
+
+    // A gun id without a row, and the test-weapon form [], show the template gun.
+    for (const engine::Args& args : {engine::Args{engine::Value(999u)}, engine::Args{}}) {
+        bus.Trigger(GameEvent::PREVIEW_WEAPON, args);
+        mHost->Step(2);
+        ASSERT_NE(shown(), nullptr);
+        EXPECT_EQ(shown()->gameObject()->name().rfind("template_gun", 0), 0u);
+        EXPECT_EQ(engine::Camera::main(), main);
+    }
 }
 
 }  // namespace
