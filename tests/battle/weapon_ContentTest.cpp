@@ -16,6 +16,10 @@
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Material.h"
+#include "engine/ui/Text.h"
+#include "battle/BattleGoldFly.h"
+#include "battle/BattleWordFly.h"
+#include "framework/ObjectPoolManager.h"
 
 namespace {
 
@@ -200,6 +204,36 @@ TEST_F(GunContentTest, EveryGunFiresWithItsRealClipsAndReloadsAfterItsMagazine)
         WeaponCameraControl::isMouseDown = false;
         DropGun(gun);
     }
+}
+
+TEST_F(GunContentTest, TheShippedWordAndGoldTemplatesFlyOnceAndReturnToTheirPools)
+{
+    for (const char* name : {BattleWordFly::PoolName, BattleGoldFly::PoolName}) {
+        SCOPED_TRACE(name);
+        auto tpl = engine::Resources::Load<engine::Template>(std::string("Builds/gameplay/") + name);
+        ASSERT_TRUE(tpl);
+        engine::GameObject* prefab = engine::Instantiate(*tpl);
+        prefab->SetActive(false);
+        ObjectPoolManager::Instance()->CreatePool(name, 3, 5, prefab);
+        engine::GameObject* go = ObjectPoolManager::Instance()->Get(name);
+        ASSERT_NE(go, nullptr);
+        if (auto* w = go->GetComponent<BattleWordFly>()) {
+            w->SetData(4);
+            EXPECT_EQ(w->word->text(), "KEY_HitText_19");
+            w->PlayAni();
+        } else {
+            auto* g = go->GetComponent<BattleGoldFly>();
+            ASSERT_NE(g, nullptr);
+            g->SetData(2);
+            EXPECT_EQ(g->num->text().rfind("+", 0), 0u);
+            g->PlayAni();
+        }
+        Step(30);
+        EXPECT_TRUE(go->activeSelf()) << "still flying after half a second";
+        Step(40);
+        EXPECT_FALSE(go->activeSelf()) << "back in its pool after its flight";
+    }
+    EXPECT_TRUE(engine::Resources::Load<engine::Template>("Builds/gameplay/FrontSight"));
 }
 
 }  // namespace

@@ -459,6 +459,68 @@ def crosshair_view():
     write_json("Builds/gameplay/FrontSight.prefab.json", root)
 
 
+# ----------------------------------------------------------------------------- flying words and gold
+def fly_controller(name, rise):
+    """"FlyGold": the body pops in, rises and fades out; the object then goes back to its pool."""
+    clip = {"name": name, "length": 1.0, "loop": False, "curves": [
+        {"path": "Body", "type": "Transform", "property": "localPosition", "interpolation": "smooth",
+         "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1.0, "value": [0, rise, 0]}]},
+        {"path": "Body", "type": "Transform", "property": "localScale", "interpolation": "smooth",
+         "keys": [{"time": 0, "value": [0.4, 0.4, 1]}, {"time": 0.15, "value": [1.2, 1.2, 1]},
+                  {"time": 0.3, "value": [1, 1, 1]}, {"time": 1.0, "value": [1, 1, 1]}]},
+        {"path": "Body", "type": "CanvasGroup", "property": "alpha",
+         "keys": [{"time": 0, "value": 1}, {"time": 0.7, "value": 1}, {"time": 1.0, "value": 0}]}]}
+    idle = {"name": "idle", "length": 1.0, "loop": True, "curves": []}
+    return {"parameters": [], "layers": [{"name": "Base Layer", "defaultState": "Idle", "states": [
+        {"name": "Idle", "clip": idle, "loop": True},
+        {"name": "FlyGold", "clip": clip, "loop": False}]}]}
+
+
+def fly_templates():
+    write_json("Builds/gameplay/anim/FlyWord.controller.json", fly_controller("fly_word", 90))
+    write_json("Builds/gameplay/anim/FlyGold.controller.json", fly_controller("fly_gold", 70))
+    b = Builder()
+    root_id = b.next_id
+    b.next_id += 1
+    text = ui(b, "Text", (420, 80), comps=[
+        {"type": "Text", "fields": {"text": "", "fontSize": 46, "alignment": "MiddleCenter", "color": [1, 1, 1, 1],
+                                    "raycastTarget": False}},
+        {"type": "Outline", "fields": {"effectColor": [0.1, 0.1, 0.3, 1], "effectDistance": [2, -2]}},
+        {"type": "Shadow", "fields": {"effectColor": [0, 0, 0, 0.5], "effectDistance": [3, -4]}}])
+    body = ui(b, "Body", (420, 80), comps=[{"type": "CanvasGroup", "fields": {"blocksRaycasts": False}}], children=[text])
+    word = {"id": root_id, "name": "BattleWordFly", "layer": "UI",
+            "rectTransform": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                              "anchoredPosition": [0, 0], "sizeDelta": [420, 80]},
+            "components": [{"type": "Animator", "fields": {"controller": {"asset": "Builds/gameplay/anim/FlyWord"}}},
+                           {"type": "BattleWordFly", "fields": {
+                               "word": {"ref": text["id"], "component": "Text"},
+                               "outline": {"ref": text["id"], "component": "Outline"},
+                               "shadow": {"ref": text["id"], "component": "Shadow"}}}],
+            "children": [body]}
+    write_json("Builds/gameplay/BattleWordFly.prefab.json", word)
+
+    b = Builder()
+    root_id = b.next_id
+    b.next_id += 1
+    icon = ui(b, "Icon", (56, 56), pos=(-60, 0), comps=[
+        {"type": "Image", "fields": {"sprite": {"asset": "Builds/profabs/img/FlyGold"}, "preserveAspect": True,
+                                     "raycastTarget": False}}])
+    num = ui(b, "Num", (200, 60), pos=(50, 0), comps=[
+        {"type": "Text", "fields": {"text": "", "fontSize": 40, "alignment": "MiddleLeft", "color": [1, 0.86, 0.3, 1],
+                                    "raycastTarget": False}},
+        {"type": "Outline", "fields": {"effectColor": [0.3, 0.15, 0.02, 1], "effectDistance": [2, -2]}}])
+    body = ui(b, "Body", (260, 60), comps=[{"type": "CanvasGroup", "fields": {"blocksRaycasts": False}}], children=[icon, num])
+    gold = {"id": root_id, "name": "BattleGoldFly", "layer": "UI",
+            "rectTransform": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                              "anchoredPosition": [0, 0], "sizeDelta": [260, 60]},
+            "components": [{"type": "Animator", "fields": {"controller": {"asset": "Builds/gameplay/anim/FlyGold"}}},
+                           {"type": "BattleGoldFly", "fields": {
+                               "IconImage": {"ref": icon["id"], "component": "Image"},
+                               "num": {"ref": num["id"], "component": "Text"}}}],
+            "children": [body]}
+    write_json("Builds/gameplay/BattleGoldFly.prefab.json", gold)
+
+
 def main():
     with open(os.path.join(RES, "Config", "CfgWeapon.json"), encoding="utf-8") as f:
         rows = list(json.load(f)["Dic"].values())
@@ -502,6 +564,7 @@ def main():
     write_json("weapons/template_gun.prefab.json", gun_template("template_gun", template_row, 0.0, 999))
     crosshair_sprites()
     crosshair_view()
+    fly_templates()
     print("guns: %d models, %d controllers, %d muzzle effects" % (len(rows), len(prefixes), 8 * 5))
 
 
