@@ -522,6 +522,10 @@ void WeaponBase::TraceOneRay(const glm::vec3& origin, const glm::vec3& dir,
             if (seen) continue;  // one hit per shot on a fail target, whatever the rays
             failTargets->emplace_back(failObj);
         }
+        if (mLogHits) {
+            Log::Debug("hit.point  === (" + std::to_string(hit.point.x) + ", " + std::to_string(hit.point.y) + ", " +
+                       std::to_string(hit.point.z) + ")");
+        }
         struck->SendMessageUpwards("OnHit", {engine::Value(damagePoint), engine::Value(hit.point)});
         // The message may have destroyed or moved things: resolve again.
         struck = hit.gameObject();

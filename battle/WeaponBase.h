@@ -172,6 +172,8 @@ protected:
     std::array<engine::RaycastHit, kHitBufferSize> mHitResult{};
     int mHitTargetLayer = -1;
     int mRayCount = 0;
+    /// Writes a debug line per handled hit (the rifle does).
+    bool mLogHits = false;
 
 private:
     bool IsTriggerDown();

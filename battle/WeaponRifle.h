@@ -10,6 +10,8 @@ public:
     /// Rays per shot (the row's ammo).
     int splinterCount = 1;
 
+    WeaponRifle() { mLogHits = true; }
+
     void SetConfig(const Configs::WeaponData& cfg) override;
     void TraceFire() override;
 

@@ -236,4 +236,37 @@ TEST_F(GunContentTest, TheShippedWordAndGoldTemplatesFlyOnceAndReturnToTheirPool
     EXPECT_TRUE(engine::Resources::Load<engine::Template>("Builds/gameplay/FrontSight"));
 }
 
+TEST_F(GunContentTest, EachHandledHitLeavesASparkAndAMarkOnWhatItStruck)
+{
+    HitTarget* dead = Target<HitTarget>("dead", 3.0f, true);
+    engine::GameObject* wall = Box("scenery", 5.0f);
+    HitTarget* live = Target<HitTarget>("live", 7.0f);
+    engine::GameObject* behind = Box("behind", 9.0f);
+    WeaponGlock* gun = Gun<WeaponGlock>(weapon_test::Row());
+    ASSERT_EQ(gun->hitMarks().size(), 5u);
+    Step();
+    gun->TraceFire();
+    std::vector<engine::GameObject*> marked;
+    for (const auto& m : gun->hitMarks()) {
+        if (m && m->gameObject()->activeSelf()) marked.push_back(m->parent() ? m->parent()->gameObject() : nullptr);
+    }
+    EXPECT_EQ(marked, (std::vector<engine::GameObject*>{dead->gameObject(), wall, live->gameObject()}));
+    (void)behind;
+    int sparks = 0;
+    for (engine::ParticleSystem* ps : engine::GameObject::FindObjectsOfType<engine::ParticleSystem>()) {
+        sparks += ps->isPlaying() && !ps->transform()->IsChildOf(gun->transform());
+    }
+    EXPECT_GE(sparks, 3);
+
+    // A destroyed target takes no mark with it: the marks come off at once and hide at the frame's end.
+    EventManger::Instance().Trigger(GameEvent::TARGET_DESTROY, {engine::Value(live)});
+    for (const auto& m : gun->hitMarks()) EXPECT_EQ(m->parent(), nullptr);
+    engine::Object::Destroy(live->gameObject());
+    Step();
+    for (const auto& m : gun->hitMarks()) {
+        ASSERT_TRUE(m);
+        EXPECT_FALSE(m->gameObject()->activeSelf());
+    }
+}
+
 }  // namespace
