@@ -3,6 +3,7 @@
 
 #include "support/BattleWorld.h"
 
+#include "battle/GameModeChallenge.h"
 #include "battle/GameModeLevel.h"
 #include "battle/SceneStyle.h"
 #include "engine/render/RenderSettings.h"
@@ -11,6 +12,7 @@
 namespace {
 
 using battle_test::BattleWorld;
+using battle_test::Json;
 using battle_test::WorldShape;
 
 /// Always the same raw number: one low enough that every chest roll passes (0.0625 < 0.2) and
@@ -215,6 +217,26 @@ TEST_F(DirectorTest, AnAnswerBeforeTheHoldBeginsSkipsIt)
     auto* level = dynamic_cast<GameModeLevel*>(GameModeBase::instance());
     EXPECT_TRUE(level->IsAllowFire());
     EXPECT_TRUE(level->imp()->isGameTiming);
+}
+
+TEST_F(DirectorTest, TheTestWeaponSwitchShowsTheTemplateGunAndStartsAChallenge)
+{
+    WriteWorld();
+    // The same scene with the director's test switch on.
+    std::ifstream in(mRes / "battle_world.scene.json");
+    Json scene = Json::parse(in);
+    scene["objects"][0]["components"][0]["fields"] = {{"testWeapon", true}};
+    WriteFile("battle_world.scene.json", scene);
+    auto& preview = Listen(GameEvent::PREVIEW_WEAPON);
+    auto& start = Listen(GameEvent::GAME_START);
+    ASSERT_TRUE(BootScene(3));
+    ASSERT_EQ(preview.Count(), 1u);
+    EXPECT_TRUE(preview.calls[0].empty()) << "[] asks for the template gun";
+    ASSERT_EQ(start.Count(), 1u);
+    ASSERT_EQ(start.calls[0].size(), 1u);
+    EXPECT_EQ(engine::ArgInt(start.calls[0], 0), 2);
+    ASSERT_TRUE(Run([&] { return mRunning; }, 120));
+    EXPECT_NE(dynamic_cast<GameModeChallenge*>(GameModeBase::instance()), nullptr);
 }
 
 TEST_F(DirectorTest, CameraMovesWaitTheirDelayAndFinishOnTheirFrame)
