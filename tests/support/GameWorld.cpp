@@ -18,6 +18,8 @@
 #include "data/player/ClientDataManager.h"
 #include "data/player/ClientLocalDataManager.h"
 #include "battle/BattleModule.h"
+#include "battle/GameModeBase.h"
+#include "battle/WeaponCameraControl.h"
 #include "collection/CollectionModule.h"
 #include "collection/FlyEffect.h"
 #include "collection/HallHooks.h"
@@ -149,6 +151,9 @@ void ResetGameStatics()
     engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
     engine::Screen::ResetState();
     engine::Time::SetTimeScale(1.0f);
+    // The battle's class-wide state: the current mode and the shared aim state.
+    GameModeBase::inst = nullptr;
+    WeaponCameraControl::ResetStatics();
     // The server link and the bridge.
     HttpResultCantainer::ResetForTests();
     Tessel::GameTick::GlobalTicker::Instance().Clear();
