@@ -75,6 +75,9 @@ TEST_F(BattleFlowTest, ChallengePlaysTwoLevelsPerEightNodePathThenChangesStyle)
     StartBattle(GamePlayType::Challenge, GameModeType::Challenge);
     const int firstStyle = Director().CurrentStyle();
     const int firstPath = Director().CurrentPath();
+    auto* started = dynamic_cast<GameModeChallenge*>(GameModeBase::instance());
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->imp()->totalTime, 45.0f);
     std::vector<float> totals;
     EventManger::Instance().Register(GameEvent::LEVEL_FINISH, EventFunc::Keyed(this, 50, [&](const engine::Args&) {
         totals.push_back(mTimes.back().second);
