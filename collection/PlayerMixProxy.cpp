@@ -11,6 +11,7 @@
 #include "data/config/GameConfigManager.h"
 #include "data/net/ServerDB.h"
 #include "data/player/ClientDataManager.h"
+#include "battle/PlayerBattleProxy.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerSimpleData.h"

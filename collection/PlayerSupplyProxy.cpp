@@ -9,6 +9,7 @@
 #include "data/config/AppConst.h"
 #include "data/net/ServerDB.h"
 #include "data/player/ClientDataManager.h"
+#include "battle/PlayerBattleProxy.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerKVProxy.h"

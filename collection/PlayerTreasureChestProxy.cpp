@@ -7,6 +7,7 @@
 #include "data/config/AppConst.h"
 #include "data/config/GameConfigManager.h"
 #include "data/player/ClientDataManager.h"
+#include "battle/PlayerBattleProxy.h"
 #include "data/player/GameDB.h"
 #include "data/player/ItemType.h"
 #include "data/player/LogicUtil.h"

@@ -10,7 +10,6 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/player/LogicUtil.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/NullableString.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerBaseProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/player/PlayerBattleProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerBeginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerChallengeProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerFreeGoldProxy.cpp
@@ -24,5 +23,4 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/player/SpeedUpSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/SupplySource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerTaskProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/player/StageElementProxy.cpp
 )

@@ -12,6 +12,7 @@ const std::vector<WaitingSeamEntry> kWaiting = {
     {"HallHooks.battleWin", "the stage battle (until then the battle button hides the hall and shows it again)"},
     {"HallHooks.challengeWin", "the challenge offer and battle of the hall's challenge button"},
     {"HallHooks.selectGunWin", "the gun viewer of the hall's gun button"},
+    {"WeaponBase.ViewerCamera", "the gun viewer's preview camera (until then a viewer copy turns where it stands)"},
 };
 
 struct CalledState {

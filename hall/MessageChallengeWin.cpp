@@ -1,7 +1,7 @@
 #include "hall/MessageChallengeWin.h"
 
 #include "data/player/GameDB.h"
-#include "data/player/PlayerBattleProxy.h"
+#include "battle/PlayerBattleProxy.h"
 #include "sdk/video/PlayerVideoProxy.h"
 
 namespace {

@@ -70,11 +70,9 @@ void RegisterPlayerDataProxies()
     GameDB::RegisterProxy(&GameDB::PlayerTaskProxy);
     GameDB::RegisterProxy(&GameDB::PlayerSignProxy);
     GameDB::RegisterProxy(&GameDB::PlayerLuckDrawProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerBattleProxy);
     GameDB::RegisterProxy(&GameDB::PlayerChallengeProxy);
     GameDB::RegisterProxy(&GameDB::PlayerFreeGoldProxy);
     GameDB::RegisterProxy(&GameDB::PlayerBeginProxy);
-    GameDB::RegisterProxy(&GameDB::StageElementProxy);
     GameDB::RegisterProxy(&GameDB::CfgMuzzleFXProxy);
     GameDB::RegisterProxy(&GameDB::PlayerPendantProxy);
 }

@@ -10,7 +10,6 @@
 // its users include its own header.
 #include "data/player/CfgMuzzleFXProxy.h"
 #include "data/player/PlayerBaseProxy.h"
-#include "data/player/PlayerBattleProxy.h"
 #include "data/player/PlayerBeginProxy.h"
 #include "data/player/PlayerChallengeProxy.h"
 #include "data/player/PlayerFreeGoldProxy.h"
@@ -19,7 +18,6 @@
 #include "data/player/PlayerPendantProxy.h"
 #include "data/player/PlayerSignProxy.h"
 #include "data/player/PlayerTaskProxy.h"
-#include "data/player/StageElementProxy.h"
 #include "framework/SingleManger.h"
 
 class PlayerMixProxy;
@@ -32,6 +30,8 @@ class PlayerTreasureChestProxy;
 class PlayerVideoProxy;
 class PlayerAnalysisProxy;
 class PlayerPopAdsProxy;
+class PlayerBattleProxy;
+class StageElementProxy;
 
 /// The container of the player-data proxies. Declaration order of the fields is the creation, Init
 /// and Uninit order: a proxy may rely on the ones before it being initialised.

@@ -17,6 +17,7 @@
 #include "framework/ui/UITools.h"
 #include "framework/ui/UIWindow.h"
 #include "sdk/SdkWiring.h"
+#include "battle/BattleModule.h"
 #include "collection/CollectionModule.h"
 #include "hall/HallModule.h"
 
@@ -27,6 +28,7 @@ namespace {
 void FillWaitingDataHooks()
 {
     InstallCollectionHooks();
+    InstallBattleHooks();
     InstallHallHooks();
     if (!UITools::HasCommonRewardHandler()) {
         // Until the pop-up exists its get button is pressed for the player, so nothing is lost.

@@ -1,5 +1,6 @@
 #include "framework/startup/StartupTypes.h"
 
+#include "battle/BattleModule.h"
 #include "collection/CollectionModule.h"
 
 #include "data/config/ConfigTypes.h"
@@ -48,10 +49,12 @@ void RegisterStartupTypes()
     RegisterWindowViewTypes();
     RegisterSdkTypes();
     RegisterCollectionTypes();
+    RegisterBattleTypes();
     RegisterHallTypes();
     // The player-data proxies, module by module (each subsystem adds its own line here).
     RegisterPlayerDataProxies();
     RegisterCollectionProxies();
+    RegisterBattleProxies();
     using engine::Reflect;
     Reflect<Main>("Main")
         .Base<engine::Behaviour>()

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "battle/PlayerBattleProxy.h"
 #include "data/config/AppConst.h"
 
 namespace {

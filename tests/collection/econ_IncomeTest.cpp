@@ -3,7 +3,7 @@
 
 #include "econ_BagFixture.h"
 
-#include "data/player/PlayerBattleProxy.h"
+#include "battle/PlayerBattleProxy.h"
 #include "data/player/PlayerPendantProxy.h"
 #include "data/player/SupplySource.h"
 

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "data/player/PlayerBattleProxy.h"
+#include "battle/PlayerBattleProxy.h"
 #include "engine/core/RandomSource.h"
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "battle/BattleModule.h"
 #include "collection/CollectionModule.h"
 #include "collection/HallAdditionView.h"
 #include "collection/PlayerMixProxy.h"
@@ -68,6 +69,7 @@ public:
 
         RegisterPlayerDataProxies();
         RegisterCollectionProxies();
+        RegisterBattleProxies();
         ClientDataManager::Instance().InitNewPlayer();
         PlayerSimpleData& rec = *ClientDataManager::Instance().SimpleData;
         rec.GuideStep = 4;

@@ -217,7 +217,7 @@ std::vector<NamedKey> CodeKeys()
         for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
             const std::smatch& m = *it;
             if (m[2].matched) {
-                keys.push_back({m[2], where});
+                keys.push_back({m[2], where, m[2].str().ends_with("_")});
             } else if (auto c = constants.find(m[3]); c != constants.end()) {
                 keys.push_back({c->second, where + " (" + m[3].str() + ")"});
             }

@@ -19,6 +19,7 @@
 #include "data/config/GameConfigManager.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/ClientLocalDataManager.h"
+#include "battle/BattleModule.h"
 #include "collection/CollectionModule.h"
 #include "collection/PlayerMixProxy.h"
 #include "data/player/GameDB.h"
@@ -72,6 +73,7 @@ protected:
         InstallTables();
         // The bag and the other idle-economy proxies live with the gun collection.
         RegisterCollectionProxies();
+        RegisterBattleProxies();
         ClientDataManager::Instance().Reset();
         ClientLocalDataManager::Instance().LocalData.reset();
     }

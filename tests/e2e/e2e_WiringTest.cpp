@@ -30,6 +30,8 @@
 #include "framework/LanguageUtil.h"
 #include "framework/Log.h"
 #include "framework/WaitingSeams.h"
+#include "battle/SceneControl.h"
+#include "battle/WeaponBase.h"
 #include "framework/sound/SoundHooks.h"
 #include "framework/startup/Main.h"
 #include "framework/startup/StartupTypes.h"
@@ -129,6 +131,11 @@ std::map<std::string, Slot> GameSlots()
     s["HallHooks.battleWin"] = SlotOf(hall.battleWin, [] { HallHooks::Table().battleWin(); });
     s["HallHooks.challengeWin"] = SlotOf(hall.challengeWin, [] { HallHooks::Table().challengeWin(); });
     s["HallHooks.selectGunWin"] = SlotOf(hall.selectGunWin, [] { HallHooks::Table().selectGunWin(); });
+    s["SceneControl.PreviewWeaponHook"] = SlotOf(SceneControl::PreviewWeaponHook, [] {
+        // The hook is handed the director; the game scene's one, or a bare one when none woke.
+        if (SceneControl* director = SceneControl::instance()) SceneControl::PreviewWeaponHook(*director, {1u});
+    });
+    s["WeaponBase.ViewerCamera"] = SlotOf(WeaponBase::ViewerCamera, [] { WeaponBase::ViewerCamera(); });
     s["LogicUtil.GetAniHandler"] = SlotOf(LogicUtil::GetAniHandler, [] { LogicUtil::GetAniHandler(1, [] {}); });
 
     const SoundHooks& sh = SoundHooks::Current();

@@ -21,7 +21,7 @@
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
-#include "data/player/PlayerBattleProxy.h"
+#include "battle/PlayerBattleProxy.h"
 #include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/Debug.h"

@@ -9,6 +9,7 @@
 #include "data/net/NetSender.h"
 #include "data/net/ServerDB.h"
 #include "data/player/ClientDataManager.h"
+#include "battle/PlayerBattleProxy.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
@@ -366,10 +367,11 @@ TEST_F(ServerLogsTest, OfferViewsReportTheirExposureUnlessTheirWindowDoes)
         go->SetActive(true);
         return exposure;
     };
-    GameDB::Instance().PlayerBattleProxy->CurrentGamePlayType = 2;  // a challenge
+    GameDB::Instance().PlayerBattleProxy->InitBattleData(
+        std::make_shared<BattleConfig>(GamePlayType::Challenge, GameModeType::Challenge));
     ExposureStatistics* revive = offer(EVideoType::ReviveVideo);
     revive->gameObject()->SetActive(false);
-    GameDB::Instance().PlayerBattleProxy->CurrentGamePlayType = 1;
+    GameDB::Instance().PlayerBattleProxy->InitBattleData(std::make_shared<BattleConfig>(GamePlayType::Stage, GameModeType::Level));
     nettest::WaitForNextWallSecond();  // the same report in the same second would be one request
     revive->gameObject()->SetActive(true);  // keeps the changed kind
     record->LuckDraw = 0;

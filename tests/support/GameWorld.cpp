@@ -17,6 +17,9 @@
 #include "data/net/ServerDef.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/ClientLocalDataManager.h"
+#include "battle/BattleModule.h"
+#include "battle/GameModeBase.h"
+#include "battle/WeaponCameraControl.h"
 #include "collection/CollectionModule.h"
 #include "collection/FlyEffect.h"
 #include "collection/HallHooks.h"
@@ -151,6 +154,9 @@ void ResetGameStatics()
     engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
     engine::Screen::ResetState();
     engine::Time::SetTimeScale(1.0f);
+    // The battle's class-wide state: the current mode and the shared aim state.
+    GameModeBase::inst = nullptr;
+    WeaponCameraControl::ResetStatics();
     // The server link and the bridge.
     HttpResultCantainer::ResetForTests();
     Tessel::GameTick::GlobalTicker::Instance().Clear();
@@ -184,6 +190,7 @@ GameWorld::GameWorld(WorldOptions options) : mOptions(std::move(options))
     RegisterCollectionTypes();
     RegisterPlayerDataProxies();
     RegisterCollectionProxies();
+    RegisterBattleProxies();
     FlyEffect::Install();
 
     const std::string name = mOptions.dataName.empty()

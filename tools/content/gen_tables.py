@@ -163,8 +163,9 @@ def weapons():
             "firingRate": float(round(lerp(*s["rate"], f))),
             "capacity": float(round(lerp(*s["cap"], f))),
             "replacementTime": round(lerp(*s["reload"], f), 2),
-            "maxAccuracy": round(s["acc"][0] * (1 - 0.25 * f), 2),
-            "minAccuracy": round(s["acc"][1] * (1 - 0.25 * f), 3),
+            # maxAccuracy is the best (smallest) spread, minAccuracy the resting (largest) one.
+            "maxAccuracy": round(s["acc"][1] * (1 - 0.25 * f), 3),
+            "minAccuracy": round(s["acc"][0] * (1 - 0.25 * f), 2),
             "diffusion": s["acc"][2],
             "recovery": round(s["acc"][3] * (1 + 0.2 * f), 2),
             "B_UpBase": s["kick"][0],
@@ -512,7 +513,8 @@ def ui_texts():
     t("KEY_Button_OK", "确定", "OK")
     t("KEY_Button_Cancel", "取消", "Cancel")
     t("KEY_Loading", "加载中…", "Loading…")
-    t("KEY_AimTip", "按住屏幕瞄准，松开射击", "Hold to aim, release to fire")
+    # The gun fires by itself while the finger is down and the sight rests on a target.
+    t("KEY_AimTip", "按住屏幕拖动瞄准，准星停在目标上即自动开火", "Hold and drag to aim: the gun fires while the sight is on a target")
     t("KEY_STAGE", "第{0}关", "Stage {0}")
     t("KEY_BOSSNode", "强敌来袭！", "The boss is coming!")
     t("KEY_GoldNode", "金币目标出现！", "Gold targets ahead!")
@@ -527,20 +529,24 @@ def ui_texts():
     t("KEY_ChallengeLocked", "通关第10关后解锁挑战模式", "Challenges unlock after stage 10")
     t("KEY_TASKTIPS_1", "前往关卡完成任务吗？", "Go to a stage to finish the task?")
     t("KEY_TASKTIPS_2", "前往挑战模式完成任务吗？", "Go to a challenge to finish the task?")
-    t("KEY_TEACH_TIP_1", "按住屏幕，移动准星对准目标", "Hold the screen and move the sight onto a target")
-    t("KEY_TEACH_TIP_2", "松开手指即可开火", "Lift your finger to fire")
+    t("KEY_TEACH_TIP_1", "按住屏幕并拖动，把准星移到目标上", "Hold the screen and drag the sight onto a target")
+    t("KEY_TEACH_TIP_2", "手指按住不放，准星对准目标就会开火", "Keep your finger down with the sight on a target to fire")
     t("KEY_TEACH_TIP_3", "小心！不要击中带叉的目标", "Careful! Never hit targets with a cross")
     t("KEY_TEACH_TIP_4", "在时间结束前击毁所有目标", "Destroy every target before the time runs out")
     t("KEY_Points", "分", "pts")
     t("KEY_Pass", "关", "stages")
+    # Hit words by number: 1-8 praise, 9-15 strong praise (also the boss words), 16-17 spare praise,
+    # 18-22 two to six kills at once, 23-26 a warning for each kind of target that must not be shot.
     hit_words = [
-        ("好枪法", "Nice shot"), ("漂亮", "Sweet"), ("干脆利落", "Clean"), ("双杀", "Double kill"),
-        ("三杀", "Triple kill"), ("势不可挡", "Unstoppable"), ("神枪手", "Sharpshooter"), ("爆头", "Headshot"),
-        ("完美", "Perfect"), ("精准", "Precise"), ("火力全开", "Full fire"), ("连击", "Combo"),
-        ("超神", "Godlike"), ("狂暴", "Rampage"), ("无人能挡", "No one can stop you"), ("百发百中", "Never miss"),
-        ("闪电手", "Lightning hands"), ("冷静", "Cool head"), ("稳准狠", "Steady and deadly"), ("秒杀", "One-hit"),
-        ("一击必杀", "One shot, one kill"), ("弹无虚发", "Every bullet counts"), ("惊人", "Amazing"),
-        ("传奇", "Legendary"), ("王者", "Champion"), ("全场最佳", "Player of the match"),
+        ("好枪法", "Nice shot"), ("漂亮", "Sweet"), ("干脆利落", "Clean"), ("打得好", "Good hit"),
+        ("命中", "Hit"), ("不错", "Not bad"), ("准", "On target"), ("继续", "Keep going"),
+        ("完美", "Perfect"), ("神枪手", "Sharpshooter"), ("火力全开", "Full fire"), ("超神", "Godlike"),
+        ("狂暴", "Rampage"), ("无人能挡", "No one can stop you"), ("全场最佳", "Player of the match"),
+        ("百发百中", "Never miss"), ("弹无虚发", "Every bullet counts"),
+        ("双杀", "Double kill"), ("三杀", "Triple kill"), ("四杀", "Quadruple kill"), ("五杀", "Quintuple kill"),
+        ("六杀", "Sextuple kill"),
+        ("别打平民！", "Don't shoot civilians!"), ("那是炸药桶！", "That's an explosive barrel!"),
+        ("小心闪光弹！", "Watch out, flashbang!"), ("墨汁炸弹！", "Ink bomb!"),
     ]
     for i, (zh, en) in enumerate(hit_words):
         t("KEY_HitText_%d" % (i + 1), zh, en)

@@ -160,4 +160,25 @@ gun sniper   0.6    3000    70    1
 gun mg       0.2    3800    100   0
 handling pistol 1600; handling revolver 1300; handling smg 1800; handling shotgun 900
 handling rifle 1400; handling sniper 1100; handling mg 1000
+# Battle world: target, obstacle, chest and fail-target sounds (sounds/battle/...).
+bt() { echo "  sounds/battle/$1"; mkdir -p "$out/battle"; finish "$2" "$out/battle/$1.ogg"; }
+# crunch FILE SECONDS LOWPASS: a burst of noise that dies away, the body of every break
+crunch() { "${SOX[@]}" -n -r $RATE -c 1 "$1" synth "$2" pinknoise fade q 0.002 "$2" "$(awk "BEGIN{print $2*0.9}")" lowpass "$3"; }
+echo "Battle world"
+for k in 1 2 3; do
+    pitch=$((500 + k * 160)); tmpfile a; tmpfile b; tmpfile t
+    crunch "$a" 0.22 $((2600 + k * 600)); tone "$b" 0.2 sine "$pitch-$((pitch / 3))" gain -4
+    mix_to "$t" "$a" "$b"; bt "target_break_$k" "$t"
+done
+tmpfile a; tmpfile b; tmpfile c; tmpfile t
+crunch "$a" 0.7 1500; tone "$b" 0.7 sine 110-40; notes "$c" 0.08 0.25 triangle 523 659 784 1047
+mix_to "$t" "$a" "$b" "$c"; bt boss_break "$t"
+tmpfile a; tmpfile b; tmpfile t
+crunch "$a" 0.15 5000; notes "$b" 0.06 0.2 sine 1568 2093 2637; mix_to "$t" "$a" "$b"; bt coin_break "$t"
+tmpfile a; tmpfile b; tmpfile t
+crunch "$a" 0.35 900; tone "$b" 0.25 square 90-50 gain -14; mix_to "$t" "$a" "$b"; bt obstacle_break "$t"
+tmpfile a; tmpfile b; tmpfile t
+tone "$a" 0.12 square 740 gain -8; tone "$b" 0.18 square 520 gain -8; cat_to "$t" "$a" "$b"; bt fail_hit "$t"
+tmpfile a; tmpfile b; tmpfile t
+crunch "$a" 0.3 1800; notes "$b" 0.07 0.3 triangle 784 988 1175 1568; mix_to "$t" "$a" "$b"; bt chest_break "$t"
 echo "done: $out"

@@ -1,0 +1,97 @@
+#include "battle/BattleModule.h"
+
+#include "battle/BoxTarget.h"
+#include "battle/CameraPathPoint.h"
+#include "battle/FailGameTarget.h"
+#include "battle/FailGameTargetInterface.h"
+#include "battle/HitTarget.h"
+#include "battle/HitTargetGroup.h"
+#include "battle/ObstacleTarget.h"
+#include "battle/PlayerBattleProxy.h"
+#include "battle/SceneControl.h"
+#include "battle/SceneStyle.h"
+#include "battle/StageElementProxy.h"
+#include "battle/WeaponCameraControl.h"
+#include "battle/WeaponPreview.h"
+#include "battle/WeaponTypes.h"
+#include "data/player/GameDB.h"
+#include "engine/anim/Animator.h"
+#include "engine/ui/Image.h"
+#include "engine/reflect/Reflect.h"
+#include "framework/WaitingSeams.h"
+
+void RegisterBattleProxies()
+{
+    GameDB::RegisterProxy(&GameDB::PlayerBattleProxy);
+    GameDB::RegisterProxy(&GameDB::StageElementProxy);
+}
+
+void RegisterBattleTypes()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterWeaponTypes();
+    using engine::Reflect;
+    Reflect<SceneControl>("SceneControl")
+        .Base<engine::Behaviour>()
+        .Field("bossTargetDelay", &SceneControl::bossTargetDelay)
+        .Field("beginCameraDelay", &SceneControl::beginCameraDelay)
+        .Field("switchSceneDelay", &SceneControl::switchSceneDelay)
+        .Field("weaponTemplate", &SceneControl::weaponTemplate)
+        .Field("testWeapon", &SceneControl::testWeapon);
+    Reflect<SceneStyle>("SceneStyle")
+        .Base<engine::Behaviour>()
+        .Field("fogEnable", &SceneStyle::fogEnable)
+        .Property<glm::vec4>(
+            "fogColor", [](const SceneStyle& s) { return glm::vec4(s.fogColor.r, s.fogColor.g, s.fogColor.b, s.fogColor.a); },
+            [](SceneStyle& s, glm::vec4 v) { s.fogColor = engine::Color(v.x, v.y, v.z, v.w); })
+        .Field("fogStart", &SceneStyle::fogStart)
+        .Field("fogEnd", &SceneStyle::fogEnd);
+    Reflect<CameraPathPoint>("CameraPathPoint").Base<engine::Behaviour>();
+    Reflect<TargetBody>("TargetBody")
+        .Base<engine::Behaviour>()
+        .NoFactory()
+        .Field("hitTarget", &TargetBody::hitTarget)
+        .Field("brokenTarget", &TargetBody::brokenTarget)
+        .Field("smashTarget", &TargetBody::smashTarget)
+        .Field("explodeForce", &TargetBody::explodeForce)
+        .Field("explodeForceRadius", &TargetBody::explodeForceRadius)
+        .Field("HP", &TargetBody::HP)
+        .Field("_maxHP", &TargetBody::_maxHP)
+        .Method("OnHit", &TargetBody::OnHit);
+    Reflect<HitTarget>("HitTarget").Base<TargetBody>();
+    Reflect<BoxTarget>("BoxTarget").Base<TargetBody>().Field("ParticleSystemObj", &BoxTarget::ParticleSystemObj);
+    Reflect<HitTargetGroup>("HitTargetGroup")
+        .Base<engine::Behaviour>()
+        .Field("endAnimationName", &HitTargetGroup::endAnimationName);
+    Reflect<ObstacleTarget>("ObstacleTarget")
+        .Base<engine::Behaviour>()
+        .Field("HP", &ObstacleTarget::HP)
+        .Field("damagedHP", &ObstacleTarget::damagedHP)
+        .Field("explodeForce", &ObstacleTarget::explodeForce)
+        .Field("normalObject", &ObstacleTarget::normalObject)
+        .Field("damagedObject", &ObstacleTarget::damagedObject)
+        .Field("smashedObject", &ObstacleTarget::smashedObject)
+        .Method("OnHit", &ObstacleTarget::OnHit);
+    Reflect<FailGameTarget>("FailGameTarget")
+        .Base<engine::Behaviour>()
+        .Field("explodeForce", &FailGameTarget::explodeForce)
+        .Field("normalObject", &FailGameTarget::normalObject)
+        .Field("damagedObject", &FailGameTarget::damagedObject)
+        .Field("smashedObject", &FailGameTarget::smashedObject)
+        .Field("_targetType", &FailGameTarget::_targetType)
+        .Method("OnHit", &FailGameTarget::OnHit);
+    Reflect<FailGameTargetInterface>("FailGameTargetInterface")
+        .Base<engine::Behaviour>()
+        .Field("inkImageList", &FailGameTargetInterface::inkImageList)
+        .Field("inkObjectList", &FailGameTargetInterface::inkObjectList)
+        .Field("blastAni", &FailGameTargetInterface::blastAni)
+        .Field("flashAni", &FailGameTargetInterface::flashAni);
+}
+
+void InstallBattleHooks()
+{
+    WeaponPreview::Install();
+    FillWaitingHook(SceneControl::PreviewWeaponHook, "SceneControl.PreviewWeaponHook");
+}

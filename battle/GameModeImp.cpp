@@ -1,0 +1,66 @@
+#include "battle/GameModeImp.h"
+
+#include <cmath>
+
+#include "battle/HitTarget.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "framework/EventManger.h"
+#include "framework/GameEvent.h"
+
+void GameModeImp::Update()
+{
+    if (!isGameTiming) return;
+    gameTime += engine::Time::deltaTime();
+    NotifyGameTime();
+    if (gameTime >= totalTime) {
+        isGameTiming = false;
+        Failed();
+    }
+}
+
+void GameModeImp::NotifyGameTime()
+{
+    if (std::floor(gameTime) == notifyTime) return;
+    notifyTime = std::floor(std::min(gameTime, totalTime));
+    EventManger::Instance().Trigger(GameEvent::GAME_TIME, {notifyTime, totalTime});
+}
+
+void GameModeImp::GamePause(const engine::Args&)
+{
+    isGameTiming = false;
+}
+
+int GameModeImp::CountLiveTargets()
+{
+    int live = 0;
+    for (HitTarget* target : engine::GameObject::FindObjectsOfType<HitTarget>()) {
+        if (!target->dead()) ++live;
+    }
+    return live;
+}
+
+void GameModeImp::Failed()
+{
+    EventManger::Instance().Trigger(GameEvent::GAME_FAILED);
+}
+
+void GameModeImp::ContinueClock(float reviveTime)
+{
+    totalTime += reviveTime;
+    isGameTiming = true;
+    gameTime = std::floor(gameTime);
+    EventManger::Instance().Trigger(GameEvent::GAME_TIME, {notifyTime, totalTime});
+}
+
+void GameModeImp::EndSubLevel(HitTarget* last, bool keepFraction)
+{
+    if (last) last->EnableSlowMotion();
+    isGameTiming = false;
+    if (!keepFraction) gameTime = std::floor(gameTime);
+}
+
+void GameModeImp::Success()
+{
+    EventManger::Instance().Trigger(GameEvent::SUB_LEVEL_FINISH, {true});
+}

@@ -1,0 +1,11 @@
+#include "battle/SceneStyle.h"
+
+#include "engine/render/RenderSettings.h"
+
+void SceneStyle::OnEnable()
+{
+    engine::RenderSettings::SetFogColor(fogColor);
+    engine::RenderSettings::SetFog(fogEnable);
+    engine::RenderSettings::SetFogStartDistance(fogStart);
+    engine::RenderSettings::SetFogEndDistance(fogEnd);
+}
