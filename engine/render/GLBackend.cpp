@@ -138,6 +138,12 @@ void main() {
     fragColor = c;
 })";
 
+// A software driver bins every triangle it is given before its threads fill any tile, so the main
+// thread and the fill threads take turns; handing sprites over every few thousand indices lets
+// them overlap (hall-like frame 10-30% shorter; more often costs more than it saves, and the
+// battle-like frame's meshes showed no gain from it).
+constexpr uint32_t kFlushIndices = 4000;
+
 // Variant bits: mode in the low two bits, then the features.
 constexpr unsigned kTextured = 4, kFog = 8, kLight = 16, kClip = 32, kDot = 64;
 
@@ -337,7 +343,8 @@ GLBackend::~GLBackend() {
             if (mSpriteEbo) gl.DeleteBuffers(1, &mSpriteEbo);
             if (mInstanceVbo) gl.DeleteBuffers(1, &mInstanceVbo);
             if (mFbo) gl.DeleteFramebuffers(1, &mFbo);
-            if (mColorRb) gl.DeleteRenderbuffers(1, &mColorRb);
+            if (mFboColor) gl.DeleteFramebuffers(1, &mFboColor);
+            if (mColorTex) gl.DeleteTextures(1, &mColorTex);
             if (mDepthRb) gl.DeleteRenderbuffers(1, &mDepthRb);
         }
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
@@ -359,19 +366,31 @@ bool GLBackend::EnsureTarget(int w, int h) {
     if (mFbo && w == mTargetW && h == mTargetH) return true;
     if (!mFbo) {
         gl.GenFramebuffers(1, &mFbo);
-        gl.GenRenderbuffers(1, &mColorRb);
+        gl.GenFramebuffers(1, &mFboColor);
+        gl.GenTextures(1, &mColorTex);
         gl.GenRenderbuffers(1, &mDepthRb);
     }
-    gl.BindRenderbuffer(GL_RENDERBUFFER, mColorRb);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    // Colour is kept in blue-green-red-alpha order (the format of the data handed over picks it):
+    // a software rasteriser's fast path for flat drawing without depth takes no other order.
+    gl.BindTexture(GL_TEXTURE_2D, mColorTex);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl.BindRenderbuffer(GL_RENDERBUFFER, mDepthRb);
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mColorRb);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mColorTex, 0);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mDepthRb);
+    const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // The same colour without depth, for the screen's flat canvases: that fast path is taken only
+    // while no depth buffer is bound (opaque and plain sprites then fill in about 60% of the time).
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mFboColor);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mColorTex, 0);
+    const bool colorComplete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
     mTargetW = w;
     mTargetH = h;
-    return gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return complete && colorComplete;
 }
 
 GLBackend::GpuTarget* GLBackend::TargetFor(const std::shared_ptr<RenderTexture>& tex) {
@@ -421,8 +440,15 @@ unsigned GLBackend::TextureFor(const std::shared_ptr<Texture2D>& tex) {
     gl.BindTexture(GL_TEXTURE_2D, slot.id);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Texture rows are stored from the bottom up, which is GL's order too.
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                  tex->pixels().data());
+    // Handed over in blue-green-red-alpha order like the frame's colour, the one order the fast
+    // path samples.
+    mUpload.resize(tex->pixels().size());
+    for (size_t i = 0; i < mUpload.size(); ++i) {
+        const Color32& c = tex->pixels()[i];
+        mUpload[i] = Color32{c.b, c.g, c.r, c.a};
+    }
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                  mUpload.data());
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -714,11 +740,19 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
         gl.BindTexture(GL_TEXTURE_2D, tex);
         gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
                         reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
+        FlushEvery(run.indexCount);
     }
     gl.BindVertexArray(0);
     if (pass && list.screenSpace)
         gl.Viewport(static_cast<int>(pass->viewport.x), static_cast<int>(pass->viewport.y), static_cast<int>(pass->viewport.width),
                     static_cast<int>(pass->viewport.height));
+}
+
+void GLBackend::FlushEvery(uint32_t indices) {
+    mSinceFlush += indices;
+    if (mSinceFlush < kFlushIndices) return;
+    gl.Flush();
+    mSinceFlush = 0;
 }
 
 void GLBackend::FogUniform(int location, const FogState& fog) {
@@ -828,10 +862,19 @@ void GLBackend::Execute(const RenderFrame& frame) {
         DrawMeshes(pass, pass.opaque, false);
         DrawMeshes(pass, pass.blended, true);
         DrawSprites(pass.particles, &pass, fullW, fullH);
-        for (const SpriteList& c : pass.canvases) DrawSprites(c, &pass, fullW, fullH);
+        for (const SpriteList& c : pass.canvases) {
+            // Flat canvases on the frame never test depth: draw them where there is none.
+            const unsigned want = (fbo == mFbo && !c.depthTest) ? mFboColor : fbo;
+            if (want != bound) {
+                gl.BindFramebuffer(GL_FRAMEBUFFER, want);
+                bound = want;
+            }
+            DrawSprites(c, &pass, fullW, fullH);
+        }
     }
-    if (bound != mFbo) gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
+    if (bound != mFboColor) gl.BindFramebuffer(GL_FRAMEBUFFER, mFboColor);
     for (const SpriteList& c : frame.overlays) DrawSprites(c, nullptr, frame.width, frame.height);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
     if (++mFrames % 120 == 0) Collect();
 }
 

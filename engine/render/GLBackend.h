@@ -9,6 +9,7 @@
 #include "engine/render/GLFunctions.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/ui/Color32.h"
 
 struct SDL_Window;
 
@@ -67,6 +68,8 @@ private:
     void DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& draws, bool blended);
     void DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH);
     void Collect();
+    /// Hands what is queued to the driver after every few thousand indices drawn.
+    void FlushEvery(uint32_t indices);
     /// Sets a program's fog ramp (start, slope, bias) for the pass's fog.
     void FogUniform(int location, const FogState& fog);
     /// Enables one vertex attribute of the bound vertex array at a byte offset into its vertex.
@@ -76,7 +79,8 @@ private:
     SDL_Window* mWindow = nullptr;
     bool mOwnsWindow = false;
     void* mContext = nullptr;
-    unsigned mFbo = 0, mColorRb = 0, mDepthRb = 0;
+    unsigned mFbo = 0, mFboColor = 0, mColorTex = 0, mDepthRb = 0;
+    std::vector<Color32> mUpload;
     int mTargetW = 0, mTargetH = 0;
     struct Program {
         unsigned id = 0;
@@ -122,6 +126,7 @@ private:
     };
     std::unordered_map<const Texture2D*, GpuTarget> mTargets;
     uint64_t mFrames = 0;
+    uint32_t mSinceFlush = 0;
 };
 
 }  // namespace engine

@@ -20,6 +20,7 @@ namespace engine {
     X(PFNGLREADPIXELSPROC, ReadPixels)                                  \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                \
     X(PFNGLFINISHPROC, Finish)                                          \
+    X(PFNGLFLUSHPROC, Flush)                                            \
     X(PFNGLGETINTEGERVPROC, GetIntegerv)                                \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                  \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                  \
