@@ -4,7 +4,6 @@
 #include "data/config/WeaponData.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/render/MeshFilter.h"
 #include "engine/resources/Instantiate.h"
 
 void MagazineBullet::SetConfig(const Configs::WeaponData& cfg)
@@ -45,16 +44,6 @@ void MagazineBullet::SetCapacity(int capacity)
             engine::GameObject* copy = engine::Instantiate(*left, transform(), false);
             if (!copy) continue;
             copy->transform()->SetLocalEulerAngles(left->transform()->localEulerAngles());
-            // A clone may come back without the primitive shape of its original: take it over.
-            const auto from = left->GetComponentsInChildren<engine::MeshFilter>(true);
-            const auto to = copy->GetComponentsInChildren<engine::MeshFilter>(true);
-            for (size_t k = 0; k < from.size() && k < to.size(); ++k) {
-                if (from[k]->primitive() != engine::PrimitiveType::None) {
-                    to[k]->SetPrimitive(from[k]->primitive());
-                } else {
-                    to[k]->SetSharedMesh(from[k]->sharedMesh());
-                }
-            }
             mBulletsPool.emplace_back(copy->transform());
         }
         for (auto& m : mBulletsPool) {

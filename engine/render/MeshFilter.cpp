@@ -23,6 +23,9 @@ void MeshFilter::SetInlineVertices(std::vector<glm::vec3> v) { mPendingVertices 
 void MeshFilter::SetInlineUv(std::vector<glm::vec2> uv) { mPendingUv = std::move(uv); }
 
 void MeshFilter::SetInlineTriangles(std::vector<int> triangles) {
+    // No inline data (a copy of a filter showing a shape or a shared mesh writes these empty):
+    // keep what is shown.
+    if (triangles.empty() && mPendingVertices.empty()) return;
     auto m = std::make_shared<Mesh>();
     m->SetVertices(mPendingVertices);
     if (mPendingUv.size() == mPendingVertices.size()) m->SetUv(mPendingUv);

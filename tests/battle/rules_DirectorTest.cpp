@@ -267,7 +267,7 @@ TEST_F(DirectorTest, CameraMovesWaitTheirDelayAndFinishOnTheirFrame)
         EXPECT_NEAR(arrived - called, c.arrives, 1.5 / 60.0);
         EXPECT_LT(glm::length(camera->transform()->position() - goal), 1e-4f);
         EXPECT_FALSE(WeaponCameraControl::IsMoving());
-        if (c.totalTime < 0.0f) EXPECT_TRUE(movingSeen);
+        if (c.totalTime < 0.0f) { EXPECT_TRUE(movingSeen); }
     }
 }
 

@@ -79,7 +79,7 @@ TEST_F(TargetTest, HalfHealthShowsTheBrokenModelAndDeathTheDebris)
         EXPECT_EQ(target->smashTarget->activeSelf(), c.debris);
         EXPECT_EQ(target->dead(), c.dead);
         EXPECT_EQ(destroyed.Count() - before, c.dead ? 1u : 0u) << "once per target";
-        if (c.dead) EXPECT_EQ(target->smashTarget->transform()->parent(), nullptr) << "debris stays where it fell";
+        if (c.dead) { EXPECT_EQ(target->smashTarget->transform()->parent(), nullptr) << "debris stays where it fell"; }
         engine::Object::Destroy(go);
         mHost->Step();
     }

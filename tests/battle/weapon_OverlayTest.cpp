@@ -177,8 +177,8 @@ TEST_F(OverlayTest, WordNumbersByState)
         for (uint32_t seed = 0; seed < 400; ++seed) seen.insert(BattleWordFly::WordNumberOf(c.state, seed));
         EXPECT_EQ(*seen.begin(), c.lo) << c.state;
         EXPECT_EQ(*seen.rbegin(), c.hi) << c.state;
-        if (c.state == 0) EXPECT_EQ(seen.size(), 15u);
-        if (c.state == 2) EXPECT_EQ(seen.size(), 7u);  // never words 1 to 8
+        if (c.state == 0) { EXPECT_EQ(seen.size(), 15u); }
+        if (c.state == 2) { EXPECT_EQ(seen.size(), 7u); }  // never words 1 to 8
     }
 }
 

@@ -229,7 +229,7 @@ TEST(BattleWorld, GroupsFaceMinusZAndStartMovingOnTheirParameterIntoTheEndClip) 
                 EXPECT_TRUE(known) << "slot " << s;
                 EXPECT_TRUE(IdentityRotation(slot)) << s;
                 targets += s.rfind("target_", 0) == 0;
-                if (std::string(folder) == "hit_group_chesttarget") EXPECT_EQ(s.rfind("target_", 0), 0u) << s;
+                if (std::string(folder) == "hit_group_chesttarget") { EXPECT_EQ(s.rfind("target_", 0), 0u) << s; }
             }
             EXPECT_GE(targets, 1) << "a sub-level with no target never clears";
 
@@ -372,13 +372,13 @@ TEST(BattleWorld, TargetsHaveTheirModelsLayersAppearanceAndSound) {
             }
             ExpectDebris(RefTarget(t, Field(t, type, "smashTarget")), name);
             EXPECT_GT(Field(t, type, "explodeForce").get<double>(), 0);
-            if (box) EXPECT_NE(RefTarget(t, Field(t, type, "ParticleSystemObj")), nullptr);
+            if (box) { EXPECT_NE(RefTarget(t, Field(t, type, "ParticleSystemObj")), nullptr); }
             // The appearance ends (layer 0 reaches normalised time 1), which starts the group moving.
             const Json ctrl = Controller(t);
             ASSERT_TRUE(ctrl.is_object());
             const Json& layer = ctrl["layers"][0];
             for (const Json& st : layer["states"])
-                if (st.value("name", "") == layer.value("defaultState", "")) EXPECT_FALSE(st.value("loop", true));
+                if (st.value("name", "") == layer.value("defaultState", "")) { EXPECT_FALSE(st.value("loop", true)); }
             const Json clip = Field(t, "AudioSource", "clip");
             ASSERT_TRUE(clip.is_object());
             EXPECT_TRUE(fs::exists(kRes / (clip["asset"].get<std::string>() + ".ogg"))) << clip;

@@ -8,6 +8,7 @@
 
 #include "RenderFixture.h"
 #include "engine/reflect/TypeInfo.h"
+#include "engine/resources/Instantiate.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
 
@@ -95,6 +96,23 @@ TEST(RenderMesh, TemplateFieldsBuildInlineMeshesAndPrimitives) {
     mf->mesh()->SetVertices({});
     EXPECT_FALSE(PrimitiveMesh::Get(PrimitiveType::Capsule)->vertices().empty());
     EXPECT_FALSE(field("primitive")->read(mf, Json("Teapot"), ctx));
+}
+
+TEST(RenderMesh, ACopyOfAnObjectShowsTheSameShapeOrMesh) {
+    RenderWorld w;
+    GameObject* shape = GameObject::Create("Shape");
+    shape->AddComponent<MeshFilter>()->SetPrimitive(PrimitiveType::Cylinder);
+    GameObject* copy = Instantiate(*shape);
+    ASSERT_NE(copy->GetComponent<MeshFilter>(), nullptr);
+    EXPECT_EQ(copy->GetComponent<MeshFilter>()->primitive(), PrimitiveType::Cylinder);
+    EXPECT_EQ(copy->GetComponent<MeshFilter>()->sharedMesh(), PrimitiveMesh::Get(PrimitiveType::Cylinder));
+
+    auto* inline_ = GameObject::Create("Inline")->AddComponent<MeshFilter>();
+    inline_->SetInlineVertices({{0, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+    inline_->SetInlineTriangles({0, 1, 2});
+    const MeshFilter* copied = Instantiate(*inline_->gameObject())->GetComponent<MeshFilter>();
+    ASSERT_TRUE(copied->sharedMesh());
+    EXPECT_EQ(copied->sharedMesh()->triangles().size(), 3u);
 }
 
 TEST(RenderMesh, MeshAndMaterialFilesLoadByPath) {
