@@ -6,7 +6,9 @@ powerful-bullet materials.
 
 Seven families share a few primitive parts; a gun's rank inside its family (its tier, 0..1) makes
 it bigger and richer: longer barrels, more rails and trim, scopes, richer metals. Seeded, so the
-output is the same on every run. Run from the repository root:  python3 tools/battle/guns.py
+output is the same on every run. Run from the repository root:  python3 tools/battle/guns.py [resources-root]
+The weapon table is always read from this repository; resources-root (default: <repo>/resources)
+is where the files go.
 """
 
 import json
@@ -14,9 +16,10 @@ import math
 import os
 import random
 import shutil
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-RES = os.path.join(ROOT, "resources")
+RES = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "resources")
 WEAPON_LAYER = "Weapon"
 
 # Family of each weapon type: class, animation prefix, magazine look, corner turns (degrees).
@@ -522,7 +525,7 @@ def fly_templates():
 
 
 def main():
-    with open(os.path.join(RES, "Config", "CfgWeapon.json"), encoding="utf-8") as f:
+    with open(os.path.join(ROOT, "resources", "Config", "CfgWeapon.json"), encoding="utf-8") as f:
         rows = list(json.load(f)["Dic"].values())
     out = os.path.join(RES, "weapons")
     if os.path.isdir(out):

@@ -2,17 +2,22 @@
 """Writes the 13 content tables under resources/Config/ and the weight lists of the first scene's
 AppConstConfig component (tools/content/AppConstConfig.fields.json).
 
-Standard library only. Run from anywhere: python3 tools/content/gen_tables.py
+Standard library only. Run from anywhere: python3 tools/content/gen_tables.py [out-root]
+out-root (default: the repository) stands for the repository root: the tables go to
+<out-root>/resources/Config/ and the weight lists to <out-root>/tools/content/; the language texts
+are always read from this repository.
 Rows are written in ascending id order, one row per line; decimal columns are JSON numbers with
 their exact digits.
 """
 
 import json
 import os
+import sys
 from decimal import Decimal, ROUND_HALF_UP
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-OUT = os.path.join(ROOT, "resources", "Config")
+OUT_ROOT = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ROOT
+OUT = os.path.join(OUT_ROOT, "resources", "Config")
 
 GOLD, DIAMOND, EXP, TIME_GOLD_S, TIME_GOLD_L, SPEED_UP = 100001, 100002, 100003, 100004, 100005, 100006
 GUN_POS, MULTI_OUTPUT, SUPPLY_GUN, AUTO_MIX, SUPPLY_SUPER_GUN = 100007, 100008, 100009, 100010, 100011
@@ -621,7 +626,8 @@ def app_const_config():
         ],
     }
     component = {"type": "AppConstConfig", "fields": fields}
-    path = os.path.join(ROOT, "tools", "content", "AppConstConfig.fields.json")
+    path = os.path.join(OUT_ROOT, "tools", "content", "AppConstConfig.fields.json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(json.dumps(component, ensure_ascii=False, indent=2) + "\n")
 

@@ -3,10 +3,12 @@
 box pictures (resources/image/chest1..3.svg). Every icon is built from a few shared parts per
 weapon type; the colour tier rises every few levels and higher levels grow, gain stripes, a glow
 and sparkles, so a better gun always looks richer. Run tools/sprites/make_sprites.sh afterwards.
+Usage: tools/sprites/gun_icons.py [resources-root]   (default: <repo>/resources)
 """
 import os
+import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
+ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
 OUT = "#0d1633"
 # (main, light, dark) per tier: steel, green, blue, purple, gold, crimson.
 TIERS = [("#9aa8c0", "#d6deeb", "#5d6a82"), ("#55c768", "#a6f0ae", "#2f8540"),
