@@ -6,7 +6,11 @@
 // every frame: on the null backend (target under 0.5 ms CPU a frame) and on offscreen GL at
 // 640 x 1200 (tracked target 6 ms wall, waiting for the GPU each frame). Time is wall time; the
 // "mainCpu_ms" counter is the main thread's CPU time per frame (the software GL driver fills
-// tiles on worker threads of its own).
+// tiles on worker threads of its own). The GL variant runs as many frames as the minimum time
+// allows, so that ctest's short run stays short: give it --benchmark_min_time=10 for a figure
+// that covers whole groups, kills and camera moves (about 600 frames). Both variants warm up for
+// 60 frames first. The counters after the run say what the frames held: the gun's shots, the
+// kills, the flies set off, rays per frame, frames with the aim on a target or the camera moving.
 
 #include <benchmark/benchmark.h>
 
@@ -201,18 +205,19 @@ public:
     }
     bool ready() const { return mReady; }
 
-    /// A praise word and a flying gold amount set off from the middle of the screen.
-    void Launch(int frame)
+    /// A praise word and a flying gold amount set off from the middle of the screen; every third
+    /// word is strong praise, every fifth amount diamonds.
+    void Launch(int n)
     {
         if (engine::GameObject* go = Get(BattleWordFly::PoolName)) {
             auto* w = go->GetComponent<BattleWordFly>();
-            w->SetData(frame % 3 == 0 ? 2 : 0);
+            w->SetData(n % 3 == 0 ? 2 : 0);
             w->PlayAni();
             ++launched;
         }
         if (engine::GameObject* go = Get(BattleGoldFly::PoolName)) {
             auto* g = go->GetComponent<BattleGoldFly>();
-            g->SetData(static_cast<int>(frame % 5 == 0 ? ItemType::Diamond : ItemType::Gold));
+            g->SetData(static_cast<int>(n % 5 == 0 ? ItemType::Diamond : ItemType::Gold));
             g->PlayAni();
             ++launched;
         }
@@ -293,7 +298,7 @@ void BattleFrameWithGun(benchmark::State& state, bool gl)
                 t->hitTarget->SendMessageUpwards("OnHit", {1.0e6f, t->transform()->position()});
                 ++kills;
             }
-            flies.Launch(frame);
+            flies.Launch(frame / 20);
         }
         glm::vec2 next = NextFinger(finger);
         if (next.x < 0 || next.y < 0 || next.x > kWidth || next.y > kHeight) {
@@ -330,7 +335,7 @@ void BattleFrameWithGun(benchmark::State& state, bool gl)
         if (gl) engine::Renderer::backend().Finish();
     };
     // Warm up first: the first frames upload textures and compile the GL programs.
-    for (int i = 0; i < 120; ++i) frameOnce();
+    for (int i = 0; i < 60; ++i) frameOnce();
     frame = 0;
     kills = gunRays = extraRays = struck = aimOn = moving = 0;
     flies.launched = 0;
@@ -349,6 +354,7 @@ void BattleFrameWithGun(benchmark::State& state, bool gl)
     state.counters["kills"] = static_cast<double>(kills);
     state.counters["hits"] = static_cast<double>(struck);
     state.counters["flies"] = flies.launched;
+    state.counters["fliesOnScreenAtEnd"] = flies.Flying();
     state.counters["aimOnTargetFrames"] = static_cast<double>(aimOn);
     state.counters["cameraMovingFrames"] = static_cast<double>(moving);
     state.counters["timeScale"] = engine::Time::timeScale();

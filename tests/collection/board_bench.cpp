@@ -3,7 +3,8 @@
 // all. On the null backend (no frame built; target under 0.25 ms of CPU per frame), and drawn
 // through offscreen GL at 640 x 1200 waiting for the GPU each frame (target under 4 ms wall; the
 // "mainCpu_ms" counter is the main thread's CPU time per frame, the software driver filling tiles
-// on worker threads of its own).
+// on worker threads of its own; 60 warm-up frames first upload the textures and compile the GL
+// programs).
 
 #include <benchmark/benchmark.h>
 
@@ -160,7 +161,7 @@ void BM_HallBoardFrame_GL(benchmark::State& state)
         return;
     }
     // Warm up first: the first frames upload textures and compile the GL programs.
-    for (int i = 0; i < 120; ++i) hall.Frame();
+    for (int i = 0; i < 60; ++i) hall.Frame();
     double cpu = 0.0;
     for (auto _ : state) {
         const double start = ThreadCpuSeconds();
