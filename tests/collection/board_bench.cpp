@@ -1,10 +1,16 @@
-// A hall frame on the null backend: the booted game on its hall with the top bar, twelve
-// producing slots on the merge board, three merge animations kept running, a 20-icon reward fly
-// and a message box open over it all. Target: under 0.25 ms of CPU per frame.
+// A hall frame: the booted game on its hall with the top bar, twelve producing slots on the merge
+// board, three merge animations kept running, a 20-icon reward fly and a message box open over it
+// all. On the null backend (no frame built; target under 0.25 ms of CPU per frame), and drawn
+// through offscreen GL at 640 x 1200 waiting for the GPU each frame (target under 4 ms wall; the
+// "mainCpu_ms" counter is the main thread's CPU time per frame, the software driver filling tiles
+// on worker threads of its own; 60 warm-up frames first upload the textures and compile the GL
+// programs).
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
+#include <string>
 
 #include "tests/support/GameWorld.h"
 
@@ -18,6 +24,10 @@
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerSimpleData.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/GLBackend.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Renderer.h"
 #include "framework/Log.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
@@ -25,13 +35,33 @@
 
 namespace {
 
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 class HallBoard {
 public:
-    HallBoard()
+    /// With gl, every frame is drawn through offscreen GL (glError says why when it cannot be).
+    explicit HallBoard(bool gl = false)
     {
         gametest::WorldOptions options;
         options.startPeer = false;
         mWorld = std::make_unique<gametest::GameWorld>(options);
+        if (gl) {
+            engine::Renderer::ResetState();
+            auto backend = engine::GLBackend::CreateOffscreen(kWidth, kHeight, glError);
+            if (!backend) {
+                if (glError.empty()) glError = "no GL context";
+                return;
+            }
+            engine::Renderer::SetBackend(std::move(backend));
+            engine::Screen::SetSize(kWidth, kHeight);
+            engine::Renderer::Install();
+            mGL = true;
+        }
         mBooted = mWorld->BootToHall();
         if (!mBooted) return;
         Log::SetSink([](LogType, const std::string&, const engine::Object*) {});
@@ -50,6 +80,14 @@ public:
         UITools::ShowMsgClose("MsgQuit", nullptr, nullptr);
         mWorld->RunFrames(30);
     }
+
+    ~HallBoard()
+    {
+        if (mGL) engine::Renderer::ResetState();
+    }
+
+    static constexpr int kWidth = 640, kHeight = 1200;
+    std::string glError;
 
     bool Ready() const { return mBooted && mBoard; }
 
@@ -80,6 +118,7 @@ public:
             LogicUtil::PlayFlyEffect(CurrentType{}, engine::Decimal(1000), glm::vec3(0.0f), [this] { mFlying = false; });
         }
         mWorld->RunFrames(1);
+        if (mGL) engine::Renderer::backend().Finish();
     }
 
     int Producing() const
@@ -93,6 +132,7 @@ private:
     std::unique_ptr<gametest::GameWorld> mWorld;
     GunBagView* mBoard = nullptr;
     bool mBooted = false;
+    bool mGL = false;
     bool mFlying = false;
     engine::Ref<GunMixTempView> mPairOverlay[3];
 };
@@ -108,5 +148,29 @@ void BM_HallBoardFrame(benchmark::State& state)
     state.counters["producing"] = hall.Producing();
 }
 BENCHMARK(BM_HallBoardFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_HallBoardFrame_GL(benchmark::State& state)
+{
+    HallBoard hall(true);
+    if (!hall.glError.empty()) {
+        state.SkipWithError(("offscreen GL unavailable: " + hall.glError).c_str());
+        return;
+    }
+    if (!hall.Ready()) {
+        state.SkipWithError("the hall did not boot");
+        return;
+    }
+    // Warm up first: the first frames upload textures and compile the GL programs.
+    for (int i = 0; i < 60; ++i) hall.Frame();
+    double cpu = 0.0;
+    for (auto _ : state) {
+        const double start = ThreadCpuSeconds();
+        hall.Frame();
+        cpu += ThreadCpuSeconds() - start;
+    }
+    state.counters["producing"] = hall.Producing();
+    state.counters["mainCpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HallBoardFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
