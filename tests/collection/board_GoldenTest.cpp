@@ -3,14 +3,9 @@
 // tolerance. GAME_UPDATE_GOLDEN=1 rewrites it (look at it before committing).
 
 #include "tests/collection/board_Fixture.h"
-#include "tests/engine/render/GoldenImage.h"
-
-#include <filesystem>
-#include <iostream>
+#include "tests/support/GoldenHall.h"
 
 #include "collection/GunDragTempView.h"
-#include "engine/platform/Screen.h"
-#include "engine/render/GLBackend.h"
 #include "engine/render/Renderer.h"
 
 namespace {
@@ -18,20 +13,11 @@ namespace {
 using boardtest::Box;
 using boardtest::Gun;
 
-constexpr int kWidth = 480, kHeight = 900;
-
 TEST(BoardGolden, SixSlotsWithTwoBoxesAndTheMergeHint)
 {
-    gametest::WorldOptions options;
-    options.startPeer = false;
-    gametest::GameWorld world(options);
-    engine::Renderer::ResetState();
-    std::string error;
-    auto gl = engine::GLBackend::CreateOffscreen(kWidth, kHeight, error);
-    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
-    const std::string renderer = gl->rendererName();
-    engine::Renderer::SetBackend(std::move(gl));
-    engine::Screen::SetSize(kWidth, kHeight);
+    goldentest::GoldenHall hall;
+    REQUIRE_GOLDEN_GL(hall);
+    gametest::GameWorld& world = hall.World();
     ASSERT_TRUE(world.BootToHall());
     auto& rec = *ClientDataManager::Instance().SimpleData;
     rec.GuideStep = 5;
@@ -61,11 +47,7 @@ TEST(BoardGolden, SixSlotsWithTwoBoxesAndTheMergeHint)
     world.RunSeconds(1.0);  // past the open fades; icons loaded
 
     goldentest::Shot shot;
-    const std::string golden =
-        (std::filesystem::path(GAME_SOURCE_DIR) / "tests/collection/golden/board_six_slots.png").string();
-    const std::string out = (std::filesystem::current_path() / "actual_board_six_slots.png").string();
-    ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(golden, out, renderer, kWidth, kHeight, shot));
-    if (shot.rewritten) std::cout << "golden picture board_six_slots rewritten from " << renderer << "\n";
+    ASSERT_NO_FATAL_FAILURE(hall.Check("collection", "board_six_slots", shot));
     engine::Renderer::ResetState();
     EXPECT_TRUE(board->Item(0)->CanMixTip->activeSelf());
     EXPECT_TRUE(board->Item(3)->CanMixTip->activeSelf());
@@ -73,16 +55,9 @@ TEST(BoardGolden, SixSlotsWithTwoBoxesAndTheMergeHint)
 
 TEST(BoardGolden, ADragLightsTheSameLevelAndTheTrash)
 {
-    gametest::WorldOptions options;
-    options.startPeer = false;
-    gametest::GameWorld world(options);
-    engine::Renderer::ResetState();
-    std::string error;
-    auto gl = engine::GLBackend::CreateOffscreen(kWidth, kHeight, error);
-    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
-    const std::string renderer = gl->rendererName();
-    engine::Renderer::SetBackend(std::move(gl));
-    engine::Screen::SetSize(kWidth, kHeight);
+    goldentest::GoldenHall hall;
+    REQUIRE_GOLDEN_GL(hall);
+    gametest::GameWorld& world = hall.World();
     ASSERT_TRUE(world.BootToHall());
     ClientDataManager::Instance().SimpleData->GuideStep = 5;
     if (auto guide = GameDB::Instance().PlayerGuideProxy) {
@@ -115,11 +90,7 @@ TEST(BoardGolden, ADragLightsTheSameLevelAndTheTrash)
     world.RunSeconds(0.4);
 
     goldentest::Shot shot;
-    const std::string golden =
-        (std::filesystem::path(GAME_SOURCE_DIR) / "tests/collection/golden/board_drag.png").string();
-    const std::string out = (std::filesystem::current_path() / "actual_board_drag.png").string();
-    ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(golden, out, renderer, kWidth, kHeight, shot));
-    if (shot.rewritten) std::cout << "golden picture board_drag rewritten from " << renderer << "\n";
+    ASSERT_NO_FATAL_FAILURE(hall.Check("collection", "board_drag", shot));
     engine::Renderer::ResetState();
     EXPECT_TRUE(board->Item(0)->SameTip->activeSelf());
     EXPECT_TRUE(board->Item(6)->SameTip->activeSelf());
