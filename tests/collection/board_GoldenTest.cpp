@@ -13,19 +13,24 @@ namespace {
 using boardtest::Box;
 using boardtest::Gun;
 
+/// Puts the booted hall past every first-run step, the guide's hand gone; the hall's merge board.
+GunBagView* PastTheFirstRun()
+{
+    ClientDataManager::Instance().SimpleData->GuideStep = 5;
+    if (auto guide = GameDB::Instance().PlayerGuideProxy) {
+        guide->RestoreTarget();
+        guide->IsInGuide = false;
+    }
+    return PanelManager::Instance()->GetWindow<HallWin>()->mUIResView()->GunBag.Get();
+}
+
 TEST(BoardGolden, SixSlotsWithTwoBoxesAndTheMergeHint)
 {
     goldentest::GoldenHall hall;
     REQUIRE_GOLDEN_GL(hall);
     gametest::GameWorld& world = hall.World();
     ASSERT_TRUE(world.BootToHall());
-    auto& rec = *ClientDataManager::Instance().SimpleData;
-    rec.GuideStep = 5;
-    if (auto guide = GameDB::Instance().PlayerGuideProxy) {
-        guide->RestoreTarget();
-        guide->IsInGuide = false;
-    }
-    GunBagView* board = PanelManager::Instance()->GetWindow<HallWin>()->mUIResView()->GunBag.Get();
+    GunBagView* board = PastTheFirstRun();
     ASSERT_NE(board, nullptr);
     PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
     const std::vector<boardtest::Slot> slots = {Gun(6), Box(4), Gun(9), Gun(6), Box(2), Gun(12)};
@@ -59,12 +64,7 @@ TEST(BoardGolden, ADragLightsTheSameLevelAndTheTrash)
     REQUIRE_GOLDEN_GL(hall);
     gametest::GameWorld& world = hall.World();
     ASSERT_TRUE(world.BootToHall());
-    ClientDataManager::Instance().SimpleData->GuideStep = 5;
-    if (auto guide = GameDB::Instance().PlayerGuideProxy) {
-        guide->RestoreTarget();
-        guide->IsInGuide = false;
-    }
-    GunBagView* board = PanelManager::Instance()->GetWindow<HallWin>()->mUIResView()->GunBag.Get();
+    GunBagView* board = PastTheFirstRun();
     ASSERT_NE(board, nullptr);
     PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
     const int levels[10] = {3, 8, 14, 3, 21, 8, 3, 27, 5, 34};
