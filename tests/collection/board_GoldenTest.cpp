@@ -3,14 +3,9 @@
 // tolerance. GAME_UPDATE_GOLDEN=1 rewrites it (look at it before committing).
 
 #include "tests/collection/board_Fixture.h"
-#include "tests/engine/render/GoldenImage.h"
-
-#include <filesystem>
-#include <iostream>
+#include "tests/support/GoldenHall.h"
 
 #include "collection/GunDragTempView.h"
-#include "engine/platform/Screen.h"
-#include "engine/render/GLBackend.h"
 #include "engine/render/Renderer.h"
 
 namespace {
@@ -18,28 +13,24 @@ namespace {
 using boardtest::Box;
 using boardtest::Gun;
 
-constexpr int kWidth = 480, kHeight = 900;
-
-TEST(BoardGolden, SixSlotsWithTwoBoxesAndTheMergeHint)
+/// Puts the booted hall past every first-run step, the guide's hand gone; the hall's merge board.
+GunBagView* PastTheFirstRun()
 {
-    gametest::WorldOptions options;
-    options.startPeer = false;
-    gametest::GameWorld world(options);
-    engine::Renderer::ResetState();
-    std::string error;
-    auto gl = engine::GLBackend::CreateOffscreen(kWidth, kHeight, error);
-    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
-    const std::string renderer = gl->rendererName();
-    engine::Renderer::SetBackend(std::move(gl));
-    engine::Screen::SetSize(kWidth, kHeight);
-    ASSERT_TRUE(world.BootToHall());
-    auto& rec = *ClientDataManager::Instance().SimpleData;
-    rec.GuideStep = 5;
+    ClientDataManager::Instance().SimpleData->GuideStep = 5;
     if (auto guide = GameDB::Instance().PlayerGuideProxy) {
         guide->RestoreTarget();
         guide->IsInGuide = false;
     }
-    GunBagView* board = PanelManager::Instance()->GetWindow<HallWin>()->mUIResView()->GunBag.Get();
+    return PanelManager::Instance()->GetWindow<HallWin>()->mUIResView()->GunBag.Get();
+}
+
+TEST(BoardGolden, SixSlotsWithTwoBoxesAndTheMergeHint)
+{
+    goldentest::GoldenHall hall;
+    REQUIRE_GOLDEN_GL(hall);
+    gametest::GameWorld& world = hall.World();
+    ASSERT_TRUE(world.BootToHall());
+    GunBagView* board = PastTheFirstRun();
     ASSERT_NE(board, nullptr);
     PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
     const std::vector<boardtest::Slot> slots = {Gun(6), Box(4), Gun(9), Gun(6), Box(2), Gun(12)};
@@ -61,11 +52,7 @@ TEST(BoardGolden, SixSlotsWithTwoBoxesAndTheMergeHint)
     world.RunSeconds(1.0);  // past the open fades; icons loaded
 
     goldentest::Shot shot;
-    const std::string golden =
-        (std::filesystem::path(GAME_SOURCE_DIR) / "tests/collection/golden/board_six_slots.png").string();
-    const std::string out = (std::filesystem::current_path() / "actual_board_six_slots.png").string();
-    ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(golden, out, renderer, kWidth, kHeight, shot));
-    if (shot.rewritten) std::cout << "golden picture board_six_slots rewritten from " << renderer << "\n";
+    ASSERT_NO_FATAL_FAILURE(hall.Check("collection", "board_six_slots", shot));
     engine::Renderer::ResetState();
     EXPECT_TRUE(board->Item(0)->CanMixTip->activeSelf());
     EXPECT_TRUE(board->Item(3)->CanMixTip->activeSelf());
@@ -73,23 +60,11 @@ TEST(BoardGolden, SixSlotsWithTwoBoxesAndTheMergeHint)
 
 TEST(BoardGolden, ADragLightsTheSameLevelAndTheTrash)
 {
-    gametest::WorldOptions options;
-    options.startPeer = false;
-    gametest::GameWorld world(options);
-    engine::Renderer::ResetState();
-    std::string error;
-    auto gl = engine::GLBackend::CreateOffscreen(kWidth, kHeight, error);
-    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
-    const std::string renderer = gl->rendererName();
-    engine::Renderer::SetBackend(std::move(gl));
-    engine::Screen::SetSize(kWidth, kHeight);
+    goldentest::GoldenHall hall;
+    REQUIRE_GOLDEN_GL(hall);
+    gametest::GameWorld& world = hall.World();
     ASSERT_TRUE(world.BootToHall());
-    ClientDataManager::Instance().SimpleData->GuideStep = 5;
-    if (auto guide = GameDB::Instance().PlayerGuideProxy) {
-        guide->RestoreTarget();
-        guide->IsInGuide = false;
-    }
-    GunBagView* board = PanelManager::Instance()->GetWindow<HallWin>()->mUIResView()->GunBag.Get();
+    GunBagView* board = PastTheFirstRun();
     ASSERT_NE(board, nullptr);
     PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
     const int levels[10] = {3, 8, 14, 3, 21, 8, 3, 27, 5, 34};
@@ -115,11 +90,7 @@ TEST(BoardGolden, ADragLightsTheSameLevelAndTheTrash)
     world.RunSeconds(0.4);
 
     goldentest::Shot shot;
-    const std::string golden =
-        (std::filesystem::path(GAME_SOURCE_DIR) / "tests/collection/golden/board_drag.png").string();
-    const std::string out = (std::filesystem::current_path() / "actual_board_drag.png").string();
-    ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(golden, out, renderer, kWidth, kHeight, shot));
-    if (shot.rewritten) std::cout << "golden picture board_drag rewritten from " << renderer << "\n";
+    ASSERT_NO_FATAL_FAILURE(hall.Check("collection", "board_drag", shot));
     engine::Renderer::ResetState();
     EXPECT_TRUE(board->Item(0)->SameTip->activeSelf());
     EXPECT_TRUE(board->Item(6)->SameTip->activeSelf());

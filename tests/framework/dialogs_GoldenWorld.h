@@ -5,31 +5,20 @@
 // tolerance (GAME_UPDATE_GOLDEN=1 rewrites them).
 
 #include "dialogs_World.h"
-#include "tests/engine/render/GoldenImage.h"
+#include "tests/support/GoldenScreen.h"
 
-#include "engine/render/GLBackend.h"
 #include "engine/render/Renderer.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <iostream>
 #include <string>
 
 namespace dialogstest {
 
 // A scaled copy of the 640 x 1200 reference canvas (same aspect ratio).
-inline constexpr int kGoldenWidth = 480, kGoldenHeight = 900;
+inline constexpr int kGoldenWidth = goldentest::kScreenWidth, kGoldenHeight = goldentest::kScreenHeight;
 
-/// RGB at a point given in reference-canvas units from the centre (y up).
-inline glm::ivec3 AtCanvas(const goldentest::Shot& shot, float x, float y)
-{
-    const float scale = static_cast<float>(shot.width) / 640.0f;
-    const int px = static_cast<int>(shot.width * 0.5f + x * scale);
-    const int pyFromTop = static_cast<int>(shot.height * 0.5f - y * scale);
-    const size_t i = (static_cast<size_t>(pyFromTop) * shot.width + px) * 4;
-    return {shot.rgba[i], shot.rgba[i + 1], shot.rgba[i + 2]};
-}
+using goldentest::AtCanvas;
 
 /// A dialog world drawing through offscreen GL; hasGl is false where GL is not available.
 struct GoldenWorld : DialogWorld {
@@ -38,14 +27,7 @@ struct GoldenWorld : DialogWorld {
     std::string error;
     GoldenWorld() : DialogWorld(kGoldenWidth, kGoldenHeight)
     {
-        engine::Renderer::ResetState();
-        auto gl = engine::GLBackend::CreateOffscreen(kGoldenWidth, kGoldenHeight, error);
-        if (!gl) {
-            return;
-        }
-        renderer = gl->rendererName();
-        engine::Renderer::SetBackend(std::move(gl));
-        hasGl = true;
+        hasGl = goldentest::InstallOffscreenGl(renderer, error);
     }
     ~GoldenWorld() { engine::Renderer::ResetState(); }
 
@@ -53,13 +35,7 @@ struct GoldenWorld : DialogWorld {
     /// pixels stay in shot for spot checks.
     void Check(const std::string& name, goldentest::Shot& shot)
     {
-        const std::string file = name + ".png";
-        const std::string golden = (std::filesystem::path(GAME_SOURCE_DIR) / "tests/framework/golden" / file).string();
-        const std::string out = (std::filesystem::current_path() / ("actual_" + file)).string();
-        ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(golden, out, renderer, kGoldenWidth, kGoldenHeight, shot));
-        if (shot.rewritten) {
-            std::cout << "golden picture " << name << " rewritten from " << renderer << "\n";
-        }
+        ASSERT_NO_FATAL_FAILURE(goldentest::CheckGolden("framework", name, renderer, shot));
     }
 };
 

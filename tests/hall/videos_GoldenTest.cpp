@@ -2,14 +2,11 @@
 // committed pictures by RGB with a tolerance. GAME_UPDATE_GOLDEN=1 rewrites them (look at each
 // before committing).
 
-#include "tests/support/GameWorld.h"
-#include "tests/engine/render/GoldenImage.h"
+#include "tests/support/GoldenHall.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <iostream>
 
 #include "collection/PlayerSupplyProxy.h"
 #include "data/config/AppConst.h"
@@ -18,9 +15,6 @@
 #include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/bridge/DesktopMiCaller.h"
-#include "engine/platform/Screen.h"
-#include "engine/render/GLBackend.h"
-#include "engine/render/Renderer.h"
 #include "framework/DateTimeUtil.h"
 #include "framework/ui/PanelManager.h"
 #include "hall/MessageChallengeWin.h"
@@ -31,42 +25,17 @@
 
 namespace {
 
-// A scaled copy of the 640 x 1200 reference canvas.
-constexpr int kWidth = 480, kHeight = 900;
+using goldentest::AtCanvas;
 
-/// RGB at a point given in reference-canvas units from the centre (y up).
-glm::ivec3 AtCanvas(const goldentest::Shot& shot, float x, float y)
-{
-    const float scale = static_cast<float>(shot.width) / 640.0f;
-    const int px = static_cast<int>(shot.width * 0.5f + x * scale);
-    const int py = static_cast<int>(shot.height * 0.5f - y * scale);
-    const size_t i = (static_cast<size_t>(py) * shot.width + px) * 4;
-    return {shot.rgba[i], shot.rgba[i + 1], shot.rgba[i + 2]};
-}
-
-class VideoPopupsGolden : public ::testing::Test {
+class VideoPopupsGolden : public goldentest::GoldenHallTest {
 protected:
     void SetUp() override
     {
-        gametest::WorldOptions options;
-        options.startPeer = false;
-        world = std::make_unique<gametest::GameWorld>(options);
-        engine::Renderer::ResetState();
-        std::string error;
-        auto gl = engine::GLBackend::CreateOffscreen(kWidth, kHeight, error);
-        if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
-        renderer = gl->rendererName();
-        engine::Renderer::SetBackend(std::move(gl));
-        engine::Screen::SetSize(kWidth, kHeight);
-        ASSERT_TRUE(world->BootToHall());
+        GoldenHallTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         world->FinishFirstRunGuide();
         auto* bar = PanelManager::Instance()->GetWindow<TopPlayerInfoWin>();
         ASSERT_TRUE(world->RunUntil([&] { return bar && bar->IsActive(); }, 120));
-    }
-    void TearDown() override
-    {
-        world.reset();
-        engine::Renderer::ResetState();
     }
 
     /// Opens a pop-up, lets its opening, the coin flights and the counters settle, and checks the picture.
@@ -76,15 +45,8 @@ protected:
         ASSERT_TRUE(world->RunUntil([&] { return win->IsActive(); }, 120, "the pop-up shows"));
         world->RunSeconds(3.0);
         ASSERT_TRUE(win->IsActive());
-        const std::string file = name + ".png";
-        const std::string golden = (std::filesystem::path(GAME_SOURCE_DIR) / "tests/hall/golden" / file).string();
-        const std::string out = (std::filesystem::current_path() / ("actual_" + file)).string();
-        ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(golden, out, renderer, kWidth, kHeight, shot));
-        if (shot.rewritten) std::cout << "golden picture " << name << " rewritten from " << renderer << "\n";
+        ASSERT_NO_FATAL_FAILURE(hall->Check("hall", name, shot));
     }
-
-    std::unique_ptr<gametest::GameWorld> world;
-    std::string renderer;
 };
 
 TEST_F(VideoPopupsGolden, OfflineEarningsWithTheMultiplier)
