@@ -2,7 +2,6 @@
 
 #include "battle/GameModeBase.h"
 #include "battle/GameModeImp.h"
-#include "engine/core/Ref.h"
 
 /// The timed challenge: levels of four sub-levels, 45 s to start, 5 s more per level (at most
 /// 55 s left), 15 s per revive, a score per kill; difficulty from the equipped gun.
@@ -13,18 +12,10 @@ public:
     static constexpr int ADD_TIME = 5;
     static constexpr int REVIVE_TIME = 15;
 
-    class ImpObject : public GameModeImp {
+    /// The per-frame companion: 5 s more per level, with at most 55 s left.
+    class ImpObject : public GameModeTimedImp<GameModeChallenge> {
     public:
-        GameModeChallenge* gameMode = nullptr;
-        void OnSubLevelBegin(const engine::Args& args);
         void OnTargetDestroy(const engine::Args& args);
-        void OnLevelFinish(const engine::Args& args);
-        void OnGameContinue(const engine::Args& args);
-        /// 5 s more, with at most 55 s left.
-        void AddTime();
-
-    protected:
-        void OnDestroy() override;
     };
 
     GameModeChallenge();
@@ -32,7 +23,7 @@ public:
 
     void Dispose() override;
     int GetGameLevel() override { return gameLevel; }
-    float GetBeginCameraDelay() override;
+    float GetBeginCameraDelay() override { return DirectorBeginCameraDelay(); }
     int GetSubLevelCount() override { return 4; }
     std::string GetHitTargetType(int phase) override;
     float GetHitTargetHP(HitTarget* target) override;
@@ -41,19 +32,16 @@ public:
     void OnDestroyTarget(HitTarget* target);
     int64_t GetTargetScore(HitTarget* target);
     /// The next level (of the same path or a new style).
-    void OnLevelFinish();
+    void OnLevelFinish() { StartNextLevel(gameLevel); }
     /// 1.19^(L - 1) x (6 L - 5), in single precision.
     static float Difficulty(int L);
 
-    ImpObject* imp() const { return mImp.Get(); }
+    ImpObject* imp() const { return mCompanion.Get(); }
     int gameLevel = 1;
     int64_t gameScore = 0;
     int _fixLevel = 0;
     int _weaponLevel = 0;
 
 private:
-    void Unregister();
-    engine::Ref<ImpObject> mImp;
-    ImpObject* mImpKey = nullptr;
-    bool mDisposed = false;
+    GameModeCompanion<ImpObject> mCompanion;
 };

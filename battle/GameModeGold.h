@@ -2,7 +2,6 @@
 
 #include "battle/GameModeBase.h"
 #include "battle/GameModeImp.h"
-#include "engine/core/Ref.h"
 
 /// The gold battle: bonus groups on the first node for 30 s, no revive, difficulty one level above
 /// the challenge's for the same gun.
@@ -13,17 +12,10 @@ public:
     static constexpr int ADD_TIME = 5;
     static constexpr int REVIVE_TIME = 15;
 
-    class ImpObject : public GameModeImp {
+    /// The per-frame companion: 5 s more per level, with at most 55 s left.
+    class ImpObject : public GameModeTimedImp<GameModeGold> {
     public:
-        GameModeGold* gameMode = nullptr;
-        void OnSubLevelBegin(const engine::Args& args);
         void OnTargetDestroy(const engine::Args& args);
-        void OnLevelFinish(const engine::Args& args);
-        void OnGameContinue(const engine::Args& args);
-        void AddTime();
-
-    protected:
-        void OnDestroy() override;
     };
 
     GameModeGold();
@@ -31,22 +23,19 @@ public:
 
     void Dispose() override;
     int GetGameLevel() override { return gameLevel; }
-    float GetBeginCameraDelay() override;
+    float GetBeginCameraDelay() override { return DirectorBeginCameraDelay(); }
     int GetSubLevelCount() override { return 4; }
     std::string GetHitTargetType(int) override { return "bonus"; }
     float GetHitTargetHP(HitTarget* target) override;
     float GetHitObstacleHP() override;
-    void OnLevelFinish();
+    void OnLevelFinish() { StartNextLevel(gameLevel); }
 
-    ImpObject* imp() const { return mImp.Get(); }
+    ImpObject* imp() const { return mCompanion.Get(); }
     int gameLevel = 1;
     int64_t gameScore = 0;
     int _fixLevel = 0;
     int _weaponLevel = 0;
 
 private:
-    void Unregister();
-    engine::Ref<ImpObject> mImp;
-    ImpObject* mImpKey = nullptr;
-    bool mDisposed = false;
+    GameModeCompanion<ImpObject> mCompanion;
 };
