@@ -11,28 +11,15 @@ namespace {
 
 using Imp = GameModeChallenge::ImpObject;
 
-const GameModeCompanion<Imp>::Binding kBindings[] = {
-    {GameEvent::SUB_LEVEL_BEGIN, &Imp::OnSubLevelBegin},
-    {GameEvent::TARGET_DESTROY, &Imp::OnTargetDestroy},
-    {GameEvent::LEVEL_FINISH, &Imp::OnLevelFinish},
-    {GameEvent::GAME_CONTINUE, &Imp::OnGameContinue},
-    {GameEvent::GAME_TIME_PAUSE, &Imp::GamePause},
-};
-
 }  // namespace
 
 GameModeChallenge::GameModeChallenge()
 {
-    mCompanion.Create(this, static_cast<float>(INIT_TIME), kBindings);
+    mCompanion.Create(this, static_cast<float>(INIT_TIME), Events<ImpObject>());
     if (const Configs::WeaponData* row = EquippedGunRow()) {
         _weaponLevel = row->id;
         _fixLevel = row->startLevelCount - 1;
     }
-}
-
-GameModeChallenge::~GameModeChallenge()
-{
-    mCompanion.Release();
 }
 
 void GameModeChallenge::Dispose()

@@ -9,29 +9,16 @@ namespace {
 
 using Imp = GameModeGold::ImpObject;
 
-const GameModeCompanion<Imp>::Binding kBindings[] = {
-    {GameEvent::SUB_LEVEL_BEGIN, &Imp::OnSubLevelBegin},
-    {GameEvent::TARGET_DESTROY, &Imp::OnTargetDestroy},
-    {GameEvent::LEVEL_FINISH, &Imp::OnLevelFinish},
-    {GameEvent::GAME_CONTINUE, &Imp::OnGameContinue},
-    {GameEvent::GAME_TIME_PAUSE, &Imp::GamePause},
-};
-
 }  // namespace
 
 GameModeGold::GameModeGold()
 {
-    mCompanion.Create(this, static_cast<float>(INIT_TIME), kBindings);
+    mCompanion.Create(this, static_cast<float>(INIT_TIME), Events<ImpObject>());
     if (const Configs::WeaponData* row = EquippedGunRow()) {
         _weaponLevel = row->id;
         // One level above the challenge for the same gun.
         _fixLevel = row->startLevelCount;
     }
-}
-
-GameModeGold::~GameModeGold()
-{
-    mCompanion.Release();
 }
 
 void GameModeGold::Dispose()

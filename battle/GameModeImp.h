@@ -98,6 +98,16 @@ public:
         Handler method;
     };
 
+    GameModeCompanion() = default;
+    GameModeCompanion(const GameModeCompanion&) = delete;
+    GameModeCompanion& operator=(const GameModeCompanion&) = delete;
+    /// The mode is going away: the table unbound, the companion no longer calls it.
+    ~GameModeCompanion()
+    {
+        Unbind();
+        if (Imp* imp = mImp.Get()) imp->gameMode = nullptr;
+    }
+
     /// Creates the "GameMode" object with its companion for mode, the clock at totalTime seconds,
     /// and binds the table (which must outlive the mode).
     template <class Mode>
@@ -127,12 +137,6 @@ public:
         return true;
     }
 
-    /// The mode is going away: the table unbound, the companion no longer calls it.
-    void Release()
-    {
-        Unbind();
-        if (Imp* imp = mImp.Get()) imp->gameMode = nullptr;
-    }
 
     /// The mode is disposed: released, and its "GameMode" object destroyed.
     void Dispose()

@@ -39,7 +39,6 @@ GameModeLevel::GameModeLevel(int level) : gameLevel(level)
 GameModeLevel::~GameModeLevel()
 {
     Unregister();
-    mCompanion.Release();
 }
 
 void GameModeLevel::Unregister()

@@ -32,11 +32,6 @@ GameModeTrain::GameModeTrain()
     mCompanion.Create(this, static_cast<float>(INIT_TIME), kBindings);
 }
 
-GameModeTrain::~GameModeTrain()
-{
-    mCompanion.Release();
-}
-
 void GameModeTrain::Dispose()
 {
     mCompanion.Dispose();

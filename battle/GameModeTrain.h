@@ -41,7 +41,6 @@ public:
     };
 
     GameModeTrain();
-    ~GameModeTrain() override;
 
     void Dispose() override;
     int GetGameLevel() override { return gameLevel; }
