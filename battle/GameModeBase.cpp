@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "battle/HitTarget.h"
+#include "battle/SceneControl.h"
 #include "data/config/ConfigTables.h"
 #include "data/config/GameConfigManager.h"
 #include "data/player/MixBagSource.h"
+#include "framework/Log.h"
 
 GameModeBase::GameModeBase()
 {
@@ -53,4 +55,17 @@ const Configs::WeaponData* GameModeBase::EquippedGunRow()
     const auto& weapons = GameConfigManager::Instance().CfgWeapon;
     if (!bag || !weapons) return nullptr;
     return weapons->Item(static_cast<long long>(bag->GetCurEquipGun()));
+}
+
+float GameModeBase::DirectorBeginCameraDelay()
+{
+    SceneControl* director = SceneControl::instance();
+    return director ? director->beginCameraDelay : 0.0f;
+}
+
+void GameModeBase::StartNextLevel(int& gameLevel)
+{
+    ++gameLevel;
+    Log::Debug("OnLevelFinish:" + std::to_string(gameLevel));
+    if (SceneControl* director = SceneControl::instance()) director->StartNextLevel();
 }

@@ -48,4 +48,10 @@ public:
     static float TypeFactor(const HitTarget* target);
     /// The gun row of the equipped gun, or null.
     static const Configs::WeaponData* EquippedGunRow();
+
+protected:
+    /// The scene director's delay before the opening camera move; 0 without a director.
+    static float DirectorBeginCameraDelay();
+    /// A level is finished: the next level number, and the director starts it.
+    static void StartNextLevel(int& gameLevel);
 };

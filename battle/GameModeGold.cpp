@@ -1,46 +1,19 @@
 #include "battle/GameModeGold.h"
 
 #include "battle/GameModeChallenge.h"
-
-#include <cmath>
-
 #include "battle/HitTarget.h"
-#include "battle/SceneControl.h"
 #include "data/config/WeaponData.h"
-#include "engine/core/GameObject.h"
-#include "framework/EventManger.h"
 #include "framework/GameEvent.h"
-#include "framework/Log.h"
 
 namespace {
 
 using Imp = GameModeGold::ImpObject;
 
-struct Binding {
-    const char* name;
-    void (Imp::*method)(const engine::Args&);
-};
-
-const Binding kBindings[] = {
-    {GameEvent::SUB_LEVEL_BEGIN, &Imp::OnSubLevelBegin},
-    {GameEvent::TARGET_DESTROY, &Imp::OnTargetDestroy},
-    {GameEvent::LEVEL_FINISH, &Imp::OnLevelFinish},
-    {GameEvent::GAME_CONTINUE, &Imp::OnGameContinue},
-    {GameEvent::GAME_TIME_PAUSE, &Imp::GamePause},
-};
-
 }  // namespace
 
 GameModeGold::GameModeGold()
 {
-    engine::GameObject* go = engine::GameObject::Create("GameMode");
-    ImpObject* imp = go->AddComponent<ImpObject>();
-    imp->gameMode = this;
-    imp->totalTime = static_cast<float>(INIT_TIME);
-    mImp = engine::Ref<ImpObject>(imp);
-    mImpKey = imp;
-    EventManger& bus = EventManger::Instance();
-    for (const Binding& b : kBindings) bus.Register(b.name, EventFunc(imp, b.method));
+    mCompanion.Create(this, static_cast<float>(INIT_TIME), Events<ImpObject>());
     if (const Configs::WeaponData* row = EquippedGunRow()) {
         _weaponLevel = row->id;
         // One level above the challenge for the same gun.
@@ -48,35 +21,10 @@ GameModeGold::GameModeGold()
     }
 }
 
-GameModeGold::~GameModeGold()
-{
-    Unregister();
-    if (ImpObject* imp = mImp.Get()) imp->gameMode = nullptr;
-}
-
-void GameModeGold::Unregister()
-{
-    if (mDisposed) return;
-    mDisposed = true;
-    if (!EventManger::HasInstance()) return;
-    EventManger& bus = EventManger::Instance();
-    for (const Binding& b : kBindings) bus.Unregister(b.name, EventFunc(mImpKey, b.method));
-}
-
 void GameModeGold::Dispose()
 {
-    Unregister();
-    if (ImpObject* imp = mImp.Get()) {
-        imp->gameMode = nullptr;
-        engine::Object::Destroy(imp->gameObject());
-    }
+    mCompanion.Dispose();
     GameModeBase::Dispose();
-}
-
-float GameModeGold::GetBeginCameraDelay()
-{
-    SceneControl* director = SceneControl::instance();
-    return director ? director->beginCameraDelay : 0.0f;
 }
 
 float GameModeGold::GetHitTargetHP(HitTarget* target)
@@ -90,25 +38,7 @@ float GameModeGold::GetHitObstacleHP()
     return 3.0f * GameModeChallenge::Difficulty(_fixLevel + gameLevel);
 }
 
-void GameModeGold::OnLevelFinish()
-{
-    ++gameLevel;
-    Log::Debug("OnLevelFinish:" + std::to_string(gameLevel));
-    if (SceneControl* director = SceneControl::instance()) director->StartNextLevel();
-}
-
 // ---- companion ----
-
-void Imp::OnDestroy()
-{
-    if (gameMode) gameMode->Dispose();
-}
-
-void Imp::OnSubLevelBegin(const engine::Args&)
-{
-    targetCount = CountLiveTargets();
-    isGameTiming = true;
-}
 
 void Imp::OnTargetDestroy(const engine::Args& args)
 {
@@ -119,24 +49,4 @@ void Imp::OnTargetDestroy(const engine::Args& args)
     // group cleared within a second would stop the 30 s from ever running out.
     EndSubLevel(target, true);
     Success();
-}
-
-void Imp::AddTime()
-{
-    totalTime += static_cast<float>(GameModeGold::ADD_TIME);
-    if (totalTime > gameTime + static_cast<float>(GameModeGold::MAX_TIME)) {
-        gameTime = totalTime - static_cast<float>(GameModeGold::MAX_TIME);
-    }
-    EventManger::Instance().Trigger(GameEvent::GAME_TIME, {std::floor(gameTime), totalTime});
-}
-
-void Imp::OnLevelFinish(const engine::Args&)
-{
-    AddTime();
-    if (gameMode) gameMode->OnLevelFinish();
-}
-
-void Imp::OnGameContinue(const engine::Args&)
-{
-    ContinueClock(static_cast<float>(GameModeGold::REVIVE_TIME));
 }

@@ -53,6 +53,13 @@ void GameModeImp::ContinueClock(float reviveTime)
     EventManger::Instance().Trigger(GameEvent::GAME_TIME, {notifyTime, totalTime});
 }
 
+void GameModeImp::AddClockTime(float addTime, float maxTime)
+{
+    totalTime += addTime;
+    if (totalTime > gameTime + maxTime) gameTime = totalTime - maxTime;
+    EventManger::Instance().Trigger(GameEvent::GAME_TIME, {std::floor(gameTime), totalTime});
+}
+
 void GameModeImp::EndSubLevel(HitTarget* last, bool keepFraction)
 {
     if (last) last->EnableSlowMotion();

@@ -15,13 +15,8 @@ namespace {
 
 using Imp = GameModeLevel::ImpObject;
 
-struct Binding {
-    const char* name;
-    void (Imp::*method)(const engine::Args&);
-};
-
 // The component's handlers registered with the mode; disposal removes exactly these.
-const Binding kBindings[] = {
+const GameModeCompanion<Imp>::Binding kBindings[] = {
     {GameEvent::SUB_LEVEL_BEGIN, &Imp::OnSubLevelBegin},
     {GameEvent::TARGET_DESTROY, &Imp::OnTargetDestroy},
     {GameEvent::GAME_CONTINUE, &Imp::OnGameContinue},
@@ -37,43 +32,27 @@ const Binding kBindings[] = {
 
 GameModeLevel::GameModeLevel(int level) : gameLevel(level)
 {
-    engine::GameObject* go = engine::GameObject::Create("GameMode");
-    ImpObject* imp = go->AddComponent<ImpObject>();
-    imp->gameMode = this;
-    imp->totalTime = static_cast<float>(INIT_TIME);
-    mImp = engine::Ref<ImpObject>(imp);
-    mImpKey = imp;
-    EventManger& bus = EventManger::Instance();
-    for (const Binding& b : kBindings) bus.Register(b.name, EventFunc(imp, b.method));
-    bus.Register(GameEvent::LEVEL_FINISH, EventFunc(this, &GameModeLevel::OnLevelFinish));
+    mCompanion.Create(this, static_cast<float>(INIT_TIME), kBindings);
+    EventManger::Instance().Register(GameEvent::LEVEL_FINISH, EventFunc(this, &GameModeLevel::OnLevelFinish));
 }
 
 GameModeLevel::~GameModeLevel()
 {
     Unregister();
-    if (ImpObject* imp = mImp.Get()) imp->gameMode = nullptr;
 }
 
 void GameModeLevel::Unregister()
 {
-    if (mDisposed) return;
-    mDisposed = true;
-    if (!EventManger::HasInstance()) return;
-    EventManger& bus = EventManger::Instance();
-    // The handlers are told apart by the component's address, so this works after it is gone.
-    for (const Binding& b : kBindings) {
-        bus.Unregister(b.name, EventFunc(mImpKey, b.method));
-    }
-    bus.Unregister(GameEvent::LEVEL_FINISH, EventFunc(this, &GameModeLevel::OnLevelFinish));
+    // The mode's own handler goes with the companion's table, once.
+    if (!mCompanion.Unbind()) return;
+    EventManger::Instance().Unregister(GameEvent::LEVEL_FINISH,
+                                       EventFunc(this, &GameModeLevel::OnLevelFinish));
 }
 
 void GameModeLevel::Dispose()
 {
     Unregister();
-    if (ImpObject* imp = mImp.Get()) {
-        imp->gameMode = nullptr;
-        engine::Object::Destroy(imp->gameObject());
-    }
+    mCompanion.Dispose();
     GameModeBase::Dispose();
 }
 
@@ -84,13 +63,13 @@ std::string GameModeLevel::GetHitTargetType(int phase)
 
 bool GameModeLevel::IsAllowFire()
 {
-    ImpObject* imp = mImp.Get();
+    ImpObject* imp = mCompanion.Get();
     return imp && imp->isAllowFire;
 }
 
 bool GameModeLevel::IsAllowAim()
 {
-    ImpObject* imp = mImp.Get();
+    ImpObject* imp = mCompanion.Get();
     return imp && (imp->isAllowFire || imp->isAllowAim);
 }
 
@@ -122,12 +101,6 @@ void GameModeLevel::OnLevelFinish(const engine::Args&)
 }
 
 // ---- companion ----
-
-void Imp::OnDestroy()
-{
-    // Gone with the scene before the mode was disposed: nothing may call it any more.
-    if (gameMode) gameMode->Dispose();
-}
 
 void Imp::OnSubLevelBegin(const engine::Args& args)
 {

@@ -2,7 +2,6 @@
 
 #include "battle/GameModeBase.h"
 #include "battle/GameModeImp.h"
-#include "engine/core/Ref.h"
 
 /// A numbered stage: five sub-levels (the last one a boss) in 45 s, health growing with the stage
 /// up to stage 1140; after a lost stage the first sub-level waits for the assistance offer.
@@ -12,9 +11,8 @@ public:
     static constexpr int REVIVE_TIME = 15;
 
     /// The per-frame companion on the "GameMode" object.
-    class ImpObject : public GameModeImp {
+    class ImpObject : public GameModeImpOf<GameModeLevel> {
     public:
-        GameModeLevel* gameMode = nullptr;
         bool isAllowAim = false;
         bool isAllowFire = true;
         bool isDestroyFailedTarget = false;
@@ -28,9 +26,6 @@ public:
         void ContinueGameFromPowerfulBullet(const engine::Args& args);
         /// The answer came before the hold began: the hold is skipped.
         bool IsAssistanceAnswered() const { return mAnswered; }
-
-    protected:
-        void OnDestroy() override;
 
     private:
         bool mAnswered = false;
@@ -53,12 +48,10 @@ public:
     /// 1.0155^C x (0.3 C + 1) with C = min(level, 1140) - 1, in single precision.
     static float Difficulty(int level);
 
-    ImpObject* imp() const { return mImp.Get(); }
+    ImpObject* imp() const { return mCompanion.Get(); }
     int gameLevel = 1;
 
 private:
     void Unregister();
-    engine::Ref<ImpObject> mImp;
-    ImpObject* mImpKey = nullptr;  // identity of its handlers, valid as a key after it is gone
-    bool mDisposed = false;
+    GameModeCompanion<ImpObject> mCompanion;
 };

@@ -12,10 +12,7 @@ namespace {
 
 using Imp = GameModeTrain::ImpObject;
 
-struct Binding {
-    const char* name;
-    void (Imp::*method)(const engine::Args&);
-};
+using Binding = GameModeCompanion<Imp>::Binding;
 
 const Binding kBindings[] = {
     {GameEvent::SUB_LEVEL_BEGIN, &Imp::OnSubLevelBegin},
@@ -32,62 +29,36 @@ const Binding kStartBindings[] = {
 
 GameModeTrain::GameModeTrain()
 {
-    engine::GameObject* go = engine::GameObject::Create("GameMode");
-    ImpObject* imp = go->AddComponent<ImpObject>();
-    imp->gameMode = this;
-    imp->totalTime = static_cast<float>(INIT_TIME);
-    mImp = engine::Ref<ImpObject>(imp);
-    mImpKey = imp;
-    EventManger& bus = EventManger::Instance();
-    for (const Binding& b : kBindings) bus.Register(b.name, EventFunc(imp, b.method));
-}
-
-GameModeTrain::~GameModeTrain()
-{
-    Unregister();
-    if (ImpObject* imp = mImp.Get()) imp->gameMode = nullptr;
-}
-
-void GameModeTrain::Unregister()
-{
-    if (mDisposed) return;
-    mDisposed = true;
-    if (!EventManger::HasInstance()) return;
-    EventManger& bus = EventManger::Instance();
-    for (const Binding& b : kBindings) bus.Unregister(b.name, EventFunc(mImpKey, b.method));
+    mCompanion.Create(this, static_cast<float>(INIT_TIME), kBindings);
 }
 
 void GameModeTrain::Dispose()
 {
-    Unregister();
-    if (ImpObject* imp = mImp.Get()) {
-        imp->gameMode = nullptr;
-        engine::Object::Destroy(imp->gameObject());
-    }
+    mCompanion.Dispose();
     GameModeBase::Dispose();
 }
 
 std::string GameModeTrain::GetHitTargetType(int)
 {
-    ImpObject* imp = mImp.Get();
+    ImpObject* imp = mCompanion.Get();
     return imp && imp->trainStage >= 5 ? "boss" : "normal";
 }
 
 std::string GameModeTrain::GetHitTargetGroupType(int)
 {
-    ImpObject* imp = mImp.Get();
+    ImpObject* imp = mCompanion.Get();
     return "train/target_group_" + std::to_string(imp ? imp->trainStage : 1);
 }
 
 bool GameModeTrain::IsAllowFire()
 {
-    ImpObject* imp = mImp.Get();
+    ImpObject* imp = mCompanion.Get();
     return imp && imp->isAllowFire;
 }
 
 bool GameModeTrain::IsAllowAim()
 {
-    ImpObject* imp = mImp.Get();
+    ImpObject* imp = mCompanion.Get();
     return imp && (imp->isAllowAim || imp->isAllowFire);
 }
 
@@ -103,7 +74,7 @@ float GameModeTrain::GetHitObstacleHP()
 
 void GameModeTrain::OnGameFail()
 {
-    if (ImpObject* imp = mImp.Get()) imp->Failed();
+    if (ImpObject* imp = mCompanion.Get()) imp->Failed();
 }
 
 // ---- companion ----
@@ -125,7 +96,7 @@ void Imp::OnDestroy()
     if (HitTargetGroup* group = currentTargetGroup.Get()) {
         group->RemoveAnimationEnd(EventFunc(this, &Imp::OnGroupAnimationEnd));
     }
-    if (gameMode) gameMode->Dispose();
+    GameModeImpOf::OnDestroy();
 }
 
 void Imp::OnSubLevelBegin(const engine::Args&)

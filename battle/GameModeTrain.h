@@ -12,9 +12,8 @@ class GameModeTrain : public GameModeBase {
 public:
     static constexpr int INIT_TIME = 45;
 
-    class ImpObject : public GameModeImp {
+    class ImpObject : public GameModeImpOf<GameModeTrain> {
     public:
-        GameModeTrain* gameMode = nullptr;
         engine::Ref<HitTargetGroup> currentTargetGroup;
         bool isAllowFire = false;
         bool isAllowAim = false;
@@ -42,7 +41,6 @@ public:
     };
 
     GameModeTrain();
-    ~GameModeTrain() override;
 
     void Dispose() override;
     int GetGameLevel() override { return gameLevel; }
@@ -55,12 +53,9 @@ public:
     /// A destroyed fail target in training: the stage is replayed.
     void OnGameFail();
 
-    ImpObject* imp() const { return mImp.Get(); }
+    ImpObject* imp() const { return mCompanion.Get(); }
     int gameLevel = 1;
 
 private:
-    void Unregister();
-    engine::Ref<ImpObject> mImp;
-    ImpObject* mImpKey = nullptr;
-    bool mDisposed = false;
+    GameModeCompanion<ImpObject> mCompanion;
 };
