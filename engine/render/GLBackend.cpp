@@ -91,6 +91,7 @@ out vec4 vColor;
 out vec2 vUv;
 out vec2 vClip;
 uniform vec3 uFogRange;  // start, 1 / span, bias (see FogUniform)
+uniform vec3 uFogColor;
 out float vFog;
 void main() {
     gl_Position = uVP * vec4(aPos, 1.0);
@@ -100,7 +101,16 @@ void main() {
     vFog = 0.0;
 #endif
     vColor = aColor;
+#if DOT
+    // A billboard faces the camera, so its view depth and thus its fog are the same at every
+    // corner, like its colour: both are settled here instead of for each of its many pixels.
+    vUv = aUv * 2.0 - 1.0;
+#if FOG && MODE == 0
+    vColor.rgb = mix(aColor.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
+#endif
+#else
     vUv = aUv;
+#endif
     vClip = aClip;
 })";
 
@@ -120,8 +130,7 @@ void main() {
 #endif
 #if DOT
     // The default particle: full at the centre, fading to nothing at the quad's inscribed circle.
-    vec2 d = vUv * 2.0 - 1.0;
-    vec4 c = vec4(vColor.rgb, vColor.a * clamp(1.0 - length(d), 0.0, 1.0));
+    vec4 c = vec4(vColor.rgb, vColor.a * clamp(1.0 - length(vUv), 0.0, 1.0));  // vUv runs -1..1 here
 #elif TEXTURED
     vec4 c = texture(uTex, vUv) * vColor;
 #else
@@ -132,7 +141,7 @@ void main() {
 #elif MODE == 2
     c.rgb = vec3(0.0);
 #endif
-#if FOG
+#if FOG && !(DOT && MODE == 0)
     c.rgb = mix(c.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
 #endif
     fragColor = c;
