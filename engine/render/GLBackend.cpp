@@ -30,7 +30,10 @@ layout(location = 8) in mat3 iNormal;  // per instance: 8..10
 layout(location = 11) in vec4 iColor;  // per instance
 uniform mat4 uView;
 uniform mat4 uProj;
-out vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vLight;
 out vec2 vUv;
 out vec4 vColor;
 uniform vec3 uFogRange;  // start, 1 / span, bias (see FogUniform)
@@ -41,20 +44,22 @@ void main() {
     // itself; only its clamp has to stay per pixel.
     vFog = (abs(v.z) - uFogRange.x) * uFogRange.y + uFogRange.z;
     gl_Position = uProj * v;
-    vNormal = iNormal * aNormal;
+    // Diffuse light per corner: exact on flat faces, and on the round shapes' smooth normals a
+    // difference nobody sees, while a software rasteriser saves a normalise and a dot per pixel.
+    vLight = uAmbient;
+#if LIGHT
+    vLight += uLightColor * max(dot(normalize(iNormal * aNormal), -uLightDir), 0.0);
+#endif
     vUv = aUv;
     vColor = aColor * iColor;
 })";
 
 const char* kMeshFs = R"(
-in vec3 vNormal;
+in vec3 vLight;
 in vec2 vUv;
 in vec4 vColor;
 in float vFog;
 uniform sampler2D uTex;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
@@ -67,11 +72,7 @@ void main() {
     fragColor = vec4(0.0, 0.0, 0.0, c.a);
 #else
 #if MODE == 1
-    vec3 l = uAmbient;
-#if LIGHT
-    l += uLightColor * max(dot(normalize(vNormal), -uLightDir), 0.0);
-#endif
-    c.rgb *= l;
+    c.rgb *= vLight;
 #endif
 #if FOG
     c.rgb = mix(c.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
@@ -91,6 +92,7 @@ out vec4 vColor;
 out vec2 vUv;
 out vec2 vClip;
 uniform vec3 uFogRange;  // start, 1 / span, bias (see FogUniform)
+uniform vec3 uFogColor;
 out float vFog;
 void main() {
     gl_Position = uVP * vec4(aPos, 1.0);
@@ -100,7 +102,16 @@ void main() {
     vFog = 0.0;
 #endif
     vColor = aColor;
+#if DOT
+    // A billboard faces the camera, so its view depth and thus its fog are the same at every
+    // corner, like its colour: both are settled here instead of for each of its many pixels.
+    vUv = aUv * 2.0 - 1.0;
+#if FOG && MODE == 0
+    vColor.rgb = mix(aColor.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
+#endif
+#else
     vUv = aUv;
+#endif
     vClip = aClip;
 })";
 
@@ -120,8 +131,7 @@ void main() {
 #endif
 #if DOT
     // The default particle: full at the centre, fading to nothing at the quad's inscribed circle.
-    vec2 d = vUv * 2.0 - 1.0;
-    vec4 c = vec4(vColor.rgb, vColor.a * clamp(1.0 - length(d), 0.0, 1.0));
+    vec4 c = vec4(vColor.rgb, vColor.a * clamp(1.0 - length(vUv), 0.0, 1.0));  // vUv runs -1..1 here
 #elif TEXTURED
     vec4 c = texture(uTex, vUv) * vColor;
 #else
@@ -132,7 +142,7 @@ void main() {
 #elif MODE == 2
     c.rgb = vec3(0.0);
 #endif
-#if FOG
+#if FOG && !(DOT && MODE == 0)
     c.rgb = mix(c.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
 #endif
     fragColor = c;

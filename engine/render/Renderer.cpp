@@ -238,6 +238,9 @@ void AddParticles(CameraPass& pass, uint32_t mask) {
             glm::vec3 c = ps->WorldPosition(p);
             float size = ps->CurrentSize(p), h = size * 0.5f;
             Color32 col = Color32::From(ps->CurrentColor(p) * m->color());
+            // Every particle blend weighs the picture by its alpha: a clear one changes no pixel,
+            // and a fading effect would otherwise still pay for all of its largest ones.
+            if (col.a == 0) continue;
             const auto b = static_cast<uint32_t>(out.vertices.size());
             glm::vec3 v = stretched ? ps->WorldVelocity(p) : glm::vec3(0.0f);
             glm::vec3 toEye = orthographic ? -forward : eye - c;
@@ -274,6 +277,7 @@ void AddParticles(CameraPass& pass, uint32_t mask) {
             for (uint32_t k : {b, b + 1, b + 2, b, b + 2, b + 3}) out.indices.push_back(k);
         }
         const auto count = static_cast<uint32_t>(out.indices.size()) - firstIndex;
+        if (count == 0) continue;
         if (!out.batches.empty() && out.batches.back().texture == tex && out.batches.back().shader == shader) {
             out.batches.back().indexCount += count;
         } else {

@@ -220,6 +220,24 @@ TEST(RenderParticles, ColourAndSizeOverLifetimeAndBillboards) {
         glm::vec2 uv = v.uv - glm::vec2(0.5f);
         EXPECT_NEAR(glm::length(uv), 0.5f / std::cos(3.14159265f / 8), 1e-3f);
     }
+
+    // A particle that has faded out, or is made clear by its material, is not drawn at all;
+    // one still faintly visible is.
+    ps->Emit(1);
+    ps->Simulate(0.9f);  // the first one is faint near its end, the second well visible
+    ASSERT_EQ(ps->particleCount(), 2);
+    Renderer::RenderNow();
+    EXPECT_EQ(Renderer::lastFrame().passes[0].particles.vertices.size(), 16u);
+    r->material->SetColor(Color{1, 1, 1, 0});
+    Renderer::RenderNow();
+    const SpriteList& clear = Renderer::lastFrame().passes[0].particles;
+    EXPECT_TRUE(clear.vertices.empty());
+    EXPECT_TRUE(clear.batches.empty());
+    r->material->SetColor(Color{1, 1, 1, 1});
+    ps->Simulate(0.099f);  // the first is still alive but has faded to nothing
+    ASSERT_EQ(ps->particleCount(), 2);
+    Renderer::RenderNow();
+    EXPECT_EQ(Renderer::lastFrame().passes[0].particles.vertices.size(), 8u);
 }
 
 TEST(RenderParticles, SameSeedSameEffect) {

@@ -4,11 +4,14 @@
 // On the software driver the main thread shades vertices and sorts triangles into tiles, and
 // LP_NUM_THREADS worker threads (one per core unless set) fill the tiles: the GL figures follow
 // how busy the machine's other cores are, so compare them run against run on a quiet machine.
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
 #include "RenderFixture.h"
 #include "SampleScene.h"
 #include "engine/render/GLBackend.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderFrame.h"
 
 using namespace rendertest;
@@ -65,6 +68,28 @@ void BuildBattle() {
     }
 }
 
+/// CPU seconds of the whole process so far (all threads: the driver's fill threads too).
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+/// Vertices the last frame handed to the backend: every mesh instance's and every sprite's.
+double VerticesSubmitted() {
+    size_t n = 0;
+    const RenderFrame& f = Renderer::lastFrame();
+    for (const CameraPass& p : f.passes) {
+        for (const auto* draws : {&p.opaque, &p.blended})
+            for (const MeshDraw& d : *draws)
+                if (d.mesh) n += d.mesh->vertices().size();
+        n += p.particles.vertices.size();
+        for (const SpriteList& c : p.canvases) n += c.vertices.size();
+    }
+    for (const SpriteList& c : f.overlays) n += c.vertices.size();
+    return static_cast<double>(n);
+}
+
 template <void (*Build)()>
 void Run(benchmark::State& state, bool gl) {
     RenderWorld w(640, 1200);
@@ -80,6 +105,7 @@ void Run(benchmark::State& state, bool gl) {
     Build();
     Runtime::Frame(1.0 / 60.0);
     Renderer::RenderNow();
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         Runtime::Frame(1.0 / 60.0);  // particles move, canvases lay out
         Renderer::RenderNow();
@@ -87,6 +113,10 @@ void Run(benchmark::State& state, bool gl) {
         // of the screen would add its own copy to the figure.
         if (gl) Renderer::backend().Finish();
     }
+    // The whole process's CPU per frame does not depend on how busy the other cores are.
+    if (state.iterations() > 0)
+        state.counters["process_cpu_us"] = (ProcessCpuSeconds() - cpuBefore) * 1e6 / static_cast<double>(state.iterations());
+    state.counters["vertices"] = VerticesSubmitted();
 }
 
 // The renderer's own share: building the frame from laid-out canvases and live particles.
