@@ -640,7 +640,51 @@ void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& 
     gl.DepthMask(GL_TRUE);
 }
 
-void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH) {
+bool GLBackend::BatchCoversTarget(const SpriteList& list, const SpriteBatch& b) {
+    if (b.softDot || b.clipped || b.shader == ShaderKind::ParticleAdd || list.depthTest || !list.screenSpace) return false;
+    // Plain quads sample a solid texel of whichever texture their run ends up with.
+    if (b.texture && !TextureOpaque(b.texture)) return false;
+    const uint32_t end = std::min<uint32_t>(b.firstIndex + b.indexCount, static_cast<uint32_t>(list.indices.size()));
+    for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
+        // Two triangles over the four corners of one rectangle, split along a diagonal, reaching
+        // past every edge of the target: corner bit 1 is the right side, bit 2 the top.
+        glm::vec2 p[6];
+        bool ok = true;
+        for (int k = 0; k < 6 && ok; ++k) {
+            const uint32_t vi = list.indices[q + k];
+            ok = vi < list.vertices.size() && list.vertices[vi].color.a == 255;
+            if (!ok) break;
+            const glm::vec4 c = list.viewProjection * glm::vec4(list.vertices[vi].position, 1.0f);
+            ok = c.w > 0.0f;
+            p[k] = glm::vec2(c.x, c.y) / c.w;
+        }
+        if (!ok) continue;
+        float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+        for (const glm::vec2& v : p) {
+            x0 = std::min(x0, v.x); x1 = std::max(x1, v.x);
+            y0 = std::min(y0, v.y); y1 = std::max(y1, v.y);
+        }
+        if (x0 > -1.0f || x1 < 1.0f || y0 > -1.0f || y1 < 1.0f) continue;
+        int missing[2] = {0, 0};
+        for (int t = 0; t < 2 && ok; ++t) {
+            unsigned seen = 0;
+            for (int k = 0; k < 3 && ok; ++k) {
+                const glm::vec2& v = p[3 * t + k];
+                const bool onX = v.x == x0 || v.x == x1, onY = v.y == y0 || v.y == y1;
+                ok = onX && onY;
+                seen |= 1u << ((v.x == x1 ? 1 : 0) | (v.y == y1 ? 2 : 0));
+            }
+            ok = ok && __builtin_popcount(seen) == 3;
+            for (int c = 0; c < 4; ++c)
+                if (!(seen & (1u << c))) missing[t] = c;
+        }
+        // Each triangle leaves out one corner; they tile the rectangle when those are opposite.
+        if (ok && (missing[0] ^ missing[1]) == 3) return true;
+    }
+    return false;
+}
+
+void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH, std::size_t firstBatch) {
     if (list.batches.empty()) return;
     if (list.screenSpace || !pass) gl.Viewport(0, 0, fullW, fullH);
     bool fog = list.fog && pass && pass->fog.enabled;
@@ -658,7 +702,8 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
                (!a.clipped || (a.clipRect.x == b.clipRect.x && a.clipRect.y == b.clipRect.y &&
                                a.clipRect.width == b.clipRect.width && a.clipRect.height == b.clipRect.height));
     };
-    for (const SpriteBatch& b : list.batches) {
+    for (std::size_t bi = firstBatch; bi < list.batches.size(); ++bi) {
+        const SpriteBatch& b = list.batches[bi];
         const bool plain = !b.texture && !b.softDot;
         if (!mSpriteRuns.empty() && atlas) {
             SpriteRun& last = mSpriteRuns.back();
@@ -820,6 +865,48 @@ void GLBackend::Execute(const RenderFrame& frame) {
     gl.DepthFunc(GL_LEQUAL);
     // Depth and stencil share a buffer: clearing both at once is a plain fill, depth alone is not.
     const GLbitfield depthBits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    // The last opaque quad over the whole frame hides everything drawn on the frame before it
+    // (a hall's backdrop over the 3D scene behind it): those passes and batches are skipped, as
+    // long as nothing after it tests against the depth they would have left.
+    std::size_t coverPass = frame.passes.size(), coverList = 0, coverBatch = 0;
+    bool covered = false;
+    {
+        bool depthRead = false;  // something after the candidate reads depth the skipped part wrote
+        auto scan = [&](const SpriteList& l) {
+            for (std::size_t bi = l.batches.size(); bi-- > 0;)
+                if (BatchCoversTarget(l, l.batches[bi])) return static_cast<long>(bi);
+            return -1L;
+        };
+        for (std::size_t li = frame.overlays.size(); li-- > 0 && !covered;) {
+            const long bi = depthRead ? -1 : scan(frame.overlays[li]);
+            if (bi >= 0) {
+                covered = true;
+                coverList = li;
+                coverBatch = static_cast<std::size_t>(bi);
+            }
+            depthRead = depthRead || frame.overlays[li].depthTest;
+        }
+        for (std::size_t pi = frame.passes.size(); pi-- > 0 && !covered;) {
+            const CameraPass& pass = frame.passes[pi];
+            if (pass.target) continue;
+            const bool fullView = pass.viewport.x <= 0 && pass.viewport.y <= 0 &&
+                                  pass.viewport.x + pass.viewport.width >= frame.width &&
+                                  pass.viewport.y + pass.viewport.height >= frame.height;
+            for (std::size_t li = pass.canvases.size(); li-- > 0 && !covered;) {
+                const long bi = depthRead || !fullView ? -1 : scan(pass.canvases[li]);
+                if (bi >= 0) {
+                    covered = true;
+                    coverPass = pi;
+                    coverList = li;
+                    coverBatch = static_cast<std::size_t>(bi);
+                }
+                depthRead = depthRead || pass.canvases[li].depthTest;
+            }
+            const bool drawsDepth = !pass.opaque.empty() || !pass.blended.empty() || pass.particles.depthTest;
+            if (pass.clear != CameraClearFlags::Nothing) depthRead = false;
+            else depthRead = depthRead || drawsDepth;
+        }
+    }
     // Skip the frame's own clear when its first screen pass clears all of it anyway.
     const CameraPass* firstScreen = nullptr;
     for (const CameraPass& pass : frame.passes)
@@ -832,12 +919,15 @@ void GLBackend::Execute(const RenderFrame& frame) {
                                 firstScreen->viewport.x <= 0 && firstScreen->viewport.y <= 0 &&
                                 firstScreen->viewport.x + firstScreen->viewport.width >= frame.width &&
                                 firstScreen->viewport.y + firstScreen->viewport.height >= frame.height;
-    if (!coveredByFirst) {
+    if (!coveredByFirst || covered) {
         gl.ClearColor(0, 0, 0, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT | depthBits);
     }
     unsigned bound = mFbo;
-    for (const CameraPass& pass : frame.passes) {
+    for (std::size_t pi = 0; pi < frame.passes.size(); ++pi) {
+        const CameraPass& pass = frame.passes[pi];
+        const bool hidden = covered && !pass.target && pi < coverPass;
+        if (hidden) continue;
         int fullW = frame.width, fullH = frame.height;
         unsigned fbo = mFbo;
         if (pass.target) {
@@ -869,21 +959,30 @@ void GLBackend::Execute(const RenderFrame& frame) {
             gl.Clear(depthBits);
         }
         if (partial) gl.Disable(GL_SCISSOR_TEST);
-        DrawMeshes(pass, pass.opaque, false);
-        DrawMeshes(pass, pass.blended, true);
-        DrawSprites(pass.particles, &pass, fullW, fullH);
-        for (const SpriteList& c : pass.canvases) {
+        auto drawCanvas = [&](const SpriteList& c, std::size_t firstBatch) {
             // Flat canvases on the frame never test depth: draw them where there is none.
             const unsigned want = (fbo == mFbo && !c.depthTest) ? mFboColor : fbo;
             if (want != bound) {
                 gl.BindFramebuffer(GL_FRAMEBUFFER, want);
                 bound = want;
             }
-            DrawSprites(c, &pass, fullW, fullH);
+            DrawSprites(c, &pass, fullW, fullH, firstBatch);
+        };
+        if (covered && pi == coverPass) {
+            for (std::size_t li = coverList; li < pass.canvases.size(); ++li)
+                drawCanvas(pass.canvases[li], li == coverList ? coverBatch : 0);
+            continue;
         }
+        DrawMeshes(pass, pass.opaque, false);
+        DrawMeshes(pass, pass.blended, true);
+        DrawSprites(pass.particles, &pass, fullW, fullH);
+        for (const SpriteList& c : pass.canvases) drawCanvas(c, 0);
     }
     if (bound != mFboColor) gl.BindFramebuffer(GL_FRAMEBUFFER, mFboColor);
-    for (const SpriteList& c : frame.overlays) DrawSprites(c, nullptr, frame.width, frame.height);
+    const bool overlaysCovered = covered && coverPass == frame.passes.size();
+    for (std::size_t li = overlaysCovered ? coverList : 0; li < frame.overlays.size(); ++li)
+        DrawSprites(frame.overlays[li], nullptr, frame.width, frame.height,
+                    overlaysCovered && li == coverList ? coverBatch : 0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
     if (++mFrames % 120 == 0) Collect();
 }

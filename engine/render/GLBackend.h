@@ -66,7 +66,10 @@ private:
                             const char* fs);
     unsigned Link(const std::string& vs, const std::string& fs, std::string& error);
     void DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& draws, bool blended);
-    void DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH);
+    /// Draws the list's batches from firstBatch on (the ones before are hidden under it).
+    void DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH, std::size_t firstBatch = 0);
+    /// Whether one of the batch's quads is opaque and fills the whole target it is drawn on.
+    bool BatchCoversTarget(const SpriteList& list, const SpriteBatch& batch);
     void Collect();
     /// Hands what is queued to the driver after every few thousand indices drawn.
     void FlushEvery(uint32_t indices);

@@ -3,10 +3,12 @@
 // all. On the null backend (no frame built; target under 0.25 ms of CPU per frame), and drawn
 // through offscreen GL at 640 x 1200 waiting for the GPU each frame (target under 4 ms wall; the
 // "mainCpu_ms" counter is the main thread's CPU time per frame, the software driver filling tiles
-// on worker threads of its own; 60 warm-up frames first upload the textures and compile the GL
+// on worker threads of its own, which "processCpu_ms" counts too; 60 warm-up frames first upload the textures and compile the GL
 // programs).
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <ctime>
 #include <memory>
@@ -34,6 +36,16 @@
 #include "framework/ui/windows/MessageCloseWin.h"
 
 namespace {
+
+/// CPU time of the whole process (the driver's worker threads too): a figure the machine's load
+/// changes less than wall time.
+double ProcessCpuSeconds()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(r.ru_utime) + seconds(r.ru_stime);
+}
 
 double ThreadCpuSeconds()
 {
@@ -162,14 +174,16 @@ void BM_HallBoardFrame_GL(benchmark::State& state)
     }
     // Warm up first: the first frames upload textures and compile the GL programs.
     for (int i = 0; i < 60; ++i) hall.Frame();
-    double cpu = 0.0;
+    double cpu = 0.0, processCpu = 0.0;
     for (auto _ : state) {
-        const double start = ThreadCpuSeconds();
+        const double start = ThreadCpuSeconds(), processStart = ProcessCpuSeconds();
         hall.Frame();
         cpu += ThreadCpuSeconds() - start;
+        processCpu += ProcessCpuSeconds() - processStart;
     }
     state.counters["producing"] = hall.Producing();
     state.counters["mainCpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["processCpu_ms"] = benchmark::Counter(processCpu * 1e3, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_HallBoardFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
 

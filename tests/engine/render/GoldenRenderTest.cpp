@@ -284,3 +284,55 @@ TEST(RenderGl, PlainQuadsBesideTextsKeepTheirColour) {
         EXPECT_NEAR(px[k + 2], colours[i].b * 255, 1.5) << i;
     }
 }
+
+TEST(RenderGl, OnlyAnOpaqueQuadOverTheWholeFrameHidesWhatIsUnderIt) {
+    // Whatever lies under an opaque full-frame quad is skipped; a see-through or partial quad
+    // must still show the red pass under it.
+    std::string error;
+    auto gl = GLBackend::CreateOffscreen(kWidth, kHeight, error);
+    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
+    struct Case {
+        const char* name;
+        uint8_t alpha;
+        float right;  ///< the quad's right edge, -1..1 across the frame
+        int centreRed, rightRed;
+    };
+    const Case cases[] = {
+        {"opaque over all", 255, 1.0f, 0, 0},
+        {"see-through over all", 128, 1.0f, 127, 127},
+        {"opaque over the left half", 255, 0.0f, 0, 255},
+    };
+    for (const Case& c : cases) {
+        RenderFrame frame;
+        frame.width = kWidth;
+        frame.height = kHeight;
+        CameraPass pass;
+        pass.viewport = Rect{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+        pass.clear = CameraClearFlags::SolidColor;
+        pass.background = Color{1, 0, 0, 1};
+        frame.passes.push_back(pass);
+        SpriteList quad;
+        quad.screenSpace = true;
+        const glm::vec2 corners[] = {{-1, -1}, {-1, 1}, {c.right, 1}, {c.right, -1}};
+        for (const glm::vec2& p : corners) {
+            SpriteVertex v;
+            v.position = glm::vec3(p, 0.0f);
+            v.color = Color32{0, 0, 255, c.alpha};
+            quad.vertices.push_back(v);
+        }
+        quad.indices = {0, 1, 2, 0, 2, 3};
+        SpriteBatch batch;
+        batch.indexCount = 6;
+        quad.batches.push_back(batch);
+        frame.overlays.push_back(quad);
+        gl->Execute(frame);
+        int pw = 0, ph = 0;
+        std::vector<uint8_t> px;
+        ASSERT_TRUE(gl->ReadPixels(pw, ph, px));
+        const size_t centre = (static_cast<size_t>(ph / 2) * pw + pw / 4) * 4;
+        const size_t right = (static_cast<size_t>(ph / 2) * pw + pw * 3 / 4) * 4;
+        EXPECT_NEAR(px[centre], c.centreRed, 2) << c.name;
+        EXPECT_NEAR(px[right], c.rightRed, 2) << c.name;
+        EXPECT_NEAR(px[centre + 2], c.alpha == 255 ? 255 : 128, 2) << c.name;
+    }
+}
