@@ -1,8 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -134,6 +136,30 @@ private:
 
 // ---- templates ----
 
+namespace detail {
+
+/// c viewed as a T, like dynamic_cast<T*>(c) (c not null). The offset from a component to its T
+/// part is fixed for each concrete class, so it is learnt once per class and then reused: the
+/// component searches walk whole scenes every frame, and a failing dynamic_cast compares type
+/// names at every level of the class tree.
+template <class T>
+T* ComponentCast(Component* c) {
+    struct Known {
+        const std::type_info* type;
+        std::ptrdiff_t delta;
+        bool isT;
+    };
+    static thread_local std::vector<Known> known;
+    const std::type_info* type = &typeid(*c);
+    for (const Known& k : known)
+        if (k.type == type) return k.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.delta) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    known.push_back(Known{type, t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0, t != nullptr});
+    return t;
+}
+
+}  // namespace detail
+
 template <class T>
 T* GameObject::AddComponent() {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
@@ -147,7 +173,7 @@ T* GameObject::AddComponent() {
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : mComponents)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::ComponentCast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -155,7 +181,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : mComponents)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -182,7 +208,7 @@ template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !mActiveInHierarchy) return;
     for (const auto& c : mComponents)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
     for (Transform* child : mTransform->children())
         child->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
 }

@@ -45,6 +45,7 @@
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
@@ -161,12 +162,40 @@ private:
     bool mReady = false;
 };
 
+/// The targets in scene order, searched again only when objects came or went, one of them died or
+/// every 20th frame (targets spawn and break on those): the search itself is no part of a frame.
+class TargetList {
+public:
+    const std::vector<HitTarget*>& Get()
+    {
+        const size_t live = engine::ObjectRegistry::liveCount();
+        const uint64_t now = engine::Time::frameCount();
+        bool stale = live != mLive || now < mFrame || now >= mFrame + 20;
+        for (size_t i = 0; !stale && i < mRefs.size(); ++i) stale = mRefs[i].Get() != mTargets[i];
+        if (stale) {
+            mTargets = engine::GameObject::FindObjectsOfType<HitTarget>();
+            mRefs.assign(mTargets.begin(), mTargets.end());
+            mLive = live;
+            mFrame = now;
+        }
+        return mTargets;
+    }
+
+private:
+    std::vector<HitTarget*> mTargets;
+    std::vector<engine::Ref<HitTarget>> mRefs;
+    size_t mLive = 0;
+    uint64_t mFrame = 0;
+};
+
+TargetList gTargets;
+
 /// The first live target (the one the finger aims at), or with last the last one (the one broken
 /// by the script, so the gun keeps its own target).
 HitTarget* LiveTarget(bool last = false)
 {
     HitTarget* found = nullptr;
-    for (HitTarget* t : engine::GameObject::FindObjectsOfType<HitTarget>()) {
+    for (HitTarget* t : gTargets.Get()) {
         if (t->dead() || !t->started() || !t->hitTarget) continue;
         found = t;
         if (!last) break;
