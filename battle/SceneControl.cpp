@@ -570,18 +570,18 @@ TemplateList SceneControl::FilterTarget(const TemplateList& models, const std::s
 
 void SceneControl::CreateObstacleTarget(Transform* slot, const std::string& slotName)
 {
-    TemplateList models = FilterTarget(engine::Resources::LoadAll<engine::Template>("Obstacle"), "obstacle_");
-    std::shared_ptr<engine::Template> chosen = PickAny(models);
-    if (!chosen) {
-        Log::Error("invalid target:" + slotName);
-        return;
-    }
-    PlaceUnder(*chosen, slot);
+    CreateFromFolder(slot, slotName, "Obstacle", "obstacle_");
 }
 
 void SceneControl::CreateXTarget(Transform* slot, const std::string& slotName)
 {
-    TemplateList models = FilterTarget(engine::Resources::LoadAll<engine::Template>("Xtarget"), "Xtarget_");
+    CreateFromFolder(slot, slotName, "Xtarget", "Xtarget_");
+}
+
+void SceneControl::CreateFromFolder(Transform* slot, const std::string& slotName, const char* folder,
+                                    const char* prefix)
+{
+    TemplateList models = FilterTarget(engine::Resources::LoadAll<engine::Template>(folder), prefix);
     std::shared_ptr<engine::Template> chosen = PickAny(models);
     if (!chosen) {
         Log::Error("invalid target:" + slotName);

@@ -93,6 +93,9 @@ public:
     void CreateHitTarget(engine::Transform* slot, int phase);
     void CreateObstacleTarget(engine::Transform* slot, const std::string& slotName);
     void CreateXTarget(engine::Transform* slot, const std::string& slotName);
+    /// A random model of a folder's templates, filtered by its name prefix, under the slot; an
+    /// empty choice logs "invalid target:" with the slot's name and places nothing.
+    void CreateFromFolder(engine::Transform* slot, const std::string& slotName, const char* folder, const char* prefix);
     void createBoxTarget(engine::Transform* slot, int phase);
     /// Target models of the current style's number range (training: numbers up to 9).
     std::vector<std::shared_ptr<engine::Template>> FilterTarget(const std::vector<std::shared_ptr<engine::Template>>& models);
