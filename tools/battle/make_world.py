@@ -402,14 +402,14 @@ def chest_template(n, rng):
 
 
 def obstacle_template(n, rng):
-    spec = T.OBSTACLES[n - 1]
-    shapes = on_ground(spec["shapes"], 0.95)
-    unbreakable = spec["hp"] < 0
+    row = T.OBSTACLES[n - 1]
+    shapes = on_ground(row["shapes"], 0.95)
+    unbreakable = row["hp"] < 0
     layer = "Default" if unbreakable else "HitTarget"
     name = "obstacle_%d" % n
     root = Obj(name)
     normal = root.add(collider_obj("Normal", shapes, layer))
-    fields = dict(HP=float(spec["hp"]), damagedHP=15.0, explodeForce=500.0, normalObject=ref(normal))
+    fields = dict(HP=float(row["hp"]), damagedHP=15.0, explodeForce=500.0, normalObject=ref(normal))
     if not unbreakable:
         damaged = root.add(collider_obj("Damaged", broken_shapes(shapes, rng), layer, active=False))
         fields["damagedObject"] = ref(damaged)
@@ -422,15 +422,15 @@ def obstacle_template(n, rng):
 
 def xtarget_template(n, rng):
     kind = (n - 1) % 4 + 1
-    spec = T.fail_target_shapes(kind, n, rng)
-    shapes = spec["shapes"]
+    row = T.fail_target_shapes(kind, n, rng)
+    shapes = row["shapes"]
     name = "Xtarget_%d" % n
     root = Obj(name)
     normal = root.add(collider_obj("Normal", shapes, "HitTarget"))
     damaged = root.add(collider_obj("Damaged", broken_shapes(shapes, rng), "HitTarget", active=False))
     smashed = root.add(debris("Smashed", shapes, rng, rng.randint(6, 9)))
     fx = root.add(Obj("Effects", (0, 0.6, -0.3)))
-    c = spec["fx"]
+    c = row["fx"]
     fx.add(particles("Burst", c, count=30, active=False))
     fx.add(particles("Particle_atCamera", (c[0], c[1], c[2], 0.7), count=12, speed=(0.3, 0.8),
                      size=(0.5, 0.9), life=(0.3, 0.5), gravity=0, active=False))
