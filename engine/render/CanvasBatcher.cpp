@@ -202,6 +202,11 @@ void CanvasBatcher::Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteL
         if (item.indexCount == 0 || item.firstIndex + item.indexCount > list.indices.size()) continue;
         if (item.firstVertex + item.vertexCount > list.vertices.size()) continue;
         if (item.clipped && (item.clipRect.width <= 0 || item.clipRect.height <= 0)) continue;
+        // A fully see-through item (a touch blocker, a faded-out panel) changes no pixel under any
+        // of the canvas's blend modes: leave it out rather than have the fill pay for its area.
+        const auto itemVertices = list.vertices.begin() + item.firstVertex;
+        if (std::all_of(itemVertices, itemVertices + item.vertexCount, [](const UIVertex& v) { return v.color.a == 0; }))
+            continue;
 
         const GlyphRun* run = item.glyphRun >= 0 && item.glyphRun < static_cast<int>(list.glyphRuns.size())
                                   ? &list.glyphRuns[static_cast<size_t>(item.glyphRun)]

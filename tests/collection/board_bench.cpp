@@ -25,6 +25,7 @@
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
+#include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/GLBackend.h"
@@ -80,6 +81,15 @@ public:
         ClientDataManager::Instance().SimpleData->GuideStep = 5;
         GameDB::Instance().PlayerGuideProxy->RestoreTarget();
         mBoard = PanelManager::Instance()->GetWindow<HallWin>()->mUIResView()->GunBag.Get();
+        // The frame shows one pop-up: a player at the top level who owns the top gun opens no
+        // level-up or new-gun window for the merges below (that one-time level-up is closed here).
+        ClientDataManager::Instance().SimpleData->MyGunMaxLevel = kTopGun;
+        GameDB::Instance().PlayerBaseProxy->AddExp(engine::Decimal::MaxValue);
+        if (UIWindow* levelUp = PanelManager::Instance()->GetWindowByName("LevelUpWin")) {
+            mWorld->RunUntil([levelUp] { return levelUp->IsActive(); }, 120, "the level-up window");
+            levelUp->Hide();
+            mWorld->RunUntil([levelUp] { return !levelUp->IsActive(); }, 120, "the level-up window closed");
+        }
         PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
         for (int i = 0; i < GunBagView::kCellCount; ++i) {
             BagItem* item = mix.GetBagByIndex(i);
@@ -99,6 +109,7 @@ public:
     }
 
     static constexpr int kWidth = 640, kHeight = 1200;
+    static constexpr uint32_t kTopGun = 30;
     std::string glError;
 
     bool Ready() const { return mBooted && mBoard; }
@@ -112,7 +123,7 @@ public:
             if (overlay && overlay->IsPlayAni()) continue;
             BagItem* a = mix.GetBagByIndex(2 * pair);
             BagItem* b = mix.GetBagByIndex(2 * pair + 1);
-            if (b->GunId() >= 30) {
+            if (b->GunId() >= kTopGun) {
                 b->Birth(1);
                 b->BeginOutput(false);
                 a->Birth(1);
