@@ -50,7 +50,8 @@ protected:
         return go;
     }
 
-    /// A crosshair view: parent, sight root with a dot and four arms of 30 x 10, a hit marker, a dial.
+    /// A crosshair view: parent, sight root with a dot and four arms of 30 x 10 (above and below
+    /// turned upright, as the shipped view has them), a hit marker, a dial.
     FrontSight* Sight(int weaponType)
     {
         engine::GameObject* parent = UiObject("Parent", nullptr, {640, 1200});
@@ -66,7 +67,9 @@ protected:
         fs->ReloadView = dial;
         fs->FSPoint = UiObject("Dot", root->transform())->AddComponent<engine::Image>();
         for (int i = 0; i < 4; ++i) {
-            fs->FSCrossList.emplace_back(UiObject("Arm" + std::to_string(i), root->transform(), {30, 10})->AddComponent<engine::Image>());
+            engine::GameObject* arm = UiObject("Arm" + std::to_string(i), root->transform(), {30, 10});
+            if (i % 2 == 0) arm->transform()->SetLocalEulerAngles({0, 0, 90});
+            fs->FSCrossList.emplace_back(arm->AddComponent<engine::Image>());
         }
         fs->FSLockList.emplace_back(UiObject("Lock", root->transform())->AddComponent<engine::Image>());
         fs->FillItem = UiObject("Fill", dial->transform())->AddComponent<engine::Image>();
@@ -138,6 +141,63 @@ TEST_F(OverlayTest, ArmsSitAtSpreadPlusBaseAndTurnRedWhileTheTriggerIsHeld)
     EXPECT_NEAR(fs->ReloadView->transform()->localPosition().x - x0, 40.0f, 1e-3f);
     mHost->PointerUp({10, 10});
     Step();
+}
+
+TEST_F(OverlayTest, TurnedArmsOpenOutwardFromTheSpreadOnTheirAxes)
+{
+    // Measured from the drawn rectangles, not the positions: whatever the turn, an arm's drawn
+    // box is centred on its axis, reaches in to the spread, and is as deep as twice the base.
+    // The gun of the type is equipped, since the sight shapes its arms again at its start.
+    struct Case {
+        int type;
+        glm::vec2 size;  // across and along the arm's axis
+        std::vector<size_t> shown;
+    };
+    const std::vector<Case> cases = {{3, {41, 26}, {0, 1, 2, 3}}, {4, {65, 19}, {0, 1, 2, 3}},
+                                     {6, {65, 60}, {0, 1, 2, 3}}, {1, {21, 35}, {1, 3}},
+                                     {5, {10, 30}, {0, 1, 2, 3}}};
+    auto table = std::make_shared<Configs::CfgWeapon>();
+    for (const Case& c : cases) {
+        Configs::WeaponData row = weapon_test::Row();
+        row.id = c.type;
+        row.weaponType = c.type;
+        table->Add(std::to_string(c.type), row);
+    }
+    GameConfigManager::Instance().CfgWeapon = table;
+    auto mix = std::make_shared<TestMix>();
+    GameDB::Instance().PlayerMixProxy = mix;
+    WeaponCameraControl::SetAccuracy(2.0f, 0.5f, 2.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        mix->gun = static_cast<uint32_t>(c.type);
+        FrontSight* fs = Sight(c.type);
+        mHost->PointerDown({10, 10});  // the spread is refreshed on touches
+        Step();
+        const float spread = mControl->CrossHairSpread();
+        ASSERT_GT(spread, 10.0f);
+        EXPECT_FLOAT_EQ(fs->baseDistance(), c.size.y * 0.5f);
+        const glm::vec3 centre = fs->FSObject->transform()->position();
+        const glm::vec2 out[4] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+        for (size_t i : c.shown) {
+            SCOPED_TRACE(i);
+            glm::vec3 wc[4];
+            RectOf(fs->FSCrossList[i])->GetWorldCorners(wc);
+            glm::vec2 lo(1e9f), hi(-1e9f);
+            for (const glm::vec3& w : wc) {
+                lo = glm::min(lo, glm::vec2(w - centre));
+                hi = glm::max(hi, glm::vec2(w - centre));
+            }
+            const glm::vec2 across(out[i].y, out[i].x);
+            const glm::vec2 mid = (lo + hi) * 0.5f, extent = hi - lo;
+            EXPECT_NEAR(glm::dot(mid, across), 0.0f, 1e-3f);
+            EXPECT_NEAR(glm::dot(mid, out[i]), spread + c.size.y * 0.5f, 1e-3f);
+            EXPECT_NEAR(glm::dot(extent, glm::abs(out[i])), c.size.y, 1e-3f);
+            EXPECT_NEAR(glm::dot(extent, glm::abs(across)), c.size.x, 1e-3f);
+        }
+        mHost->PointerUp({10, 10});
+        Step();
+        engine::Object::DestroyImmediate(fs->ParentObject.Get());
+    }
 }
 
 TEST_F(OverlayTest, TheReloadDialFillsOverTheReloadAndTheSightReturnsAtTheFinish)
