@@ -1,10 +1,7 @@
 // The battles once more on the shipped world and tables: the game scene with its director and
 // camera, the eight style scenes, the real groups, models, animations and table ranges.
 
-#include "support/BattleWorld.h"
-
-#include <fstream>
-#include <sstream>
+#include "support/ShippedWorld.h"
 
 #include "battle/GameModeChallenge.h"
 #include "battle/GameModeLevel.h"
@@ -12,38 +9,12 @@
 
 namespace {
 
-class ShippedWorldTest : public battle_test::BattleWorld {
+class ShippedWorldTest : public battle_test::ShippedWorld {
 protected:
-    void SetUp() override
-    {
-        BattleWorld::SetUp();
-        engine::ResourceFolder::SetRoot(std::filesystem::path(GAME_SOURCE_DIR) / "resources");
-        engine::Resources::ClearCache();
-    }
     void InstallTables() override
     {
-        BattleWorld::InstallTables();
-        for (size_t i = 0; i < GameConfigManager::TableCount(); ++i) {
-            const std::string name = GameConfigManager::TableName(i);
-            if (name != "CfgWeapon" && name != "CfgTargetStyle" && name != "CfgStageElement") continue;
-            std::ifstream in(std::string(GAME_SOURCE_DIR) + "/resources/Config/" + name + ".json");
-            std::stringstream text;
-            text << in.rdbuf();
-            std::string error;
-            ASSERT_TRUE(GameConfigManager::Instance().ReadTable(i, text.str(), &error)) << name << ": " << error;
-        }
-    }
-    bool BootGameScene(uint32_t stage)
-    {
-        PlayerSimpleData& rec = StartNewPlayer();
-        rec.Stage = stage;
-        InstallStandIn();
-        engine::SceneManager::LoadSceneImmediate("game_scene");
-        bool loaded = false;
-        EventManger::Instance().Register(GameEvent::GAME_SCENE_LOADED,
-                                         EventFunc::Keyed(this, 901, [&loaded](const engine::Args&) { loaded = true; }));
-        for (int i = 0; i < 900 && !loaded; ++i) mHost->Step();
-        return loaded && SceneControl::instance();
+        ShippedWorld::InstallTables();
+        ReadShippedTables({"CfgWeapon", "CfgTargetStyle", "CfgStageElement"});
     }
     bool NoInvalidTarget() const
     {

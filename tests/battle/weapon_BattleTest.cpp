@@ -2,72 +2,36 @@
 // shown through "PREVIEW_WEAPON", the finger goes down and drags the aim onto the nearest live
 // target through the real pointer input, and the gun fires, reloads and kills by itself.
 
-#include "tests/battle/support/BattleWorld.h"
+#include "tests/battle/support/ShippedWorld.h"
+#include "tests/battle/support/ThumbDrag.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "battle/WeaponBase.h"
 #include "battle/WeaponPreview.h"
-#include "engine/platform/Screen.h"
 
 namespace {
 
-class ScriptedPlayerBattle : public battle_test::BattleWorld {
+class ScriptedPlayerBattle : public battle_test::ShippedWorld {
 protected:
     void SetUp() override
     {
-        BattleWorld::SetUp();
-        engine::ResourceFolder::SetRoot(std::filesystem::path(GAME_SOURCE_DIR) / "resources");
-        engine::Resources::ClearCache();
+        ShippedWorld::SetUp();
         WeaponPreview::Install();
     }
 
     void InstallTables() override
     {
-        BattleWorld::InstallTables();
+        ShippedWorld::InstallTables();
         // The real guns and muzzle effects, so the shown gun is configured from its shipped row.
-        for (size_t i = 0; i < GameConfigManager::TableCount(); ++i) {
-            const std::string name = GameConfigManager::TableName(i);
-            if (name != "CfgWeapon" && name != "CfgMuzzleFX") continue;
-            std::ifstream in(GAME_SOURCE_DIR "/resources/Config/" + name + ".json");
-            std::stringstream ss;
-            ss << in.rdbuf();
-            std::string error;
-            ASSERT_TRUE(GameConfigManager::Instance().ReadTable(i, ss.str(), &error)) << name << ": " << error;
-        }
+        ReadShippedTables({"CfgWeapon", "CfgMuzzleFX"});
     }
 
-    bool BootGameScene(uint32_t stage, uint32_t gun)
-    {
-        PlayerSimpleData& rec = StartNewPlayer();
-        rec.Stage = stage;
-        rec.CurEquipId = gun;
-        InstallStandIn();
-        engine::SceneManager::LoadSceneImmediate("game_scene");
-        bool loaded = false;
-        EventManger::Instance().Register(GameEvent::GAME_SCENE_LOADED,
-                                         EventFunc::Keyed(this, 902, [&loaded](const engine::Args&) { loaded = true; }));
-        for (int i = 0; i < 600 && !loaded; ++i) mHost->Step();
-        EventManger::Instance().Unregister(GameEvent::GAME_SCENE_LOADED, EventFunc::Keyed(this, 902, {}));
-        return loaded && SceneControl::instance();
-    }
-
-    /// The finger's next position: a drag step towards the screen point of the first live target.
+    /// The finger's next position: a drag step towards the first live target.
     glm::vec2 NextFinger(const glm::vec2& finger)
     {
         engine::GameObject* aim = FirstLiveTarget();
-        engine::Camera* cam = engine::Camera::main();
-        if (!aim || !cam) return finger;
-        const glm::vec3 s = cam->WorldToScreenPoint(aim->transform()->position());
-        const glm::vec2 want = glm::vec2(s.x, s.y) - glm::vec2(WeaponCameraControl::centerX, WeaponCameraControl::GetCenterY());
-        // Aim pixels are finger pixels x 96 / dpi: drag that much, a bit at a time like a thumb.
-        glm::vec2 drag = want * (engine::Screen::dpi() / 96.0f);
-        const float most = 60.0f;
-        if (glm::length(drag) > most) drag *= most / glm::length(drag);
-        return finger + drag;
+        return battle_test::DragStepTowards(finger, aim ? aim->transform() : nullptr);
     }
 };
 

@@ -3,10 +3,10 @@
 // the muzzle effects of every kind and weapon group, and the powerful-bullet material.
 
 #include "weapon_Fixture.h"
+#include "tests/support/ShippedTables.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "data/config/MuzzleFXData.h"
 #include "data/player/CfgMuzzleFXProxy.h"
@@ -25,14 +25,6 @@ namespace {
 
 using weapon_test::WeaponTest;
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 class GunContentTest : public WeaponTest {
 protected:
     void SetUp() override
@@ -40,15 +32,9 @@ protected:
         WeaponTest::SetUp();
         engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
         engine::Resources::ClearCache();
+        const std::string failed = gametest::ReadShippedTables({"CfgWeapon", "CfgMuzzleFX"});
+        ASSERT_TRUE(failed.empty()) << failed;
         auto& cfg = GameConfigManager::Instance();
-        for (size_t i = 0; i < GameConfigManager::TableCount(); ++i) {
-            const std::string name = GameConfigManager::TableName(i);
-            if (name == "CfgWeapon" || name == "CfgMuzzleFX") {
-                std::string error;
-                ASSERT_TRUE(cfg.ReadTable(i, ReadText(GAME_SOURCE_DIR "/resources/Config/" + name + ".json"), &error))
-                    << name << ": " << error;
-            }
-        }
         ASSERT_TRUE(cfg.CfgWeapon);
         ASSERT_EQ(cfg.CfgWeapon->Count(), 40u);
     }

@@ -3,17 +3,15 @@
 // pictures. GAME_UPDATE_GOLDEN=1 rewrites them (look at them before committing).
 
 #include "weapon_Fixture.h"
+#include "tests/support/GoldenScreen.h"
+#include "tests/support/ShippedTables.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <string>
 
 #include "battle/FrontSight.h"
 #include "collection/PlayerMixProxy.h"
 #include "engine/core/Scene.h"
 #include "engine/render/CameraClear.h"
-#include "engine/render/GLBackend.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Instantiate.h"
@@ -22,25 +20,17 @@
 #include "engine/resources/SceneManager.h"
 #include "engine/tween/TweenManager.h"
 #include "framework/ResourceManager.h"
-#include "tests/engine/render/GoldenImage.h"
 
 namespace {
 
-constexpr int kWidth = 480, kHeight = 900;
+using goldentest::kScreenHeight;
+using goldentest::kScreenWidth;
 
 class EquippedMix : public PlayerMixProxy {
 public:
     uint32_t gun = 1;
     uint32_t GetCurEquipGun() const override { return gun; }
 };
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 engine::GameObject* Place(const std::string& path, engine::Transform* slot)
 {
@@ -53,19 +43,14 @@ protected:
     void SetUp() override
     {
         weapon_test::WeaponTest::SetUp();
-        engine::Renderer::ResetState();
+        if (!goldentest::InstallOffscreenGl(mRenderer, mGlError)) GTEST_SKIP() << "offscreen GL unavailable: " << mGlError;
         engine::RenderSettings::ResetState();
         engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
         engine::Resources::ClearCache();
-        engine::Screen::SetSize(kWidth, kHeight);
+        engine::Screen::SetSize(kScreenWidth, kScreenHeight);
         engine::TweenManager::Install();
-        auto& cfg = GameConfigManager::Instance();
-        for (size_t i = 0; i < GameConfigManager::TableCount(); ++i) {
-            const std::string name = GameConfigManager::TableName(i);
-            if (name == "CfgWeapon" || name == "CfgMuzzleFX") {
-                ASSERT_TRUE(cfg.ReadTable(i, ReadText(GAME_SOURCE_DIR "/resources/Config/" + name + ".json")));
-            }
-        }
+        const std::string failed = gametest::ReadShippedTables({"CfgWeapon", "CfgMuzzleFX"});
+        ASSERT_TRUE(failed.empty()) << failed;
         mMix = std::make_shared<EquippedMix>();
         GameDB::Instance().PlayerMixProxy = mMix;
         // The fixture's camera becomes the gun camera of the battle scene: gun layer only, over
@@ -127,15 +112,12 @@ protected:
 
     std::shared_ptr<EquippedMix> mMix;
     engine::Camera* mWorld = nullptr;
+    std::string mRenderer, mGlError;
 };
 
 TEST_F(WeaponGolden, ThreeGunFamiliesInTheHandWithTheCrosshairOverTheGroup)
 {
     std::string error;
-    auto gl = engine::GLBackend::CreateOffscreen(kWidth, kHeight, error);
-    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
-    const std::string renderer = gl->rendererName();
-    engine::Renderer::SetBackend(std::move(gl));
     ASSERT_TRUE(Stage(error)) << error;
 
     struct Case {
@@ -159,8 +141,8 @@ TEST_F(WeaponGolden, ThreeGunFamiliesInTheHandWithTheCrosshairOverTheGroup)
         engine::GameObject* sight = engine::Instantiate(*sightTpl);
         EventManger::Instance().Trigger(GameEvent::GAME_START, {engine::Value(1), engine::Value(2)});
         // The aim a little up and right of the centre, on the group.
-        WeaponCameraControl::centerX = kWidth * 0.56f;
-        WeaponCameraControl::centerY = kHeight * 0.5f;
+        WeaponCameraControl::centerX = kScreenWidth * 0.56f;
+        WeaponCameraControl::centerY = kScreenHeight * 0.5f;
         WeaponCameraControl::SetAccuracy(row->minAccuracy, row->maxAccuracy, row->minAccuracy);
         Step(40);  // the gun takes the world camera, its idle pose settles, the icons load
         ASSERT_EQ(mWorld->transform()->parent(), go->transform()->Find("camera"));
@@ -170,21 +152,17 @@ TEST_F(WeaponGolden, ThreeGunFamiliesInTheHandWithTheCrosshairOverTheGroup)
         engine::Renderer::RenderNow();
 
         goldentest::Shot shot;
-        const std::string name = std::string("weapon_") + c.name;
-        const std::string golden = std::string(GAME_SOURCE_DIR) + "/tests/battle/golden/" + name + ".png";
-        const std::string out = (std::filesystem::current_path() / ("actual_" + name + ".png")).string();
-        ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(golden, out, renderer, kWidth, kHeight, shot));
-        if (shot.rewritten) std::cout << "golden picture " << name << " rewritten from " << renderer << "\n";
+        ASSERT_NO_FATAL_FAILURE(goldentest::CheckGolden("battle", std::string("weapon_") + c.name, mRenderer, shot));
 
         // Independent of the golden file: the gun fills the lower right, and the crosshair is drawn.
         auto at = [&](int x, int yFromTop) {
             const size_t i = (static_cast<size_t>(yFromTop) * shot.width + x) * 4;
             return glm::ivec3(shot.rgba[i], shot.rgba[i + 1], shot.rgba[i + 2]);
         };
-        const glm::ivec3 sky = at(kWidth / 2, 4);
+        const glm::ivec3 sky = at(kScreenWidth / 2, 4);
         int gunPixels = 0;
-        for (int y = kHeight * 6 / 10; y < kHeight; y += 5)
-            for (int x = kWidth / 2; x < kWidth; x += 5) {
+        for (int y = kScreenHeight * 6 / 10; y < kScreenHeight; y += 5)
+            for (int x = kScreenWidth / 2; x < kScreenWidth; x += 5) {
                 const glm::ivec3 p = at(x, y);
                 gunPixels += std::abs(p.r - sky.r) + std::abs(p.g - sky.g) + std::abs(p.b - sky.b) > 60;
             }

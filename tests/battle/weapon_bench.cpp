@@ -12,41 +12,28 @@
 // 60 frames first. The counters after the run say what the frames held: the gun's shots, the
 // kills, the flies set off, rays per frame, frames with the aim on a target or the camera moving.
 
+#include "tests/battle/support/ShippedBattle.h"
+#include "tests/battle/support/ThumbDrag.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cmath>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
+#include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "battle/BattleConfig.h"
 #include "battle/BattleGoldFly.h"
-#include "battle/BattleModule.h"
 #include "battle/BattleWordFly.h"
 #include "battle/FrontSight.h"
 #include "battle/HitTarget.h"
-#include "battle/PlayerBattleProxy.h"
 #include "battle/SceneControl.h"
 #include "battle/WeaponBase.h"
 #include "battle/WeaponCameraControl.h"
 #include "battle/WeaponPreview.h"
-#include "collection/CollectionModule.h"
-#include "data/config/GameConfigManager.h"
-#include "data/player/ClientDataManager.h"
-#include "data/player/ClientLocalDataManager.h"
-#include "data/player/GameDB.h"
 #include "data/player/ItemType.h"
-#include "data/player/PlayerSimpleData.h"
-#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectRegistry.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/HeadlessHost.h"
@@ -55,17 +42,12 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Instantiate.h"
-#include "engine/resources/ResourceFolder.h"
-#include "engine/resources/Template.h"
 #include "engine/resources/Resources.h"
-#include "engine/resources/SceneManager.h"
-#include "engine/settings/Settings.h"
+#include "engine/resources/Template.h"
 #include "engine/ui/Camera.h"
 #include "framework/EventManger.h"
 #include "framework/GameEvent.h"
-#include "framework/Log.h"
 #include "framework/ObjectPoolManager.h"
-#include "framework/startup/StartupTypes.h"
 
 namespace {
 
@@ -81,23 +63,13 @@ double ThreadCpuSeconds()
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-/// The shipped world on the headless host with a new player at a stage holding a gun; with gl,
-/// the renderer draws through offscreen GL (error says why when no context can be made).
-class ShippedBattle {
+/// The shipped battle on a 640 x 1200 screen with a new player at stage 12 holding the rifle; with
+/// gl, the renderer draws through offscreen GL (error says why when no context can be made).
+class GunBattle : public battle_test::ShippedBattle {
 public:
-    ShippedBattle(uint32_t stage, uint32_t gun, bool gl)
+    explicit GunBattle(bool gl) : ShippedBattle("weapon_bench", ScreenOptions())
     {
-        engine::Runtime::Reset();
         engine::Renderer::ResetState();
-        EventManger::Instance().Uninit();
-        Log::SetSink([](LogType, const std::string&, const engine::Object*) {});
-        mDir = std::filesystem::temp_directory_path() / ("weapon_bench_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(mDir);
-        engine::HeadlessOptions options;
-        options.dataPath = mDir.string();
-        options.screenWidth = kWidth;
-        options.screenHeight = kHeight;
-        mHost = std::make_unique<engine::HeadlessHost>(options);
         if (gl) {
             auto backend = engine::GLBackend::CreateOffscreen(kWidth, kHeight, mError);
             if (!backend) {
@@ -108,56 +80,22 @@ public:
         }
         engine::Screen::SetSize(kWidth, kHeight);
         engine::Renderer::Install();
-        engine::Application::SetPersistentDataPath(mDir.string());
-        engine::Settings::Global().SetEnvironmentLookup({});
-        engine::Settings::Global().Set("StorageKey", "abcde");
-        RegisterStartupTypes();
-        engine::Physics::ResetSettings();
-        WeaponCameraControl::ResetStatics();
-        engine::ResourceFolder::SetRoot(std::filesystem::path(GAME_SOURCE_DIR) / "resources");
-        engine::Resources::ClearCache();
-        for (size_t i = 0; i < GameConfigManager::TableCount(); ++i) {
-            std::ifstream in(std::string(GAME_SOURCE_DIR) + "/resources/Config/" + GameConfigManager::TableName(i) + ".json");
-            std::stringstream text;
-            text << in.rdbuf();
-            GameConfigManager::Instance().ReadTable(i, text.str());
-        }
-        RegisterPlayerDataProxies();
-        RegisterCollectionProxies();
-        RegisterBattleProxies();
-        ClientDataManager::Instance().InitNewPlayer();
-        ClientDataManager::Instance().SimpleData->Stage = stage;
-        ClientDataManager::Instance().SimpleData->CurEquipId = gun;
-        GameDB::Instance().Init();
+        StartPlayer(12, kRifle);
         WeaponPreview::Install();
         mReady = true;
     }
-    ~ShippedBattle()
-    {
-        engine::Time::SetTimeScale(1.0f);
-        WeaponCameraControl::ResetStatics();
-        engine::Renderer::ResetState();
-        engine::Resources::ClearCache();
-        if (mReady) {
-            GameDB::Instance().Uninit();
-            ClientDataManager::Instance().Reset();
-            ClientLocalDataManager::Instance().LocalData.reset();
-            GameConfigManager::Instance().Clear();
-        }
-        EventManger::Instance().Uninit();
-        mHost.reset();
-        engine::Runtime::Reset();
-        engine::Settings::Global().Unset("StorageKey");
-        Log::SetSink(nullptr);
-        std::filesystem::remove_all(mDir);
-    }
+    ~GunBattle() { engine::Renderer::ResetState(); }
     bool ready() const { return mReady; }
     const std::string& error() const { return mError; }
-    engine::HeadlessHost& host() { return *mHost; }
 
 private:
-    std::filesystem::path mDir;
-    std::unique_ptr<engine::HeadlessHost> mHost;
+    static engine::HeadlessOptions ScreenOptions()
+    {
+        engine::HeadlessOptions options;
+        options.screenWidth = kWidth;
+        options.screenHeight = kHeight;
+        return options;
+    }
     std::string mError;
     bool mReady = false;
 };
@@ -201,21 +139,6 @@ HitTarget* LiveTarget(bool last = false)
         if (!last) break;
     }
     return found;
-}
-
-/// The finger's next position: a thumb-sized drag step towards the screen point of the first
-/// live target (aim pixels are finger pixels x 96 / dpi).
-glm::vec2 NextFinger(const glm::vec2& finger)
-{
-    HitTarget* aim = LiveTarget();
-    engine::Camera* cam = engine::Camera::main();
-    if (!aim || !cam) return finger;
-    const glm::vec3 s = cam->WorldToScreenPoint(aim->transform()->position());
-    const glm::vec2 want = glm::vec2(s.x, s.y) - glm::vec2(WeaponCameraControl::centerX, WeaponCameraControl::GetCenterY());
-    glm::vec2 drag = want * (engine::Screen::dpi() / 96.0f);
-    const float most = 60.0f;
-    if (glm::length(drag) > most) drag *= most / glm::length(drag);
-    return finger + drag;
 }
 
 /// Pools of the shipped word and gold templates, handing out flies drawn on the crosshair's canvas.
@@ -276,26 +199,16 @@ private:
 
 void BattleFrameWithGun(benchmark::State& state, bool gl)
 {
-    ShippedBattle world(12, kRifle, gl);
+    GunBattle world(gl);
     if (!world.ready()) {
         state.SkipWithError(("offscreen GL unavailable: " + world.error()).c_str());
         return;
     }
-    engine::SceneManager::LoadSceneImmediate("game_scene");
-    bool loaded = false;
-    int tag = 0;
-    EventManger& bus = EventManger::Instance();
-    bus.Register(GameEvent::GAME_SCENE_LOADED, EventFunc::Keyed(&tag, 1, [&](const engine::Args&) { loaded = true; }));
-    // An endless challenge: every loss is revived at once.
-    bus.Register(GameEvent::GAME_FAILED, EventFunc::Keyed(&tag, 2, [](const engine::Args&) {
-        EventManger::Instance().Trigger(GameEvent::GAME_CONTINUE);
-    }));
-    for (int i = 0; i < 900 && !loaded; ++i) world.host().Step();
-    if (!loaded || !SceneControl::instance()) {
+    if (!world.LoadGameScene()) {
         state.SkipWithError("the game scene did not load");
         return;
     }
-    bus.Trigger(GameEvent::PREVIEW_WEAPON, {engine::Value(kRifle)});
+    EventManger::Instance().Trigger(GameEvent::PREVIEW_WEAPON, {engine::Value(kRifle)});
     auto* gun = dynamic_cast<WeaponBase*>(SceneControl::instance()->currentWeaponBehaviour());
     auto sightTpl = engine::Resources::Load<engine::Template>("Builds/gameplay/FrontSight");
     if (!gun || !sightTpl) {
@@ -308,10 +221,7 @@ void BattleFrameWithGun(benchmark::State& state, bool gl)
         state.SkipWithError("no word or gold template");
         return;
     }
-    GameDB::Instance().PlayerBattleProxy->InitBattleData(
-        std::make_shared<BattleConfig>(GamePlayType::Challenge, GameModeType::Challenge));
-    bus.Trigger(GameEvent::GAME_START, {2, 12});
-    world.host().Step(30);
+    world.StartChallenge();
 
     glm::vec2 finger(kWidth * 0.5f, kHeight * 0.5f);
     world.host().PointerDown(finger);
@@ -329,7 +239,8 @@ void BattleFrameWithGun(benchmark::State& state, bool gl)
             }
             flies.Launch(frame / 20);
         }
-        glm::vec2 next = NextFinger(finger);
+        HitTarget* aimAt = LiveTarget();
+        glm::vec2 next = battle_test::DragStepTowards(finger, aimAt ? aimAt->transform() : nullptr);
         if (next.x < 0 || next.y < 0 || next.x > kWidth || next.y > kHeight) {
             // The thumb ran off the glass: it comes back down in the middle.
             world.host().PointerUp(finger);

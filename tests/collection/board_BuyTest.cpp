@@ -2,6 +2,7 @@
 // a full bag, the free upgrade taken, declined and failing, and the free-gold branch.
 
 #include "tests/collection/board_Fixture.h"
+#include "tests/support/EventRecorder.h"
 
 #include "collection/PlayerShopProxy.h"
 #include "data/config/AppConst.h"
@@ -21,20 +22,7 @@ using boardtest::Box;
 using boardtest::Empty;
 using boardtest::Gun;
 using engine::Decimal;
-
-struct Recorder {
-    std::vector<engine::Args> calls;
-    const char* name;
-    int tag = 0;
-    explicit Recorder(const char* eventName) : name(eventName)
-    {
-        EventManger::Instance().Register(name, EventFunc::Keyed(&tag, 0, [this](const engine::Args& a) { calls.push_back(a); }));
-    }
-    ~Recorder()
-    {
-        if (EventManger::HasInstance()) EventManger::Instance().Unregister(name, EventFunc::Keyed(&tag, 0, {}));
-    }
-};
+using gametest::EventRecorder;
 
 class BoardBuy : public boardtest::BoardWorld {
 protected:
@@ -54,7 +42,7 @@ protected:
 TEST_F(BoardBuy, APlainBuyChargesRaisesTheEventAndPlacesTheGun)
 {
     Seed({Gun(2)}, 4);
-    Recorder bought(EventName::EVENT_BUY_A_GUN);
+    EventRecorder bought(EventName::EVENT_BUY_A_GUN);
     const uint32_t call = Mix().CallGunId();
     const Decimal cost = Mix().GetGunBuyCost(call);
     const Decimal gold = Base().RealGold();
@@ -73,7 +61,7 @@ TEST_F(BoardBuy, APlainBuyChargesRaisesTheEventAndPlacesTheGun)
 TEST_F(BoardBuy, AFullBagToastsAndTakesNoGold)
 {
     Seed({Gun(1), Gun(2), Box(3), Gun(4)}, 4);
-    Recorder bought(EventName::EVENT_BUY_A_GUN);
+    EventRecorder bought(EventName::EVENT_BUY_A_GUN);
     const Decimal gold = Base().RealGold();
     Buy();
     EXPECT_EQ(ToastText(), LanguageUtil::GetLanguage(ErrorCode::NoEmptyBag));
@@ -91,8 +79,8 @@ TEST_F(BoardBuy, TheFreeUpgradeTakenGivesAShopBoxOfBestMinusFiveWithoutTheEvent)
         EXPECT_EQ(base, 13u);
         free();  // the video was watched
     };
-    Recorder bought(EventName::EVENT_BUY_A_GUN);
-    Recorder callId(EventName::EVENT_MIX_CREATE_CALL_ID);
+    EventRecorder bought(EventName::EVENT_BUY_A_GUN);
+    EventRecorder callId(EventName::EVENT_MIX_CREATE_CALL_ID);
     const Decimal cost = Mix().GetGunBuyCost(13);
     const Decimal gold = Base().RealGold();
     Buy();
@@ -118,7 +106,7 @@ TEST_F(BoardBuy, TheFreeUpgradeDeclinedIsAPlainBuy)
     Seed({Gun(2)}, 4);
     OfferFreeUpgrade();
     HallHooks::Table().freeGunUpWin = [](uint32_t, const HallHooks::Action& cancel, const HallHooks::Action&) { cancel(); };
-    Recorder bought(EventName::EVENT_BUY_A_GUN);
+    EventRecorder bought(EventName::EVENT_BUY_A_GUN);
     Buy();
     EXPECT_FALSE(GameDB::Instance().PlayerShopProxy->IsHaveFreeUp());
     ASSERT_EQ(bought.calls.size(), 1u);

@@ -3,6 +3,7 @@
 // pause in the middle of a drag, the shake sort and the auto merge of the auto-merge supply.
 
 #include "tests/collection/board_Fixture.h"
+#include "tests/support/EventRecorder.h"
 
 #include <algorithm>
 
@@ -23,20 +24,7 @@ using boardtest::Box;
 using boardtest::Empty;
 using boardtest::Gun;
 using engine::Decimal;
-
-struct Recorder {
-    std::vector<engine::Args> calls;
-    const char* name;
-    int tag = 0;
-    explicit Recorder(const char* eventName) : name(eventName)
-    {
-        EventManger::Instance().Register(name, EventFunc::Keyed(&tag, 0, [this](const engine::Args& a) { calls.push_back(a); }));
-    }
-    ~Recorder()
-    {
-        if (EventManger::HasInstance()) EventManger::Instance().Unregister(name, EventFunc::Keyed(&tag, 0, {}));
-    }
-};
+using gametest::EventRecorder;
 
 class BoardDrop : public boardtest::BoardWorld {};
 
@@ -121,7 +109,7 @@ TEST_F(BoardDrop, SwapsTrashAndEquip)
     EXPECT_TRUE(board->DestroyEffect->activeSelf());
 
     // The gun area equips another level ("PREVIEW_WEAPON"), and the equipped one does nothing.
-    Recorder preview(GameEvent::PREVIEW_WEAPON);
+    EventRecorder preview(GameEvent::PREVIEW_WEAPON);
     DragCellTo(0, PointOn(board->GunHitArea.Get()));
     EXPECT_TRUE(preview.calls.empty());
     DragCellTo(2, PointOn(board->GunHitArea.Get()));
@@ -175,7 +163,7 @@ TEST_F(BoardDrop, BoxesOpenAfterThreeSecondsOrOnATapAndAreNoPartners)
     ASSERT_TRUE(world->Tap("GunBag/BagContainer/Bag0"));
     EXPECT_EQ(Levels(3), (std::vector<int>{2, -2, 2}));
     // A second tap on the opened box starts nothing.
-    Recorder actived(EventName::EVENT_BAG_ACTIVED);
+    EventRecorder actived(EventName::EVENT_BAG_ACTIVED);
     ASSERT_TRUE(world->Tap("GunBag/BagContainer/Bag0"));
     EXPECT_TRUE(actived.calls.empty());
     EXPECT_EQ(Levels(3), (std::vector<int>{2, -2, 2}));
@@ -311,11 +299,11 @@ TEST_F(BoardCells, TheBattleButtonHidesTheHallAndShowsItAgainWithThePreview)
 {
     Seed({Gun(3)}, 4);
     Mix().SwitchEquipGun(3);
-    Recorder preview(GameEvent::PREVIEW_WEAPON);
-    Recorder hidden(EventName::EVENT_GAME_UI_HIDE);
-    Recorder shown(EventName::EVENT_GAME_UI_SHOW);
+    EventRecorder preview(GameEvent::PREVIEW_WEAPON);
+    EventRecorder hidden(EventName::EVENT_GAME_UI_HIDE);
+    EventRecorder shown(EventName::EVENT_GAME_UI_SHOW);
     ASSERT_TRUE(world->Tap("Hall/BattleButton", 0));
-    const auto names = [](const Recorder& r, ViewName name) {
+    const auto names = [](const EventRecorder& r, ViewName name) {
         return std::count_if(r.calls.begin(), r.calls.end(),
                              [&](const engine::Args& a) { return static_cast<ViewName>(a[0].AsInt()) == name; });
     };

@@ -40,10 +40,39 @@ namespace boardtest {
 struct Slot {
     int level = 0;
     bool box = false;
+    BagGunBoxType boxType = BagGunBoxType::KongTou;
 };
 inline Slot Gun(int level) { return {level, false}; }
-inline Slot Box(int level) { return {level, true}; }
+inline Slot Box(int level, BagGunBoxType type = BagGunBoxType::KongTou) { return {level, true, type}; }
 inline Slot Empty() { return {0, false}; }
+
+/// Writes the slots into the bag, the first `unlocked` unlocked and every other cell empty; the
+/// board shows them once it refreshes.
+inline void WriteSlots(const std::vector<Slot>& slots, int unlocked)
+{
+    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+    for (int i = 0; i < GunBagView::kCellCount; ++i) {
+        BagItem* item = mix.GetBagByIndex(i);
+        item->ClearGun();
+        item->IsUnlock = i < unlocked;
+        if (i >= static_cast<int>(slots.size()) || slots[i].level == 0) continue;
+        if (slots[i].box) {
+            item->ToActiving(static_cast<uint32_t>(slots[i].level), slots[i].boxType);
+        } else {
+            item->Birth(static_cast<uint32_t>(slots[i].level));
+        }
+    }
+}
+
+/// Puts the booted hall past every first-run step: the guide's hand on the battle button goes away.
+inline void PutPastTheFirstRun()
+{
+    ClientDataManager::Instance().SimpleData->GuideStep = 5;
+    if (auto guide = GameDB::Instance().PlayerGuideProxy) {
+        guide->RestoreTarget();
+        guide->IsInGuide = false;
+    }
+}
 
 class BoardWorld : public ::testing::Test {
 protected:
@@ -53,14 +82,9 @@ protected:
         options.startPeer = false;
         world = std::make_unique<gametest::GameWorld>(options);
         ASSERT_TRUE(world->BootToHall());
-        // Past every first-run step: the guide's hand on the battle button goes away.
-        Rec().GuideStep = 5;
+        PutPastTheFirstRun();
         // Guns up to level 30 owned before: a merge here opens no new-gun pop-up over the board.
         Rec().MyGunMaxLevel = 30;
-        if (auto guide = GameDB::Instance().PlayerGuideProxy) {
-            guide->RestoreTarget();
-            guide->IsInGuide = false;
-        }
         world->RunFrames(2);
         hall = PanelManager::Instance()->GetWindow<HallWin>();
         ASSERT_NE(hall, nullptr);
@@ -84,17 +108,7 @@ protected:
     void Seed(const std::vector<Slot>& slots, int unlocked)
     {
         ClosePopUps();
-        for (int i = 0; i < GunBagView::kCellCount; ++i) {
-            BagItem* item = Mix().GetBagByIndex(i);
-            item->ClearGun();
-            item->IsUnlock = i < unlocked;
-            if (i >= static_cast<int>(slots.size()) || slots[i].level == 0) continue;
-            if (slots[i].box) {
-                item->ToActiving(static_cast<uint32_t>(slots[i].level), BagGunBoxType::KongTou);
-            } else {
-                item->Birth(static_cast<uint32_t>(slots[i].level));
-            }
-        }
+        WriteSlots(slots, unlocked);
         board->RefreAllData();
         board->UpdateGridGroup();
         world->RunFrames(3);  // the grid lays the cells out

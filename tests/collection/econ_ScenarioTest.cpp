@@ -3,6 +3,7 @@
 // The bag text, the waiting guns and the server's copy agree after every save.
 
 #include "tests/support/GameWorld.h"
+#include "tests/support/EventRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,29 +34,13 @@
 
 namespace {
 
+using gametest::EventRecorder;
 using engine::Decimal;
 using Json = nlohmann::json;
 
 PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
 PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
-
-/// Keeps the arguments of every raise of an event while it lives.
-struct Recorder {
-    std::vector<engine::Args> calls;
-    const char* name;
-    int tag = 0;
-    explicit Recorder(const char* eventName) : name(eventName)
-    {
-        EventManger::Instance().Register(name, EventFunc::Keyed(&tag, 0, [this](const engine::Args& a) { calls.push_back(a); }));
-    }
-    ~Recorder()
-    {
-        if (EventManger::HasInstance()) EventManger::Instance().Unregister(name, EventFunc::Keyed(&tag, 0, {}));
-    }
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
-};
 
 Decimal Offline(uint32_t gun)
 {
@@ -98,8 +83,8 @@ TEST(EconomyScenarioTest, BuyMergeEarnLeaveAndComeBack)
         Rec().GuideStep = 4;  // past the first-run guide
         ASSERT_EQ(Base().RealGold(), Decimal(10000));
 
-        Recorder got(EventName::EVENT_GET_A_GUN);
-        Recorder changed(EventName::EVENT_GUN_DATE_CHANGE);
+        EventRecorder got(EventName::EVENT_GET_A_GUN);
+        EventRecorder changed(EventName::EVENT_GUN_DATE_CHANGE);
         for (int i = 0; i < 3; ++i) {
             const Decimal cost = Mix().GetGunBuyCost(Mix().CallGunId());
             ASSERT_TRUE(Base().CanCostGold(cost));
@@ -154,7 +139,7 @@ TEST(EconomyScenarioTest, BuyMergeEarnLeaveAndComeBack)
         // Once the box has opened, 60 s of ticks: twelve of each gun's table output.
         ASSERT_TRUE(world.RunSeconds(3.5));
         ASSERT_FALSE(Mix().GetBagByIndex(0)->IsInActiving());
-        Recorder outputs(EventName::EVENT_ROLE_OUTPUT);
+        EventRecorder outputs(EventName::EVENT_ROLE_OUTPUT);
         ASSERT_TRUE(world.RunSeconds(60.0));
         // (A random drop may land in a free slot meanwhile: only the two guns bought and merged count.)
         Decimal sum;

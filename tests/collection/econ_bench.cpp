@@ -4,16 +4,14 @@
 // privilege bought. The top bar's rate, read when the bag changes
 // rather than every frame, is measured on its own.
 
+#include "tests/support/HeadlessGame.h"
+
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "battle/BattleModule.h"
 #include "collection/CollectionModule.h"
 #include "collection/HallAdditionView.h"
 #include "collection/PlayerMixProxy.h"
@@ -24,54 +22,33 @@
 #include "data/config/AppConst.h"
 #include "data/config/GameConfigManager.h"
 #include "data/player/ClientDataManager.h"
-#include "data/player/ClientLocalDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
-#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
 #include "engine/data/DateTime.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
-#include "engine/settings/Settings.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
-#include "framework/Log.h"
 #include "framework/startup/StartupTypes.h"
 
 namespace {
 
 class HallEconomy {
 public:
-    HallEconomy()
+    HallEconomy() : mGame("econ_bench", NoonLocal())
     {
-        engine::Runtime::Reset();
-        EventManger::Instance().Uninit();
         // Offers follow each other half a second apart, so nearly every frame has one flying.
         mSupplyWait[0] = AppConst::SupplyIntervalMin;
         mSupplyWait[1] = AppConst::SupplyIntervalMax;
         AppConst::SupplyIntervalMin = AppConst::SupplyIntervalMax = 0.5f;
-        Log::SetSink([](LogType, const std::string&, const engine::Object*) {});
-        mDir = std::filesystem::temp_directory_path() / ("econ_bench_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(mDir);
-        engine::HeadlessOptions options;
-        options.startUtcTicks = engine::DateTime(2024, 3, 10, 4, 0, 0).Ticks();
-        options.dataPath = mDir.string();
-        mHost = std::make_unique<engine::HeadlessHost>(options);
-        engine::Application::SetPersistentDataPath(mDir.string());
-        engine::Settings::Global().SetEnvironmentLookup({});
-        engine::Settings::Global().Set("StorageKey", "abcde");
         InstallTables();
 
-        RegisterPlayerDataProxies();
-        RegisterCollectionProxies();
-        RegisterBattleProxies();
-        ClientDataManager::Instance().InitNewPlayer();
-        PlayerSimpleData& rec = *ClientDataManager::Instance().SimpleData;
+        PlayerSimpleData& rec = gametest::HeadlessGame::NewPlayer();
         rec.GuideStep = 4;
         std::string bag;
         for (int i = 0; i < 12; ++i) {
@@ -81,7 +58,7 @@ public:
         rec.BagItemsStr = bag;
         rec.MyGunMaxLevel = 14;
         rec.CurEquipId = 14;
-        GameDB::Instance().Init();
+        gametest::HeadlessGame::StartPlayer();
         EventManger::Instance().Trigger(EventName::EVENT_GAME_ENTER_HALL);
         // The board credits every tick while the hall is shown.
         EventManger::Instance().Register(EventName::EVENT_ROLE_OUTPUT, EventFunc::Keyed(this, 0, [this](const engine::Args& a) {
@@ -90,34 +67,22 @@ public:
                                          }));
         StartNeighbours();
         ShowWidgets();
-        for (int i = 0; i < 120; ++i) mHost->Step();  // past the first ticks of every slot
+        for (int i = 0; i < 120; ++i) host().Step();  // past the first ticks of every slot
         mTicks = 0;
     }
 
     ~HallEconomy()
     {
         for (engine::GameObject* object : mWidgets) engine::Object::DestroyImmediate(object);
-        engine::Resources::ClearCache();
-        GameDB::Instance().Uninit();
-        ClientDataManager::Instance().Reset();
-        ClientLocalDataManager::Instance().LocalData.reset();
-        GameConfigManager::Instance().Clear();
-        EventManger::Instance().Uninit();
-        mHost.reset();
-        engine::Runtime::Reset();
-        engine::Settings::Global().Unset("StorageKey");
         AppConst::SupplyIntervalMin = mSupplyWait[0];
         AppConst::SupplyIntervalMax = mSupplyWait[1];
-        Log::SetSink(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(mDir, ec);
     }
 
     /// One frame of the hall: the slots' timers and ticks, each tick credited. Every ten seconds
     /// of game time the boosts are topped up, so a long run never sees them end.
     void Frame()
     {
-        mHost->Step();
+        host().Step();
         if (++mFrames % 600 == 0) {
             PlayerSimpleData& rec = *ClientDataManager::Instance().SimpleData;
             rec.SpeedUpRemainingSecond = static_cast<double>(AppConst::SpeedUpMaxTime);
@@ -144,6 +109,16 @@ public:
     }
 
 private:
+    /// Noon of a March day on the host's UTC+8 clock.
+    static engine::HeadlessOptions NoonLocal()
+    {
+        engine::HeadlessOptions options;
+        options.startUtcTicks = engine::DateTime(2024, 3, 10, 4, 0, 0).Ticks();
+        return options;
+    }
+
+    engine::HeadlessHost& host() { return mGame.host(); }
+
     static void InstallTables()
     {
         auto weapons = std::make_shared<Configs::CfgWeapon>();
@@ -215,8 +190,7 @@ private:
         db.PlayerSupplyProxy->SupplyOutput();
     }
 
-    std::filesystem::path mDir;
-    std::unique_ptr<engine::HeadlessHost> mHost;
+    gametest::HeadlessGame mGame;
     float mSupplyWait[2] = {};
     std::vector<engine::GameObject*> mWidgets;
     SupplyFlyBox* mBox = nullptr;

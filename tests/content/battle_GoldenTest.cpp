@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <iostream>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -15,7 +13,6 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/CameraClear.h"
-#include "engine/render/GLBackend.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Instantiate.h"
@@ -25,11 +22,9 @@
 #include "engine/resources/Template.h"
 #include "engine/ui/Camera.h"
 #include "framework/startup/StartupTypes.h"
-#include "tests/engine/render/GoldenImage.h"
+#include "tests/support/GoldenScreen.h"
 
 namespace {
-
-constexpr int kWidth = 480, kHeight = 900;
 
 struct Shot {
     std::string style, group, normalPrefix;
@@ -95,7 +90,7 @@ protected:
         RegisterStartupTypes();
         engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
         engine::Resources::ClearCache();
-        engine::Screen::SetSize(kWidth, kHeight);
+        engine::Screen::SetSize(goldentest::kScreenWidth, goldentest::kScreenHeight);
     }
     void TearDown() override {
         engine::SceneManager::Reset();
@@ -107,12 +102,8 @@ protected:
 };
 
 TEST_F(BattleWorldGolden, StyleScenesWithATargetGroupInFrontOfTheCamera) {
-    std::string error;
-    auto gl = engine::GLBackend::CreateOffscreen(kWidth, kHeight, error);
-    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
-    engine::GLBackend* backend = gl.get();
-    const std::string renderer = gl->rendererName();
-    engine::Renderer::SetBackend(std::move(gl));
+    std::string renderer, error;
+    if (!goldentest::InstallOffscreenGl(renderer, error)) GTEST_SKIP() << "offscreen GL unavailable: " << error;
 
     struct Case {
         int style, path, node;
@@ -150,16 +141,12 @@ TEST_F(BattleWorldGolden, StyleScenesWithATargetGroupInFrontOfTheCamera) {
         if (!c.golden) continue;
 
         goldentest::Shot shot;
-        const std::string name = "battle_" + style;
-        const std::string golden = std::string(GAME_SOURCE_DIR) + "/tests/content/golden/" + name + ".png";
-        const std::string out = (std::filesystem::current_path() / ("actual_" + name + ".png")).string();
-        ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(golden, out, renderer, kWidth, kHeight, shot));
-        if (shot.rewritten) std::cout << "golden picture " << name << " rewritten from " << renderer << "\n";
+        ASSERT_NO_FATAL_FAILURE(goldentest::CheckGolden("content", "battle_" + style, renderer, shot));
 
         // Independent of the golden file: the sky is the fog colour, the group stands out of it.
         int pw = 0, ph = 0;
         std::vector<uint8_t> px;
-        ASSERT_TRUE(backend->ReadPixels(pw, ph, px));
+        ASSERT_TRUE(engine::Renderer::backend().ReadPixels(pw, ph, px));
         auto at = [&](int x, int yFromTop) {
             const size_t i = (static_cast<size_t>(yFromTop) * pw + x) * 4;  // rows come top first
             return glm::ivec3(px[i], px[i + 1], px[i + 2]);

@@ -1,36 +1,14 @@
 // Whole battles on the shipped world: the real game scene, style scenes, groups and models, shot by
 // the battle tests' shooter. Every sub-level finds its group and targets, the targets can be hit
 // through the gaps the layouts leave, and nothing is reported missing.
-#include "tests/battle/support/BattleWorld.h"
+#include "tests/battle/support/ShippedWorld.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class RealWorldBattle : public battle_test::BattleWorld {
+class RealWorldBattle : public battle_test::ShippedWorld {
 protected:
-    void SetUp() override
-    {
-        BattleWorld::SetUp();
-        engine::ResourceFolder::SetRoot(std::filesystem::path(GAME_SOURCE_DIR) / "resources");
-        engine::Resources::ClearCache();
-    }
-
-    /// The shipped game scene loaded for a player at a stage, its styles in place.
-    bool BootGameScene(uint32_t stage)
-    {
-        PlayerSimpleData& rec = StartNewPlayer();
-        rec.Stage = stage;
-        InstallStandIn();
-        engine::SceneManager::LoadSceneImmediate("game_scene");
-        bool loaded = false;
-        EventManger::Instance().Register(GameEvent::GAME_SCENE_LOADED,
-                                         EventFunc::Keyed(this, 901, [&loaded](const engine::Args&) { loaded = true; }));
-        for (int i = 0; i < 600 && !loaded; ++i) mHost->Step();
-        EventManger::Instance().Unregister(GameEvent::GAME_SCENE_LOADED, EventFunc::Keyed(this, 901, {}));
-        return loaded && SceneControl::instance();
-    }
-
     std::string Errors() const
     {
         std::string s;

@@ -260,17 +260,19 @@ protected:
 
     // ---- running it ----
 
-    /// The player at a stage, the scene loaded and its styles in place ("GAME_SCENE_LOADED").
-    bool BootScene(uint32_t stage)
+    /// The player at a stage (holding a gun unless gun is 0), a scene loaded and its styles in
+    /// place ("GAME_SCENE_LOADED") within maxFrames.
+    bool BootScene(uint32_t stage, const std::string& scene = "battle_world", uint32_t gun = 0, int maxFrames = 600)
     {
         PlayerSimpleData& rec = StartNewPlayer();
         rec.Stage = stage;
+        if (gun != 0) rec.CurEquipId = gun;
         InstallStandIn();
-        engine::SceneManager::LoadSceneImmediate("battle_world");
+        engine::SceneManager::LoadSceneImmediate(scene);
         bool loaded = false;
         EventManger::Instance().Register(GameEvent::GAME_SCENE_LOADED,
                                          EventFunc::Keyed(this, 900, [&loaded](const engine::Args&) { loaded = true; }));
-        for (int i = 0; i < 600 && !loaded; ++i) mHost->Step();
+        for (int i = 0; i < maxFrames && !loaded; ++i) mHost->Step();
         EventManger::Instance().Unregister(GameEvent::GAME_SCENE_LOADED, EventFunc::Keyed(this, 900, {}));
         return loaded && SceneControl::instance();
     }
