@@ -824,34 +824,24 @@ void GLBackend::VertexAttrib(unsigned index, int count, unsigned type, bool norm
 
 void GLBackend::Collect() {
     // Forget GPU copies of textures, meshes and targets nobody holds any more.
-    for (auto it = mTextures.begin(); it != mTextures.end();) {
-        if (it->second.owner.expired()) {
-            gl.DeleteTextures(1, &it->second.id);
-            it = mTextures.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = mMeshes.begin(); it != mMeshes.end();) {
-        if (it->second.owner.expired()) {
-            gl.DeleteVertexArrays(1, &it->second.vao);
-            gl.DeleteBuffers(1, &it->second.vbo);
-            gl.DeleteBuffers(1, &it->second.ebo);
-            it = mMeshes.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = mTargets.begin(); it != mTargets.end();) {
-        if (it->second.owner.expired()) {
-            gl.DeleteFramebuffers(1, &it->second.fbo);
-            gl.DeleteTextures(1, &it->second.color);
-            gl.DeleteRenderbuffers(1, &it->second.depth);
-            it = mTargets.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    const auto dropOrphans = [](auto& copies, auto release) {
+        std::erase_if(copies, [&](const auto& entry) {
+            if (!entry.second.owner.expired()) return false;
+            release(entry.second);
+            return true;
+        });
+    };
+    dropOrphans(mTextures, [this](const GpuTexture& t) { gl.DeleteTextures(1, &t.id); });
+    dropOrphans(mMeshes, [this](const GpuMesh& m) {
+        gl.DeleteVertexArrays(1, &m.vao);
+        gl.DeleteBuffers(1, &m.vbo);
+        gl.DeleteBuffers(1, &m.ebo);
+    });
+    dropOrphans(mTargets, [this](const GpuTarget& t) {
+        gl.DeleteFramebuffers(1, &t.fbo);
+        gl.DeleteTextures(1, &t.color);
+        gl.DeleteRenderbuffers(1, &t.depth);
+    });
 }
 
 void GLBackend::Execute(const RenderFrame& frame) {
