@@ -9,9 +9,21 @@ target_precompile_headers(game_test_pch PUBLIC
 
 set(GAME_TEST_ENV "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;GAME_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 
-# game_add_test(name LABEL area SOURCES ... LIBS ...)
+# The environment of a test or benchmark; with GL (it draws through offscreen GL) leak checks are
+# off: the GL driver is loaded and unloaded at run time and keeps allocations of its own past the
+# end of the process, from a module no leak suppression can name.
+function(game_test_env out gl)
+  if(gl)
+    set(${out} "${GAME_TEST_ENV};ASAN_OPTIONS=detect_leaks=0" PARENT_SCOPE)
+  else()
+    set(${out} "${GAME_TEST_ENV}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# game_add_test(name LABEL area [GL] [TIMEOUT seconds] SOURCES ... LIBS ...)
+# Sources are named relative to the folder that registers the test.
 function(game_add_test name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GL" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_LABEL)
     message(FATAL_ERROR "test ${name} needs a LABEL naming its area")
   endif()
@@ -24,20 +36,32 @@ function(game_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${GAME_TEST_ENV}"
-                                          TIMEOUT ${T_TIMEOUT})
+  game_test_env(env "${T_GL}")
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
 endfunction()
 
-# game_add_bench(name LABEL area SOURCES ... LIBS ... [ARGS ...])
+# game_add_bench(name LABEL area [GL] SOURCES ... LIBS ... [ARGS ...])
 # Benchmarks measure speed; ctest only runs them briefly so that they keep working.
 function(game_add_bench name)
-  cmake_parse_arguments(B "" "LABEL" "SOURCES;LIBS;ARGS" ${ARGN})
+  cmake_parse_arguments(B "GL" "LABEL" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(${name} PRIVATE GAME_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(GAME_BENCH_IN_CTEST)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01 ${B_ARGS})
-    set_tests_properties(${name} PROPERTIES LABELS "${B_LABEL};bench" ENVIRONMENT "${GAME_TEST_ENV}"
-                                            TIMEOUT 300)
+    game_test_env(env "${B_GL}")
+    set_tests_properties(${name} PROPERTIES LABELS "${B_LABEL};bench" ENVIRONMENT "${env}" TIMEOUT 300)
   endif()
+endfunction()
+
+# game_tsan_tests(test ...): tests that ./test also runs under ThreadSanitizer (a build folder with
+# GAME_TSAN=ON): labelled tsan and built by the target tsan_tests.
+function(game_tsan_tests)
+  foreach(test IN LISTS ARGN)
+    set_property(TEST ${test} APPEND PROPERTY LABELS tsan)
+  endforeach()
+  if(NOT TARGET tsan_tests)
+    add_custom_target(tsan_tests)
+  endif()
+  add_dependencies(tsan_tests ${ARGN})
 endfunction()

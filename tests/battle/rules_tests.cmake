@@ -1,21 +1,21 @@
 # The battle's rules: record, modes, director and targets on small fixtures built by the tests.
 game_add_test(rules_record_test LABEL battle
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_RecordTest.cpp
+  SOURCES rules_RecordTest.cpp
   LIBS game)
 # Whole battles per mode on a world the tests write.
 game_add_test(rules_battle_test LABEL battle
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_BattleTest.cpp
+  SOURCES rules_BattleTest.cpp
   LIBS game)
 game_add_test(rules_target_test LABEL battle
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_TargetTest.cpp
+  SOURCES rules_TargetTest.cpp
   LIBS game)
 game_add_test(rules_director_test LABEL battle
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_DirectorTest.cpp
+  SOURCES rules_DirectorTest.cpp
   LIBS game)
 # The same on the shipped world and tables.
 game_add_test(rules_shipped_test LABEL battle
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_ShippedWorldTest.cpp
+  SOURCES rules_ShippedWorldTest.cpp
   LIBS game)
 # A battle frame without the gun and the style scenes' loading (figures in the README).
 game_add_bench(rules_bench LABEL battle
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_bench.cpp LIBS game)
+  SOURCES rules_bench.cpp LIBS game)

@@ -1,23 +1,22 @@
 # The gun in the hand: weapon model, magazine display, aiming and overlays on small fixtures.
 game_add_test(weapon_model_test LABEL battle
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_ModelTest.cpp ${CMAKE_CURRENT_LIST_DIR}/weapon_MagazineTest.cpp
+  SOURCES weapon_ModelTest.cpp weapon_MagazineTest.cpp
   LIBS game)
 game_add_test(weapon_aim_test LABEL battle
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_AimTest.cpp
+  SOURCES weapon_AimTest.cpp
   LIBS game)
 # The shipped guns, muzzle effects and their table columns.
 game_add_test(weapon_content_test LABEL content
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_ContentTest.cpp
+  SOURCES weapon_ContentTest.cpp
   LIBS game)
 game_add_test(weapon_overlay_test LABEL battle
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_OverlayTest.cpp
+  SOURCES weapon_OverlayTest.cpp
   LIBS game)
 # Pictures of guns in the hand with the crosshair (offscreen GL; skipped without it).
-game_add_test(weapon_golden_test LABEL battle
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_GoldenTest.cpp
+game_add_test(weapon_golden_test LABEL battle GL
+  SOURCES weapon_GoldenTest.cpp
   LIBS game)
-set_tests_properties(weapon_golden_test PROPERTIES ENVIRONMENT "${GAME_TEST_ENV};ASAN_OPTIONS=detect_leaks=0")
 # A scripted player with the real gun on the shipped world.
 game_add_test(weapon_battle_test LABEL battle
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/weapon_BattleTest.cpp
+  SOURCES weapon_BattleTest.cpp
   LIBS game)

@@ -1,8 +1,5 @@
 # Window framework and start-up pieces.
-game_add_test(app_window_test LABEL framework
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/app_WindowTest.cpp LIBS game)
-game_add_test(app_startup_test LABEL framework
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/app_StartupTest.cpp LIBS game)
+game_add_test(app_window_test LABEL framework SOURCES app_WindowTest.cpp LIBS game)
+game_add_test(app_startup_test LABEL framework SOURCES app_StartupTest.cpp LIBS game)
 # The in-game log viewer and the test-tool switch.
-game_add_test(reporter_log_viewer_test LABEL framework
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/reporter_LogViewerTest.cpp LIBS game)
+game_add_test(reporter_log_viewer_test LABEL framework SOURCES reporter_LogViewerTest.cpp LIBS game)

@@ -14,14 +14,13 @@ set(UTILS_SOURCES
 
 game_add_test(framework_utils_test LABEL framework
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/utils_StorageUtilTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/utils_FilterWordTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/utils_TextsTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/utils_CastUtilTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/utils_LogTest.cpp
+    utils_StorageUtilTest.cpp
+    utils_FilterWordTest.cpp
+    utils_TextsTest.cpp
+    utils_CastUtilTest.cpp
+    utils_LogTest.cpp
     ${UTILS_SOURCES}
   LIBS engine)
 
 game_add_bench(framework_utils_bench LABEL framework
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/utils_FilterWordBench.cpp ${UTILS_SOURCES}
-  LIBS engine)
+  SOURCES utils_FilterWordBench.cpp ${UTILS_SOURCES} LIBS engine)
