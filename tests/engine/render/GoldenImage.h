@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
 #include "engine/render/ImageFile.h"
 #include "engine/render/Renderer.h"
 
@@ -41,11 +44,19 @@ inline Diff Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
     return d;
 }
 
-/// The captured screen.
+/// The captured screen, its rows from the top down.
 struct Shot {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     bool rewritten = false;  // the golden picture was rewritten from it
+
+    /// The RGB of the pixel at a screen point (x, y from the bottom left, as cameras and canvases
+    /// give them).
+    glm::ivec3 At(glm::vec2 screen) const {
+        const size_t row = static_cast<size_t>(height - 1 - static_cast<int>(screen.y));
+        const size_t i = (row * width + static_cast<size_t>(screen.x)) * 4;
+        return glm::ivec3(rgba[i], rgba[i + 1], rgba[i + 2]);
+    }
 };
 
 /// Captures the screen into `actualPath` and compares it with `goldenPath` (or rewrites that).

@@ -19,57 +19,69 @@ namespace {
 constexpr int kWidth = 480, kHeight = 900;
 const std::string kGolden = std::string(GAME_SOURCE_DIR) + "/tests/engine/render/golden/sample_scene.png";
 
+/// A clean world on the test's frame with an offscreen GL backend in the renderer; the test is
+/// skipped where there is no GL.
+class GlWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        auto gl = GLBackend::CreateOffscreen(kWidth, kHeight, error);
+        if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
+        backend = gl.get();
+        Renderer::SetBackend(std::move(gl));
+    }
+    /// Captures the screen into `<name>_actual.png` and compares it with the golden `goldenPath`
+    /// (skips the test when GAME_UPDATE_GOLDEN rewrote that instead).
+    void MatchGolden(const std::string& goldenPath, const char* name, goldentest::Shot& shot) {
+        const std::string out = (std::filesystem::current_path() / (std::string(name) + "_actual.png")).string();
+        const std::string renderer = backend->rendererName();
+        ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(goldenPath, out, renderer, kWidth, kHeight, shot));
+        if (shot.rewritten) GTEST_SKIP() << "golden picture rewritten from " << renderer;
+    }
+    /// The last frame, read back (all black, and a failure, when it cannot be read).
+    goldentest::Shot ReadBack() {
+        goldentest::Shot shot;
+        if (!backend->ReadPixels(shot.width, shot.height, shot.rgba)) {
+            ADD_FAILURE() << "the frame could not be read back";
+            shot.width = kWidth;
+            shot.height = kHeight;
+            shot.rgba.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
+        }
+        return shot;
+    }
+
+    RenderWorld world{kWidth, kHeight};
+    GLBackend* backend = nullptr;
+};
+using RenderGolden = GlWorld;
+using RenderGl = GlWorld;
+
 }  // namespace
 
-TEST(RenderGolden, SampleSceneMatchesTheGoldenPicture) {
-    RenderWorld w(kWidth, kHeight);
-    std::string error;
-    auto gl = GLBackend::CreateOffscreen(kWidth, kHeight, error);
-    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
-    std::string rendererName = gl->rendererName();
-    Renderer::SetBackend(std::move(gl));
+TEST_F(RenderGolden, SampleSceneMatchesTheGoldenPicture) {
     BuildSampleScene();
-
-    const std::string out = (std::filesystem::current_path() / "sample_scene_actual.png").string();
     goldentest::Shot shot;
-    ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(kGolden, out, rendererName, kWidth, kHeight, shot));
-    if (shot.rewritten) GTEST_SKIP() << "golden picture rewritten from " << rendererName;
+    ASSERT_NO_FATAL_FAILURE(MatchGolden(kGolden, "sample_scene", shot));
 }
 
-TEST(RenderGolden, PixelsShowWhatTheSceneHolds) {
+TEST_F(RenderGolden, PixelsShowWhatTheSceneHolds) {
     // Independent of the golden file: spot checks that catch a blank or garbled frame.
-    RenderWorld w(kWidth, kHeight);
-    std::string error;
-    auto gl = GLBackend::CreateOffscreen(kWidth, kHeight, error);
-    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
-    GLBackend* backend = gl.get();
-    Renderer::SetBackend(std::move(gl));
     BuildSampleScene();
     Renderer::RenderNow();
-    int pw = 0, ph = 0;
-    std::vector<uint8_t> px;
-    ASSERT_TRUE(backend->ReadPixels(pw, ph, px));
-    auto at = [&](int x, int yFromBottom) {
-        size_t i = (static_cast<size_t>(ph - 1 - yFromBottom) * pw + x) * 4;
-        return glm::ivec3(px[i], px[i + 1], px[i + 2]);
-    };
+    const goldentest::Shot px = ReadBack();
     // Sky: the fog colour the camera clears to.
-    glm::ivec3 sky = at(10, ph - 10);
+    glm::ivec3 sky = px.At({10, px.height - 10});
     EXPECT_NEAR(sky.r, 184, 3);
     EXPECT_NEAR(sky.b, 209, 3);
     // The black silhouette sphere is black.
     Camera* cam = Camera::allCameras().front();
-    glm::vec3 s = cam->WorldToScreenPoint({2.3f, 1.0f, 2});
-    EXPECT_EQ(at(int(s.x), int(s.y)), glm::ivec3(0, 0, 0));
+    EXPECT_EQ(px.At(glm::vec2(cam->WorldToScreenPoint({2.3f, 1.0f, 2}))), glm::ivec3(0, 0, 0));
     // The orange box is lit: orange, brighter in red than blue.
-    glm::vec3 b = cam->WorldToScreenPoint({0.4f, 0.75f, -0.3f});
-    glm::ivec3 box = at(int(b.x), int(b.y));
+    glm::ivec3 box = px.At(glm::vec2(cam->WorldToScreenPoint({0.4f, 0.75f, -0.3f})));
     EXPECT_GT(box.r, box.b + 60);
     // The grey copy of the icon has equal channels; the coloured one does not.
     Canvas* canvas = Canvas::rootCanvases().front();
-    glm::vec2 lockedPx = canvas->CanvasToScreen({220, 420});
-    glm::vec2 openPx = canvas->CanvasToScreen({80, 420});
-    glm::ivec3 grey = at(int(lockedPx.x), int(lockedPx.y)), colour = at(int(openPx.x), int(openPx.y));
+    glm::ivec3 grey = px.At(canvas->CanvasToScreen({220, 420})), colour = px.At(canvas->CanvasToScreen({80, 420}));
     EXPECT_NEAR(grey.r, grey.g, 2);
     EXPECT_NEAR(grey.g, grey.b, 2);
     EXPECT_GT(std::abs(colour.b - colour.r), 40);
@@ -110,27 +122,14 @@ WindowScene BuildModelInWindow() {
     preview->fieldOfView = 40;
     preview->targetTexture = std::make_shared<RenderTexture>(320, 240);
 
-    Camera* ui = RenderWorld::MakeCamera("UICamera", {0, 0, -100}, 10, 1u << kUiLayer);
-    ui->orthographic = true;
-    auto* clear = ui->gameObject()->AddComponent<CameraClear>();
+    s.canvas = RenderWorld::MakeUiCanvas();
+    auto* clear = s.canvas->worldCamera->gameObject()->AddComponent<CameraClear>();
     clear->clearFlags = CameraClearFlags::SolidColor;
     clear->backgroundColor = Color{0.12f, 0.14f, 0.2f, 1};
-    GameObject* cgo = GameObject::Create("Canvas");
-    cgo->SetLayer(kUiLayer);
-    cgo->AddComponent<RectTransform>();
-    s.canvas = cgo->AddComponent<Canvas>();
-    s.canvas->worldCamera = Ref<Camera>(ui);
-    cgo->AddComponent<CanvasScaler>();
+    Transform* root = s.canvas->transform();
 
-    auto frameTex = MakeTexture(24, 24, [](int x, int y) {
-        int edge = std::min(std::min(x, y), std::min(23 - x, 23 - y));
-        if (edge < 2) return Color32{30, 40, 70, 255};
-        if (edge < 6) return Color32{230, 200, 90, 255};
-        return Color32{60, 90, 150, 255};
-    });
-    auto frameSprite = Sprite::Create(frameTex, Rect{0, 0, 24, 24}, {0.5f, 0.5f}, 100.0f, glm::vec4(6, 6, 6, 6));
-    auto* window = UiRect(cgo->transform(), "GunWindow", 0, 150, 600, 520)->gameObject()->AddComponent<Image>();
-    window->SetSprite(frameSprite);
+    auto* window = UiRect(root, "GunWindow", 0, 150, 600, 520)->gameObject()->AddComponent<Image>();
+    window->SetSprite(FrameSprite(Color32{60, 90, 150, 255}));
     window->SetType(Image::Type::Sliced);
     auto* title = UiRect(window->transform(), "Title", 0, 210, 500, 60)->gameObject()->AddComponent<Text>();
     title->SetFontSize(40);
@@ -143,7 +142,7 @@ WindowScene BuildModelInWindow() {
         if (edge < 3) return Color32{250, 250, 250, 255};
         return Color32{40, 110, 60, 255};
     });
-    s.dialog = UiRect(cgo->transform(), "Dialog", 115, -40, 330, 280)->gameObject()->AddComponent<Image>();
+    s.dialog = UiRect(root, "Dialog", 115, -40, 330, 280)->gameObject()->AddComponent<Image>();
     s.dialog->SetSprite(Sprite::Create(dialogTex, Rect{0, 0, 24, 24}, {0.5f, 0.5f}, 100.0f, glm::vec4(6, 6, 6, 6)));
     s.dialog->SetType(Image::Type::Sliced);
     auto* ask = UiRect(s.dialog->transform(), "Ask", 0, 30, 300, 60)->gameObject()->AddComponent<Text>();
@@ -157,27 +156,15 @@ WindowScene BuildModelInWindow() {
 }
 }  // namespace
 
-TEST(RenderGolden, ModelInAWindowUnderADialogMatchesTheGoldenPicture) {
-    RenderWorld w(kWidth, kHeight);
-    std::string error;
-    auto gl = GLBackend::CreateOffscreen(kWidth, kHeight, error);
-    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
-    std::string rendererName = gl->rendererName();
-    Renderer::SetBackend(std::move(gl));
+TEST_F(RenderGolden, ModelInAWindowUnderADialogMatchesTheGoldenPicture) {
     WindowScene s = BuildModelInWindow();
-
-    const std::string out = (std::filesystem::current_path() / "model_in_window_actual.png").string();
     goldentest::Shot shot;
-    ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(kWindowGolden, out, rendererName, kWidth, kHeight, shot));
-    if (shot.rewritten) GTEST_SKIP() << "golden picture rewritten from " << rendererName;
+    ASSERT_NO_FATAL_FAILURE(MatchGolden(kWindowGolden, "model_in_window", shot));
+    if (shot.rewritten) return;  // skipped
 
     // Spot checks independent of the file: the model shows inside the window, the window's own
     // colour shows where the texture is empty, and the dialog covers the model.
-    auto at = [&](glm::vec2 canvasPoint) {
-        glm::vec2 px = s.canvas->CanvasToScreen(canvasPoint);
-        size_t i = (static_cast<size_t>(shot.height - 1 - static_cast<int>(px.y)) * shot.width + static_cast<int>(px.x)) * 4;
-        return glm::ivec3(shot.rgba[i], shot.rgba[i + 1], shot.rgba[i + 2]);
-    };
+    auto at = [&](glm::vec2 canvasPoint) { return shot.At(s.canvas->CanvasToScreen(canvasPoint)); };
     glm::ivec3 empty = at({-250, 300});  // window inside, top-left corner of the view, no model
     EXPECT_NEAR(empty.r, 60, 4);
     EXPECT_NEAR(empty.g, 90, 4);
@@ -204,13 +191,7 @@ TEST(RenderTarget, TextureCameraDrawsOnTheNullBackendToo) {
     EXPECT_FALSE(Renderer::CaptureScreenshot("unused.png", &error));
 }
 
-TEST(RenderGl, InstancedCulledAndDoubleSidedDrawsShowTheirOwnColours) {
-    RenderWorld w(kWidth, kHeight);
-    std::string error;
-    auto gl = GLBackend::CreateOffscreen(kWidth, kHeight, error);
-    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
-    GLBackend* backend = gl.get();
-    Renderer::SetBackend(std::move(gl));
+TEST_F(RenderGl, InstancedCulledAndDoubleSidedDrawsShowTheirOwnColours) {
     Camera* cam = RenderWorld::MakeCamera("Cam", {0, 0, -10}, 0);
     auto* clear = cam->gameObject()->AddComponent<CameraClear>();
     clear->clearFlags = CameraClearFlags::SolidColor;
@@ -230,14 +211,8 @@ TEST(RenderGl, InstancedCulledAndDoubleSidedDrawsShowTheirOwnColours) {
     back->transform()->SetEulerAngles({0, 180, 0});
     back->transform()->SetLocalScale({2, 1, 1});
     Renderer::RenderNow();
-    int pw = 0, ph = 0;
-    std::vector<uint8_t> px;
-    ASSERT_TRUE(backend->ReadPixels(pw, ph, px));
-    auto at = [&](const glm::vec3& world) {
-        glm::vec3 s = cam->WorldToScreenPoint(world);
-        size_t i = (static_cast<size_t>(ph - 1 - static_cast<int>(s.y)) * pw + static_cast<int>(s.x)) * 4;
-        return glm::ivec3(px[i], px[i + 1], px[i + 2]);
-    };
+    const goldentest::Shot px = ReadBack();
+    auto at = [&](const glm::vec3& world) { return px.At(glm::vec2(cam->WorldToScreenPoint(world))); };
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(at(spots[i]), glm::ivec3(colours[i].r * 255, colours[i].g * 255, colours[i].b * 255)) << i;
     glm::ivec3 mirrored = at({0, -2.5f, 0});
@@ -248,49 +223,31 @@ TEST(RenderGl, InstancedCulledAndDoubleSidedDrawsShowTheirOwnColours) {
     EXPECT_EQ(at({0, 1.25f, 0}), glm::ivec3(0, 0, 0));  // between the boxes
 }
 
-TEST(RenderGl, PlainQuadsBesideTextsKeepTheirColour) {
+TEST_F(RenderGl, PlainQuadsBesideTextsKeepTheirColour) {
     // Plain quads after a text are drawn with the text's atlas: they must still show their colour.
-    RenderWorld w(kWidth, kHeight);
-    std::string error;
-    auto gl = GLBackend::CreateOffscreen(kWidth, kHeight, error);
-    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
-    GLBackend* backend = gl.get();
-    Renderer::SetBackend(std::move(gl));
-    Camera* ui = RenderWorld::MakeCamera("UICamera", {0, 0, -100}, 10, 1u << kUiLayer);
-    ui->orthographic = true;
-    GameObject* cgo = GameObject::Create("Canvas");
-    cgo->SetLayer(kUiLayer);
-    cgo->AddComponent<RectTransform>();
-    auto* canvas = cgo->AddComponent<Canvas>();
-    canvas->worldCamera = Ref<Camera>(ui);
-    cgo->AddComponent<CanvasScaler>();
+    Canvas* canvas = RenderWorld::MakeUiCanvas();
+    Transform* root = canvas->transform();
     const glm::vec2 spots[] = {{-200, 0}, {0, 0}, {200, 0}};
     const Color colours[] = {{0.2f, 0.4f, 0.6f, 1}, {0.9f, 0.1f, 0.5f, 1}, {0.3f, 0.8f, 0.2f, 1}};
     for (int i = 0; i < 3; ++i) {
-        auto* label = UiRect(cgo->transform(), "Label", spots[i].x, spots[i].y + 200, 180, 60)->gameObject()->AddComponent<Text>();
+        auto* label = UiRect(root, "Label", spots[i].x, spots[i].y + 200, 180, 60)->gameObject()->AddComponent<Text>();
         label->SetFontSize(30);
         label->SetText("Lv." + std::to_string(i));
-        UiRect(cgo->transform(), "Plain", spots[i].x, spots[i].y, 120, 120)->gameObject()->AddComponent<Image>()->SetColor(colours[i]);
+        UiRect(root, "Plain", spots[i].x, spots[i].y, 120, 120)->gameObject()->AddComponent<Image>()->SetColor(colours[i]);
     }
     Renderer::RenderNow();
-    int pw = 0, ph = 0;
-    std::vector<uint8_t> px;
-    ASSERT_TRUE(backend->ReadPixels(pw, ph, px));
+    const goldentest::Shot px = ReadBack();
     for (int i = 0; i < 3; ++i) {
-        glm::vec2 p = canvas->CanvasToScreen(spots[i]);
-        size_t k = (static_cast<size_t>(ph - 1 - static_cast<int>(p.y)) * pw + static_cast<int>(p.x)) * 4;
-        EXPECT_NEAR(px[k], colours[i].r * 255, 1.5) << i;
-        EXPECT_NEAR(px[k + 1], colours[i].g * 255, 1.5) << i;
-        EXPECT_NEAR(px[k + 2], colours[i].b * 255, 1.5) << i;
+        const glm::ivec3 c = px.At(canvas->CanvasToScreen(spots[i]));
+        EXPECT_NEAR(c.r, colours[i].r * 255, 1.5) << i;
+        EXPECT_NEAR(c.g, colours[i].g * 255, 1.5) << i;
+        EXPECT_NEAR(c.b, colours[i].b * 255, 1.5) << i;
     }
 }
 
-TEST(RenderGl, OnlyAnOpaqueQuadOverTheWholeFrameHidesWhatIsUnderIt) {
+TEST_F(RenderGl, OnlyAnOpaqueQuadOverTheWholeFrameHidesWhatIsUnderIt) {
     // Whatever lies under an opaque full-frame quad is skipped; a see-through or partial quad
     // must still show the red pass under it.
-    std::string error;
-    auto gl = GLBackend::CreateOffscreen(kWidth, kHeight, error);
-    if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
     struct Case {
         const char* name;
         uint8_t alpha;
@@ -325,14 +282,11 @@ TEST(RenderGl, OnlyAnOpaqueQuadOverTheWholeFrameHidesWhatIsUnderIt) {
         batch.indexCount = 6;
         quad.batches.push_back(batch);
         frame.overlays.push_back(quad);
-        gl->Execute(frame);
-        int pw = 0, ph = 0;
-        std::vector<uint8_t> px;
-        ASSERT_TRUE(gl->ReadPixels(pw, ph, px));
-        const size_t centre = (static_cast<size_t>(ph / 2) * pw + pw / 4) * 4;
-        const size_t right = (static_cast<size_t>(ph / 2) * pw + pw * 3 / 4) * 4;
-        EXPECT_NEAR(px[centre], c.centreRed, 2) << c.name;
-        EXPECT_NEAR(px[right], c.rightRed, 2) << c.name;
-        EXPECT_NEAR(px[centre + 2], c.alpha == 255 ? 255 : 128, 2) << c.name;
+        backend->Execute(frame);
+        const goldentest::Shot px = ReadBack();
+        const glm::ivec3 centre = px.At({kWidth / 4, kHeight / 2}), right = px.At({kWidth * 3 / 4, kHeight / 2});
+        EXPECT_NEAR(centre.r, c.centreRed, 2) << c.name;
+        EXPECT_NEAR(right.r, c.rightRed, 2) << c.name;
+        EXPECT_NEAR(centre.b, c.alpha == 255 ? 255 : 128, 2) << c.name;
     }
 }

@@ -18,20 +18,13 @@ using namespace rendertest;
 
 namespace {
 void BuildHall() {
-    Camera* ui = RenderWorld::MakeCamera("UICamera", {0, 0, -100}, 10, 1u << kUiLayer);
-    ui->orthographic = true;
-    GameObject* cgo = GameObject::Create("Canvas");
-    cgo->SetLayer(kUiLayer);
-    cgo->AddComponent<RectTransform>();
-    auto* canvas = cgo->AddComponent<Canvas>();
-    canvas->worldCamera = Ref<Camera>(ui);
-    cgo->AddComponent<CanvasScaler>();
+    Transform* root = RenderWorld::MakeUiCanvas()->transform();
     auto tex = MakeTexture(32, 32, [](int x, int y) { return Color32{uint8_t(x * 8), uint8_t(y * 8), 128, 255}; });
     auto sprite = Sprite::Create(tex, Rect{0, 0, 32, 32}, {0.5f, 0.5f}, 100.0f, glm::vec4(8, 8, 8, 8));
     // 100 cells, each a sliced frame, an icon, a fill bar, a label and six plain pieces.
     for (int i = 0; i < 100; ++i) {
         float x = -270.0f + (i % 10) * 60.0f, y = -540.0f + (i / 10) * 110.0f;
-        RectTransform* cell = UiRect(cgo->transform(), "Cell", x, y, 56, 100);
+        RectTransform* cell = UiRect(root, "Cell", x, y, 56, 100);
         auto* frame = cell->gameObject()->AddComponent<Image>();
         frame->SetSprite(sprite);
         frame->SetType(Image::Type::Sliced);

@@ -180,16 +180,9 @@ TEST(RenderTarget, CameraWithATextureDrawsIntoItFirstAndIsNeverMain) {
 
 TEST(RenderTarget, RawImageShowsATextureAndItsPart) {
     RenderWorld w(640, 1200);
-    Camera* ui = RenderWorld::MakeCamera("UICamera", {0, 0, -100}, 10, 1u << kUiLayer);
-    ui->orthographic = true;
-    GameObject* cgo = GameObject::Create("Canvas");
-    cgo->SetLayer(kUiLayer);
-    cgo->AddComponent<RectTransform>();
-    auto* canvas = cgo->AddComponent<Canvas>();
-    canvas->worldCamera = Ref<Camera>(ui);
-    cgo->AddComponent<CanvasScaler>();
+    Canvas* canvas = RenderWorld::MakeUiCanvas();
     auto rt = std::make_shared<RenderTexture>(200, 100);
-    auto* raw = UiRect(cgo->transform(), "Model", 0, 0, 300, 150)->gameObject()->AddComponent<RawImage>();
+    auto* raw = UiRect(canvas->transform(), "Model", 0, 0, 300, 150)->gameObject()->AddComponent<RawImage>();
     raw->SetTexture(rt);
     raw->SetUvRect({0.25f, 0.5f, 0.5f, 0.5f});
 

@@ -17,12 +17,17 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Material.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTypes.h"
 
 namespace rendertest {
 
 using namespace engine;
+
+inline constexpr int kUiLayer = 5;
 
 /// A clean world on a 640 x 1200 screen with the null backend.
 struct RenderWorld {
@@ -58,6 +63,28 @@ struct RenderWorld {
         if (material) r->SetSharedMaterial(std::move(material));
         return r;
     }
+    /// The UI layer's orthographic camera and a scaled canvas it draws (reach the camera through
+    /// the canvas's worldCamera).
+    static Canvas* MakeUiCanvas() {
+        Camera* ui = MakeCamera("UICamera", {0, 0, -100}, 10, 1u << kUiLayer);
+        ui->orthographic = true;
+        GameObject* go = GameObject::Create("Canvas");
+        go->SetLayer(kUiLayer);
+        go->AddComponent<RectTransform>();
+        auto* canvas = go->AddComponent<Canvas>();
+        canvas->worldCamera = Ref<Camera>(ui);
+        go->AddComponent<CanvasScaler>();
+        return canvas;
+    }
 };
+
+/// A w x h rectangle on the UI layer, centred at (x, y) of its parent.
+inline RectTransform* UiRect(Transform* parent, const std::string& name, float x, float y, float w, float h) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->SetLayer(kUiLayer);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, y}, {w, h});
+    return rt;
+}
 
 }  // namespace rendertest

@@ -234,21 +234,11 @@ struct CanvasWorld : RenderWorld {
     Canvas* canvas = nullptr;
     Camera* uiCamera = nullptr;
     explicit CanvasWorld(int w = 640, int h = 1200) : RenderWorld(w, h) {
-        uiCamera = RenderWorld::MakeCamera("UICamera", {0, 0, -100}, 10, 1u << 5);
-        uiCamera->orthographic = true;
-        GameObject* go = GameObject::Create("Canvas");
-        go->SetLayer(5);
-        go->AddComponent<RectTransform>();
-        canvas = go->AddComponent<Canvas>();
-        canvas->worldCamera = Ref<Camera>(uiCamera);
-        go->AddComponent<CanvasScaler>();
+        canvas = MakeUiCanvas();
+        uiCamera = canvas->worldCamera.Get();
     }
     Image* AddImage(const std::string& name, float x, float y, float w, float h) {
-        GameObject* go = GameObject::Create(name, canvas->transform());
-        go->SetLayer(5);
-        auto* rt = go->AddComponent<RectTransform>();
-        rt->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, y}, {w, h});
-        return go->AddComponent<Image>();
+        return UiRect(canvas->transform(), name, x, y, w, h)->gameObject()->AddComponent<Image>();
     }
 };
 }  // namespace

@@ -8,16 +8,11 @@
 
 #include "RenderFixture.h"
 #include "engine/render/ParticleSystemRenderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 
 namespace rendertest {
-
-inline constexpr int kUiLayer = 5;
 
 /// A w x h texture from a per-pixel function (x, y from the bottom left).
 template <class F>
@@ -29,12 +24,15 @@ std::shared_ptr<Texture2D> MakeTexture(int w, int h, F f) {
     return t;
 }
 
-inline RectTransform* UiRect(Transform* parent, const std::string& name, float x, float y, float w, float h) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->SetLayer(kUiLayer);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, y}, {w, h});
-    return rt;
+/// A 24 px frame sliced 6 px in: a dark 2 px border, a light rim, then `inside`.
+inline std::shared_ptr<Sprite> FrameSprite(Color32 inside) {
+    auto tex = MakeTexture(24, 24, [inside](int x, int y) {
+        int edge = std::min(std::min(x, y), std::min(23 - x, 23 - y));
+        if (edge < 2) return Color32{30, 40, 70, 255};
+        if (edge < 6) return Color32{230, 200, 90, 255};
+        return inside;
+    });
+    return Sprite::Create(tex, Rect{0, 0, 24, 24}, {0.5f, 0.5f}, 100.0f, glm::vec4(6, 6, 6, 6));
 }
 
 inline std::shared_ptr<Material> Coloured(const char* shader, const Color& c) {
@@ -89,27 +87,12 @@ inline void BuildSampleScene() {
     ps->Play();
     ps->Simulate(0.45f);
 
-    Camera* ui = RenderWorld::MakeCamera("UICamera", {0, 0, -100}, 10, 1u << kUiLayer);
-    ui->orthographic = true;
-    ui->gameObject()->AddComponent<CameraClear>()->clearFlags = CameraClearFlags::Depth;
-    GameObject* cgo = GameObject::Create("Canvas");
-    cgo->SetLayer(kUiLayer);
-    cgo->AddComponent<RectTransform>();
-    auto* canvas = cgo->AddComponent<Canvas>();
-    canvas->worldCamera = Ref<Camera>(ui);
-    cgo->AddComponent<CanvasScaler>();
-    Transform* root = cgo->transform();
+    Canvas* canvas = RenderWorld::MakeUiCanvas();
+    canvas->worldCamera->gameObject()->AddComponent<CameraClear>()->clearFlags = CameraClearFlags::Depth;
+    Transform* root = canvas->transform();
 
-    // A 24 px frame: dark 6 px border with a light rim, translucent blue inside.
-    auto frameTex = MakeTexture(24, 24, [](int x, int y) {
-        int edge = std::min(std::min(x, y), std::min(23 - x, 23 - y));
-        if (edge < 2) return Color32{30, 40, 70, 255};
-        if (edge < 6) return Color32{230, 200, 90, 255};
-        return Color32{40, 70, 140, 210};
-    });
-    auto frameSprite = Sprite::Create(frameTex, Rect{0, 0, 24, 24}, {0.5f, 0.5f}, 100.0f, glm::vec4(6, 6, 6, 6));
     auto* panel = UiRect(root, "Panel", 0, -330, 560, 380)->gameObject()->AddComponent<Image>();
-    panel->SetSprite(frameSprite);
+    panel->SetSprite(FrameSprite(Color32{40, 70, 140, 210}));  // translucent blue inside
     panel->SetType(Image::Type::Sliced);
 
     auto* latin = UiRect(panel->transform(), "Score", -40, 110, 420, 60)->gameObject()->AddComponent<Text>();
