@@ -101,17 +101,48 @@ struct LogCapture {
     std::vector<std::string> lines;
 };
 
+/// An HTTP server on a free port of 127.0.0.1, answering on a thread of its own from Listen()
+/// until it is destroyed. Declare it after whatever its routes use, so that it stops first.
+class LocalServer {
+public:
+    ~LocalServer()
+    {
+        if (mThread.joinable()) {
+            http.stop();
+            mThread.join();
+        }
+    }
+    /// Starts answering the routes added to `http` so far; returns the port.
+    int Listen()
+    {
+        mPort = http.bind_to_any_port("127.0.0.1");
+        mThread = std::thread([this] { http.listen_after_bind(); });
+        while (!http.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return mPort;
+    }
+    /// The server's address with `path` on it.
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
+
+    httplib::Server http;
+
+private:
+    std::thread mThread;
+    int mPort = 0;
+};
+
 /// A small scripted HTTP server for replies the peer never gives (slow, not JSON, huge, errors).
 class ScriptedServer {
 public:
     ScriptedServer()
     {
-        mServer.Get("/delay", [](const httplib::Request& req, httplib::Response& res) {
+        mLocal.http.Get("/delay", [](const httplib::Request& req, httplib::Response& res) {
             const int ms = req.has_param("ms") ? std::stoi(req.get_param_value("ms")) : 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             res.set_content(req.has_param("tag") ? req.get_param_value("tag") : "ok", "text/plain");
         });
-        mServer.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+        mLocal.http.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
             ++posts;
             std::string out = "method=" + req.method + "\nbody=" + req.body +
                               "\ncontent-type=" + req.get_header_value("Content-Type") +
@@ -120,39 +151,30 @@ public:
                               "\ncontent-length=" + req.get_header_value("Content-Length");
             res.set_content(out, "text/plain");
         });
-        mServer.Post("/text", [this](const httplib::Request&, httplib::Response& res) {
+        mLocal.http.Post("/text", [this](const httplib::Request&, httplib::Response& res) {
             ++posts;
             std::lock_guard<std::mutex> lock(mMutex);
             res.set_content(replyText, "text/plain");
         });
-        mServer.Get("/bom", [](const httplib::Request&, httplib::Response& res) {
+        mLocal.http.Get("/bom", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("\xEF\xBB\xBF{\"a\":1}", "application/json");
         });
-        mServer.Get("/huge", [](const httplib::Request& req, httplib::Response& res) {
+        mLocal.http.Get("/huge", [](const httplib::Request& req, httplib::Response& res) {
             const std::size_t bytes = std::stoul(req.get_param_value("bytes"));
             res.set_content(std::string(bytes, 'x'), "text/plain");
         });
-        mServer.Get("/status", [](const httplib::Request& req, httplib::Response& res) {
+        mLocal.http.Get("/status", [](const httplib::Request& req, httplib::Response& res) {
             res.status = std::stoi(req.get_param_value("code"));
             res.set_content("{\"code\":200}", "application/json");
         });
-        mServer.Get(R"(/fail/config/.*)", [this](const httplib::Request&, httplib::Response& res) {
+        mLocal.http.Get(R"(/fail/config/.*)", [this](const httplib::Request&, httplib::Response& res) {
             ++configGets;
             res.status = 500;
             res.set_content("down", "text/plain");
         });
-        port = mServer.bind_to_any_port("127.0.0.1");
-        mThread = std::thread([this] { mServer.listen_after_bind(); });
-        while (!mServer.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        port = mLocal.Listen();
     }
-    ~ScriptedServer()
-    {
-        mServer.stop();
-        mThread.join();
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string Url(const std::string& path) const { return mLocal.Url(path); }
     void SetReply(std::string text)
     {
         std::lock_guard<std::mutex> lock(mMutex);
@@ -164,10 +186,9 @@ public:
     std::atomic<int> configGets{0};
 
 private:
-    httplib::Server mServer;
-    std::thread mThread;
     std::mutex mMutex;
     std::string replyText = "{}";
+    LocalServer mLocal;
 };
 
 /// The common state every test starts from: result queue initialised on the global ticker,

@@ -1,29 +1,12 @@
 // Login and synchronisation of the player record against the game-server peer running in-process:
 // the judgement (create, merge and upload, takeover, refusal), the retry chain on game time, the
 // background login of code 205, replies without a player, and the partial uploads' data.
-#include "NetTestEnv.h"
+#include "ClientTestEnv.h"
 
-#include "data/net/NetSender.h"
-#include "data/net/ServerDB.h"
 #include "data/net/ServerData.h"
-#include "data/player/ClientDataManager.h"
-#include "data/player/ClientLocalDataManager.h"
-#include "data/player/GameDB.h"
-#include "sdk/analytics/PlayerAnalysisProxy.h"
-#include "data/player/PlayerSimpleData.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
-#include "engine/data/Json.h"
-#include "engine/platform/HeadlessHost.h"
 #include "framework/StorageUtil.h"
 #include "data/net/Encryption.h"
 #include "data/net/ReplyLog.h"
-#include "framework/EventManger.h"
-#include "framework/EventName.h"
-#include "framework/GlobalCoroutine.h"
-#include "framework/GlobalTick.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -32,28 +15,19 @@ namespace {
 using engine::Json;
 using State = NetSender::SenderLoginState;
 
-constexpr double kFrame = 0.1;  // seconds of game time per frame
-
 /// Answers every POST with a fixed reply and keeps the bodies (what the client really sent).
 class CapturingServer {
 public:
     explicit CapturingServer(std::string reply) : mReply(std::move(reply))
     {
-        mServer.Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        mLocal.http.Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> lock(mMutex);
             mBodies.push_back(req.body);
             res.set_content(mReply, "application/json");
         });
-        mPort = mServer.bind_to_any_port("127.0.0.1");
-        mThread = std::thread([this] { mServer.listen_after_bind(); });
-        while (!mServer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        mLocal.Listen();
     }
-    ~CapturingServer()
-    {
-        mServer.stop();
-        mThread.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(mPort) + "/server/"; }
+    std::string Url() const { return mLocal.Url("/server/"); }
     std::vector<std::string> Bodies()
     {
         std::lock_guard<std::mutex> lock(mMutex);
@@ -66,56 +40,22 @@ public:
     }
 
 private:
-    httplib::Server mServer;
-    std::thread mThread;
     std::mutex mMutex;
     std::vector<std::string> mBodies;
     std::string mReply;
-    int mPort = 0;
+    nettest::LocalServer mLocal;
 };
 
-class ServerDBTest : public ::testing::Test, public nettest::NetFixtureBase {
+class ServerDBTest : public ::testing::Test, public nettest::ClientFixtureBase {
 protected:
     void SetUp() override
     {
-        engine::Runtime::Reset();
-        EventManger::Instance().Uninit();
-        SetUpNet(true);
+        SetUpPeer();
         ASSERT_TRUE(peer) << startError;
-        engine::Settings::Global().Set("StorageKey", "abcde");
-        engine::HeadlessOptions options;
-        options.frameTime = kFrame;
-        options.injectClock = false;  // the peer checks request timestamps against the real clock
-        options.dataPath = dataDir.string();
-        host = std::make_unique<engine::HeadlessHost>(options);
-        engine::GameObject* main = engine::GameObject::Create("Main");
-        main->AddComponent<GlobalCoroutine>();
-        main->AddComponent<GlobalTick>();  // carries the per-frame result delivery
-
-        ClientDataManager::Instance().Reset();
-        ClientLocalDataManager::Instance().LocalData.reset();
-        GameDB::Instance().IsInitComplete = false;
-        NetSender::LoginState = State::NotLogin;
-        ServerDB::SetHooks(RecordingHooks());
-        ServerDB::Instance().Init();
-        deviceId = NativeUtil::GetDeviceId();
+        SetUpClient(RecordingHooks());
     }
 
-    void TearDown() override
-    {
-        ServerDB::Instance().Uninit();
-        ServerDB::SetHooks({});
-        GameDB::Instance().IsInitComplete = false;
-        GameDB::Instance().PlayerAnalysisProxy.reset();
-        ClientDataManager::Instance().Reset();
-        ClientLocalDataManager::Instance().LocalData.reset();
-        NetSender::LoginState = State::NotLogin;
-        NetSender::SetLoginLink(nullptr);
-        TearDownNet();
-        host.reset();
-        engine::Runtime::Reset();
-        EventManger::Instance().Uninit();
-    }
+    void TearDown() override { TearDownClient(); }
 
     ServerDBHooks RecordingHooks()
     {
@@ -133,40 +73,20 @@ protected:
         return h;
     }
 
-    /// One frame, then waits for the requests it started so the next frame delivers their replies.
-    void Step(int frames = 1)
+    /// A fresh game on a fresh peer, for each case of a table.
+    void StartOver()
     {
-        for (int i = 0; i < frames; ++i) {
-            host->Step();
-            HttpViaWebRequest::WaitIdle(std::chrono::seconds(15));
-        }
+        TearDown();
+        SetUp();
     }
+    /// The same, with the first start on the device done.
+    void StartOverAfterFirstRun()
+    {
+        StartOver();
+        FirstRun();
+    }
+
     void StepSeconds(double seconds) { Step(static_cast<int>(seconds / kFrame + 0.5)); }
-    bool StepUntil(const std::function<bool()>& done, int maxFrames = 100)
-    {
-        for (int i = 0; i < maxFrames && !done(); ++i) Step();
-        return done();
-    }
-    /// Frames until nothing is in flight or waiting for delivery.
-    void Settle()
-    {
-        for (int i = 0; i < 20; ++i) {
-            Step();
-            if (HttpViaWebRequest::InFlight() == 0 && HttpResultCantainer::WorkingCount() == 0) return;
-        }
-        ADD_FAILURE() << "requests did not settle";
-    }
-
-    static ServerDB& Db() { return ServerDB::Instance(); }
-    static std::shared_ptr<PlayerSimpleData>& Local() { return ClientDataManager::Instance().SimpleData; }
-    static void ResourcesLoaded() { EventManger::Instance().Trigger(EventName::EVENT_LOAD_RESOURCE_FINISHED); }
-
-    /// The peer's stored record of this device.
-    Json PeerRecord()
-    {
-        const auto text = peer->PlayerRecordJson(deviceId);
-        return text ? Json::parse(*text) : Json();
-    }
 
     /// A new start of the game: the server link starts over, the local record stays in memory.
     void Restart()
@@ -174,22 +94,6 @@ protected:
         Db().Uninit();
         Db().Init();
         calls.clear();
-    }
-
-    /// Logs in and waits for the server copy.
-    void LoginAndWait()
-    {
-        Db().Load();
-        ASSERT_TRUE(StepUntil([] { return Db().IsServerLoaded; })) << "no server copy";
-    }
-
-    /// The first start on this device: a new local record, created on the server.
-    void FirstRun()
-    {
-        LoginAndWait();
-        ResourcesLoaded();
-        Settle();
-        ASSERT_TRUE(PeerRecord().contains("CharLevel"));
     }
 
     /// Sends GET_RANK and waits for the outcome; returns the reply code text or "fail:<text>".
@@ -210,8 +114,6 @@ protected:
                                               [&](const std::string& l) { return l.find(text) != std::string::npos; }));
     }
 
-    std::unique_ptr<engine::HeadlessHost> host;
-    std::string deviceId;
     std::vector<std::string> calls;
 };
 
@@ -316,9 +218,7 @@ TEST_F(ServerDBTest, HigherServerRecordIsTakenOverOnlyBeforeTheContainerStarts)
 {
     for (const bool containerReady : {false, true}) {
         SCOPED_TRACE(containerReady ? "container initialised" : "container not initialised");
-        TearDown();
-        SetUp();
-        FirstRun();
+        StartOverAfterFirstRun();
         Local()->CharLevel = 5;
         Local()->GoldStr = "5555";
         Db().SaveServerData();
@@ -365,9 +265,7 @@ TEST_F(ServerDBTest, NotOkServerCopyBeforeAndAfterTheResources)
 {
     for (const bool replyFirst : {true, false}) {
         SCOPED_TRACE(replyFirst ? "reply before resources" : "reply after resources");
-        TearDown();
-        SetUp();
-        FirstRun();
+        StartOverAfterFirstRun();
         Local()->GoldStr = "123";
         Db().SaveServerData();
         Settle();
@@ -471,8 +369,7 @@ TEST_F(ServerDBTest, FailedLoginRetriesEveryTenSecondsOfGameTime)
     };
     for (const Case& c : {Case{"maintenance", State::ServerMaintain}, Case{"transport", State::LoginFail}}) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        StartOver();
         nettest::LogCapture log;
         const bool transport = c.failState == State::LoginFail;
         if (transport) {
@@ -531,8 +428,7 @@ TEST_F(ServerDBTest, Reply200WithoutAPlayerIsAFailedAttempt)
     };
     for (const char* text : replies) {
         SCOPED_TRACE(text);
-        TearDown();
-        SetUp();
+        StartOver();
         CapturingServer fake(text);
         engine::Settings::Global().Set("ServerURL_Dis_Belvane", fake.Url());
         ServerDef::ResetForTests();
@@ -724,9 +620,7 @@ TEST_F(FreshRecordTest, AFreshRecordNeverReplacesTheServerCopyInEitherOrder)
         for (const When when : {When{Order::ReplyFirst, "reply first"}, When{Order::ResourcesFirst, "resources first"},
                                 When{Order::ResourcesFirstContainerReady, "resources first, container up"}}) {
             SCOPED_TRACE(std::string(cause.name) + ", " + when.name);
-            TearDown();
-            SetUp();
-            FirstRun();
+            StartOverAfterFirstRun();
             const uint32_t uid = Local()->Uid;
             Local()->CharName = "Hero";
             Local()->KV = R"({"WGL":"3"})";
@@ -870,8 +764,7 @@ TEST_F(ServerDBTest, AMissingOrMalformedSigningKeySendsNothingAndNeverRetries)
 {
     for (const char* key : {"", "0123", "0123456789abcdef0123456789abcdeg"}) {
         SCOPED_TRACE(key);
-        TearDown();
-        SetUp();
+        StartOver();
         nettest::LogCapture log;
         CapturingServer fake(R"({"code":200,"msg":"ok"})");
         engine::Settings::Global().Set("ServerURL_Dis_Belvane", fake.Url());

@@ -1,33 +1,14 @@
 // The game's own server link (sender, login, synchronisation) in-process against the peer, through
 // a small recording relay, for what the game itself repeats within a second: the two saves at pause
 // and focus loss, two login chains started by two code-205 replies, and an old save sent again later.
-#include "tests/net/NetTestEnv.h"
+#include "tests/net/ClientTestEnv.h"
 
-#include "data/net/NetSender.h"
-#include "data/net/ServerDB.h"
 #include "data/net/ServerData.h"
-#include "data/player/ClientDataManager.h"
-#include "data/player/ClientLocalDataManager.h"
-#include "data/player/GameDB.h"
-#include "data/player/PlayerSimpleData.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
-#include "engine/data/Clock.h"
-#include "engine/data/Json.h"
-#include "engine/platform/HeadlessHost.h"
-#include "framework/EventManger.h"
-#include "framework/EventName.h"
-#include "framework/GlobalCoroutine.h"
-#include "framework/GlobalTick.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
 using engine::Json;
 using State = NetSender::SenderLoginState;
-
-constexpr double kFrame = 0.1;
 
 /// Passes every POST on to the peer and keeps each body with the peer's reply.
 class RecordingRelay {
@@ -40,7 +21,7 @@ public:
 
     explicit RecordingRelay(int peerPort) : mPeerPort(peerPort)
     {
-        mServer.Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        mLocal.http.Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
             httplib::Client peer("127.0.0.1", mPeerPort);
             auto answer = peer.Post(req.path.c_str(), req.body, "application/json");
             const std::string reply = answer ? answer->body : std::string();
@@ -49,16 +30,9 @@ public:
             mExchanges.push_back({envelope.is_object() ? envelope.value("op", "") : "", req.body, reply});
             res.set_content(reply, "application/json");
         });
-        mPort = mServer.bind_to_any_port("127.0.0.1");
-        mThread = std::thread([this] { mServer.listen_after_bind(); });
-        while (!mServer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        mLocal.Listen();
     }
-    ~RecordingRelay()
-    {
-        mServer.stop();
-        mThread.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(mPort) + "/server/"; }
+    std::string Url() const { return mLocal.Url("/server/"); }
     std::vector<Exchange> Of(const std::string& op)
     {
         std::lock_guard<std::mutex> lock(mMutex);
@@ -71,11 +45,9 @@ public:
 
 private:
     int mPeerPort;
-    httplib::Server mServer;
-    std::thread mThread;
     std::mutex mMutex;
     std::vector<Exchange> mExchanges;
-    int mPort = 0;
+    nettest::LocalServer mLocal;
 };
 
 /// Holds the client's UTC clock on one real second, so that requests made together carry one timestamp.
@@ -84,87 +56,22 @@ struct PinnedSecond {
     ~PinnedSecond() { engine::Clock::ResetToSystem(); }
 };
 
-class PeerClientTest : public ::testing::Test, public nettest::NetFixtureBase {
+class PeerClientTest : public ::testing::Test, public nettest::ClientFixtureBase {
 protected:
     void SetUp() override
     {
-        engine::Runtime::Reset();
-        EventManger::Instance().Uninit();
-        SetUpNet(true);
+        SetUpPeer();
         ASSERT_TRUE(peer) << startError;
         relay = std::make_unique<RecordingRelay>(peer->port());
         engine::Settings::Global().Set("ServerURL_Dis_Belvane", relay->Url());
         ServerDef::ResetForTests();
-        engine::Settings::Global().Set("StorageKey", "abcde");
-        engine::HeadlessOptions options;
-        options.frameTime = kFrame;
-        options.injectClock = false;  // the peer checks request timestamps against the real clock
-        options.dataPath = dataDir.string();
-        host = std::make_unique<engine::HeadlessHost>(options);
-        engine::GameObject* main = engine::GameObject::Create("Main");
-        main->AddComponent<GlobalCoroutine>();
-        main->AddComponent<GlobalTick>();
-        ClientDataManager::Instance().Reset();
-        ClientLocalDataManager::Instance().LocalData.reset();
-        GameDB::Instance().IsInitComplete = false;
-        NetSender::LoginState = State::NotLogin;
-        ServerDB::SetHooks({});
-        ServerDB::Instance().Init();
-        deviceId = NativeUtil::GetDeviceId();
+        SetUpClient({});
     }
 
     void TearDown() override
     {
-        engine::Clock::ResetToSystem();
-        ServerDB::Instance().Uninit();
-        GameDB::Instance().IsInitComplete = false;
-        ClientDataManager::Instance().Reset();
-        ClientLocalDataManager::Instance().LocalData.reset();
-        NetSender::LoginState = State::NotLogin;
-        NetSender::SetLoginLink(nullptr);
-        TearDownNet();
+        TearDownClient();
         relay.reset();
-        host.reset();
-        engine::Runtime::Reset();
-        EventManger::Instance().Uninit();
-    }
-
-    void Step()
-    {
-        host->Step();
-        HttpViaWebRequest::WaitIdle(std::chrono::seconds(15));
-    }
-    bool StepUntil(const std::function<bool()>& done, int maxFrames = 100)
-    {
-        for (int i = 0; i < maxFrames && !done(); ++i) Step();
-        return done();
-    }
-    void Settle()
-    {
-        for (int i = 0; i < 20; ++i) {
-            Step();
-            if (HttpViaWebRequest::InFlight() == 0 && HttpResultCantainer::WorkingCount() == 0) return;
-        }
-        ADD_FAILURE() << "requests did not settle";
-    }
-
-    static ServerDB& Db() { return ServerDB::Instance(); }
-    static std::shared_ptr<PlayerSimpleData>& Local() { return ClientDataManager::Instance().SimpleData; }
-
-    Json PeerRecord()
-    {
-        const auto text = peer->PlayerRecordJson(deviceId);
-        return text ? Json::parse(*text) : Json();
-    }
-
-    /// First start on this device: a new local record, created on the server.
-    void FirstRun()
-    {
-        Db().Load();
-        ASSERT_TRUE(StepUntil([] { return Db().IsServerLoaded; })) << "no server copy";
-        EventManger::Instance().Trigger(EventName::EVENT_LOAD_RESOURCE_FINISHED);
-        Settle();
-        ASSERT_TRUE(PeerRecord().contains("CharLevel"));
     }
 
     /// Posts a body to the peer directly, as a copy of a request caught on the wire would be.
@@ -176,8 +83,6 @@ protected:
     }
 
     std::unique_ptr<RecordingRelay> relay;
-    std::unique_ptr<engine::HeadlessHost> host;
-    std::string deviceId;
 };
 
 TEST_F(PeerClientTest, SaveAtPauseAndFocusLossIsAppliedOnceAndAnOldSaveSentAgainChangesNothing)
