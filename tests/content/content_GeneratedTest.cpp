@@ -4,21 +4,16 @@
 // out (the SVG sources are compared), so are sounds.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "content_Files.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kRoot = GAME_SOURCE_DIR;
+using namespace contenttest;
 
 struct Generator {
     std::string name;                  // test case name
@@ -28,38 +23,6 @@ struct Generator {
 };
 
 void PrintTo(const Generator& g, std::ostream* os) { *os << g.script; }
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
-
-/// 1-based number of the first line where two texts differ.
-int FirstDifferentLine(const std::string& a, const std::string& b)
-{
-    int line = 1;
-    for (size_t i = 0; i < a.size() && i < b.size() && a[i] == b[i]; ++i) {
-        line += a[i] == '\n';
-    }
-    return line;
-}
-
-/// A scratch folder removed at the end of the test.
-struct ScratchDir {
-    fs::path path;
-    explicit ScratchDir(const std::string& tag)
-        : path(fs::temp_directory_path() / ("game_generated_" + tag + "_" + std::to_string(::getpid())))
-    {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~ScratchDir() { fs::remove_all(path); }
-};
 
 /// Files under a folder, relative to it, in generic form.
 std::set<std::string> FilesUnder(const fs::path& dir)
@@ -94,7 +57,7 @@ TEST_P(ContentGenerated, CommittedFilesAreWhatTheScriptWrites)
 {
     const Generator& g = GetParam();
     const std::string rerun = "rerun python3 " + g.script;
-    ScratchDir out(g.name);
+    ScratchDir out("generated_" + g.name);
     const std::string command =
         "python3 -B " + Quote(kRoot / g.script) + " " + Quote(out.path) + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -114,11 +77,7 @@ TEST_P(ContentGenerated, CommittedFilesAreWhatTheScriptWrites)
             continue;
         }
         ++compared;
-        const std::string want = ReadFile(out.path / rel), have = ReadFile(committed);
-        if (have != want) {
-            ADD_FAILURE() << shown << " differs from what the script writes from line "
-                          << FirstDifferentLine(have, want) << ": " << rerun;
-        }
+        ExpectCommittedAsWritten(committed, out.path / rel, shown, rerun);
     }
     EXPECT_GT(compared, 0u) << g.script << " wrote only pictures";
 

@@ -21,6 +21,8 @@
 #include "engine/resources/Resources.h"
 #include "framework/LanguageUtil.h"
 
+#include "content_Files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,13 +32,7 @@ using engine::Decimal;
 enum ItemTypeNumber { Gold = 1, Diamond = 2, Exp = 3, TimeProp = 4, SpeedUp = 5, GunPos = 6, MulitOutput = 7,
                       KongTouGun = 8, AutoMix = 9, GunFx = 10, Mountings = 11 };
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using contenttest::ReadFile;
 
 // Loads the shipped tables once through the real loading sequence.
 class ContentTest : public ::testing::Test {

@@ -5,34 +5,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "content_Files.h"
+
 namespace {
 
-namespace fs = std::filesystem;
+using namespace contenttest;
 using Json = nlohmann::json;
-
-const fs::path kRoot = GAME_SOURCE_DIR;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
 /// The language table as the tables tool wrote it: key -> row.
 const Json& LanguageRows()
@@ -40,17 +25,6 @@ const Json& LanguageRows()
     static const Json rows = Json::parse(ReadFile(kRoot / "resources/Config/CfgLanguage.json"))["Dic"];
     return rows;
 }
-
-/// A scratch folder removed at the end of the test.
-struct ScratchDir {
-    fs::path path;
-    ScratchDir() : path(fs::temp_directory_path() / ("game_views_" + std::to_string(::getpid())))
-    {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~ScratchDir() { fs::remove_all(path); }
-};
 
 std::vector<fs::path> TemplatesUnder(const fs::path& dir)
 {
@@ -65,16 +39,6 @@ std::vector<fs::path> TemplatesUnder(const fs::path& dir)
         }
     }
     return out;
-}
-
-/// 1-based number of the first line where two texts differ.
-int FirstDifferentLine(const std::string& a, const std::string& b)
-{
-    int line = 1;
-    for (size_t i = 0; i < a.size() && i < b.size() && a[i] == b[i]; ++i) {
-        line += a[i] == '\n';
-    }
-    return line;
 }
 
 /// True when some object of the template carries a view component (a class named "...Bhvr").
@@ -95,7 +59,8 @@ bool HoldsView(const Json& node)
 
 TEST(ContentViews, TemplatesAreWhatTheirSourcesMakeAndNoViewIsWrittenByHand)
 {
-    ScratchDir out;
+    const std::string kRerun = "run python3 tools/views/make_views.py";
+    ScratchDir out("views");
     const std::string command = "python3 " + Quote(kRoot / "tools/views/make_views.py") + " --out " + Quote(out.path);
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
@@ -106,12 +71,8 @@ TEST(ContentViews, TemplatesAreWhatTheirSourcesMakeAndNoViewIsWrittenByHand)
         const fs::path rel = fs::relative(file, out.path);
         generated.insert(rel.generic_string());
         const fs::path committed = kRoot / "resources" / rel;
-        ASSERT_TRUE(fs::exists(committed)) << rel << " is not committed: run python3 tools/views/make_views.py";
-        const std::string want = ReadFile(file), have = ReadFile(committed);
-        if (have != want) {
-            ADD_FAILURE() << rel << " differs from its source from line " << FirstDifferentLine(have, want)
-                          << ": run python3 tools/views/make_views.py";
-        }
+        ASSERT_TRUE(fs::exists(committed)) << rel << " is not committed: " << kRerun;
+        ExpectCommittedAsWritten(committed, file, rel.generic_string(), kRerun);
     }
     for (const fs::path& file : TemplatesUnder(kRoot / "resources/Builds")) {
         const std::string rel = fs::relative(file, kRoot / "resources").generic_string();
