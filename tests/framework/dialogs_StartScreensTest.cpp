@@ -13,14 +13,26 @@ using dialogstest::DialogWorld;
 
 namespace {
 
-StartBhvr* OpenStart(StartWin& start)
-{
-    start.Show();
-    if (!DialogWorld::FramesUntil([&] { return start.IsActive(); })) {
-        return nullptr;
+/// The dialog world with the start window open on its view.
+class DialogsStartWin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(world.ready);
+        start = &DialogWorld::Win<StartWin>();
+        start->Show();
+        ASSERT_TRUE(DialogWorld::FramesUntil([&] { return start->IsActive(); }));
+        view = start->mUIResView();
+        ASSERT_NE(view, nullptr);
+        bar = view->LoadingSlider.Get();
+        ASSERT_NE(bar, nullptr);
     }
-    return start.mUIResView();
-}
+
+    DialogWorld world;
+    StartWin* start = nullptr;
+    StartBhvr* view = nullptr;
+    engine::Slider* bar = nullptr;
+};
 
 void Message(std::initializer_list<engine::Value> args)
 {
@@ -29,15 +41,8 @@ void Message(std::initializer_list<engine::Value> args)
 
 }  // namespace
 
-TEST(DialogsStartWin, BarAnimatesOverOneSecondByDefaultWithTextAndGunFollowingIt)
+TEST_F(DialogsStartWin, BarAnimatesOverOneSecondByDefaultWithTextAndGunFollowingIt)
 {
-    DialogWorld world;
-    ASSERT_TRUE(world.ready);
-    auto& start = DialogWorld::Win<StartWin>();
-    StartBhvr* view = OpenStart(start);
-    ASSERT_NE(view, nullptr);
-    engine::Slider* bar = view->LoadingSlider.Get();
-    ASSERT_NE(bar, nullptr);
     EXPECT_FLOAT_EQ(bar->value(), 0.0f);
 
     Message({"InitManager", 0.6f});  // no time given: 1 s
@@ -68,25 +73,19 @@ TEST(DialogsStartWin, BarAnimatesOverOneSecondByDefaultWithTextAndGunFollowingIt
     EXPECT_FLOAT_EQ(bar->value(), 0.9f);  // the 2 s animation was replaced, not resumed
 }
 
-TEST(DialogsStartWin, HidingStopsTheBarAndShowingAgainStartsItFromZero)
+TEST_F(DialogsStartWin, HidingStopsTheBarAndShowingAgainStartsItFromZero)
 {
-    DialogWorld world;
-    ASSERT_TRUE(world.ready);
-    auto& start = DialogWorld::Win<StartWin>();
-    StartBhvr* view = OpenStart(start);
-    ASSERT_NE(view, nullptr);
-    engine::Slider* bar = view->LoadingSlider.Get();
     Message({"InitConfig", 1.0f});
     DialogWorld::Frames(15);
-    start.OnlyHide();  // keeps the view, so a running animation would go on moving the bar
-    ASSERT_TRUE(start.IsBindUI());
-    ASSERT_FALSE(start.IsActive());
+    start->OnlyHide();  // keeps the view, so a running animation would go on moving the bar
+    ASSERT_TRUE(start->IsBindUI());
+    ASSERT_FALSE(start->IsActive());
     const float stopped = bar->value();
     EXPECT_GT(stopped, 0.1f);
     DialogWorld::Frames(60);
     EXPECT_FLOAT_EQ(bar->value(), stopped);
 
-    start.Show();
+    start->Show();
     EXPECT_FLOAT_EQ(bar->value(), 0.0f);
     DialogWorld::Frames(60);
     EXPECT_FLOAT_EQ(bar->value(), 0.0f);
@@ -94,18 +93,13 @@ TEST(DialogsStartWin, HidingStopsTheBarAndShowingAgainStartsItFromZero)
     // A full close during an animation leaves nothing running behind the destroyed view.
     Message({"InitConfig", 1.0f});
     DialogWorld::Frames(5);
-    start.Hide();
+    start->Hide();
     DialogWorld::Frames(70);
-    EXPECT_FALSE(start.IsBindUI());
+    EXPECT_FALSE(start->IsBindUI());
 }
 
-TEST(DialogsStartWin, ASecondTipReplacesTheFirstAndItsAction)
+TEST_F(DialogsStartWin, ASecondTipReplacesTheFirstAndItsAction)
 {
-    DialogWorld world;
-    ASSERT_TRUE(world.ready);
-    auto& start = DialogWorld::Win<StartWin>();
-    StartBhvr* view = OpenStart(start);
-    ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->TipBox->activeSelf());
     int first = 0, second = 0;
     auto& bus = EventManger::Instance();
@@ -121,7 +115,7 @@ TEST(DialogsStartWin, ASecondTipReplacesTheFirstAndItsAction)
     EXPECT_EQ(second, 1);
     EXPECT_FALSE(view->TipBox->activeSelf());
     // The action stays until a next tip replaces it.
-    start.OnClickTipButton();
+    start->OnClickTipButton();
     EXPECT_EQ(second, 2);
 
     // A tip without an action hides itself on the press and runs nothing.
