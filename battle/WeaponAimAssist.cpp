@@ -1,74 +1,15 @@
 #include "battle/WeaponAimAssist.h"
 
-#include "battle/GameModeBase.h"
 #include "battle/HitTarget.h"
 #include "battle/WeaponCameraControl.h"
 #include "engine/core/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Camera.h"
-#include "framework/EventManger.h"
-#include "framework/GameEvent.h"
-
-namespace {
-
-bool AimAllowed()
-{
-    // The aim aids act only while the mode lets the player aim.
-    GameModeBase* mode = GameModeBase::instance();
-    return mode && mode->IsAllowAim();
-}
-
-}  // namespace
-
-HitTarget* WeaponAimAssist::aimTarget() const
-{
-    return mAimTarget.Get();
-}
 
 void WeaponAimAssist::Start()
 {
     mHitTargetLayer = engine::LayerMask::NameToLayer("HitTarget");
-    auto& ev = EventManger::Instance();
-    ev.Register(GameEvent::SUB_LEVEL_BEGIN, EventFunc(this, &WeaponAimAssist::GetTarget));
-    ev.Register(GameEvent::GAME_CONTINUE, EventFunc(this, &WeaponAimAssist::GetTarget));
-    ev.Register(GameEvent::TARGET_DESTROY, EventFunc(this, &WeaponAimAssist::ClearTarget));
-    ev.Register(GameEvent::GAME_FAILED, EventFunc(this, &WeaponAimAssist::ForgetTarget));
-    ev.Register(GameEvent::LEVEL_FINISH, EventFunc(this, &WeaponAimAssist::ForgetTarget));
-    ev.Register(GameEvent::GAME_SET_OPTION, EventFunc(this, &WeaponAimAssist::GameOption));
-    mRegistered = true;
-}
-
-void WeaponAimAssist::OnDestroy()
-{
-    if (!mRegistered) return;
-    auto& ev = EventManger::Instance();
-    ev.Unregister(GameEvent::SUB_LEVEL_BEGIN, EventFunc(this, &WeaponAimAssist::GetTarget));
-    ev.Unregister(GameEvent::GAME_CONTINUE, EventFunc(this, &WeaponAimAssist::GetTarget));
-    ev.Unregister(GameEvent::TARGET_DESTROY, EventFunc(this, &WeaponAimAssist::ClearTarget));
-    ev.Unregister(GameEvent::GAME_FAILED, EventFunc(this, &WeaponAimAssist::ForgetTarget));
-    ev.Unregister(GameEvent::LEVEL_FINISH, EventFunc(this, &WeaponAimAssist::ForgetTarget));
-    ev.Unregister(GameEvent::GAME_SET_OPTION, EventFunc(this, &WeaponAimAssist::GameOption));
-    mRegistered = false;
-}
-
-void WeaponAimAssist::GetTarget()
-{
-    mAimTarget.Reset();
-}
-
-void WeaponAimAssist::ClearTarget()
-{
-    mAimTarget.Reset();
-}
-
-void WeaponAimAssist::ForgetTarget()
-{
-    mAimTarget.Reset();
-}
-
-void WeaponAimAssist::GameOption(const engine::Args& args)
-{
-    SetEnabled(args.empty() ? true : !engine::ArgBool(args, 0));
+    ListenToBattle();
 }
 
 bool WeaponAimAssist::IsWorking()

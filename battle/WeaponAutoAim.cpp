@@ -3,47 +3,19 @@
 #include <cmath>
 #include <limits>
 
-#include "battle/GameModeBase.h"
 #include "battle/HitTarget.h"
 #include "battle/WeaponCameraControl.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Camera.h"
-#include "framework/EventManger.h"
-#include "framework/GameEvent.h"
-
-HitTarget* WeaponAutoAim::aimTarget() const
-{
-    return mAimTarget.Get();
-}
 
 void WeaponAutoAim::Start()
 {
     const float d = engine::Screen::dpi();
     mDpi = d == 0.0f ? 96.0f : d;
-    auto& ev = EventManger::Instance();
-    ev.Register(GameEvent::SUB_LEVEL_BEGIN, EventFunc(this, &WeaponAutoAim::GetTarget));
-    ev.Register(GameEvent::GAME_CONTINUE, EventFunc(this, &WeaponAutoAim::GetTarget));
-    ev.Register(GameEvent::TARGET_DESTROY, EventFunc(this, &WeaponAutoAim::ClearTarget));
-    ev.Register(GameEvent::GAME_FAILED, EventFunc(this, &WeaponAutoAim::ForgetTarget));
-    ev.Register(GameEvent::LEVEL_FINISH, EventFunc(this, &WeaponAutoAim::ForgetTarget));
-    ev.Register(GameEvent::GAME_SET_OPTION, EventFunc(this, &WeaponAutoAim::GameOption));
-    mRegistered = true;
+    ListenToBattle();
     StartRoutine(SelectionLoop());
-}
-
-void WeaponAutoAim::OnDestroy()
-{
-    if (!mRegistered) return;
-    auto& ev = EventManger::Instance();
-    ev.Unregister(GameEvent::SUB_LEVEL_BEGIN, EventFunc(this, &WeaponAutoAim::GetTarget));
-    ev.Unregister(GameEvent::GAME_CONTINUE, EventFunc(this, &WeaponAutoAim::GetTarget));
-    ev.Unregister(GameEvent::TARGET_DESTROY, EventFunc(this, &WeaponAutoAim::ClearTarget));
-    ev.Unregister(GameEvent::GAME_FAILED, EventFunc(this, &WeaponAutoAim::ForgetTarget));
-    ev.Unregister(GameEvent::LEVEL_FINISH, EventFunc(this, &WeaponAutoAim::ForgetTarget));
-    ev.Unregister(GameEvent::GAME_SET_OPTION, EventFunc(this, &WeaponAutoAim::GameOption));
-    mRegistered = false;
 }
 
 engine::Routine WeaponAutoAim::SelectionLoop()
@@ -62,21 +34,11 @@ void WeaponAutoAim::GetTarget()
     mAimTarget.Reset();
 }
 
-void WeaponAutoAim::ClearTarget()
-{
-    mAimTarget.Reset();
-}
-
 void WeaponAutoAim::ForgetTarget()
 {
     mAllTargets.clear();
     mHasList = false;
     mAimTarget.Reset();
-}
-
-void WeaponAutoAim::GameOption(const engine::Args& args)
-{
-    SetEnabled(args.empty() ? false : engine::ArgBool(args, 0));
 }
 
 void WeaponAutoAim::FindTarget()
@@ -105,8 +67,7 @@ void WeaponAutoAim::Update()
     engine::Camera* main = engine::Camera::main();
     WeaponCameraControl* cam = WeaponCameraControl::instance();
     if (!t || !main || !cam) return;
-    GameModeBase* mode = GameModeBase::instance();
-    if (!mode || !mode->IsAllowAim()) return;  // the aim aids act only while aiming is allowed
+    if (!AimAllowed()) return;
     const glm::vec3 s = main->WorldToScreenPoint(t->transform()->position());
     const glm::vec3 a(WeaponCameraControl::centerX, WeaponCameraControl::GetCenterY(), s.z);
     const float dist = glm::length(s - a);

@@ -6,6 +6,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BattleWordFly.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrontSight.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MagazineBullet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WeaponAimAid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WeaponAimAssist.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WeaponAutoAim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WeaponBase.cpp
