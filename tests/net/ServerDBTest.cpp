@@ -86,6 +86,17 @@ protected:
         FirstRun();
     }
 
+    /// Logs in where the login cannot succeed: it fails, leaving no server copy and no token.
+    void LoginAndExpectFailure()
+    {
+        Db().Load();
+        Step(3);
+        EXPECT_EQ(NetSender::LoginState, State::LoginFail);
+        EXPECT_FALSE(Db().ServerData);
+        EXPECT_FALSE(Db().OrignData);
+        EXPECT_TRUE(ClientDataManager::Instance().token.empty());
+    }
+
     void StepSeconds(double seconds) { Step(static_cast<int>(seconds / kFrame + 0.5)); }
 
     /// A new start of the game: the server link starts over, the local record stays in memory.
@@ -437,12 +448,7 @@ TEST_F(ServerDBTest, Reply200WithoutAPlayerIsAFailedAttempt)
         mine->CharLevel = 2;
         Local() = mine;
 
-        Db().Load();
-        Step(3);
-        EXPECT_EQ(NetSender::LoginState, State::LoginFail);
-        EXPECT_FALSE(Db().ServerData);
-        EXPECT_FALSE(Db().OrignData);
-        EXPECT_TRUE(ClientDataManager::Instance().token.empty());
+        LoginAndExpectFailure();
         ResourcesLoaded();
         EXPECT_EQ(Local(), mine);
         EXPECT_EQ(Local()->GoldStr, "777");
@@ -713,12 +719,7 @@ TEST_F(ServerDBTest, DeeplyNestedLoginReplyIsAFailedAttemptAndNeverCrashes)
     CapturingServer fake(R"({"code":200,"data":{"uid":5,"CharLevel":1,"token":"secret-token"},"msg":)" + deep + "}");
     engine::Settings::Global().Set("ServerURL_Dis_Belvane", fake.Url());
     ServerDef::ResetForTests();
-    Db().Load();
-    Step(3);
-    EXPECT_EQ(NetSender::LoginState, State::LoginFail);
-    EXPECT_FALSE(Db().ServerData);
-    EXPECT_FALSE(Db().OrignData);
-    EXPECT_TRUE(ClientDataManager::Instance().token.empty());
+    LoginAndExpectFailure();
     EXPECT_TRUE(log.Has("login error: ")) << log.All();
     fake.SetReply(R"({"code":206})");  // the retry need not parse the big reply again
     StepSeconds(10.5);
