@@ -23,7 +23,7 @@ public:
     /// Size only (file textures).
     void SetSize(int w, int h) { mWidth = w; mHeight = h; }
     bool hasPixels() const { return !mPixels.empty(); }
-    /// Row-major pixels from the bottom row up; empty for file textures.
+    /// Row-major pixels from the bottom row up; empty for file textures and once released.
     const std::vector<Color32>& pixels() const { return mPixels; }
     std::vector<Color32>& pixels() { return mPixels; }
     void SetPixels32(const std::vector<Color32>& px) {
