@@ -41,6 +41,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -164,6 +167,13 @@ bool ParseOptions(int argc, char** argv, Options& out)
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // Big buffers (pictures, frames, the screenshot) come from the system and go back to it when
+    // freed: glibc would otherwise raise this threshold to the size of the first one freed, and
+    // the later ones would stay in the heap as resident memory long after their use. No buffer
+    // this big is made every frame.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fputs(kUsage, stderr);

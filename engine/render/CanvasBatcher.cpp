@@ -188,7 +188,8 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
 }
 
 std::shared_ptr<Texture2D> CanvasBatcher::WithPixels(const std::shared_ptr<Texture2D>& texture, const Sprite* sprite) {
-    if (texture && (texture->hasPixels() || dynamic_cast<const RenderTexture*>(texture.get()))) return texture;
+    if (texture && (texture->hasPixels() || texture->pixelsReleased() || dynamic_cast<const RenderTexture*>(texture.get())))
+        return texture;
     if (sprite && !sprite->texturePath().empty()) return LoadFile(sprite->texturePath());
     if (texture && !texture->path().empty()) return LoadFile(texture->path());
     return nullptr;

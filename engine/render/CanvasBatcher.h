@@ -21,8 +21,9 @@ public:
     static void BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out);
     /// How many BuildKept calls had to build (tests watch it).
     static uint64_t keptMisses();
-    /// A texture that has pixels: the texture itself, or the picture file behind it or behind the
-    /// sprite (loaded once and cached); nullptr when neither has any.
+    /// A texture that has pixels: the texture itself (also when it gave them up to the renderer),
+    /// or the picture file behind it or behind the sprite (loaded once and cached); nullptr when
+    /// neither has any.
     static std::shared_ptr<Texture2D> WithPixels(const std::shared_ptr<Texture2D>& texture, const Sprite* sprite);
     /// Forgets the cached picture files and kept batches.
     static void ClearFileCache();

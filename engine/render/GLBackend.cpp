@@ -9,7 +9,9 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/core/Debug.h"
 #include "engine/render/GlyphAtlas.h"
+#include "engine/render/ImageFile.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderTexture.h"
@@ -153,6 +155,9 @@ void main() {
 // them overlap (hall-like frame 10-30% shorter; more often costs more than it saves, and the
 // battle-like frame's meshes showed no gain from it).
 constexpr uint32_t kFlushIndices = 4000;
+
+// Texels a texture upload stages at a time (256 KB).
+constexpr int kUploadTexels = 64 * 1024;
 
 // Variant bits: mode in the low two bits, then the features.
 constexpr unsigned kTextured = 4, kFog = 8, kLight = 16, kClip = 32, kDot = 64;
@@ -378,7 +383,6 @@ bool GLBackend::EnsureTarget(int w, int h) {
         gl.GenFramebuffers(1, &mFbo);
         gl.GenFramebuffers(1, &mFboColor);
         gl.GenTextures(1, &mColorTex);
-        gl.GenRenderbuffers(1, &mDepthRb);
     }
     // Colour is kept in blue-green-red-alpha order (the format of the data handed over picks it):
     // a software rasteriser's fast path for flat drawing without depth takes no other order.
@@ -386,11 +390,11 @@ bool GLBackend::EnsureTarget(int w, int h) {
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, mDepthRb);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    mTargetW = w;
+    mTargetH = h;
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mColorTex, 0);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mDepthRb);
+    if (mDepthRb) DepthStorage();
     const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     // The same colour without depth, for the screen's flat canvases: that fast path is taken only
     // while no depth buffer is bound (opaque and plain sprites then fill in about 60% of the time).
@@ -398,9 +402,15 @@ bool GLBackend::EnsureTarget(int w, int h) {
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mColorTex, 0);
     const bool colorComplete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
-    mTargetW = w;
-    mTargetH = h;
     return complete && colorComplete;
+}
+
+void GLBackend::DepthStorage() {
+    if (!mDepthRb) gl.GenRenderbuffers(1, &mDepthRb);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, mDepthRb);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, mTargetW, mTargetH);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mDepthRb);
 }
 
 GLBackend::GpuTarget* GLBackend::TargetFor(const std::shared_ptr<RenderTexture>& tex) {
@@ -442,31 +452,54 @@ GLBackend::GpuTarget* GLBackend::TargetFor(const std::shared_ptr<RenderTexture>&
 
 unsigned GLBackend::TextureFor(const std::shared_ptr<Texture2D>& tex) {
     if (auto* rt = dynamic_cast<RenderTexture*>(tex.get())) return TargetFor(std::shared_ptr<RenderTexture>(tex, rt))->color;
-    if (!tex || !tex->hasPixels() || tex->width() <= 0 || tex->height() <= 0) return mWhite;
+    if (!tex || !(tex->hasPixels() || tex->pixelsReleased()) || tex->width() <= 0 || tex->height() <= 0) return mWhite;
     auto& slot = mTextures[tex.get()];
     bool fresh = slot.id == 0 || slot.owner.expired() || slot.owner.lock() != tex;
     if (!fresh && slot.version == tex->version()) return slot.id;
+    // A picture that gave its pixels up to another context is read from its file again.
+    std::shared_ptr<Texture2D> reread;
+    if (!tex->hasPixels()) {
+        std::string error;
+        reread = ImageFile::Load(tex->sourceFile(), error);
+        if (!reread || reread->width() != tex->width() || reread->height() != tex->height()) {
+            Debug::LogWarning(reread ? "picture " + tex->sourceFile() + " changed its size" : error);
+            if (slot.id) gl.DeleteTextures(1, &slot.id);
+            mTextures.erase(tex.get());
+            return mWhite;
+        }
+    }
+    const Texture2D& source = reread ? *reread : *tex;
     if (slot.id == 0) gl.GenTextures(1, &slot.id);
     gl.BindTexture(GL_TEXTURE_2D, slot.id);
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Texture rows are stored from the bottom up, which is GL's order too.
-    // Handed over in blue-green-red-alpha order like the frame's colour, the one order the fast
-    // path samples.
-    mUpload.resize(tex->pixels().size());
-    for (size_t i = 0; i < mUpload.size(); ++i) {
-        const Color32& c = tex->pixels()[i];
-        mUpload[i] = Color32{c.b, c.g, c.r, c.a};
-    }
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                  mUpload.data());
+    Upload(source);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     slot.owner = tex;
     slot.version = tex->version();
-    slot.opaque = std::all_of(tex->pixels().begin(), tex->pixels().end(), [](const Color32& c) { return c.a == 255; });
+    slot.opaque = std::all_of(source.pixels().begin(), source.pixels().end(), [](const Color32& c) { return c.a == 255; });
+    // The driver holds its own copy now: a picture read from a file keeps none besides it.
+    tex->ReleasePixels();
     return slot.id;
+}
+
+void GLBackend::Upload(const Texture2D& tex) {
+    const int w = tex.width(), h = tex.height();
+    // Stored in blue-green-red-alpha order like the frame's colour, the one order the fast path
+    // samples (the order of the data handed over picks it). Texture rows go from the bottom up,
+    // which is GL's order too. The pixels go over a band of rows at a time, so the staging copy
+    // is of a band and not of the whole picture.
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const int bandRows = std::clamp(kUploadTexels / w, 1, h);
+    std::vector<Color32> band(static_cast<size_t>(bandRows) * w);
+    for (int y0 = 0; y0 < h; y0 += bandRows) {
+        const int rows = std::min(bandRows, h - y0);
+        const Color32* from = tex.pixels().data() + static_cast<size_t>(y0) * w;
+        for (size_t i = 0, n = static_cast<size_t>(rows) * w; i < n; ++i) band[i] = Color32{from[i].b, from[i].g, from[i].r, from[i].a};
+        gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, rows, GL_BGRA, GL_UNSIGNED_BYTE, band.data());
+    }
 }
 
 bool GLBackend::TextureOpaque(const std::shared_ptr<Texture2D>& tex) {
@@ -897,6 +930,20 @@ void GLBackend::Execute(const RenderFrame& frame) {
             else depthRead = depthRead || drawsDepth;
         }
     }
+    if (!mDepthRb) {
+        // The frame's buffer gets its depth once a pass drawn on it tests depth.
+        bool depthTested = false;
+        for (std::size_t pi = 0; pi < frame.passes.size() && !depthTested; ++pi) {
+            const CameraPass& pass = frame.passes[pi];
+            if (pass.target || (covered && pi < coverPass)) continue;
+            const bool cut = covered && pi == coverPass;  // only its canvases from the cover on
+            depthTested = !cut && (!pass.opaque.empty() || !pass.blended.empty() ||
+                                   (pass.particles.depthTest && !pass.particles.batches.empty()));
+            for (std::size_t li = cut ? coverList : 0; li < pass.canvases.size() && !depthTested; ++li)
+                depthTested = pass.canvases[li].depthTest && !pass.canvases[li].batches.empty();
+        }
+        if (depthTested) DepthStorage();
+    }
     // Skip the frame's own clear when its first screen pass clears all of it anyway.
     const CameraPass* firstScreen = nullptr;
     for (const CameraPass& pass : frame.passes)
@@ -999,13 +1046,19 @@ bool GLBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) 
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
     width = mTargetW;
     height = mTargetH;
-    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 4);
+    rgba.resize(static_cast<size_t>(width) * height * 4);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    rgba.resize(bottomUp.size());
+    // Read in the colour's own blue-green-red-alpha order, a plain copy for the driver (another
+    // order has it convert through a staging frame it keeps), then swapped to red-green-blue here.
+    gl.ReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rgba.data());
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        std::swap(rgba[i], rgba[i + 2]);
+        rgba[i + 3] = 255;  // screenshots are opaque
+    }
+    // GL reads from the bottom row up: turned over in place rather than through a second frame.
     const size_t row = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) std::memcpy(rgba.data() + y * row, bottomUp.data() + (height - 1 - y) * row, row);
-    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // screenshots are opaque
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(rgba.begin() + y * row, rgba.begin() + (y + 1) * row, rgba.begin() + (height - 1 - y) * row);
     return true;
 }
 

@@ -51,7 +51,15 @@ private:
     GLBackend() = default;
     bool Init(SDL_Window* window, bool ownsWindow, std::string& error);
     bool EnsureTarget(int w, int h);
+    /// Depth and stencil of the frame's size for the bound frame buffer (mFbo), made the first
+    /// time a frame draws something that tests depth: a frame of flat canvases only (the hall
+    /// under its backdrop) never needs the memory it takes.
+    void DepthStorage();
+    /// The texture's GL name, uploaded when new or changed; a picture read from a file gives its
+    /// pixel copy up once uploaded (and is read from the file again by another context).
     unsigned TextureFor(const std::shared_ptr<Texture2D>& tex);
+    /// New storage for the bound texture with the pixels of tex.
+    void Upload(const Texture2D& tex);
     /// Whether every texel of the texture is fully opaque (white counts; render textures do not).
     bool TextureOpaque(const std::shared_ptr<Texture2D>& tex);
     struct GpuMesh;
@@ -83,7 +91,6 @@ private:
     bool mOwnsWindow = false;
     void* mContext = nullptr;
     unsigned mFbo = 0, mFboColor = 0, mColorTex = 0, mDepthRb = 0;
-    std::vector<Color32> mUpload;
     int mTargetW = 0, mTargetH = 0;
     struct Program {
         unsigned id = 0;

@@ -41,6 +41,7 @@ std::shared_ptr<Texture2D> ImageFile::Load(const std::string& file, std::string&
             px[static_cast<size_t>(y) * w + x] = Color32{row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
     }
     tex->Apply();
+    tex->SetSourceFile(file);
     return tex;
 }
 

@@ -16,4 +16,11 @@ void Texture2D::SetPixel(int x, int y, const Color& c) {
     mPixels[static_cast<size_t>(y) * mWidth + x] = Color32::From(c);
 }
 
+bool Texture2D::ReleasePixels() {
+    if (mSourceFile.empty() || mPixels.empty() || mVersion != mFileVersion) return mReleased;
+    std::vector<Color32>().swap(mPixels);  // clear() would keep the memory
+    mReleased = true;
+    return true;
+}
+
 }  // namespace engine
