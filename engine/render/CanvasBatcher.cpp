@@ -196,6 +196,19 @@ std::shared_ptr<Texture2D> CanvasBatcher::WithPixels(const std::shared_ptr<Textu
 }
 
 void CanvasBatcher::Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out) {
+    const size_t firstBatch = out.batches.size(), firstIndex = out.indices.size(), firstVertex = out.vertices.size();
+    const int resets = atlas.resets();
+    Append(list, atlas, out);
+    if (atlas.resets() == resets) return;
+    // Once more, with every glyph of the canvas packed where it now stays (unless the canvas alone
+    // holds more text than the largest atlas).
+    out.vertices.resize(firstVertex);
+    out.indices.resize(firstIndex);
+    out.batches.resize(firstBatch);
+    Append(list, atlas, out);
+}
+
+void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out) {
     const size_t firstBatch = out.batches.size(), firstIndex = out.indices.size();
     out.vertices.reserve(out.vertices.size() + list.vertices.size());
     out.indices.reserve(out.indices.size() + list.indices.size());

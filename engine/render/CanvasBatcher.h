@@ -15,6 +15,8 @@ class Texture2D;
 class CanvasBatcher {
 public:
     /// Appends the canvas's geometry and batches to out (its matrices are left to the caller).
+    /// When the atlas grows or starts over on the way, the canvas is built again, so no glyph
+    /// points at a place it had before.
     static void Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out);
     /// The same into an empty out, reusing the batches built from the same list version (while
     /// the atlas has not started over and the scale is the same).
@@ -27,6 +29,9 @@ public:
     static std::shared_ptr<Texture2D> WithPixels(const std::shared_ptr<Texture2D>& texture, const Sprite* sprite);
     /// Forgets the cached picture files and kept batches.
     static void ClearFileCache();
+
+private:
+    static void Append(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out);
 };
 
 }  // namespace engine

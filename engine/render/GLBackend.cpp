@@ -193,6 +193,8 @@ std::unique_ptr<GLBackend> GLBackend::CreateOffscreen(int width, int height, std
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     // Frames are drawn into the backend's own frame buffer of the frame's size, never into the
     // window's: a one-pixel window spares a software driver copying a whole unused surface each
     // time the context is flushed.

@@ -9,13 +9,37 @@
 
 namespace engine {
 
-GlyphAtlas::GlyphAtlas(int size) : mSize(size) {
+GlyphAtlas::GlyphAtlas(int maxSize, int startSize)
+    : mStartSize(std::min(startSize, maxSize)), mMaxSize(maxSize), mSize(mStartSize) {
+    NewTexture(mSize);
+}
+
+void GlyphAtlas::NewTexture(int size) {
+    mSize = size;
     mTexture = std::make_shared<Texture2D>(size, size);
     for (auto& p : mTexture->pixels()) p = Color32{255, 255, 255, 0};
     // A solid corner texel lets plain quads share the atlas texture.
     mTexture->pixels()[0] = Color32{255, 255, 255, 255};
     mTexture->SetPath("GlyphAtlas");
     mTexture->Apply();
+}
+
+bool GlyphAtlas::Grow() {
+    if (mSize * 2 > mMaxSize) return false;
+    const std::shared_ptr<Texture2D> old = mTexture;
+    const int oldSize = mSize;
+    NewTexture(oldSize * 2);
+    // Same texel places in a texture twice the size: the glyphs keep their rows, their texture
+    // coordinates halve (exactly, in binary), and what was drawn with the old texture stays right.
+    auto& px = mTexture->pixels();
+    const auto& from = old->pixels();
+    for (int y = 0; y < oldSize; ++y)
+        std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(y) * oldSize, oldSize,
+                    px.begin() + static_cast<std::ptrdiff_t>(y) * mSize);
+    mTexture->Apply();
+    for (auto& [key, entry] : mEntries) entry.uv *= 0.5f;
+    ++mResets;
+    return true;
 }
 
 GlyphAtlas::~GlyphAtlas() {
@@ -57,9 +81,7 @@ void GlyphAtlas::Clear() {
     mPenX = 1;
     mPenY = 1;
     mRowHeight = 0;
-    for (auto& p : mTexture->pixels()) p = Color32{255, 255, 255, 0};
-    mTexture->pixels()[0] = Color32{255, 255, 255, 255};
-    mTexture->Apply();
+    NewTexture(mStartSize);
 }
 
 const GlyphAtlas::Entry& GlyphAtlas::Get(const std::string& fontFile, int pixelSize, char32_t cp) {
@@ -84,14 +106,20 @@ const GlyphAtlas::Entry& GlyphAtlas::Get(const std::string& fontFile, int pixelS
             int y0 = std::clamp(ascent - maxY, 0, s->h), y1 = std::clamp(ascent - minY, 0, s->h);
             int w = x1 - x0, h = y1 - y0;
             int ax = 0, ay = 0;
-            if (w > 0 && h > 0 && !Pack(w, h, ax, ay)) {
-                // Full: start over. Entries handed out earlier this frame point at stale texels
-                // for one frame at most.
+            auto place = [&] {
+                bool packed = Pack(w, h, ax, ay);
+                while (!packed && Grow()) packed = Pack(w, h, ax, ay);
+                return packed;
+            };
+            bool packed = w > 0 && h > 0 && place();
+            if (w > 0 && h > 0 && !packed) {
+                // Full at the largest size: start over in a new texture. Geometry built before
+                // holds the old one, where its glyphs still are.
                 ++mResets;
                 Clear();
-                Pack(w, h, ax, ay);
+                packed = place();  // false only for a glyph larger than the whole atlas
             }
-            if (w > 0 && h > 0) {
+            if (packed) {
                 SDL_LockSurface(s);
                 auto& px = mTexture->pixels();
                 for (int yy = 0; yy < h; ++yy) {

@@ -6,6 +6,7 @@
 #include "RenderFixture.h"
 #include <filesystem>
 
+#include "engine/render/CanvasBatcher.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/ImageFile.h"
 #include "engine/resources/ResourceFolder.h"
@@ -376,6 +377,75 @@ TEST(RenderCanvas, GrayMaterialAndTextGlyphsFromTheAtlas) {
     int inked = 0;
     for (const auto& px : tb.texture->pixels()) inked += px.a > 128;
     EXPECT_GT(inked, 30);
+}
+
+// A small atlas grows as text arrives: glyphs keep their texels, the canvas that made it grow is
+// built again so none of its quads samples an old place, and full at its largest size it starts
+// over in a new texture.
+TEST(RenderCanvas, GlyphAtlasGrowsKeepingGlyphsAndStartsOverWhenFullAtItsLargest) {
+    CanvasWorld w(640, 1200);
+    GameObject* go = GameObject::Create("Label", w.canvas->transform());
+    go->SetLayer(5);
+    go->AddComponent<RectTransform>()->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 300});
+    auto* text = go->AddComponent<Text>();
+    text->SetFontSize(20);
+    text->SetText("ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789");
+    Frame();
+    const CanvasDrawList& list = w.canvas->drawList();
+    ASSERT_FALSE(list.glyphRuns.empty());
+    const GlyphRun& run = list.glyphRuns[0];
+    const std::string& font = run.fontFiles.at(0);
+    const int rasterSize = static_cast<int>(std::lround(run.pixelSize * list.scaleFactor));
+
+    GlyphAtlas atlas(512, 32);
+    SpriteList out;
+    CanvasBatcher::Build(list, atlas, out);
+    ASSERT_GT(atlas.size(), 64);  // the line does not fit in 32 or 64 texels a side
+    EXPECT_EQ(1 << atlas.resets(), atlas.size() / 32) << "grown each time, never started over";
+    ASSERT_EQ(out.batches.size(), 1u);
+    EXPECT_EQ(out.batches[0].texture, atlas.texture());
+    // Every quad spans its glyph's box as the grown atlas has it.
+    const SpriteBatch& b = out.batches[0];
+    for (uint32_t q = 0; q < b.indexCount / 6; ++q) {
+        const auto& g = run.glyphs[q % run.glyphs.size()];
+        const GlyphAtlas::Entry& e = atlas.Get(font, rasterSize, g.codepoint);
+        if (!e.valid) continue;
+        glm::vec2 lo{2.0f}, hi{-1.0f};
+        for (uint32_t k = 0; k < 6; ++k) {
+            const glm::vec2 uv = out.vertices[out.indices[b.firstIndex + q * 6 + k]].uv;
+            lo = glm::min(lo, uv);
+            hi = glm::max(hi, uv);
+        }
+        EXPECT_EQ(glm::vec4(lo, hi), e.uv) << "glyph " << q;
+    }
+
+    // A glyph placed before a growth keeps its texels where they were.
+    GlyphAtlas growing(128, 32);
+    const glm::vec4 first = growing.Get(font, rasterSize, U'W').uv * 32.0f;
+    auto texel = [&](const GlyphAtlas& a, glm::vec4 box, int dx, int dy) {
+        const int x = static_cast<int>(box.x) + dx, y = static_cast<int>(box.y) + dy;
+        return a.texture()->pixels()[static_cast<size_t>(y * a.size() + x)].a;
+    };
+    std::vector<uint8_t> before;
+    for (int dy = 0; dy < static_cast<int>(first.w - first.y); ++dy)
+        for (int dx = 0; dx < static_cast<int>(first.z - first.x); ++dx) before.push_back(texel(growing, first, dx, dy));
+    for (char32_t c = U'a'; c <= U'z' && growing.size() < 128; ++c) growing.Get(font, rasterSize, c);
+    ASSERT_EQ(growing.size(), 128);
+    EXPECT_EQ(growing.Get(font, rasterSize, U'W').uv * 128.0f, first);
+    std::vector<uint8_t> after;
+    for (int dy = 0; dy < static_cast<int>(first.w - first.y); ++dy)
+        for (int dx = 0; dx < static_cast<int>(first.z - first.x); ++dx) after.push_back(texel(growing, first, dx, dy));
+    EXPECT_EQ(after, before);
+
+    // Full at 128: it starts over small, in a texture of its own.
+    const std::shared_ptr<Texture2D> full = growing.texture();
+    const int resets = growing.resets();
+    for (int size = 30; size < 60 && growing.resets() == resets; ++size)
+        for (char32_t c = U'A'; c <= U'Z' && growing.resets() == resets; ++c) growing.Get(font, size, c);
+    EXPECT_EQ(growing.resets(), resets + 1);
+    EXPECT_NE(growing.texture(), full);
+    EXPECT_LT(growing.size(), 128);
+    EXPECT_EQ(growing.glyphCount(), 1u);  // only the glyph that did not fit
 }
 
 TEST(RenderCanvas, SpriteFromAPngFileIsDrawnWithItsPixels) {
