@@ -7,8 +7,8 @@
 //   --screenshot FILE once the hall has settled (start window gone, open animation over) save the
 //                     frame as a PNG and exit with status 0; needs the window (SDL_VIDEODRIVER=
 //                     offscreen works without a display)
-//   --rss-limit-mb N  with --exit-in-hall: exit with status 1 when the anonymous resident memory in
-//                     the hall is above N MB
+//   --rss-limit-mb N  with --exit-in-hall or --screenshot: exit with status 1 when the anonymous
+//                     resident memory in the hall is above N MB
 // On the way out the game gets its quit (the saves and the last upload run) and the requests still
 // in flight are given their time-out to finish.
 
@@ -77,6 +77,19 @@ long RssAnonKb()
     }
     std::fclose(f);
     return kb;
+}
+
+/// Prints the hall's anonymous resident memory; false when it is above a limit (0: none) or unknown
+/// while a limit is set.
+bool ReportHallMemory(double limitMb)
+{
+    const long rss = RssAnonKb();
+    std::printf("anonymous resident memory in the hall: %.1f MB\n", rss >= 0 ? rss / 1024.0 : -1.0);
+    if (limitMb > 0.0 && (rss < 0 || rss / 1024.0 > limitMb)) {
+        std::fprintf(stderr, "lumo: anonymous resident memory above %.0f MB\n", limitMb);
+        return false;
+    }
+    return true;
 }
 
 /// The hall is entered, the start window has gone and the hall's open animation is over.
@@ -272,8 +285,7 @@ int main(int argc, char** argv)
             std::string why;
             if (engine::Renderer::CaptureScreenshot(options.screenshot, &why)) {
                 std::printf("saved the hall to %s\n", options.screenshot.c_str());
-                const long rss = RssAnonKb();
-                std::printf("anonymous resident memory in the hall: %.1f MB\n", rss >= 0 ? rss / 1024.0 : -1.0);
+                if (!ReportHallMemory(options.rssLimitMb)) status = 1;
             } else {
                 std::fprintf(stderr, "lumo: screenshot not saved: %s\n", why.c_str());
                 status = 1;
@@ -288,12 +300,7 @@ int main(int argc, char** argv)
                         "login wait %.2f s of game time (%.0f ms wall clock)\n",
                         engine::Time::realtimeSinceStartupAsDouble(), ms(Clock::now() - wallStart),
                         waited ? waitEndedGame - waitBeganGame : 0.0, waited ? ms(waitEndedWall - waitBeganWall) : 0.0);
-            const long rss = RssAnonKb();
-            std::printf("anonymous resident memory in the hall: %.1f MB\n", rss >= 0 ? rss / 1024.0 : -1.0);
-            if (options.rssLimitMb > 0.0 && (rss < 0 || rss / 1024.0 > options.rssLimitMb)) {
-                std::fprintf(stderr, "lumo: anonymous resident memory above %.0f MB\n", options.rssLimitMb);
-                status = 1;
-            }
+            if (!ReportHallMemory(options.rssLimitMb)) status = 1;
             std::fflush(stdout);
             reported = true;
             engine::Application::Quit();

@@ -35,6 +35,17 @@ int RunLumo(const std::string& args, const fs::path& log, std::string& output, [
     return e2etest::RunLogged(env + Quote(LUMO_PATH) + " " + args, log, output);
 }
 
+/// The hall's anonymous memory target as options of the game; none under a sanitizer, whose shadow
+/// memory is no measure of the game's.
+std::string HallMemoryLimit()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return "";
+#else
+    return " --rss-limit-mb 60";
+#endif
+}
+
 class LumoRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,8 +63,10 @@ TEST_F(LumoRun, ScreenshotOfTheSettledHall)
     const fs::path png = mRoot / "hall.png";
     std::string output;
     // Another folder as the working one: the game finds its resources by itself.
+    // The drawn hall, with the driver's copies of its pictures, is held to the hall's memory
+    // target too.
     const std::string args = "--screenshot " + Quote(png.string()) + " --data " + Quote((mRoot / "data").string()) +
-                             " --max-seconds 120";
+                             " --max-seconds 120" + HallMemoryLimit();
     ASSERT_EQ(RunLumo("--version-unknown-option", mRoot / "bad.log", output), 2) << output;
     ASSERT_EQ(RunLumo(args, mRoot / "run.log", output, true), 0) << output;
     EXPECT_NE(output.find("saved the hall to"), std::string::npos) << output;
@@ -75,13 +88,8 @@ TEST_F(LumoRun, ScreenshotOfTheSettledHall)
 TEST_F(LumoRun, HallNeedsLittleAnonymousMemory)
 {
     std::string output;
-#if defined(__SANITIZE_ADDRESS__)
-    const std::string limit;  // the sanitizer's shadow memory is no measure of the game's
-#else
-    const std::string limit = "--rss-limit-mb 60 ";
-#endif
-    const std::string args = "--headless --exit-in-hall " + limit + "--max-seconds 120 --data " +
-                             Quote((mRoot / "data").string());
+    const std::string args = "--headless --exit-in-hall --max-seconds 120 --data " + Quote((mRoot / "data").string()) +
+                             HallMemoryLimit();
     EXPECT_EQ(RunLumo(args, mRoot / "run.log", output), 0) << output;
     EXPECT_NE(output.find("anonymous resident memory in the hall:"), std::string::npos) << output;
     std::cout << output.substr(output.find("anonymous resident memory")) << std::flush;
