@@ -781,10 +781,11 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
         const SpriteBatch& b = *run.first;
         const unsigned tex = b.softDot ? mWhite : TextureFor(run.texture);
         unsigned variant = b.shader == ShaderKind::UiGray ? 1u : (b.shader == ShaderKind::BlackMask ? 2u : 0u);
-        // Plain quads sample the white texture rather than switch programs: they sit between
-        // textured items in a canvas, and a program change costs more than their few samples.
+        // Plain quads between textured items join their run and sample its white texel, as a
+        // program change costs more than their few samples; a run of plain quads alone (a screen
+        // dim) skips sampling, which on a software rasteriser is most of a pixel's cost.
         if (b.softDot) variant |= kDot;
-        else variant |= kTextured;
+        else if (run.texture) variant |= kTextured;
         if (fog) variant |= kFog;
         if (b.clipped) variant |= kClip;
         Program* p = SpriteProgram(variant);
