@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,9 +115,7 @@ public:
     {
         data["token"] = mDevice;
         data["session"] = mSession;
-        // The peer answers a repeated signature with the first reply, so requests a test means to be
-        // distinct get distinct timestamps (all well inside the accepted window).
-        const std::string timestamp = tamper.timestamp.value_or(std::to_string(NowSeconds() - (mSent++ % 200)));
+        const std::string timestamp = tamper.timestamp.value_or(std::to_string(FreshTimestamp()));
         Json signedPart;
         signedPart["action"] = op;
         signedPart["data"] = data;
@@ -183,13 +182,26 @@ public:
     const std::string& device() const { return mDevice; }
 
 private:
+    /// The peer answers a repeated signature with the first reply, so every request a test sends
+    /// gets a second of its own: the latest one not used yet, at most 199 s back (well inside the
+    /// accepted window). A clock step between two requests cannot make them collide.
+    int64_t FreshTimestamp()
+    {
+        const int64_t now = NowSeconds();
+        mUsedTimestamps.erase(mUsedTimestamps.begin(), mUsedTimestamps.lower_bound(now - 600));
+        int64_t t = now;
+        while (mUsedTimestamps.count(t) != 0 && t > now - 199) --t;
+        mUsedTimestamps.insert(t);
+        return t;
+    }
+
     httplib::Client mHttp;
     std::string mPath;
     std::string mDevice;
     std::string mKey;
     std::string mSession;
     std::string mLastBody;
-    int64_t mSent = 0;
+    std::set<int64_t> mUsedTimestamps;
 };
 
 } // namespace servertest
