@@ -241,6 +241,12 @@ struct CanvasWorld : RenderWorld {
     Image* AddImage(const std::string& name, float x, float y, float w, float h) {
         return UiRect(canvas->transform(), name, x, y, w, h)->gameObject()->AddComponent<Image>();
     }
+    Text* AddLabel(float y, float w, float h, int fontSize, const std::string& text) {
+        auto* label = UiRect(canvas->transform(), "Label", 0, y, w, h)->gameObject()->AddComponent<Text>();
+        label->SetFontSize(fontSize);
+        label->SetText(text);
+        return label;
+    }
 };
 }  // namespace
 
@@ -328,12 +334,7 @@ TEST(RenderCanvas, GrayMaterialAndTextGlyphsFromTheAtlas) {
     CanvasWorld w(320, 600);  // half the design size: glyphs are rasterised at half size too
     Image* img = w.AddImage("Locked", 0, 0, 50, 50);
     img->SetMaterial(BuiltinShader::UiGrayMaterial());
-    GameObject* go = GameObject::Create("Label", w.canvas->transform());
-    go->SetLayer(5);
-    go->AddComponent<RectTransform>()->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {300, 60});
-    auto* text = go->AddComponent<Text>();
-    text->SetFontSize(24);
-    text->SetText("Go 开始");
+    w.AddLabel(100, 300, 60, 24, "Go 开始");
 
     const RenderFrame& f = Frame();
     ASSERT_EQ(f.passes.size(), 1u);
@@ -384,12 +385,7 @@ TEST(RenderCanvas, GrayMaterialAndTextGlyphsFromTheAtlas) {
 // over in a new texture.
 TEST(RenderCanvas, GlyphAtlasGrowsKeepingGlyphsAndStartsOverWhenFullAtItsLargest) {
     CanvasWorld w(640, 1200);
-    GameObject* go = GameObject::Create("Label", w.canvas->transform());
-    go->SetLayer(5);
-    go->AddComponent<RectTransform>()->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 300});
-    auto* text = go->AddComponent<Text>();
-    text->SetFontSize(20);
-    text->SetText("ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789");
+    w.AddLabel(0, 600, 300, 20, "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789");
     Frame();
     const CanvasDrawList& list = w.canvas->drawList();
     ASSERT_FALSE(list.glyphRuns.empty());
