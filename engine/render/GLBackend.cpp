@@ -626,21 +626,16 @@ void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& 
         if (mode == 1 && pass.light.enabled) variant |= kLight;
         Program* p = MeshProgram(variant);
         if (!p) continue;
-        if (p != current) {
-            gl.UseProgram(p->id);
-            current = p;
-            if (p->passStamp != mPassStamp) {
-                p->passStamp = mPassStamp;
-                gl.UniformMatrix4fv(p->uView, 1, GL_FALSE, glm::value_ptr(pass.view));
-                gl.UniformMatrix4fv(p->uProj, 1, GL_FALSE, glm::value_ptr(pass.projection));
-                gl.Uniform1i(p->uTex, 0);
-                gl.Uniform3f(p->uLightDir, pass.light.direction.x, pass.light.direction.y, pass.light.direction.z);
-                gl.Uniform3f(p->uLightColor, pass.light.color.r * pass.light.intensity,
-                             pass.light.color.g * pass.light.intensity, pass.light.color.b * pass.light.intensity);
-                gl.Uniform3f(p->uAmbient, pass.light.ambient.r, pass.light.ambient.g, pass.light.ambient.b);
-                gl.Uniform3f(p->uFogColor, pass.fog.color.r, pass.fog.color.g, pass.fog.color.b);
-                FogUniform(p->uFogRange, pass.fog);
-            }
+        if (Switch(p, current)) {
+            gl.UniformMatrix4fv(p->uView, 1, GL_FALSE, glm::value_ptr(pass.view));
+            gl.UniformMatrix4fv(p->uProj, 1, GL_FALSE, glm::value_ptr(pass.projection));
+            gl.Uniform1i(p->uTex, 0);
+            gl.Uniform3f(p->uLightDir, pass.light.direction.x, pass.light.direction.y, pass.light.direction.z);
+            gl.Uniform3f(p->uLightColor, pass.light.color.r * pass.light.intensity, pass.light.color.g * pass.light.intensity,
+                         pass.light.color.b * pass.light.intensity);
+            gl.Uniform3f(p->uAmbient, pass.light.ambient.r, pass.light.ambient.g, pass.light.ambient.b);
+            gl.Uniform3f(p->uFogColor, pass.fog.color.r, pass.fog.color.g, pass.fog.color.b);
+            FogUniform(p->uFogRange, pass.fog);
         }
         int wantCull = !d.cullBack ? 0 : (d.mirrored ? 2 : 1);
         if (wantCull != cullState) {
@@ -790,18 +785,13 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
         if (b.clipped) variant |= kClip;
         Program* p = SpriteProgram(variant);
         if (!p) continue;
-        if (p != current) {
-            gl.UseProgram(p->id);
-            current = p;
-            if (p->passStamp != mPassStamp) {
-                p->passStamp = mPassStamp;
-                gl.UniformMatrix4fv(p->uVP, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
-                gl.UniformMatrix4fv(p->uView, 1, GL_FALSE, glm::value_ptr(list.view));
-                gl.Uniform1i(p->uTex, 0);
-                if (fog) {
-                    gl.Uniform3f(p->uFogColor, pass->fog.color.r, pass->fog.color.g, pass->fog.color.b);
-                    FogUniform(p->uFogRange, pass->fog);
-                }
+        if (Switch(p, current)) {
+            gl.UniformMatrix4fv(p->uVP, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
+            gl.UniformMatrix4fv(p->uView, 1, GL_FALSE, glm::value_ptr(list.view));
+            gl.Uniform1i(p->uTex, 0);
+            if (fog) {
+                gl.Uniform3f(p->uFogColor, pass->fog.color.r, pass->fog.color.g, pass->fog.color.b);
+                FogUniform(p->uFogRange, pass->fog);
             }
         }
         // An opaque run over-blended is a plain copy: drawing it without blending gives the same
@@ -837,6 +827,15 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
     if (pass && list.screenSpace)
         gl.Viewport(static_cast<int>(pass->viewport.x), static_cast<int>(pass->viewport.y), static_cast<int>(pass->viewport.width),
                     static_cast<int>(pass->viewport.height));
+}
+
+bool GLBackend::Switch(Program* program, Program*& current) {
+    if (program == current) return false;
+    gl.UseProgram(program->id);
+    current = program;
+    if (program->passStamp == mPassStamp) return false;
+    program->passStamp = mPassStamp;
+    return true;
 }
 
 void GLBackend::FlushEvery(uint32_t indices) {

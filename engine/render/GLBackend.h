@@ -81,6 +81,8 @@ private:
     void Collect();
     /// Hands what is queued to the driver after every few thousand indices drawn.
     void FlushEvery(uint32_t indices);
+    /// Makes program current; true when it has not had this pass's uniforms yet (set them then).
+    bool Switch(Program* program, Program*& current);
     /// Sets a program's fog ramp (start, slope, bias) for the pass's fog.
     void FogUniform(int location, const FogState& fog);
     /// Enables one vertex attribute of the bound vertex array at a byte offset into its vertex.
