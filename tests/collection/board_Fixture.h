@@ -78,9 +78,7 @@ class BoardWorld : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gametest::WorldOptions options;
-        options.startPeer = false;
-        world = std::make_unique<gametest::GameWorld>(options);
+        world = std::make_unique<gametest::GameWorld>(gametest::WithoutPeer());
         ASSERT_TRUE(world->BootToHall());
         PutPastTheFirstRun();
         // Guns up to level 30 owned before: a merge here opens no new-gun pop-up over the board.

@@ -60,9 +60,7 @@ public:
     /// With gl, every frame is drawn through offscreen GL (glError says why when it cannot be).
     explicit HallBoard(bool gl = false)
     {
-        gametest::WorldOptions options;
-        options.startPeer = false;
-        mWorld = std::make_unique<gametest::GameWorld>(options);
+        mWorld = std::make_unique<gametest::GameWorld>(gametest::WithoutPeer());
         if (gl) {
             engine::Renderer::ResetState();
             auto backend = engine::GLBackend::CreateOffscreen(kWidth, kHeight, glError);

@@ -22,9 +22,7 @@ using engine::Decimal;
 
 TEST(FlyWorldTest, GrantedGoldFliesFromTheTemplateUnderTheGuiCameraAndShowsOnLanding)
 {
-    gametest::WorldOptions options;
-    options.startPeer = false;
-    gametest::GameWorld world(options);
+    gametest::GameWorld world(gametest::WithoutPeer());
     ASSERT_TRUE(world.BootToHall());
     PlayerBaseProxy& base = *GameDB::Instance().PlayerBaseProxy;
     const Decimal shown = base.Gold();

@@ -58,9 +58,7 @@ class WidgetWorld : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gametest::WorldOptions options;
-        options.startPeer = false;
-        world = std::make_unique<gametest::GameWorld>(options);
+        world = std::make_unique<gametest::GameWorld>(gametest::WithoutPeer());
         ASSERT_TRUE(world->BootToHall());
         Vibrator::SetSink([this](int64_t ms) { vibrations.push_back(ms); });
     }

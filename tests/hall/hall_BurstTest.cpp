@@ -21,9 +21,7 @@ class BurstWorld : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gametest::WorldOptions options;
-        options.startPeer = false;
-        world = std::make_unique<gametest::GameWorld>(options);
+        world = std::make_unique<gametest::GameWorld>(gametest::WithoutPeer());
         ASSERT_TRUE(world->BootToHall());
         base = GameDB::Instance().PlayerBaseProxy.get();
         ASSERT_NE(base, nullptr);

@@ -20,9 +20,7 @@ class RewardWidgets : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gametest::WorldOptions options;
-        options.startPeer = false;
-        world = std::make_unique<gametest::GameWorld>(options);
+        world = std::make_unique<gametest::GameWorld>(gametest::WithoutPeer());
         ASSERT_TRUE(world->BootToHall());
     }
     void TearDown() override { world.reset(); }

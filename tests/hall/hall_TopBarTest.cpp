@@ -30,9 +30,7 @@ class TopBarWorld : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gametest::WorldOptions options;
-        options.startPeer = false;
-        world = std::make_unique<gametest::GameWorld>(options);
+        world = std::make_unique<gametest::GameWorld>(gametest::WithoutPeer());
         ASSERT_TRUE(world->BootToHall());
         base = GameDB::Instance().PlayerBaseProxy.get();
         bar = PanelManager::Instance()->GetWindow<TopPlayerInfoWin>();

@@ -96,9 +96,7 @@ class VideoPopups : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gametest::WorldOptions options;
-        options.startPeer = false;
-        world = std::make_unique<gametest::GameWorld>(options);
+        world = std::make_unique<gametest::GameWorld>(gametest::WithoutPeer());
         ASSERT_TRUE(world->BootToHall());
         world->FinishFirstRunGuide();
         SdkCallRecorder::StartCollecting();

@@ -76,6 +76,15 @@ struct WorldOptions {
     std::string dataName;
 };
 
+/// Options of a world without the in-process peer: every request fails as with no network, and
+/// tests of the local game need nothing more.
+inline WorldOptions WithoutPeer()
+{
+    WorldOptions options;
+    options.startPeer = false;
+    return options;
+}
+
 /// Puts every static of the game back to its state at process start: the scenes and objects,
 /// singletons and their fields, the event bus, timers, pools, windows, the player-data container,
 /// the server link, the bridge, hooks, settings, clocks and random sources.

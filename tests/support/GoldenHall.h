@@ -16,13 +16,7 @@
 
 namespace goldentest {
 
-/// World options without the in-process peer: the pictures need only the local game.
-inline gametest::WorldOptions WithoutPeer()
-{
-    gametest::WorldOptions options;
-    options.startPeer = false;
-    return options;
-}
+using gametest::WithoutPeer;  // the pictures need only the local game
 
 /// The test world with the offscreen GL backend on the golden screen; hasGl is false (with
 /// error) where GL is unavailable. Booting is left to the test.
