@@ -285,4 +285,11 @@ void HallHooks::FillWaiting()
     FillWaitingHook(t.battleWin, "HallHooks.battleWin", &HallHooks::ClosedBattle);
     FillWaitingHook(t.challengeWin, "HallHooks.challengeWin", &HallHooks::ClosedChallenge);
     FillWaitingHook(t.selectGunWin, "HallHooks.selectGunWin", &HallHooks::ClosedSelectGun);
+    // The daily features answer "nothing to show" until they exist.
+    FillWaitingHook(t.signGetIsSigned, "HallHooks.signGetIsSigned", [] { return false; });
+    FillWaitingHook(t.signShowByReward, "HallHooks.signShowByReward", [] {});
+    FillWaitingHook(t.signCheckTip, "HallHooks.signCheckTip", [] {});
+    FillWaitingHook(t.luckyGetCanRoll, "HallHooks.luckyGetCanRoll", [] { return false; });
+    FillWaitingHook(t.luckyShowByReward, "HallHooks.luckyShowByReward", [] {});
+    FillWaitingHook(t.luckyCheckTip, "HallHooks.luckyCheckTip", [] {});
 }

@@ -46,6 +46,15 @@ public:
     Action battleWin;
     Action challengeWin;
     Action selectGunWin;
+    /// The daily features the hall asks about: SignWin.GetIsSigned (today's sign-in still open),
+    /// SignWin.ShowByReward, SignWin.CheckSignTip, LuckyWin.GetCanRoll, LuckyWin.ShowByReward,
+    /// LuckyWin.CheckLuckyTip. Until they are filled the answers are "off" and nothing opens.
+    std::function<bool()> signGetIsSigned;
+    Action signShowByReward;
+    Action signCheckTip;
+    std::function<bool()> luckyGetCanRoll;
+    Action luckyShowByReward;
+    Action luckyCheckTip;
 
     /// The table the hall fills.
     static HallHooks& Table();

@@ -20,6 +20,7 @@
 #include "battle/BattleModule.h"
 #include "collection/CollectionModule.h"
 #include "hall/HallModule.h"
+#include "activities/ActivitiesModule.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void FillWaitingDataHooks()
     InstallCollectionHooks();
     InstallBattleHooks();
     InstallHallHooks();
+    InstallActivitiesHooks();
     if (!UITools::HasCommonRewardHandler()) {
         // Until the pop-up exists its get button is pressed for the player, so nothing is lost.
         UITools::SetCommonRewardHandler(MakeWaitingHook<UITools::CommonRewardHandler>(

@@ -1,5 +1,6 @@
 #include "framework/startup/StartupTypes.h"
 
+#include "activities/ActivitiesModule.h"
 #include "battle/BattleModule.h"
 #include "collection/CollectionModule.h"
 
@@ -51,10 +52,12 @@ void RegisterStartupTypes()
     RegisterCollectionTypes();
     RegisterBattleTypes();
     RegisterHallTypes();
+    RegisterActivitiesTypes();
     // The player-data proxies, module by module (each subsystem adds its own line here).
     RegisterPlayerDataProxies();
     RegisterCollectionProxies();
     RegisterBattleProxies();
+    RegisterActivitiesProxies();
     using engine::Reflect;
     Reflect<Main>("Main")
         .Base<engine::Behaviour>()

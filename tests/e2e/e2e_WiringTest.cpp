@@ -131,6 +131,12 @@ std::map<std::string, Slot> GameSlots()
     s["HallHooks.battleWin"] = SlotOf(hall.battleWin, [] { HallHooks::Table().battleWin(); });
     s["HallHooks.challengeWin"] = SlotOf(hall.challengeWin, [] { HallHooks::Table().challengeWin(); });
     s["HallHooks.selectGunWin"] = SlotOf(hall.selectGunWin, [] { HallHooks::Table().selectGunWin(); });
+    s["HallHooks.signGetIsSigned"] = SlotOf(hall.signGetIsSigned, [] { (void)HallHooks::Table().signGetIsSigned(); });
+    s["HallHooks.signShowByReward"] = SlotOf(hall.signShowByReward, [] { HallHooks::Table().signShowByReward(); });
+    s["HallHooks.signCheckTip"] = SlotOf(hall.signCheckTip, [] { HallHooks::Table().signCheckTip(); });
+    s["HallHooks.luckyGetCanRoll"] = SlotOf(hall.luckyGetCanRoll, [] { (void)HallHooks::Table().luckyGetCanRoll(); });
+    s["HallHooks.luckyShowByReward"] = SlotOf(hall.luckyShowByReward, [] { HallHooks::Table().luckyShowByReward(); });
+    s["HallHooks.luckyCheckTip"] = SlotOf(hall.luckyCheckTip, [] { HallHooks::Table().luckyCheckTip(); });
     s["SceneControl.PreviewWeaponHook"] = SlotOf(SceneControl::PreviewWeaponHook, [] {
         // The hook is handed the director; the game scene's one, or a bare one when none woke.
         if (SceneControl* director = SceneControl::instance()) SceneControl::PreviewWeaponHook(*director, {1u});

@@ -17,6 +17,7 @@
 #include "data/net/ServerDef.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/ClientLocalDataManager.h"
+#include "activities/ActivitiesModule.h"
 #include "battle/BattleModule.h"
 #include "battle/GameModeBase.h"
 #include "battle/WeaponCameraControl.h"
@@ -191,6 +192,7 @@ GameWorld::GameWorld(WorldOptions options) : mOptions(std::move(options))
     RegisterPlayerDataProxies();
     RegisterCollectionProxies();
     RegisterBattleProxies();
+    RegisterActivitiesProxies();
     FlyEffect::Install();
 
     const std::string name = mOptions.dataName.empty()

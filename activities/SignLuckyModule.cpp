@@ -1,0 +1,7 @@
+#include "activities/SignLuckyModule.h"
+
+void RegisterSignLuckyTypes() {}
+
+void RegisterSignLuckyProxies() {}
+
+void InstallSignLuckyHooks() {}

@@ -1,0 +1,5 @@
+#include "activities/StoreModule.h"
+
+void RegisterStoreTypes() {}
+
+void InstallStoreHooks() {}

@@ -1,0 +1,7 @@
+#include "activities/TaskModule.h"
+
+void RegisterTaskTypes() {}
+
+void RegisterTaskProxies() {}
+
+void InstallTaskHooks() {}

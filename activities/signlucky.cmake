@@ -1,0 +1,3 @@
+list(APPEND GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/SignLuckyModule.cpp
+)
