@@ -3,7 +3,8 @@
 //   --exit-in-hall    exit with status 0 as soon as the hall is entered, printing the time taken
 //   --data DIR        folder of the player's save files
 //   --settings FILE   settings file (default: settings.json beside the resources)
-//   --max-seconds S   give up with status 1 after S seconds of game time (headless safety net)
+//   --max-seconds S   stop after S seconds of game time: status 0 when the hall was entered,
+//                     else 1 (a safety net for unattended runs)
 //   --screenshot FILE once the hall has settled (start window gone, open animation over) save the
 //                     frame as a PNG and exit with status 0; needs the window (SDL_VIDEODRIVER=
 //                     offscreen works without a display)
@@ -307,8 +308,15 @@ int main(int argc, char** argv)
         }
         if (!reported && !shot && options.maxSeconds > 0.0 &&
             engine::Time::realtimeSinceStartupAsDouble() > options.maxSeconds) {
-            std::fprintf(stderr, "lumo: gave up after %.1f s without entering the hall\n", options.maxSeconds);
-            status = 1;
+            // A run stopped by the time limit succeeded when it got to the hall.
+            if (inHall) {
+                std::printf("stopped after %.1f s in the hall\n", options.maxSeconds);
+                std::fflush(stdout);
+            } else {
+                std::fprintf(stderr, "lumo: gave up after %.1f s without entering the hall\n", options.maxSeconds);
+                status = 1;
+            }
+            reported = true;
             engine::Application::Quit();
         }
     }

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
@@ -47,12 +48,9 @@ std::unique_ptr<DesktopHost> DesktopHost::Create(const DesktopOptions& options, 
         error = std::string("no video: ") + SDL_GetError();
         return nullptr;
     }
-    // Machines without a sound card still run, silently.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) Debug::LogWarning(std::string("no audio: ") + SDL_GetError());
-        else Debug::Log("no sound device; audio goes to the dummy driver");
-    }
+    // The window plays its sound on the device; a machine without one logs once (in Init) and
+    // plays on the null backend, which still advances every clip.
+    AudioSystem::Init(AudioBackend::Device);
     std::unique_ptr<DesktopHost> h(new DesktopHost());
     h->mOptions = options;
     int height = options.windowHeight;
@@ -96,6 +94,8 @@ std::unique_ptr<DesktopHost> DesktopHost::Create(const DesktopOptions& options, 
 
 DesktopHost::~DesktopHost() {
     if (gCurrent == this) gCurrent = nullptr;
+    // The mixing thread stops with the window; the null backend takes over what still plays.
+    AudioSystem::Init(AudioBackend::Null);
     // The renderer's GL backend lives on this window's context: drop it first.
     Renderer::Uninstall();
     Renderer::SetBackend(nullptr);

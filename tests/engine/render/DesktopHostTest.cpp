@@ -3,7 +3,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
+#include <cmath>
+
 #include "RenderFixture.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Input.h"
@@ -157,4 +163,35 @@ TEST(RenderDesktopHost, ShakeKeyAndVibrationStandIns) {
     ASSERT_TRUE(w.host->Step());
     Debug::SetSink(old);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "vibrate 25 ms"), lines.end());
+}
+
+TEST(RenderDesktopHost, TheWindowPlaysItsSoundOnTheDevice) {
+    // SDL_AUDIODRIVER=dummy gives a device without a sound card; its thread pulls the mix.
+    HostWorld w;
+    if (!w.host) GTEST_SKIP() << "no SDL window: " << w.error;
+    ASSERT_EQ(AudioSystem::backend(), AudioBackend::Device) << "the window host opened no sound device";
+    std::atomic<int> loudFrames{0};
+    AudioSystem::SetOutputTap([&loudFrames](const float* out, int frames) {
+        for (int i = 0; i < frames * 2; ++i) {
+            if (out[i] != 0.0f) {
+                loudFrames.fetch_add(1);
+                return;
+            }
+        }
+    });
+    auto clip = AudioClip::Create("tone", AudioSystem::kOutputRate, 1, AudioSystem::kOutputRate);
+    std::vector<float> tone(AudioSystem::kOutputRate);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.25f * std::sin(0.05f * static_cast<float>(i));
+    ASSERT_TRUE(clip->SetData(tone));
+    AudioSource* source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+    source->SetClip(clip);
+    source->Play();
+    for (int i = 0; i < 200 && loudFrames.load() == 0; ++i) {
+        ASSERT_TRUE(w.host->Step());
+        SDL_Delay(5);
+    }
+    AudioSystem::SetOutputTap(nullptr);
+    EXPECT_GT(loudFrames.load(), 0) << "the device never mixed the playing source";
+    w.host.reset();
+    EXPECT_EQ(AudioSystem::backend(), AudioBackend::Null) << "the device outlived its window";
 }
