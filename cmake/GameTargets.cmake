@@ -50,7 +50,9 @@ function(game_add_bench name)
   if(GAME_BENCH_IN_CTEST)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01 ${B_ARGS})
     game_test_env(env "${B_GL}")
-    set_tests_properties(${name} PROPERTIES LABELS "${B_LABEL};bench" ENVIRONMENT "${env}" TIMEOUT 300)
+    # A set-up that fails reports itself with SkipWithError, which exits 0: the smoke run fails on it.
+    set_tests_properties(${name} PROPERTIES LABELS "${B_LABEL};bench" ENVIRONMENT "${env}" TIMEOUT 300
+                                            FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
   endif()
 endfunction()
 

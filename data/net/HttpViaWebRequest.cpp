@@ -83,7 +83,7 @@ bool Perform(const WebWork& work, std::string& out)
 
     curl_easy_setopt(curl, CURLOPT_URL, work.url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, HttpViaWebRequest::kTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(HttpViaWebRequest::Timeout().count()));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteReply);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
@@ -252,6 +252,20 @@ void HttpViaWebRequest::Post(const std::string& url, const std::string& data, Te
 std::size_t HttpViaWebRequest::InFlight()
 {
     return gInFlight.load();
+}
+
+namespace {
+std::atomic<long> gTimeoutMs{HttpViaWebRequest::kTimeoutMs};
+}
+
+void HttpViaWebRequest::SetTimeout(std::chrono::milliseconds timeout)
+{
+    gTimeoutMs.store(static_cast<long>(std::max<std::chrono::milliseconds::rep>(1, timeout.count())));
+}
+
+std::chrono::milliseconds HttpViaWebRequest::Timeout()
+{
+    return std::chrono::milliseconds(gTimeoutMs.load());
 }
 
 bool HttpViaWebRequest::WaitIdle(std::chrono::milliseconds timeout)

@@ -16,8 +16,11 @@ public:
     /// Header name to value; "Content-Type", "Accept", "UserAgent" and "Connection" are known keys.
     using HeaderMap = std::map<std::string, std::string>;
 
-    /// Whole-request time-out.
+    /// Whole-request time-out the game uses.
     static constexpr long kTimeoutMs = 5000;
+    /// The whole-request time-out of requests started from now on (tests shorten it).
+    static void SetTimeout(std::chrono::milliseconds timeout);
+    static std::chrono::milliseconds Timeout();
     /// Largest reply read; a longer one fails rather than filling memory.
     static constexpr std::size_t kMaxReplyBytes = 8u * 1024u * 1024u;
     /// Workers kept at most; requests beyond them wait for a free worker.

@@ -63,6 +63,13 @@ void Clock::SetFixedUtcNow(int64_t utcTicks) {
     SetUtcNowProvider([utcTicks] { return utcTicks; });
 }
 
+void Clock::AdvanceUtc(TimeSpan delta) {
+    std::lock_guard lock(State().mutex);
+    std::function<int64_t()> before = State().utcNow;
+    const int64_t ticks = delta.Ticks();
+    State().utcNow = [before = std::move(before), ticks] { return (before ? before() : SystemUtcNowTicks()) + ticks; };
+}
+
 TimeSpan Clock::LocalOffsetAtUtc(int64_t utcTicks) {
     std::function<TimeSpan(int64_t)> provider;
     {

@@ -16,6 +16,8 @@ public:
     static void SetUtcNowProvider(std::function<int64_t()> provider);
     /// Pins the UTC clock to one instant (ticks since 0001-01-01 UTC).
     static void SetFixedUtcNow(int64_t utcTicks);
+    /// Moves whatever UTC clock is in use (system, fixed or injected) on by delta.
+    static void AdvanceUtc(TimeSpan delta);
 
     /// Local offset from UTC at a UTC instant (ticks since 0001-01-01 UTC).
     static TimeSpan LocalOffsetAtUtc(int64_t utcTicks);

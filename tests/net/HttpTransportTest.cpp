@@ -21,7 +21,11 @@ using nettest::PumpUntil;
 class HttpTransportTest : public ::testing::Test, public nettest::NetFixtureBase {
 protected:
     void SetUp() override { SetUpNet(false); }
-    void TearDown() override { TearDownNet(); }
+    void TearDown() override
+    {
+        HttpViaWebRequest::SetTimeout(std::chrono::milliseconds(HttpViaWebRequest::kTimeoutMs));
+        TearDownNet();
+    }
 
     nettest::ScriptedServer scripted;
     const std::thread::id mainThread = std::this_thread::get_id();
@@ -163,6 +167,9 @@ TEST_F(HttpTransportTest, FailuresReachOnFailWithTheirText)
         // Upper-case scheme still means TLS with certificate checks: a plain server fails the handshake.
         {"HTTPS://127.0.0.1:" + std::to_string(scripted.port) + "/delay", ""},
     };
+    // The TLS case meets a server that never answers its handshake: it ends at the time-out,
+    // which the silent-server test checks; a second is enough to see it fail.
+    HttpViaWebRequest::SetTimeout(std::chrono::seconds(1));
     for (const Case& c : cases) {
         std::string failText;
         bool succeeded = false;
@@ -194,7 +201,7 @@ TEST_F(HttpTransportTest, FailuresReachOnFailWithTheirText)
     EXPECT_EQ(bom, "{\"a\":1}");
 }
 
-TEST_F(HttpTransportTest, ASilentServerTimesOutAfterFiveSeconds)
+TEST_F(HttpTransportTest, ASilentServerTimesOutAtTheTransportTimeOut)
 {
     // A listening socket that accepts connections into its backlog but never answers.
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -209,6 +216,9 @@ TEST_F(HttpTransportTest, ASilentServerTimesOutAfterFiveSeconds)
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
 
+    // The game waits five seconds; the rule itself is measured with a short setting.
+    EXPECT_EQ(HttpViaWebRequest::Timeout(), std::chrono::milliseconds(5000));
+    HttpViaWebRequest::SetTimeout(std::chrono::milliseconds(50));
     std::string failText;
     const auto start = std::chrono::steady_clock::now();
     HttpViaWebRequest::Post(url, "{}", nullptr, [&](const std::string& t) { failText = t; });
@@ -217,8 +227,8 @@ TEST_F(HttpTransportTest, ASilentServerTimesOutAfterFiveSeconds)
     ::close(fd);
     ASSERT_TRUE(done);
     EXPECT_NE(failText.find("timed out"), std::string::npos) << failText;
-    EXPECT_GE(seconds, 4.5);
-    EXPECT_LT(seconds, 9.0);
+    EXPECT_GE(seconds, 0.045);
+    EXPECT_LT(seconds, 3.0);
 }
 
 TEST_F(HttpTransportTest, ABurstBeyondThePoolGrowsItAndTheRecordsStay)

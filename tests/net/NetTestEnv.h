@@ -10,6 +10,7 @@
 #include "engine/bridge/DesktopNativeUtil.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/core/Application.h"
+#include "engine/data/Clock.h"
 #include "engine/settings/Settings.h"
 #include "framework/Log.h"
 #include "framework/NativeUtil.h"
@@ -48,17 +49,12 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
     return true;
 }
 
-/// Sleeps until the request timestamp (wall-clock seconds, rounded to the nearest) has moved on.
-/// The peer answers a repeated signature with its first reply, so a test that must send the same
-/// request twice as two requests (a restart, a new day) lets the timestamp change first, as real
-/// use does.
-inline void WaitForNextWallSecond()
+/// Moves the clock the requests are stamped with on by a second. The peer answers a repeated
+/// signature with its first reply, so a test that must send the same request twice as two
+/// requests (a restart, a new day) moves the stamp on, as time does in real use, without waiting.
+inline void NextRequestSecond()
 {
-    using namespace std::chrono;
-    const int64_t nowMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    const int64_t roundedSecond = (nowMs + 500) / 1000;
-    const int64_t nextChangeMs = roundedSecond * 1000 + 500 + 5;
-    std::this_thread::sleep_until(system_clock::time_point(milliseconds(nextChangeMs)));
+    engine::Clock::AdvanceUtc(engine::TimeSpan::FromSeconds(1));
 }
 
 /// Waits for every request in flight, then delivers what they queued.

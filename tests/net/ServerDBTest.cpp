@@ -556,7 +556,7 @@ protected:
     /// A new start of the game from what is on disk.
     void StartFromDisk()
     {
-        nettest::WaitForNextWallSecond();
+        nettest::NextRequestSecond();
         Db().Uninit();
         ClientDataManager::Instance().Reset();
         ClientLocalDataManager::Instance().LocalData.reset();

@@ -341,7 +341,7 @@ TEST_F(ServerLogsTest, TheDailyLoginGoesOutOncePerCalendarDay)
     ASSERT_EQ(Types(logs), std::vector<std::string>{"Module:dayLogin|"});
     EXPECT_EQ(logs[0].data["userinfo"], "100001:0|100002:42|900001:0|");
     AdvanceSeconds(24 * 3600);
-    nettest::WaitForNextWallSecond();  // the same log in the same second would be one request
+    nettest::NextRequestSecond();  // the same log in the same second would be one request
     analysis->CheckFirstLogin();
     EXPECT_EQ(Types(Logs()), (std::vector<std::string>{"Module:dayLogin|", "Module:dayLogin|"}));
 }
@@ -372,7 +372,7 @@ TEST_F(ServerLogsTest, OfferViewsReportTheirExposureUnlessTheirWindowDoes)
     ExposureStatistics* revive = offer(EVideoType::ReviveVideo);
     revive->gameObject()->SetActive(false);
     GameDB::Instance().PlayerBattleProxy->InitBattleData(std::make_shared<BattleConfig>(GamePlayType::Stage, GameModeType::Level));
-    nettest::WaitForNextWallSecond();  // the same report in the same second would be one request
+    nettest::NextRequestSecond();  // the same report in the same second would be one request
     revive->gameObject()->SetActive(true);  // keeps the changed kind
     record->LuckDraw = 0;
     offer(EVideoType::LuckyVideo);

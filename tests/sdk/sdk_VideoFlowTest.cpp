@@ -313,7 +313,7 @@ TEST_F(AdPathTest, AForcedPlayIsReportedOnceWhenCounted)
 {
     for (int i = 0; i < 3; ++i) video->AddDidNotWatchCnt();
     video->ForceWatchOnce();
-    nettest::WaitForNextWallSecond();  // a second report would otherwise be stored as the first
+    nettest::NextRequestSecond();  // a second report would otherwise be stored as the first
     video->ForceWatchOnce();           // the run of declines is over: not due, not counted, not reported
     const auto logs = Logs();
     ASSERT_EQ(Types(logs), std::vector<std::string>{"Module:video|action:forceplay|"});
