@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "data/config/AppConst.h"
@@ -16,11 +17,14 @@
 #include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "framework/ui/PanelManager.h"
+#include "hall/CommonRewardBhvr.h"
 #include "hall/CommonRewardWin.h"
 #include "hall/FreeGoldWin.h"
 #include "hall/FreeGunUpWin.h"
 #include "hall/GunUnlockWin.h"
+#include "hall/ItemBaseView.h"
 #include "hall/LevelUpWin.h"
+#include "engine/render/ImageFile.h"
 
 namespace {
 
@@ -65,6 +69,37 @@ TEST_F(RewardGolden, CommonRewardWithFiveCells)
     // The get button under the cells is green.
     const glm::ivec3 button = AtCanvas(shot, -100, -205);
     EXPECT_GT(button.g, button.r + 40);
+    CommonRewardBhvr* view = win->mUIResView();
+    ASSERT_NE(view, nullptr);
+    std::vector<std::string> texts;
+    for (const auto& cell : view->ItemBaseViews) texts.push_back(cell->NameAndCntText->text());
+    EXPECT_EQ(texts, (std::vector<std::string>{"x2", "", "x3", "x150", ""}));  // a count of 1 shows none
+
+    // The picture check sees what a player would: one wrong digit, one missing icon (the same
+    // frame drawn again, so nothing else moved).
+    if (shot.rewritten) return;
+    const std::string golden =
+        (std::filesystem::path(GAME_SOURCE_DIR) / "tests" / "hall" / "golden" / "rewards_common_reward.png").string();
+    auto redraw = [&](const std::string& name) {
+        const std::string out = (std::filesystem::current_path() / ("actual_" + name + ".png")).string();
+        std::string error;
+        EXPECT_TRUE(engine::Renderer::CaptureScreenshot(out, &error)) << error;
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(engine::ImageFile::ReadRgba(out, w, h, rgba));
+        goldentest::Diff d;
+        EXPECT_TRUE(goldentest::CompareWithFile(rgba, w, h, golden, d)) << golden;
+        return d;
+    };
+    engine::Text* amount = view->ItemBaseViews[3]->NameAndCntText.Get();
+    amount->SetText("x160");
+    const goldentest::Diff digit = redraw("reward_digit");
+    EXPECT_FALSE(digit.Matches()) << "x150 drawn as x160 passed: " << digit.Text();
+    amount->SetText("x150");
+    EXPECT_TRUE(redraw("reward_same").Matches());
+    view->ItemBaseViews[2]->Icon->gameObject()->SetActive(false);
+    const goldentest::Diff icon = redraw("reward_icon");
+    EXPECT_FALSE(icon.Matches()) << "a missing icon passed: " << icon.Text();
 }
 
 TEST_F(RewardGolden, LevelUp)
