@@ -879,12 +879,32 @@ void GLBackend::Collect() {
     });
 }
 
+void GLBackend::SetDamage(const Rect* damage) {
+    mHasDamage = damage != nullptr;
+    if (!damage) return;
+    mDamageX = static_cast<int>(damage->x);
+    mDamageY = static_cast<int>(damage->y);
+    mDamageW = static_cast<int>(damage->width);
+    mDamageH = static_cast<int>(damage->height);
+}
+
+void GLBackend::RestoreScissor() {
+    if (!mHasDamage) {
+        gl.Disable(GL_SCISSOR_TEST);
+        return;
+    }
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.Scissor(mDamageX, mDamageY, mDamageW, mDamageH);
+}
+
 void GLBackend::Execute(const RenderFrame& frame) {
     SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
+    // A new or resized target holds no last frame to keep.
+    if (mHasDamage && (frame.width != mTargetW || frame.height != mTargetH)) mHasDamage = false;
     if (!EnsureTarget(frame.width, frame.height)) return;
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
     gl.Disable(GL_CULL_FACE);
-    gl.Disable(GL_SCISSOR_TEST);
+    RestoreScissor();
     gl.Viewport(0, 0, frame.width, frame.height);
     gl.DepthMask(GL_TRUE);
     gl.DepthFunc(GL_LEQUAL);
@@ -967,6 +987,7 @@ void GLBackend::Execute(const RenderFrame& frame) {
         const CameraPass& pass = frame.passes[pi];
         const bool hidden = covered && !pass.target && pi < coverPass;
         if (hidden) continue;
+        if (mHasDamage && pass.target) continue;  // unchanged: the texture keeps what it shows
         int fullW = frame.width, fullH = frame.height;
         unsigned fbo = mFbo;
         if (pass.target) {
@@ -986,8 +1007,15 @@ void GLBackend::Execute(const RenderFrame& frame) {
         // A scissor over part of the target makes some drivers clear by drawing a quad.
         const bool partial = vx > 0 || vy > 0 || vx + vw < fullW || vy + vh < fullH;
         if (partial) {
+            int sx = vx, sy = vy, sw = vw, sh = vh;
+            if (mHasDamage && !pass.target) {
+                sx = std::max(vx, mDamageX);
+                sy = std::max(vy, mDamageY);
+                sw = std::max(0, std::min(vx + vw, mDamageX + mDamageW) - sx);
+                sh = std::max(0, std::min(vy + vh, mDamageY + mDamageH) - sy);
+            }
             gl.Enable(GL_SCISSOR_TEST);
-            gl.Scissor(vx, vy, vw, vh);
+            gl.Scissor(sx, sy, sw, sh);
         }
         if (pass.clear == CameraClearFlags::SolidColor || pass.clear == CameraClearFlags::Skybox) {
             gl.ClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
@@ -997,7 +1025,7 @@ void GLBackend::Execute(const RenderFrame& frame) {
             gl.DepthMask(GL_TRUE);
             gl.Clear(depthBits);
         }
-        if (partial) gl.Disable(GL_SCISSOR_TEST);
+        if (partial) RestoreScissor();
         auto drawCanvas = [&](const SpriteList& c, std::size_t firstBatch) {
             // Flat canvases on the frame never test depth: draw them where there is none.
             const unsigned want = (fbo == mFbo && !c.depthTest) ? mFboColor : fbo;
@@ -1023,6 +1051,7 @@ void GLBackend::Execute(const RenderFrame& frame) {
         DrawSprites(frame.overlays[li], nullptr, frame.width, frame.height,
                     overlaysCovered && li == coverList ? coverBatch : 0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
+    gl.Disable(GL_SCISSOR_TEST);  // presenting and reading pixels take the whole frame
     if (++mFrames % 120 == 0) Collect();
 }
 

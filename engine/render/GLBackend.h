@@ -38,6 +38,7 @@ public:
 
     const char* name() const override { return "gl"; }
     void Execute(const RenderFrame& frame) override;
+    void SetDamage(const Rect* damage) override;
     void Present() override;
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
     /// glFinish: returns once every command handed over has been drawn.
@@ -49,6 +50,8 @@ public:
 
 private:
     GLBackend() = default;
+    /// The scissor a frame draws under: the damage rectangle, or none (the whole target).
+    void RestoreScissor();
     bool Init(SDL_Window* window, bool ownsWindow, std::string& error);
     bool EnsureTarget(int w, int h);
     /// Depth and stencil of the frame's size for the bound frame buffer (mFbo), made the first
@@ -93,6 +96,8 @@ private:
     bool mOwnsWindow = false;
     void* mContext = nullptr;
     unsigned mFbo = 0, mFboColor = 0, mColorTex = 0, mDepthRb = 0;
+    bool mHasDamage = false;
+    int mDamageX = 0, mDamageY = 0, mDamageW = 0, mDamageH = 0;
     int mTargetW = 0, mTargetH = 0;
     struct Program {
         unsigned id = 0;

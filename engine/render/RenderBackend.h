@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Rect.h"
+
 namespace engine {
 
 struct RenderFrame;
@@ -15,6 +17,10 @@ public:
     virtual const char* name() const = 0;
     /// Draws the frame (into the backend's frame buffer of frame.width x frame.height).
     virtual void Execute(const RenderFrame& frame) = 0;
+    /// Limits the next Execute to a rectangle of the frame (pixels, origin bottom-left), the rest
+    /// keeping the last frame's pixels; nullptr draws the whole frame. Render textures are not drawn
+    /// while a rectangle is set (the renderer sets one only when none of them changed).
+    virtual void SetDamage(const Rect* damage) { (void)damage; }
     /// Waits until the GPU has finished every frame handed over (timing); no-op without one.
     virtual void Finish() {}
     /// Presents the last frame on screen (windows only).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -39,6 +40,14 @@ struct State {
     RenderFrame frame;
     int callbackId = -1;
     bool refreshCanvases = true;
+    // Skipping unchanged frames: the frame drawn last and the versions of what it read.
+    bool skipUnchanged = false;
+    bool skipped = false;
+    bool haveShown = false;
+    RenderFrame shown;
+    std::vector<uint64_t> shownVersions;
+    std::vector<uint64_t> versions;
+    Rect damage;  // what the last drawn frame drew again, in pixels
 };
 State& S() {
     static State s;
@@ -292,6 +301,210 @@ void AddParticles(CameraPass& pass, uint32_t mask) {
     }
 }
 // ---- end of the 3D part ----------------------------------------------------------------------
+// ---- unchanged frames ------------------------------------------------------------------------
+bool SameVertices(const std::vector<SpriteVertex>& a, const std::vector<SpriteVertex>& b) {
+    static_assert(sizeof(SpriteVertex) == 32, "sprite vertices are compared as bytes: no padding");
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(SpriteVertex)) == 0);
+}
+
+bool SameSprites(const SpriteList& a, const SpriteList& b) {
+    if (a.viewProjection != b.viewProjection || a.view != b.view || a.fog != b.fog || a.depthTest != b.depthTest ||
+        a.screenSpace != b.screenSpace || a.indices != b.indices || a.batches.size() != b.batches.size() ||
+        !SameVertices(a.vertices, b.vertices))
+        return false;
+    for (size_t i = 0; i < a.batches.size(); ++i) {
+        const SpriteBatch &x = a.batches[i], &y = b.batches[i];
+        if (x.firstIndex != y.firstIndex || x.indexCount != y.indexCount || x.texture != y.texture ||
+            x.shader != y.shader || x.softDot != y.softDot || x.clipped != y.clipped || !(x.clipRect == y.clipRect))
+            return false;
+    }
+    return true;
+}
+
+bool SameMeshes(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const MeshDraw &x = a[i], &y = b[i];
+        if (x.mesh != y.mesh || x.indexStart != y.indexStart || x.indexCount != y.indexCount || x.model != y.model ||
+            x.shader != y.shader || !(x.color == y.color) || x.texture != y.texture || x.cullBack != y.cullBack ||
+            x.mirrored != y.mirrored)
+            return false;
+    }
+    return true;
+}
+
+bool SameFog(const FogState& a, const FogState& b) {
+    return a.enabled == b.enabled && a.color == b.color && a.start == b.start && a.end == b.end;
+}
+
+bool SameLight(const LightState& a, const LightState& b) {
+    return a.enabled == b.enabled && a.direction == b.direction && a.color == b.color && a.intensity == b.intensity &&
+           a.ambient == b.ambient;
+}
+
+// Textures and meshes can change in place; their versions, in the order the frame reads them.
+void CollectVersions(const RenderFrame& f, std::vector<uint64_t>& out) {
+    out.clear();
+    auto sprites = [&out](const SpriteList& l) {
+        for (const SpriteBatch& b : l.batches) out.push_back(b.texture ? b.texture->version() : 0u);
+    };
+    auto meshes = [&out](const std::vector<MeshDraw>& draws) {
+        for (const MeshDraw& d : draws) {
+            out.push_back(d.mesh ? d.mesh->version() : 0u);
+            out.push_back(d.texture ? d.texture->version() : 0u);
+        }
+    };
+    for (const CameraPass& p : f.passes) {
+        meshes(p.opaque);
+        meshes(p.blended);
+        sprites(p.particles);
+        for (const SpriteList& l : p.canvases) sprites(l);
+    }
+    for (const SpriteList& l : f.overlays) sprites(l);
+}
+// The pixels a changed frame must draw again, when it differs from the last drawn one only in
+// sprites that kept their batches and vertex counts (a hand moving, a counter rolling): the screen
+// rectangle around the changed triangles, before and after. Anything else draws the whole frame.
+struct Damage {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    bool full = false;
+    void Add(float x, float y) {
+        if (!any) {
+            x0 = x1 = x;
+            y0 = y1 = y;
+            any = true;
+            return;
+        }
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+};
+
+void AddTriangle(Damage& d, const SpriteList& l, const std::vector<SpriteVertex>& v, const uint32_t* idx, const Rect& vp) {
+    for (int k = 0; k < 3; ++k) {
+        const glm::vec4 c = l.viewProjection * glm::vec4(v[idx[k]].position, 1.0f);
+        if (!(c.w > 1e-6f)) {  // behind the eye or degenerate: no screen rectangle to trust
+            d.full = true;
+            return;
+        }
+        d.Add(vp.x + (c.x / c.w * 0.5f + 0.5f) * vp.width, vp.y + (c.y / c.w * 0.5f + 0.5f) * vp.height);
+    }
+}
+
+void DiffSprites(const SpriteList& now, const SpriteList& before, const Rect& vp, Damage& d) {
+    if (now.viewProjection != before.viewProjection || now.view != before.view || now.fog != before.fog ||
+        now.depthTest != before.depthTest || now.screenSpace != before.screenSpace ||
+        now.vertices.size() != before.vertices.size() || now.indices != before.indices ||
+        now.batches.size() != before.batches.size()) {
+        d.full = true;
+        return;
+    }
+    for (size_t i = 0; i < now.batches.size(); ++i) {
+        const SpriteBatch &x = now.batches[i], &y = before.batches[i];
+        if (x.firstIndex != y.firstIndex || x.indexCount != y.indexCount || x.texture != y.texture ||
+            x.shader != y.shader || x.softDot != y.softDot || x.clipped != y.clipped || !(x.clipRect == y.clipRect)) {
+            d.full = true;
+            return;
+        }
+    }
+    if (SameVertices(now.vertices, before.vertices)) return;
+    const size_t n = now.vertices.size();
+    for (size_t t = 0; t + 2 < now.indices.size(); t += 3) {
+        const uint32_t* idx = &now.indices[t];
+        if (idx[0] >= n || idx[1] >= n || idx[2] >= n) {
+            d.full = true;
+            return;
+        }
+        bool changed = false;
+        for (int k = 0; k < 3 && !changed; ++k)
+            changed = std::memcmp(&now.vertices[idx[k]], &before.vertices[idx[k]], sizeof(SpriteVertex)) != 0;
+        if (!changed) continue;
+        AddTriangle(d, now, now.vertices, idx, vp);
+        AddTriangle(d, before, before.vertices, idx, vp);
+        if (d.full) return;
+    }
+}
+
+// A model that only moved or changed colour (a turning gun): its box on screen, before and after.
+void AddMeshBox(Damage& d, const CameraPass& pass, const MeshDraw& m) {
+    if (!m.mesh) return;
+    const Bounds& b = m.mesh->bounds();
+    const glm::mat4 mvp = pass.projection * pass.view * m.model;
+    const Rect& vp = pass.viewport;
+    for (int k = 0; k < 8; ++k) {
+        const glm::vec3 corner = b.center + glm::vec3((k & 1) ? b.extents.x : -b.extents.x,
+                                                      (k & 2) ? b.extents.y : -b.extents.y,
+                                                      (k & 4) ? b.extents.z : -b.extents.z);
+        const glm::vec4 c = mvp * glm::vec4(corner, 1.0f);
+        if (!(c.w > 1e-6f)) {  // reaches behind the eye: no box to trust
+            d.full = true;
+            return;
+        }
+        d.Add(vp.x + (c.x / c.w * 0.5f + 0.5f) * vp.width, vp.y + (c.y / c.w * 0.5f + 0.5f) * vp.height);
+    }
+}
+
+void DiffMeshes(const CameraPass& pass, const std::vector<MeshDraw>& now, const std::vector<MeshDraw>& before, Damage& d) {
+    if (now.size() != before.size()) {
+        d.full = true;
+        return;
+    }
+    for (size_t i = 0; i < now.size() && !d.full; ++i) {
+        const MeshDraw &x = now[i], &y = before[i];
+        if (x.mesh != y.mesh || x.indexStart != y.indexStart || x.indexCount != y.indexCount || x.shader != y.shader ||
+            x.texture != y.texture || x.cullBack != y.cullBack || x.mirrored != y.mirrored) {
+            d.full = true;
+            return;
+        }
+        if (x.model == y.model && x.color == y.color) continue;
+        AddMeshBox(d, pass, x);
+        AddMeshBox(d, pass, y);
+    }
+}
+
+/// False when the whole frame must be drawn; else the rectangle to draw again (possibly empty).
+bool FindDamage(const RenderFrame& now, const RenderFrame& before, Rect& out) {
+    if (now.width != before.width || now.height != before.height || now.passes.size() != before.passes.size() ||
+        now.overlays.size() != before.overlays.size())
+        return false;
+    Damage d;
+    const Rect screen{0.0f, 0.0f, static_cast<float>(now.width), static_cast<float>(now.height)};
+    for (size_t i = 0; i < now.passes.size() && !d.full; ++i) {
+        const CameraPass &x = now.passes[i], &y = before.passes[i];
+        if (x.target != y.target || !(x.viewport == y.viewport) || x.clear != y.clear || !(x.background == y.background) ||
+            x.view != y.view || x.projection != y.projection || !SameFog(x.fog, y.fog) || !SameLight(x.light, y.light) ||
+            x.canvases.size() != y.canvases.size())
+            return false;
+        // What a render texture shows lands anywhere on the screen: it must not change.
+        if (x.target && (!SameMeshes(x.opaque, y.opaque) || !SameMeshes(x.blended, y.blended) ||
+                         !SameSprites(x.particles, y.particles) ||
+                         !std::equal(x.canvases.begin(), x.canvases.end(), y.canvases.begin(), SameSprites)))
+            return false;
+        DiffMeshes(x, x.opaque, y.opaque, d);
+        DiffMeshes(x, x.blended, y.blended, d);
+        DiffSprites(x.particles, y.particles, x.viewport, d);
+        for (size_t c = 0; c < x.canvases.size() && !d.full; ++c)
+            DiffSprites(x.canvases[c], y.canvases[c], x.canvases[c].screenSpace ? screen : x.viewport, d);
+    }
+    for (size_t i = 0; i < now.overlays.size() && !d.full; ++i) DiffSprites(now.overlays[i], before.overlays[i], screen, d);
+    if (d.full) return false;
+    if (!d.any) {
+        out = Rect{0.0f, 0.0f, 0.0f, 0.0f};
+        return true;
+    }
+    // A margin for filtering and anti-aliased edges, whole pixels, inside the frame.
+    const float x0 = std::clamp(std::floor(d.x0) - 2.0f, 0.0f, screen.width);
+    const float y0 = std::clamp(std::floor(d.y0) - 2.0f, 0.0f, screen.height);
+    const float x1 = std::clamp(std::ceil(d.x1) + 2.0f, 0.0f, screen.width);
+    const float y1 = std::clamp(std::ceil(d.y1) + 2.0f, 0.0f, screen.height);
+    out = Rect{x0, y0, x1 - x0, y1 - y0};
+    // Most of the screen changed: drawing it whole costs no more.
+    return out.width * out.height <= 0.6f * screen.width * screen.height;
+}
+// ---- end of unchanged frames -----------------------------------------------------------------
 }  // namespace
 
 void Renderer::SetBackend(std::unique_ptr<RenderBackend> backend) {
@@ -304,8 +517,27 @@ void Renderer::Install() {
     if (S().callbackId >= 0) return;
     // The UI's own Render-phase callback (earlier order) has updated the canvases by now.
     S().callbackId = Runtime::AddPhaseCallback(Phase::Render, [] {
-        BuildFrame(S().frame, Screen::width(), Screen::height());
-        S().backend->Execute(S().frame);
+        State& s = S();
+        BuildFrame(s.frame, Screen::width(), Screen::height());
+        s.skipped = false;
+        if (s.skipUnchanged) {
+            CollectVersions(s.frame, s.versions);
+            Rect damage;
+            const bool partial = s.haveShown && s.versions == s.shownVersions && FindDamage(s.frame, s.shown, damage);
+            if (partial && (damage.width <= 0.0f || damage.height <= 0.0f)) {
+                s.skipped = true;
+                return;
+            }
+            s.damage = partial ? damage : Rect{0.0f, 0.0f, static_cast<float>(s.frame.width), static_cast<float>(s.frame.height)};
+            s.backend->SetDamage(partial ? &damage : nullptr);
+            s.backend->Execute(s.frame);
+            s.backend->SetDamage(nullptr);
+            std::swap(s.frame, s.shown);
+            std::swap(s.versions, s.shownVersions);
+            s.haveShown = true;
+            return;
+        }
+        s.backend->Execute(s.frame);
     }, 100);
 }
 
@@ -319,12 +551,33 @@ bool Renderer::installed() { return S().callbackId >= 0; }
 
 void Renderer::SetRefreshCanvases(bool refresh) { S().refreshCanvases = refresh; }
 
-const RenderFrame& Renderer::lastFrame() { return S().frame; }
+const RenderFrame& Renderer::lastFrame() { return S().skipUnchanged && S().haveShown ? S().shown : S().frame; }
+
+void Renderer::SetSkipUnchangedFrames(bool skip) {
+    State& s = S();
+    s.skipUnchanged = skip;
+    s.skipped = false;
+    s.haveShown = false;
+    s.shown = RenderFrame{};
+    s.shownVersions.clear();
+}
+
+bool Renderer::lastFrameSkipped() { return S().skipped; }
+
+Rect Renderer::lastDamage() { return S().damage; }
 
 void Renderer::RenderNow() {
     if (S().refreshCanvases) Canvas::ForceUpdateCanvases();
     BuildFrame(S().frame, Screen::width(), Screen::height());
-    S().backend->Execute(S().frame);
+    State& s = S();
+    s.backend->Execute(s.frame);
+    if (s.skipUnchanged) {
+        // What is on the frame now is this frame, drawn whole: the next one compares with it.
+        CollectVersions(s.frame, s.shownVersions);
+        std::swap(s.frame, s.shown);
+        s.haveShown = true;
+        s.damage = Rect{0.0f, 0.0f, static_cast<float>(s.shown.width), static_cast<float>(s.shown.height)};
+    }
 }
 
 void Renderer::BuildFrame(RenderFrame& out, int width, int height) {

@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/ui/Rect.h"
+
 namespace engine {
 
 class Camera;
@@ -26,6 +28,15 @@ public:
     static void BuildFrame(RenderFrame& out, int width, int height);
     /// The frame drawn last.
     static const RenderFrame& lastFrame();
+    /// Whether a frame that draws exactly what the last drawn one did is left out (same geometry,
+    /// transforms, textures and meshes at the same versions). A window turns this on, so an idle
+    /// screen costs no drawing and no present; off by default (benchmarks and pictures draw each).
+    static void SetSkipUnchangedFrames(bool skip);
+    /// True when the last Render-phase frame was left out as unchanged (nothing to present).
+    static bool lastFrameSkipped();
+    /// With unchanged frames skipped: the pixels the last drawn frame drew again (the whole frame,
+    /// or the rectangle around the sprites that moved), origin bottom-left.
+    static Rect lastDamage();
     /// Whether RenderNow first runs the UI update of every canvas (default true).
     static void SetRefreshCanvases(bool refresh);
     /// Draws the current screen and writes it as a PNG; false with a reason when the backend has

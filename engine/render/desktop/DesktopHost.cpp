@@ -44,6 +44,10 @@ KeyCode MapKey(SDL_Keycode k) {
 }  // namespace
 
 std::unique_ptr<DesktopHost> DesktopHost::Create(const DesktopOptions& options, std::string& error) {
+    // Mesa's software driver wakes one thread per core for every draw; a window's frames are
+    // small and mostly partial, so a few threads draw them for a fraction of the CPU. A value the
+    // user set wins, and hardware drivers ignore it.
+    setenv("LP_NUM_THREADS", "4", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no video: ") + SDL_GetError();
         return nullptr;
@@ -81,6 +85,7 @@ std::unique_ptr<DesktopHost> DesktopHost::Create(const DesktopOptions& options, 
     h->mGl = gl.get();
     Renderer::SetBackend(std::move(gl));
     Renderer::Install();
+    Renderer::SetSkipUnchangedFrames(true);
     Application::SetPlatform(RuntimePlatform::LinuxPlayer);
     float ddpi = 0;
     Screen::SetDpi(SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0 ? ddpi : 96.0f);
@@ -97,6 +102,7 @@ DesktopHost::~DesktopHost() {
     // The mixing thread stops with the window; the null backend takes over what still plays.
     AudioSystem::Init(AudioBackend::Null);
     // The renderer's GL backend lives on this window's context: drop it first.
+    Renderer::SetSkipUnchangedFrames(false);
     Renderer::Uninstall();
     Renderer::SetBackend(nullptr);
     if (mWindow) SDL_DestroyWindow(mWindow);
@@ -134,11 +140,21 @@ void DesktopHost::HandleEvent(const SDL_Event& e) {
         case SDL_QUIT: Quit(); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: Runtime::SendApplicationFocus(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: Runtime::SendApplicationFocus(false); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    mFocused = true;
+                    Runtime::SendApplicationFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    mFocused = false;
+                    Runtime::SendApplicationFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED: mNeedsPresent = true; break;
                 case SDL_WINDOWEVENT_MINIMIZED: Pause(true); break;
                 case SDL_WINDOWEVENT_RESTORED: Pause(false); break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdateScreenSize();
+                    mNeedsPresent = true;
+                    break;
                 default: break;
             }
             break;
@@ -232,12 +248,17 @@ bool DesktopHost::Step() {
     mFrameTime = std::clamp(dt, 0.0, 0.25);
     UpdateStandIns(mFrameTime);
     Runtime::Frame(mFrameTime);
-    Renderer::backend().Present();
+    // A frame that drew nothing new is not presented again: an idle screen costs no fill.
+    if (!Renderer::lastFrameSkipped() || mNeedsPresent) {
+        Renderer::backend().Present();
+        mNeedsPresent = false;
+    }
     if (Application::quitRequested()) {
         Quit();
         return false;
     }
     int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : mOptions.frameCap;
+    if (!mFocused && mOptions.unfocusedFrameCap > 0) fps = fps > 0 ? std::min(fps, mOptions.unfocusedFrameCap) : mOptions.unfocusedFrameCap;
     if (fps > 0) {
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(SDL_GetPerformanceFrequency());
         double wait = 1.0 / fps - spent;

@@ -26,6 +26,8 @@ struct DesktopOptions {
     bool vsync = true;
     /// Frames per second when the game sets no target frame rate.
     int frameCap = 60;
+    /// Frames per second while the window has lost the focus (the game goes on, slowly).
+    int unfocusedFrameCap = 5;
     /// Shakes the stand-in accelerometer.
     KeyCode shakeKey = KeyCode::F8;
 };
@@ -69,6 +71,9 @@ private:
     uint64_t mLastCounter = 0;
     double mFrameTime = 0.0;
     bool mPaused = false;
+    bool mFocused = true;
+    /// The window's picture must be shown again even if the frame did not change (exposed, resized).
+    bool mNeedsPresent = true;
     bool mQuit = false;
     bool mPointerDown = false;
     double mShakeLeft = 0.0;

@@ -167,6 +167,7 @@ TEST(RenderDesktopHost, ShakeKeyAndVibrationStandIns) {
 
 TEST(RenderDesktopHost, TheWindowPlaysItsSoundOnTheDevice) {
     // SDL_AUDIODRIVER=dummy gives a device without a sound card; its thread pulls the mix.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     HostWorld w;
     if (!w.host) GTEST_SKIP() << "no SDL window: " << w.error;
     ASSERT_EQ(AudioSystem::backend(), AudioBackend::Device) << "the window host opened no sound device";
