@@ -1,0 +1,5 @@
+# The task book, the task window and the leaderboards.
+pkg_check_modules(TASK_TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The task book in the booted game: the saved day, counting, claims, the draw, the day change, boards.
+game_add_test(task_book_test LABEL activities SOURCES task_BookTest.cpp
+  LIBS game_test_world PkgConfig::TASK_TEST_HTTPLIB)
