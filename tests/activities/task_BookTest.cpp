@@ -29,29 +29,19 @@
 #include "server/GameServer.h"
 #include "tests/server/TestClient.h"
 #include "tests/support/EventRecorder.h"
+#include "tests/activities/task_Support.h"
 
 namespace {
 
 using engine::Decimal;
 using gametest::EventRecorder;
 using Info = PlayerTaskProxy::TaskInfo;
+using tasktest::kMarch10;
+using tasktest::SeedRecord;
 
 PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
 PlayerTaskProxy& Book() { return *GameDB::Instance().PlayerTaskProxy; }
 PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
-
-// Local 2024-03-10 00:00 (the worlds' start day) in seconds since local 1970-01-01.
-constexpr int32_t kMarch10 = 1710028800;
-
-/// Edits the record when the container makes the task book, before any proxy reads it: the same
-/// as a start on a record saved so.
-void SeedRecord(std::function<void(PlayerSimpleData&)> edit)
-{
-    GameDB::RegisterProxy<PlayerTaskProxy>(&GameDB::PlayerTaskProxy, [edit] {
-        if (auto rec = ClientDataManager::Instance().SimpleData) edit(*rec);
-        return std::make_shared<PlayerTaskProxy>();
-    });
-}
 
 /// A board with two level-4 guns in slots 0 and 1 (slot 2 and 3 empty, all four unlocked).
 const char* kTwoFours = "0,4,0,True|1,4,0,True|2,0,0,True|3,0,0,True|4,0,0,False|5,0,0,False|6,0,0,False|"

@@ -3,3 +3,5 @@ pkg_check_modules(TASK_TEST_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # The task book in the booted game: the saved day, counting, claims, the draw, the day change, boards.
 game_add_test(task_book_test LABEL activities SOURCES task_BookTest.cpp
   LIBS game_test_world PkgConfig::TASK_TEST_HTTPLIB)
+# The task window over the booted hall: rows, claims, go buttons, tabs and dots, a new day, the close.
+game_add_test(task_window_test LABEL activities SOURCES task_WindowTest.cpp LIBS game_test_world)
