@@ -32,6 +32,14 @@ void RankBhvr::Awake()
     UIBehavior::Awake();
     if (engine::Toggle* t = _toggleTrace1.Get()) t->onValueChanged.AddListener(this, &RankBhvr::OnToggleSound1);
     if (engine::Toggle* t = _toggleTrace2.Get()) t->onValueChanged.AddListener(this, &RankBhvr::OnToggleSound2);
+    // Rows learn their index from the list directly: a reply may fill a list while it is hidden,
+    // where no message reaches its rows.
+    for (engine::LoopVerticalScrollRect* list : {_scrollTraceRect.Get(), _scrollLevelRect.Get()}) {
+        if (!list) continue;
+        list->onCellIndex = [](engine::GameObject* cell, int index) {
+            if (RankItem* row = cell ? cell->GetComponent<RankItem>() : nullptr) row->ScrollCellIndex(index);
+        };
+    }
 }
 
 void RankBhvr::OnToggleSound1(bool on) { PlayOn(_toggleTrace1, on); }
@@ -74,6 +82,8 @@ void RankBhvr::RemoveAllListen()
         if (toggle) toggle->onValueChanged.RemoveAllListeners();
     }
     for (engine::LoopVerticalScrollRect* list : {_scrollTraceRect.Get(), _scrollLevelRect.Get()}) {
-        if (list) list->onValueChanged.RemoveAllListeners();
+        if (!list) continue;
+        list->onValueChanged.RemoveAllListeners();
+        list->onCellIndex = nullptr;
     }
 }

@@ -21,8 +21,8 @@ public:
     /// The board the row draws: 1 or 2.
     int _type = 1;
 
-    /// Called by the looping list with the list position (from 0): a row draws the board of the
-    /// list it belongs to, whichever tab is shown.
+    /// Called by the looping list (through the view) with the list position (from 0): a row draws
+    /// the board of the list it belongs to, whichever tab is shown.
     void ScrollCellIndex(int id);
     /// Draws the row; 0 for either argument keeps the row's own value.
     void UpdateInfo(int type, int index);

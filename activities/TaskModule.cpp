@@ -59,8 +59,7 @@ void RegisterTaskTypes()
         .Field("_name", &RankItem::_name)
         .Field("_infoWords", &RankItem::_infoWords)
         .Field("_index", &RankItem::_index)
-        .Field("_type", &RankItem::_type)
-        .Method("ScrollCellIndex", &RankItem::ScrollCellIndex);
+        .Field("_type", &RankItem::_type);
     WindowRegistry::SetFactory("TaskWin", [] { return std::make_unique<TaskWin>(); });
     WindowRegistry::SetFactory("RankWin", [] { return std::make_unique<RankWin>(); });
 }

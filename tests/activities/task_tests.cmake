@@ -5,3 +5,6 @@ game_add_test(task_book_test LABEL activities SOURCES task_BookTest.cpp
   LIBS game_test_world PkgConfig::TASK_TEST_HTTPLIB)
 # The task window over the booted hall: rows, claims, go buttons, tabs and dots, a new day, the close.
 game_add_test(task_window_test LABEL activities SOURCES task_WindowTest.cpp LIBS game_test_world)
+# The leaderboards over the booted hall with the peer: boards, countdown, notices, names, bad replies.
+game_add_test(rank_boards_test LABEL activities SOURCES rank_BoardsTest.cpp
+  LIBS game_test_world PkgConfig::TASK_TEST_HTTPLIB)
