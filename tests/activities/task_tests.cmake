@@ -8,3 +8,6 @@ game_add_test(task_window_test LABEL activities SOURCES task_WindowTest.cpp LIBS
 # The leaderboards over the booted hall with the peer: boards, countdown, notices, names, bad replies.
 game_add_test(rank_boards_test LABEL activities SOURCES rank_BoardsTest.cpp
   LIBS game_test_world PkgConfig::TASK_TEST_HTTPLIB)
+# The task window's tabs and both leaderboards drawn through offscreen GL against committed pictures.
+game_add_test(task_golden_test LABEL activities GL SOURCES task_GoldenTest.cpp
+  LIBS game_test_world PkgConfig::TASK_TEST_HTTPLIB)

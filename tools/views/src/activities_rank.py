@@ -35,8 +35,8 @@ cell = Use("RankItemCell", "Builds/rank/rankitem", active=False)
 board1 = LoopList("_scrollTraceRect", cell, spacing=6, at=(0, -6), size=(560, 690), bind=True)
 board2 = LoopList("_scrollLevelRect", cell, spacing=6, at=(0, -6), size=(560, 690), bind=True, active=False)
 
-self1 = rank_row("_selfTraceInfo", color="panel", at=(0, -432), bind="_selfTraceInfo:RankItem")
-self2 = rank_row("_selfLevelInfo", color="panel", at=(0, -432), active=False, bind="_selfLevelInfo:RankItem")
+self1 = rank_row("_selfTraceInfo", color="panel", at=(0, -440), bind="_selfTraceInfo:RankItem")
+self2 = rank_row("_selfLevelInfo", color="panel", at=(0, -440), active=False, bind="_selfLevelInfo:RankItem")
 
 view("Builds/rank/rank",
      Window("rank", "RankBhvr", "Popup", view_name="Rank", bg="dim", bg_button=True, bg_bind="_closeBtn2",
@@ -52,8 +52,8 @@ view("Builds/rank/rank",
              Image("ListFrame", sprite=FRAME, sliced=True, color="track", at=(-0, -6), size=(572, 702)),
              board1, board2, cell,
              Label("_outLine", "body", text="", color="soft", at=(0, 0), size=(520, 120), active=False, bind=True),
-             Label("MineCaption", "small", key="RankMine", align="MiddleLeft", at=(-196, -376), size=(200, 30)),
-             Image("SelfFrame", sprite=FRAME, sliced=True, color="gold_badge", at=(0, -432), size=(560, 100)),
+             Label("MineCaption", "small", key="RankMine", align="MiddleLeft", at=(-196, -384), size=(200, 30)),
+             Image("SelfFrame", sprite=FRAME, sliced=True, color="gold_badge", at=(0, -440), size=(560, 100)),
              self1, self2,
          ],
      ])

@@ -10,26 +10,26 @@ ROW_W, ROW_H = 548, 130
 
 def reward_slot(i):
     """Reward slot i: the item's icon with its count below, faded out when the task has fewer."""
-    return Group("Reward%d" % i, at=(-112 + 76 * i, -22), size=(64, 64), comps=[Comp("CanvasGroup")])[
+    return Group("Reward%d" % i, at=(2 + 58 * i, -20), size=(54, 54), comps=[Comp("CanvasGroup")])[
         Image("Frame", sprite=FRAME, sliced=True, color="track", anchor="fill"),
-        Icon("Icon", "icon/gold", size=(50, 50)),
-        Label("Count", "small", text="x0", font=18, color="white", at=(0, -26), size=(90, 24)),
+        Icon("Icon", "icon/gold", size=(44, 44), at=(0, 4)),
+        Label("Count", "small", text="x0", font=18, color="white", at=(0, -22), size=(80, 24)),
     ]
 
 
 # ----------------------------------------------------------------------------- the row
 
-icon = Icon("TaskIcon", "icon/task/task_1", at=(-222, 10), size=(78, 78))
-explain = Label("TaskExplain", "status", text="", font=24, align="MiddleLeft", at=(-20, 36), size=(310, 36))
-bar = Bar("TaskProgress", at=(-222, -44), size=(100, 22))
-progress_text = Label("TaskProgressText", "small", text="0/0", font=18, color="white", at=(-222, -44),
-                      size=(130, 24))
+icon = Icon("TaskIcon", "icon/task/task_1", at=(-222, 0), size=(78, 78))
+explain = Label("TaskExplain", "status", text="", font=24, align="MiddleLeft", at=(-20, 34), size=(310, 36))
+bar = Bar("TaskProgress", at=(-106, -20), size=(124, 24))
+progress_text = Label("TaskProgressText", "small", text="0/0", font=17, color="white", at=(-106, -20),
+                      size=(190, 24))
 slots = [reward_slot(i) for i in range(3)]
-receive = Btn("ReceiveBtn", "confirm", key="KEY_GET_BTN", font=30, at=(196, 0), size=(132, 66),
+receive = Btn("ReceiveBtn", "confirm", key="KEY_GET_BTN", font=28, at=(208, 0), size=(108, 66),
               comps=[Comp("CanvasGroup")] + CLICK)
-goto = Btn("GotoBtn", "cancel", key="TaskGo", font=30, at=(196, 0), size=(132, 66),
+goto = Btn("GotoBtn", "cancel", key="TaskGo", font=28, at=(208, 0), size=(108, 66),
            comps=[Comp("CanvasGroup", alpha=0, blocksRaycasts=False)] + CLICK)
-received = Label("ReceivedText", "caption", key="TaskReceived", color="gold", at=(196, 0), size=(150, 60),
+received = Label("ReceivedText", "caption", key="TaskReceived", color="gold", at=(208, 0), size=(120, 60),
                  active=False)
 
 row = Node("TaskItem", size=(ROW_W, ROW_H))
@@ -40,8 +40,8 @@ row.comps = [Comp("TaskItem", TaskIcon=Ref(icon, "Image"), TaskExplain=Ref(expla
                   ReceivedText=Ref(received, "Text"), RewardList=[Ref(s) for s in slots])]
 row[
     Image("Bg", sprite=FRAME, sliced=True, color="toast", anchor="fill", pad=(0, 6)),
-    Image("IconFrame", sprite=FRAME, sliced=True, color="track", at=(-222, 10), size=(92, 92)),
-    icon, explain, bar, progress_text, Group("Rewards", at=(0, 0), size=(300, 100))[tuple(slots)],
+    Image("IconFrame", sprite=FRAME, sliced=True, color="track", at=(-222, 0), size=(92, 92)),
+    icon, explain, bar, progress_text, Group("Rewards", at=(0, 0), size=(200, 60))[tuple(slots)],
     receive, goto, received,
 ]
 part("Builds/task/taskitem", row)
