@@ -11,3 +11,5 @@ game_add_test(rank_boards_test LABEL activities SOURCES rank_BoardsTest.cpp
 # The task window's tabs and both leaderboards drawn through offscreen GL against committed pictures.
 game_add_test(task_golden_test LABEL activities GL SOURCES task_GoldenTest.cpp
   LIBS game_test_world PkgConfig::TASK_TEST_HTTPLIB)
+# A frame of the leaderboard window while its 50-row board is dragged (null backend).
+game_add_bench(rank_bench LABEL activities SOURCES rank_bench.cpp LIBS game_test_world PkgConfig::TASK_TEST_HTTPLIB)
