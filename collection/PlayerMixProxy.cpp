@@ -17,6 +17,7 @@
 #include "data/player/PlayerSimpleData.h"
 #include "data/player/PrivilegeBonusSource.h"
 #include "data/player/SpeedUpSource.h"
+#include "data/player/TaskBookSource.h"
 #include "engine/core/RandomSource.h"
 #include "engine/data/NumberText.h"
 #include "framework/CastUtil.h"
@@ -271,9 +272,7 @@ void PlayerMixProxy::MixSameGun(int index1, int index2, const std::function<void
     if (callback) callback();
     // The task book counts a merge on EVENT_MIX_GUN, raised above, so the lifetime count includes this one.
     uint32_t mergesIntoLevel = 0;
-    if (auto task = GameDB::Instance().PlayerTaskProxy) {
-        if (const uint32_t* count = OrderedDictionaryFind(task->TotalMixGunDic(), newLevel)) mergesIntoLevel = *count;
-    }
+    if (const TaskBookSource* task = TaskBookSource::Current()) mergesIntoLevel = task->GetMixNumByLevel(newLevel, TaskType::Achieve);
     Fennick::TriggerSynthesis(static_cast<int>(newLevel), static_cast<int>(mergesIntoLevel),
                               static_cast<int>(mData->CharLevel));
     TryPopCacheGun();

@@ -21,6 +21,6 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerSignProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerSimpleData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/SpeedUpSource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/player/TaskBookSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/SupplySource.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/player/PlayerTaskProxy.cpp
 )

@@ -207,6 +207,32 @@ void ServerDB::OnLoginReply(const Json& reply, const LoadCallback& completion, u
         RetryLogin(completion);
     }
     if (completion) completion(success);
+    if (success && generation == mGeneration) NotifyLoginSuccess();
+}
+
+void ServerDB::AddLoginSuccessListener(const void* owner, std::function<void()> listener)
+{
+    for (auto& entry : mLoginSuccessListeners) {
+        if (entry.first == owner) {
+            entry.second = std::move(listener);
+            return;
+        }
+    }
+    mLoginSuccessListeners.emplace_back(owner, std::move(listener));
+}
+
+void ServerDB::RemoveLoginSuccessListener(const void* owner)
+{
+    std::erase_if(mLoginSuccessListeners, [owner](const auto& entry) { return entry.first == owner; });
+}
+
+void ServerDB::NotifyLoginSuccess()
+{
+    // A copy: a listener may add or remove listeners.
+    const auto listeners = mLoginSuccessListeners;
+    for (const auto& entry : listeners) {
+        if (entry.second) entry.second();
+    }
 }
 
 void ServerDB::OnLoginError(const std::string& error, const LoadCallback& completion, uint64_t generation)

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -94,6 +96,11 @@ public:
     bool IsHigherThanClient() const override;
     void LoadServerDataInBackground() override;
 
+    /// Listeners told after every LOGIN that succeeded (the first and every later one), keyed by
+    /// owner; adding an owner again replaces its listener.
+    void AddLoginSuccessListener(const void* owner, std::function<void()> listener);
+    void RemoveLoginSuccessListener(const void* owner);
+
     /// Seconds of game time between a failed login attempt and the next one.
     static constexpr float kRetrySeconds = 10.0f;
 
@@ -106,7 +113,11 @@ private:
     void ClearState();
     static void SendMixKeys(nlohmann::ordered_json& data);
 
+    void NotifyLoginSuccess();
+
     bool mIsSeverLoadedInResourceLoaded = false;
+    // Kept across Init and Uninit: proxies add and remove their own.
+    std::vector<std::pair<const void*, std::function<void()>>> mLoginSuccessListeners;
     bool mListening = false;
     // Bumped by Init and Uninit so that chains and replies of an earlier run end quietly.
     uint64_t mGeneration = 0;

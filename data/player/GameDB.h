@@ -17,10 +17,10 @@
 #include "data/player/PlayerLuckDrawProxy.h"
 #include "data/player/PlayerPendantProxy.h"
 #include "data/player/PlayerSignProxy.h"
-#include "data/player/PlayerTaskProxy.h"
 #include "framework/SingleManger.h"
 
 class PlayerMixProxy;
+class PlayerTaskProxy;
 class PlayerSpeedUpProxy;
 class PlayerSupplyProxy;
 class PlayerGuideProxy;

@@ -3,6 +3,7 @@
 #include "data/config/AppConst.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerSimpleData.h"
+#include "data/player/TaskBookSource.h"
 
 uint32_t& PlayerChallengeProxy::CountField(PlayerSimpleData& data) const
 {
@@ -21,7 +22,7 @@ uint32_t PlayerChallengeProxy::DailyLimit() const
 
 uint64_t PlayerChallengeProxy::TotalScore() const
 {
-    auto task = GameDB::Instance().PlayerTaskProxy;
+    const TaskBookSource* task = TaskBookSource::Current();
     return task ? task->TotalScore() : 0;
 }
 

@@ -9,6 +9,7 @@
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerSimpleDataFields.h"
+#include "data/player/TaskBookSource.h"
 #include "engine/data/Decimal.h"
 #include "engine/data/Record.h"
 #include "framework/DateTimeUtil.h"
@@ -128,8 +129,8 @@ nlohmann::ordered_json PlayerSimpleData::ToJsonData()
     if (const MixBagSource* mix = MixBagSource::Current()) {
         BagItemsStr = mix->GetBagItemsStr();
         GunBuyCntDicStr = mix->GetGunBuyCntDicStr();
-        if (db.PlayerTaskProxy) {
-            const auto& task = *db.PlayerTaskProxy;
+        if (const TaskBookSource* book = TaskBookSource::Current()) {
+            const TaskBookSource& task = *book;
             TaskDailyData = LogicUtil::TaskDataToString(task.GetTaskDataByType(TaskType::Daily));
             TaskTotalData = LogicUtil::TaskDataToString(task.GetTaskDataByType(TaskType::Achieve));
             DailyTaskDoneList = LogicUtil::TaskDataToString(task.GetTaskDoneListByType(TaskType::Daily, true));

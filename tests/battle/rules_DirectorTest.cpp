@@ -169,10 +169,11 @@ TEST_F(DirectorTest, TheModeGoesWithTheDirector)
     EXPECT_EQ(SceneControl::instance(), nullptr);
     EXPECT_EQ(GameModeBase::instance(), nullptr) << "a disposed mode is no longer current";
     EXPECT_EQ(engine::GameObject::Find("GameMode"), nullptr);
-    // Only the director and the mode hear these (the test's stand-in listens to none of them).
+    // Only the director and the mode hear these (the test's stand-in listens to none of them);
+    // the gun and the task book (which counts destroyed targets for the whole run) hear that one.
     for (const char* name : {GameEvent::PREVIEW_WEAPON, GameEvent::LEVEL_FINISH, GameEvent::GAME_TIME_PAUSE,
                              GameEvent::GAME_DESTROY_FAILED_TARGET, GameEvent::TARGET_DESTROY}) {
-        EXPECT_EQ(EventManger::Instance().HandlerCount(name), name == GameEvent::TARGET_DESTROY ? 1 : 0) << name;
+        EXPECT_EQ(EventManger::Instance().HandlerCount(name), name == GameEvent::TARGET_DESTROY ? 2 : 0) << name;
     }
 }
 

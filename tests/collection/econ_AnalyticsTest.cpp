@@ -142,7 +142,7 @@ TEST_F(EconomyAnalyticsTest, AMergeReportsTheNewLevelItsMergeCountAndThePlayerLe
     for (const std::string& e : mEvents.TakeNew()) {
         if (e.rfind("gt_synthesis ", 0) == 0) merged.push_back(e);
     }
-    EXPECT_EQ(merged, (std::vector<std::string>{R"(gt_synthesis {"gun_lev":2,"gun_account":0,"user_lev":1})"}));
+    EXPECT_EQ(merged, (std::vector<std::string>{R"(gt_synthesis {"gun_lev":2,"gun_account":1,"user_lev":1})"}));
 }
 
 TEST_F(EconomyAnalyticsTest, GoldForTimeAwayIsReportedWhetherPaidDirectlyOrByThePopUp)

@@ -154,8 +154,9 @@ TEST_F(BagTest, AMergeTellsThePublisherTheNewLevelItsLifetimeMergesAndThePlayerL
         if (e.name == "gt_synthesis") sent.push_back(e.json);
     }
     SdkCallRecorder::StopCollecting();
-    EXPECT_EQ(sent, (std::vector<std::string>{R"({"gun_lev":3,"gun_account":4,"user_lev":2})",
-                                              R"({"gun_lev":7,"gun_account":1,"user_lev":2})"}));
+    // The task book counts each merge before it is reported, so the counts include it.
+    EXPECT_EQ(sent, (std::vector<std::string>{R"({"gun_lev":3,"gun_account":5,"user_lev":2})",
+                                              R"({"gun_lev":7,"gun_account":2,"user_lev":2})"}));
 }
 
 TEST_F(BagTest, HintsSkipBoxesAndTheTopLevel)

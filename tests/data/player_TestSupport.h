@@ -19,6 +19,7 @@
 #include "data/config/GameConfigManager.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/ClientLocalDataManager.h"
+#include "activities/ActivitiesModule.h"
 #include "battle/BattleModule.h"
 #include "collection/CollectionModule.h"
 #include "collection/PlayerMixProxy.h"
@@ -74,6 +75,8 @@ protected:
         // The bag and the other idle-economy proxies live with the gun collection.
         RegisterCollectionProxies();
         RegisterBattleProxies();
+        // The task book (and the other daily features) live in activities/.
+        RegisterActivitiesProxies();
         ClientDataManager::Instance().Reset();
         ClientLocalDataManager::Instance().LocalData.reset();
     }

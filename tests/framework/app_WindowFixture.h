@@ -78,6 +78,7 @@ struct WindowWorld {
     engine::RectTransform* canvasRect = nullptr;
     engine::GameObject* cameraObject = nullptr;
     bool ready = false;
+    WindowRegistry::Factory mRankFactory;
 
     explicit WindowWorld(int width = 640, int height = 1200)
     {
@@ -92,6 +93,7 @@ struct WindowWorld {
         WindowRegistry::SetFactory("SignWin", [] { return std::make_unique<ProbeWin>("Builds/sign/sign", false); });
         WindowRegistry::SetFactory("ShopWin", [] { return std::make_unique<ProbeWin>("Builds/shop/shop", false); });
         WindowRegistry::SetFactory("ToastWin", [] { return std::make_unique<ProbeWin>("Builds/tishi/tishi", true); });
+        mRankFactory = WindowRegistry::GetFactory("RankWin");
         WindowRegistry::SetFactory("RankWin", [] { return std::make_unique<ProbeWin>("Builds/none/none", false); });
 
         engine::GameObject* canvas = engine::GameObject::Create("UICanvas");
@@ -120,9 +122,10 @@ struct WindowWorld {
         EventManger::Instance().Uninit();
         engine::Resources::ClearCache();
         engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
-        for (const char* name : {"SignWin", "ShopWin", "ToastWin", "RankWin"}) {
+        for (const char* name : {"SignWin", "ShopWin", "ToastWin"}) {
             WindowRegistry::SetFactory(name, nullptr);
         }
+        WindowRegistry::SetFactory("RankWin", mRankFactory);
     }
     static void Frames(int n)
     {

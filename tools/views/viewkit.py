@@ -318,6 +318,67 @@ class Use(Node):
         self.template = template
 
 
+class ToggleGroup(Node):
+    """A group of toggles of which at most one is on (tabs); `allow_off` lets the last one go off."""
+
+    main = "ToggleGroup"
+
+    def __init__(self, name, allow_off=False, **kw):
+        super().__init__(name, **kw)
+        self.allow_off = allow_off
+
+    def components(self):
+        return [Comp("ToggleGroup", allowSwitchOff=self.allow_off)] + self.comps
+
+
+class Toggle(Image):
+    """A tab toggle in `group` (a ToggleGroup node): a frame tinted `color`, a highlight shown while
+    it is on (the first child of its first child, named "Highlight"), a caption "Label" over both,
+    and a click sound (`PlaySound`, played when it turns on). `on` is its value at start."""
+
+    main = "Toggle"
+
+    def __init__(self, name, group, key=None, text="", on=False, color="neutral", highlight="gold_badge",
+                 sound="sounds/UI/Button", font=None, **kw):
+        super().__init__(name, sprite=FRAME, sliced=True, color=color, raycast=True, **kw)
+        self.group, self.on, self.sound = group, on, sound
+        self.highlight = Image("Highlight", sprite=FRAME, sliced=True, color=highlight, anchor="fill")
+        self[Node("Background", anchor="fill")[self.highlight],
+             Label("Label", "caption", key=key, text=text, font=font, anchor="fill")]
+
+    def components(self):
+        return [self.image_comp(),
+                Comp("Toggle", targetGraphic=Ref(self, "Image"), graphic=Ref(self.highlight, "Image"),
+                     group=Ref(self.group, "ToggleGroup"), isOn=self.on),
+                Comp("PlaySound", SoundPath=self.sound)] + self.comps
+
+
+class LoopList(Node):
+    """A looping vertical list (LoopVerticalScrollRect): a clipped viewport that takes drags, with
+    its "Content" child; rows are copies of `cell` (a node or Use placed elsewhere in the view,
+    usually inactive). `spacing` between rows; `group` adds a CanvasGroup (with `alpha`, and
+    touches blocked only while shown)."""
+
+    main = "LoopVerticalScrollRect"
+
+    def __init__(self, name, cell, spacing=0, group=False, alpha=1, elastic=True, **kw):
+        super().__init__(name, **kw)
+        self.cell, self.spacing, self.group, self.alpha, self.elastic = cell, spacing, group, alpha, elastic
+        self.content = Node("Content", anchor="fill-top", pivot=(0.5, 1), size=(0, 0))
+        self[self.content]
+
+    def components(self):
+        comps = []
+        if self.group:
+            comps.append(Comp("CanvasGroup", alpha=self.alpha, blocksRaycasts=self.alpha > 0))
+        comps += [Comp("Image", color=color("clear"), raycastTarget=True), Comp("RectMask2D"),
+                  Comp("LoopVerticalScrollRect", content=Ref(self.content, "RectTransform"),
+                       viewport=Ref(self, "RectTransform"), cellTemplate=Ref(self.cell), horizontal=False,
+                       vertical=True, movementType="Elastic" if self.elastic else "Clamped", inertia=True,
+                       spacing=[0, self.spacing])]
+        return comps + self.comps
+
+
 class Window(Node):
     """The root of a view: fills its layer root, carries the view component (`bhvr`, a UIBehavior
     class) and the "WindowRoot" tag.
