@@ -61,7 +61,10 @@ void ShopItem::Awake()
     Initialize();
     if (engine::Button* button = BuyButton.Get()) {
         button->onClick.AddListener(this, &ShopItem::OnClickBuy);
-        if (auto* image = dynamic_cast<engine::Image*>(button->targetGraphic.Get())) mBuyButtonSprite = image->sprite();
+        if (auto* image = dynamic_cast<engine::Image*>(button->targetGraphic.Get())) {
+            mBuyButtonSprite = image->sprite();
+            mBuyButtonColor = image->color();
+        }
     }
     if (engine::Button* button = FreeButton.Get()) button->onClick.AddListener(this, &ShopItem::OnClickFree);
 }
@@ -163,7 +166,7 @@ void ShopItem::ScrollCellIndex(int idx)
         if (!buyImage) return;
         PlayerBaseProxy* base = db->PlayerBaseProxy.get();
         if (base && base->CanCostGold(price)) {
-            buyImage->SetColor(engine::Color(1, 1, 1, 1));
+            buyImage->SetColor(mBuyButtonColor);
             buyImage->SetSprite(mBuyButtonSprite);
         } else if (auto* lockImage = LockButton.Get() ? dynamic_cast<engine::Image*>(LockButton->targetGraphic.Get()) : nullptr) {
             // The lock's look; the button still answers and offers free gold.
@@ -175,7 +178,7 @@ void ShopItem::ScrollCellIndex(int idx)
     UITools::FillIcon(AppConst::DiamondIcon, CostTypeImage.Get(), true);
     if (buyImage) {
         UITools::SetImageGray(buyImage, false);
-        buyImage->SetColor(engine::Color(1, 1, 1, 1));
+        buyImage->SetColor(mBuyButtonColor);
         buyImage->SetSprite(mBuyButtonSprite);
     }
     if (engine::Text* text = CostText.Get()) text->SetText(engine::Format("{0:N0}", price));

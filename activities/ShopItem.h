@@ -59,6 +59,8 @@ public:
     uint32_t mGunId = 0;
     bool mIsSale = false;
     std::shared_ptr<engine::Sprite> mBuyButtonSprite;
+    /// The buy button's own tint (its frame sprite is drawn in it), kept with the sprite.
+    engine::Color mBuyButtonColor{1, 1, 1, 1};
 
 private:
     void Refresh();

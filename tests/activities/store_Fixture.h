@@ -60,6 +60,27 @@ struct Seed {
     uint32_t level = 3;
 };
 
+/// Writes the seed into the booted game's record and wallet.
+inline void ApplySeed(gametest::GameWorld& world, const Seed& seed)
+{
+    Rec().MyGunMaxLevel = seed.best;
+    Rec().CharLevel = seed.level;
+    for (int i = 0; i < 12; ++i) {
+        BagItem* slot = Mix().GetBagByIndex(i);
+        slot->ClearGun();
+        slot->IsUnlock = i < seed.unlocked;
+        if (i < static_cast<int>(seed.bag.size()) && seed.bag[static_cast<size_t>(i)] != 0) {
+            slot->Birth(seed.bag[static_cast<size_t>(i)]);
+        }
+    }
+    Base().CostGold(Base().RealGold());
+    Base().AddGold(engine::Decimal(seed.gold), false);
+    Base().CostDiamond(Base().RealDiamond());
+    Base().AddDiamond(seed.diamonds, false);
+    Privilege().SortCsvData();
+    world.RunFrames(2);
+}
+
 class StoreWorld : public ::testing::Test {
 protected:
     void SetUp() override
@@ -72,25 +93,7 @@ protected:
     }
     void TearDown() override { world.reset(); }
 
-    void Apply(const Seed& seed)
-    {
-        Rec().MyGunMaxLevel = seed.best;
-        Rec().CharLevel = seed.level;
-        for (int i = 0; i < 12; ++i) {
-            BagItem* slot = Mix().GetBagByIndex(i);
-            slot->ClearGun();
-            slot->IsUnlock = i < seed.unlocked;
-            if (i < static_cast<int>(seed.bag.size()) && seed.bag[static_cast<size_t>(i)] != 0) {
-                slot->Birth(seed.bag[static_cast<size_t>(i)]);
-            }
-        }
-        Base().CostGold(Base().RealGold());
-        Base().AddGold(engine::Decimal(seed.gold), false);
-        Base().CostDiamond(Base().RealDiamond());
-        Base().AddDiamond(seed.diamonds, false);
-        Privilege().SortCsvData();
-        world->RunFrames(2);
-    }
+    void Apply(const Seed& seed) { ApplySeed(*world, seed); }
 
     /// Opens a window as the hall's buttons do and runs until its opening has ended.
     template <class W>

@@ -1,3 +1,4 @@
 # The shop and the timed props over the booted hall.
 game_add_test(store_shop_test LABEL activities SOURCES store_ShopTest.cpp LIBS game_test_world)
 game_add_test(store_timeprop_test LABEL activities SOURCES store_TimePropTest.cpp LIBS game_test_world)
+game_add_test(store_golden_test LABEL activities GL SOURCES store_GoldenTest.cpp LIBS game_test_world)

@@ -73,10 +73,10 @@ part("Builds/shop/ShopItem", gun_row)
 
 # ----------------------------------------------------------------------------- privilege row
 
-p_icon = Icon("Icon", "icon/privilege/output_1", at=(-204, 0), size=(104, 104))
-p_title = Label("TitletText", "caption", text="", font=30, align="MiddleLeft", at=(-40, 38), size=(200, 44))
-p_add = Label("AddText", "gold", text="", font=30, align="MiddleLeft", at=(62, 38), size=(90, 44))
-p_content = Label("ContentText", "small", text="", font=22, align="MiddleLeft", at=(-20, -20), size=(240, 60))
+p_icon = Icon("Icon", "icon/privilege/output_1", at=(-204, 10), size=(96, 96))
+p_title = Label("TitletText", "caption", text="", font=30, align="MiddleLeft", at=(-30, 38), size=(220, 44))
+p_add = Label("AddText", "gold", text="", font=26, at=(-204, -56), size=(110, 34))
+p_content = Label("ContentText", "small", text="", font=22, align="MiddleLeft", at=(-30, -20), size=(220, 60))
 p_cost_icon = Icon("CostTypeImage", "icon/gold", at=(-52, 0), size=(44, 44))
 p_cost = Label("CostValueText", "caption", text="0", font=30, align="MiddleLeft", at=(22, 0), size=(110, 50))
 p_buy = Btn("BuyButton", "confirm", text="", size=(180, 80), comps=click())[p_cost_icon, p_cost]

@@ -6,7 +6,7 @@ CLICK = "sounds/UI/Button"
 
 icon = Icon("Icon", "icon/timeprop/timeprop_1", at=(-200, 0), size=(124, 124))
 title = Label("TitleText", "caption", text="", font=32, align="MiddleLeft", at=(-12, 50), size=(250, 46))
-content = Label("ContentText", "small", text="", font=22, align="MiddleLeft", at=(-12, 4), size=(250, 50))
+content = Label("ContentText", "small", text="", font=20, align="MiddleLeft", at=(-22, 2), size=(220, 52))
 reward = Label("RewardText", "gold", text="0", font=32, align="MiddleLeft", at=(8, -46), size=(210, 46))
 price = Label("BuyPriceText", "caption", text="0", font=32, align="MiddleLeft", at=(20, 0), size=(100, 50))
 buy = Btn("BuyButton", "confirm", text="", size=(170, 80), at=(182, -6), comps=[Comp("ButtonSound", SoundPath=CLICK)])[
