@@ -20,12 +20,14 @@ namespace {
 
 GameDB* Db() { return GameDB::HasInstance() ? &GameDB::Instance() : nullptr; }
 
+// A hidden group is also switched off, so the canvas does not walk what it would draw unseen.
 void SetGroup(engine::CanvasGroup* group, bool shown)
 {
     if (!group) return;
     group->alpha = shown ? 1.0f : 0.0f;
     group->interactable = shown;
     group->blocksRaycasts = shown;
+    group->gameObject()->SetActive(shown);
 }
 
 }  // namespace

@@ -29,12 +29,14 @@ constexpr const char* kFreeUpFailedKey = "BoardFreeUpFailed";
 
 GameDB* Db() { return GameDB::HasInstance() ? &GameDB::Instance() : nullptr; }
 
+// A hidden group is also switched off, so the canvas does not walk what it would draw unseen.
 void SetGroup(engine::CanvasGroup* group, bool shown)
 {
     if (!group) return;
     group->alpha = shown ? 1.0f : 0.0f;
     group->interactable = shown;
     group->blocksRaycasts = shown;
+    group->gameObject()->SetActive(shown);
 }
 
 void Report(Fennick::CommonMethod method, Fennick::CoinType coin, uint32_t gun, const engine::Decimal& price)
