@@ -563,7 +563,8 @@ bool PlayerMixProxy::IsActiveLoopRunning() const
 
 void PlayerMixProxy::OnRefreshActiveData()
 {
-    if (mData && mIsEnterHall) mData->PrevActiveTime = DateTimeUtil::GetTimeNow();
+    // The loop stands still while an absence is unpaid: a save at pause or quit must not stamp it away.
+    if (mData && mIsEnterHall && IsActiveLoopRunning()) mData->PrevActiveTime = DateTimeUtil::GetTimeNow();
 }
 
 void PlayerMixProxy::OnEnterHall(const engine::Args&)
@@ -622,6 +623,8 @@ Decimal PlayerMixProxy::GetOfflineRewardValue() const
 
 void PlayerMixProxy::GetOffline()
 {
+    // The absence is paid: stamped at once, so a pause before the loop's next beat cannot pay it again.
+    if (mData) mData->PrevActiveTime = DateTimeUtil::GetTimeNow();
     for (const auto& item : mBagItems) item->BeginOutput(true);
     ServerDB::SendMix();
     StartActiveLoop();

@@ -10,7 +10,6 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/player/LogicUtil.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/NullableString.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerBaseProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/player/PlayerBeginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerChallengeProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerFreeGoldProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerKVProxy.cpp

@@ -19,22 +19,43 @@ void CommonRewardWin::OnSetBehavior()
     }
 }
 
-void CommonRewardWin::ShowByReward(const std::vector<uint32_t>& ids, const std::vector<engine::Decimal>& counts,
-                                   Action get)
+void CommonRewardWin::TakeGetAction(Action get, GetRule rule)
 {
+    // What an earlier showing still holds was paid for: it goes out before anything replaces it.
+    GrantPending();
+    if (rule == GetRule::Pending) {
+        mPendingGrant = std::move(get);
+        mGetAction = nullptr;
+    } else {
+        mGetAction = std::move(get);
+    }
+}
+
+void CommonRewardWin::GrantPending()
+{
+    if (!mPendingGrant) return;
+    // Taken first: the grant may show this window again.
+    Action grant = std::move(mPendingGrant);
+    mPendingGrant = nullptr;
+    grant();
+}
+
+void CommonRewardWin::ShowByReward(const std::vector<uint32_t>& ids, const std::vector<engine::Decimal>& counts,
+                                   Action get, GetRule rule)
+{
+    TakeGetAction(std::move(get), rule);
     mIds = ids;
     mCounts = counts;
-    mGetAction = std::move(get);
     isShowBox = false;
     Show();
 }
 
 void CommonRewardWin::ShowByRewardFromBox(const std::vector<uint32_t>& ids, const std::vector<engine::Decimal>& counts,
-                                          Action get)
+                                          Action get, GetRule rule)
 {
+    TakeGetAction(std::move(get), rule);
     mIds = ids;
     mCounts = counts;
-    mGetAction = std::move(get);
     isShowBox = true;
     Show();
 }
@@ -42,7 +63,8 @@ void CommonRewardWin::ShowByRewardFromBox(const std::vector<uint32_t>& ids, cons
 void CommonRewardWin::ShowByMountingsBox(const std::vector<uint32_t>& ids, const std::vector<uint32_t>& extraIds,
                                          Action get, Action extraGet, Action hideAction)
 {
-    mGetAction = std::move(get);
+    // The first box pop-up's get counts a declined offer: never a pending grant.
+    TakeGetAction(std::move(get), GetRule::OnGet);
     mMountingsExtraGetAction = std::move(extraGet);
     mHideAction = std::move(hideAction);
     mIds = ids;
@@ -52,17 +74,17 @@ void CommonRewardWin::ShowByMountingsBox(const std::vector<uint32_t>& ids, const
     Show([extraCount](UIWindow* window) { static_cast<CommonRewardWin*>(window)->ShowMountingsExtra(extraCount); });
 }
 
-void CommonRewardWin::ShowByMountingsBoxExtra(const std::vector<uint32_t>& ids, Action get)
+void CommonRewardWin::ShowByMountingsBoxExtra(const std::vector<uint32_t>& ids, Action get, GetRule rule)
 {
-    mIds = ids;
-    mGetAction = std::move(get);
-    mCounts.assign(ids.size(), engine::Decimal(1));
-    isShowBox = false;
     if (IsActive()) {
         // The box's hide action belongs to the box just collected, not to the extra reward.
         mHideAction = nullptr;
         Hide();
     }
+    TakeGetAction(std::move(get), rule);
+    mIds = ids;
+    mCounts.assign(ids.size(), engine::Decimal(1));
+    isShowBox = false;
     Show();
 }
 
@@ -126,6 +148,8 @@ void CommonRewardWin::OnClickMountingsExtra()
 void CommonRewardWin::OnHide()
 {
     UIWindow::OnHide();
+    // Whatever closed the pop-up (get, a hide-all, a reopen), a paid reward goes out once.
+    GrantPending();
     if (mHideAction) {
         Action hide = std::move(mHideAction);
         mHideAction = nullptr;

@@ -5,6 +5,9 @@
 #include "engine/reflect/Reflect.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
+#include "data/player/GameDB.h"
+#include "hall/CommonRewardWin.h"
+#include "hall/PlayerBeginProxy.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/WindowRegistry.h"
 #include "hall/DialogsModule.h"
@@ -96,6 +99,17 @@ void RegisterHallTypes()
     RegisterDialogTypes();
     RegisterRewardPopupTypes();
     RegisterVideoPopupTypes();
+}
+
+void RegisterHallProxies()
+{
+    GameDB::RegisterProxy(&GameDB::PlayerBeginProxy);
+}
+
+void SettlePendingRewards()
+{
+    PanelManager* panels = PanelManager::InstanceIfAlive();
+    if (CommonRewardWin* win = panels ? panels->GetWindow<CommonRewardWin>() : nullptr) win->GrantPending();
 }
 
 void InstallHallHooks()

@@ -5,6 +5,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ItemBaseView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HallModule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NumberRoll.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlayerBeginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlayerBaseView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TopPlayerInfoBhvr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TopPlayerInfoWin.cpp

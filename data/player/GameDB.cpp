@@ -71,7 +71,6 @@ void RegisterPlayerDataProxies()
     GameDB::RegisterProxy(&GameDB::PlayerLuckDrawProxy);
     GameDB::RegisterProxy(&GameDB::PlayerChallengeProxy);
     GameDB::RegisterProxy(&GameDB::PlayerFreeGoldProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerBeginProxy);
     GameDB::RegisterProxy(&GameDB::CfgMuzzleFXProxy);
     GameDB::RegisterProxy(&GameDB::PlayerPendantProxy);
 }

@@ -10,7 +10,6 @@
 // its users include its own header.
 #include "data/player/CfgMuzzleFXProxy.h"
 #include "data/player/PlayerBaseProxy.h"
-#include "data/player/PlayerBeginProxy.h"
 #include "data/player/PlayerChallengeProxy.h"
 #include "data/player/PlayerFreeGoldProxy.h"
 #include "data/player/PlayerKVProxy.h"
@@ -26,6 +25,7 @@ class PlayerSupplyProxy;
 class PlayerGuideProxy;
 class PlayerPrivilegeProxy;
 class PlayerShopProxy;
+class PlayerBeginProxy;
 class PlayerTreasureChestProxy;
 class PlayerVideoProxy;
 class PlayerAnalysisProxy;

@@ -328,6 +328,7 @@ void Main::Save()
 void Main::OnApplicationPause(bool paused)
 {
     if (paused) {
+        if (mDataReady) Call(Hooks().settlePendingRewards);
         Save();
     }
 }
@@ -342,5 +343,6 @@ void Main::OnApplicationFocus(bool focused)
 void Main::OnApplicationQuit()
 {
     Call(Hooks().sdkOnExit);
+    if (mDataReady) Call(Hooks().settlePendingRewards);
     Save();
 }

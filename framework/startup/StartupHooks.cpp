@@ -84,6 +84,7 @@ StartupHooks DefaultStartupHooks()
         if (!mix) return std::nullopt;
         return mix->GetAverageOutputWithPrivilege();
     };
+    hooks.settlePendingRewards = [] { SettlePendingRewards(); };
     hooks.refreshActiveData = [] {
         if (MixBagSource* mix = MixBagSource::Current()) mix->OnRefreshActiveData();
     };

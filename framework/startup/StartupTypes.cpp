@@ -56,6 +56,7 @@ void RegisterStartupTypes()
     // The player-data proxies, module by module (each subsystem adds its own line here).
     RegisterPlayerDataProxies();
     RegisterCollectionProxies();
+    RegisterHallProxies();
     RegisterBattleProxies();
     RegisterActivitiesProxies();
     using engine::Reflect;

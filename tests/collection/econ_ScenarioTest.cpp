@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
-#include "collection/HallHooks.h"
 #include "framework/ui/PanelManager.h"
 #include "hall/OfflineWin.h"
 #include "collection/PlayerMixProxy.h"
@@ -162,22 +162,35 @@ TEST(EconomyScenarioTest, BuyMergeEarnLeaveAndComeBack)
     gametest::WorldOptions second = first;
     second.hour += 6;
     gametest::GameWorld world(second);
+    // Nothing here opens the pop-up: the game does, after the boot. What the frame in which it
+    // pays adds beyond the guns' own ticks is the pay-out.
+    EventRecorder outputs(EventName::EVENT_ROLE_OUTPUT);
+    auto ticks = [&outputs] {
+        Decimal sum;
+        for (const auto& args : outputs.calls) sum += engine::ArgDecimal(args, 1);
+        return sum;
+    };
+    std::optional<Decimal> paid;
+    Decimal lastGold, lastTicks;
+    world.SetAfterFrame([&] {
+        PanelManager* panels = PanelManager::InstanceIfAlive();
+        OfflineWin* win = panels ? panels->GetWindow<OfflineWin>() : nullptr;
+        if (!GameDB::HasInstance() || !GameDB::Instance().IsInitComplete || !win) return;
+        if (win->IsPaid() && !paid) paid = Base().RealGold() - lastGold - (ticks() - lastTicks);
+        lastGold = Base().RealGold();
+        lastTicks = ticks();
+    });
     ASSERT_TRUE(world.BootToHall());
     EXPECT_EQ(Mix().GetBagByIndex(3)->GunId(), 3u);
-    EXPECT_TRUE(Mix().IsHaveOfflineReward());
-    EXPECT_EQ(Mix().GetOfflineTime(), Decimal(7200));
-    const Decimal average = Mix().GetAverageOutputWithPrivilege();
-    EXPECT_GE(average, Decimal::Floor((Offline(1) + Offline(3)) / Decimal(5)));
-    const Decimal reward = Mix().GetOfflineRewardValue();
-    EXPECT_EQ(reward, average * Decimal(7200));
-
-    // Paid by the offline pop-up once its opening has ended.
-    const Decimal before = Base().RealGold();
-    HallHooks::ShowOffline(reward, Mix().GetOfflineTime());
     auto* offlineWin = PanelManager::Instance()->GetWindow<OfflineWin>();
-    ASSERT_TRUE(world.RunUntil([&] { return offlineWin->IsPaid(); }, 300, "the offline pop-up pays"));
-    EXPECT_EQ(Base().RealGold(), before + reward);
+    ASSERT_TRUE(world.RunUntil([&] { return paid.has_value(); }, 600, "the offline pop-up opens by itself and pays"));
+    EXPECT_TRUE(offlineWin->IsActive());
+    // Two hours at most: guns 1 and 3 (4 + 9 gold in 5 s) earn 2 a second, 14,400 in all.
+    EXPECT_EQ(offlineWin->mOfflineTime, Decimal(7200));
+    EXPECT_EQ(*paid, Decimal(14400));
+    EXPECT_EQ(offlineWin->mUIResView()->OfflineRewardText->text(), "14.4K");
     EXPECT_TRUE(Mix().IsActiveLoopRunning());
+    world.SetAfterFrame({});
     world.RunFrames(5);
     ExpectCopiesAgree(world, "after the offline pay-out");
     const auto stored = world.peer()->PlayerRecordJson(NativeUtil::GetDeviceId());

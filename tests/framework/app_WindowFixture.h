@@ -18,7 +18,9 @@
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/WindowRegistry.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace apptest {
 
@@ -78,7 +80,9 @@ struct WindowWorld {
     engine::RectTransform* canvasRect = nullptr;
     engine::GameObject* cameraObject = nullptr;
     bool ready = false;
-    WindowRegistry::Factory mRankFactory;
+    /// The rows whose controllers the world replaces with probes.
+    static constexpr const char* kProbeNames[] = {"SignWin", "ShopWin", "ToastWin", "RankWin"};
+    std::vector<WindowRegistry::Factory> savedFactories;
 
     explicit WindowWorld(int width = 640, int height = 1200)
     {
@@ -90,10 +94,11 @@ struct WindowWorld {
         engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/tests/framework/fixtures/app_ui");
         engine::Resources::ClearCache();
         engine::Screen::SetSize(width, height);
+        // The game's own factories come back when the world goes.
+        for (const char* name : kProbeNames) savedFactories.push_back(WindowRegistry::GetFactory(name));
         WindowRegistry::SetFactory("SignWin", [] { return std::make_unique<ProbeWin>("Builds/sign/sign", false); });
         WindowRegistry::SetFactory("ShopWin", [] { return std::make_unique<ProbeWin>("Builds/shop/shop", false); });
         WindowRegistry::SetFactory("ToastWin", [] { return std::make_unique<ProbeWin>("Builds/tishi/tishi", true); });
-        mRankFactory = WindowRegistry::GetFactory("RankWin");
         WindowRegistry::SetFactory("RankWin", [] { return std::make_unique<ProbeWin>("Builds/none/none", false); });
 
         engine::GameObject* canvas = engine::GameObject::Create("UICanvas");
@@ -122,10 +127,9 @@ struct WindowWorld {
         EventManger::Instance().Uninit();
         engine::Resources::ClearCache();
         engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
-        for (const char* name : {"SignWin", "ShopWin", "ToastWin"}) {
-            WindowRegistry::SetFactory(name, nullptr);
+        for (size_t i = 0; i < std::size(kProbeNames); ++i) {
+            WindowRegistry::SetFactory(kProbeNames[i], i < savedFactories.size() ? savedFactories[i] : nullptr);
         }
-        WindowRegistry::SetFactory("RankWin", mRankFactory);
     }
     static void Frames(int n)
     {

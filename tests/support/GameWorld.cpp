@@ -284,6 +284,7 @@ void GameWorld::StepOne()
     if (mOptions.settleRequests && HttpViaWebRequest::InFlight() > 0) {
         HttpViaWebRequest::WaitIdle(std::chrono::milliseconds(HttpViaWebRequest::kTimeoutMs + 1000));
     }
+    if (mAfterFrame) mAfterFrame();
 }
 
 bool GameWorld::BootToHall(int maxFrames)

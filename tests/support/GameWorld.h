@@ -126,6 +126,9 @@ public:
     /// Drags from one object to another over steps frames and releases.
     bool Drag(std::string_view fromPath, std::string_view toPath, int steps = 8);
 
+    /// Called after every frame the world runs (booting included); empty to stop.
+    void SetAfterFrame(std::function<void()> observer) { mAfterFrame = std::move(observer); }
+
     engine::HeadlessHost& host() { return *mHost; }
     VideoAnswers& video() { return mVideo; }
     server::GameServer* peer() { return mPeer.get(); }
@@ -146,6 +149,7 @@ private:
     int mTag = 0;
     bool mEnteredHall = false;
     bool mBooted = false;
+    std::function<void()> mAfterFrame;
 };
 
 }  // namespace gametest

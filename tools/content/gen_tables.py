@@ -320,8 +320,8 @@ def player_levels(weapon_rows):
 def privileges(weapon_rows):
     rows = []
     for type_, base, step, zh, en, dzh, den, icon in (
-            (1, 100, 0.05, "产出提升", "Output up", "所有枪械金币产出提升{0}", "All guns produce {0} more gold", "output"),
-            (2, 200, 0.02, "枪械折扣", "Gun discount", "金币购买枪械的价格降低{0}", "Guns cost {0} less gold", "sale")):
+            (1, 100, 0.05, "产出提升", "Output up", "提升所有枪械的金币产出", "Raises the gold every gun produces", "output"),
+            (2, 200, 0.02, "枪械折扣", "Gun discount", "降低金币购买枪械的价格", "Lowers the gold price of guns", "sale")):
         for rung in range(1, PRIV_RUNGS + 1):
             pid = base + rung
             unlock = privilege_unlock_level(rung)

@@ -19,6 +19,7 @@ PALETTE = {
     "panel": (0.13, 0.22, 0.5, 1),       # dialog panels
     "toast": (0.05, 0.08, 0.2, 0.88),    # the toast strip
     "track": (0.02, 0.04, 0.12, 1),      # empty part of bars
+    "row": (0.09, 0.16, 0.4, 1),         # rows of a list on a panel
     # meaning
     "gold": (1, 0.78, 0.2, 1),           # currency, logo
     "gold_badge": (1, 0.82, 0.25, 1),    # title badges
@@ -377,6 +378,55 @@ class LoopList(Node):
                        vertical=True, movementType="Elastic" if self.elastic else "Clamped", inertia=True,
                        spacing=[0, self.spacing])]
         return comps + self.comps
+
+
+class CheckToggle(Image):
+    """An on/off control (a tab when it belongs to a ToggleGroup): the frame tinted by `color`, a
+    highlight "Checkmark" in `on_color` filling it while on, and a caption child "Text". `group`
+    is the ToggleGroup node it belongs to, `on` its value in the template."""
+
+    main = "Toggle"
+
+    def __init__(self, name, key=None, text="", group=None, on=False, color="neutral", on_color="gold_badge",
+                 font=30, **kw):
+        kw.setdefault("raycast", True)
+        super().__init__(name, sprite=FRAME, sliced=True, color=color, **kw)
+        self.toggle_group, self.on = group, on
+        self.check = Image("Checkmark", sprite=FRAME, sliced=True, color=on_color, anchor="fill")
+        self[self.check, Label("Text", "caption", key=key, text=text, font=font, anchor="fill")]
+
+    def components(self):
+        f = {"targetGraphic": Ref(self, "Image"), "graphic": Ref(self.check, "Image"), "isOn": self.on}
+        if self.toggle_group is not None:
+            f["group"] = Ref(self.toggle_group, "ToggleGroup")
+        return [self.image_comp(), Comp("Toggle", **f)] + self.comps
+
+
+class LoopVerticalScrollRect(Node):
+    """A looping vertical list: only the rows in view exist, recycled as it scrolls, each told its
+    index by the message "ScrollCellIndex". `cell` is the row: a node, or the path of a template
+    made with `part`; it is kept inactive beside the content as the list's template. The list
+    clips its rows and takes drags anywhere on it."""
+
+    main = "LoopVerticalScrollRect"
+
+    def __init__(self, name, cell, spacing=0, padding=(0, 0, 0, 0), columns=1, inertia=True, **kw):
+        super().__init__(name, **kw)
+        self.content = Group("Content", anchor="fill-top", pivot=(0.5, 1), size=(0, 0))
+        if isinstance(cell, str):
+            self.cell = Use("Cell", cell, active=False)
+        else:
+            cell.active = False
+            self.cell = cell
+        self.spacing, self.padding, self.columns, self.inertia = spacing, padding, columns, inertia
+        self[self.content, self.cell]
+
+    def components(self):
+        return [Comp("Image", color=color("clear"), raycastTarget=True), Comp("RectMask2D"),
+                Comp("LoopVerticalScrollRect", content=Ref(self.content, "RectTransform"),
+                     viewport=Ref(self, "RectTransform"), cellTemplate=Ref(self.cell), horizontal=False,
+                     vertical=True, movementType="Elastic", inertia=self.inertia, constraintCount=self.columns,
+                     spacing=[0, self.spacing], padding=list(self.padding))] + self.comps
 
 
 class Window(Node):

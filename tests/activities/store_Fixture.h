@@ -1,0 +1,188 @@
+#pragma once
+// The booted game on the hall with a seeded record (best gun, bag, gold, diamonds, player level)
+// and the shop or the timed props opened as the hall's buttons open them; rows are found on the
+// looping lists, scrolled to with drags and tapped through the real pointer input.
+
+#include "tests/support/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "activities/PrivilegeItem.h"
+#include "activities/ShopItem.h"
+#include "activities/ShopWin.h"
+#include "activities/TimePropItemView.h"
+#include "activities/TimePropWin.h"
+#include "collection/BagItem.h"
+#include "collection/PlayerMixProxy.h"
+#include "collection/PlayerPrivilegeProxy.h"
+#include "collection/PlayerShopProxy.h"
+#include "data/config/AppConst.h"
+#include "data/player/ClientDataManager.h"
+#include "data/player/GameDB.h"
+#include "data/player/PlayerBaseProxy.h"
+#include "data/player/PlayerSimpleData.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/ui/LoopScrollRect.h"
+#include "engine/ui/Text.h"
+#include "framework/ui/PanelManager.h"
+#include "framework/ui/windows/MessageCloseBhvr.h"
+#include "framework/ui/windows/MessageCloseWin.h"
+#include "framework/ui/windows/ToastBhvr.h"
+#include "framework/ui/windows/ToastWin.h"
+#include "hall/CommonRewardWin.h"
+
+namespace storetest {
+
+inline PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
+inline PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
+inline PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
+inline PlayerShopProxy& Shop() { return *GameDB::Instance().PlayerShopProxy; }
+inline PlayerPrivilegeProxy& Privilege() { return *GameDB::Instance().PlayerPrivilegeProxy; }
+
+template <class W>
+W* Win()
+{
+    return PanelManager::Instance()->GetWindow<W>();
+}
+
+/// What the record holds when a case starts.
+struct Seed {
+    uint32_t best = 10;
+    std::vector<uint32_t> bag = {10, 10, 8};
+    int unlocked = 6;
+    int64_t gold = 1000;
+    uint64_t diamonds = 50;
+    uint32_t level = 3;
+};
+
+/// Writes the seed into the booted game's record and wallet.
+inline void ApplySeed(gametest::GameWorld& world, const Seed& seed)
+{
+    Rec().MyGunMaxLevel = seed.best;
+    Rec().CharLevel = seed.level;
+    for (int i = 0; i < 12; ++i) {
+        BagItem* slot = Mix().GetBagByIndex(i);
+        slot->ClearGun();
+        slot->IsUnlock = i < seed.unlocked;
+        if (i < static_cast<int>(seed.bag.size()) && seed.bag[static_cast<size_t>(i)] != 0) {
+            slot->Birth(seed.bag[static_cast<size_t>(i)]);
+        }
+    }
+    Base().CostGold(Base().RealGold());
+    Base().AddGold(engine::Decimal(seed.gold), false);
+    Base().CostDiamond(Base().RealDiamond());
+    Base().AddDiamond(seed.diamonds, false);
+    Privilege().SortCsvData();
+    world.RunFrames(2);
+}
+
+class StoreWorld : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        world = std::make_unique<gametest::GameWorld>(gametest::WithoutPeer());
+        ASSERT_TRUE(world->BootToHall());
+        world->FinishFirstRunGuide();
+        // No free gun unless a case offers one (the day's first start may have drawn one).
+        if (Shop().FreeGunId() != 0) Shop().UseFreeGun();
+    }
+    void TearDown() override { world.reset(); }
+
+    void Apply(const Seed& seed) { ApplySeed(*world, seed); }
+
+    /// Opens a window as the hall's buttons do and runs until its opening has ended.
+    template <class W>
+    W* Open(const char* controller)
+    {
+        W* win = Win<W>();
+        EXPECT_NE(win, nullptr);
+        if (!win) return nullptr;
+        PanelManager::Instance()->GetWindowByName(controller)->Show();
+        EXPECT_TRUE(world->RunUntil([win] { return win->IsActive() && win->isCanHide() && OpenDone(win); }, 300,
+                                    "the window opens"));
+        world->RunFrames(3);
+        return win;
+    }
+    static bool OpenDone(UIWindow* win)
+    {
+        UIBehavior* view = win->mUIRes();
+        engine::Animator* animator = view ? view->Animator.Get() : nullptr;
+        return !animator || animator->GetCurrentAnimatorStateInfo(0).name != "Open" ||
+               animator->GetCurrentAnimatorStateInfo(0).normalizedTime >= 1.0f;
+    }
+
+    /// Taps an object through the pointer input.
+    bool TapObject(engine::GameObject* object, int settle = 4)
+    {
+        glm::vec2 at;
+        if (!object || !gametest::GameWorld::ScreenPointOf(*object, at)) {
+            ADD_FAILURE() << "nothing to tap";
+            return false;
+        }
+        world->host().Tap(at);
+        world->RunFrames(2 + settle);
+        return true;
+    }
+
+    /// The row component of a list showing index, scrolling the list with drags until it is in
+    /// full view; null when it never comes.
+    template <class Row>
+    Row* RowAt(engine::LoopScrollRect* list, int index)
+    {
+        for (int attempt = 0; attempt < 40 && list; ++attempt) {
+            const auto cells = list->visibleCells();
+            if (cells.empty()) return nullptr;
+            // In full view: neither the first nor the last visible cell, unless at an end.
+            for (size_t i = 0; i < cells.size(); ++i) {
+                if (cells[i].first != index) continue;
+                const bool inner = (i > 0 || index == 0) && (i + 1 < cells.size() || index == list->totalCount() - 1);
+                if (inner) return cells[i].second->GetComponent<Row>();
+            }
+            const bool down = cells.front().first >= index;  // the row lies above the view
+            DragList(list, down ? -260.0f : 260.0f);
+        }
+        return nullptr;
+    }
+
+    /// Drags the list by dy screen pixels (positive: the finger moves up the screen) and lets it settle.
+    void DragList(engine::LoopScrollRect* list, float dy)
+    {
+        glm::vec2 centre;
+        ASSERT_TRUE(gametest::GameWorld::ScreenPointOf(*list->gameObject(), centre));
+        const glm::vec2 from = centre - glm::vec2(0.0f, dy / 2.0f);
+        const glm::vec2 to = centre + glm::vec2(0.0f, dy / 2.0f);
+        world->host().PointerDown(from);
+        world->RunFrames(1);
+        for (int i = 1; i <= 10; ++i) {
+            world->host().PointerMove(from + (to - from) * (static_cast<float>(i) / 10.0f));
+            world->RunFrames(1);
+        }
+        world->RunFrames(3);  // held still: no fling
+        world->host().PointerUp(to);
+        world->RunFrames(120);  // an elastic end springs back
+    }
+
+    /// The text of the toast on screen ("" when none).
+    static std::string Toast()
+    {
+        ToastWin* toast = Win<ToastWin>();
+        if (!toast || !toast->IsActive()) return "";
+        auto* view = dynamic_cast<ToastBhvr*>(toast->mUIRes());
+        return view && view->Text ? view->Text->text() : "";
+    }
+    /// Waits for the toast to go by itself, so the next one can be read.
+    void ClearToast()
+    {
+        ToastWin* toast = Win<ToastWin>();
+        EXPECT_TRUE(world->RunUntil([toast] { return !toast || !toast->IsActive(); }, 600, "the toast goes"));
+    }
+
+    std::unique_ptr<gametest::GameWorld> world;
+};
+
+}  // namespace storetest
