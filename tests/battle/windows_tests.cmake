@@ -1,3 +1,5 @@
 # The battle window and the windows around it, in the booted game.
 game_add_test(windows_stage_test LABEL battle
   SOURCES windows_StageTest.cpp LIBS game_test_world)
+game_add_test(windows_modes_test LABEL battle
+  SOURCES windows_ModesTest.cpp LIBS game_test_world)

@@ -41,7 +41,11 @@ engine::GameObject* FirstLiveTarget()
 bool ScriptedPlayer::InBattle()
 {
     BattleWin* win = BattleWindow();
-    return win && win->IsActive() && !win->IsEnded();
+    if (!win || !win->IsActive() || win->IsEnded()) return false;
+    // The revive offer decides the battle's fate: the thumb waits for it.
+    PanelManager* panels = PanelManager::InstanceIfAlive();
+    UIWindow* revive = panels ? panels->GetWindowByName("BattleReviveWin") : nullptr;
+    return !(revive && revive->IsActive());
 }
 
 bool ScriptedPlayer::Touchable(const std::string& path)

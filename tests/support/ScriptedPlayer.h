@@ -33,7 +33,7 @@ public:
     /// OK taps on the tutorial.
     int okTaps() const { return mOkTaps; }
 
-    /// True when the battle window is open and undecided.
+    /// True when the battle window is open and undecided (no revive offer showing).
     static bool InBattle();
     /// True when the object at path is active, visible and takes touches through its groups.
     static bool Touchable(const std::string& path);
