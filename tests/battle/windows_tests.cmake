@@ -3,3 +3,5 @@ game_add_test(windows_stage_test LABEL battle
   SOURCES windows_StageTest.cpp LIBS game_test_world)
 game_add_test(windows_modes_test LABEL battle
   SOURCES windows_ModesTest.cpp LIBS game_test_world)
+game_add_test(windows_chest_test LABEL battle
+  SOURCES windows_ChestTest.cpp LIBS game_test_world)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/BoxTarget.h"
 #include "battle/HitTarget.h"
 #include "battle/PlayerBattleProxy.h"
 #include "battle/windows/BattleTeach.h"
@@ -27,6 +28,10 @@ BattleWin* BattleWindow()
 
 engine::GameObject* FirstLiveTarget()
 {
+    // A chest first: it leaves with its group.
+    for (BoxTarget* b : engine::GameObject::FindObjectsOfType<BoxTarget>()) {
+        if (!b->dead() && b->started() && b->hitTarget) return b->hitTarget.Get();
+    }
     for (HitTarget* t : engine::GameObject::FindObjectsOfType<HitTarget>()) {
         if (t->dead() || !t->started()) continue;
         engine::GameObject* part =
