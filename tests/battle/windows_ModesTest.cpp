@@ -35,6 +35,8 @@ protected:
         Rec().Stage = stage;
         PlayerKVProxy::CurrentSet("CN", "1");
         PlayerKVProxy::CurrentSet("CR", "");
+        // The hall's challenge entry hides the hall before it opens the battle.
+        PanelManager::Instance()->GetWindowByName("HallWin")->Hide();
         BattleWin::ShowBattle(GamePlayType::Challenge, GameModeType::Challenge);
         ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::InBattle(); }, 60, "the challenge"));
     }

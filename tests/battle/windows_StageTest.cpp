@@ -14,6 +14,7 @@
 #include "battle/windows/PauseWin.h"
 #include "data/player/PlayerKVProxy.h"
 #include "engine/core/Time.h"
+#include "engine/data/Format.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/ui/CanvasGroup.h"
 #include "framework/EventName.h"
@@ -178,6 +179,9 @@ TEST_F(StageBattle, ThePauseDialogStopsTheClockAndQuittingALevelShowsTheFailureW
     EventRecorder time(GameEvent::GAME_TIME);
     StartStage(2);
     world.RunSeconds(2.0);
+    ASSERT_FALSE(time.calls.empty());
+    const int remaining = static_cast<int>(engine::ArgFloat(time.calls.back(), 1) - engine::ArgFloat(time.calls.back(), 0));
+    EXPECT_EQ(TextAt("Battle/Clock/Time"), engine::Format("{0:D2}:{1:D2}", remaining / 60, remaining % 60));
     ASSERT_TRUE(world.Tap("Battle/OptionButton"));
     ASSERT_TRUE(world.RunUntil([&] { return Count(pause) == 1; }, 60, "the pause after the opening"));
     EXPECT_TRUE(engine::ArgBool(pause.calls[0], 0));

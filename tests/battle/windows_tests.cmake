@@ -5,3 +5,6 @@ game_add_test(windows_modes_test LABEL battle
   SOURCES windows_ModesTest.cpp LIBS game_test_world)
 game_add_test(windows_chest_test LABEL battle
   SOURCES windows_ChestTest.cpp LIBS game_test_world)
+# The battle windows drawn through offscreen GL against committed pictures.
+game_add_test(windows_golden_test LABEL battle GL
+  SOURCES windows_GoldenTest.cpp LIBS game_test_world)

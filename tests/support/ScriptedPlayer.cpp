@@ -72,6 +72,14 @@ void ScriptedPlayer::FingerUp()
     mDown = false;
 }
 
+bool ScriptedPlayer::PlayFrames(int frames)
+{
+    mPlayFor = true;
+    const bool decided = PlayBattle(frames);
+    mPlayFor = false;
+    return !decided;
+}
+
 bool ScriptedPlayer::PlayBattle(int maxFrames, const std::function<bool()>& stopShooting)
 {
     const std::string ok = "Battle/Teach/OkBtn";
@@ -113,6 +121,7 @@ bool ScriptedPlayer::PlayBattle(int maxFrames, const std::function<bool()>& stop
         mWorld.RunFrames(1);
     }
     FingerUp();
+    if (mPlayFor) return false;
     std::string teach = "no tutorial";
     if (auto* t = engine::GameObject::FindObjectOfType<BattleTeach>()) {
         teach = "tutorial stage " + std::to_string(t->mCurStage) + (t->IsListening() ? " listening" : " deaf") +

@@ -20,6 +20,8 @@ public:
     /// Plays the open battle until it is decided (a result window or the revive offer shows);
     /// false, with a test failure, after maxFrames. Shooting stops while stopShooting holds.
     bool PlayBattle(int maxFrames = 60000, const std::function<bool()>& stopShooting = {});
+    /// Plays for a number of frames (the battle may go on); false when it was decided meanwhile.
+    bool PlayFrames(int frames);
     /// Keeps the finger up and lets frames run until pred holds (false after maxFrames).
     bool IdleUntil(const std::function<bool()>& pred, int maxFrames, const char* what);
     /// Leaves the result window by its button (the success window's close once it takes touches,
@@ -45,6 +47,7 @@ private:
     bool mDown = false;
     int mAimed = 0;
     int mOkTaps = 0;
+    bool mPlayFor = false;
 };
 
 }  // namespace gametest

@@ -71,10 +71,10 @@ auto_tip = Group("AutoTip", anchor="top-left", at=(170, -130), size=(240, 60), b
 ]
 
 # ----------------------------------------------------------------------------- middle
-aim_tip = Group("AimTip", anchor="bottom", at=(0, 300), size=(560, 90), bind="AimTipCanvasGroup:CanvasGroup",
+aim_tip = Group("AimTip", anchor="bottom", at=(0, 300), size=(580, 104), bind="AimTipCanvasGroup:CanvasGroup",
                 comps=[Comp("CanvasGroup", alpha=0, blocksRaycasts=False), animator("AimTip")])[
     Image("Back", sprite=FRAME, sliced=True, color=(0.02, 0.04, 0.12, 0.5), anchor="fill"),
-    Label("Text", "body", text="", font=26, anchor="fill", pad=(16, 6), bind="AimTipText"),
+    Label("Text", "body", text="", font=24, anchor="fill", pad=(14, 6), bind="AimTipText"),
 ]
 aim_tip.bind("AimTipAnimator:Animator")
 
@@ -130,7 +130,8 @@ parent = Group("Play", anchor="fill", bind="ParentRectTransform:RectTransform")[
 ]
 
 view("Builds/gameplay/gameplay",
-     Window("gameplay", "BattleBhvr", "Base", view_name="Battle", anim="battle_hud")[
+     Window("gameplay", "BattleBhvr", "Base", view_name="Battle", anim="battle_hud",
+            fields={"StageList": [Ref(d) for d in dots]})[
          parent, aim_tip, clock, plus, stage, score, stage_row, auto, auto_tip, option, teach, black,
      ])
 

@@ -83,9 +83,9 @@ def multiplier_button():
     m_text = Label("MultipleText", "caption", text="", font=28, anchor="fill")
     bubble = Image("Bubble", sprite=FRAME, sliced=True, color="danger", at=(170, 58), size=(110, 48))[m_text]
     s1 = Group("State1", anchor="fill", comps=[Comp("CanvasGroup")])[
-        Icon("Video", "UISprites/videos/VideoIcon", at=(-150, 12), size=(56, 44)),
         r1_image, r1_text, r2_image, r2_text,
-        Label("Tip", "small", key="OfflineVideoTip", color="white", at=(0, -36), size=(300, 30)),
+        Icon("Video", "UISprites/videos/VideoIcon", at=(-84, -36), size=(34, 26)),
+        Label("Tip", "small", key="OfflineVideoTip", color="white", at=(10, -36), size=(150, 30)),
         bubble,
     ]
     c_text = Label("MultipleText", "caption", text="", font=44, anchor="fill")
@@ -136,8 +136,8 @@ def reward_row(name, y):
 
 row0 = reward_row("Row0", 40)
 row1 = reward_row("Row1", -40)
-rewards = Group("RewardList", at=(0, -10), size=(400, 180), comps=[Comp("CanvasGroup")])[row0, row1]
-multiple = Group("Multiple", at=(0, -190), size=(400, 124), bind="MultipleBtnCanvas:CanvasGroup",
+rewards = Group("RewardList", at=(0, -25), size=(400, 180), comps=[Comp("CanvasGroup")])[row0, row1]
+multiple = Group("Multiple", at=(0, -200), size=(400, 124), bind="MultipleBtnCanvas:CanvasGroup",
                  comps=[Comp("CanvasGroup", alpha=0)])[
     Use("DoubleRewardBtn", "Builds/common/MultipleRollingBtn", bind="DoubleRewardBtn:"),
 ]
@@ -146,7 +146,7 @@ close = Btn("CloseBtn", "cancel", key="BattleCollect", at=(0, -320), size=(220, 
 close.bind("CloseBtnCanvas:CanvasGroup")
 title_bar = Badge("TitleBar", text="", at=(0, 380), size=(320, 84))
 title_bar.bind("TitleText:Text", title_bar.children[0])
-stage_text = Label("StageText", "heading", text="", font=50, at=(0, 190), size=(440, 64), bind=True,
+stage_text = Label("StageText", "heading", text="", font=50, at=(0, 150), size=(440, 64), bind=True,
                    comps=[Comp("CanvasGroup")])
 stage_text.bind("StageTextCanvasGroup:CanvasGroup")
 view("Builds/levelsucsses/levelsucsses",
@@ -155,10 +155,10 @@ view("Builds/levelsucsses/levelsucsses",
             fields={"RewardList": [Ref(row0), Ref(row1)]},
             comps=[Comp("ExposureStatistics")])[
          Panel("Panel", at=(0, 40), size=(560, 760))[
-             Icon("Banner", IMG + "Star", at=(0, 300), size=(200, 190)),
+             Icon("Banner", IMG + "Star", at=(0, 262), size=(150, 142)),
              title_bar,
              stage_text,
-             Label("EncourageText", "body", text="", font=28, at=(0, 120), size=(460, 44), bind=True),
+             Label("EncourageText", "body", text="", font=28, at=(0, 95), size=(460, 44), bind=True),
              rewards, multiple, close,
          ],
          cover(),
