@@ -14,6 +14,7 @@
 #include "battle/WeaponCameraControl.h"
 #include "battle/WeaponPreview.h"
 #include "battle/WeaponTypes.h"
+#include "battle/windows/BattleWindowsModule.h"
 #include "data/player/GameDB.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
@@ -32,6 +33,7 @@ void RegisterBattleTypes()
     if (done) return;
     done = true;
     RegisterWeaponTypes();
+    RegisterBattleWindowTypes();
     using engine::Reflect;
     Reflect<SceneControl>("SceneControl")
         .Base<engine::Behaviour>()
@@ -93,5 +95,6 @@ void RegisterBattleTypes()
 void InstallBattleHooks()
 {
     WeaponPreview::Install();
+    InstallBattleWindowHooks();
     FillWaitingHook(SceneControl::PreviewWeaponHook, "SceneControl.PreviewWeaponHook");
 }

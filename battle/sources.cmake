@@ -24,3 +24,5 @@ list(APPEND GAME_SOURCES
 )
 # The gun in the hand lists its own sources.
 include(${CMAKE_CURRENT_LIST_DIR}/WeaponSources.cmake OPTIONAL)
+# The battle's windows list their own sources.
+include(${CMAKE_CURRENT_LIST_DIR}/windows/sources.cmake)

@@ -224,20 +224,9 @@ void HallHooks::ClosedFreeGold()
     NoteFallback("FreeGoldWin", "freeGoldWin");
 }
 
-void HallHooks::ShowBattle()
+void HallHooks::ShowBattle(GamePlayType gamePlayType, GameModeType gameModeType)
 {
-    if (Table().battleWin) {
-        Table().battleWin();
-    } else {
-        ClosedBattle();
-    }
-}
-
-void HallHooks::ClosedBattle()
-{
-    NoteFallback("BattleWin", "battleWin");
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    if (HallWin* hall = panels ? panels->GetWindow<HallWin>() : nullptr) hall->RoundTrip();
+    if (Table().battleWin) Table().battleWin(gamePlayType, gameModeType);
 }
 
 void HallHooks::ShowChallenge()
@@ -282,7 +271,6 @@ void HallHooks::FillWaiting()
     FillWaitingHook(t.checkMountingsGuide, "HallHooks.checkMountingsGuide", &HallHooks::ClosedCheckMountingsGuide);
     FillWaitingHook(t.freeGunUpWin, "HallHooks.freeGunUpWin", &HallHooks::ClosedFreeGunUp);
     FillWaitingHook(t.freeGoldWin, "HallHooks.freeGoldWin", &HallHooks::ClosedFreeGold);
-    FillWaitingHook(t.battleWin, "HallHooks.battleWin", &HallHooks::ClosedBattle);
     FillWaitingHook(t.challengeWin, "HallHooks.challengeWin", &HallHooks::ClosedChallenge);
     FillWaitingHook(t.selectGunWin, "HallHooks.selectGunWin", &HallHooks::ClosedSelectGun);
     // The daily features answer "nothing to show" until they exist.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleTypes.h"
 #include "engine/data/Decimal.h"
 
 namespace engine {
@@ -42,8 +43,9 @@ public:
     std::function<void(uint32_t baseGunId, const Action& cancel, const Action& free)> freeGunUpWin;
     /// FreeGoldWin.Show.
     Action freeGoldWin;
-    /// The hall's three screens: the stage battle, the challenge, the gun viewer.
-    Action battleWin;
+    /// The hall's three screens: the stage battle (BattleWin.ShowByType with the play and mode
+    /// types), the challenge, the gun viewer.
+    std::function<void(GamePlayType, GameModeType)> battleWin;
     Action challengeWin;
     Action selectGunWin;
     /// The daily features the hall asks about: SignWin.GetIsSigned (today's sign-in still open),
@@ -80,8 +82,8 @@ public:
     static void ShowFreeGunUp(uint32_t baseGunId, const Action& cancel, const Action& free);
     /// Opens the free-gold offer, or opens nothing.
     static void ShowFreeGold();
-    /// Opens the stage battle, or hides the hall and shows it again as a round trip would.
-    static void ShowBattle();
+    /// Opens a battle of the play and mode types (nothing while the hook is empty).
+    static void ShowBattle(GamePlayType gamePlayType, GameModeType gameModeType);
     /// Opens the challenge, or nothing.
     static void ShowChallenge();
     /// Opens the gun viewer, or nothing.
@@ -106,7 +108,6 @@ public:
     static void ClosedCheckMountingsGuide();
     static void ClosedFreeGunUp(uint32_t baseGunId, const Action& cancel, const Action& free);
     static void ClosedFreeGold();
-    static void ClosedBattle();
     static void ClosedChallenge();
     static void ClosedSelectGun();
 };

@@ -13,6 +13,7 @@
 #include "data/config/WeaponData.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
+#include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/GameObject.h"
 #include "engine/reflect/Reflect.h"
@@ -112,32 +113,15 @@ void HallWin::OnCloseAniComplete()
         if (SupplyFlyBox* box = view->FlyBox.Get()) box->Hide();
         if (HallAdditionView* strip = view->Addition.Get()) strip->Hide();
     }
-    if (mBackFromBattle) {
-        // The battle round trip until the battle window exists: back to the hall a moment later,
-        // once the windows that left with the hall (the top bar) have finished closing.
-        mBackFromBattle = false;
-        if (TimerManager* timers = TimerManager::InstanceIfAlive()) {
-            mReturnTimer = timers->Register(kRoundTripSeconds, [this] {
-                mReturnTimer.reset();
-                Show();
-            });
-        } else {
-            Show();
-        }
-    }
 }
 
 void HallWin::OnClickBattle()
 {
     if (PlayerGuideProxy* guide = Guide()) guide->PlayerDoGuideStep(GuideType::Normal, static_cast<int>(NormalGuideStep::ToStage));
-    HallHooks::ShowBattle();
-}
-
-void HallWin::RoundTrip()
-{
-    if (!IsActive()) return;
-    mBackFromBattle = true;
     Hide();
+    PlayerBaseProxy* base = GameDB::HasInstance() ? GameDB::Instance().PlayerBaseProxy.get() : nullptr;
+    const bool gold = base && base->IsGoldModeLevel();
+    HallHooks::ShowBattle(GamePlayType::Stage, gold ? GameModeType::Gold : GameModeType::Level);
 }
 
 void HallWin::OnClickTrain()

@@ -5,8 +5,6 @@
 #include "collection/HallBhvr.h"
 #include "framework/ui/UIWindow.h"
 
-class Timer;
-
 /// The hall window. It only hides: its view, once made, lives for the whole run. It hosts the
 /// merge board and the supply widgets (shown with the hall, hidden once its hide has ended),
 /// shows the equipped gun, and carries the battle, challenge and gun-viewer buttons with their
@@ -23,27 +21,16 @@ public:
     /// The base step; shows the board and the widgets, previews the equipped gun, runs the
     /// hall's guide steps.
     void OnShow() override;
-    /// The base step; once hidden, the board and the widgets hide (and a battle stand-in shows
-    /// the hall again).
+    /// The base step; once hidden, the board and the widgets hide.
     void OnCloseAniComplete() override;
 
     void OnClickBattle();
     void OnClickTrain();
     void OnClickViewGun();
-    /// Hides the hall and shows it again once hidden (the battle's round trip while there is no
-    /// battle window).
-    void RoundTrip();
     /// Shows the equipped gun's picture and name.
     void RefreshEquipGun(const engine::Args& args = {});
 
     HallBhvr* mUIResView() const { return ViewAs<HallBhvr>(); }
-
-private:
-    /// How long the stand-in battle keeps the hall away (longer than any close animation).
-    static constexpr float kRoundTripSeconds = 0.5f;
-
-    bool mBackFromBattle = false;
-    std::shared_ptr<Timer> mReturnTimer;
 };
 
 /// Registers the hall's view class and its controller factory.

@@ -415,6 +415,18 @@ std::optional<std::string> GameServer::PlayerRecordJson(const std::string& devic
     return player->record;
 }
 
+std::optional<int64_t> GameServer::RankScore(const std::string& deviceId, int rankType) const
+{
+    const auto player = mImpl->store.FindByDevice(deviceId);
+    if (!player) return std::nullopt;
+    const auto board = mImpl->store.GetBoard(player->uid, rankType, 100);
+    if (!board) return std::nullopt;
+    for (const auto& row : board->top) {
+        if (row.uid == player->uid) return row.score;
+    }
+    return std::nullopt;
+}
+
 void GameServer::DropSessions()
 {
     mImpl->sessions.Clear();

@@ -73,6 +73,8 @@ public:
     bool SetPlayerDataOk(const std::string& deviceId, bool ok);
     /// The stored record of a device as compact JSON; empty optional for an unknown device.
     std::optional<std::string> PlayerRecordJson(const std::string& deviceId) const;
+    /// The device's stored best on a leaderboard (rank type 1 or 2); empty when it has none.
+    std::optional<int64_t> RankScore(const std::string& deviceId, int rankType) const;
     /// Forgets every login token, so the next request of each client gets 205.
     void DropSessions();
     /// Number of analytics logs stored.

@@ -212,11 +212,17 @@ void MultipleRollingBtn::OnClickRewardBtn()
             }
         },
         [self](VideoResult) {
-            if (MultipleRollingBtn* btn = self.Get()) btn->AllowClicks(true);
+            if (MultipleRollingBtn* btn = self.Get()) {
+                btn->AllowClicks(true);
+                if (btn->mVideoFailCb) btn->mVideoFailCb();
+            }
         },
         // The overlay went down without an answer: the offer can be pressed again.
         [self] {
-            if (MultipleRollingBtn* btn = self.Get()) btn->AllowClicks(true);
+            if (MultipleRollingBtn* btn = self.Get()) {
+                btn->AllowClicks(true);
+                if (btn->mVideoFailCb) btn->mVideoFailCb();
+            }
         },
         true);
 }
@@ -224,5 +230,6 @@ void MultipleRollingBtn::OnClickRewardBtn()
 void MultipleRollingBtn::OnDestroy()
 {
     mBtnClickCb = nullptr;
+    mVideoFailCb = nullptr;
     if (engine::Button* button = RewardBtn.Get()) button->onClick.RemoveAllListeners();
 }

@@ -75,6 +75,8 @@ public:
     Action mBtnClickCb;
     EVideoType mVideoType = EVideoType::StageReward;
     Action mAfterVideoCb;
+    /// Runs when a video of this button failed or got no answer (the button is pressable again).
+    Action mVideoFailCb;
 
 private:
     void Faces(float a1, float a2, float a3);

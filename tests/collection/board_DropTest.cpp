@@ -4,6 +4,7 @@
 
 #include "tests/collection/board_Fixture.h"
 #include "tests/support/EventRecorder.h"
+#include "tests/support/ScriptedPlayer.h"
 
 #include <algorithm>
 
@@ -295,7 +296,7 @@ TEST_F(BoardCells, AMergeCutShortByTheHallHidingStillLands)
     EXPECT_TRUE(board->Item(1)->Icon->gameObject()->activeSelf());
 }
 
-TEST_F(BoardCells, TheBattleButtonHidesTheHallAndShowsItAgainWithThePreview)
+TEST_F(BoardCells, TheBattleButtonHidesTheHallAndAPlayedBattleShowsItAgainWithThePreview)
 {
     Seed({Gun(3)}, 4);
     Mix().SwitchEquipGun(3);
@@ -309,6 +310,10 @@ TEST_F(BoardCells, TheBattleButtonHidesTheHallAndShowsItAgainWithThePreview)
     };
     EXPECT_EQ(names(hidden, ViewName::Hall), 1);
     EXPECT_FALSE(hall->IsActive());
+    gametest::ScriptedPlayer player(*world);
+    ASSERT_TRUE(player.PlayBattle());
+    const size_t previewsInBattle = preview.calls.size();
+    ASSERT_TRUE(player.LeaveResult());
     ASSERT_TRUE(world->RunUntil([&] { return names(shown, ViewName::Hall) == 1 && hall->IsActive(); }, 240,
                                 "the hall back"));
     EXPECT_TRUE(board->IsShow());
@@ -317,8 +322,9 @@ TEST_F(BoardCells, TheBattleButtonHidesTheHallAndShowsItAgainWithThePreview)
     UIWindow* bar = PanelManager::Instance()->GetWindowByName("TopPlayerInfoWin");
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->IsActive());
-    ASSERT_EQ(preview.calls.size(), 1u);
-    EXPECT_EQ(engine::ArgUInt(preview.calls[0], 0), 3u);
+    // The hall shows the equipped gun again on its return.
+    ASSERT_EQ(preview.calls.size(), previewsInBattle + 1);
+    EXPECT_EQ(engine::ArgUInt(preview.calls.back(), 0), 3u);
 }
 
 TEST_F(BoardCells, AMergeSendsItsExperienceToTheTopBar)

@@ -4,6 +4,7 @@
 // and the end of the first-run guide, announced once.
 
 #include "tests/support/GameWorld.h"
+#include "tests/support/ScriptedPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -105,9 +106,12 @@ TEST(GuideFirstRun, AFreshPlayerIsLedFromTheBattleButtonToTheFirstMerge)
     EXPECT_EQ(GuideStep(), 1);
     EXPECT_FALSE(PanelManager::Instance()->GetWindowByName("SelectGunWin")->IsActive());
 
-    // The battle round trip; back in the hall the hand is on the buy button.
+    // The training battle, played to its end; back in the hall the hand is on the buy button.
     ASSERT_TRUE(world.Tap(Lifted("BattleButton")));
     EXPECT_EQ(GuideStep(), 2);
+    gametest::ScriptedPlayer player(world);
+    ASSERT_TRUE(player.PlayBattle());
+    ASSERT_TRUE(player.LeaveResult());
     ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find(Lifted("CallButton").c_str()) != nullptr; }, 300,
                                "the buy button lifted into the overlay"));
     ASSERT_NE(GameWorld::Find(kBattle), nullptr);  // back in its place
@@ -181,6 +185,9 @@ TEST(GuideFirstRun, ARestartDuringTheMergeLessonShowsItAgainAtHallEntry)
         ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find(Lifted("BattleButton")) != nullptr; }, 120,
                                    "the battle lesson"));
         ASSERT_TRUE(world.Tap(Lifted("BattleButton")));
+        gametest::ScriptedPlayer player(world);
+        ASSERT_TRUE(player.PlayBattle());
+        ASSERT_TRUE(player.LeaveResult());
         ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find(Lifted("CallButton")) != nullptr; }, 300,
                                    "the buy lesson"));
         ASSERT_TRUE(world.Tap(Lifted("CallButton")));

@@ -3,6 +3,7 @@
 // by RGB with a tolerance; GAME_UPDATE_GOLDEN=1 rewrites it (look at it before committing).
 
 #include "tests/support/GoldenHall.h"
+#include "tests/support/ScriptedPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,9 @@ TEST(GuideGolden, TheMergeLessonOfTheFirstRun)
     ASSERT_TRUE(world.RunUntil([&] { return lifted("BattleButton") != nullptr; }, 120, "the battle lesson"));
     world.RunSeconds(0.5);
     ASSERT_TRUE(Press(lifted("BattleButton")));
+    gametest::ScriptedPlayer player(world);
+    ASSERT_TRUE(player.PlayBattle());
+    ASSERT_TRUE(player.LeaveResult());
     ASSERT_TRUE(world.RunUntil([&] { return lifted("CallButton") != nullptr; }, 300, "the buy lesson"));
     world.RunSeconds(0.5);
     ASSERT_TRUE(Press(lifted("CallButton")));

@@ -1,0 +1,355 @@
+#include "battle/windows/BattleSuccessWin.h"
+
+#include "battle/PlayerBattleProxy.h"
+#include "battle/windows/BattleResult.h"
+#include "battle/windows/OpenTreasureChestWin.h"
+#include "data/config/AppConst.h"
+#include "data/player/GameDB.h"
+#include "data/player/LogicUtil.h"
+#include "data/player/PlayerBaseProxy.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Transform.h"
+#include "engine/data/Format.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiAnimation.h"
+#include "framework/CoroutineUtil.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
+#include "framework/LanguageUtil.h"
+#include "framework/StringUtil.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/sound/SoundName.h"
+#include "framework/ui/PanelManager.h"
+#include "framework/ui/UITools.h"
+#include "sdk/AdTools.h"
+#include "sdk/video/PlayerVideoProxy.h"
+
+namespace {
+
+PlayerBattleProxy* Battle()
+{
+    return GameDB::HasInstance() ? GameDB::Instance().PlayerBattleProxy.get() : nullptr;
+}
+
+UIWindow* ByName(std::string_view name)
+{
+    PanelManager* panels = PanelManager::InstanceIfAlive();
+    return panels ? panels->GetWindowByName(name) : nullptr;
+}
+
+void ShowTopBar()
+{
+    if (UIWindow* bar = ByName("TopPlayerInfoWin")) bar->Show();
+}
+
+void SetGroup(engine::CanvasGroup* group, float alpha, bool touches)
+{
+    if (!group) return;
+    engine::Tweens::Kill(group);
+    group->alpha = alpha;
+    group->blocksRaycasts = touches;
+    group->interactable = touches;
+}
+
+}  // namespace
+
+void BattleSuccessWin::OnSetBehavior()
+{
+    BattleSuccessBhvr* view = mUIResView();
+    if (!view) return;
+    // The multiplier is a shared part placed in the view; its button is found inside it.
+    if (!view->multipleRollingBtn) {
+        view->multipleRollingBtn = engine::Ref<MultipleRollingBtn>(view->GetComponentInChildren<MultipleRollingBtn>(true));
+    }
+    if (engine::Button* b = view->CloseBtn.Get()) b->onClick.AddListener(this, &BattleSuccessWin::OnClickClose);
+}
+
+void BattleSuccessWin::ShowByBattleConfig(std::shared_ptr<BattleConfig> battleConfig)
+{
+    mBattleConfig = std::move(battleConfig);
+    Show();
+}
+
+bool BattleSuccessWin::IsStagePlay() const
+{
+    return !mBattleConfig || mBattleConfig->GamePlayType() == GamePlayType::Stage;
+}
+
+void BattleSuccessWin::OnShow()
+{
+    UIWindow::OnShow();
+    ++mShowing;
+    mMultiplierShown = false;
+    mHasReward = false;
+    mLeaving = false;
+    mBaseGranted = false;
+    mButtonsShown = false;
+    isGetFiveReward = false;
+    if (UIWindow* bar = ByName("TopPlayerInfoWin"); bar && bar->IsActive()) bar->Hide();
+    BattleSuccessBhvr* view = mUIResView();
+    PlayerBattleProxy* battle = Battle();
+    if (!view || !battle) return;
+    view->onGetReward = [this] { OnGetReward(); };
+    if (BattleQuit* quit = view->battleQuit.Get()) quit->ShowLoadImage(false);
+    SetGroup(view->MultipleBtnCanvas.Get(), 0.0f, true);
+    HideCloseButton();
+    const bool stage = IsStagePlay();
+    if (stage) {
+        if (engine::Text* t = view->StageText.Get()) {
+            t->SetText(engine::Format(LanguageUtil::GetLanguage("KEY_STAGE"), battle->CurStage()));
+        }
+        if (engine::Text* t = view->TitleText.Get()) t->SetText(LanguageUtil::GetLanguage("KEY_RESULT_TITLE_STAGE"));
+        if (engine::Text* t = view->EncourageText.Get()) t->SetText(LanguageUtil::GetLanguage("KEY_Levelfinish_tips_1"));
+    } else {
+        if (engine::Text* t = view->StageText.Get()) {
+            t->SetText(engine::Format(LanguageUtil::GetLanguage("KEY_SCORE_NUMBER"), battle->BattleScore));
+        }
+        if (engine::CanvasGroup* g = view->StageTextCanvasGroup.Get()) g->alpha = 1.0f;
+        if (engine::Text* t = view->TitleText.Get()) t->SetText(LanguageUtil::GetLanguage("KEY_RESULT_TITLE_CHALLENGE"));
+        if (engine::Text* t = view->EncourageText.Get()) t->SetText(LanguageUtil::GetLanguage("KEY_Levelfinish_tips_2"));
+    }
+    engine::Animator* animator = view->GetComponent<engine::Animator>();
+    if (stage) {
+        battle->isPrevGameLevelFail = false;
+        if (GameDB::Instance().PlayerBaseProxy) GameDB::Instance().PlayerBaseProxy->RandomNextLevelIsGoldMode();
+        if (animator) animator->Play("Levelsucsses", -1, 0.0f);
+    } else {
+        if (animator) animator->Play("Levelsucsses_challenge", -1, 0.0f);
+        AdTools::ShowBanner(EBannerType::ChallengeFailed);
+    }
+    LayoutRewards();
+    if (SoundManager* sound = SoundManager::InstanceIfAlive()) sound->Play(SoundName::Victory);
+    battle->FinishGameSendInfo();
+}
+
+void BattleSuccessWin::FillRow(int row, bool gold, const engine::Decimal& amount)
+{
+    BattleSuccessBhvr* view = mUIResView();
+    if (!view || row >= static_cast<int>(view->RewardList.size())) return;
+    engine::GameObject* go = view->RewardList[static_cast<size_t>(row)].Get();
+    if (!go) return;
+    go->SetActive(true);
+    if (auto* image = go->GetComponentInChildren<engine::Image>(true)) {
+        UITools::FillIcon(gold ? AppConst::GoldIcon : AppConst::DiamondIcon, image, false);
+    }
+    if (auto* text = go->GetComponentInChildren<engine::Text>(true)) {
+        text->SetText(engine::Format(LanguageUtil::GetLanguage("KEY_REWARD_NUMBER"), StringUtil::FormatNumberToString(amount)));
+    }
+}
+
+void BattleSuccessWin::LayoutRewards()
+{
+    BattleSuccessBhvr* view = mUIResView();
+    PlayerBattleProxy* battle = Battle();
+    if (!view || !battle) return;
+    const bool level = mBattleConfig && mBattleConfig->gameType == BattleConfig::GameType::Stage_Level;
+    const engine::Decimal gold = level ? battle->GetStageSuccessGold() : battle->BattleGold;
+    const uint32_t diamonds = level ? PlayerBattleProxy::StageRewardDiamond : battle->BattleDiamond;
+    for (auto& row : view->RewardList) {
+        if (engine::GameObject* go = row.Get()) go->SetActive(false);
+    }
+    const bool hasGold = gold > engine::Decimal();
+    const bool hasDiamond = diamonds != 0;
+    auto placeRow0 = [&](float y) {
+        if (view->RewardList.empty() || !view->RewardList[0]) return;
+        engine::Transform* t = view->RewardList[0]->transform();
+        glm::vec3 p = t->localPosition();
+        t->SetLocalPosition(glm::vec3(p.x, y, p.z));
+    };
+    if (level || (hasGold && hasDiamond)) {
+        FillRow(0, true, gold);
+        FillRow(1, false, engine::Decimal(diamonds));
+        placeRow0(40.0f);
+    } else if (hasGold) {
+        FillRow(0, true, gold);
+        placeRow0(-20.0f);
+    } else if (hasDiamond) {
+        FillRow(0, false, engine::Decimal(diamonds));
+        placeRow0(-20.0f);
+    }
+    mHasReward = level || hasGold || hasDiamond;
+    if (engine::GameObject* button = view->DoubleRewardBtn.Get()) button->SetActive(mHasReward);
+    if (!mHasReward) return;
+    const EVideoType kind = IsStagePlay() ? EVideoType::StageReward : EVideoType::ChallengeReward;
+    rewardRatio = MultipleRollingBtn::GetRandomMultipleNum(kind);
+    mMultiplierShown = true;
+    if (ExposureStatistics* exposure = view->_exposureStatistics.Get()) exposure->SendRewardExposureAfterUIShow();
+    battle->MultipleRewardRatio = rewardRatio;
+    if (MultipleRollingBtn* button = view->multipleRollingBtn.Get()) {
+        const int showing = mShowing;
+        button->SetMultipleRollingBtn(
+            kind, [this] { OnMultipliedReward(); }, gold, diamonds,
+            [this, showing] {
+                // The video was watched: the close button goes for good.
+                if (showing != mShowing) return;
+                HideCloseButton();
+            });
+        button->mVideoFailCb = [this, showing] {
+            // A forced video that failed must still leave the player a way out.
+            if (showing == mShowing && !mLeaving && !isGetFiveReward) ShowCloseButton(0.0f);
+        };
+        button->ShowBtnState1();
+    }
+}
+
+glm::vec3 BattleSuccessWin::RowImagePosition(int row) const
+{
+    BattleSuccessBhvr* view = mUIResView();
+    if (!view || row >= static_cast<int>(view->RewardList.size())) return glm::vec3(0.0f);
+    engine::GameObject* go = view->RewardList[static_cast<size_t>(row)].Get();
+    auto* image = go ? go->GetComponentInChildren<engine::Image>(true) : nullptr;
+    return image ? image->transform()->position() : glm::vec3(0.0f);
+}
+
+void BattleSuccessWin::OnGetReward()
+{
+    PlayerBattleProxy* battle = Battle();
+    if (!battle || mBaseGranted || !IsBindUI()) return;
+    mBaseGranted = true;
+    const engine::Decimal gold = battle->GetGoldReward(1);
+    const uint32_t diamonds = battle->GetDiamondReward(1);
+    if (!(gold > engine::Decimal()) && diamonds == 0) {
+        ShowCloseButton(0.5f);
+        return;
+    }
+    Grant(1, RowImagePosition(0), RowImagePosition(1));
+}
+
+void BattleSuccessWin::Grant(uint32_t ratio, const glm::vec3& p1, const glm::vec3& p2)
+{
+    PlayerBattleProxy* battle = Battle();
+    if (!battle) return;
+    const engine::Decimal gold = battle->GetGoldReward(ratio);
+    const uint32_t diamonds = battle->GetDiamondReward(ratio);
+    ShowTopBar();
+    battle->AddReward(ratio);
+    const bool hasGold = gold > engine::Decimal();
+    if (hasGold) LogicUtil::AddItem(static_cast<int32_t>(AppConst::GoldId), gold, true, p1, false);
+    if (diamonds != 0) {
+        LogicUtil::AddItem(static_cast<int32_t>(AppConst::DiamondId), engine::Decimal(diamonds), true, hasGold ? p2 : p1,
+                           false);
+    }
+    if (ratio != 1) return;
+    const int showing = mShowing;
+    CoroutineUtil::StartDelayExec(1.0f, [this, showing] {
+        if (showing != mShowing || !IsBindUI() || mLeaving) return;
+        PlayerBattleProxy* b = Battle();
+        if (b && b->isGetTreasureChestInGame) {
+            if (BattleSuccessBhvr* view = mUIResView()) {
+                view->onShowTreasureChest = [] {
+                    PanelManager* panels = PanelManager::InstanceIfAlive();
+                    if (auto* chest = panels ? panels->GetWindow<OpenTreasureChestWin>() : nullptr) chest->Show();
+                };
+                view->ShowTreasureChest();
+            }
+        } else {
+            ShowFiveBtnAndCloseBtn();
+        }
+    });
+}
+
+void BattleSuccessWin::ShowFiveBtnAndCloseBtn()
+{
+    BattleSuccessBhvr* view = mUIResView();
+    if (!view || mLeaving || mButtonsShown) return;
+    mButtonsShown = true;
+    if (!mHasReward) {
+        ShowCloseButton(0.5f);
+        return;
+    }
+    MultipleRollingBtn* button = view->multipleRollingBtn.Get();
+    auto video = PlayerVideoProxy::Get();
+    if (video && video->IsNeedForceWatch()) {
+        video->ForceWatchOnce();
+        if (button) button->ShowMultipleRollingBtn(true);
+        view->ShowMultipleBtnAni();
+        return;
+    }
+    if (button) button->ShowMultipleRollingBtn(false);
+    view->ShowMultipleBtnAni();
+    ShowCloseButton(0.5f);
+}
+
+void BattleSuccessWin::ShowCloseButton(float delay)
+{
+    BattleSuccessBhvr* view = mUIResView();
+    engine::CanvasGroup* group = view ? view->CloseBtnCanvas.Get() : nullptr;
+    if (!group) return;
+    engine::Tweens::Kill(group);
+    group->alpha = 0.0f;
+    group->blocksRaycasts = true;
+    group->interactable = true;
+    auto fade = engine::UiTweens::Fade(group, 1.0f, 1.0f);
+    if (delay > 0.0f) fade->SetDelay(delay);
+}
+
+void BattleSuccessWin::HideCloseButton()
+{
+    BattleSuccessBhvr* view = mUIResView();
+    SetGroup(view ? view->CloseBtnCanvas.Get() : nullptr, 0.0f, false);
+}
+
+void BattleSuccessWin::OnMultipliedReward()
+{
+    if (isGetFiveReward) {
+        UITools::ShowToastByKey("KEY_TIPS_44");
+        return;
+    }
+    BattleSuccessBhvr* view = mUIResView();
+    PlayerBattleProxy* battle = Battle();
+    if (!view || !battle) return;
+    ShowTopBar();
+    battle->isGetDoubleReward = true;
+    isGetFiveReward = true;
+    MultipleRollingBtn* button = view->multipleRollingBtn.Get();
+    auto at = [](const engine::Ref<engine::Image>& image) {
+        return image ? image->transform()->position() : glm::vec3(0.0f);
+    };
+    Grant(rewardRatio, button ? at(button->Reward1Image) : glm::vec3(0.0f),
+          button ? at(button->Reward2Image) : glm::vec3(0.0f));
+    const int showing = mShowing;
+    CoroutineUtil::StartDelayExec(2.5f, [this, showing] {
+        if (showing == mShowing) Leave();
+    });
+}
+
+void BattleSuccessWin::OnClickClose()
+{
+    BattleSuccessBhvr* view = mUIResView();
+    engine::CanvasGroup* group = view ? view->CloseBtnCanvas.Get() : nullptr;
+    if (group && !group->blocksRaycasts) return;
+    Leave();
+}
+
+void BattleSuccessWin::Leave()
+{
+    BattleSuccessBhvr* view = mUIResView();
+    if (!view || mLeaving) return;
+    BattleQuit* quit = view->battleQuit.Get();
+    if (!quit) return;
+    mLeaving = true;
+    HideCloseButton();
+    quit->ShowLoading([this] { BackToHall(); });
+}
+
+void BattleSuccessWin::BackToHall()
+{
+    if (!IsBindUI() || !isCanHide()) return;
+    const bool declined = mMultiplierShown && !isGetFiveReward;
+    BattleResult::ReturnToHall(this, [] {
+        if (PlayerBattleProxy* battle = Battle()) battle->QuitGamePlaySendInfo();
+        EventManger::Instance().Trigger(EventName::EVENT_BATTLE_RETURN_HALL);
+    });
+    // Counted between the close and the hall: a declined offer only when the multiplier was shown.
+    if (declined) {
+        if (auto video = PlayerVideoProxy::Get()) video->AddDidNotWatchCnt();
+    }
+}
+
+void BattleSuccessWin::OnHide()
+{
+    UIWindow::OnHide();
+    if (!IsStagePlay()) AdTools::HideBanner(EBannerType::ChallengeFailed);
+    if (SoundManager* sound = SoundManager::InstanceIfAlive()) sound->ContinueBacksound();
+}

@@ -1,0 +1,124 @@
+// The post-battle chest in the booted game: a level battle in which the scripted player shoots
+// the chest, the chest window after the base reward, its video, the common reward pop-up and the
+// success window's buttons once it is collected; a declined chest; supply guns into a full bag.
+
+#include "tests/battle/windows_Support.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/windows/BattleSuccessWin.h"
+#include "battle/windows/OpenTreasureChestWin.h"
+#include "collection/BagItem.h"
+#include "collection/PlayerMixProxy.h"
+#include "data/config/AppConst.h"
+#include "sdk/video/PlayerVideoProxy.h"
+
+namespace {
+
+using namespace battle_windows_test;
+using gametest::ScriptedPlayer;
+using gametest::VideoAnswer;
+
+/// A world whose stage-2 battle brings a chest group (its seed makes the 20 % draw come up).
+gametest::WorldOptions ChestWorld()
+{
+    gametest::WorldOptions options;
+    options.seed = 2;
+    return options;
+}
+
+class ChestBattle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(world.BootToHall());
+        world.FinishFirstRunGuide();
+    }
+
+    /// Plays stage 2 until the chest window opens; false when no chest was shot.
+    bool WinWithChest(TreasureChestItemType kind, float coefficient)
+    {
+        AppConst::TreasureChestProbaility = {{kind, 100, coefficient}};
+        Rec().Stage = 2;
+        if (!world.Tap("Hall/BattleButton") || !player.PlayBattle()) return false;
+        if (!Battle().isGetTreasureChestInGame) {
+            ADD_FAILURE() << "no chest in this battle";
+            return false;
+        }
+        return world.RunUntil([] { return Shown("OpenTreasureChestWin"); }, 300, "the chest window");
+    }
+
+    bool OpenByVideo()
+    {
+        world.video().Push(VideoAnswer::Success);
+        if (!world.RunUntil([] { return Win<OpenTreasureChestWin>()->mUIResView() &&
+                                        Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward(); },
+                            240, "the chest open"))
+            return false;
+        return world.Tap("OpenTreasureChest/Panel/GetButton");
+    }
+
+    GameWorld world{ChestWorld()};
+    ScriptedPlayer player{world};
+};
+
+TEST_F(ChestBattle, AWatchedChestPaysItsGoldOnCollectAndThenTheSuccessButtonsShow)
+{
+    ASSERT_TRUE(WinWithChest(TreasureChestItemType::Gold, 60.0f));
+    EXPECT_FALSE(ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn")) << "the chest comes first";
+    ASSERT_TRUE(OpenByVideo());
+    ASSERT_TRUE(world.RunUntil([] { return Shown("CommonRewardWin"); }, 600, "the reward pop-up"));
+    world.RunSeconds(0.1);
+    EXPECT_TRUE(Win<OpenTreasureChestWin>()->isCanHide());
+    world.RunSeconds(0.35);
+    EXPECT_FALSE(Shown("OpenTreasureChestWin")) << "closing 0.2 s after the video";
+    EXPECT_TRUE(Shown("CommonRewardWin")) << "the reward waits for its collect";
+    const engine::Decimal gold = Base().RealGold();
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 300));
+    ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
+    // 100 x 60 for the best gun's price band plus the stage-2 gold.
+    ASSERT_TRUE(world.RunUntil([&] { return Base().RealGold() > gold; }, 120, "the chest gold"));
+    EXPECT_EQ(Base().RealGold() - gold, engine::Decimal(7600));
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn"); }, 300,
+                               "the success window's buttons"));
+    ASSERT_TRUE(player.LeaveResult());
+}
+
+TEST_F(ChestBattle, ADeclinedChestCountsOnceAndHandsBackHalfASecondLater)
+{
+    Rec().CharLevel = 3;
+    ASSERT_TRUE(WinWithChest(TreasureChestItemType::Diamond, 20.0f));
+    ASSERT_TRUE(world.RunUntil([] { return Win<OpenTreasureChestWin>()->mUIResView() &&
+                                           Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward(); },
+                               240));
+    const int declined = PlayerVideoProxy::Get()->DidNotWatchVideoCnt();
+    ASSERT_TRUE(world.Tap("OpenTreasureChest/Panel/CloseButton"));
+    ASSERT_TRUE(world.RunUntil([] { return Shown("MessageCloseTwoBtnWin"); }, 60, "the question"));
+    ASSERT_TRUE(world.Tap("MessageCloseTwoBtn/Panel/ConfirmButton"));
+    world.RunSeconds(0.3);
+    EXPECT_TRUE(Shown("OpenTreasureChestWin"));
+    ASSERT_TRUE(world.RunUntil([] { return !Shown("OpenTreasureChestWin"); }, 120, "the chest closed"));
+    EXPECT_EQ(PlayerVideoProxy::Get()->DidNotWatchVideoCnt(), declined + 1);
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn"); }, 300,
+                               "the success window's buttons"));
+}
+
+TEST_F(ChestBattle, ThreeSupplyGunsIntoAFullBagAllWaitOnTheList)
+{
+    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+    for (int i = 0; i < 12 && mix.GetArrivalBagPos() != -1; ++i) mix.PushGunBySupply(1, BagGunBoxType::Shop);
+    ASSERT_EQ(mix.GetArrivalBagPos(), -1);
+    ASSERT_FALSE(mix.IsHaveWaitGun());
+    ASSERT_TRUE(WinWithChest(TreasureChestItemType::Supply, 3.0f));
+    ASSERT_TRUE(OpenByVideo());
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600));
+    ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
+    int waiting = 0;
+    SupplyCacheGun gun;
+    while (mix.PopWaitGun(gun)) ++waiting;
+    EXPECT_EQ(waiting, 3);
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn"); }, 300,
+                               "the success window's buttons"));
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// Offscreen GL pictures of the battle window and the windows around it in the booted game,
+// compared with the committed pictures by RGB with a tolerance. GAME_UPDATE_GOLDEN=1 rewrites
+// them (look at each before committing).
+
+#include "tests/support/GoldenHall.h"
+#include "tests/support/ScriptedPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/PlayerBattleProxy.h"
+#include "battle/windows/BattleWin.h"
+#include "data/player/ClientDataManager.h"
+#include "data/player/GameDB.h"
+#include "data/player/PlayerKVProxy.h"
+#include "data/player/PlayerSimpleData.h"
+#include "engine/core/Time.h"
+#include "framework/ui/PanelManager.h"
+
+namespace {
+
+using gametest::ScriptedPlayer;
+using gametest::VideoAnswer;
+
+bool Shown(const char* controller)
+{
+    UIWindow* w = PanelManager::Instance()->GetWindowByName(controller);
+    return w && w->IsActive();
+}
+
+class BattleGolden : public goldentest::GoldenHallTest {
+protected:
+    void SetUp() override
+    {
+        GoldenHallTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        world->FinishFirstRunGuide();
+        player = std::make_unique<ScriptedPlayer>(*world);
+    }
+    void TearDown() override
+    {
+        player.reset();
+        GoldenHallTest::TearDown();
+    }
+
+    void StartStage(uint32_t stage)
+    {
+        ClientDataManager::Instance().SimpleData->Stage = stage;
+        ASSERT_TRUE(world->Tap("Hall/BattleButton"));
+        ASSERT_TRUE(ScriptedPlayer::InBattle());
+    }
+
+    /// Shoots for seconds of frames, the battle going on.
+    void Shoot(double seconds) { ASSERT_TRUE(player->PlayFrames(static_cast<int>(seconds * 60))); }
+
+    std::unique_ptr<ScriptedPlayer> player;
+};
+
+TEST_F(BattleGolden, TheLevelScreenMidBattle)
+{
+    StartStage(2);
+    Shoot(9.0);
+    goldentest::Shot shot;
+    ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_level_hud", shot));
+}
+
+TEST_F(BattleGolden, ThePauseDialog)
+{
+    StartStage(2);
+    world->RunSeconds(2.0);
+    ASSERT_TRUE(world->Tap("Battle/OptionButton"));
+    world->RunFrames(40);
+    goldentest::Shot shot;
+    ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_pause", shot));
+}
+
+TEST_F(BattleGolden, TheReviveOfferAndTheFailureWindow)
+{
+    StartStage(2);
+    ASSERT_TRUE(player->IdleUntil([] { return Shown("BattleReviveWin"); }, 20000, "the revive offer"));
+    world->RunSeconds(1.5);
+    goldentest::Shot revive;
+    ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_revive", revive));
+    ASSERT_TRUE(world->RunUntil([] { return Shown("BattleLevelFailedWin"); }, 600, "the failure window"));
+    world->RunSeconds(1.0);
+    goldentest::Shot failed;
+    ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_failure", failed));
+}
+
+TEST_F(BattleGolden, TheSuccessOfAStageAndTheNextBattlesOffer)
+{
+    StartStage(2);
+    ASSERT_TRUE(player->PlayBattle());
+    ASSERT_TRUE(world->RunUntil([] { return Shown("BattleSuccessWin"); }, 120));
+    world->RunSeconds(3.0);
+    goldentest::Shot success;
+    ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_success_stage", success));
+}
+
+TEST_F(BattleGolden, ThePowerfulBulletOffer)
+{
+    GameDB::Instance().PlayerBattleProxy->isPrevGameLevelFail = true;
+    StartStage(3);
+    ASSERT_TRUE(world->RunUntil([] { return Shown("BattleAssistanceWin"); }, 60));
+    world->RunSeconds(1.0);
+    goldentest::Shot shot;
+    ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_offer", shot));
+}
+
+TEST_F(BattleGolden, TheChallengeScreenAndItsSuccess)
+{
+    ClientDataManager::Instance().SimpleData->Stage = 10;
+    PlayerKVProxy::CurrentSet("CN", "1");
+    // The hall's challenge entry hides the hall before it opens the battle.
+    PanelManager::Instance()->GetWindowByName("HallWin")->Hide();
+    BattleWin::ShowBattle(GamePlayType::Challenge, GameModeType::Challenge);
+    ASSERT_TRUE(world->RunUntil([] { return ScriptedPlayer::InBattle(); }, 60));
+    Shoot(6.0);
+    goldentest::Shot hud;
+    ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_challenge_hud", hud));
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+// The booted game for the battle windows' tests: readers of the shown texts and windows.
+
+#include "tests/support/EventRecorder.h"
+#include "tests/support/GameWorld.h"
+#include "tests/support/ScriptedPlayer.h"
+
+#include <string>
+
+#include "battle/PlayerBattleProxy.h"
+#include "data/player/ClientDataManager.h"
+#include "data/player/GameDB.h"
+#include "data/player/PlayerBaseProxy.h"
+#include "data/player/PlayerSimpleData.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
+#include "framework/ui/PanelManager.h"
+
+namespace battle_windows_test {
+
+using gametest::GameWorld;
+
+inline PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
+inline PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
+inline PlayerBattleProxy& Battle() { return *GameDB::Instance().PlayerBattleProxy; }
+
+template <class W>
+W* Win()
+{
+    return PanelManager::Instance()->GetWindow<W>();
+}
+
+inline bool Shown(const char* controller)
+{
+    UIWindow* w = PanelManager::Instance()->GetWindowByName(controller);
+    return w && w->IsActive();
+}
+
+/// The text of the Text at path, or "<missing>".
+inline std::string TextAt(const std::string& path)
+{
+    engine::GameObject* go = GameWorld::Find(path);
+    auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text() : "<missing>";
+}
+
+inline int Count(const gametest::EventRecorder& r) { return static_cast<int>(r.calls.size()); }
+
+}  // namespace battle_windows_test

@@ -1,0 +1,10 @@
+# The battle window and the windows around it, in the booted game.
+game_add_test(windows_stage_test LABEL battle
+  SOURCES windows_StageTest.cpp LIBS game_test_world)
+game_add_test(windows_modes_test LABEL battle
+  SOURCES windows_ModesTest.cpp LIBS game_test_world)
+game_add_test(windows_chest_test LABEL battle
+  SOURCES windows_ChestTest.cpp LIBS game_test_world)
+# The battle windows drawn through offscreen GL against committed pictures.
+game_add_test(windows_golden_test LABEL battle GL
+  SOURCES windows_GoldenTest.cpp LIBS game_test_world)

@@ -1,0 +1,183 @@
+"""The windows that close a battle: the revive offer with its countdown ring, the failure window,
+the success window with its reward rows and the reward multiplier, and the post-battle chest.
+The failure and success windows carry the loading cover that takes the player home."""
+from viewkit import *
+
+IMG = "UISprites/battle/"
+ANIMS.update({"battle_revive": "Builds/fuhuo/anim/Revive", "battle_fail": "Builds/levelfail/anim/Levelfail",
+              "battle_success": "Builds/levelsucsses/anim/Levelsucsses", "battle_chest": "Builds/chestreword/anim/Chest"})
+
+
+def click():
+    return [Comp("ButtonSound", SoundPath="sounds/UI/Button")]
+
+
+def shut():
+    return [Comp("ButtonSound", SoundPath="sounds/UI/CloseWindow")]
+
+
+def cover():
+    """The loading cover: full screen, clear until the way home begins."""
+    node = Group("Cover", anchor="fill", comps=[Comp("CanvasGroup", alpha=0, blocksRaycasts=False)])[
+        Veil("Back", color="screen"),
+        Label("Text", "caption", key="BattleLoading", at=(0, 0), size=(500, 60)),
+    ]
+    node.comps.append(Comp("BattleQuit", LoadImageCanvasGroup=Ref(node, "CanvasGroup")))
+    node.bind("battleQuit:BattleQuit")
+    return node
+
+
+# ----------------------------------------------------------------------------- revive
+class Fill(Image):
+    """A radial fill (the countdown ring)."""
+
+    def image_comp(self):
+        comp = super().image_comp()
+        comp.fields.update({"type": "Filled", "fillMethod": "Radial360", "fillAmount": 1})
+        return comp
+
+
+fill = Fill("FillItem", sprite=IMG + "Ring", size=(220, 220), color="progress", bind=True)
+view("Builds/fuhuo/fuhuo",
+     Window("fuhuo", "BattleReviveBhvr", "Popup", view_name="BattleRevive", bg="dim", anim="battle_revive")[
+         Panel("Panel", at=(0, 20), size=(540, 640))[
+             Badge("TitleBar", key="BattleReviveTitle", at=(0, 300), size=(320, 84)),
+             Label("FailText", "body", text="", font=30, color="gold", at=(0, 220), size=(460, 50), bind=True),
+             Image("RingBack", sprite=IMG + "Ring", size=(220, 220), color=(0.02, 0.04, 0.12, 0.6), at=(0, 60)),
+             Group("Ring", at=(0, 60), size=(220, 220))[fill],
+             Label("TimeText", "heading", text="5", font=90, color="white", at=(0, 60), size=(160, 120), bind=True),
+             Label("Desc", "small", key="BattleReviveDesc", font=26, at=(0, -90), size=(440, 40)),
+             Btn("ReviveBtn", "confirm", at=(0, -170), size=(300, 96), bind=True,
+                 comps=[Comp("CanvasGroup")] + click())[
+                 Icon("Video", "UISprites/videos/VideoIcon", at=(-90, 0), size=(50, 40)),
+                 Label("Caption", "caption", key="BattleRevive", at=(24, 0), size=(180, 60)),
+             ],
+             Btn("ReviveCancelBtn", "cancel", key="BattleReviveCancel", at=(0, -270), size=(220, 70), bind=True,
+                 comps=[Comp("CanvasGroup", alpha=0, blocksRaycasts=False, interactable=False)] + shut()),
+         ],
+     ])
+
+# ----------------------------------------------------------------------------- failure
+view("Builds/levelfail/levelfail",
+     Window("levelfail", "BattleLevelFailedBhvr", "Popup", view_name="BattleLevelFailed", bg="dim",
+            anim="battle_fail")[
+         Panel("Panel", at=(0, 20), size=(540, 620))[
+             Icon("Banner", IMG + "Broken", at=(0, 170), size=(200, 190)),
+             Badge("TitleBar", key="BattleFailTitle", at=(0, 300), size=(320, 84)),
+             Label("StageText", "heading", text="", font=48, at=(0, 20), size=(400, 64), bind=True),
+             Label("Tip", "body", key="BattleFailTip", font=28, at=(0, -60), size=(460, 50)),
+             Btn("BackButton", "confirm", key="BattleBack", at=(0, -200), size=(300, 96), bind=True, comps=click()),
+         ],
+         cover(),
+     ])
+
+# ----------------------------------------------------------------------------- multiplier
+# The reward multiplier button: three faces over one green button. The offer shows the reward
+# times the drawn multiplier with a red multiplier bubble; the strip rolls the numbers while the
+# result comes; the result face says the reward is on its way.
+def multiplier_button():
+    r1_image = Icon("Reward1Image", "icon/gold", at=(-62, 12), size=(54, 54))
+    r1_text = Label("Reward1Text", "caption", text="x0", font=40, align="MiddleLeft", at=(95, 12), size=(200, 56))
+    r2_image = Icon("Reward2Image", "icon/diamond", at=(150, 12), size=(44, 44), group=True)
+    r2_text = Label("Reward2Text", "diamond", text="x0", at=(200, 12), size=(110, 50), comps=[Comp("CanvasGroup")])
+    m_text = Label("MultipleText", "caption", text="", font=28, anchor="fill")
+    bubble = Image("Bubble", sprite=FRAME, sliced=True, color="danger", at=(170, 58), size=(110, 48))[m_text]
+    s1 = Group("State1", anchor="fill", comps=[Comp("CanvasGroup")])[
+        r1_image, r1_text, r2_image, r2_text,
+        Icon("Video", "UISprites/videos/VideoIcon", at=(-84, -36), size=(34, 26)),
+        Label("Tip", "small", key="OfflineVideoTip", color="white", at=(10, -36), size=(150, 30)),
+        bubble,
+    ]
+    c_text = Label("MultipleText", "caption", text="", font=44, anchor="fill")
+    cell = Node("Cell", size=(380, 96), active=False)
+    cell.comps = [Comp("MultipleRollingItem", MultipleText=Ref(c_text, "Text"))]
+    cell[c_text]
+    content = Group("Content", anchor="fill-top", pivot=(0.5, 1), size=(0, 0))
+    strip = Node("Strip", anchor="fill", pad=(0, 14))
+    strip.comps = [Comp("RectMask2D"),
+                   Comp("LoopVerticalScrollRect", content=Ref(content, "RectTransform"),
+                        viewport=Ref(strip, "RectTransform"), cellTemplate=Ref(cell), horizontal=False, vertical=True,
+                        movementType="Clamped", inertia=False)]
+    strip[content]
+    s2 = Group("State2", anchor="fill", comps=[Comp("CanvasGroup", alpha=0)])[strip, cell]
+    s3 = Group("State3", anchor="fill", comps=[Comp("CanvasGroup", alpha=0)])[
+        Icon("Coin", "icon/gold", at=(-110, 0), size=(64, 64)),
+        Label("MultipleResultText", "gold", text="", font=60, at=(40, 0), size=(220, 80)),
+    ]
+    btn = Image("MultipleRollingBtn", sprite=FRAME, sliced=True, color="confirm", raycast=True, size=(400, 124))
+    btn.comps = [
+        Comp("Button", targetGraphic=Ref(btn, "Image")),
+        Comp("CanvasGroup"),
+        Comp("Animator", controller={"asset": "Builds/lixianjingli/anim/Blink"}),
+        Comp("MultipleRollingBtn", RewardBtn=Ref(btn, "Button"), RewardBtnCanvasGroup=Ref(btn, "CanvasGroup"),
+             MultipleScroll=Ref(strip, "LoopVerticalScrollRect"), BtnBlinkdAni=Ref(btn, "Animator"),
+             State1CanvasGroup=Ref(s1, "CanvasGroup"), State2CanvasGroup=Ref(s2, "CanvasGroup"),
+             State3CanvasGroup=Ref(s3, "CanvasGroup"), Reward1Image=Ref(r1_image, "Image"),
+             Reward2Image=Ref(r2_image, "Image"), Reward1Text=Ref(r1_text, "Text"),
+             Reward2Text=Ref(r2_text, "Text"), MultipleText=Ref(m_text, "Text"),
+             Reward1TextRectTransform=Ref(r1_text, "RectTransform"),
+             Reward1ImageRectTransform=Ref(r1_image, "RectTransform"),
+             Reward2TextCanvasGroup=Ref(r2_text, "CanvasGroup"),
+             Reward2ImageCanvasGroup=Ref(r2_image, "CanvasGroup")),
+        Comp("ButtonSound", SoundPath="sounds/UI/Button"),
+    ]
+    return btn[s1, s2, s3]
+
+
+part("Builds/common/MultipleRollingBtn", multiplier_button())
+
+# ----------------------------------------------------------------------------- success
+def reward_row(name, y):
+    return Group(name, at=(0, y), size=(360, 60), bind=None)[
+        Icon("Icon", "icon/gold", at=(-80, 0), size=(56, 56)),
+        Label("Amount", "gold", text="x0", font=44, align="MiddleLeft", at=(70, 0), size=(220, 60)),
+    ]
+
+
+row0 = reward_row("Row0", 40)
+row1 = reward_row("Row1", -40)
+rewards = Group("RewardList", at=(0, -25), size=(400, 180), comps=[Comp("CanvasGroup")])[row0, row1]
+multiple = Group("Multiple", at=(0, -200), size=(400, 124), bind="MultipleBtnCanvas:CanvasGroup",
+                 comps=[Comp("CanvasGroup", alpha=0)])[
+    Use("DoubleRewardBtn", "Builds/common/MultipleRollingBtn", bind="DoubleRewardBtn:"),
+]
+close = Btn("CloseBtn", "cancel", key="BattleCollect", at=(0, -320), size=(220, 76), bind=True,
+            comps=[Comp("CanvasGroup", alpha=0, blocksRaycasts=False, interactable=False)] + shut())
+close.bind("CloseBtnCanvas:CanvasGroup")
+title_bar = Badge("TitleBar", text="", at=(0, 380), size=(320, 84))
+title_bar.bind("TitleText:Text", title_bar.children[0])
+stage_text = Label("StageText", "heading", text="", font=50, at=(0, 150), size=(440, 64), bind=True,
+                   comps=[Comp("CanvasGroup")])
+stage_text.bind("StageTextCanvasGroup:CanvasGroup")
+view("Builds/levelsucsses/levelsucsses",
+     Window("levelsucsses", "BattleSuccessBhvr", "Popup", view_name="BattleSuccess", bg="dim",
+            anim="battle_success",
+            fields={"RewardList": [Ref(row0), Ref(row1)]},
+            comps=[Comp("ExposureStatistics")])[
+         Panel("Panel", at=(0, 40), size=(560, 760))[
+             Icon("Banner", IMG + "Star", at=(0, 262), size=(150, 142)),
+             title_bar,
+             stage_text,
+             Label("EncourageText", "body", text="", font=28, at=(0, 95), size=(460, 44), bind=True),
+             rewards, multiple, close,
+         ],
+         cover(),
+     ])
+
+# ----------------------------------------------------------------------------- chest
+chest_win = Window("chestreword", "OpenTreasureChestBhvr", "Popup", view_name="OpenTreasureChest", bg="dim",
+                   anim="battle_chest")
+chest_win.fields["Ani"] = Ref(chest_win, "Animator")
+view("Builds/chestreword/chestreword",
+     chest_win[
+         Panel("Panel", at=(0, 20), size=(540, 640))[
+             Badge("TitleBar", key="BattleChestTitle", at=(0, 300), size=(320, 84)),
+             Btn("CloseButton", "close", at=(244, 294), bind=True, comps=shut()),
+             Icon("Rays", "UISprites/videos/Rays", at=(0, 90), size=(380, 380)),
+             Icon("Chest", "image/chest1", at=(0, 90), size=(240, 240)),
+             Btn("GetButton", "confirm", at=(0, -200), size=(300, 96), bind=True, comps=click())[
+                 Icon("Video", "UISprites/videos/VideoIcon", at=(-100, 0), size=(50, 40)),
+                 Label("Caption", "caption", key="BattleChestOpen", at=(24, 0), size=(200, 60)),
+             ],
+         ],
+     ])
