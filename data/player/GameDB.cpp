@@ -68,8 +68,6 @@ void RegisterPlayerDataProxies()
     GameDB::RegisterProxy(&GameDB::PlayerBaseProxy);
     GameDB::RegisterProxy(&GameDB::PlayerKVProxy);
     GameDB::RegisterProxy(&GameDB::PlayerTaskProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerSignProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerLuckDrawProxy);
     GameDB::RegisterProxy(&GameDB::PlayerChallengeProxy);
     GameDB::RegisterProxy(&GameDB::PlayerFreeGoldProxy);
     GameDB::RegisterProxy(&GameDB::PlayerBeginProxy);

@@ -86,6 +86,12 @@ void WindowRegistry::SetFactory(std::string_view controller, Factory factory)
     Factories()[std::string(controller)] = std::move(factory);
 }
 
+WindowRegistry::Factory WindowRegistry::GetFactory(std::string_view controller)
+{
+    auto it = Factories().find(std::string(controller));
+    return it != Factories().end() ? it->second : Factory{};
+}
+
 std::unique_ptr<UIWindow> WindowRegistry::Create(const Row& row)
 {
     auto it = Factories().find(std::string_view(row.controller));

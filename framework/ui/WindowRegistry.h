@@ -30,6 +30,8 @@ public:
     static const Row* FindRow(std::string_view controller);
     /// Makes the given controller's window with factory from now on (replaces an earlier one).
     static void SetFactory(std::string_view controller, Factory factory);
+    /// The factory set for the controller, empty when none.
+    static Factory GetFactory(std::string_view controller);
     /// A new controller for the row: its factory's, or a RegistryWin.
     static std::unique_ptr<UIWindow> Create(const Row& row);
 };

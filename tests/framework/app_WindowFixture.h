@@ -78,6 +78,8 @@ struct WindowWorld {
     engine::RectTransform* canvasRect = nullptr;
     engine::GameObject* cameraObject = nullptr;
     bool ready = false;
+    /// The game's own sign-in factory, put back at teardown.
+    WindowRegistry::Factory mSignFactory;
 
     explicit WindowWorld(int width = 640, int height = 1200)
     {
@@ -89,6 +91,7 @@ struct WindowWorld {
         engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/tests/framework/fixtures/app_ui");
         engine::Resources::ClearCache();
         engine::Screen::SetSize(width, height);
+        mSignFactory = WindowRegistry::GetFactory("SignWin");
         WindowRegistry::SetFactory("SignWin", [] { return std::make_unique<ProbeWin>("Builds/sign/sign", false); });
         WindowRegistry::SetFactory("ShopWin", [] { return std::make_unique<ProbeWin>("Builds/shop/shop", false); });
         WindowRegistry::SetFactory("ToastWin", [] { return std::make_unique<ProbeWin>("Builds/tishi/tishi", true); });
@@ -120,9 +123,10 @@ struct WindowWorld {
         EventManger::Instance().Uninit();
         engine::Resources::ClearCache();
         engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
-        for (const char* name : {"SignWin", "ShopWin", "ToastWin", "RankWin"}) {
+        for (const char* name : {"ShopWin", "ToastWin", "RankWin"}) {
             WindowRegistry::SetFactory(name, nullptr);
         }
+        WindowRegistry::SetFactory("SignWin", mSignFactory);
     }
     static void Frames(int n)
     {

@@ -18,6 +18,7 @@
 #include "data/player/ClientDataManager.h"
 #include "data/player/ClientLocalDataManager.h"
 #include "activities/ActivitiesModule.h"
+#include "activities/SignLuckyModule.h"
 #include "battle/BattleModule.h"
 #include "battle/GameModeBase.h"
 #include "battle/WeaponCameraControl.h"
@@ -158,6 +159,8 @@ void ResetGameStatics()
     // The battle's class-wide state: the current mode and the shared aim state.
     GameModeBase::inst = nullptr;
     WeaponCameraControl::ResetStatics();
+    // The sign-in's and the wheel's class-wide state: queue flag, server time, check timer, prize.
+    ResetSignLuckyStatics();
     // The server link and the bridge.
     HttpResultCantainer::ResetForTests();
     Tessel::GameTick::GlobalTicker::Instance().Clear();
