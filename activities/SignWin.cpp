@@ -66,6 +66,13 @@ bool IsShown(const engine::Ref<C>& ref)
     C* c = ref.Get();
     return c && c->gameObject()->activeSelf();
 }
+/// Today's offer (its caption, icon and amount) is the group holding the amount text.
+void SetOfferShown(SignBhvr& view, bool shown)
+{
+    engine::Text* num = view._videoShowNum.Get();
+    engine::Transform* group = num ? num->transform()->parent() : nullptr;
+    if (group) group->gameObject()->SetActive(shown);
+}
 void SetText(const engine::Ref<engine::Text>& ref, const std::string& text)
 {
     if (engine::Text* t = ref.Get()) t->SetText(text);
@@ -416,6 +423,7 @@ void SignWin::SetNotSigned(const STUSign& data, int watchGetCount)
     SignBhvr* view = mUIResView();
     if (!view) return;
     SetShown(view->_hadGetted, false);
+    SetOfferShown(*view, true);
     const bool currency = IsCurrency(data.itemId);
     bool forced = false;
     if (currency) {
@@ -434,9 +442,10 @@ void SignWin::SetNotSigned(const STUSign& data, int watchGetCount)
         SetText(view->_viewText, LanguageUtil::GetLanguage("KEY_GET_BTN"));
     }
     FillItemIcon(data.itemId, view->_videoShowImgs.Get());
+    // The sign button of another reward grants it once: the offer shows what will come.
+    const int64_t shownCount = currency ? watchGetCount : 1;
     SetText(view->_videoShowNum,
-            "x " + StringUtil::FormatNumberToString(
-                       LogicUtil::DecimalMultiply(GetGoldNum(data), Decimal(static_cast<int64_t>(watchGetCount)))));
+            "x " + StringUtil::FormatNumberToString(LogicUtil::DecimalMultiply(GetGoldNum(data), Decimal(shownCount))));
     CheckTip();
     if (forced) {
         // Counted before the video starts: starting one clears the declined count.
@@ -449,6 +458,7 @@ void SignWin::SetHadViewSigned()
 {
     if (SignBhvr* view = mUIResView()) {
         SetShown(view->_hadGetted, true);
+        SetOfferShown(*view, false);
         SetShown(view->_signBtn, false);
         SetShown(view->_videoBtn, false);
     }
@@ -465,6 +475,7 @@ void SignWin::SetHadSigned()
     }
     if (SignBhvr* view = mUIResView()) {
         SetShown(view->_hadGetted, false);
+        SetOfferShown(*view, true);
         SetShown(view->_signBtn, false);
         SetShown(view->_videoBtn, true);
         SetText(view->_viewText, LanguageUtil::GetLanguage("KEY_Button_42"));

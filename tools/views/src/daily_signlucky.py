@@ -79,18 +79,21 @@ seventh.children = [frame7, card7, day7, Icon("Rays", "UISprites/videos/Rays", a
 
 spinner = Image("Spinner", sprite=SPINNER, color="diamond", at=(0, 20), size=(90, 90))
 out_line = Label("OutLine", "body", text="", font=28, at=(0, 20), size=(480, 70), active=False)
-mask_node = Image("Mask", color="shade", at=(0, -395), size=(560, 230), active=False)[spinner, out_line]
+mask_node = Image("Mask", color="shade", at=(0, -335), size=(560, 210), active=False)[spinner, out_line]
 
 video_caption = Label("Text", "caption", key="KEY_Button_30", at=(26, 0), size=(200, 60))
-video_btn = Btn("VideoBtn", "confirm", text="", at=(0, -440), size=(300, 96), active=False)
+video_btn = Btn("VideoBtn", "confirm", text="", at=(0, -380), size=(300, 96), active=False)
 video_btn[Icon("Video", VIDEO_ICON, at=(-110, 0), size=(50, 40))]
 video_btn.children = [video_btn.children[1], video_caption]
 video_btn.comps = click() + [Comp("Animator", controller=FIVE), Comp("ExposureStatistics", ExposureType="SignVideo")]
 
-sign_btn = Btn("SignBtn", "confirm", key="KEY_GET_BTN", at=(0, -440), size=(260, 96), active=False, comps=click())
-offer_icon = Icon("OfferIcon", EMPTY, at=(-70, -355), size=(64, 64))
-offer_num = Label("OfferNum", "gold", text="", font=36, align="MiddleLeft", at=(50, -355), size=(200, 56))
-done = Label("Done", "body", key="KEY_SIGN_DONE", font=30, at=(0, -420), size=(520, 60), active=False)
+sign_btn = Btn("SignBtn", "confirm", key="KEY_GET_BTN", at=(0, -380), size=(260, 96), active=False, comps=click())
+offer_icon = Icon("OfferIcon", EMPTY, at=(-90, -45), size=(64, 64))
+offer_num = Label("OfferNum", "gold", text="", font=36, align="MiddleLeft", at=(50, -45), size=(200, 56))
+# Today's offer: hidden with the buttons once the day is done.
+offer = Group("Offer", at=(0, -250), size=(400, 130))[
+    Label("TodayTip", "small", key="KEY_SIGN_TODAY", at=(0, 0), size=(300, 30)), offer_icon, offer_num]
+done = Label("Done", "body", key="KEY_SIGN_DONE", font=30, at=(0, -370), size=(520, 60), active=False)
 
 sign = Window("sign", "SignBhvr", "Popup", view_name="Sign", bg="dim", bg_button=True, bg_bind="_closeBtn2",
               anim="dialog", top_player=True)
@@ -106,16 +109,14 @@ sign.bind("_hadGetted:Text", done)
 sign.bind("GunEffectRewardImg:Image", big)
 sign.bind("_mask:", mask_node)
 sign.bind("_outLine:Text", out_line)
-close = Btn("CloseButton", "close", at=(270, 470), comps=shut())
+close = Btn("CloseButton", "close", at=(262, 412), comps=shut())
 sign.bind("_closeBtn", close)
 view("Builds/sign/sign", sign[
-    Panel("Panel", at=(0, 0), size=(600, 1020))[
-        title("KEY_SIGN_TITLE", 482),
+    Panel("Panel", at=(0, -60), size=(600, 900))[
+        title("KEY_SIGN_TITLE", 440),
         close,
-        Group("Days", at=(0, 90), size=(560, 640))[tuple(cards + [seventh])],
-        Label("TodayTip", "small", key="KEY_SIGN_TODAY", at=(0, -310), size=(300, 30)),
-        offer_icon,
-        offer_num,
+        Group("Days", at=(0, 60), size=(560, 640))[tuple(cards + [seventh])],
+        offer,
         sign_btn,
         video_btn,
         done,
@@ -125,13 +126,13 @@ view("Builds/sign/sign", sign[
 
 # ----------------------------------------------------------------------------- lucky wheel
 
-WHEEL_Y = 150
+WHEEL_Y = 100
 slot_texts, slot_imgs = [], []
 slots = []
 for k in range(8):
     a = math.radians(45 * k)
-    text = Label("Name", "caption", text="", font=22, at=(0, -50), size=(150, 32))
-    icon = Icon("Icon", EMPTY, at=(0, 8), size=(72, 72))
+    text = Label("Name", "caption", text="", font=22, at=(0, 46), size=(150, 32))
+    icon = Icon("Icon", EMPTY, at=(0, -14), size=(68, 68))
     slot_texts.append(Ref(text, "Text"))
     slot_imgs.append(Ref(icon, "Image"))
     # Clockwise from the top by 45 x k degrees, upright when it stands under the pointer.
@@ -145,25 +146,25 @@ for k in range(8):
                              at=(round(246 * math.sin(a), 2), round(246 * math.cos(a), 2)), size=(30, 30)))
 lights = [Ref(n, "Image") for n in light_nodes]
 disc = Image("RoundPlane", sprite=IMG + "WheelDisc", at=(0, 0), size=(460, 460))[tuple(slots)]
-wheel = Group("Wheel", at=(0, WHEEL_Y), size=(540, 540))[tuple(
+wheel = Group("Wheel", at=(0, WHEEL_Y), size=(540, 540), scale=0.9)[tuple(
     [Image("Rim", sprite=IMG + "WheelRim", anchor="fill")] + light_nodes + [
         disc,
         Icon("Hub", IMG + "WheelHub", at=(0, 0), size=(110, 110)),
         Icon("Pointer", IMG + "WheelPointer", at=(0, 262), size=(66, 88))])]
 
 btn_txt = Label("Text", "caption", key="KEY_LUCKY_VIDEO", font=32, at=(26, 0), size=(210, 60))
-free_btn = Btn("FreeVideoBtn", "confirm", text="", at=(-130, -330), size=(250, 100))
+free_btn = Btn("FreeVideoBtn", "confirm", text="", at=(-135, -360), size=(250, 100))
 free_btn[Icon("Video", VIDEO_ICON, at=(-94, 0), size=(46, 36))]
 free_btn.children = [free_btn.children[1], btn_txt]
 free_btn.comps = click() + [Comp("ExposureStatistics", ExposureType="LuckyVideo")]
-diamond_btn = Btn("DiamondBtn", "cancel", text="", at=(130, -330), size=(250, 100), comps=click())
+diamond_btn = Btn("DiamondBtn", "cancel", text="", at=(135, -360), size=(250, 100), comps=click())
 diamond_btn[Label("Price", "diamond", text="20", font=38, at=(24, 0), size=(100, 56)),
             Icon("Diamond", "icon/diamond", at=(-40, 0), size=(50, 50))]
-odds_btn = Btn("IntroduceBtn", "cancel", key="KEY_LUCKY_ODDS", font=26, at=(220, 430), size=(110, 56), comps=click())
-free_text = Label("FreeText", "caption", text=":(10/10)", font=28, align="MiddleLeft", at=(70, -230), size=(170, 40))
-resume_text = Label("ResumeTimeText", "caption", text=": 08:00:00", font=28, align="MiddleLeft", at=(70, -268),
+odds_btn = Btn("IntroduceBtn", "cancel", key="KEY_LUCKY_ODDS", font=26, at=(-232, 372), size=(100, 56), comps=click())
+free_text = Label("FreeText", "caption", text=":(10/10)", font=28, align="MiddleLeft", at=(120, -222), size=(170, 40))
+resume_text = Label("ResumeTimeText", "caption", text=": 08:00:00", font=28, align="MiddleLeft", at=(120, -262),
                     size=(170, 40))
-lucky_close = Btn("CloseButton", "close", at=(270, 470), comps=shut())
+lucky_close = Btn("CloseButton", "close", at=(262, 412), comps=shut())
 
 lucky = Window("luckdarw", "LuckyBhvr", "Popup", view_name="Lucky", bg="dim", bg_button=True, bg_bind="_closeBtn2",
                anim="dialog", top_player=True)
@@ -179,15 +180,15 @@ lucky.bind("_roundPlane:RectTransform", disc)
 lucky.bind("_freeText:Text", free_text)
 lucky.bind("_resumeTimeText:Text", resume_text)
 view("Builds/luckdarw/luckdarw", lucky[
-    Panel("Panel", at=(0, 0), size=(600, 1020))[
-        title("KEY_LUCKY_TITLE", 482),
+    Panel("Panel", at=(0, -60), size=(600, 900))[
+        title("KEY_LUCKY_TITLE", 440),
         lucky_close,
         odds_btn,
         wheel,
-        Label("FreeTip", "small", key="KEY_LUCKY_FREE", font=26, color="white", align="MiddleRight", at=(-60, -230),
+        Label("FreeTip", "small", key="KEY_LUCKY_FREE", font=26, color="white", align="MiddleRight", at=(-70, -222),
               size=(200, 40)),
         free_text,
-        Label("NextTip", "small", key="KEY_LUCKY_NEXT", font=26, color="white", align="MiddleRight", at=(-60, -268),
+        Label("NextTip", "small", key="KEY_LUCKY_NEXT", font=26, color="white", align="MiddleRight", at=(-70, -262),
               size=(200, 40)),
         resume_text,
         free_btn,
@@ -200,17 +201,17 @@ view("Builds/luckdarw/luckdarw", lucky[
 names, odds, rows = [], [], []
 for k in range(8):
     name = Label("Name", "body", text="", font=30, align="MiddleLeft", at=(-60, 0), size=(300, 50))
-    chance = Label("Chance", "gold", text="", font=30, align="MiddleRight", at=(170, 0), size=(120, 50))
+    chance = Label("Chance", "gold", text="", font=30, align="MiddleRight", at=(158, 0), size=(120, 50))
     names.append(Ref(name, "Text"))
     odds.append(Ref(chance, "Text"))
-    rows.append(Image("Row%d" % k, sprite=FRAME, sliced=True, color="hall", at=(0, 250 - 66 * k), size=(460, 58))[
+    rows.append(Image("Row%d" % k, sprite=FRAME, sliced=True, color="hall", at=(0, 218 - 66 * k), size=(460, 58))[
         name, chance])
-info_close = Btn("CloseButton", "close", at=(250, 320), comps=shut())
+info_close = Btn("CloseButton", "close", at=(250, 290), comps=shut())
 info = Window("luckinfo", "LuckyInfoBhvr", "Popup", view_name="LuckyInfo", bg="dim", anim="dialog")
 info.fields = {"_freeText": names, "_resumeTimeText": odds}
 info.bind("_closeBtn", info_close)
 view("Builds/luckdarw/luckinfo", info[
-    Panel("Panel", at=(0, 0), size=(540, 680))[title("KEY_LUCKY_ODDS_TITLE", 330), info_close, *rows],
+    Panel("Panel", at=(0, 0), size=(540, 610))[title("KEY_LUCKY_ODDS_TITLE", 300), info_close, *rows],
 ])
 
 # ----------------------------------------------------------------------------- prize pop-up
