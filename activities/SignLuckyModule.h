@@ -6,3 +6,5 @@ void RegisterSignLuckyTypes();
 void RegisterSignLuckyProxies();
 /// Fills the hall's sign-in and wheel hooks.
 void InstallSignLuckyHooks();
+/// Puts the sign-in's and the wheel's class-wide state back to the start of a run (world resets).
+void ResetSignLuckyStatics();

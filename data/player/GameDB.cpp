@@ -67,8 +67,6 @@ void RegisterPlayerDataProxies()
     // Order here does not matter: the container orders by field.
     GameDB::RegisterProxy(&GameDB::PlayerBaseProxy);
     GameDB::RegisterProxy(&GameDB::PlayerKVProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerSignProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerLuckDrawProxy);
     GameDB::RegisterProxy(&GameDB::PlayerChallengeProxy);
     GameDB::RegisterProxy(&GameDB::PlayerFreeGoldProxy);
     GameDB::RegisterProxy(&GameDB::CfgMuzzleFXProxy);

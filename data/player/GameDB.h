@@ -13,13 +13,13 @@
 #include "data/player/PlayerChallengeProxy.h"
 #include "data/player/PlayerFreeGoldProxy.h"
 #include "data/player/PlayerKVProxy.h"
-#include "data/player/PlayerLuckDrawProxy.h"
 #include "data/player/PlayerPendantProxy.h"
-#include "data/player/PlayerSignProxy.h"
 #include "framework/SingleManger.h"
 
 class PlayerMixProxy;
 class PlayerTaskProxy;
+class PlayerSignProxy;
+class PlayerLuckDrawProxy;
 class PlayerSpeedUpProxy;
 class PlayerSupplyProxy;
 class PlayerGuideProxy;

@@ -360,6 +360,57 @@ TEST_F(ContentTest, CalendarWheelAndShopRowsAreComplete)
     EXPECT_GE(expected, 3);
 }
 
+TEST_F(ContentTest, RewardListsGrantWhatTheyShow)
+{
+    ASSERT_TRUE(Cfg().IsLoaded());
+    // Every reward list: ids and counts of equal length, every id an item, and a count of 1 for
+    // items whose grant ignores the count (timed gold, speed-up, output boost, gun drops).
+    const std::set<int> countIgnored = {TimeProp, SpeedUp, MulitOutput, KongTouGun};
+    auto check = [&](const std::string& where, const std::vector<int32_t>& ids, const std::vector<double>& counts) {
+        ASSERT_EQ(ids.size(), counts.size()) << where;
+        for (size_t k = 0; k < ids.size(); ++k) {
+            const auto* item = Cfg().CfgItemBase->Item(ids[k]);
+            ASSERT_NE(item, nullptr) << where << " names item " << ids[k];
+            EXPECT_GT(counts[k], 0.0) << where << " item " << ids[k];
+            if (countIgnored.count(item->type)) EXPECT_EQ(counts[k], 1.0) << where << " item " << ids[k];
+        }
+    };
+    auto decimals = [](const std::vector<Decimal>& v) {
+        std::vector<double> out;
+        for (const Decimal& d : v) out.push_back(d.ToDouble());
+        return out;
+    };
+    for (const auto& [key, row] : *Cfg().CfgTask) check("task " + key, row.rewards, {row.num.begin(), row.num.end()});
+    for (const auto& [key, row] : *Cfg().CfgPlayerLevel) check("player level " + key, row.rewards, decimals(row.num));
+    for (const auto& [key, row] : *Cfg().CfgWeapon) check("gun " + key, row.rewards, decimals(row.num));
+    for (const auto& [key, row] : *Cfg().CfgLuckDraw) check("wheel slot " + key, {row.rewards}, {double(row.num)});
+
+    // The sign-in: at least two rounds of seven, the first round's seventh a muzzle effect; gold
+    // counts multiply the best gun's price, so they stay small (5 and 20 gun prices).
+    std::vector<std::pair<int32_t, float>> entries;
+    for (const auto& [key, row] : *Cfg().CfgSignInReward) {
+        check("sign-in " + key, row.itemId, {row.itemCount.begin(), row.itemCount.end()});
+        for (size_t k = 0; k < row.itemId.size() && k < row.itemCount.size(); ++k) {
+            entries.emplace_back(row.itemId[k], row.itemCount[k]);
+        }
+    }
+    ASSERT_GE(entries.size(), 14u);
+    EXPECT_TRUE(Cfg().CfgMuzzleFX->ContainsKey(std::to_string(entries[6].first))) << entries[6].first;
+    std::vector<float> gold;
+    for (const auto& [id, count] : entries) {
+        if (id == static_cast<int32_t>(AppConst::GoldId)) gold.push_back(count);
+    }
+    EXPECT_EQ(gold, (std::vector<float>{5.0f, 20.0f}));
+    // The super drop would be shown but an ordinary drop granted: the calendar names the drop it grants.
+    for (const auto& [id, count] : entries) EXPECT_NE(id, 100011) << "sign-in names the super drop";
+
+    // The wheel: eight slots whose weights sum to 100.
+    int sum = 0;
+    for (const auto& [key, slot] : *Cfg().CfgLuckDraw) sum += slot.random;
+    EXPECT_EQ(Cfg().CfgLuckDraw->Count(), 8u);
+    EXPECT_EQ(sum, 100);
+}
+
 TEST_F(ContentTest, BattleStylesAndStageElementsCoverEveryStage)
 {
     ASSERT_TRUE(Cfg().IsLoaded());

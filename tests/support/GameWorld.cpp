@@ -19,6 +19,7 @@
 #include "data/player/ClientLocalDataManager.h"
 #include "activities/ActivitiesModule.h"
 #include "activities/RankWin.h"
+#include "activities/SignLuckyModule.h"
 #include "battle/BattleModule.h"
 #include "battle/GameModeBase.h"
 #include "battle/WeaponCameraControl.h"
@@ -160,6 +161,8 @@ void ResetGameStatics()
     GameModeBase::inst = nullptr;
     WeaponCameraControl::ResetStatics();
     RankWin::ResetStatics();
+    // The sign-in's and the wheel's class-wide state: queue flag, server time, check timer, prize.
+    ResetSignLuckyStatics();
     // The server link and the bridge.
     HttpResultCantainer::ResetForTests();
     Tessel::GameTick::GlobalTicker::Instance().Clear();

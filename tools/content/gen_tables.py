@@ -149,7 +149,7 @@ def weapons():
         reward_ids, reward_nums = [DIAMOND], [Decimal(2 + level // 3)]
         if level % 10 == 0:
             reward_ids.append(SPEED_UP)
-            reward_nums.append(Decimal(2))
+            reward_nums.append(Decimal(1))
         rows.append({
             "id": level,
             "icon": "icon/gun/gun_%02d" % level,
@@ -308,7 +308,7 @@ def player_levels(weapon_rows):
         ids, nums = [DIAMOND], [Decimal(5 + level // 5)]
         if level % 5 == 0:
             ids.append(SPEED_UP)
-            nums.append(Decimal(1 + level // 25))
+            nums.append(Decimal(1))
         if level % 10 == 0:
             ids.append(TIME_GOLD_S)
             nums.append(Decimal(1))
@@ -370,7 +370,7 @@ def tasks():
         (2, [8], 10, 3, [DIAMOND, TIME_GOLD_S], [25, 1]),
         (3, [3000], 15, 2, [DIAMOND], [20]),
         (4, [60], 25, 1, [DIAMOND], [10]),
-        (4, [200], 10, 3, [DIAMOND, SPEED_UP], [25, 2]),
+        (4, [200], 10, 3, [DIAMOND, SPEED_UP], [25, 1]),
         (5, [2], 25, 1, [DIAMOND], [15]),
         (5, [5], 10, 2, [DIAMOND, TIME_GOLD_S], [20, 1]),
         (6, [20000], 20, 1, [DIAMOND], [10]),
@@ -400,7 +400,7 @@ def tasks():
                      "taskDescribe": "TASK_DESC_%d" % cond, "conditionType": cond, "conditionCount": count,
                      "random": 0, "difficulty": tier + 1,
                      "rewards": [DIAMOND] if tier == 0 else [DIAMOND, SPEED_UP],
-                     "num": [30 * (tier + 1) ** 2] if tier == 0 else [30 * (tier + 1) ** 2, tier + 1],
+                     "num": [30 * (tier + 1) ** 2] if tier == 0 else [30 * (tier + 1) ** 2, 1],
                      "linkTo": LINK[cond], "order": tier * 10 + cond})
     write_dic("CfgTask", rows)
 
@@ -408,10 +408,11 @@ def tasks():
 # ----------------------------------------------------------------------------- sign-in, timed props, wheel
 
 def sign_in():
+    # Gold counts multiply the best gun's price; items whose grant ignores the count carry 1.
     entries = [
-        (GOLD, 5000.0), (DIAMOND, 20.0), (SPEED_UP, 2.0), (TIME_GOLD_S, 1.0), (DIAMOND, 30.0), (SUPPLY_GUN, 1.0),
+        (GOLD, 5.0), (DIAMOND, 20.0), (SPEED_UP, 1.0), (TIME_GOLD_S, 1.0), (DIAMOND, 30.0), (SUPPLY_GUN, 1.0),
         (200002, 1.0),  # the seventh day of the first round: a muzzle effect
-        (GOLD, 20000.0), (DIAMOND, 30.0), (SPEED_UP, 3.0), (TIME_GOLD_S, 2.0), (DIAMOND, 40.0), (SUPPLY_SUPER_GUN, 1.0),
+        (GOLD, 20.0), (DIAMOND, 30.0), (SPEED_UP, 1.0), (TIME_GOLD_S, 1.0), (DIAMOND, 40.0), (SUPPLY_GUN, 1.0),
         (DIAMOND, 80.0),
     ]
     rows = [{"id": i + 1, "itemId": [item], "itemCount": [count]} for i, (item, count) in enumerate(entries)]
@@ -491,7 +492,7 @@ def ui_texts():
     t("KEY_Noti_SignIn_Content", "今天的签到奖励还在等你，快来领取吧！", "Today's sign-in reward is waiting for you!")
     t("KEY_Noti_OfflineGold_Title", "金库已满", "The vault is full")
     t("KEY_Noti_OfflineGold_Content", "你的枪械已经赚了{0}金币，快回来收取！", "Your guns earned {0} gold. Come and collect it!")
-    t("KEY_TIPS_1", "今天的免费次数已用完", "No free draws left today")
+    t("KEY_TIPS_1", "免费次数已用完，每8小时恢复1次", "No free draws left; one returns every 8 hours")
     t("KEY_TIPS_2", "当前设备不支持视频", "Videos are not supported on this device")
     t("KEY_TIPS_3", "视频播放失败，请稍后再试", "The video failed, please try again later")
     t("KEY_TIPS_4", "正在获取服务器时间，请稍候", "Getting the server time, please wait")

@@ -1,0 +1,11 @@
+# The daily sign-in calendar over sixteen server days with the peer, its mask and retries.
+game_add_test(daily_sign_test LABEL activities SOURCES ${CMAKE_CURRENT_LIST_DIR}/daily_SignTest.cpp
+  LIBS game_test_world)
+# The lucky wheel: scripted rolls, the eased spin, prizes granted once, free draws on the local clock.
+game_add_test(daily_lucky_test LABEL activities SOURCES ${CMAKE_CURRENT_LIST_DIR}/daily_LuckyTest.cpp
+  LIBS game_test_world)
+# The calendar and the wheel over the hall drawn through offscreen GL against committed pictures.
+game_add_test(daily_golden_test LABEL activities GL SOURCES ${CMAKE_CURRENT_LIST_DIR}/daily_GoldenTest.cpp
+  LIBS game_test_world)
+# A frame of the spinning wheel over the hall on the null backend.
+game_add_bench(daily_bench LABEL activities SOURCES ${CMAKE_CURRENT_LIST_DIR}/daily_bench.cpp LIBS game_test_world)
