@@ -130,7 +130,6 @@ struct WindowWorld {
         for (size_t i = 0; i < std::size(kProbeNames); ++i) {
             WindowRegistry::SetFactory(kProbeNames[i], i < savedFactories.size() ? savedFactories[i] : nullptr);
         }
-        WindowRegistry::SetFactory("SignWin", mSignFactory);
     }
     static void Frames(int n)
     {
