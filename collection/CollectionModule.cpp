@@ -6,6 +6,7 @@
 #include "collection/HallHooks.h"
 #include "collection/PlayerGuideProxy.h"
 #include "collection/PlayerMixProxy.h"
+#include "collection/PlayerPendantProxy.h"
 #include "collection/PlayerPrivilegeProxy.h"
 #include "collection/PlayerShopProxy.h"
 #include "collection/PlayerSpeedUpProxy.h"
@@ -25,6 +26,7 @@ void RegisterCollectionProxies()
     GameDB::RegisterProxy(&GameDB::PlayerSpeedUpProxy);
     GameDB::RegisterProxy(&GameDB::PlayerSupplyProxy);
     GameDB::RegisterProxy(&GameDB::PlayerTreasureChestProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerPendantProxy);
 }
 
 void RegisterCollectionTypes()

@@ -4,6 +4,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CollectionModule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HallHooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlayerMixProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlayerPendantProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlayerSpeedUpProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlayerSupplyProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SupplyFlyBox.cpp

@@ -74,5 +74,4 @@ void RegisterPlayerDataProxies()
     GameDB::RegisterProxy(&GameDB::PlayerFreeGoldProxy);
     GameDB::RegisterProxy(&GameDB::PlayerBeginProxy);
     GameDB::RegisterProxy(&GameDB::CfgMuzzleFXProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerPendantProxy);
 }
