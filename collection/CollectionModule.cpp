@@ -2,6 +2,7 @@
 
 #include "collection/FlyEffect.h"
 #include "collection/GuideModule.h"
+#include "collection/GunViewerModule.h"
 #include "collection/GunBagView.h"
 #include "collection/HallHooks.h"
 #include "collection/PlayerGuideProxy.h"
@@ -34,12 +35,14 @@ void RegisterCollectionTypes()
     RegisterSupplyWidgetTypes();
     RegisterGuideTypes();
     RegisterBoardTypes();
+    RegisterGunViewerTypes();
 }
 
 void InstallCollectionHooks()
 {
     FlyEffect::Install();
     InstallGuideHooks();
+    InstallGunViewerHooks();
     HallHooks::FillWaiting();
     PlayerPopAdsProxy::GunBuyCostOnlyGold = [](uint32_t gunId, bool isPrivilege) -> std::optional<engine::Decimal> {
         if (!GameDB::HasInstance() || !GameDB::Instance().PlayerMixProxy) {

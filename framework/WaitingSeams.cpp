@@ -11,14 +11,12 @@ namespace {
 const std::vector<WaitingSeamEntry> kWaiting = {
     {"HallHooks.battleWin", "the stage battle (until then the battle button hides the hall and shows it again)"},
     {"HallHooks.challengeWin", "the challenge offer and battle of the hall's challenge button"},
-    {"HallHooks.selectGunWin", "the gun viewer of the hall's gun button"},
     {"HallHooks.signGetIsSigned", "the daily sign-in's open-today test (answers no until it exists)"},
     {"HallHooks.signShowByReward", "the daily sign-in window of the hall-entry queue"},
     {"HallHooks.signCheckTip", "the daily sign-in's red dot"},
     {"HallHooks.luckyGetCanRoll", "the lucky wheel's free-draw test (answers no until it exists)"},
     {"HallHooks.luckyShowByReward", "the lucky wheel window of the hall-entry queue"},
     {"HallHooks.luckyCheckTip", "the lucky wheel's red dot"},
-    {"WeaponBase.ViewerCamera", "the gun viewer's preview camera (until then a viewer copy turns where it stands)"},
 };
 
 struct CalledState {
