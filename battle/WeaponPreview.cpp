@@ -11,7 +11,6 @@
 #include "engine/resources/Template.h"
 #include "engine/ui/Camera.h"
 #include "framework/Log.h"
-#include "framework/WaitingSeams.h"
 
 namespace {
 
@@ -26,7 +25,6 @@ const Configs::WeaponData* RowOf(uint32_t id)
 void WeaponPreview::Install()
 {
     SceneControl::PreviewWeaponHook = &WeaponPreview::Preview;
-    FillWaitingHook(WeaponBase::ViewerCamera, "WeaponBase.ViewerCamera");
 }
 
 void WeaponPreview::Preview(SceneControl& director, const engine::Args& args)

@@ -2,10 +2,12 @@
 
 #include "collection/FlyEffect.h"
 #include "collection/GuideModule.h"
+#include "collection/GunViewerModule.h"
 #include "collection/GunBagView.h"
 #include "collection/HallHooks.h"
 #include "collection/PlayerGuideProxy.h"
 #include "collection/PlayerMixProxy.h"
+#include "collection/PlayerPendantProxy.h"
 #include "collection/PlayerPrivilegeProxy.h"
 #include "collection/PlayerShopProxy.h"
 #include "collection/PlayerSpeedUpProxy.h"
@@ -25,6 +27,7 @@ void RegisterCollectionProxies()
     GameDB::RegisterProxy(&GameDB::PlayerSpeedUpProxy);
     GameDB::RegisterProxy(&GameDB::PlayerSupplyProxy);
     GameDB::RegisterProxy(&GameDB::PlayerTreasureChestProxy);
+    GameDB::RegisterProxy(&GameDB::PlayerPendantProxy);
 }
 
 void RegisterCollectionTypes()
@@ -32,12 +35,14 @@ void RegisterCollectionTypes()
     RegisterSupplyWidgetTypes();
     RegisterGuideTypes();
     RegisterBoardTypes();
+    RegisterGunViewerTypes();
 }
 
 void InstallCollectionHooks()
 {
     FlyEffect::Install();
     InstallGuideHooks();
+    InstallGunViewerHooks();
     HallHooks::FillWaiting();
     PlayerPopAdsProxy::GunBuyCostOnlyGold = [](uint32_t gunId, bool isPrivilege) -> std::optional<engine::Decimal> {
         if (!GameDB::HasInstance() || !GameDB::Instance().PlayerMixProxy) {

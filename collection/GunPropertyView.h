@@ -7,17 +7,36 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Color.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/UIComponent.h"
 
+namespace engine {
+class Camera;
+class RenderTexture;
+}
+
 /// The stat panel of a gun: its icon, level, name, output and five stats with their bars. The
-/// equipped gun shows its attachment bonuses in green, except in the new-gun pop-up. This is the
-/// picture variant (Icon set); the model variant belongs to the gun viewer.
+/// equipped gun shows its attachment bonuses in green, except in the new-gun pop-up.
+///
+/// Two variants. The picture variant (Icon set) shows the gun's icon. The model variant (the gun
+/// viewer) puts a "_UI" copy of the gun's model far outside the canvas, on the preview layer, and
+/// its own camera draws that layer into a render texture that ModelImage shows, so pop-ups and the
+/// guide cover the model like any picture. The copy belongs to the panel: it goes whenever the
+/// panel is disabled or destroyed, so no hide path leaves it turning above the scene.
 class GunPropertyView : public UIComponent {
 public:
+    static constexpr uint32_t kHooks = engine::Hook::LateUpdate;
+    /// Where the copy stands: far above anything the scene's cameras see.
+    static constexpr float kModelHeight = 10000.0f;
+
+    /// The preview camera's transform (made by the panel in the model variant).
+    engine::Ref<engine::Transform> _weaponCamera;
     /// The gun's icon (the picture variant).
     engine::Ref<engine::Image> Icon;
+    /// Shows what the preview camera draws (the model variant).
+    engine::Ref<engine::RawImage> ModelImage;
     engine::Ref<engine::Button> IconBtn;
     engine::Ref<engine::Text> LevelText;
     engine::Ref<engine::Text> GunNameText;
@@ -43,17 +62,32 @@ public:
     /// Shows the gun's stats; a locked gun shows "???" for each stat and a black icon.
     void UpdateData(uint32_t gunId, bool isLock);
     bool GetIsLock() const { return _isLocked; }
+    /// The model copy, or null.
+    engine::GameObject* GetWeapon() const { return mWeapon3D.Get(); }
+    /// Destroys the model copy.
+    void ClearGun();
+    engine::Camera* PreviewCamera() const;
+    const std::shared_ptr<engine::RenderTexture>& PreviewTexture() const { return mTexture; }
     const Configs::WeaponData& WeaponData() const { return mWeaponData; }
 
     /// Follows attachment changes while shown.
     void OnEnable() override;
     void OnDisable() override;
+    /// Keeps the render texture at the pixel size the picture takes on screen.
+    void LateUpdate() override;
+    void OnDestroyThis() override;
     void RemoveAllListen() override {}
 
 private:
     void OnEquipOnePendant();
+    void ShowModel(bool isLock);
+    void EnsureCamera();
+    void FitTexture();
 
     Configs::WeaponData mWeaponData;
     uint32_t mGunId = 0;
     bool _isLocked = false;
+    engine::Ref<engine::GameObject> mWeapon3D;
+    engine::Ref<engine::GameObject> mCameraObject;
+    std::shared_ptr<engine::RenderTexture> mTexture;
 };

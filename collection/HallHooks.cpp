@@ -257,6 +257,39 @@ void HallHooks::ClosedSelectGun()
     NoteFallback("SelectGunWin", "selectGunWin");
 }
 
+void HallHooks::ShowMountingsBox(const std::vector<uint32_t>& origin, const std::vector<uint32_t>& extra,
+                                 const Action& get, const Action& extraGet, const Action& hide)
+{
+    if (Table().mountingsBoxWin) {
+        Table().mountingsBoxWin(origin, extra, get, extraGet, hide);
+    } else {
+        ClosedMountingsBox(origin, extra, get, extraGet, hide);
+    }
+}
+
+void HallHooks::ClosedMountingsBox(const std::vector<uint32_t>&, const std::vector<uint32_t>&, const Action& get,
+                                   const Action&, const Action& hide)
+{
+    NoteFallback("CommonRewardWin", "mountingsBoxWin");
+    if (get) get();
+    if (hide) hide();
+}
+
+void HallHooks::ShowMountingsBoxExtra(const std::vector<uint32_t>& extra, const Action& get)
+{
+    if (Table().mountingsBoxExtraWin) {
+        Table().mountingsBoxExtraWin(extra, get);
+    } else {
+        ClosedMountingsBoxExtra(extra, get);
+    }
+}
+
+void HallHooks::ClosedMountingsBoxExtra(const std::vector<uint32_t>&, const Action& get)
+{
+    NoteFallback("CommonRewardWin", "mountingsBoxExtraWin");
+    if (get) get();
+}
+
 void HallHooks::FillWaiting()
 {
     HallHooks& t = Table();
@@ -273,6 +306,8 @@ void HallHooks::FillWaiting()
     FillWaitingHook(t.freeGoldWin, "HallHooks.freeGoldWin", &HallHooks::ClosedFreeGold);
     FillWaitingHook(t.challengeWin, "HallHooks.challengeWin", &HallHooks::ClosedChallenge);
     FillWaitingHook(t.selectGunWin, "HallHooks.selectGunWin", &HallHooks::ClosedSelectGun);
+    FillWaitingHook(t.mountingsBoxWin, "HallHooks.mountingsBoxWin", &HallHooks::ClosedMountingsBox);
+    FillWaitingHook(t.mountingsBoxExtraWin, "HallHooks.mountingsBoxExtraWin", &HallHooks::ClosedMountingsBoxExtra);
     // The daily features answer "nothing to show" until they exist.
     FillWaitingHook(t.signGetIsSigned, "HallHooks.signGetIsSigned", [] { return false; });
     FillWaitingHook(t.signShowByReward, "HallHooks.signShowByReward", [] {});

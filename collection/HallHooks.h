@@ -48,6 +48,12 @@ public:
     std::function<void(GamePlayType, GameModeType)> battleWin;
     Action challengeWin;
     Action selectGunWin;
+    /// The attachment box's reward pop-up: CommonRewardWin.ShowByMountingsBox(origin, extra, get,
+    /// extraGet, hide) and the extra pieces' pop-up, ShowByMountingsBoxExtra(extra, get).
+    std::function<void(const std::vector<uint32_t>& origin, const std::vector<uint32_t>& extra, const Action& get,
+                       const Action& extraGet, const Action& hide)>
+        mountingsBoxWin;
+    std::function<void(const std::vector<uint32_t>& extra, const Action& get)> mountingsBoxExtraWin;
     /// The daily features the hall asks about: SignWin.GetIsSigned (today's sign-in still open),
     /// SignWin.ShowByReward, SignWin.CheckSignTip, LuckyWin.GetCanRoll, LuckyWin.ShowByReward,
     /// LuckyWin.CheckLuckyTip. Until they are filled the answers are "off" and nothing opens.
@@ -89,6 +95,12 @@ public:
     /// Opens the gun viewer, or nothing.
     static void ShowSelectGun();
 
+    /// Opens the attachment box's pop-up, or runs get then hide (the pieces are already granted).
+    static void ShowMountingsBox(const std::vector<uint32_t>& origin, const std::vector<uint32_t>& extra,
+                                 const Action& get, const Action& extraGet, const Action& hide);
+    /// Opens the extra pieces' pop-up, or runs get (which grants them).
+    static void ShowMountingsBoxExtra(const std::vector<uint32_t>& extra, const Action& get);
+
     /// Names of the hooks whose fallback ran so far (each logs once).
     static const std::string& FallbackLog();
 
@@ -110,4 +122,7 @@ public:
     static void ClosedFreeGold();
     static void ClosedChallenge();
     static void ClosedSelectGun();
+    static void ClosedMountingsBox(const std::vector<uint32_t>& origin, const std::vector<uint32_t>& extra,
+                                   const Action& get, const Action& extraGet, const Action& hide);
+    static void ClosedMountingsBoxExtra(const std::vector<uint32_t>& extra, const Action& get);
 };

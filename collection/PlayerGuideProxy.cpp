@@ -1,6 +1,7 @@
 #include "collection/PlayerGuideProxy.h"
 
 #include "collection/HallHooks.h"
+#include "collection/PlayerPendantProxy.h"
 #include "data/config/AppConst.h"
 #include "data/net/ServerDB.h"
 #include "data/player/ClientDataManager.h"

@@ -135,8 +135,12 @@ void PlayerMixProxy::Init()
         mHandlersOn = true;
     }
 
+    // Saved or server text: empty and repeated entries are dropped.
     _unlockWeaEffL.clear();
-    for (std::string_view part : Split(mData->UnlockWeaEffL, '|')) _unlockWeaEffL.emplace_back(part);
+    for (std::string_view part : Split(mData->UnlockWeaEffL, '|')) {
+        if (part.empty() || std::find(_unlockWeaEffL.begin(), _unlockWeaEffL.end(), part) != _unlockWeaEffL.end()) continue;
+        _unlockWeaEffL.emplace_back(part);
+    }
 }
 
 void PlayerMixProxy::Uninit()
@@ -673,6 +677,15 @@ const std::vector<std::string>& PlayerMixProxy::GetUnlockWeaEffL()
 {
     if (_unlockWeaEffL.empty()) _unlockWeaEffL = {std::to_string(kDefaultWeaEff)};
     return _unlockWeaEffL;
+}
+
+bool PlayerMixProxy::IsUnlockWeaEff(uint32_t id)
+{
+    // The default effect is every player's, whatever the saved list holds.
+    if (id == kDefaultWeaEff) return true;
+    const std::string text = std::to_string(id);
+    const std::vector<std::string>& list = GetUnlockWeaEffL();
+    return std::find(list.begin(), list.end(), text) != list.end();
 }
 
 void PlayerMixProxy::SetUnlockWeaEff(const std::string& id)

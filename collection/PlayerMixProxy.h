@@ -170,6 +170,8 @@ public:
     void SetCurEquipEffect(uint32_t id);
     /// The unlocked effects; an empty list is first replaced by "200001".
     const std::vector<std::string>& GetUnlockWeaEffL();
+    /// The effect is unlocked (200001 always is).
+    bool IsUnlockWeaEff(uint32_t id);
     /// Unlocks an effect (saved) and tags it new.
     void SetUnlockWeaEff(const std::string& id);
     /// Tags an effect new.

@@ -4,6 +4,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CollectionModule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HallHooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlayerMixProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlayerPendantProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlayerSpeedUpProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlayerSupplyProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SupplyFlyBox.cpp
@@ -22,4 +23,16 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GunDragTempView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GunMixTempView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HallWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GunViewerModule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SelectGunWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SelectFireWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SelectEffectItemView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PendantItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PendantEquipItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PendantCurEquipView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PendantEquipView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PendantComposeView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PendantView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PendantBoxView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MessagePendantComposeSuccessWin.cpp
 )

@@ -14,7 +14,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerFreeGoldProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerKVProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerLocalData.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/player/PlayerPendantProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/player/PendantSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PrivilegeBonusSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/PlayerSimpleData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/SpeedUpSource.cpp

@@ -10,8 +10,6 @@ namespace {
 // One line per seam. Remove a line once the seam is wired for real.
 const std::vector<WaitingSeamEntry> kWaiting = {
     {"HallHooks.challengeWin", "the challenge offer and battle of the hall's challenge button"},
-    {"HallHooks.selectGunWin", "the gun viewer of the hall's gun button"},
-    {"WeaponBase.ViewerCamera", "the gun viewer's preview camera (until then a viewer copy turns where it stands)"},
 };
 
 struct CalledState {

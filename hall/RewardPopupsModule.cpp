@@ -64,6 +64,7 @@ void RegisterRewardPopupTypes()
     Reflect<GunPropertyView>("GunPropertyView")
         .Base<UIComponent>()
         .Field("Icon", &GunPropertyView::Icon)
+        .Field("ModelImage", &GunPropertyView::ModelImage)
         .Field("IconBtn", &GunPropertyView::IconBtn)
         .Field("LevelText", &GunPropertyView::LevelText)
         .Field("GunNameText", &GunPropertyView::GunNameText)
@@ -144,6 +145,22 @@ void InstallRewardPopupHooks()
             return;
         }
         win->ShowByReward({id}, {amount}, onGet);
+    };
+    hooks.mountingsBoxWin = [](const std::vector<uint32_t>& origin, const std::vector<uint32_t>& extra,
+                               const HallHooks::Action& get, const HallHooks::Action& extraGet,
+                               const HallHooks::Action& hide) {
+        if (CommonRewardWin* win = Window<CommonRewardWin>()) {
+            win->ShowByMountingsBox(origin, extra, get, extraGet, hide);
+        } else {
+            HallHooks::ClosedMountingsBox(origin, extra, get, extraGet, hide);
+        }
+    };
+    hooks.mountingsBoxExtraWin = [](const std::vector<uint32_t>& extra, const HallHooks::Action& get) {
+        if (CommonRewardWin* win = Window<CommonRewardWin>()) {
+            win->ShowByMountingsBoxExtra(extra, get);
+        } else {
+            HallHooks::ClosedMountingsBoxExtra(extra, get);
+        }
     };
     hooks.freeGunUpWin = [](uint32_t baseGunId, const HallHooks::Action& cancel, const HallHooks::Action& free) {
         if (FreeGunUpWin* win = Window<FreeGunUpWin>()) {

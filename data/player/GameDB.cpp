@@ -70,5 +70,4 @@ void RegisterPlayerDataProxies()
     GameDB::RegisterProxy(&GameDB::PlayerChallengeProxy);
     GameDB::RegisterProxy(&GameDB::PlayerFreeGoldProxy);
     GameDB::RegisterProxy(&GameDB::CfgMuzzleFXProxy);
-    GameDB::RegisterProxy(&GameDB::PlayerPendantProxy);
 }

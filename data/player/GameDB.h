@@ -13,7 +13,6 @@
 #include "data/player/PlayerChallengeProxy.h"
 #include "data/player/PlayerFreeGoldProxy.h"
 #include "data/player/PlayerKVProxy.h"
-#include "data/player/PlayerPendantProxy.h"
 #include "framework/SingleManger.h"
 
 class PlayerMixProxy;
@@ -32,6 +31,7 @@ class PlayerAnalysisProxy;
 class PlayerPopAdsProxy;
 class PlayerBattleProxy;
 class StageElementProxy;
+class PlayerPendantProxy;
 
 /// The container of the player-data proxies. Declaration order of the fields is the creation, Init
 /// and Uninit order: a proxy may rely on the ones before it being initialised.

@@ -1,6 +1,7 @@
 #include "data/player/LogicUtil.h"
 
 #include "data/player/MixBagSource.h"
+#include "data/player/PendantSource.h"
 #include "data/player/SpeedUpSource.h"
 #include "data/player/SupplySource.h"
 #include "data/player/PrivilegeBonusSource.h"
@@ -196,7 +197,7 @@ Decimal LogicUtil::GetGunOutputValueWithTotalUp(uint32_t gunId)
 Configs::MountingsData LogicUtil::GetCurrentMountingsTotalAddition()
 {
     Configs::MountingsData sum;
-    auto pendant = GameDB::Instance().PlayerPendantProxy;
+    const PendantSource* pendant = PendantSource::Current();
     const auto& table = GameConfigManager::Instance().CfgMountings;
     if (!pendant || !table) return sum;
     for (uint32_t id : pendant->GetCurEquipPendantList()) {
@@ -295,9 +296,9 @@ uint64_t LogicUtil::GetDiamondNumByConvertMounting(uint32_t id)
 
 void LogicUtil::AddMountings(const std::vector<uint32_t>& list)
 {
-    auto pendant = GameDB::Instance().PlayerPendantProxy;
+    PendantSource* pendant = PendantSource::Current();
     if (!pendant || list.empty()) return;
-    const size_t free = static_cast<size_t>(std::max(0, pendant->GetLeftLengthToPendantFull()));
+    const size_t free = pendant->GetLeftLengthToPendantFull();
     size_t keep = list.size();
     if (free < list.size()) {
         uint64_t diamonds = 0;

@@ -6,6 +6,7 @@
 #include "data/config/AppConst.h"
 #include "data/player/BagItemText.h"
 #include "data/player/MixBagSource.h"
+#include "data/player/PendantSource.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerSimpleDataFields.h"
@@ -139,10 +140,10 @@ nlohmann::ordered_json PlayerSimpleData::ToJsonData()
             TaskDailyMixData = LogicUtil::DictionaryToString(task.DailyMixGunDic());
             TaskTotalMixData = LogicUtil::DictionaryToString(task.TotalMixGunDic());
         }
-        if (db.PlayerPendantProxy) {
-            EquipPendantIdList = db.PlayerPendantProxy->GetEquipPendantStr();
-            TotalPendantIdList = db.PlayerPendantProxy->GetTotalPendantStr();
-        }
+    }
+    if (const PendantSource* pendant = PendantSource::Current()) {
+        EquipPendantIdList = pendant->GetEquipPendantStr();
+        TotalPendantIdList = pendant->GetTotalPendantStr();
     }
     return ToJsonRaw();
 }

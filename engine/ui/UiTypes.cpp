@@ -22,6 +22,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LoopScrollRect.h"
@@ -313,6 +314,8 @@ void RegisterComponents() {
     Reflect<Graphic> g("Graphic");
     g.Base<UiElement>();
     GraphicFields(g);
+    // A picture filled at run time (a camera's render texture): nothing to read from a template.
+    Reflect<RawImage>("RawImage").Base<Graphic>();
     Reflect<Image> img("Image");
     img.Base<Graphic>()
         .Property<std::shared_ptr<Sprite>>("sprite", [](const Image& i) { return i.sprite(); }, [](Image& i, std::shared_ptr<Sprite> s) { i.SetSprite(std::move(s)); })

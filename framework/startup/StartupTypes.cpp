@@ -34,7 +34,7 @@ void RegisterStartupTypes()
     done = true;
     // The game's physics and camera layers, before any template names them: shootable models,
     // the gun overlay, and debris the gun must never keep firing at.
-    engine::LayerMask::DefineLayers({{8, "HitTarget"}, {9, "Weapon"}, {10, "Debris"}});
+    engine::LayerMask::DefineLayers({{8, "HitTarget"}, {9, "Weapon"}, {10, "Debris"}, {11, "Preview"}});
     // Engine modules first: game types build on their components and asset loaders.
     engine::RegisterUiTypes();
     engine::RegisterAnimTypes();

@@ -24,7 +24,9 @@
 #include "data/config/GameConfigManager.h"
 #include "data/config/WeaponData.h"
 #include "data/player/GameDB.h"
-#include "data/player/PlayerPendantProxy.h"
+#include "collection/PlayerPendantProxy.h"
+#include "data/player/ClientDataManager.h"
+#include "data/player/PlayerSimpleData.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -73,12 +75,18 @@ public:
     float GetHitObstacleHP() override { return 1000.0f; }
 };
 
-/// Equipped attachments of a test.
-class TestPendants : public PlayerPendantProxy {
-public:
-    std::vector<uint32_t> equipped;
-    std::vector<uint32_t> GetCurEquipPendantList() const override { return equipped; }
-};
+/// The attachment proxy, seeded through the record's equip-slot text.
+inline std::shared_ptr<PlayerPendantProxy> SeedPendants(const std::string& equipText)
+{
+    GameDB::RegisterProxy(&GameDB::PlayerPendantProxy);
+    auto& data = ClientDataManager::Instance().SimpleData;
+    if (!data) data = std::make_shared<PlayerSimpleData>();
+    data->EquipPendantIdList = NullableString(equipText);
+    auto pendants = std::make_shared<PlayerPendantProxy>();
+    pendants->Init();
+    GameDB::Instance().PlayerPendantProxy = pendants;
+    return pendants;
+}
 
 inline void RegisterTestTypes()
 {

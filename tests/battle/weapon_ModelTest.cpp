@@ -143,11 +143,12 @@ TEST_F(WeaponTest, ConfigurationAppliesTheEquippedAttachmentBonuses)
     m.firingRate = 0.2f;
     m.diffusion = 0.5f;
     m.replacementTime = 0.2f;
+    m.id = 7;
+    m.type = 2;
+    m.colour = 1;
     table->Add("7", m);
     GameConfigManager::Instance().CfgMountings = table;
-    auto pendants = std::make_shared<weapon_test::TestPendants>();
-    pendants->equipped = {0, 7, 0, 0, 0, 0};
-    GameDB::Instance().PlayerPendantProxy = pendants;
+    weapon_test::SeedPendants("0|7|0|0|0|0");
 
     Configs::WeaponData row = Row();
     row.diffusion = 0.4f;
@@ -165,7 +166,7 @@ TEST_F(WeaponTest, ConfigurationAppliesTheEquippedAttachmentBonuses)
     EXPECT_EQ(gun->defAnimIdle(), "pistol_idle");
 
     // Nothing equipped: the row as it is.
-    pendants->equipped = {0, 0, 0, 0, 0, 0};
+    weapon_test::SeedPendants("0|0|0|0|0|0");
     WeaponGlock* plain = Gun<WeaponGlock>(row, false, "plain");
     EXPECT_EQ(plain->magazineCapacity, 30);
     EXPECT_FLOAT_EQ(plain->damagePoint, 10.0f);

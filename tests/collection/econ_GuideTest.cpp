@@ -4,6 +4,8 @@
 
 #include "econ_OffersFixture.h"
 
+#include "collection/PlayerPendantProxy.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "sdk/SdkCallRecorder.h"

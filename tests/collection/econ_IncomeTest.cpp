@@ -3,8 +3,9 @@
 
 #include "econ_BagFixture.h"
 
+#include "collection/PlayerPendantProxy.h"
+
 #include "battle/PlayerBattleProxy.h"
-#include "data/player/PlayerPendantProxy.h"
 #include "data/player/SupplySource.h"
 
 namespace {
@@ -107,11 +108,9 @@ TEST_F(IncomeTest, TheEquippedLevelGetsTheAttachmentBonusInEverySlot)
     StartPlayer([](PlayerSimpleData& r) {
         r.BagItemsStr = BagText({4, 4, 2}, 4);
         r.CurEquipId = 4;
+        r.EquipPendantIdList = "0|300002|300003|0|0|0";  // two pieces of +10 %
+        r.TotalPendantIdList = "300002_1|300003_1";
     });
-    struct Pendants : PlayerPendantProxy {
-        std::vector<uint32_t> GetCurEquipPendantList() const override { return {300001, 300002, 0, 0, 0, 0}; }
-    };
-    GameDB::Instance().PlayerPendantProxy = std::make_shared<Pendants>();  // two pieces of +10 %
     EXPECT_EQ(Mix().GetBagByIndex(0)->GetBaseOutputValue(), Decimal(48));
     EXPECT_EQ(Mix().GetBagByIndex(1)->GetBaseOutputValue(), Decimal(48));
     EXPECT_EQ(Mix().GetBagByIndex(2)->GetBaseOutputValue(), Decimal(20));
@@ -223,17 +222,32 @@ TEST_F(IncomeTest, ResumePaysTheTimeAwayFromAMinuteOnAndDirectlyInBattle)
 
 TEST_F(IncomeTest, TheAttachmentGuideSeesOwnedAndEquippedPieces)
 {
-    PlayerSimpleData& rec = StartPlayer();
-    PlayerPendantProxy& pendants = *GameDB::Instance().PlayerPendantProxy;
-    EXPECT_TRUE(pendants.CheckTotalPendantListIsEmpty());
-    EXPECT_TRUE(pendants.CheckEquipPendantListIsEmpty());
-    rec.TotalPendantIdList = NullableString(std::string("300101_0|300102_00"));
-    EXPECT_TRUE(pendants.CheckTotalPendantListIsEmpty());
-    rec.TotalPendantIdList = NullableString(std::string("300101_0|300102_2"));
-    EXPECT_FALSE(pendants.CheckTotalPendantListIsEmpty());
-    rec.TotalPendantIdList = NullableString();
-    pendants.AddPendant(300103, 1);
-    EXPECT_FALSE(pendants.CheckTotalPendantListIsEmpty());
+    struct Case {
+        const char* equip;
+        const char* total;
+        bool owned;
+        bool equipped;
+    };
+    const Case cases[] = {
+        {"", "", false, false},
+        {"0|0|0|0|0|0", "300001_0|300002_00", false, false},
+        {"", "300001_0|300002_2", true, false},
+        {"300001|0|0|0|0|0", "300001_1", true, true},
+        {"399991|0|0|0|0|0", "399991_4", false, false},  // an id this build lacks counts nowhere
+    };
+    for (const Case& c : cases) {
+        StartPlayer([&](PlayerSimpleData& r) {
+            r.EquipPendantIdList = c.equip;
+            r.TotalPendantIdList = c.total;
+        });
+        PlayerPendantProxy& pendants = *GameDB::Instance().PlayerPendantProxy;
+        EXPECT_EQ(pendants.CheckTotalPendantListIsEmpty(), !c.owned) << c.total;
+        EXPECT_EQ(pendants.CheckEquipPendantListIsEmpty(), !c.equipped) << c.equip;
+        GameDB::Instance().Uninit();
+    }
+    StartPlayer();
+    GameDB::Instance().PlayerPendantProxy->AddPendant(300003, 1);
+    EXPECT_FALSE(GameDB::Instance().PlayerPendantProxy->CheckTotalPendantListIsEmpty());
 }
 
 TEST(StageGoldTest, FollowsTheFourthPowerOfTheStageAndSaturates)

@@ -23,7 +23,7 @@
 #include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerFreeGoldProxy.h"
 #include "data/player/PlayerKVProxy.h"
-#include "data/player/PlayerPendantProxy.h"
+#include "collection/PlayerPendantProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/HeadlessHost.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "collection/PlayerPendantProxy.h"
 #include "collection/PlayerPrivilegeProxy.h"
 #include "collection/PlayerSpeedUpProxy.h"
 #include "collection/PlayerSupplyProxy.h"
@@ -50,14 +51,6 @@ struct FakeMix : PlayerMixProxy {
     uint32_t MyGunMaxLevel() const override { return best; }
 };
 
-struct FakePendant : PlayerPendantProxy {
-    int free = 10;
-    std::vector<uint32_t> equipped = std::vector<uint32_t>(6, 0u);
-    std::vector<uint32_t> added;
-    int GetLeftLengthToPendantFull() const override { return free; }
-    std::vector<uint32_t> GetCurEquipPendantList() const override { return equipped; }
-    void AddPendant(uint32_t id, int count) override { added.insert(added.end(), static_cast<size_t>(count), id); }
-};
 
 struct FakePrivilege : PlayerPrivilegeProxy {
     float up = 0.0f;
@@ -73,7 +66,6 @@ protected:
         GameDB& db = GameDB::Instance();
         db.PlayerSpeedUpProxy = mSpeedUp = std::make_shared<FakeSpeedUp>();
         db.PlayerSupplyProxy = mSupply = std::make_shared<FakeSupply>();
-        db.PlayerPendantProxy = mPendant = std::make_shared<FakePendant>();
         db.PlayerPrivilegeProxy = mPrivilege = std::make_shared<FakePrivilege>();
         mMix = std::make_shared<FakeMix>();
         mMix->Init();
@@ -97,7 +89,15 @@ protected:
     PlayerBaseProxy* mBase = nullptr;
     std::shared_ptr<FakeSpeedUp> mSpeedUp;
     std::shared_ptr<FakeSupply> mSupply;
-    std::shared_ptr<FakePendant> mPendant;
+    /// Seeds the attachment texts of the record and reads them again, as a restart would.
+    PlayerPendantProxy& SeedPendants(const std::string& equip, const std::string& total)
+    {
+        mRec->EquipPendantIdList = NullableString(equip);
+        mRec->TotalPendantIdList = NullableString(total);
+        PlayerPendantProxy& pendant = *GameDB::Instance().PlayerPendantProxy;
+        pendant.Init();
+        return pendant;
+    }
     std::shared_ptr<FakePrivilege> mPrivilege;
     std::shared_ptr<FakeMix> mMix;
     std::vector<Flight> mFlights;
@@ -223,7 +223,7 @@ TEST_F(LogicUtilTest, GunOutputAppliesAttachmentPrivilegeAndSupplyInTurn)
     weapons->Add("1", gun);
     weapons->Add("2", gun);
     GameConfigManager::Instance().CfgWeapon = weapons;
-    mPendant->equipped = {300001, 0, 300002, 0, 0, 0};  // two pieces of +0.1 output
+    SeedPendants("0|300002|300003|0|0|0", "");  // two pieces of +0.1 output
 
     EXPECT_EQ(LogicUtil::GetGunOutput(9), Decimal::Zero);
     EXPECT_EQ(LogicUtil::GetGunBaseOutputValue(2), Decimal(100));  // not the equipped gun
@@ -268,17 +268,19 @@ TEST_F(LogicUtilTest, FreeGunAndAttachmentRolls)
 TEST_F(LogicUtilTest, AttachmentsBeyondTheFreeSpaceBecomeDiamonds)
 {
     EventLog& newPendant = Listen(EventName::EVENT_GET_NEW_PENDANT);
-    mPendant->free = 1;
+    PlayerPendantProxy& pendant = SeedPendants("", "300002_199");
     LogicUtil::AddMountings({300001, 300004, 300013});
-    EXPECT_EQ(mPendant->added, std::vector<uint32_t>{300001});
+    EXPECT_EQ(pendant.GetPendantNum(300001), 1u);
+    EXPECT_EQ(pendant.GetPendantNum(300004), 0u);
+    EXPECT_EQ(pendant.GetLeftLengthToPendantFull(), 0u);
     EXPECT_EQ(newPendant.Count(), 1u);
     ASSERT_EQ(mFlights.size(), 1u);
     EXPECT_EQ(mFlights[0].type, CurrentType::Diamond);
     EXPECT_EQ(mBase->RealDiamond(), 84u);
 
-    mPendant->free = -3;  // over full counts as no space
+    SeedPendants("", "300002_200|300003_3");  // over full counts as no space
     LogicUtil::AddMountings({300001});
-    EXPECT_EQ(mPendant->added.size(), 1u);
+    EXPECT_EQ(pendant.GetPendantNum(300001), 0u);
     EXPECT_EQ(newPendant.Count(), 1u);
     EXPECT_EQ(mBase->RealDiamond(), 85u);
 }

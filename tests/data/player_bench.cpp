@@ -38,8 +38,8 @@ void FillRecord(PlayerSimpleData& rec)
     rec.TaskDailyMixData = mix;
     rec.GunBuyCntDicStr = mix;
     rec.UnlockWeaEffL = "200001|200002|200003|200004|200005";
-    rec.EquipPendantIdList = "300001|0|300005|0|300009|0";
-    rec.TotalPendantIdList = "300001,2|300002,1|300003,4|300004,1|300005,2|300006,3";
+    rec.EquipPendantIdList = "300011|300021|300031|0|0|0";
+    rec.TotalPendantIdList = "300011_2|300021_1|300031_4|300041_1|300051_2|300061_3";
     std::string kv = "{";
     for (int i = 0; i < 30; ++i) kv += (i ? "," : "") + std::string("\"K") + std::to_string(i) + "\":\"1710072000.5\"";
     rec.KV = kv + "}";

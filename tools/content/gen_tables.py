@@ -253,12 +253,12 @@ def muzzle_fx():
 
 COLOUR_NAMES = [("白色", "White"), ("绿色", "Green"), ("蓝色", "Blue"), ("紫色", "Purple"), ("橙色", "Orange")]
 MOUNT_TYPES = {
-    1: ("枪管", "Barrel", "装备后伤害提升{0}", "Damage +{0}", "damage"),
-    2: ("扳机", "Trigger", "装备后射速提升{0}", "Fire rate +{0}", "firingRate"),
-    3: ("弹匣", "Magazine", "装备后弹匣容量提升{0}", "Magazine size +{0}", "capacity"),
-    4: ("握把", "Grip", "装备后散布降低{0}", "Spread -{0}", "diffusion"),
-    5: ("快拆扣", "Quick latch", "装备后换弹时间缩短{0}", "Reload time -{0}", "replacementTime"),
-    6: ("金币芯片", "Gold chip", "装备后枪械金币产出提升{0}", "Gold output +{0}", "offline"),
+    1: ("枪管", "Barrel", "装备后伤害提升{0}%", "Damage +{0}%", "damage"),
+    2: ("扳机", "Trigger", "装备后射速提升{0}%", "Fire rate +{0}%", "firingRate"),
+    3: ("弹匣", "Magazine", "装备后弹匣容量提升{0}%", "Magazine size +{0}%", "capacity"),
+    4: ("握把", "Grip", "装备后散布降低{0}%", "Spread -{0}%", "diffusion"),
+    5: ("快拆扣", "Quick latch", "装备后换弹时间缩短{0}%", "Reload time -{0}%", "replacementTime"),
+    6: ("金币芯片", "Gold chip", "装备后枪械金币产出提升{0}%", "Gold output +{0}%", "offline"),
 }
 # Bonus fraction by type and colour.
 MOUNT_BONUS = {

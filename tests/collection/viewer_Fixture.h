@@ -1,0 +1,106 @@
+#pragma once
+
+// The booted game with the gun viewer a tap away: a player past the first-run guide whose record
+// is set up the way a save would hold it (best gun, equipped gun, bag, attachments), read again by
+// the proxies as at a start.
+
+#include "tests/support/EventRecorder.h"
+#include "tests/support/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collection/GunPropertyView.h"
+#include "collection/PlayerMixProxy.h"
+#include "collection/PlayerPendantProxy.h"
+#include "collection/SelectGunWin.h"
+#include "data/player/CfgMuzzleFXProxy.h"
+#include "data/player/ClientDataManager.h"
+#include "data/player/GameDB.h"
+#include "data/player/PlayerKVProxy.h"
+#include "data/player/PlayerSimpleData.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "framework/ui/PanelManager.h"
+
+namespace viewer_test {
+
+inline PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
+inline PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
+inline PlayerPendantProxy& Pendants() { return *GameDB::Instance().PlayerPendantProxy; }
+
+/// A bag text: the guns in slots 0.., four slots unlocked.
+inline std::string Bag(std::initializer_list<uint32_t> guns)
+{
+    std::string text;
+    std::vector<uint32_t> list(guns);
+    for (int i = 0; i < 12; ++i) {
+        const uint32_t gun = i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : 0;
+        text += (i ? "|" : "") + std::to_string(i) + "," + std::to_string(gun) + ",0," + (i < 4 ? "True" : "False");
+    }
+    return text;
+}
+
+struct Seed {
+    uint32_t best = 18;
+    uint32_t equipped = 12;
+    std::string bag;
+    std::string equipPendants;
+    std::string totalPendants;
+    std::string unlockedFx = "200001";
+    uint32_t fx = 200001;
+};
+
+class ViewerTest : public ::testing::Test {
+protected:
+    void Boot(const Seed& seed)
+    {
+        world = std::make_unique<gametest::GameWorld>(gametest::WithoutPeer());
+        ASSERT_TRUE(world->BootToHall());
+        world->FinishFirstRunGuide();
+        PlayerSimpleData& rec = Rec();
+        rec.MyGunMaxLevel = seed.best;
+        rec.CurEquipId = seed.equipped;
+        rec.BagItemsStr = seed.bag.empty() ? Bag({seed.equipped}) : seed.bag;
+        rec.EquipPendantIdList = NullableString(seed.equipPendants);
+        rec.TotalPendantIdList = NullableString(seed.totalPendants);
+        rec.UnlockWeaEffL = seed.unlockedFx;
+        rec.WeaEffId = seed.fx;
+        // The proxies read the record again, as they would at the next start.
+        Mix().Init();
+        Pendants().Init();
+        world->RunFrames(2);
+    }
+
+    void TearDown() override { world.reset(); }
+
+    /// Taps the hall's gun button and waits for the viewer's view.
+    void OpenViewer()
+    {
+        ASSERT_TRUE(world->Tap("Hall/ViewGunButton"));
+        ASSERT_TRUE(world->RunUntil([] { return Viewer() && Viewer()->IsActive() && Viewer()->GetUI(); }, 600,
+                                    "the gun viewer"));
+        world->RunFrames(3);
+    }
+
+    static SelectGunWin* Viewer()
+    {
+        PanelManager* pm = PanelManager::InstanceIfAlive();
+        return pm ? pm->GetWindow<SelectGunWin>() : nullptr;
+    }
+    static GunPropertyView& Panel() { return *Viewer()->GetUI()->GunPropertyView.Get(); }
+    static std::string Text(const engine::Ref<engine::Text>& t) { return t.Get() ? t.Get()->text() : "<none>"; }
+    static bool Shown(std::string_view path)
+    {
+        engine::GameObject* go = gametest::GameWorld::Find(path);
+        return go && go->activeInHierarchy();
+    }
+
+    std::unique_ptr<gametest::GameWorld> world;
+};
+
+}  // namespace viewer_test
