@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,9 +27,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/PanelManager.h"
+#include "framework/ui/UITools.h"
 #include "hall/GunUnlockWin.h"
 #include "hall/LevelUpWin.h"
 #include "framework/ui/windows/ToastBhvr.h"
@@ -133,6 +137,57 @@ protected:
             out.push_back(item->IsInActiving() ? -static_cast<int>(item->GunId()) : static_cast<int>(item->GunId()));
         }
         return out;
+    }
+
+    /// The picture a slot's cell must show: its gun's icon, its box's picture, or none.
+    static std::string SlotPicture(const BagItem& slot)
+    {
+        if (!slot.IsHaveGun()) return "";
+        if (slot.IsInActiving()) {
+            switch (slot.ActiveSupplyType()) {
+                case BagGunBoxType::KongTou:
+                case BagGunBoxType::Stage: return "image/chest1";
+                case BagGunBoxType::Shop: return "image/chest2";
+                default: return "image/chest3";
+            }
+        }
+        char path[32];
+        std::snprintf(path, sizeof path, "icon/gun/gun_%02u", slot.GunId());
+        return path;
+    }
+    /// What a cell's picture shows: the path end of its sprite, "" while hidden, "(empty)" while
+    /// its icon is still loading.
+    static std::string CellPicture(GunBagItemView* cell)
+    {
+        engine::Image* icon = cell->Icon.Get();
+        if (!icon || !icon->gameObject()->activeSelf()) return "";
+        if (!icon->sprite() || icon->sprite() == UITools::EmptyIcon) return "(empty)";
+        return icon->sprite()->spriteName();
+    }
+    /// Every shown picture is its slot's own or still loading, every frame until the flights have
+    /// landed and the icons loaded; then every picture is its slot's.
+    void ExpectSlotPictures(int count)
+    {
+        auto check = [&](bool settled) {
+            for (int i = 0; i < count; ++i) {
+                GunBagItemView* cell = board->Item(i);
+                if (!settled && (cell->Icon->color().a < 1.0f || cell->MoveImage()->gameObject()->activeSelf()))
+                    continue;  // in flight: the move picture shows the former one
+                const std::string want = SlotPicture(*Mix().GetBagByIndex(i));
+                const std::string shown = CellPicture(cell);
+                const bool ok = want.empty() ? shown.empty()
+                                             : (!shown.empty() && shown != "(empty)" && want.ends_with(shown)) ||
+                                                   (!settled && shown == "(empty)");
+                EXPECT_TRUE(ok) << "cell " << i << " shows \"" << shown << "\" for \"" << want << "\"";
+                if (!ok) return false;
+            }
+            return true;
+        };
+        for (int frame = 0; frame < 120; ++frame) {
+            if (!check(false)) return;
+            world->RunFrames(1);
+        }
+        check(true);
     }
 
     /// Screen point of a rectangle's centre moved by (dx, dy) reference units.
