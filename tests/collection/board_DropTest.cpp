@@ -17,6 +17,7 @@
 #include "framework/LanguageUtil.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
+#include "hall/TopPlayerInfoWin.h"
 
 namespace {
 
@@ -346,6 +347,10 @@ TEST_F(BoardCells, AMergeSendsItsExperienceToTheTopBar)
 {
     Seed({Gun(4), Gun(4)}, 4);
     ASSERT_NE(board->ExpRectTransform(), nullptr);
+    // The experience bar the top bar binds as its own.
+    auto* bar = PanelManager::Instance()->GetWindow<TopPlayerInfoWin>();
+    ASSERT_TRUE(bar && bar->mUIResView());
+    EXPECT_EQ(board->ExpRectTransform(), bar->mUIResView()->ExpRectTransform.Get());
     board->MixSameGun(0, 1);
     world->RunSeconds(0.3);  // the guns have met
     engine::GameObject* particle = board->ExpEffects().back().Get();

@@ -31,6 +31,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
 #include "hall/GunUnlockWin.h"
@@ -50,8 +52,9 @@ inline Slot Gun(int level) { return {level, false}; }
 inline Slot Box(int level, BagGunBoxType type = BagGunBoxType::KongTou) { return {level, true, type}; }
 inline Slot Empty() { return {0, false}; }
 
-/// Writes the slots into the bag, the first `unlocked` unlocked and every other cell empty; the
-/// board shows them once it refreshes.
+/// Writes the slots into the bag, the first `unlocked` unlocked and every other cell empty, the
+/// way the bag's own operations leave them: plain guns producing, boxes closed, then the bag's
+/// change event (the top bar's output follows it). The board shows them once it refreshes.
 inline void WriteSlots(const std::vector<Slot>& slots, int unlocked)
 {
     PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
@@ -64,8 +67,10 @@ inline void WriteSlots(const std::vector<Slot>& slots, int unlocked)
             item->ToActiving(static_cast<uint32_t>(slots[i].level), slots[i].boxType);
         } else {
             item->Birth(static_cast<uint32_t>(slots[i].level));
+            item->BeginOutput(false);
         }
     }
+    EventManger::Instance().Trigger(EventName::EVENT_GUN_DATE_CHANGE);
 }
 
 /// Puts the booted hall past every first-run step: the guide's hand on the battle button goes away.
