@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -259,6 +260,24 @@ TEST_F(ContentTest, EveryIconModelAndEffectPathATableNamesIsAFile)
     for (const auto& [key, row] : *Cfg().CfgPrivilege) expect(row.privilegeIcon, "privilege " + key + " icon");
     for (const auto& [key, row] : *Cfg().CfgTask) expect(row.taskIcon, "task " + key + " icon");
     for (const auto& [key, row] : *Cfg().CfgTimeProps) expect(row.itemIcon, "timed prop " + key + " icon");
+    // The pictures, clips and effects the views name.
+    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j, const std::string& file) {
+        if (j.is_object()) {
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                if (it.key() == "asset" && it->is_string()) expect(it->get<std::string>(), file);
+                else walk(*it, file);
+            }
+        } else if (j.is_array()) {
+            for (const auto& e : j) walk(e, file);
+        }
+    };
+    int views = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "Builds")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        walk(nlohmann::json::parse(ReadFile(entry.path())), fs::relative(entry.path(), root).string());
+        ++views;
+    }
+    EXPECT_GT(views, 20);
     EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }
 
