@@ -45,8 +45,6 @@ void Imp::OnTargetDestroy(const engine::Args& args)
     HitTarget* target = engine::ArgObject<HitTarget>(args, 0);
     --targetCount;
     if (targetCount >= 1) return;
-    // Gold groups follow each other on the same node at once: dropping the fraction of every
-    // group cleared within a second would stop the 30 s from ever running out.
-    EndSubLevel(target, true);
+    EndSubLevel(target);
     Success();
 }

@@ -60,11 +60,12 @@ void GameModeImp::AddClockTime(float addTime, float maxTime)
     EventManger::Instance().Trigger(GameEvent::GAME_TIME, {std::floor(gameTime), totalTime});
 }
 
-void GameModeImp::EndSubLevel(HitTarget* last, bool keepFraction)
+void GameModeImp::EndSubLevel(HitTarget* last)
 {
     if (last) last->EnableSlowMotion();
+    // The clock keeps its fraction: sub-levels cleared within a second still use up their time,
+    // and the shown and reported seconds are the clock floored.
     isGameTiming = false;
-    if (!keepFraction) gameTime = std::floor(gameTime);
 }
 
 void GameModeImp::Success()

@@ -39,9 +39,9 @@ protected:
     void ContinueClock(float reviveTime);
     /// addTime seconds more, with at most maxTime left; raises "GAME_TIME".
     void AddClockTime(float addTime, float maxTime);
-    /// The last target of the sub-level died: its slow motion, the clock stopped (on its whole
-    /// second unless keepFraction).
-    void EndSubLevel(HitTarget* last, bool keepFraction = false);
+    /// The last target of the sub-level died: its slow motion, the clock stopped where it stands
+    /// (fraction kept).
+    void EndSubLevel(HitTarget* last);
     /// Raises "SUB_LEVEL_FINISH" [true].
     void Success();
 };

@@ -218,6 +218,9 @@ float WeaponCameraControl::HitFlagAlphaAt(float e, float fadeOut)
 
 void WeaponCameraControl::Update()
 {
+    // The gun changes its spread while the finger is held still: the crosshair follows every
+    // frame, not only on touches.
+    mCrossHairSpread = ComputeCrossHairSpread();
     if (showHitFlagTime > 0.0f) {
         const float e = engine::Time::time() - showHitFlagTime;
         if (e >= hitFlagFadeOut) {

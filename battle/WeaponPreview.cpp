@@ -1,5 +1,7 @@
 #include "battle/WeaponPreview.h"
 
+#include <set>
+
 #include "battle/SceneControl.h"
 #include "battle/WeaponBase.h"
 #include "collection/PlayerMixProxy.h"
@@ -20,10 +22,26 @@ const Configs::WeaponData* RowOf(uint32_t id)
     return table ? table->Item(static_cast<long long>(id)) : nullptr;
 }
 
+/// The row the template gun fires with: the table's first.
+const Configs::WeaponData* FirstRow()
+{
+    const auto& table = GameConfigManager::Instance().CfgWeapon;
+    if (!table || table->begin() == table->end()) return nullptr;
+    return &table->begin()->second;
+}
+
+/// Gun ids already reported as having no row (each is logged once).
+std::set<uint32_t>& ReportedMissingIds()
+{
+    static std::set<uint32_t> ids;
+    return ids;
+}
+
 }  // namespace
 
 void WeaponPreview::Install()
 {
+    ReportedMissingIds().clear();
     SceneControl::PreviewWeaponHook = &WeaponPreview::Preview;
 }
 
@@ -46,11 +64,17 @@ void WeaponPreview::Preview(SceneControl& director, const engine::Args& args)
         const uint32_t id = engine::ArgUInt(args, 0);
         row = RowOf(id);
         if (!row) {
-            Log::Warning("PREVIEW_WEAPON: no gun row " + std::to_string(id) + ", showing the template gun");
+            if (ReportedMissingIds().insert(id).second) {
+                Log::Warning("PREVIEW_WEAPON: no gun row " + std::to_string(id) +
+                             ", showing the template gun with the first row's stats");
+            }
         } else if (!row->model.empty()) {
             path = "weapons/" + row->model;
         }
     }
+    // The template gun has no stats of its own (no rate, an empty magazine): it fires with the
+    // first row's, whatever model it shows.
+    const Configs::WeaponData* stats = row ? row : FirstRow();
     auto tpl = engine::Resources::Load<engine::Template>(path);
     if (!tpl && path != director.weaponTemplate) {
         Log::Warning("PREVIEW_WEAPON: missing gun model " + path + ", showing the template gun");
@@ -69,9 +93,9 @@ void WeaponPreview::Preview(SceneControl& director, const engine::Args& args)
         Log::Error("PREVIEW_WEAPON: " + path + " carries no gun");
         return;
     }
-    if (row) gun->SetConfig(*row);
+    if (stats) gun->SetConfig(*stats);
     // The muzzle effect follows the equipped gun's type, not the previewed one's.
-    int32_t type = row ? row->weaponType : 1;
+    int32_t type = stats ? stats->weaponType : 1;
     if (GameDB::HasInstance() && GameDB::Instance().PlayerMixProxy) {
         if (const Configs::WeaponData* equipped = RowOf(GameDB::Instance().PlayerMixProxy->GetCurEquipGun())) {
             type = equipped->weaponType;

@@ -82,7 +82,7 @@ bool FlyEffect::InitEffect()
     prefab->SetActive(false);
     engine::Object::DontDestroyOnLoad(prefab);
     // The pool never grows, so its whole size is made at once.
-    pools->CreatePool(PoolName, PoolSize, PoolSize, prefab);
+    pools->CreatePool(PoolName, PoolSize, PoolMaxSize, prefab);
     sPoolReady = true;
     return true;
 }

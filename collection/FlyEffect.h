@@ -17,14 +17,16 @@ class GameObject;
 /// The reward fly animation: a burst of up to 20 coin or gem icons pops out around where a reward
 /// came from and flies to the gold or diamond counter; the callback runs when the last icon lands.
 /// All state is static and any number of bursts may run at once. Icons come from the named pool
-/// "FlyEffect" of 100 copies of the fly template; a burst that finds the pool empty still ends.
+/// "FlyEffect" of 80 copies of the fly template (a maximum of 100 that the pool never grows to); a
+/// burst that finds the pool empty still ends.
 class FlyEffect {
 public:
     using Callback = std::function<void()>;
 
     static constexpr const char* FlyEffectObjPath = "Builds/profabs/Fly";
     static constexpr const char* PoolName = "FlyEffect";
-    static constexpr int PoolSize = 100;
+    static constexpr int PoolSize = 80;
+    static constexpr int PoolMaxSize = 100;
     static constexpr int MaxCount = 20;
     static constexpr float SpawnDelay = 0.02f;
     static constexpr float FlyDuration1 = 0.3f;

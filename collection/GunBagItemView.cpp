@@ -213,8 +213,8 @@ void GunBagItemView::PlayMove(const glm::vec3& worldPos, std::function<void()> c
     engine::Image* move = mMoveImage.Get();
     engine::RectTransform* moveRect = mMoveImageTransform.Get();
     if (!icon || !move || !moveRect) {
-        if (complete) complete();
         if (icon) icon->SetSprite(std::move(targetSprite));
+        if (complete) complete();
         return;
     }
     SetIconAlpha(0.0f);
@@ -226,9 +226,11 @@ void GunBagItemView::PlayMove(const glm::vec3& worldPos, std::function<void()> c
     mMoveTween->OnComplete([this, complete = std::move(complete), targetSprite = std::move(targetSprite)] {
         mMoveTween.reset();
         SetIconAlpha(1.0f);
-        if (complete) complete();
         if (engine::Image* moving = mMoveImage.Get()) moving->gameObject()->SetActive(false);
+        // The landed picture first: the completion refreshes the cell from its slot, which has
+        // the last word (also over a picture that was still loading when it took off).
         if (engine::Image* own = Icon.Get()) own->SetSprite(targetSprite);
+        if (complete) complete();
     });
 }
 

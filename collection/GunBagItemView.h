@@ -77,9 +77,11 @@ public:
     /// Dragging flag on, picture half transparent / off and opaque.
     void OnBeginDrag();
     void OnReleaseDrag();
-    /// Flies this cell's picture to worldPos in 0.1 s; on arrival complete runs and the cell shows
-    /// targetSprite.
+    /// Flies this cell's picture to worldPos in 0.1 s; on arrival the cell shows targetSprite, then
+    /// complete runs (the board refreshes the cell from its slot there).
     void PlayMove(const glm::vec3& worldPos, std::function<void()> complete, std::shared_ptr<engine::Sprite> targetSprite);
+    /// Lands a running swap flight at once (its completion runs now).
+    void CompleteMove();
     /// A merge overlay covers the cell: hide / show the picture and the level.
     void PlayMixAni();
     void OnMixAniComplete();
@@ -110,7 +112,6 @@ private:
     void EndDrag();
     void SetState(int state);
     void SetIconAlpha(float alpha);
-    void CompleteMove();
 
     engine::Ref<engine::Image> mMoveImage;
     engine::Ref<engine::RectTransform> mMoveImageTransform;

@@ -528,9 +528,13 @@ void GunBagView::ExchangeGun(int dragIndex, int hitIndex)
         UITools::ShowToastByKey(ErrorCode::BagIsLock);
         return;
     }
-    mix->ExchangeBagIndex(dragIndex, hitIndex);
     GunBagItemView* dragCell = Item(dragIndex);
     GunBagItemView* hitCell = Item(hitIndex);
+    // Earlier flights through these cells land first, so the pictures read below are the ones
+    // the cells show for the slots before this swap.
+    if (dragCell) dragCell->CompleteMove();
+    if (hitCell) hitCell->CompleteMove();
+    mix->ExchangeBagIndex(dragIndex, hitIndex);
     if (!dragCell || !hitCell) {
         RefreshItem(dragIndex);
         RefreshItem(hitIndex);
@@ -540,11 +544,9 @@ void GunBagView::ExchangeGun(int dragIndex, int hitIndex)
     auto hitSprite = hitCell->Icon ? hitCell->Icon->sprite() : nullptr;
     const glm::vec3 dragPos = dragCell->Icon ? dragCell->Icon->transform()->position() : dragCell->transform()->position();
     const glm::vec3 hitPos = hitCell->Icon ? hitCell->Icon->transform()->position() : hitCell->transform()->position();
-    dragCell->PlayMove(hitPos, [this, dragIndex, hitIndex] {
-        RefreshItem(dragIndex);
-        RefreshItem(hitIndex);
-    }, hitSprite);
-    hitCell->PlayMove(dragPos, nullptr, dragSprite);
+    // Each landing cell then shows its slot from the data, whatever the flown picture was.
+    dragCell->PlayMove(hitPos, [this, dragIndex] { RefreshItem(dragIndex); }, hitSprite);
+    hitCell->PlayMove(dragPos, [this, hitIndex] { RefreshItem(hitIndex); }, dragSprite);
 }
 
 // ---------------------------------------------------------------------------- quick buy

@@ -612,8 +612,9 @@ bool PlayerMixProxy::IsHaveOfflineReward() const
 Decimal PlayerMixProxy::GetOfflineTime() const
 {
     if (!mData) return Decimal::Zero;
-    const double away = std::min(DateTimeUtil::GetTimeNow() - mData->PrevActiveTime,
-                                 static_cast<double>(AppConst::MaxOfflineTime));
+    // A clock set back gives a stamp in the future: no time away, never a negative one.
+    const double away = std::clamp(DateTimeUtil::GetTimeNow() - mData->PrevActiveTime, 0.0,
+                                   static_cast<double>(AppConst::MaxOfflineTime));
     return FromDoubleSaturating(away);
 }
 

@@ -86,9 +86,6 @@ void PlayerSupplyProxy::Init()
     mIsTriggerSuperGunSupply = kv && kv->Get(PlayerKVProxy::KVKey::IsTriggerSuperGunSupply) == "1";
 
     EventManger& bus = EventManger::Instance();
-    bus.Register(EventName::EVENT_STAGE_UP, EventFunc(this, &PlayerSupplyProxy::OnStageUp));
-    bus.Register(EventName::EVENT_BATTLE_RETURN_HALL, EventFunc(this, &PlayerSupplyProxy::OnBattleReturnHall));
-    mBattleHandlersOn = true;
     if (GuideFinished()) {
         OnInitGuideFinish({});
     } else {
@@ -112,18 +109,13 @@ void PlayerSupplyProxy::StopAll()
     CancelTimer(mAutoMixTimer);
     CancelTimer(mRandomTimer);
     if (!EventManger::HasInstance()) {
-        mGuideHandlerOn = mBattleHandlersOn = false;
+        mGuideHandlerOn = false;
         return;
     }
     EventManger& bus = EventManger::Instance();
     if (mGuideHandlerOn) {
         bus.Unregister(EventName::EVENT_INIT_GUIDE_FINISH, EventFunc(this, &PlayerSupplyProxy::OnInitGuideFinish));
         mGuideHandlerOn = false;
-    }
-    if (mBattleHandlersOn) {
-        bus.Unregister(EventName::EVENT_STAGE_UP, EventFunc(this, &PlayerSupplyProxy::OnStageUp));
-        bus.Unregister(EventName::EVENT_BATTLE_RETURN_HALL, EventFunc(this, &PlayerSupplyProxy::OnBattleReturnHall));
-        mBattleHandlersOn = false;
     }
 }
 
@@ -417,20 +409,3 @@ bool PlayerSupplyProxy::IsHaveCacheGun() const
     return mix && mix->IsHaveWaitGun();
 }
 
-// ---- stage reward ----
-
-void PlayerSupplyProxy::OnStageUp(const engine::Args&)
-{
-    // Only a stage won in battle earns the batch; it lands when the player is back in the hall.
-    auto battle = GameDB::Instance().PlayerBattleProxy;
-    if (battle && battle->IsInBattle()) mIsPrevStageUp = true;
-}
-
-void PlayerSupplyProxy::OnBattleReturnHall(const engine::Args&)
-{
-    if (!mIsPrevStageUp) return;
-    mIsPrevStageUp = false;
-    if (!mData || AppConst::SupplyEachStage <= 0 || mData->Stage == 0) return;
-    if (mData->Stage % static_cast<uint32_t>(AppConst::SupplyEachStage) != 0) return;
-    DropGuns(AppConst::SupplyStageFreeCnt, BagGunBoxType::Stage);
-}

@@ -109,8 +109,6 @@ public:
 
     // ---- handlers ----
     void OnInitGuideFinish(const engine::Args& args);
-    void OnStageUp(const engine::Args& args);
-    void OnBattleReturnHall(const engine::Args& args);
 
 private:
     void OnShowTimerComplete();
@@ -124,6 +122,7 @@ private:
     std::shared_ptr<PlayerSimpleData> mData;
     bool mIsCanShowSupply = false;
     KongTouSupplyType mCurType = KongTouSupplyType::Gun;
+    /// The stage reward's flag: cleared at Init and Uninit and never set, so no stage drops boxes.
     bool mIsPrevStageUp = false;
     bool mIsTriggerSuperGunSupply = false;
     std::shared_ptr<Timer> mKongTouTimer;
@@ -132,5 +131,4 @@ private:
     std::shared_ptr<Timer> mAutoMixTimer;
     std::shared_ptr<Timer> mRandomTimer;
     bool mGuideHandlerOn = false;
-    bool mBattleHandlersOn = false;
 };

@@ -164,6 +164,13 @@ void GetAnimation::Update()
 
 void GetAnimation::OnDestroy()
 {
+    // Destroyed before its first arrival (a scene change took its parent): what it held back is
+    // released all the same.
+    if (mEndcb) {
+        Action end = std::move(mEndcb);
+        mEndcb = nullptr;
+        end();
+    }
     if (mCounted) {
         mCounted = false;
         --sRunning;

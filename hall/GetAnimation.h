@@ -16,8 +16,9 @@ class Transform;
 
 /// The coin burst: six gold (or diamond) icons pop up one after another, then fly one by one into
 /// the top bar's counter; each arrival flashes there and the burst destroys itself at frame 101.
-/// Counted in rendered frames. Every burst keeps its own end action, run at its first arrival, so
-/// overlapping bursts of one currency each credit what they carry.
+/// Counted in rendered frames. Every burst keeps its own end action, run at its first arrival (or
+/// when the burst is destroyed before it), so overlapping bursts of one currency each credit what
+/// they carry.
 class GetAnimation : public engine::Behaviour {
 public:
     static constexpr uint32_t kHooks = engine::Hook::Update;

@@ -179,12 +179,22 @@ void LevelUpWin::OnCloseAniComplete()
     const bool wasFull = !mIsOnlyHide;
     UIWindow::OnCloseAniComplete();
     if (!wasFull) return;
+    ShowNextQueued();
+}
+
+void LevelUpWin::OnViewLoadFailed()
+{
+    // This level-up cannot be shown; the ones waiting behind it must not wait for another.
+    ShowNextQueued();
+}
+
+void LevelUpWin::ShowNextQueued()
+{
     mIsShowing = false;
-    if (!mQueued.empty()) {
-        const uint32_t level = mQueued.front();
-        mQueued.pop_front();
-        mIsShowing = true;
-        mNewLevel = level;
-        Show();
-    }
+    if (mQueued.empty()) return;
+    const uint32_t level = mQueued.front();
+    mQueued.pop_front();
+    mIsShowing = true;
+    mNewLevel = level;
+    Show();
 }

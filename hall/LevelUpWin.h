@@ -25,6 +25,8 @@ public:
     void OnHide() override;
     /// The base step, then the next waiting level-up.
     void OnCloseAniComplete() override;
+    /// The view could not be made: the next waiting level-up shows instead.
+    void OnViewLoadFailed() override;
 
     /// Opens the pop-up for the player's current level (or queues it while one is open).
     void ShowLevelUp();
@@ -42,6 +44,7 @@ private:
     void SetButtonsClickable(bool clickable);
     void OnDoubleVideoSuccess();
     bool IsBusy() const;
+    void ShowNextQueued();
 
     uint32_t mNewLevel = 0;
     Configs::PlayerLevelData mData;

@@ -5,7 +5,6 @@
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerBaseProxy.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "framework/DateTimeUtil.h"
@@ -57,16 +56,11 @@ void OfflineWin::ShowByReward(const engine::Args& param)
 
 void OfflineWin::ShowByReward(const engine::Decimal& reward, const engine::Decimal& seconds)
 {
-    if (IsActive() && mIsPaid) {
-        // The gold of this absence went out when the pop-up opened; a second opener of the same
-        // absence must not pay it again.
-        engine::Debug::Log("OfflineWin: offline gold of this showing already paid, " + reward.ToString() +
-                           " not paid again");
-        return;
-    }
     mRewardValue = reward;
     mOfflineTime = seconds;
     if (IsActive()) {
+        // A new absence while the pop-up is open: its opening plays again and pays this amount.
+        mIsPaid = false;
         OnShow();
     } else {
         Show();

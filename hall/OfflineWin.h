@@ -13,9 +13,10 @@
 /// opening has ended, whatever the player does next, and offers more for a video: the reward
 /// multiplier button (the multiplier drawn on every show) or the plain five-times button.
 ///
-/// One payment per showing: a ShowByReward while the pop-up is open and its gold already paid
-/// changes nothing, so a second opener of the same absence never pays it twice. Likewise one
-/// video reward per showing: the plain button does nothing while the multiplied gold is on its way.
+/// One payment per showing: a ShowByReward while the pop-up is open replays the opening for the new
+/// absence, whose end pays that absence (the idle economy's stamp moved on with the first payment,
+/// so nothing is paid twice; the hall-entry queue never calls an open pop-up). One video reward per
+/// showing: the plain button does nothing while the multiplied gold is on its way.
 class OfflineWin : public UIWindow {
 public:
     /// Fixed multiplier of the plain video button.
@@ -32,8 +33,8 @@ public:
     /// Takes the banner down, then the base step.
     void OnHide() override;
 
-    /// [offline gold, offline seconds] as decimals: shows the pop-up, or refreshes it while its
-    /// gold is not paid yet.
+    /// [offline gold, offline seconds] as decimals: shows the pop-up, or replays an open one with
+    /// the new amount, paid again when the replayed opening ends.
     void ShowByReward(const engine::Args& param);
     void ShowByReward(const engine::Decimal& reward, const engine::Decimal& seconds);
 

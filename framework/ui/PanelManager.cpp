@@ -168,10 +168,12 @@ void PanelManager::CreatePanel(const std::string& path, PanelCallback callBack)
             }
             if (!tpl) {
                 engine::Debug::LogError("PanelManager: no view template at \"" + path + "\"");
+                if (callBack) callBack(nullptr);
                 return;
             }
             engine::GameObject* go = engine::Instantiate(*tpl);
             if (!go) {
+                if (callBack) callBack(nullptr);
                 return;
             }
             go->SetLayer(engine::LayerMask::NameToLayer("UI"));
@@ -179,6 +181,7 @@ void PanelManager::CreatePanel(const std::string& path, PanelCallback callBack)
             if (!view) {
                 engine::Debug::LogError("PanelManager: template \"" + path + "\" has no view component");
                 engine::Object::Destroy(go);
+                if (callBack) callBack(nullptr);
                 return;
             }
             go->SetName(ViewNameText(view->ViewName));

@@ -50,7 +50,7 @@ public:
     int WindowCount() const { return static_cast<int>(mUITypeMap.size()); }
 
     /// Creates a view from its template over frames; a second request for a path still loading
-    /// is dropped with its callback. A missing template calls nothing back.
+    /// is dropped with its callback. A template that makes no view calls back with none.
     void CreatePanel(const std::string& path, PanelCallback callBack);
     /// Binds a new view to the controller registered under its view class; none: nothing.
     void RegisterBehavior(UIBehavior* view);

@@ -165,6 +165,8 @@ void UITools::FillIcon(const std::string& path, engine::Image* image, bool isSam
         return;
     }
     if (isSameDontRefresh && SameIcon(image, path)) {
+        // Already showing it: an older request still loading for this image must not replace it.
+        ForgetRequestsFor(image);
         return;
     }
     if (!EnsureIconPool()) {
@@ -187,6 +189,13 @@ void UITools::FillIcon(const std::string& path, engine::Image* image, bool isSam
     // A load whose host was destroyed never answers; the queue starts again instead of stalling.
     if (!q.loading || !q.loadHost.Get()) {
         LoadNextIcon();
+    }
+}
+
+void UITools::ForgetRequestsFor(const engine::Image* image)
+{
+    for (IconLoadItem* item : Queue().items) {
+        if (item->Image.Get() == image) item->Image.Reset();
     }
 }
 

@@ -92,6 +92,8 @@ private:
     static void LoadNextIcon();
     static void OnIconLoaded(uint64_t generation, std::shared_ptr<engine::Sprite> sprite);
     static bool HasLaterRequestFor(const engine::Image* image);
+    /// Drops every queued request for image (its answer would arrive after a newer picture).
+    static void ForgetRequestsFor(const engine::Image* image);
     static void DropFirstIcon();
     static bool EnsureIconPool();
 };

@@ -94,7 +94,11 @@ void UIWindow::Show(ShowCallback callBack)
 {
     UIBehavior* view = _mUIRes.Get();
     if (!view) {
-        PanelManager::Instance()->CreatePanel(mUIPath, [this, callBack](UIBehavior*) {
+        PanelManager::Instance()->CreatePanel(mUIPath, [this, callBack](UIBehavior* made) {
+            if (!made) {
+                OnViewLoadFailed();
+                return;
+            }
             // The manager bound the new view to the controller of its class; a template
             // whose view class belongs to another window leaves this one unbound.
             if (!IsBindUI()) {
@@ -131,7 +135,8 @@ void UIWindow::OnShow()
     }
     engine::Animator* animator = view->Animator.Get();
     if (animator) {
-        animator->Play("Open");
+        // From its start: a window shown again while open replays its opening.
+        animator->Play("Open", 0, 0.0f);
     } else {
         OnOpenAniComplete();
     }

@@ -46,6 +46,8 @@ public:
     virtual void OnShow();
     /// Hook when the open animation ends.
     virtual void OnOpenAniComplete() {}
+    /// Hook when Show could not make the view (its template is missing or broken).
+    virtual void OnViewLoadFailed() {}
     /// Ends a close: only-hide keeps the view, a full close destroys it.
     virtual void OnCloseAniComplete();
     /// Raises EVENT_GAME_UI_HIDE.

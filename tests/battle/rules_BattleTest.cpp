@@ -5,6 +5,7 @@
 
 #include "battle/GameModeChallenge.h"
 #include "battle/GameModeGold.h"
+#include "battle/GameModeImp.h"
 #include "battle/GameModeLevel.h"
 #include "battle/GameModeTrain.h"
 
@@ -45,6 +46,54 @@ TEST_F(BattleFlowTest, LevelBattleAtStageTwoClearsNodesZeroToFourThenFinishes)
     EXPECT_EQ(GameModeBase::instance()->GetGameLevel(), 3) << "the level mode counts the finished stage";
     EXPECT_EQ(Count("GAME_FAILED"), 0);
     EXPECT_TRUE(mErrors.empty()) << mErrors.front();
+}
+
+// One clock rule for the three timed modes: a cleared sub-level keeps the clock's fraction, so
+// sub-levels cleared within a second still use up their time.
+class TimedClockTest : public BattleWorld {
+protected:
+    static GameModeImp* Clock()
+    {
+        GameModeBase* mode = GameModeBase::instance();
+        if (auto* m = dynamic_cast<GameModeLevel*>(mode)) return m->imp();
+        if (auto* m = dynamic_cast<GameModeChallenge*>(mode)) return m->imp();
+        if (auto* m = dynamic_cast<GameModeGold*>(mode)) return m->imp();
+        return nullptr;
+    }
+    void ExpectThreeFastClearsLoseNothing(uint32_t stage, GamePlayType play, GameModeType mode)
+    {
+        WriteWorld();
+        ASSERT_TRUE(BootScene(stage));
+        auto& trace = Trace({GameEvent::SUB_LEVEL_FINISH});
+        StartBattle(play, mode);
+        double ran = 0.0;
+        for (int frame = 0; frame < 60 * 60 && trace.size() < 3; ++frame) {
+            ShootAt(FirstLiveTarget(), 1000.0f);
+            GameModeImp* imp = Clock();
+            const bool timing = imp && imp->isGameTiming;
+            mHost->Step();
+            if (timing && Clock() == imp) ran += engine::Time::deltaTime();
+        }
+        ASSERT_EQ(trace.size(), 3u);
+        ASSERT_NE(Clock(), nullptr);
+        EXPECT_GT(ran, 0.1);
+        EXPECT_NEAR(Clock()->gameTime, ran, 0.02);
+    }
+};
+
+TEST_F(TimedClockTest, TheLevelClockKeepsItsFractionAtAClear)
+{
+    ExpectThreeFastClearsLoseNothing(2, GamePlayType::Stage, GameModeType::Level);
+}
+
+TEST_F(TimedClockTest, TheChallengeClockKeepsItsFractionAtAClear)
+{
+    ExpectThreeFastClearsLoseNothing(10, GamePlayType::Challenge, GameModeType::Challenge);
+}
+
+TEST_F(TimedClockTest, TheGoldClockKeepsItsFractionAtAClear)
+{
+    ExpectThreeFastClearsLoseNothing(12, GamePlayType::Stage, GameModeType::Gold);
 }
 
 TEST_F(BattleFlowTest, LevelTimeOutFailsAndAContinueAddsFifteenSeconds)

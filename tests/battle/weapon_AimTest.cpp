@@ -160,6 +160,28 @@ TEST_F(AimTest, TheCrosshairSpreadIsTheSpreadAngleInPixels)
     Step();
 }
 
+TEST_F(AimTest, TheSpreadFollowsTheGunEveryFrameWhileTheFingerIsHeldStill)
+{
+    WeaponCameraControl::SetAccuracy(2.45f, 0.8f, 2.45f);
+    mHost->PointerDown({320.0f, 600.0f});
+    Step();
+    EXPECT_NEAR(mControl->CrossHairSpread(), 600.0f * std::tan(glm::radians(2.45f)) / std::tan(glm::radians(30.0f)), 0.5f);
+    // The finger stays where it is; the gun narrows its spread while it fires.
+    for (float current : {1.6f, 0.8f}) {
+        WeaponCameraControl::SetAccuracy(2.45f, 0.8f, current);
+        Step();
+        EXPECT_NEAR(mControl->CrossHairSpread(),
+                    600.0f * std::tan(glm::radians(current)) / std::tan(glm::radians(30.0f)), 0.5f)
+            << current;
+    }
+    mHost->PointerUp({320.0f, 600.0f});
+    Step();
+    // Without any touch at all, too.
+    WeaponCameraControl::SetAccuracy(2.45f, 0.8f, 2.0f);
+    Step();
+    EXPECT_NEAR(mControl->CrossHairSpread(), 600.0f * std::tan(glm::radians(2.0f)) / std::tan(glm::radians(30.0f)), 0.5f);
+}
+
 TEST_F(AimTest, TheAssistDragsTheAimAlongWithAMovingTargetUnderTheFinger)
 {
     mControl->gameObject()->AddComponent<WeaponAimAssist>();

@@ -6,11 +6,13 @@
 #include "tests/support/GoldenScreen.h"
 #include "tests/support/ShippedTables.h"
 
+#include <cmath>
 #include <string>
 
 #include "battle/FrontSight.h"
 #include "collection/PlayerMixProxy.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Image.h"
 #include "engine/render/CameraClear.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -144,7 +146,17 @@ TEST_F(WeaponGolden, ThreeGunFamiliesInTheHandWithTheCrosshairOverTheGroup)
         WeaponCameraControl::centerX = kScreenWidth * 0.56f;
         WeaponCameraControl::centerY = kScreenHeight * 0.5f;
         WeaponCameraControl::SetAccuracy(row->minAccuracy, row->maxAccuracy, row->minAccuracy);
-        Step(40);  // the gun takes the world camera, its idle pose settles, the icons load
+        Step(1);
+        // From the first frame the arms stand apart by the gun's resting spread (the shotgun's
+        // wide one most of all), before any touch.
+        FrontSight* crosshair = sight->GetComponentInChildren<FrontSight>();
+        ASSERT_NE(crosshair, nullptr);
+        ASSERT_EQ(crosshair->FSCrossList.size(), 4u);
+        const float arm = crosshair->FSCrossList[1]->transform()->localPosition().x - crosshair->baseDistance();
+        const float resting = kScreenHeight * 0.5f * std::tan(glm::radians(row->minAccuracy)) / std::tan(glm::radians(30.0f));
+        EXPECT_NEAR(arm, resting, 1.0f);
+        if (c.gun == 22) EXPECT_GT(arm, 40.0f);
+        Step(39);  // the gun takes the world camera, its idle pose settles, the icons load
         ASSERT_EQ(mWorld->transform()->parent(), go->transform()->Find("camera"));
         ASSERT_NE(gun->magazine(), nullptr);
         EXPECT_EQ(gun->magazine()->VisibleCount(), std::min(gun->magazineCapacity, 22));

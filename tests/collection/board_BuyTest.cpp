@@ -101,6 +101,24 @@ TEST_F(BoardBuy, TheFreeUpgradeTakenGivesAShopBoxOfBestMinusFiveWithoutTheEvent)
     EXPECT_EQ(boxes, 1);
 }
 
+TEST_F(BoardBuy, TheGuidedFirstBuyNeverOpensTheFreeUpgradeOffer)
+{
+    // The forced hand lets the player touch only the quick-buy button: an offer window could be
+    // neither taken nor declined, so the guided buy goes straight to the bag.
+    Seed({Gun(1)}, 4);
+    OfferFreeUpgrade();
+    ASSERT_TRUE(GameDB::Instance().PlayerShopProxy->IsHaveFreeUp());
+    Rec().GuideStep = 2;
+    int offers = 0;
+    HallHooks::Table().freeGunUpWin = [&](uint32_t, const HallHooks::Action&, const HallHooks::Action&) { ++offers; };
+    EventRecorder bought(EventName::EVENT_BUY_A_GUN);
+    board->OnClickBuyCallGun();
+    EXPECT_EQ(offers, 0);
+    EXPECT_EQ(bought.calls.size(), 1u);
+    EXPECT_TRUE(Mix().GetBagByIndex(1)->IsHaveGun()) << "the guided buy lands beside the first gun";
+    EXPECT_TRUE(GameDB::Instance().PlayerShopProxy->IsHaveFreeUp()) << "the offer waits for a later buy";
+}
+
 TEST_F(BoardBuy, TheFreeUpgradeDeclinedIsAPlainBuy)
 {
     Seed({Gun(2)}, 4);

@@ -18,6 +18,7 @@
 #include "framework/LanguageUtil.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
+#include "hall/TopPlayerInfoWin.h"
 
 namespace {
 
@@ -203,9 +204,30 @@ TEST_F(BoardDrop, AShakeSortsByLevelAroundTheBoxes)
     ASSERT_TRUE(world->RunSeconds(1.6));
     EXPECT_EQ(Levels(5), (std::vector<int>{5, -4, 5, 3, 0}));
     // The pictures fly and land as the new levels.
-    world->RunSeconds(0.5);
+    ExpectSlotPictures(5);
     EXPECT_EQ(board->Item(3)->Level->text(), "3");
     EXPECT_FALSE(board->Item(4)->Icon->gameObject()->activeSelf());
+}
+
+TEST_F(BoardDrop, EveryCellShowsItsSlotsPictureAfterASortOfGunsJustArrived)
+{
+    {
+        SCOPED_TRACE("the box opened first");
+        Seed({Gun(3), Box(4), Gun(5), Empty(), Gun(5)}, 5);
+        world->RunFrames(30);
+        Mix().GetBagByIndex(1)->ActiveGun();
+        EventManger::Instance().Trigger(EventName::EVENT_SHAKE_SORT_BAG);
+        EXPECT_EQ(Levels(5), (std::vector<int>{5, 5, 4, 3, 0}));
+        ExpectSlotPictures(5);
+    }
+    {
+        SCOPED_TRACE("eight guns just placed");
+        Seed({}, 8);
+        for (uint32_t level : {21u, 23u, 22u, 26u, 24u, 27u, 25u, 28u}) Mix().BuyGun(level, true);
+        EventManger::Instance().Trigger(EventName::EVENT_SHAKE_SORT_BAG);  // their icons still load
+        EXPECT_EQ(Levels(8), (std::vector<int>{28, 27, 26, 25, 24, 23, 22, 21}));
+        ExpectSlotPictures(8);
+    }
 }
 
 TEST_F(BoardDrop, AutoMergeTakesTheFirstPairButNeverTheDraggedGunAndOnlyWhileShown)
@@ -273,7 +295,7 @@ TEST_F(BoardCells, TwoQuickSwapsThroughOneCellEndOnTheData)
     board->ExchangeGun(0, 1);
     board->ExchangeGun(1, 2);  // completes the first flight of cell 1 at once
     EXPECT_EQ(Levels(3), (std::vector<int>{5, 8, 2}));
-    world->RunSeconds(0.5);
+    ExpectSlotPictures(3);
     for (int i = 0; i < 3; ++i) {
         GunBagItemView* cell = board->Item(i);
         EXPECT_EQ(cell->Level->text(), std::to_string(Levels(3)[static_cast<size_t>(i)])) << i;
@@ -331,6 +353,10 @@ TEST_F(BoardCells, AMergeSendsItsExperienceToTheTopBar)
 {
     Seed({Gun(4), Gun(4)}, 4);
     ASSERT_NE(board->ExpRectTransform(), nullptr);
+    // The experience bar the top bar binds as its own.
+    auto* bar = PanelManager::Instance()->GetWindow<TopPlayerInfoWin>();
+    ASSERT_TRUE(bar && bar->mUIResView());
+    EXPECT_EQ(board->ExpRectTransform(), bar->mUIResView()->ExpRectTransform.Get());
     board->MixSameGun(0, 1);
     world->RunSeconds(0.3);  // the guns have met
     engine::GameObject* particle = board->ExpEffects().back().Get();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,9 +27,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
 #include "framework/ui/PanelManager.h"
+#include "framework/ui/UITools.h"
 #include "hall/GunUnlockWin.h"
 #include "hall/LevelUpWin.h"
 #include "framework/ui/windows/ToastBhvr.h"
@@ -46,8 +52,9 @@ inline Slot Gun(int level) { return {level, false}; }
 inline Slot Box(int level, BagGunBoxType type = BagGunBoxType::KongTou) { return {level, true, type}; }
 inline Slot Empty() { return {0, false}; }
 
-/// Writes the slots into the bag, the first `unlocked` unlocked and every other cell empty; the
-/// board shows them once it refreshes.
+/// Writes the slots into the bag, the first `unlocked` unlocked and every other cell empty, the
+/// way the bag's own operations leave them: plain guns producing, boxes closed, then the bag's
+/// change event (the top bar's output follows it). The board shows them once it refreshes.
 inline void WriteSlots(const std::vector<Slot>& slots, int unlocked)
 {
     PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
@@ -60,8 +67,10 @@ inline void WriteSlots(const std::vector<Slot>& slots, int unlocked)
             item->ToActiving(static_cast<uint32_t>(slots[i].level), slots[i].boxType);
         } else {
             item->Birth(static_cast<uint32_t>(slots[i].level));
+            item->BeginOutput(false);
         }
     }
+    EventManger::Instance().Trigger(EventName::EVENT_GUN_DATE_CHANGE);
 }
 
 /// Puts the booted hall past every first-run step: the guide's hand on the battle button goes away.
@@ -133,6 +142,57 @@ protected:
             out.push_back(item->IsInActiving() ? -static_cast<int>(item->GunId()) : static_cast<int>(item->GunId()));
         }
         return out;
+    }
+
+    /// The picture a slot's cell must show: its gun's icon, its box's picture, or none.
+    static std::string SlotPicture(const BagItem& slot)
+    {
+        if (!slot.IsHaveGun()) return "";
+        if (slot.IsInActiving()) {
+            switch (slot.ActiveSupplyType()) {
+                case BagGunBoxType::KongTou:
+                case BagGunBoxType::Stage: return "image/chest1";
+                case BagGunBoxType::Shop: return "image/chest2";
+                default: return "image/chest3";
+            }
+        }
+        char path[32];
+        std::snprintf(path, sizeof path, "icon/gun/gun_%02u", slot.GunId());
+        return path;
+    }
+    /// What a cell's picture shows: the path end of its sprite, "" while hidden, "(empty)" while
+    /// its icon is still loading.
+    static std::string CellPicture(GunBagItemView* cell)
+    {
+        engine::Image* icon = cell->Icon.Get();
+        if (!icon || !icon->gameObject()->activeSelf()) return "";
+        if (!icon->sprite() || icon->sprite() == UITools::EmptyIcon) return "(empty)";
+        return icon->sprite()->spriteName();
+    }
+    /// Every shown picture is its slot's own or still loading, every frame until the flights have
+    /// landed and the icons loaded; then every picture is its slot's.
+    void ExpectSlotPictures(int count)
+    {
+        auto check = [&](bool settled) {
+            for (int i = 0; i < count; ++i) {
+                GunBagItemView* cell = board->Item(i);
+                if (!settled && (cell->Icon->color().a < 1.0f || cell->MoveImage()->gameObject()->activeSelf()))
+                    continue;  // in flight: the move picture shows the former one
+                const std::string want = SlotPicture(*Mix().GetBagByIndex(i));
+                const std::string shown = CellPicture(cell);
+                const bool ok = want.empty() ? shown.empty()
+                                             : (!shown.empty() && shown != "(empty)" && want.ends_with(shown)) ||
+                                                   (!settled && shown == "(empty)");
+                EXPECT_TRUE(ok) << "cell " << i << " shows \"" << shown << "\" for \"" << want << "\"";
+                if (!ok) return false;
+            }
+            return true;
+        };
+        for (int frame = 0; frame < 120; ++frame) {
+            if (!check(false)) return;
+            world->RunFrames(1);
+        }
+        check(true);
     }
 
     /// Screen point of a rectangle's centre moved by (dx, dy) reference units.

@@ -125,12 +125,17 @@ TEST_F(FlyTest, BurstsThatFindThePoolSpentStillEnd)
     std::vector<int> called(7, 0);
     for (int b = 0; b < 7; ++b) FlyEffect::Fly(CurrentType::Gold, Decimal(50), glm::vec3(0.0f), [&, b] { ++called[b]; });
     RunSeconds(0.8);
-    EXPECT_EQ(FlyEffect::ActiveIcons(), FlyEffect::PoolSize);
+    // The pool is made with 80 icons (a maximum of 100 that it never grows to).
+    const GameObjectPool* pool = ObjectPoolManager::Instance()->GetPool(FlyEffect::PoolName);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->size(), 80);
+    EXPECT_EQ(pool->capacity(), 100);
+    EXPECT_EQ(FlyEffect::ActiveIcons(), 80);
     EXPECT_EQ(IdleIcons(), 0);
     RunSeconds(2.0);
     EXPECT_EQ(called, std::vector<int>(7, 1));
     EXPECT_EQ(FlyEffect::StartedIcons(), 140);
-    EXPECT_EQ(FlyEffect::MissedIcons(), 40);
+    EXPECT_EQ(FlyEffect::MissedIcons(), 60);
     EXPECT_EQ(FlyEffect::ActiveIcons(), 0);
     EXPECT_EQ(FlyEffect::RunningBursts(), 0);
 }

@@ -125,7 +125,9 @@ TEST_F(IncomeTest, OfflineTimeIsCappedAtTwoHoursAndShortAbsencesPayNothingAtStar
         bool offered;
         int seconds;
     };
-    const Case cases[] = {{6 * 3600.0, true, 7200}, {200.0, false, 200}, {301.0, true, 301}, {-50.0, false, -50}};
+    const Case cases[] = {{6 * 3600.0, true, 7200}, {200.0, false, 200}, {301.0, true, 301},
+                          // a clock set back: never a negative time or gold
+                          {-50.0, false, 0},        {-86400.0, false, 0}};
     for (const Case& c : cases) {
         StartPlayer([&](PlayerSimpleData& r) {
             r.BagItemsStr = BagText({3, 3, 5}, 4);
@@ -134,9 +136,7 @@ TEST_F(IncomeTest, OfflineTimeIsCappedAtTwoHoursAndShortAbsencesPayNothingAtStar
         EXPECT_EQ(Mix().IsHaveOfflineReward(), c.offered) << c.away;
         EXPECT_EQ(Mix().GetOfflineTime(), Decimal(c.seconds)) << c.away;
         EXPECT_EQ(Mix().IsActiveLoopRunning(), !c.offered) << c.away;
-        if (c.offered) {
-            EXPECT_EQ(Mix().GetOfflineRewardValue(), Decimal(22 * c.seconds)) << c.away;  // 110 / 5
-        }
+        EXPECT_EQ(Mix().GetOfflineRewardValue(), Decimal(22 * c.seconds)) << c.away;  // 110 / 5
         GameDB::Instance().Uninit();
     }
     // A new player never gets one.

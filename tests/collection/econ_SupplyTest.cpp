@@ -344,37 +344,29 @@ TEST_F(SupplyTest, TheRandomDropFillsAFreeSlotEveryTwentyFiveSecondsAndSkipsAFul
     (void)rec;
 }
 
-TEST_F(SupplyTest, EveryFifthStageWonInBattleDropsFourStageBoxesBackInTheHall)
+TEST_F(SupplyTest, AFifthStageWonInBattleDropsNoStageBoxBackInTheHall)
 {
-    PlayerSimpleData& rec = StartPlayer([](PlayerSimpleData& r) {
+    StartPlayer([](PlayerSimpleData& r) {
         r.MyGunMaxLevel = 10;
         r.BagItemsStr = BagWithFree(8, 6);
         r.Stage = 4;
     });
-    auto countStageBoxes = [] {
-        int n = 0;
-        for (const auto& slot : Mix().BagItems()) n += slot->ActiveSupplyType() == BagGunBoxType::Stage ? 1 : 0;
-        return n;
-    };
+    auto& stageUps = Listen(EventName::EVENT_STAGE_UP);
     auto& battle = *GameDB::Instance().PlayerBattleProxy;
     battle.SetBattleState(true);
-    Base().AddStage();  // stage 5
-    EXPECT_EQ(countStageBoxes(), 0);  // nothing lands during the battle
+    Base().AddStage();  // stage 5, a multiple of the stage-reward period
     battle.SetBattleState(false);
     EventManger::Instance().Trigger(EventName::EVENT_BATTLE_RETURN_HALL);
-    EXPECT_EQ(countStageBoxes(), 4);
-    EventManger::Instance().Trigger(EventName::EVENT_BATTLE_RETURN_HALL);  // once per stage
-    EXPECT_EQ(countStageBoxes(), 4);
-
-    // Stage 6 earns nothing; a stage raised outside a battle neither.
-    battle.SetBattleState(true);
-    Base().AddStage();
-    battle.SetBattleState(false);
-    EventManger::Instance().Trigger(EventName::EVENT_BATTLE_RETURN_HALL);
-    rec.Stage = 9;
-    Base().AddStage();
-    EventManger::Instance().Trigger(EventName::EVENT_BATTLE_RETURN_HALL);
-    EXPECT_EQ(countStageBoxes(), 4);
+    RunSeconds(0.5);
+    ASSERT_EQ(stageUps.Count(), 1u);
+    int stageBoxes = 0, guns = 0;
+    for (const auto& slot : Mix().BagItems()) {
+        stageBoxes += slot->ActiveSupplyType() == BagGunBoxType::Stage ? 1 : 0;
+        guns += slot->IsHaveGun() ? 1 : 0;
+    }
+    EXPECT_EQ(stageBoxes, 0);
+    EXPECT_EQ(guns, 2) << "the bag holds what it held";
+    EXPECT_FALSE(Supply().IsHaveCacheGun());
 }
 
 TEST_F(SupplyTest, TearingDownLeavesNoTimerOrHandler)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -151,6 +152,133 @@ TEST_F(ContentTest, GunLevelsFormARisingProgressionOverEveryWeaponType)
         previous = gun;
     }
     EXPECT_EQ(types, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+// Burst damage per second as the gun fires it: every shot casts the row's ammo rays (the pistol
+// classes one, and their rows hold 1) of the row's damage, firingRate shots a minute.
+double BurstDamagePerSecond(const Configs::WeaponData& gun)
+{
+    return static_cast<double>(gun.damage) * gun.ammo * gun.firingRate / 60.0;
+}
+
+TEST_F(ContentTest, EveryGunLevelHitsAndEarnsMoreThanTheOneBelowAcrossWeaponTypes)
+{
+    ASSERT_TRUE(Cfg().IsLoaded());
+    const auto& guns = *Cfg().CfgWeapon;
+    // The figures players see on the type boundaries.
+    EXPECT_NEAR(BurstDamagePerSecond(*guns.Item(6)), 86.5, 0.05);
+    EXPECT_NEAR(BurstDamagePerSecond(*guns.Item(7)), 87.6, 0.05);
+    for (int level = 2; level <= 40; ++level) {
+        const Configs::WeaponData& below = *guns.Item(level - 1);
+        const Configs::WeaponData& gun = *guns.Item(level);
+        if (gun.weaponType == 1 || gun.weaponType == 2) EXPECT_EQ(gun.ammo, 1) << "gun " << level;
+        EXPECT_GE(BurstDamagePerSecond(gun), BurstDamagePerSecond(below))
+            << "gun " << level << " (type " << gun.weaponType << ") against gun " << level - 1 << " (type "
+            << below.weaponType << ")";
+        // Gold a second: one output tick every 5 s.
+        EXPECT_GT(gun.offline / Decimal(5), below.offline / Decimal(5)) << "gun " << level;
+        // Diamond prices keep pace: a dearer gun in gold is never cheaper in diamonds.
+        if (gun.goldCost > below.goldCost) EXPECT_GE(gun.diamondCost, below.diamondCost) << "gun " << level;
+    }
+}
+
+TEST_F(ContentTest, RewardListsFitTheCellsOfTheWindowsThatShowThem)
+{
+    ASSERT_TRUE(Cfg().IsLoaded());
+    for (const auto& [key, row] : *Cfg().CfgPlayerLevel) EXPECT_LE(row.rewards.size(), 3u) << "level-up " << key;
+    for (const auto& [key, row] : *Cfg().CfgWeapon) EXPECT_LE(row.rewards.size(), 2u) << "new gun " << key;
+    for (const auto& [key, row] : *Cfg().CfgTask) EXPECT_LE(row.rewards.size(), 3u) << "task row " << key;
+    for (const auto& [key, row] : *Cfg().CfgSignInReward) EXPECT_LE(row.itemId.size(), 5u) << "sign-in " << key;
+}
+
+TEST_F(ContentTest, AttachmentTextsShowTheirBonusAsAPercentage)
+{
+    ASSERT_TRUE(Cfg().IsLoaded());
+    for (const auto& [key, m] : *Cfg().CfgMountings) {
+        for (bool english : {false, true}) {
+            const Configs::LanguageData* text = Cfg().CfgLanguage->Item(m.descriptionKey);
+            ASSERT_NE(text, nullptr) << m.descriptionKey;
+            const std::string& shown = english ? text->English : text->Chinese;
+            EXPECT_NE(shown.find("{0}%"), std::string::npos) << key << ": " << shown;
+        }
+    }
+}
+
+// Art named by the tables that an open feature is drawing now, by its owner; each owner removes
+// its lines when its art lands.
+const std::set<std::string>& ArtStillBeingDrawn()
+{
+    static const std::set<std::string> paths = [] {
+        std::set<std::string> p;
+        // Gun viewer and attachments: the muzzle-effect and attachment icons.
+        for (int i = 1; i <= 8; ++i) p.insert("icon/fx/fx_0" + std::to_string(i));
+        for (int type = 1; type <= 6; ++type)
+            for (int colour = 1; colour <= 5; ++colour)
+                p.insert("icon/pendant/p" + std::to_string(type) + "_" + std::to_string(colour));
+        // Hall screen: the task rows' icons and the timed props' icons.
+        for (int i = 1; i <= 8; ++i) p.insert("icon/task/task_" + std::to_string(i));
+        for (int i = 1; i <= 4; ++i) p.insert("icon/timeprop/timeprop_" + std::to_string(i));
+        // Shop: the privilege icons.
+        for (const char* kind : {"output", "sale"})
+            for (int i = 1; i <= 5; ++i) p.insert(std::string("icon/privilege/") + kind + "_" + std::to_string(i));
+        return p;
+    }();
+    return paths;
+}
+
+TEST_F(ContentTest, EveryIconModelAndEffectPathATableNamesIsAFile)
+{
+    ASSERT_TRUE(Cfg().IsLoaded());
+    const fs::path root = fs::path(GAME_SOURCE_DIR) / "resources";
+    auto isFile = [&](const std::string& path) {
+        const fs::path base = root / path;
+        if (!fs::exists(base.parent_path())) return false;
+        for (const auto& entry : fs::directory_iterator(base.parent_path())) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && name.rfind(base.filename().string() + ".", 0) == 0) return true;
+        }
+        return false;
+    };
+    std::vector<std::string> missing;
+    auto expect = [&](const std::string& path, const std::string& where) {
+        if (path.empty()) {
+            missing.push_back(where + " names no path");
+            return;
+        }
+        if (!isFile(path) && !ArtStillBeingDrawn().count(path)) missing.push_back(where + ": " + path);
+    };
+    for (const auto& [key, gun] : *Cfg().CfgWeapon) {
+        expect(gun.icon, "gun " + key + " icon");
+        expect("weapons/" + gun.model, "gun " + key + " model");
+        expect(gun.fireEffect, "gun " + key + " fire effect");
+    }
+    for (const auto& [key, item] : *Cfg().CfgItemBase) expect(item.icon, "item " + key + " icon");
+    for (const auto& [key, fx] : *Cfg().CfgMuzzleFX) {
+        for (const std::string* path : {&fx.muzzleFX1, &fx.muzzleFX2, &fx.muzzleFX3, &fx.muzzleFX4, &fx.muzzleFX5})
+            expect(*path, "muzzle effect " + key);
+    }
+    for (const auto& [key, row] : *Cfg().CfgPrivilege) expect(row.privilegeIcon, "privilege " + key + " icon");
+    for (const auto& [key, row] : *Cfg().CfgTask) expect(row.taskIcon, "task " + key + " icon");
+    for (const auto& [key, row] : *Cfg().CfgTimeProps) expect(row.itemIcon, "timed prop " + key + " icon");
+    // The pictures, clips and effects the views name.
+    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j, const std::string& file) {
+        if (j.is_object()) {
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                if (it.key() == "asset" && it->is_string()) expect(it->get<std::string>(), file);
+                else walk(*it, file);
+            }
+        } else if (j.is_array()) {
+            for (const auto& e : j) walk(e, file);
+        }
+    };
+    int views = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "Builds")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        walk(nlohmann::json::parse(ReadFile(entry.path())), fs::relative(entry.path(), root).string());
+        ++views;
+    }
+    EXPECT_GT(views, 20);
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }
 
 TEST_F(ContentTest, PlayerLevelsAndPrivilegeLaddersFitTogether)
@@ -538,6 +666,7 @@ TEST_F(ContentTest, SceneWeightListsAreUsable)
     }
     EXPECT_GT(supplyTotal, 0);
     EXPECT_TRUE(supplyKinds.count("Gun"));
+    EXPECT_TRUE(supplyKinds.count("SuperGun")) << "the super batch can be offered once unlocked";
 
     int chestTotalWithoutFx = 0;
     for (const auto& row : fields["TreasureChestProbaility"]) {

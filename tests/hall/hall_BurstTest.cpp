@@ -106,4 +106,22 @@ TEST_F(BurstWorld, HeldBackGoldAndDiamondsReachTheShownBalanceWhenTheBurstLands)
     EXPECT_EQ(base->Diamond(), base->RealDiamond());
 }
 
+TEST_F(BurstWorld, ABurstDestroyedBeforeItsFirstArrivalStillReleasesTheHeldBackGold)
+{
+    const Decimal gold = base->Gold();
+    base->AddGold(Decimal(800), true);
+    LogicUtil::ShowCurrencyFllowUpAni(AppConst::GoldId);
+    GetAnimation* burst = nullptr;
+    for (GetAnimation* b : engine::GameObject::FindObjectsOfType<GetAnimation>(true)) {
+        if (b->Frames() == 0) burst = b;
+    }
+    ASSERT_NE(burst, nullptr);
+    world->RunFrames(20);
+    EXPECT_EQ(base->Gold(), gold) << "held back while the icons pop up";
+    engine::Object::Destroy(burst->gameObject());  // its parent went, say, with a scene change
+    world->RunFrames(2);
+    EXPECT_EQ(base->Gold(), gold + Decimal(800));
+    EXPECT_EQ(base->Gold(), base->RealGold());
+}
+
 }  // namespace

@@ -17,6 +17,7 @@ TEST(HallGolden, HallWithTheTopBar)
     REQUIRE_GOLDEN_GL(hall);
     gametest::GameWorld& world = hall.World();
     ASSERT_TRUE(world.BootToHall());
+    world.FinishFirstRunGuide();  // the bar itself, not the first-run lesson's dim over it
     auto* bar = PanelManager::Instance()->GetWindow<TopPlayerInfoWin>();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(world.RunUntil([&] { return bar->IsActive(); }, 120));

@@ -10,12 +10,16 @@
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerBaseProxy.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/NumberText.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "framework/StringUtil.h"
+#include "framework/sound/SoundItem.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/sound/SoundName.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/PlainBhvr.h"
 #include "collection/FlyEffect.h"
@@ -52,6 +56,13 @@ protected:
         fake->ViewLayer = layer;
         fake->TopPlayerWinConfig = {wantsBar, roleInfo, name, layer};
         return fake;
+    }
+    /// Brings the balance to a value through the wallet (a gain or a cost).
+    void SetBalance(const Decimal& value)
+    {
+        const Decimal now = base->RealGold();
+        if (now < value) base->AddGold(value - now, false);
+        if (value < now) base->CostGold(now - value);
     }
     static void RaiseShow(UIBehavior* v) { EventManger::Instance().Trigger(EventName::EVENT_GAME_UI_SHOW, {v->ViewName, v}); }
     static void RaiseHide(ViewName name) { EventManger::Instance().Trigger(EventName::EVENT_GAME_UI_HIDE, {name}); }
@@ -147,9 +158,78 @@ TEST_F(TopBarWorld, GoldRollsToTheNewBalanceAndTheLastChangeWins)
     ASSERT_TRUE(world->RunUntil([&] { return !player->GoldText->IsRolling(); }, 200));
     EXPECT_EQ(player->GoldText->Value(), start + Decimal(700));
     EXPECT_EQ(player->GoldText->TextOf()->text(), StringUtil::FormatNumberToString(start + Decimal(700)));
-    // Same big-number text: shown at once, no roll.
-    base->CostGold(Decimal(0));
+}
+
+TEST_F(TopBarWorld, AGoldDecreaseRollsDownAndEndsExactlyOnTheNewBalance)
+{
+    world->RunFrames(30);  // past the open animation
+    SetBalance(Decimal(5000));
+    ASSERT_TRUE(world->RunUntil([&] { return !player->GoldText->IsRolling(); }, 200));
+    ASSERT_EQ(player->GoldText->Value(), Decimal(5000));
+    ASSERT_EQ(player->GoldText->TextOf()->text(), "5K");
+
+    base->CostGold(Decimal(3000));
+    ASSERT_TRUE(player->GoldText->IsRolling());
+    world->RunSeconds(0.15);
+    const Decimal midway = player->GoldText->Value();
+    EXPECT_LT(midway, Decimal(5000));
+    EXPECT_GT(midway, Decimal(2000));
+    EXPECT_GT(player->GoldText->transform()->localScale().x, 1.0f) << "the counter pops while it rolls";
+    ASSERT_TRUE(world->RunUntil([&] { return !player->GoldText->IsRolling(); }, 200));
+    EXPECT_EQ(player->GoldText->Value(), Decimal(2000));
+    EXPECT_EQ(player->GoldText->TextOf()->text(), "2K");
+    world->RunSeconds(0.2);
+    EXPECT_FLOAT_EQ(player->GoldText->transform()->localScale().x, 1.0f);
+}
+
+TEST_F(TopBarWorld, AChangeThatKeepsTheShortTextShowsAtOnceWithoutRollOrPop)
+{
+    world->RunFrames(30);
+    SetBalance(Decimal(1200000));
+    ASSERT_TRUE(world->RunUntil([&] { return !player->GoldText->IsRolling(); }, 200));
+    world->RunSeconds(0.4);
+    ASSERT_EQ(player->GoldText->TextOf()->text(), "1.2M");
+
+    base->AddGold(Decimal(30000), false);  // 1,230,000 still reads "1.2M"
     EXPECT_FALSE(player->GoldText->IsRolling());
+    EXPECT_EQ(player->GoldText->Value(), Decimal(1230000));
+    world->RunFrames(3);
+    EXPECT_EQ(player->GoldText->TextOf()->text(), "1.2M");
+    EXPECT_FLOAT_EQ(player->GoldText->transform()->localScale().x, 1.0f) << "no scale pop";
+}
+
+TEST_F(TopBarWorld, TheBurstSoundsAtFrameSeventyFiveAndGoesAtFrameOneHundredAndOne)
+{
+    SoundManager* sound = SoundManager::InstanceIfAlive();
+    ASSERT_NE(sound, nullptr);
+    ASSERT_TRUE(sound->CanPlaySoundEffect());
+    const SoundItem* row = sound->GetConfigClipByPath(SoundName::GainGold);
+    ASSERT_NE(row, nullptr);
+    auto playing = [&] {
+        int n = 0;
+        for (engine::AudioSource* s : engine::GameObject::FindObjectsOfType<engine::AudioSource>(true))
+            n += s->isPlaying() && s->clip() == row->Audio ? 1 : 0;
+        return n;
+    };
+    const int before = playing();
+    GetAnimation::PlayGetAni(1, {});
+    GetAnimation* burst = nullptr;
+    for (GetAnimation* b : engine::GameObject::FindObjectsOfType<GetAnimation>(true)) {
+        if (b->Frames() == 0) burst = b;
+    }
+    ASSERT_NE(burst, nullptr);
+    const engine::Ref<engine::GameObject> object(burst->gameObject());
+    ASSERT_TRUE(world->RunUntil([&] { return burst->Frames() >= 74; }, 100));
+    ASSERT_EQ(burst->Frames(), 74);
+    EXPECT_EQ(playing(), before);
+    world->RunFrames(1);
+    ASSERT_EQ(burst->Frames(), 75);
+    EXPECT_EQ(playing(), before + 1) << "the gain sound starts at frame 75";
+    ASSERT_TRUE(world->RunUntil([&] { return burst->Frames() >= 100; }, 40));
+    ASSERT_EQ(burst->Frames(), 100);
+    EXPECT_NE(object.Get(), nullptr);
+    world->RunFrames(1);
+    EXPECT_EQ(object.Get(), nullptr) << "destroyed once frame 101 has run";
 }
 
 TEST_F(TopBarWorld, CountersEndOnTheBalanceAfterACoinBurst)

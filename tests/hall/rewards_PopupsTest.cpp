@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -24,8 +25,10 @@
 #include "data/player/PlayerSimpleData.h"
 #include "engine/anim/Animator.h"
 #include "engine/bridge/DesktopMiCaller.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/NumberText.h"
+#include "engine/resources/ResourceFolder.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "framework/LanguageUtil.h"
@@ -343,6 +346,58 @@ TEST_F(RewardPopups, ASecondLevelUpWaitsUntilTheFirstHasClosed)
     ASSERT_TRUE(Opened(win, "the second level-up opens"));
     ASSERT_TRUE(world->Tap("LevelUp/Panel/GetButton"));
     ASSERT_TRUE(Closed(win, "the second level-up closes"));
+    ASSERT_TRUE(world->RunUntil([&] { return base->Gold() == base->RealGold() && base->Diamond() == base->RealDiamond(); },
+                                600, "every held-back amount is shown"));
+}
+
+TEST_F(RewardPopups, ALevelUpQueuedWhileTheViewLoadsShowsWhenThatLoadFails)
+{
+    // A resource folder without the level-up view: the first load fails.
+    namespace fs = std::filesystem;
+    const fs::path real = engine::ResourceFolder::root();
+    const fs::path broken = world->dataDir() / "resources-without-levelup";
+    fs::create_directories(broken / "Builds");
+    for (const auto& entry : fs::directory_iterator(real)) {
+        if (entry.path().filename() != "Builds") fs::create_directory_symlink(entry.path(), broken / entry.path().filename());
+    }
+    for (const auto& entry : fs::directory_iterator(real / "Builds")) {
+        if (entry.path().filename() != "levelup") {
+            fs::create_directory_symlink(entry.path(), broken / "Builds" / entry.path().filename());
+        }
+    }
+    engine::ResourceFolder::SetRoot(broken);
+    // The view comes back as soon as the failure is reported.
+    bool failed = false;
+    engine::Debug::Sink previous = engine::Debug::SetSink(
+        [&](engine::LogLevel level, std::string_view m, const engine::Object* o) {
+            if (m.find("no view template at \"Builds/levelup/levelup\"") != std::string_view::npos && !failed) {
+                failed = true;
+                engine::ResourceFolder::SetRoot(real);
+            }
+            if (previous) previous(level, m, o);
+        });
+    struct Restore {
+        fs::path root;
+        engine::Debug::Sink sink;
+        ~Restore()
+        {
+            engine::ResourceFolder::SetRoot(root);
+            engine::Debug::SetSink(sink);
+        }
+    } restore{real, previous};
+
+    LevelUpWin* win = Win<LevelUpWin>();
+    LevelUpOnce();
+    HallHooks::ShowLevelUp();
+    LevelUpOnce();
+    HallHooks::ShowLevelUp();  // while the first is still loading
+    EXPECT_EQ(win->QueuedCount(), 1u);
+    ASSERT_TRUE(world->RunUntil([&] { return failed; }, 120, "the first load fails"));
+    ASSERT_TRUE(Opened(win, "the queued level-up shows"));
+    EXPECT_EQ(win->NewLevel(), 3u);
+    EXPECT_EQ(win->QueuedCount(), 0u);
+    ASSERT_TRUE(world->Tap("LevelUp/Panel/GetButton"));
+    ASSERT_TRUE(Closed(win, "the level-up closes"));
     ASSERT_TRUE(world->RunUntil([&] { return base->Gold() == base->RealGold() && base->Diamond() == base->RealDiamond(); },
                                 600, "every held-back amount is shown"));
 }

@@ -4,6 +4,7 @@
 // and publisher events from the SDK call recorder.
 
 #include "tests/support/GameWorld.h"
+#include "tests/support/EventRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -214,12 +215,6 @@ TEST_F(VideoPopups, OfflineGoldIsPaidOnceWhenThePopupOpensAndAClosedPopupStaysPa
     EXPECT_EQ(win->mUIResView()->OfflineThreeCostText->text(), "5");
     EXPECT_EQ(EventCount("gt_get_coins", R"("method":"14")"), 1u) << "reported as offline gold";
 
-    // A second opener of the same absence while the pop-up is open pays nothing more.
-    win->ShowByReward({Decimal(1000), Decimal(5400)});
-    world->RunSeconds(0.5);
-    EXPECT_EQ(Base().RealGold(), before + Decimal(1000));
-    EXPECT_EQ(EventCount("gt_get_coins", R"("method":"14")"), 1u);
-
     // Closing by the backdrop declines the offer; the gold stays paid.
     const int declined = Video().DidNotWatchVideoCnt();
     win->mUIResView()->BgButton->onClick.Invoke();
@@ -232,6 +227,48 @@ TEST_F(VideoPopups, OfflineGoldIsPaidOnceWhenThePopupOpensAndAClosedPopupStaysPa
     win->ShowByReward(Decimal(300), Decimal(400));
     ASSERT_TRUE(Opened(win));
     EXPECT_EQ(Base().RealGold(), before + Decimal(1300));
+}
+
+TEST_F(VideoPopups, ALaterAbsenceWhileThePopupIsOpenReplaysItAndPaysThatAbsenceOnce)
+{
+    NoBoardOutput();
+    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+    for (int i = 0; i < 4; ++i) {
+        BagItem* slot = mix.GetBagByIndex(i);
+        slot->IsUnlock = true;
+        slot->Birth(10);
+        slot->BeginOutput(false);
+    }
+    EventManger::Instance().Trigger(EventName::EVENT_GUN_DATE_CHANGE);
+    world->RunFrames(2);
+    // Output ticks the board credits meanwhile are counted apart from the offline gold.
+    gametest::EventRecorder ticks(EventName::EVENT_ROLE_OUTPUT);
+    auto tickGold = [&ticks] {
+        Decimal sum = Decimal::Zero;
+        for (const auto& args : ticks.calls) sum = sum + engine::ArgDecimal(args, 1);
+        return sum;
+    };
+    auto* win = Win<OfflineWin>();
+    const Decimal before = Base().RealGold();
+
+    // Four level-10 guns: (4 x 173) / 5 = 138 gold a second away.
+    world->host().PauseFor(600.0);
+    ASSERT_TRUE(Opened(win));
+    ASSERT_TRUE(win->IsPaid());
+    EXPECT_EQ(TextAt("Offline/Panel/OfflineRewardText"), "82.8K");
+    EXPECT_EQ(Base().RealGold() - tickGold(), before + Decimal(82800));
+
+    // Left open; the next absence replays the opening and pays its own gold, once.
+    world->host().PauseFor(7200.0);
+    ASSERT_TRUE(world->RunUntil([&] { return win->mRewardValue == Decimal(993600); }, 60, "the pop-up replays"));
+    ASSERT_TRUE(Opened(win));
+    world->RunSeconds(1.0);
+    EXPECT_TRUE(win->IsActive());
+    EXPECT_EQ(TextAt("Offline/Panel/OfflineRewardText"), "993.6K");
+    EXPECT_EQ(TextAt("Offline/Panel/OfflineTimeText"), "02:00:00");
+    EXPECT_EQ(Base().RealGold() - tickGold(), before + Decimal(82800) + Decimal(993600));
+    EXPECT_EQ(EventCount("gt_get_coins", R"("method":"14")"), 2u);
+    EXPECT_TRUE(mix.IsActiveLoopRunning());
 }
 
 TEST_F(VideoPopups, TheFirstMultiplierVideoGivesTenTimesAndTheWindowClosesByItself)

@@ -102,6 +102,8 @@ TYPES = {
     6: ("狙击枪", "Sniper", "sniper"),
     7: ("机枪", "Machine Gun", "mg"),
 }
+# The muzzle-effect variant each weapon type shows (the battle's MuzzleColumnOf).
+MUZZLE_COLUMN = {1: 1, 3: 1, 5: 2, 7: 2, 4: 3, 2: 4, 6: 5}
 TYPE_TEXTS = {1: ("半自动手枪", "Semi-auto pistol"), 2: ("左轮手枪", "Revolver"), 3: ("冲锋枪", "Submachine gun"),
               4: ("霰弹枪", "Shotgun"), 5: ("突击步枪", "Assault rifle"), 6: ("狙击步枪", "Sniper rifle"),
               7: ("机枪", "Machine gun")}
@@ -116,15 +118,18 @@ PREFIXES = [
     ("泰坦", "Titan"), ("末日", "Doomsday"), ("永恒", "Eternal"), ("传说", "Legend"), ("至尊", "Supreme"),
 ]
 # Per type: ammo (rays per shot), fire rate (shots/min) low..high, capacity low..high, reload s high..low,
-# accuracy spread (max, min, diffusion, recovery), kick-back (base, modifier, max, decay seconds), damage factor.
+# accuracy spread (max, min, diffusion, recovery), kick-back (base, modifier, max, decay seconds), damage
+# factor at the type's first and last gun (geometric in between). The factors keep every gun's burst damage
+# per second (damage x rays x shots per second) at least that of the gun below it, across types too, while
+# the damage per hit never falls inside a type.
 TYPE_STATS = {
-    1: dict(ammo=1, rate=(240, 300), cap=(12, 17), reload=(1.4, 1.1), acc=(2.0, 0.4, 0.30, 6.0), kick=(0.8, 0.15, 2.5, 0.25), dmg=1.0),
-    2: dict(ammo=1, rate=(110, 150), cap=(6, 8), reload=(2.6, 2.0), acc=(1.6, 0.3, 0.45, 5.0), kick=(1.6, 0.30, 4.0, 0.35), dmg=1.9),
-    3: dict(ammo=1, rate=(600, 780), cap=(30, 42), reload=(1.9, 1.5), acc=(3.2, 0.8, 0.18, 7.5), kick=(0.5, 0.08, 3.0, 0.20), dmg=0.55),
-    4: dict(ammo=7, rate=(70, 95), cap=(6, 9), reload=(3.4, 2.7), acc=(4.5, 2.5, 0.60, 4.0), kick=(2.2, 0.40, 5.0, 0.45), dmg=0.32),
-    5: dict(ammo=1, rate=(520, 660), cap=(30, 45), reload=(2.3, 1.8), acc=(2.6, 0.5, 0.22, 7.0), kick=(0.7, 0.10, 3.5, 0.22), dmg=0.8),
-    6: dict(ammo=1, rate=(40, 58), cap=(5, 10), reload=(3.5, 2.8), acc=(0.8, 0.05, 0.90, 3.0), kick=(2.8, 0.50, 6.0, 0.60), dmg=3.2),
-    7: dict(ammo=1, rate=(720, 900), cap=(80, 100), reload=(3.5, 3.0), acc=(3.8, 1.0, 0.15, 6.5), kick=(0.45, 0.06, 4.0, 0.18), dmg=0.7),
+    1: dict(ammo=1, rate=(240, 300), cap=(12, 17), reload=(1.4, 1.1), acc=(2.0, 0.4, 0.30, 6.0), kick=(0.8, 0.15, 2.5, 0.25), dmg=(1.0, 0.75)),
+    2: dict(ammo=1, rate=(110, 150), cap=(6, 8), reload=(2.6, 2.0), acc=(1.6, 0.3, 0.45, 5.0), kick=(1.6, 0.30, 4.0, 0.35), dmg=(1.9, 1.9)),
+    3: dict(ammo=1, rate=(600, 780), cap=(30, 42), reload=(1.9, 1.5), acc=(3.2, 0.8, 0.18, 7.5), kick=(0.5, 0.08, 3.0, 0.20), dmg=(0.55, 0.40)),
+    4: dict(ammo=7, rate=(70, 95), cap=(6, 9), reload=(3.4, 2.7), acc=(4.5, 2.5, 0.60, 4.0), kick=(2.2, 0.40, 5.0, 0.45), dmg=(0.60, 0.44)),
+    5: dict(ammo=1, rate=(520, 660), cap=(30, 45), reload=(2.3, 1.8), acc=(2.6, 0.5, 0.22, 7.0), kick=(0.7, 0.10, 3.5, 0.22), dmg=(0.53, 0.34)),
+    6: dict(ammo=1, rate=(40, 58), cap=(5, 10), reload=(3.5, 2.8), acc=(0.8, 0.05, 0.90, 3.0), kick=(2.8, 0.50, 6.0, 0.60), dmg=(5.2, 3.84)),
+    7: dict(ammo=1, rate=(720, 900), cap=(80, 100), reload=(3.5, 3.0), acc=(3.8, 1.0, 0.15, 6.5), kick=(0.45, 0.06, 4.0, 0.18), dmg=(0.7, 0.7)),
 }
 
 
@@ -161,8 +166,8 @@ def weapons():
             "shellRecoilSound": "sounds/Weapon/%s_shell" % stem,
             "magzineUpSound": "sounds/Weapon/%s_mag_in" % stem,
             "magzineDownSound": "sounds/Weapon/%s_mag_out" % stem,
-            "fireEffect": "effects/muzzle/flash_%s" % stem,
-            "damage": round(min(990.0, base_damage * s["dmg"]), 1),
+            "fireEffect": "effects/muzzle/standard_%d" % MUZZLE_COLUMN[t],
+            "damage": round(min(990.0, base_damage * s["dmg"][0] * (s["dmg"][1] / s["dmg"][0]) ** f), 1),
             "ammo": s["ammo"],
             "tripleFiringRate": 0,
             "firingRate": float(round(lerp(*s["rate"], f))),
