@@ -562,9 +562,14 @@ bool PlayerMixProxy::IsActiveLoopRunning() const
     return mActiveTimer && !mActiveTimer->isDone();
 }
 
+double PlayerMixProxy::ActiveClockNow()
+{
+    return DateTimeUtil::ConvertToDouble(engine::DateTime::UtcNow());
+}
+
 void PlayerMixProxy::OnRefreshActiveData()
 {
-    if (mData && mIsEnterHall) mData->PrevActiveTime = DateTimeUtil::GetTimeNow();
+    if (mData && mIsEnterHall) mData->PrevActiveTime = std::max(mData->PrevActiveTime, ActiveClockNow());
 }
 
 void PlayerMixProxy::OnEnterHall(const engine::Args&)
@@ -577,7 +582,7 @@ void PlayerMixProxy::OnApplicationPause(const engine::Args&) {}
 void PlayerMixProxy::OnApplicationResume(const engine::Args&)
 {
     if (!mData || IsGuideUnfinished()) return;
-    if (DateTimeUtil::GetTimeNow() - mData->PrevActiveTime < static_cast<double>(AppConst::OfflinePauseTime)) return;
+    if (ActiveClockNow() - mData->PrevActiveTime < static_cast<double>(AppConst::OfflinePauseTime)) return;
     auto battle = GameDB::Instance().PlayerBattleProxy;
     const bool inBattle = battle && (battle->IsInBattle() || battle->isWillToChallengeByFree);
     bool guideDue = false;
@@ -602,13 +607,13 @@ void PlayerMixProxy::OnApplicationResume(const engine::Args&)
 bool PlayerMixProxy::IsHaveOfflineReward() const
 {
     if (!mData || mData->PrevActiveTime == 0.0) return false;
-    return DateTimeUtil::GetTimeNow() - mData->PrevActiveTime > static_cast<double>(AppConst::OfflineTime);
+    return ActiveClockNow() - mData->PrevActiveTime > static_cast<double>(AppConst::OfflineTime);
 }
 
 Decimal PlayerMixProxy::GetOfflineTime() const
 {
     if (!mData) return Decimal::Zero;
-    const double away = std::min(DateTimeUtil::GetTimeNow() - mData->PrevActiveTime,
+    const double away = std::min(ActiveClockNow() - mData->PrevActiveTime,
                                  static_cast<double>(AppConst::MaxOfflineTime));
     return FromDoubleSaturating(away);
 }
