@@ -10,8 +10,8 @@
 //                     offscreen works without a display)
 //   --rss-limit-mb N  with --exit-in-hall or --screenshot: exit with status 1 when the anonymous
 //                     resident memory in the hall is above N MB
-// On the way out the game gets its quit (the saves and the last upload run) and the requests still
-// in flight are given their time-out to finish.
+// On the way out (the hall's own quit, or SIGTERM, SIGINT or SIGHUP) the game gets its quit (the saves
+// and the last upload run) and the requests still in flight are given their time-out to finish.
 
 #include "data/net/HttpViaWebRequest.h"
 #include "engine/bridge/DesktopMiCaller.h"
@@ -22,6 +22,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/HeadlessHost.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
@@ -249,6 +250,9 @@ int main(int argc, char** argv)
         headless.dataPath = options.dataDir;
         host = std::make_unique<engine::HeadlessHost>(headless);
     }
+    // After the window library's own set-up: a terminal's or a service manager's signal is the
+    // player's quit, saves and last upload included, in both hosts.
+    engine::QuitSignals::Install();
 
     // The start-up holds the hall back until the login has had its time (the loading message with
     // a wait in seconds begins it, the resources-finished event ends it); measured apart so that

@@ -565,10 +565,17 @@ bool PlayerMixProxy::IsActiveLoopRunning() const
     return mActiveTimer && !mActiveTimer->isDone();
 }
 
+double PlayerMixProxy::ActiveClockNow()
+{
+    return DateTimeUtil::ConvertToDouble(engine::DateTime::UtcNow());
+}
+
 void PlayerMixProxy::OnRefreshActiveData()
 {
     // The loop stands still while an absence is unpaid: a save at pause or quit must not stamp it away.
-    if (mData && mIsEnterHall && IsActiveLoopRunning()) mData->PrevActiveTime = DateTimeUtil::GetTimeNow();
+    // The stamp never moves back, so a clock set back and forward again pays no absence.
+    if (mData && mIsEnterHall && IsActiveLoopRunning())
+        mData->PrevActiveTime = std::max(mData->PrevActiveTime, ActiveClockNow());
 }
 
 void PlayerMixProxy::OnEnterHall(const engine::Args&)
@@ -581,7 +588,7 @@ void PlayerMixProxy::OnApplicationPause(const engine::Args&) {}
 void PlayerMixProxy::OnApplicationResume(const engine::Args&)
 {
     if (!mData || IsGuideUnfinished()) return;
-    if (DateTimeUtil::GetTimeNow() - mData->PrevActiveTime < static_cast<double>(AppConst::OfflinePauseTime)) return;
+    if (ActiveClockNow() - mData->PrevActiveTime < static_cast<double>(AppConst::OfflinePauseTime)) return;
     auto battle = GameDB::Instance().PlayerBattleProxy;
     const bool inBattle = battle && (battle->IsInBattle() || battle->isWillToChallengeByFree);
     bool guideDue = false;
@@ -606,14 +613,14 @@ void PlayerMixProxy::OnApplicationResume(const engine::Args&)
 bool PlayerMixProxy::IsHaveOfflineReward() const
 {
     if (!mData || mData->PrevActiveTime == 0.0) return false;
-    return DateTimeUtil::GetTimeNow() - mData->PrevActiveTime > static_cast<double>(AppConst::OfflineTime);
+    return ActiveClockNow() - mData->PrevActiveTime > static_cast<double>(AppConst::OfflineTime);
 }
 
 Decimal PlayerMixProxy::GetOfflineTime() const
 {
     if (!mData) return Decimal::Zero;
     // A clock set back gives a stamp in the future: no time away, never a negative one.
-    const double away = std::clamp(DateTimeUtil::GetTimeNow() - mData->PrevActiveTime, 0.0,
+    const double away = std::clamp(ActiveClockNow() - mData->PrevActiveTime, 0.0,
                                    static_cast<double>(AppConst::MaxOfflineTime));
     return FromDoubleSaturating(away);
 }
@@ -629,7 +636,7 @@ Decimal PlayerMixProxy::GetOfflineRewardValue() const
 void PlayerMixProxy::GetOffline()
 {
     // The absence is paid: stamped at once, so a pause before the loop's next beat cannot pay it again.
-    if (mData) mData->PrevActiveTime = DateTimeUtil::GetTimeNow();
+    if (mData) mData->PrevActiveTime = std::max(mData->PrevActiveTime, ActiveClockNow());
     for (const auto& item : mBagItems) item->BeginOutput(true);
     ServerDB::SendMix();
     StartActiveLoop();

@@ -136,7 +136,11 @@ public:
     const OrderedDictionary<uint32_t, uint32_t>& GunBuyCntDic() const { return mGunBuyCntDic; }
 
     // ---- income ----
-    /// Stamps the last-active time (once the hall has been entered).
+    /// Now in whole seconds since 1970 on UTC: the clock of the last-active stamp and of the time
+    /// away, so that a time-zone change is no absence.
+    static double ActiveClockNow();
+    /// Stamps the last-active time (once the hall has been entered); a clock set back never moves
+    /// the stamp back, so the time it was set back is never paid as an absence.
     void OnRefreshActiveData() override;
     /// Handler of the first hall entry.
     void OnEnterHall(const engine::Args& args);

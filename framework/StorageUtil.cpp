@@ -22,6 +22,7 @@ void Report(const std::string& what, const std::string& path, const std::string&
 }
 
 std::atomic<bool> gKeyReported{false};
+std::atomic<bool> gKeyRefused{false};
 
 /// A missing or malformed key is a configuration error: said once, not at every save.
 void ReportKeyProblem()
@@ -42,6 +43,7 @@ std::string StorageUtil::PathOf(const std::string& fileName)
 
 std::u16string StorageUtil::Key()
 {
+    if (gKeyRefused) return {};
     return engine::Utf8ToUtf16(engine::Settings::Global().GetChecked("StorageKey"));
 }
 
@@ -67,9 +69,29 @@ bool StorageUtil::CheckKey()
     return false;
 }
 
+bool StorageUtil::OpensWith(const std::string& text, const std::string& rootKey)
+{
+    std::size_t at = 0;
+    if (at >= text.size() || text[at] != '{') return false;
+    ++at;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+    return text.compare(at, rootKey.size() + 2, "\"" + rootKey + "\"") == 0;
+}
+
+void StorageUtil::RefuseKey()
+{
+    if (!gKeyRefused.exchange(true)) {
+        gKeyReported = true;
+        Log::PlatformLog(LogType::Error,
+                         "StorageUtil: the save-file key setting (StorageKey) opens none of the save files; "
+                         "they are neither read nor written this run");
+    }
+}
+
 void StorageUtil::ResetKeyReportForTests()
 {
     gKeyReported = false;
+    gKeyRefused = false;
 }
 
 std::u16string StorageUtil::Encrypt(const std::u16string& text, const std::u16string& key)

@@ -64,6 +64,12 @@ public:
     static bool CheckKey();
     /// True for a key of 5 lower-case ASCII letters.
     static bool IsUsableKey(const std::u16string& key);
-    /// Forgets that the key problem was reported (tests).
+    /// True when `text` (a save read with some key) opens as a save with the wrapper `rootKey`:
+    /// "{", any white space, then the quoted key. A wrong key scrambles that opening.
+    static bool OpensWith(const std::string& text, const std::string& rootKey);
+    /// The key opens none of the saves: for the rest of the run it is treated as unusable (a
+    /// configuration error reported once; saves neither read, moved nor written).
+    static void RefuseKey();
+    /// Forgets that the key problem was reported and that the key was refused (tests).
     static void ResetKeyReportForTests();
 };

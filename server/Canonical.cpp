@@ -100,6 +100,10 @@ private:
             parent.token.members[place->second].second = std::move(value);
             return true;
         }
+        if (parent.token.members.size() >= Canonical::kMaxObjectKeys) {
+            mError = "JSON object with more than " + std::to_string(Canonical::kMaxObjectKeys) + " keys";
+            return false;
+        }
         parent.token.members.emplace_back(parent.key, std::move(value));
         return true;
     }

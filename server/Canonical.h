@@ -31,6 +31,8 @@ public:
 
     /// Deepest nesting of objects and arrays that Parse accepts.
     static constexpr std::size_t kMaxDepth = 128;
+    /// Most keys one object may hold (a whole record has under a hundred).
+    static constexpr std::size_t kMaxObjectKeys = 1024;
 
     /// Parses JSON text keeping number lexemes; false with an error text when it is not JSON.
     static bool Parse(std::string_view json, Token& out, std::string* error = nullptr);

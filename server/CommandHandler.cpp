@@ -1,5 +1,7 @@
 #include "server/CommandHandler.h"
 
+#include <cctype>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -140,9 +142,13 @@ Json ToJson(const Canonical::Token& token)
     case Kind::String:
         return token.text;
     case Kind::Object: {
+        // The parse already made the keys unique: append them, the ordered object's own insert
+        // would search its list for each.
         Json object = Json::object();
+        auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(object.get_ref<Json::object_t&>());
+        members.reserve(token.members.size());
         for (const auto& [key, value] : token.members) {
-            object[key] = ToJson(value);
+            members.emplace_back(key, ToJson(value));
         }
         return object;
     }
@@ -175,6 +181,21 @@ bool RecordPart(const Json& data, uint32_t uid, Json& out, std::string& why)
     return true;
 }
 
+// A stored name as a board row shows it: names stored before the cap came are cut to it, so the
+// board stays small whatever is stored.
+std::string ClipName(const std::string& name)
+{
+    constexpr std::size_t kMaxBytes = RecordRules::kMaxNameCodePoints * 4;
+    if (name.size() <= kMaxBytes) {
+        return name;
+    }
+    std::size_t end = kMaxBytes;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return name.substr(0, end);
+}
+
 std::string NameOf(const Json& record)
 {
     const auto found = record.find("CharName");
@@ -187,7 +208,10 @@ struct CommandHandler::Request {
     std::string op;
     Json data;
     std::string device;
+    std::string address;
     uint32_t uid = 0;
+    // Builds the reply again without side effects (set by LOGIN, whose reply holds the record).
+    ReplayCache::Rebuild rebuild;
 };
 
 namespace {
@@ -250,7 +274,33 @@ void CommandHandler::Log(const Request& request, int code, const std::string& no
     mLog(line);
 }
 
-std::string CommandHandler::Handle(std::string_view body)
+bool CommandHandler::TakeNewPlayer(const std::string& address, int64_t now)
+{
+    const int perHour = mNewPlayersPerHour;
+    if (perHour <= 0) {
+        return true;
+    }
+    std::lock_guard lock(mQuotaMutex);
+    if (mNewPlayerQuota.size() > 100000) {
+        // Addresses that have refilled completely need no entry.
+        for (auto it = mNewPlayerQuota.begin(); it != mNewPlayerQuota.end();) {
+            it = now - it->second.second >= 3600 ? mNewPlayerQuota.erase(it) : std::next(it);
+        }
+    }
+    auto [it, fresh] = mNewPlayerQuota.try_emplace(address, static_cast<double>(perHour), now);
+    auto& [left, filled] = it->second;
+    if (!fresh) {
+        left = std::min<double>(perHour, left + static_cast<double>(now - filled) * perHour / 3600.0);
+        filled = now;
+    }
+    if (left < 1.0) {
+        return false;
+    }
+    left -= 1.0;
+    return true;
+}
+
+std::string CommandHandler::Handle(std::string_view body, const std::string& address)
 {
     try {
         Canonical::Token envelope;
@@ -302,9 +352,15 @@ std::string CommandHandler::Handle(std::string_view body)
         if (request.device.empty() || request.device.size() > kMaxDeviceIdLength) {
             return ErrorBody(kBadRequest, "no device id in \"token\"");
         }
+        // One signature, one entry: the check above takes either case, so the cache must too.
+        std::string signatureKey = signature->text;
+        for (char& c : signatureKey) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        request.address = address;
         // A signature can come again only while its timestamp is accepted; the reply is kept that long.
         std::string reply;
-        switch (mReplies.Begin(signature->text, now, *seconds + mWindow + 1, reply)) {
+        switch (mReplies.Begin(signatureKey, request.device, now, *seconds + mWindow + 1, reply)) {
         case ReplayCache::State::Replay:
             Log(request, std::atoi(reply.c_str() + std::min<std::size_t>(reply.size(), 8)), "repeat");
             return reply;
@@ -317,12 +373,12 @@ std::string CommandHandler::Handle(std::string_view body)
         try {
             reply = Dispatch(request);
         } catch (...) {
-            mReplies.Finish(signature->text, {}, false);
+            mReplies.Finish(signatureKey, {}, false);
             throw;
         }
-        // A server error changed nothing, so a repeat may try again.
-        const bool keep = reply.rfind("{\"code\":500,", 0) != 0;
-        mReplies.Finish(signature->text, reply, keep);
+        // A server error or a refused new player changed nothing, so a repeat may try again.
+        const bool keep = reply.rfind("{\"code\":500,", 0) != 0 && reply.rfind("{\"code\":429,", 0) != 0;
+        mReplies.Finish(signatureKey, reply, keep, std::move(request.rebuild));
         return reply;
     } catch (const std::exception& ex) {
         return ErrorBody(kServerError, std::string("server error: ") + ex.what());
@@ -364,7 +420,15 @@ std::string CommandHandler::Login(Request& request)
 {
     const int64_t now = RealNow();
     bool created = false;
-    const auto player = mStore.LoginDevice(request.device, now, created);
+    bool refused = false;
+    const auto player = mStore.LoginDevice(request.device, now, created, [&] {
+        refused = !TakeNewPlayer(request.address, now);
+        return !refused;
+    });
+    if (refused) {
+        Log(request, kTooManyNewPlayers);
+        return ErrorBody(kTooManyNewPlayers, "too many new players from this address; try again later");
+    }
     if (!player) {
         Log(request, kServerError);
         return ErrorBody(kServerError, "cannot store the player");
@@ -375,15 +439,25 @@ std::string CommandHandler::Login(Request& request)
         Log(request, kServerError);
         return ErrorBody(kServerError, "cannot issue a login token");
     }
-    Json data = ParseRecord(player->record);
-    if (!data.empty()) {
-        data["Uid"] = player->uid;
-    }
-    data["uid"] = player->uid;
-    data["token"] = token;
-    data["ctime"] = std::to_string(player->ctime);
-    data["isDataOk"] = player->dataOk ? "true" : "false";
     Log(request, kOk, created ? "new player" : "");
+    // The same session and the record as stored build this reply again for a repeat.
+    request.rebuild = [this, device = request.device, token] {
+        const auto again = mStore.FindByDevice(device);
+        return again ? LoginBody(*again, token) : std::string();
+    };
+    return LoginBody(*player, token);
+}
+
+std::string CommandHandler::LoginBody(const ServerStore::Player& player, const std::string& token)
+{
+    Json data = ParseRecord(player.record);
+    if (!data.empty()) {
+        data["Uid"] = player.uid;
+    }
+    data["uid"] = player.uid;
+    data["token"] = token;
+    data["ctime"] = std::to_string(player.ctime);
+    data["isDataOk"] = player.dataOk ? "true" : "false";
     return OkBody(std::move(data));
 }
 
@@ -494,7 +568,7 @@ std::string CommandHandler::GetRank(Request& request)
     Json infos = Json::array();
     for (const auto& entry : board->top) {
         Json row;
-        row["CharName"] = entry.name;
+        row["CharName"] = ClipName(entry.name);
         row["rank"] = entry.rank;
         row["score"] = entry.score;
         infos.push_back(std::move(row));
@@ -528,7 +602,12 @@ std::string CommandHandler::SysLog(Request& request)
     Json entry = request.data;
     entry.erase("token");
     entry.erase("session");
-    if (!mStore.AddLog(request.uid, StringField(request.data, "logType"), Dump(entry), RealNow())) {
+    const std::string text = Dump(entry);
+    if (text.size() > kMaxLogEntryBytes) {
+        Log(request, kTooLarge, "log entry");
+        return ErrorBody(kTooLarge, "log entry over " + std::to_string(kMaxLogEntryBytes) + " bytes");
+    }
+    if (!mStore.AddLog(request.uid, StringField(request.data, "logType"), text, RealNow(), kMaxLogBytesPerDay)) {
         Log(request, kServerError);
         return ErrorBody(kServerError, "cannot store the log");
     }

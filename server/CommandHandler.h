@@ -1,15 +1,19 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <unordered_map>
+
+#include "server/ServerStore.h"
 #include <string>
 #include <string_view>
 
 namespace server {
 
 class ReplayCache;
-class ServerStore;
 class SessionTable;
 
 /// The protocol of the peer without the HTTP around it: checks a request body (envelope, signature,
@@ -35,6 +39,8 @@ public:
         /// CREATE or UPLOAD with a key that is not a record field, or a field of the wrong JSON kind;
         /// nothing of the request is stored.
         kBadRecord = 422,
+        /// Too many new players from one address lately: try again later.
+        kTooManyNewPlayers = 429,
         kServerError = 500,
         /// Too many recent replies are held to answer repeats; try again shortly.
         kBusy = 503,
@@ -46,9 +52,19 @@ public:
     CommandHandler(ServerStore& store, SessionTable& sessions, ReplayCache& replies, std::string signKey,
                    int64_t timestampWindow);
 
+    /// Largest SYSLOG entry (its data, compact JSON); larger ones get 413.
+    static constexpr std::size_t kMaxLogEntryBytes = 4096;
+    /// Log volume one player keeps per day (the last 24 h): past it the oldest entries go.
+    static constexpr std::size_t kMaxLogBytesPerDay = 64u * 1024u;
+
     /// Answers one request body with a JSON reply text; never throws. A signed request seen before
-    /// (the same signature) gets the reply of the first and changes nothing.
-    std::string Handle(std::string_view body);
+    /// (the same signature) gets the reply of the first and changes nothing. `address` is the
+    /// client's (for the new-player quota; "" counts as one address).
+    std::string Handle(std::string_view body, const std::string& address = {});
+
+    /// New players one address may make per hour (a LOGIN of an unknown device); past it such a
+    /// LOGIN gets 429. 0: no limit.
+    void SetNewPlayersPerAddressPerHour(int count) { mNewPlayersPerHour = count; }
 
     /// Answers every command with 206 while on.
     void SetMaintenance(bool on) { mMaintenance = on; }
@@ -71,7 +87,9 @@ public:
 
 private:
     std::string Dispatch(Request& request);
+    bool TakeNewPlayer(const std::string& address, int64_t now);
     std::string Login(Request& request);
+    static std::string LoginBody(const ServerStore::Player& player, const std::string& token);
     std::string Create(Request& request);
     std::string Upload(Request& request);
     std::string UpdateRank(Request& request);
@@ -88,6 +106,10 @@ private:
     int64_t mWindow;
     std::atomic<bool> mMaintenance{false};
     std::atomic<int64_t> mClockOffset{0};
+    std::atomic<int> mNewPlayersPerHour{1000};
+    // Per address: new players allowed still (a bucket refilled at the hourly rate) and when it was filled.
+    std::mutex mQuotaMutex;
+    std::unordered_map<std::string, std::pair<double, int64_t>> mNewPlayerQuota;
     LogSink mLog;
 };
 

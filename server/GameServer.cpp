@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -30,8 +31,18 @@ constexpr const char* kHost = "127.0.0.1";
 // A connection that sends nothing for this long is closed. Slow or idle connections only cost a
 // slot in the event loop, never a thread, so a generous value keeps the game's kept-alive link.
 constexpr unsigned kIdleTimeoutSeconds = 15;
+// Until a request is complete a connection may be silent only this long: the game's requests come
+// in one piece, and a client dripping them, or gone without closing, holds a slot for nothing.
+constexpr unsigned kHeaderTimeoutSeconds = 5;
+// A request's body must be complete this long after its headers.
+constexpr int64_t kBodyDeadlineSeconds = 30;
 // Connections served at once; past this new ones wait in the listen queue.
 constexpr unsigned kConnectionLimit = 4000;
+// Connections one address may hold: one client cannot take the slots of everyone else.
+constexpr unsigned kConnectionsPerAddress = 512;
+// Bodies being received, all connections together: past it a growing body is dropped, so many
+// unfinished large bodies cannot take the memory of the machine.
+constexpr std::size_t kBodiesInFlightBytes = 32u * 1024u * 1024u;
 constexpr unsigned kListenBacklog = 4096;
 // Room for the request line and headers of one request (the game's are a few hundred bytes).
 constexpr std::size_t kConnectionMemory = 64u * 1024u;
@@ -91,6 +102,47 @@ std::string StatusMessage(int status)
     }
 }
 
+int64_t MonotonicSeconds()
+{
+    using namespace std::chrono;
+    return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+struct FramingCount {
+    int lengths = 0;
+    std::string firstLength;
+    bool differing = false;
+    bool transferEncoding = false;
+};
+
+MHD_Result CountFraming(void* cls, MHD_ValueKind, const char* key, const char* value)
+{
+    auto& count = *static_cast<FramingCount*>(cls);
+    if (key == nullptr) {
+        return MHD_YES;
+    }
+    if (strcasecmp(key, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0) {
+        const std::string text = value != nullptr ? value : "";
+        if (count.lengths++ == 0) {
+            count.firstLength = text;
+        } else if (text != count.firstLength) {
+            count.differing = true;
+        }
+    } else if (strcasecmp(key, MHD_HTTP_HEADER_TRANSFER_ENCODING) == 0) {
+        count.transferEncoding = true;
+    }
+    return MHD_YES;
+}
+
+/// A request whose length two readers could see differently (RFC 9112 section 6.3): two different
+/// Content-Length values, or Content-Length beside Transfer-Encoding.
+bool IsAmbiguousFraming(MHD_Connection* connection)
+{
+    FramingCount count;
+    MHD_get_connection_values(connection, MHD_HEADER_KIND, &CountFraming, &count);
+    return count.differing || (count.lengths > 0 && count.transferEncoding);
+}
+
 } // namespace
 
 // One request in flight on a connection: what it asks for and its body so far.
@@ -98,6 +150,15 @@ struct PendingRequest {
     enum class Kind { Api, Switches, NotFound };
     Kind kind = Kind::Api;
     std::string body;
+    int64_t bodyDeadline = 0;
+    std::atomic<std::size_t>* inFlight = nullptr;
+
+    ~PendingRequest()
+    {
+        if (inFlight != nullptr) {
+            inFlight->fetch_sub(body.size());
+        }
+    }
 };
 
 struct GameServer::Impl {
@@ -112,6 +173,7 @@ struct GameServer::Impl {
     std::atomic<bool> maintenance{false};
     std::atomic<int64_t> clockOffset{0};
     std::string lastError;
+    std::atomic<std::size_t> bodiesInFlight{0};
     mutable std::mutex switchesMutex;
     std::string switchesText;
     std::mutex logMutex;
@@ -161,12 +223,40 @@ struct GameServer::Impl {
 
     static MHD_Result Reply(MHD_Connection* connection, unsigned status, const std::string& body)
     {
+        // Answered: a kept-alive connection may now wait the normal idle time for its next request.
+        MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, kIdleTimeoutSeconds);
         MHD_Response* response =
             MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
         if (response == nullptr) {
             return MHD_NO;
         }
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, kJsonType);
+        const MHD_Result queued = MHD_queue_response(connection, status, response);
+        MHD_destroy_response(response);
+        return queued;
+    }
+
+    static std::string ClientAddress(MHD_Connection* connection)
+    {
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+        if (info == nullptr || info->client_addr == nullptr || info->client_addr->sa_family != AF_INET) {
+            return {};
+        }
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(info->client_addr);
+        return inet_ntop(AF_INET, &in->sin_addr, text, sizeof(text)) != nullptr ? std::string(text) : std::string();
+    }
+
+    static MHD_Result ReplyAndClose(MHD_Connection* connection, unsigned status)
+    {
+        const std::string body = CommandHandler::ErrorBody(static_cast<int>(status), StatusMessage(static_cast<int>(status)));
+        MHD_Response* response =
+            MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+        if (response == nullptr) {
+            return MHD_NO;
+        }
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, kJsonType);
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
         const MHD_Result queued = MHD_queue_response(connection, status, response);
         MHD_destroy_response(response);
         return queued;
@@ -194,6 +284,13 @@ struct GameServer::Impl {
         const bool isPost = std::strcmp(method, MHD_HTTP_METHOD_POST) == 0;
         if (*state == nullptr) {
             auto pending = std::make_unique<PendingRequest>();
+            // The body has its deadline; until the reply the connection keeps the short silence
+            // allowance, so one whose client went away (a half-close, a dead link) goes soon.
+            pending->bodyDeadline = MonotonicSeconds() + kBodyDeadlineSeconds;
+            if (IsAmbiguousFraming(connection)) {
+                // The body cannot be told from the next request: refuse it, and end the connection.
+                return ReplyAndClose(connection, 400);
+            }
             if (isPost && IsApiPath(path)) {
                 // A declared length over the cap is refused before any of the body is read.
                 const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
@@ -229,12 +326,21 @@ struct GameServer::Impl {
                 // than read the rest of it.
                 return MHD_NO;
             }
+            if (MonotonicSeconds() > pending->bodyDeadline) {
+                // A body trickling in byte by byte holds its slot and its memory: it is dropped.
+                return MHD_NO;
+            }
+            if (bodiesInFlight.fetch_add(*uploadSize) + *uploadSize > kBodiesInFlightBytes) {
+                bodiesInFlight.fetch_sub(*uploadSize);
+                return MHD_NO;
+            }
+            pending->inFlight = &bodiesInFlight;
             pending->body.append(uploadData, *uploadSize);
             *uploadSize = 0;
             return MHD_YES;
         }
         try {
-            return Reply(connection, 200, handler->Handle(pending->body));
+            return Reply(connection, 200, handler->Handle(pending->body, ClientAddress(connection)));
         } catch (const std::exception&) {
             return Reply(connection, 500, CommandHandler::ErrorBody(CommandHandler::kServerError, "server error"));
         }
@@ -298,6 +404,7 @@ bool GameServer::Start(const Options& options)
     impl.handler = std::make_unique<CommandHandler>(impl.store, impl.sessions, impl.replies, options.signKey,
                                                     options.timestampWindowSeconds);
     impl.handler->SetMaintenance(impl.maintenance);
+    impl.handler->SetNewPlayersPerAddressPerHour(options.newPlayersPerAddressPerHour);
     impl.handler->SetClockOffset(impl.clockOffset);
     if (options.log) {
         impl.handler->SetLog([&impl](const std::string& line) { impl.Log(line); });
@@ -315,7 +422,8 @@ bool GameServer::Start(const Options& options)
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<const sockaddr*>(&address),
         MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(options.threads),
         MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit,
-        MHD_OPTION_CONNECTION_TIMEOUT, kIdleTimeoutSeconds,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, kConnectionsPerAddress,
+        MHD_OPTION_CONNECTION_TIMEOUT, kHeaderTimeoutSeconds,
         MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
         MHD_OPTION_NOTIFY_COMPLETED, &Impl::OnCompleted, nullptr,
@@ -340,6 +448,7 @@ void GameServer::Stop()
     }
     MHD_stop_daemon(impl.daemon);
     impl.daemon = nullptr;
+    impl.replies.Clear();  // its rebuilds point into the handler
     impl.handler.reset();
     impl.store.Close();
     impl.sessions.Clear();

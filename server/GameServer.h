@@ -35,6 +35,9 @@ public:
         int64_t timestampWindowSeconds = 300;
         /// Largest accepted request body.
         std::size_t maxBodyBytes = 8u * 1024u * 1024u;
+        /// New players (LOGINs of unknown devices) one address may make per hour, at most this many
+        /// at once; past it such a LOGIN gets 429. 0: no limit.
+        int newPlayersPerAddressPerHour = 1000;
         /// Event-loop threads; each serves many connections at once.
         int threads = 8;
         /// Writes one line per request to stderr (never the key, never a whole device id).

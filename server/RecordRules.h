@@ -15,6 +15,12 @@ public:
     /// Largest stored record, as compact JSON.
     static constexpr std::size_t kMaxRecordBytes = 1024u * 1024u;
 
+    /// Longest stored player name, in code points: above the longest name the game's rename takes.
+    static constexpr std::size_t kMaxNameCodePoints = 32;
+
+    /// True for a player name others may be shown: UTF-8, at most kMaxNameCodePoints, no control
+    /// or format characters (bidirectional overrides, zero widths); false with why set otherwise.
+    static bool AcceptsName(std::string_view name, std::string* why = nullptr);
     /// True when key names a field of the player record.
     static bool IsField(std::string_view key);
     /// True when value has the kind of record field key; false with why set otherwise.

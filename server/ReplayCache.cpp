@@ -1,17 +1,41 @@
 #include "server/ReplayCache.h"
 
+#include <algorithm>
+
+#include <openssl/evp.h>
+
 namespace server {
 
 namespace {
 
-// Rough cost of one entry beyond its texts: the map node, the order slot, the signature twice.
-constexpr std::size_t kEntryOverhead = 160;
+// Rough cost of one entry beyond its texts: the map nodes, the signature twice, the device.
+constexpr std::size_t kEntryOverhead = 256;
+
+std::string Sha256Hex(const std::string& text)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+        return {};
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += kDigits[digest[i] >> 4];
+        out += kDigits[digest[i] & 0x0F];
+    }
+    return out;
+}
 
 } // namespace
 
-ReplayCache::ReplayCache(std::size_t maxBytes) : mMaxBytes(maxBytes) {}
+ReplayCache::ReplayCache(std::size_t maxBytes, std::size_t deviceBytes)
+    : mMaxBytes(maxBytes), mDeviceMaxBytes(deviceBytes != 0 ? deviceBytes : maxBytes / 64)
+{
+}
 
-ReplayCache::State ReplayCache::Begin(const std::string& signature, int64_t now, int64_t expiresAt, std::string& reply)
+ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::string& device, int64_t now,
+                                      int64_t expiresAt, std::string& reply)
 {
     std::unique_lock lock(mMutex);
     for (;;) {
@@ -20,26 +44,46 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, int64_t now,
             break;
         }
         if (found->second.done) {
-            reply = found->second.reply;
-            return State::Replay;
+            if (!found->second.rebuild) {
+                reply = found->second.reply;
+                return State::Replay;
+            }
+            // Built outside the lock: it reads the store.
+            const Rebuild rebuild = found->second.rebuild;
+            const std::string hash = found->second.reply;
+            lock.unlock();
+            std::string again = rebuild();
+            if (!again.empty() && Sha256Hex(again) == hash) {
+                reply = std::move(again);
+                return State::Replay;
+            }
+            // What the first reply held has changed since: it cannot be given again.
+            return State::Full;
         }
         // The first copy is still running: its reply is the answer to this one too.
         mFinished.wait(lock);
     }
     PruneLocked(now);
-    const std::size_t cost = kEntryOverhead + 2 * signature.size();
-    if (mBytes + cost > mMaxBytes) {
+    const std::size_t cost = kEntryOverhead + 2 * signature.size() + device.size();
+    std::size_t& held = mDeviceBytes[device];
+    if (mBytes + cost > mMaxBytes || held + cost > mDeviceMaxBytes) {
+        if (held == 0) {
+            mDeviceBytes.erase(device);
+        }
         return State::Full;
     }
     Entry entry;
     entry.expiresAt = expiresAt;
+    entry.device = device;
+    entry.cost = cost;
     mEntries.emplace(signature, std::move(entry));
-    mOrder.emplace_back(expiresAt, signature);
+    mByExpiry.emplace(expiresAt, signature);
     mBytes += cost;
+    held += cost;
     return State::Run;
 }
 
-void ReplayCache::Finish(const std::string& signature, const std::string& reply, bool keep)
+void ReplayCache::Finish(const std::string& signature, const std::string& reply, bool keep, Rebuild rebuild)
 {
     {
         std::lock_guard lock(mMutex);
@@ -48,32 +92,52 @@ void ReplayCache::Finish(const std::string& signature, const std::string& reply,
             return;
         }
         if (keep) {
-            found->second.done = true;
-            found->second.reply = reply;
-            mBytes += reply.size();
+            Entry& entry = found->second;
+            entry.done = true;
+            if (reply.size() > kMaxStoredReply && rebuild) {
+                entry.reply = Sha256Hex(reply);
+                entry.rebuild = std::move(rebuild);
+            } else {
+                entry.reply = reply;
+            }
+            entry.cost += entry.reply.size();
+            mBytes += entry.reply.size();
+            mDeviceBytes[entry.device] += entry.reply.size();
         } else {
-            // Left in the order list; pruning skips signatures that are gone.
-            mEntries.erase(found);
-            mBytes -= kEntryOverhead + 2 * signature.size();
+            // Left in the expiry list; pruning skips signatures that are gone.
+            EraseLocked(found);
         }
     }
     mFinished.notify_all();
 }
 
+void ReplayCache::EraseLocked(std::unordered_map<std::string, Entry>::iterator found)
+{
+    const auto device = mDeviceBytes.find(found->second.device);
+    if (device != mDeviceBytes.end()) {
+        device->second -= std::min(device->second, found->second.cost);
+        if (device->second == 0) {
+            mDeviceBytes.erase(device);
+        }
+    }
+    mBytes -= std::min(mBytes, found->second.cost);
+    mEntries.erase(found);
+}
+
 void ReplayCache::PruneLocked(int64_t now)
 {
-    // A signature's expiry follows from its signed timestamp, so a signature claimed again has the
-    // same expiry and whichever of its slots comes first removes it.
-    while (!mOrder.empty() && mOrder.front().first < now) {
-        const auto found = mEntries.find(mOrder.front().second);
-        if (found != mEntries.end()) {
+    // Every entry whose expiry has passed goes, in expiry order; one still running stays until the
+    // next pruning after its end.
+    for (auto it = mByExpiry.begin(); it != mByExpiry.end() && it->first < now;) {
+        const auto found = mEntries.find(it->second);
+        if (found != mEntries.end() && found->second.expiresAt == it->first) {
             if (!found->second.done) {
-                break;  // still running: removed once it is done
+                ++it;
+                continue;
             }
-            mBytes -= kEntryOverhead + 2 * found->first.size() + found->second.reply.size();
-            mEntries.erase(found);
+            EraseLocked(found);
         }
-        mOrder.pop_front();
+        it = mByExpiry.erase(it);
     }
 }
 
@@ -81,7 +145,8 @@ void ReplayCache::Clear()
 {
     std::lock_guard lock(mMutex);
     mEntries.clear();
-    mOrder.clear();
+    mByExpiry.clear();
+    mDeviceBytes.clear();
     mBytes = 0;
 }
 
@@ -89,6 +154,12 @@ std::size_t ReplayCache::size() const
 {
     std::lock_guard lock(mMutex);
     return mEntries.size();
+}
+
+std::size_t ReplayCache::bytes() const
+{
+    std::lock_guard lock(mMutex);
+    return mBytes;
 }
 
 } // namespace server

@@ -3,9 +3,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <functional>
+#include <map>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -15,41 +15,63 @@ namespace server {
 /// whose signature was seen gets the reply of the first and is not run again: the game repeats
 /// requests within a second (two saves at pause and focus loss, two login chains), and an old
 /// request sent again must not roll newer data back. Safe to use from many threads.
+///
+/// Bounded three ways: entries leave when their timestamp expires (whatever order they came in),
+/// each device may hold only its share of the whole, and a reply over kMaxStoredReply is kept as
+/// its hash beside a way to build it again without side effects (LOGIN: the same session and the
+/// stored record), so a repeat still gets exactly the first reply.
 class ReplayCache {
 public:
     /// What Begin found.
     enum class State { Run, Replay, Full };
+    /// Builds a large reply again from what is stored; "" when it cannot.
+    using Rebuild = std::function<std::string()>;
 
-    /// maxBytes bounds the replies held at once (signatures and reply texts).
-    explicit ReplayCache(std::size_t maxBytes = 128u * 1024u * 1024u);
+    /// Largest reply kept as it is.
+    static constexpr std::size_t kMaxStoredReply = 16u * 1024u;
 
-    /// Claims a signature. Run: the caller runs the request and must call Finish. Replay: reply holds
-    /// the first one's reply (waits while the first is still running). Full: too much is held, refuse.
-    /// expiresAt is when the request's timestamp leaves the accepted window.
-    State Begin(const std::string& signature, int64_t now, int64_t expiresAt, std::string& reply);
-    /// Ends a claimed signature: keep stores the reply for repeats; otherwise the next one runs again.
-    void Finish(const std::string& signature, const std::string& reply, bool keep);
+    /// maxBytes bounds what is held at once; one device may hold deviceBytes of it (0: a 64th).
+    explicit ReplayCache(std::size_t maxBytes = 128u * 1024u * 1024u, std::size_t deviceBytes = 0);
+
+    /// Claims a signature for a device. Run: the caller runs the request and must call Finish.
+    /// Replay: reply holds the first one's reply (waits while the first is still running). Full:
+    /// the device holds its share (or the whole is held), or a large first reply can no longer be
+    /// built the same: refuse, try again later. expiresAt is when the request's timestamp leaves the
+    /// accepted window.
+    State Begin(const std::string& signature, const std::string& device, int64_t now, int64_t expiresAt,
+                std::string& reply);
+    /// Ends a claimed signature: keep stores the reply for repeats (a large one as its hash with
+    /// rebuild); otherwise the next one runs again.
+    void Finish(const std::string& signature, const std::string& reply, bool keep, Rebuild rebuild = {});
     /// Forgets everything.
     void Clear();
     /// Signatures held (running or finished).
     std::size_t size() const;
+    /// Bytes accounted as held.
+    std::size_t bytes() const;
 
 private:
     struct Entry {
         bool done = false;
-        std::string reply;
+        std::string reply;  // the reply, or the hash of a large one
+        Rebuild rebuild;    // set for a large one
+        std::string device;
         int64_t expiresAt = 0;
+        std::size_t cost = 0;
     };
 
     void PruneLocked(int64_t now);
+    void EraseLocked(std::unordered_map<std::string, Entry>::iterator found);
 
     std::size_t mMaxBytes;
+    std::size_t mDeviceMaxBytes;
     std::size_t mBytes = 0;
     mutable std::mutex mMutex;
     std::condition_variable mFinished;
     std::unordered_map<std::string, Entry> mEntries;
-    // Signatures in the order they came, for pruning; expiry times are nearly in that order too.
-    std::deque<std::pair<int64_t, std::string>> mOrder;
+    std::unordered_map<std::string, std::size_t> mDeviceBytes;
+    // Signatures by expiry, for pruning.
+    std::multimap<int64_t, std::string> mByExpiry;
 };
 
 } // namespace server

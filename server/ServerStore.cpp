@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace server {
 
 namespace {
@@ -29,6 +33,7 @@ CREATE TABLE IF NOT EXISTS logs(
     log_type TEXT NOT NULL,
     received INTEGER NOT NULL,
     data TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS logs_by_uid ON logs(uid, id);
 INSERT INTO sqlite_sequence(name, seq)
     SELECT 'players', 10000 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'players');
 )sql";
@@ -61,6 +66,10 @@ constexpr const char* kTopRows =
     "SELECT r.uid, p.name, r.score FROM ranks r JOIN players p ON p.uid = r.uid "
     "WHERE r.rank_type = ?1 AND r.score > 0 ORDER BY r.score DESC, r.achieved ASC LIMIT ?2";
 constexpr const char* kInsertLog = "INSERT INTO logs(uid, log_type, received, data) VALUES(?1, ?2, ?3, ?4)";
+// A player's entries of the last day past its volume, newest kept.
+constexpr const char* kTrimLogs =
+    "DELETE FROM logs WHERE id IN (SELECT id FROM (SELECT id, SUM(length(data)) OVER (ORDER BY id DESC) AS total "
+    "FROM logs WHERE uid = ?1 AND received > ?2) WHERE total > ?3)";
 constexpr const char* kCountLogs = "SELECT COUNT(*) FROM logs";
 constexpr const char* kLastLog = "SELECT uid, log_type, received, data FROM logs ORDER BY id DESC LIMIT 1";
 
@@ -132,6 +141,15 @@ bool ServerStore::Open(const std::string& path, std::string* error)
         return false;
     }
     const std::string target = path.empty() ? ":memory:" : path;
+    if (!path.empty()) {
+        // The records and the device ids (login credentials) are for the peer's account alone;
+        // SQLite gives its journal files the database's rights.
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::fchmod(fd, 0600);
+            ::close(fd);
+        }
+    }
     if (sqlite3_open_v2(target.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         if (error != nullptr) {
@@ -142,7 +160,8 @@ bool ServerStore::Open(const std::string& path, std::string* error)
         return false;
     }
     sqlite3_busy_timeout(mDb, 5000);
-    if (!path.empty() && (!Exec("PRAGMA journal_mode=WAL", error) || !Exec("PRAGMA synchronous=NORMAL", error))) {
+    // FULL: an acknowledged UPLOAD is on disk before its reply, a power cut included.
+    if (!path.empty() && (!Exec("PRAGMA journal_mode=WAL", error) || !Exec("PRAGMA synchronous=FULL", error))) {
         sqlite3_close(mDb);
         mDb = nullptr;
         return false;
@@ -225,12 +244,16 @@ std::optional<ServerStore::Player> ServerStore::FindByDeviceLocked(const std::st
     return ReadPlayer(find.get());
 }
 
-std::optional<ServerStore::Player> ServerStore::LoginDevice(const std::string& device, int64_t now, bool& created)
+std::optional<ServerStore::Player> ServerStore::LoginDevice(const std::string& device, int64_t now, bool& created,
+                                                            const std::function<bool()>& mayCreate)
 {
     std::lock_guard lock(mMutex);
     created = false;
     if (auto player = FindByDeviceLocked(device)) {
         return player;
+    }
+    if (mayCreate && !mayCreate()) {
+        return std::nullopt;
     }
     {
         Use insert(Statement(kInsertPlayer));
@@ -413,7 +436,8 @@ std::optional<ServerStore::Board> ServerStore::GetBoard(uint32_t uid, int rankTy
     return board;
 }
 
-bool ServerStore::AddLog(uint32_t uid, const std::string& logType, const std::string& dataJson, int64_t now)
+bool ServerStore::AddLog(uint32_t uid, const std::string& logType, const std::string& dataJson, int64_t now,
+                         std::size_t maxBytesPerDay)
 {
     std::lock_guard lock(mMutex);
     Use insert(Statement(kInsertLog));
@@ -424,7 +448,20 @@ bool ServerStore::AddLog(uint32_t uid, const std::string& logType, const std::st
     BindText(insert.get(), 2, logType);
     sqlite3_bind_int64(insert.get(), 3, now);
     BindText(insert.get(), 4, dataJson);
-    return sqlite3_step(insert.get()) == SQLITE_DONE;
+    if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+        return false;
+    }
+    if (maxBytesPerDay > 0) {
+        Use trim(Statement(kTrimLogs));
+        if (!trim) {
+            return false;
+        }
+        sqlite3_bind_int64(trim.get(), 1, uid);
+        sqlite3_bind_int64(trim.get(), 2, now - 86400);
+        sqlite3_bind_int64(trim.get(), 3, static_cast<sqlite3_int64>(maxBytesPerDay));
+        return sqlite3_step(trim.get()) == SQLITE_DONE;
+    }
+    return true;
 }
 
 int64_t ServerStore::LogCount()

@@ -57,7 +57,8 @@ public:
     void Close();
 
     /// The player of a device, created with a new uid when the device is new (created tells which).
-    std::optional<Player> LoginDevice(const std::string& device, int64_t now, bool& created);
+    std::optional<Player> LoginDevice(const std::string& device, int64_t now, bool& created,
+                                      const std::function<bool()>& mayCreate = {});
     /// The player of a device; empty optional when unknown or on a database error.
     std::optional<Player> FindByDevice(const std::string& device);
     /// Stores a whole record (compact JSON object) for uid unless its stored record already holds
@@ -81,7 +82,8 @@ public:
     std::optional<Board> GetBoard(uint32_t uid, int rankType, int top);
 
     /// Appends an analytics log.
-    bool AddLog(uint32_t uid, const std::string& logType, const std::string& dataJson, int64_t now);
+    bool AddLog(uint32_t uid, const std::string& logType, const std::string& dataJson, int64_t now,
+                std::size_t maxBytesPerDay = 0);
     /// Number of stored analytics logs.
     int64_t LogCount();
     /// The newest analytics log as {"uid", "logType", "received", "data"}; empty when none.

@@ -271,11 +271,21 @@ void ServerDB::OnResourceLoaded()
     mIsSeverLoadedInResourceLoaded = IsServerLoaded;
 
     ClientDataManager& client = ClientDataManager::Instance();
+    // The tables are in now: the ranges that come from them apply to both copies.
+    if (client.SimpleData) client.SimpleData->ApplyValueRules();
+    if (ServerData && ServerData->SimpleData) ServerData->SimpleData->ApplyValueRules();
     const bool serverIn = IsServerLoaded && ServerData != nullptr;
     const bool serverHasRecord = serverIn && !ServerData->IsEmpty && OrignData;
     if (client.IsDataValid() && serverIn) {
         const uint32_t localUid = client.SimpleData->Uid;
-        if (localUid != 0 && localUid != ServerData->Uid) {
+        if (localUid != 0 && localUid != ServerData->Uid && !serverHasRecord && !client.IsFresh) {
+            // The server knows no record for this device (its data was lost, or the player moved
+            // to another server): the played record is the player's, carried on under the new uid
+            // and created there from it.
+            Log::Info("[ServerDB] the server holds no record: the local record moves to uid " +
+                      std::to_string(ServerData->Uid));
+            client.SimpleData->Uid = ServerData->Uid;
+        } else if (localUid != 0 && localUid != ServerData->Uid) {
             // Another player's record on this device: kept beside the save, then this device
             // starts as one with no local record.
             client.KeepRecordAside();

@@ -2,6 +2,7 @@
 
 #include "data/player/ClientLocalDataManager.h"
 #include "data/player/PlayerSimpleData.h"
+#include "engine/bridge/SafeFile.h"
 #include "engine/data/Json.h"
 #include "engine/data/Record.h"
 #include "framework/Log.h"
@@ -18,13 +19,38 @@ const engine::Json* FindWrapped(const engine::JsonDocument& doc, const char* roo
     return &*it;
 }
 
+/// False only when the saves exist and none of them opens with the key: then the key is wrong
+/// (one that opens means the key is right and the other file is damaged).
+bool KeyOpensTheSaves()
+{
+    struct Save {
+        const char* file;
+        const char* rootKey;
+    };
+    static constexpr Save kSaves[] = {{ClientDataManager::FileName, ClientDataManager::RootKey},
+                                      {ClientLocalDataManager::FileName, ClientLocalDataManager::RootKey}};
+    int present = 0;
+    for (const Save& save : kSaves) {
+        const StorageReadResult read = StorageUtil::Read(save.file);
+        if (read.status == StorageReadStatus::Missing) continue;
+        ++present;
+        if ((read.status == StorageReadStatus::Ok || read.status == StorageReadStatus::TooLong) &&
+            StorageUtil::OpensWith(read.text, save.rootKey)) {
+            return true;
+        }
+    }
+    return present < 2;
+}
+
 }  // namespace
 
 void ClientDataManager::Init()
 {
     // A key problem is a configuration error, said once here at start-up; the run then plays on
     // a fresh record and leaves every existing save untouched.
-    StorageUtil::CheckKey();
+    engine::SafeFile::RemoveLeftover(StorageUtil::PathOf(FileName));
+    engine::SafeFile::RemoveLeftover(StorageUtil::PathOf(ClientLocalDataManager::FileName));
+    if (StorageUtil::CheckKey() && !KeyOpensTheSaves()) StorageUtil::RefuseKey();
     LoadClientData();
     ClientLocalDataManager::Instance().Init();
 }
@@ -42,6 +68,7 @@ void ClientDataManager::LoadClientData()
             if (const engine::Json* node = FindWrapped(doc, RootKey)) {
                 auto rec = std::make_shared<PlayerSimpleData>();
                 engine::ReadRecord(*rec, doc, *node, engine::JsonPointerChild("", RootKey));
+                rec->ApplyValueRules();
                 SimpleData = rec;
                 const auto fresh = doc.root.find(FreshKey);
                 IsFresh = fresh != doc.root.end() && fresh->is_boolean() && fresh->get<bool>();
@@ -70,15 +97,34 @@ void ClientDataManager::InitNewPlayer()
 void ClientDataManager::InitDefaultFields(const nlohmann::ordered_json& obj, PlayerSimpleData& rec)
 {
     engine::ReadRecord(rec, obj);
+    rec.ApplyValueRules();
+}
+
+std::string ClientDataManager::SavedText() const
+{
+    engine::Json root = engine::Json::object();
+    root[RootKey] = SimpleData->ToJsonData();
+    if (IsFresh) root[FreshKey] = true;
+    return engine::DumpJson(root, 2);
 }
 
 bool ClientDataManager::SaveClientData()
 {
     if (!SimpleData) return false;
-    engine::Json root = engine::Json::object();
-    root[RootKey] = SimpleData->ToJsonData();
-    if (IsFresh) root[FreshKey] = true;
-    return StorageUtil::Save(FileName, engine::DumpJson(root, 2));
+    std::string text = SavedText();
+    if (!StorageUtil::Save(FileName, text)) return false;
+    mLastSaved = std::move(text);
+    return true;
+}
+
+bool ClientDataManager::SaveClientDataIfChanged()
+{
+    if (!SimpleData) return false;
+    std::string text = SavedText();
+    if (!mLastSaved.empty() && text == mLastSaved) return true;
+    if (!StorageUtil::Save(FileName, text)) return false;
+    mLastSaved = std::move(text);
+    return true;
 }
 
 bool ClientDataManager::KeepRecordAside()
@@ -130,4 +176,5 @@ void ClientDataManager::Reset()
     IsFresh = false;
     ctime.clear();
     token.clear();
+    mLastSaved.clear();
 }

@@ -46,6 +46,9 @@ public:
     static void InitDefaultFields(const nlohmann::ordered_json& obj, PlayerSimpleData& rec);
     /// Writes "player.data" (indented, scrambled, atomically); false when the write failed.
     bool SaveClientData();
+    /// As SaveClientData, but writes nothing when the text is the one this run wrote last (the
+    /// periodic save); true when the file holds the record.
+    bool SaveClientDataIfChanged();
     /// New player: new record (marked fresh) and new device record, both written at once.
     void CreateClientData();
     /// Writes the held record beside the save as "player.data.uid-<its Uid>" (numbered when that
@@ -59,4 +62,9 @@ public:
 
     /// Forgets the record and login state (tests and the reload sequence).
     void Reset();
+
+private:
+    std::string SavedText() const;
+    // The text of the last successful write of "player.data" in this run ("" before one).
+    std::string mLastSaved;
 };

@@ -1,9 +1,13 @@
 #include "data/player/PlayerSimpleData.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <type_traits>
 #include <vector>
 
 #include "data/config/AppConst.h"
+#include "data/config/GameConfigManager.h"
 #include "data/player/BagItemText.h"
 #include "data/player/MixBagSource.h"
 #include "data/player/PendantSource.h"
@@ -47,6 +51,102 @@ PLAYER_SIMPLE_DATA_FIELDS(PSD_CHECK_KIND, PSD_CHECK_KIND_DEFAULT, PSD_CHECK_KIND
 #undef PSD_CHECK_KIND_DEFAULT
 
 }  // namespace
+
+namespace {
+
+/// A money text as a non-negative amount the decimal type holds: saturated, never wrapped to 0.
+std::string SaturatedMoney(const std::string& text)
+{
+    engine::Decimal value;
+    if (engine::Decimal::TryParse(text, value)) {
+        return value < engine::Decimal::Zero ? std::string("0") : text;
+    }
+    // Past what the decimal parse takes: an exponent that overflows, an infinity, NaN or no number.
+    double number = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, number);
+    const bool isNumber = at == end && (ec == std::errc() || ec == std::errc::result_out_of_range);
+    if (!isNumber || std::isnan(number)) return "0";
+    if (ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: its sign and exponent say which.
+        const bool negative = !text.empty() && text[0] == '-';
+        const bool tiny = text.find("e-") != std::string::npos || text.find("E-") != std::string::npos;
+        return negative || tiny ? std::string("0") : engine::Decimal::MaxValue.ToString();
+    }
+    if (number <= 0.0) return "0";
+    if (number >= engine::Decimal::MaxValue.ToDouble()) return engine::Decimal::MaxValue.ToString();
+    return engine::Decimal::FromDouble(number).ToString();
+}
+
+double Bounded(double value, double high)
+{
+    return std::isfinite(value) ? std::clamp(value, 0.0, high) : 0.0;
+}
+
+// Characters that hide or reorder what other players see (names reach every leaderboard).
+bool IsControlOrFormat(char32_t c)
+{
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+    switch (c) {
+    case 0x00AD: case 0x061C: case 0x06DD: case 0x070F: case 0x08E2: case 0x180E: case 0xFEFF:
+    case 0x110BD: case 0x110CD: case 0xE0001:
+        return true;
+    default:
+        break;
+    }
+    return (c >= 0x0600 && c <= 0x0605) || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x206F) || (c >= 0xFFF9 && c <= 0xFFFB) ||
+           (c >= 0x13430 && c <= 0x1343F) || (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) ||
+           (c >= 0xE0020 && c <= 0xE007F);
+}
+
+/// A name others may be shown: UTF-8, 1 to max characters, none of them control or format ones.
+bool IsShowableName(std::string_view name, size_t max)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < name.size();) {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0 || i + static_cast<size_t>(extra) >= name.size() + (extra == 0 ? 1 : 0)) return false;
+        char32_t cp = extra == 0 ? lead : (lead & (0x3F >> extra));
+        for (int k = 1; k <= extra; ++k) {
+            const auto b = static_cast<unsigned char>(name[i + static_cast<size_t>(k)]);
+            if ((b & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || IsControlOrFormat(cp)) return false;
+        if (++count > max) return false;
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return count > 0;
+}
+
+}  // namespace
+
+void PlayerSimpleData::ApplyValueRules()
+{
+    GoldStr = SaturatedMoney(GoldStr);
+    TotalGoldStr = SaturatedMoney(TotalGoldStr);
+    CharExpStr = SaturatedMoney(CharExpStr);
+    Gem = std::min(Gem, kMaxGems);
+    TotalGem = std::min(TotalGem, kMaxGems);
+    // The first-run guide counts from its first step to its end (5); a finished guide stays finished.
+    GuideStep = std::clamp(GuideStep, 0, 5);
+    SpeedUpRemainingSecond = Bounded(SpeedUpRemainingSecond, static_cast<double>(AppConst::SpeedUpMaxTime));
+    SupplyOutputSecond = Bounded(SupplyOutputSecond, kMaxSupplySeconds);
+    SupplyAutoMixSecond = Bounded(SupplyAutoMixSecond, kMaxSupplySeconds);
+    // A stamp from the future beyond any time zone's reach is no stamp at all.
+    const double latestStamp = DateTimeUtil::ConvertToDouble(DateTime::UtcNow()) + 86400.0;
+    if (!std::isfinite(PrevActiveTime) || PrevActiveTime < 0.0 || PrevActiveTime > latestStamp) PrevActiveTime = 0.0;
+    if (!IsShowableName(CharName, kMaxNameCharacters)) CharName = DefaultCharName(NativeUtil::GetDeviceId());
+    if (GameConfigManager::HasInstance()) {
+        const auto& levels = GameConfigManager::Instance().CfgPlayerLevel;
+        if (levels && !levels->Empty()) {
+            CharLevel = std::clamp<uint32_t>(CharLevel, 1u, static_cast<uint32_t>(levels->Count()));
+        }
+    }
+}
 
 const RecordSchema<PlayerSimpleData>& PlayerSimpleData::Schema()
 {

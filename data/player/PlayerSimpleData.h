@@ -104,6 +104,19 @@ public:
     /// Always true.
     bool MergeNewData(const PlayerSimpleData& other);
 
+    /// Bounds of the fields without a table of their own.
+    static constexpr uint64_t kMaxGems = 999999999;           ///< Gem and TotalGem
+    static constexpr double kMaxSupplySeconds = 86400.0;      ///< SupplyOutputSecond, SupplyAutoMixSecond
+    static constexpr size_t kMaxNameCharacters = 32;          ///< CharName, as the game-server peer keeps it
+
+    /// Brings the fields of a record read from a save or the server into what the game can hold,
+    /// one rule per kind: money texts saturate into [0, the decimal maximum] (NaN and other
+    /// non-numbers read as 0), gems into [0, kMaxGems], the guide step and the level into their
+    /// tables' range (once the tables are loaded), durations into [0, their longest legal value]
+    /// (a non-finite one is 0), the last-active stamp into [0, now + a day], and a name holding
+    /// control or format characters (or empty, or too long) falls back to the default name.
+    void ApplyValueRules();
+
     /// The field table.
     static const engine::RecordSchema<PlayerSimpleData>& Schema();
 };

@@ -56,10 +56,12 @@ Stored ReadStored(const std::filesystem::path& path, std::string& id)
         return Stored::Unreadable;
     }
     id = text.str();
-    while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' ')) {
-        id.pop_back();
-    }
     return Stored::Present;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 }  // namespace
@@ -77,6 +79,21 @@ bool DeviceId::IsWellFormed(const std::string& id)
     return true;
 }
 
+std::string DeviceId::Normalised(const std::string& stored)
+{
+    // The same id after an editor, a backup tool or another platform had it: blanks and a
+    // byte-order mark around it, hexadecimal digits in either case.
+    size_t begin = stored.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    size_t end = stored.size();
+    while (begin < end && IsBlank(stored[begin])) ++begin;
+    while (end > begin && IsBlank(stored[end - 1])) --end;
+    std::string id = stored.substr(begin, end - begin);
+    for (char& c : id) {
+        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return IsWellFormed(id) ? id : std::string();
+}
+
 std::string DeviceId::Masked(const std::string& id)
 {
     return id.size() <= 4 ? std::string("****") : id.substr(0, 4) + "****";
@@ -86,10 +103,18 @@ std::string DeviceId::Get(const std::string& folder)
 {
     std::filesystem::path dir = folder.empty() ? Application::persistentDataPath() : folder;
     std::filesystem::path path = dir / kFileName;
+    SafeFile::RemoveLeftover(path.string());
     std::string id;
     const Stored stored = ReadStored(path, id);
-    if (stored == Stored::Present && IsWellFormed(id)) {
-        return id;
+    if (stored == Stored::Present) {
+        const std::string normal = Normalised(id);
+        if (!normal.empty()) {
+            // Stored again in the form the game writes, so every later reader agrees.
+            if (normal + "\n" != id && !SafeFile::Write(path.string(), normal + "\n")) {
+                Debug::LogWarning("DeviceId: could not store the id in its normal form");
+            }
+            return normal;
+        }
     }
     if (stored != Stored::Missing) {
         // Kept for inspection like a broken save; its content is the login identity, so it is

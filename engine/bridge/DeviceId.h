@@ -13,6 +13,9 @@ public:
     static std::string Get(const std::string& folder = {});
     /// A shortened form safe for logs ("3fa9…").
     static std::string Masked(const std::string& id);
+    /// The id a stored text holds: 32 hexadecimal digits in either case, blanks and a byte-order
+    /// mark around them ignored, given in lower case; "" when the text holds no usable id.
+    static std::string Normalised(const std::string& stored);
     /// True for 32 lower-case hexadecimal digits.
     static bool IsWellFormed(const std::string& id);
 };

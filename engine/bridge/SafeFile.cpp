@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -23,11 +25,17 @@ void SetReason(std::string* reason, const std::string& text)
 
 bool WriteFlushed(const std::string& path, const std::string& bytes, std::string* reason)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // The saves and the device id (the login credential) are the player's own: not readable by
+    // other accounts of the machine.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (file == nullptr) {
         SetReason(reason, std::strerror(errno));
+        if (fd >= 0) ::close(fd);
         return false;
     }
+    // An earlier temporary left by a kill may carry other rights: these are the ones meant.
+    ::fchmod(fd, 0600);
     bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     ok = ok && std::fflush(file) == 0;
     // Without the sync a power cut after the rename can leave an empty file under the old name.
@@ -67,6 +75,13 @@ bool SafeFile::Write(const std::string& path, const std::string& bytes, std::str
         return false;
     }
     return true;
+}
+
+void SafeFile::RemoveLeftover(const std::string& path)
+{
+    std::error_code ec;
+    const fs::path temp(path + ".tmp");
+    if (fs::is_regular_file(fs::symlink_status(temp, ec))) fs::remove(temp, ec);
 }
 
 std::string SafeFile::FreeName(const std::string& path, const std::string& suffix)

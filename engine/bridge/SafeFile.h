@@ -13,6 +13,9 @@ public:
     /// Writes `bytes` to `path` atomically, creating the folder; false (with `reason` set) when
     /// anything fails, the old file then untouched and no temporary left behind.
     static bool Write(const std::string& path, const std::string& bytes, std::string* reason = nullptr);
+    /// Removes the temporary a write of `path` cut short by a kill left behind (the target itself
+    /// is whole: the old file or the new one).
+    static void RemoveLeftover(const std::string& path);
     /// The first free name of "<path><suffix>", "<path><suffix>.2", "<path><suffix>.3", ...
     static std::string FreeName(const std::string& path, const std::string& suffix);
     /// Renames `path` to FreeName(path, suffix); the new name, or "" when there was no file or the

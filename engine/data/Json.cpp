@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -22,7 +23,7 @@ public:
     bool number_unsigned(Json::number_unsigned_t v) { return Put(Json(v)) != nullptr; }
     bool number_float(Json::number_float_t v, const Json::string_t& text) {
         std::string pointer = ChildPointer();
-        Put(Json(v));
+        if (Put(Json(v)) == nullptr) return false;
         mDoc.numberTexts[pointer] = text;
         return true;
     }
@@ -55,6 +56,9 @@ private:
         std::string pointer;
         std::string key;
         size_t index = 0;
+        // Where each key of an object sits: the ordered object finds keys by walking its list, so
+        // a large object would take quadratic time to build through it.
+        std::unordered_map<std::string, size_t> places;
     };
 
     std::string ChildPointer() const {
@@ -70,7 +74,8 @@ private:
         }
         std::string pointer = ChildPointer();
         Json* node = Put(std::move(container));
-        mStack.push_back(Frame{node, std::move(pointer), std::string(), 0});
+        if (node == nullptr) return false;
+        mStack.push_back(Frame{node, std::move(pointer), std::string(), 0, {}});
         return true;
     }
 
@@ -81,10 +86,21 @@ private:
         }
         Frame& f = mStack.back();
         if (f.node->is_object()) {
-            if (f.node->contains(f.key)) ForgetTextsUnder(JsonPointerChild(f.pointer, f.key));
-            Json& slot = (*f.node)[f.key];
-            slot = std::move(v);
-            return &slot;
+            auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(
+                f.node->get_ref<Json::object_t&>());
+            const auto [place, isNew] = f.places.try_emplace(f.key, members.size());
+            if (!isNew) {
+                ForgetTextsUnder(JsonPointerChild(f.pointer, f.key));
+                Json& slot = members[place->second].second;
+                slot = std::move(v);
+                return &slot;
+            }
+            if (members.size() >= kJsonMaxObjectKeys) {
+                mError = "JSON object with more than " + std::to_string(kJsonMaxObjectKeys) + " keys";
+                return nullptr;
+            }
+            members.emplace_back(f.key, std::move(v));
+            return &members.back().second;
         }
         f.node->push_back(std::move(v));
         ++f.index;

@@ -18,14 +18,19 @@ using Json = nlohmann::ordered_json;
 /// Deepest nesting of arrays and objects a parse accepts; deeper text from outside is refused.
 inline constexpr size_t kJsonMaxDepth = 128;
 
+/// Most keys one object may hold; a text with more is refused (the largest table object holds a
+/// few hundred; a text from outside with hundreds of thousands is an attack on the parse time).
+inline constexpr size_t kJsonMaxObjectKeys = 16384;
+
 /// A parsed document plus the source text of every number a double may not hold as written
 /// (non-integers and integers beyond 64 bits), keyed by the JSON pointer of the value ("/rows/3/price").
 struct JsonDocument {
     Json root;
     std::unordered_map<std::string, std::string> numberTexts;
 
-    /// Parses `text`; false (and `error` set when given) on malformed JSON or nesting deeper than
-    /// kJsonMaxDepth. A repeated key keeps the last value.
+    /// Parses `text`; false (and `error` set when given) on malformed JSON, nesting deeper than
+    /// kJsonMaxDepth or an object with more than kJsonMaxObjectKeys keys. A repeated key keeps the
+    /// last value.
     static bool Parse(std::string_view text, JsonDocument& out, std::string* error = nullptr);
     /// The source text of the number at `pointer`, or nullptr when none was kept there.
     const std::string* NumberTextAt(const std::string& pointer) const;

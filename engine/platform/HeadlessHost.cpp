@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/data/Clock.h"
 #include "engine/data/TimeSpan.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/platform/Screen.h"
 
 namespace engine {
@@ -55,7 +56,7 @@ void HeadlessHost::ApplyPending() {
 
 bool HeadlessHost::Step() {
     if (mQuit) return false;
-    if (Application::quitRequested()) {
+    if (Application::quitRequested() || QuitSignals::Pending() != 0) {
         Quit();
         return false;
     }

@@ -2,6 +2,7 @@
 # and the in-game log viewer of test builds.
 list(APPEND ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/HeadlessHost.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuitSignals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogViewer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogViewerFeed.cpp

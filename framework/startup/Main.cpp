@@ -254,6 +254,18 @@ void Main::EnterHall()
             {}, false, false, main);
     });
     StartRoutine(NotificationRoutine());
+    StartRoutine(PeriodicSaveRoutine());
+}
+
+engine::Routine Main::PeriodicSaveRoutine()
+{
+    while (true) {
+        co_await engine::SecondsRealtime{SavePeriodSeconds};
+        // Only the local files: the uploads keep their own moments (pause, quit, the features').
+        if (!CanSave()) continue;
+        Call(Hooks().refreshActiveData);
+        Call(Hooks().saveClientDataIfChanged);
+    }
 }
 
 engine::Routine Main::NotificationRoutine()
@@ -312,12 +324,14 @@ void Main::ScheduleNotifications()
     NativeUtil::AddNotify(1, LanguageUtil::GetLanguage("KEY_Noti_OfflineGold_Title"), content, fireTime);
 }
 
+bool Main::CanSave() const
+{
+    return mDataReady && (!Hooks().hasIdleEconomyProxy || Hooks().hasIdleEconomyProxy());
+}
+
 void Main::Save()
 {
-    if (!mDataReady) {
-        return;
-    }
-    if (Hooks().hasIdleEconomyProxy && !Hooks().hasIdleEconomyProxy()) {
+    if (!CanSave()) {
         return;
     }
     Call(Hooks().refreshActiveData);

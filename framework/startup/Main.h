@@ -15,7 +15,8 @@ class UIWindow;
 /// The start-up component of the first scene: on its first frame it runs the seven start-up
 /// steps one after another (engine, start window, managers, tables, word list, game scene,
 /// player data), then opens the hall and keeps the local notifications up to date. It also
-/// saves the player's data when the application pauses, loses focus or quits.
+/// saves the player's data when the application pauses, loses focus or quits, and in the hall
+/// every SavePeriodSeconds of real time when the record changed (a kill loses at most that).
 class Main : public engine::Behaviour {
 public:
     /// The input event system object (scene data).
@@ -46,6 +47,9 @@ public:
     /// True once step 7 (player data) ran.
     bool IsDataReady() const { return mDataReady; }
 
+    /// Real seconds between two saves of a changed record in the hall.
+    static constexpr float SavePeriodSeconds = 30.0f;
+
     /// Milliseconds from local now until the offline-income reminder: 2 h from 08:00 to 17:59,
     /// else until the next 10:00 (today before 08:00, tomorrow from 18:00).
     static int64_t OfflineNotifyDelayMs(const engine::DateTime& now);
@@ -64,7 +68,9 @@ private:
     void OnSequenceFinish(bool success, int index);
     void EnterHall();
     void Save();
+    bool CanSave() const;
     engine::Routine NotificationRoutine();
+    engine::Routine PeriodicSaveRoutine();
 
     std::unique_ptr<Exec> mExec;
     std::unique_ptr<Exec> mRetiredExec;  // kept until the next start: it is on the stack when done

@@ -78,6 +78,7 @@ StartupHooks DefaultStartupHooks()
     hooks.hasIdleEconomyProxy = [] { return GameDB::HasInstance() && GameDB::Instance().PlayerMixProxy != nullptr; };
     hooks.saveServerData = [] { ServerDB::Instance().SaveServerData(); };
     hooks.saveClientData = [] { ClientDataManager::Instance().SaveClientData(); };
+    hooks.saveClientDataIfChanged = [] { ClientDataManager::Instance().SaveClientDataIfChanged(); };
     hooks.isLanguageLoaded = [] { return LanguageUtil::HasTable(); };
     hooks.averageOutputWithPrivilege = []() -> std::optional<engine::Decimal> {
         const MixBagSource* mix = MixBagSource::Current();

@@ -131,7 +131,7 @@ TEST_F(IncomeTest, OfflineTimeIsCappedAtTwoHoursAndShortAbsencesPayNothingAtStar
     for (const Case& c : cases) {
         StartPlayer([&](PlayerSimpleData& r) {
             r.BagItemsStr = BagText({3, 3, 5}, 4);
-            r.PrevActiveTime = DateTimeUtil::GetTimeNow() - c.away;
+            r.PrevActiveTime = PlayerMixProxy::ActiveClockNow() - c.away;
         });
         EXPECT_EQ(Mix().IsHaveOfflineReward(), c.offered) << c.away;
         EXPECT_EQ(Mix().GetOfflineTime(), Decimal(c.seconds)) << c.away;
@@ -148,7 +148,7 @@ TEST_F(IncomeTest, TheOutputBoostCountsForTicksButNotForOfflineGold)
 {
     StartPlayer([](PlayerSimpleData& r) {
         r.BagItemsStr = BagText({3, 3, 5}, 4);
-        r.PrevActiveTime = DateTimeUtil::GetTimeNow() - 6 * 3600.0;
+        r.PrevActiveTime = PlayerMixProxy::ActiveClockNow() - 6 * 3600.0;
     });
     SupplySource* supply = SupplySource::Current();
     ASSERT_NE(supply, nullptr);
@@ -164,7 +164,7 @@ TEST_F(IncomeTest, ThePayOutStartsTheStampLoopAndUploadsTheBag)
 {
     PlayerSimpleData& rec = StartPlayer([](PlayerSimpleData& r) {
         r.BagItemsStr = BagText({3}, 4);
-        r.PrevActiveTime = DateTimeUtil::GetTimeNow() - 3 * 3600.0;
+        r.PrevActiveTime = PlayerMixProxy::ActiveClockNow() - 3 * 3600.0;
     });
     ASSERT_FALSE(Mix().IsActiveLoopRunning());
     EventManger::Instance().Trigger(EventName::EVENT_GAME_ENTER_HALL);
@@ -177,7 +177,7 @@ TEST_F(IncomeTest, ThePayOutStartsTheStampLoopAndUploadsTheBag)
     EXPECT_EQ(Base().RealGold(), before + Decimal(6 * 7200));
     EXPECT_TRUE(Mix().IsActiveLoopRunning());
     RunSeconds(5.1);
-    EXPECT_NEAR(rec.PrevActiveTime, DateTimeUtil::GetTimeNow(), 5.1);
+    EXPECT_NEAR(rec.PrevActiveTime, PlayerMixProxy::ActiveClockNow(), 5.1);
     EXPECT_FALSE(Mix().IsHaveOfflineReward());
 }
 

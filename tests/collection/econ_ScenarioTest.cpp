@@ -156,7 +156,7 @@ TEST(EconomyScenarioTest, BuyMergeEarnLeaveAndComeBack)
 
         world.host().Quit();
         ExpectCopiesAgree(world, "quit");
-        EXPECT_NEAR(Rec().PrevActiveTime, DateTimeUtil::GetTimeNow(), 0.5);
+        EXPECT_NEAR(Rec().PrevActiveTime, PlayerMixProxy::ActiveClockNow(), 0.5);
     }
 
     gametest::WorldOptions second = first;

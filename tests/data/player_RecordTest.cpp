@@ -140,7 +140,7 @@ TEST_F(RecordTest, SaveThenLoadGivesTheSameJson)
     PlayerSimpleData& rec = Held();
     rec.Uid = 42;
     rec.GoldStr = "79228162514264337593543950335";
-    rec.Gem = 18446744073709551615ull;
+    rec.Gem = 999999999ull;  // the most a record holds
     rec.PrevActiveTime = 1710072000.125;
     rec.SpeedUpRemainingSecond = 2.0;
     rec.SignatureTime = engine::DateTime::Now();
@@ -268,7 +268,7 @@ TEST_F(RecordTest, ARecordPastTheReadLimitIsNotSavedAndTheOldFileStays)
 {
     ClientDataManager::Instance().CreateClientData();
     const std::string before = ReadFileBytes(ClientDataManager::FileName);
-    Held().CharName = std::string(StorageUtil::ReadLimit, 'n');
+    Held().SignTableData = std::string(StorageUtil::ReadLimit, 'n');
     std::vector<std::string> lines;
     Log::SetSink([&](LogType, const std::string& line, const engine::Object*) { lines.push_back(line); });
     EXPECT_FALSE(ClientDataManager::Instance().SaveClientData());
@@ -278,19 +278,19 @@ TEST_F(RecordTest, ARecordPastTheReadLimitIsNotSavedAndTheOldFileStays)
     EXPECT_NE(lines[0].find("read limit"), std::string::npos) << lines[0];
 
     // Just under the limit still saves and reads back whole.
-    Held().CharName = "n";
+    Held().SignTableData = "n";
     const size_t rest = StorageUtil::ReadLimit - engine::Utf16Length([&] {
         Json root = Json::object();
         root[ClientDataManager::RootKey] = Held().ToJsonData();
         root[ClientDataManager::FreshKey] = true;
         return engine::DumpJson(root, 2);
     }());
-    Held().CharName += std::string(rest, 'n');
+    Held().SignTableData += std::string(rest, 'n');
     ASSERT_TRUE(ClientDataManager::Instance().SaveClientData());
     ClientDataManager::Instance().Reset();
     ClientDataManager::Instance().LoadClientData();
     ASSERT_TRUE(ClientDataManager::Instance().IsDataValid());
-    EXPECT_EQ(Held().CharName.size(), rest + 1);
+    EXPECT_EQ(Held().SignTableData.size(), rest + 1);
 }
 
 TEST_F(RecordTest, AnotherPlayersRecordIsKeptBesideTheSaveUnderItsUid)

@@ -90,6 +90,7 @@ std::map<std::string, Slot> GameSlots()
     s["StartupHooks.saveServerData"] = SlotOf(h.saveServerData);
     s["StartupHooks.saveClientData"] = SlotOf(h.saveClientData);
     s["StartupHooks.settlePendingRewards"] = SlotOf(h.settlePendingRewards, [] { Main::Hooks().settlePendingRewards(); });
+    s["StartupHooks.saveClientDataIfChanged"] = SlotOf(h.saveClientDataIfChanged);
     s["StartupHooks.sdkOnExit"] = SlotOf(h.sdkOnExit, [] { Main::Hooks().sdkOnExit(); });
     s["StartupHooks.triggerEnterGame"] = SlotOf(h.triggerEnterGame, [] { Main::Hooks().triggerEnterGame(); });
     s["StartupHooks.isLanguageLoaded"] = SlotOf(h.isLanguageLoaded);

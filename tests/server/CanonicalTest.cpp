@@ -121,14 +121,17 @@ TEST(Canonical, ARepeatedKeyKeepsItsFirstPlaceAndLastValue)
     ASSERT_EQ(token.members.size(), 2u);
     EXPECT_EQ(token.members[0].first, "b");
     EXPECT_EQ(token.members[0].second.text, "3");
-    // A body of many keys (each one looked up as it comes) is read whole.
+    // A body of many keys (each one looked up as it comes) is read whole up to the cap; one key
+    // more is refused.
     std::string wide = "{";
-    for (int i = 0; i < 100000; ++i) {
+    for (std::size_t i = 0; i < Canonical::kMaxObjectKeys; ++i) {
         wide += (i == 0 ? "\"k" : ",\"k") + std::to_string(i) + "\":0";
     }
-    wide += "}";
-    ASSERT_TRUE(Canonical::Parse(wide, token));
-    EXPECT_EQ(token.members.size(), 100000u);
+    ASSERT_TRUE(Canonical::Parse(wide + "}", token));
+    EXPECT_EQ(token.members.size(), Canonical::kMaxObjectKeys);
+    EXPECT_FALSE(Canonical::Parse(wide + ",\"one-more\":0}", token));
+    // A repeated key does not count twice.
+    EXPECT_TRUE(Canonical::Parse(wide + ",\"k0\":1}", token));
 }
 
 TEST(RequestSigner, MatchesReferenceHmacTable)

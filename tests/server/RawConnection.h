@@ -21,9 +21,20 @@ namespace servertest {
 
 class RawConnection {
 public:
-    explicit RawConnection(int port)
+    /// from: the loopback address to connect from ("127.0.0.2" looks like another machine).
+    explicit RawConnection(int port, const char* from = nullptr)
     {
         mFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (mFd >= 0 && from != nullptr) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            inet_pton(AF_INET, from, &source.sin_addr);
+            if (::bind(mFd, reinterpret_cast<sockaddr*>(&source), sizeof(source)) != 0) {
+                ::close(mFd);
+                mFd = -1;
+                return;
+            }
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
@@ -80,6 +91,14 @@ public:
     RawConnection(RawConnection&& other) noexcept : mFd(other.mFd), mPending(std::move(other.mPending)) { other.mFd = -1; }
 
     bool ok() const { return mFd >= 0; }
+
+    /// Ends the sending side (a half-close): the peer reads the end of the stream.
+    void CloseSending()
+    {
+        if (mFd >= 0) {
+            ::shutdown(mFd, SHUT_WR);
+        }
+    }
 
     /// Writes all bytes; false once the peer has closed or reset the connection.
     bool Send(std::string_view bytes)

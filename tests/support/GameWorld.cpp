@@ -44,6 +44,8 @@
 #include "engine/data/Clock.h"
 #include "engine/data/DateTime.h"
 #include "engine/platform/HeadlessHost.h"
+#include "engine/platform/QuitSignals.h"
+#include "framework/StorageUtil.h"
 #include "engine/platform/Screen.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
@@ -172,6 +174,8 @@ void ResetGameStatics()
     engine::JavaBridge::ClearClasses();
     engine::JavaBridge::ClearMessages();
     engine::Settings::Global().Clear();
+    StorageUtil::ResetKeyReportForTests();
+    engine::QuitSignals::ResetForTests();
     Log::SetSink(nullptr);
     engine::Clock::ResetToSystem();
     engine::Random::InitState(0);

@@ -10,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/Renderer.h"
@@ -234,12 +235,14 @@ bool DesktopHost::Step() {
         uint64_t before = SDL_GetPerformanceCounter();
         if (SDL_WaitEventTimeout(&e, 100)) HandleEvent(e);
         while (SDL_PollEvent(&e)) HandleEvent(e);
+        if (QuitSignals::Pending() != 0) Quit();
         Runtime::AdvanceRealTime(static_cast<double>(SDL_GetPerformanceCounter() - before) /
                                  static_cast<double>(SDL_GetPerformanceFrequency()));
         mLastCounter = SDL_GetPerformanceCounter();
         return !mQuit;
     }
     while (SDL_PollEvent(&e)) HandleEvent(e);
+    if (QuitSignals::Pending() != 0) Quit();
     if (mQuit) return false;
 
     uint64_t now = SDL_GetPerformanceCounter();

@@ -157,6 +157,29 @@ TEST_F(StateFilesTest, AnUnusableDeviceIdIsKeptAsideAndReplacedWithoutBeingLogge
     }
 }
 
+TEST_F(StateFilesTest, ADeviceIdInAnotherCaseOrWithBlanksIsTheSameIdNormalised)
+{
+    const fs::path file = mDir / "device.id";
+    const std::string id = "0a1b2c3d4e5f60718293a4b5c6d7e8f9";
+    const std::string forms[] = {
+        "0A1B2C3D4E5F60718293A4B5C6D7E8F9",      // upper-cased by an editor or a backup tool
+        "0a1B2c3D4e5F60718293a4B5c6D7e8F9\r\n",  // mixed, with a Windows line end
+        "  0a1b2c3d4e5f60718293a4b5c6d7e8f9\t\n", // blanks around it
+        "\xEF\xBB\xBF" "0A1B2C3D4E5F60718293A4B5C6D7E8F9\n",  // a byte-order mark in front
+    };
+    for (const std::string& form : forms) {
+        SCOPED_TRACE(form);
+        Write(file, form);
+        lines.clear();
+        EXPECT_EQ(engine::DeviceId::Get(), id);
+        EXPECT_EQ(Read(file), id + "\n") << "stored in its normal form";
+        EXPECT_FALSE(fs::exists(mDir / "device.id.bad")) << "nothing was moved aside";
+        for (const auto& l : lines) EXPECT_EQ(l.find(id.substr(4)), std::string::npos) << l;
+    }
+    // The login credential is readable by its owner only.
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(StateFilesTest, TheNotificationListIsReadTolerantlyAndABrokenOneKeptAside)
 {
     const fs::path file = mDir / engine::DesktopNativeUtil::kNotifyFileName;

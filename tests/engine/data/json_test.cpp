@@ -126,3 +126,23 @@ TEST(JsonDocument, RefusesNestingDeeperThanTheCap) {
     EXPECT_FALSE(engine::JsonDocument::Parse(std::string(50000, '['), doc, &error));
     EXPECT_NE(error.find("deeper"), std::string::npos) << error;
 }
+
+TEST(JsonDocument, ObjectsOfManyKeysParseInLinearTimeUpToTheCap) {
+    // The key cap read whole, repeated keys and their kept number texts included; one key more is
+    // refused, and so is an object of half a million keys (json_bench measures the times).
+    auto object = [](size_t keys, const char* extra) {
+        std::string text = "{";
+        for (size_t i = 0; i < keys; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1.5";
+        return text + extra + "}";
+    };
+    JsonDocument doc;
+    std::string error;
+    ASSERT_TRUE(JsonDocument::Parse(object(engine::kJsonMaxObjectKeys, ",\"k7\":2.5"), doc, &error)) << error;
+    EXPECT_EQ(doc.root.size(), engine::kJsonMaxObjectKeys);
+    EXPECT_EQ(doc.root["k7"].get<double>(), 2.5);
+    ASSERT_NE(doc.NumberTextAt("/k7"), nullptr);
+    EXPECT_EQ(*doc.NumberTextAt("/k7"), "2.5");
+    EXPECT_FALSE(JsonDocument::Parse(object(engine::kJsonMaxObjectKeys, ",\"one-more\":1"), doc, &error));
+    EXPECT_NE(error.find("keys"), std::string::npos) << error;
+    EXPECT_FALSE(JsonDocument::Parse(object(500000, ""), doc, &error));
+}

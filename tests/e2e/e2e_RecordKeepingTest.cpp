@@ -1,0 +1,225 @@
+// The played record over several starts on one device when something outside it changes: the
+// server lost its data, the save key is wrong for a run, one save file is damaged. The player's
+// progress must come through each.
+
+#include "tests/support/GameWorld.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "data/player/ClientDataManager.h"
+#include "data/player/GameDB.h"
+#include "data/player/PlayerBaseProxy.h"
+#include "data/player/PlayerSimpleData.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/settings/Settings.h"
+#include "framework/NativeUtil.h"
+#include "framework/StorageUtil.h"
+#include "engine/core/Application.h"
+#include "server/GameServer.h"
+#include "server/ServerStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
+
+std::string Bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Names in the folder that the game made beside a save (".bad", ".uid-").
+std::string AsideFiles(const fs::path& folder)
+{
+    std::string names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".bad") != std::string::npos || name.find(".uid-") != std::string::npos) names += name + " ";
+    }
+    return names;
+}
+
+class RecordKeepingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mName = "keep-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(Folder(), ec);
+    }
+    gametest::WorldOptions Options(bool peer) const
+    {
+        gametest::WorldOptions options = peer ? gametest::WorldOptions() : gametest::WithoutPeer();
+        options.dataName = mName;
+        return options;
+    }
+    fs::path Folder() const { return fs::temp_directory_path() / "lumo-world" / mName; }
+
+    /// A first start that plays: the guide done up to step 10 and 777,777 gold, then the quit.
+    uint32_t PlayFirstStart(bool peer)
+    {
+        gametest::GameWorld world(Options(peer));
+        EXPECT_TRUE(world.BootToHall());
+        world.FinishFirstRunGuide();
+        Rec().GuideStep = 5;
+        PlayerBaseProxy& base = *GameDB::Instance().PlayerBaseProxy;
+        base.AddGold(engine::Decimal(777777) - base.RealGold(), false);
+        EXPECT_TRUE(world.RunSeconds(1.0));
+        return Rec().Uid;
+    }
+
+    std::string mName;
+};
+
+TEST_F(RecordKeepingTest, AServerThatLostItsDataGetsThePlayedRecordUnderItsNewUid)
+{
+    const uint32_t firstUid = PlayFirstStart(true);
+    ASSERT_NE(firstUid, 0u);
+    // The server's database is gone (a reset or a restore from before the player came), and
+    // someone else has been given a uid since, so this device gets another one.
+    for (const char* file : {"server.db", "server.db-wal", "server.db-shm"}) fs::remove(Folder() / file);
+    {
+        server::ServerStore store;
+        ASSERT_TRUE(store.Open((Folder() / "server.db").string()));
+        bool created = false;
+        ASSERT_TRUE(store.LoginDevice("someone-else", 1, created).has_value());
+    }
+
+    gametest::GameWorld world(Options(true));
+    ASSERT_TRUE(world.BootToHall());
+    EXPECT_GE(std::stod(Rec().GoldStr), 777777.0) << "gold " << Rec().GoldStr;
+    EXPECT_EQ(Rec().GuideStep, 5);
+    EXPECT_NE(Rec().Uid, firstUid);
+    EXPECT_EQ(AsideFiles(Folder()), "") << "nothing set aside";
+    world.RunSeconds(1.0);
+    world.host().Quit();
+    const auto stored = world.peer()->PlayerRecordJson(NativeUtil::GetDeviceId());
+    ASSERT_TRUE(stored.has_value()) << "the record was created on the server";
+    const Json record = Json::parse(*stored);
+    EXPECT_EQ(record.value("Uid", 0u), Rec().Uid);
+    EXPECT_EQ(record.value("GuideStep", 0), 5);
+    EXPECT_GE(std::stod(record.value("GoldStr", "0")), 777777.0) << record.value("GoldStr", "");
+}
+
+TEST_F(RecordKeepingTest, AWrongSaveKeyMovesAndWritesNothingAndTheRightOneFindsTheProgress)
+{
+    PlayFirstStart(false);
+    const std::string player = Bytes(Folder() / "player.data");
+    const std::string local = Bytes(Folder() / "playerLocal.data");
+    ASSERT_FALSE(player.empty());
+    {
+        gametest::GameWorld world(Options(false));
+        engine::Settings::Global().Set("StorageKey", "abcde");  // well-formed, but not the saves' key
+        ASSERT_TRUE(world.BootToHall());
+        EXPECT_EQ(Rec().GuideStep, 1) << "the run plays on a new record";
+        ASSERT_TRUE(world.RunSeconds(40.0));  // a periodic save's time
+        world.host().Quit();
+        EXPECT_EQ(Bytes(Folder() / "player.data"), player) << "nothing written over the save";
+        EXPECT_EQ(Bytes(Folder() / "playerLocal.data"), local);
+        EXPECT_EQ(AsideFiles(Folder()), "") << "nothing moved aside";
+    }
+    gametest::GameWorld world(Options(false));
+    ASSERT_TRUE(world.BootToHall());
+    EXPECT_EQ(Rec().GuideStep, 5);
+    EXPECT_GE(std::stod(Rec().GoldStr), 777777.0);
+}
+
+TEST_F(RecordKeepingTest, WithTheRightKeyADamagedSaveIsStillMovedAside)
+{
+    PlayFirstStart(false);
+    // Only the small file is damaged: the key opens the record, so it is the right one.
+    std::ofstream(Folder() / "playerLocal.data", std::ios::binary | std::ios::trunc) << "garbage";
+    {
+        gametest::GameWorld world(Options(false));
+        ASSERT_TRUE(world.BootToHall());
+        EXPECT_EQ(Rec().GuideStep, 5);
+        EXPECT_EQ(AsideFiles(Folder()), "playerLocal.data.bad ");
+    }
+    // Both damaged: nothing opens with the key, and nothing can tell a damaged pair from a wrong
+    // key; damage to both at once is the rarer, so both stay where they are.
+    std::ofstream(Folder() / "player.data", std::ios::binary | std::ios::trunc) << "garbage";
+    std::ofstream(Folder() / "playerLocal.data", std::ios::binary | std::ios::trunc) << "garbage";
+    gametest::GameWorld world(Options(false));
+    ASSERT_TRUE(world.BootToHall());
+    EXPECT_EQ(Bytes(Folder() / "player.data"), "garbage");
+    EXPECT_EQ(AsideFiles(Folder()), "playerLocal.data.bad ");
+}
+
+TEST_F(RecordKeepingTest, ValuesFromTheServerCopyPassOneRulePerKind)
+{
+    PlayFirstStart(true);
+    // The server's copy as a broken or hostile server could hand it out; this device then has no
+    // save of its own, so the copy is what it plays on.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((Folder() / "server.db").c_str(), &db), SQLITE_OK);
+    const char* edit =
+        "UPDATE players SET record = json_set(record, '$.GoldStr', '-99999', '$.TotalGoldStr', '1e30', "
+        "'$.CharExpStr', 'NaN', '$.CharName', 'ab' || char(7) || 'cd', '$.Gem', json('18446744073709551615'), "
+        "'$.GuideStep', 2147483647, '$.SupplyAutoMixSecond', 1e308, '$.SpeedUpRemainingSecond', -5.0)";
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, edit, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    fs::remove(Folder() / "player.data");
+    fs::remove(Folder() / "playerLocal.data");
+
+    gametest::GameWorld world(Options(true));
+    ASSERT_TRUE(world.BootToHall());
+    EXPECT_EQ(Rec().GoldStr, "0");
+    EXPECT_EQ(Rec().TotalGoldStr, "79228162514264337593543950335");
+    EXPECT_EQ(Rec().CharExpStr, "0");
+    EXPECT_EQ(Rec().CharName.rfind("\u73A9\u5BB6", 0), 0u) << "the default name: " << Rec().CharName;
+    EXPECT_EQ(Rec().Gem, 999999999u);
+    EXPECT_EQ(Rec().GuideStep, 5);
+    EXPECT_EQ(Rec().SupplyAutoMixSecond, 86400.0);
+    EXPECT_EQ(Rec().SpeedUpRemainingSecond, 0.0);
+}
+
+TEST_F(RecordKeepingTest, GoldInASaveSaturatesIntoWhatTheGameHolds)
+{
+    struct Case {
+        const char* stored;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"-99999", "0"},
+        {"1e30", "79228162514264337593543950335"},
+        {"99999999999999999999999999999999", "79228162514264337593543950335"},
+        {"NaN", "0"},
+        {"12345", "12345"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        {
+            gametest::GameWorld world(Options(false));
+            // The save as a tool or an old build might have left it, written with the game's key.
+            Json record = {{"GoldStr", c.stored}, {"GuideStep", 5}, {"CharLevel", 3}};
+            Json root = {{"PlayerData", record}};
+            ASSERT_TRUE(StorageUtil::Save(ClientDataManager::FileName, root.dump(2)));
+            ASSERT_TRUE(world.BootToHall());
+            EXPECT_EQ(Rec().GoldStr, c.read);
+            EXPECT_EQ(GameDB::Instance().PlayerBaseProxy->RealGold().ToString(), c.read);
+        }
+        fs::remove_all(Folder());
+    }
+}
+
+}  // namespace
