@@ -207,9 +207,12 @@ void TaskItem::ShowConfirm(GameModeType type)
             if (HallWin* hall = Window<HallWin>()) hall->OnClickTrain();
             return;
         }
-        // The stage battle of the current stage, in its gold or level mode: the battle hook hides
-        // the hall and brings it back when the battle ends.
-        HallHooks::ShowBattle();
+        // The stage battle of the current stage, in its gold or level mode, from a hidden hall as
+        // its own battle button starts it; the battle brings the hall back when it ends.
+        if (HallWin* hall = Window<HallWin>()) hall->Hide();
+        PlayerBaseProxy* base = GameDB::HasInstance() ? GameDB::Instance().PlayerBaseProxy.get() : nullptr;
+        const bool gold = base && base->IsGoldModeLevel();
+        HallHooks::ShowBattle(GamePlayType::Stage, gold ? GameModeType::Gold : GameModeType::Level);
     }, nullptr);
 }
 

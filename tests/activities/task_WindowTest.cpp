@@ -12,6 +12,7 @@
 #include "activities/PlayerTaskProxy.h"
 #include "activities/TaskItem.h"
 #include "activities/TaskWin.h"
+#include "battle/BattleTypes.h"
 #include "collection/HallHooks.h"
 #include "collection/HallWin.h"
 #include "data/config/GameConfigManager.h"
@@ -195,7 +196,11 @@ TEST_F(TaskWindow, GoButtonsLeadToTheStageTheChallengeOrTheHall)
         r.Stage = 9;
     });
     int battles = 0, challenges = 0;
-    HallHooks::Table().battleWin = [&] { ++battles; };
+    HallHooks::Table().battleWin = [&](GamePlayType play, GameModeType mode) {
+        ++battles;
+        EXPECT_EQ(play, GamePlayType::Stage);
+        EXPECT_EQ(mode, GameModeType::Level);
+    };
     HallHooks::Table().challengeWin = [&] { ++challenges; };
 
     // A challenge task before the challenge is unlocked: a toast, the window stays.
