@@ -94,7 +94,7 @@ void InstallSignLuckyHooks()
     hooks.luckyCheckTip = [] { LuckyWin::CheckLuckyTip(); };
     // A wheel prize still waiting at a pause or quit goes out before the record is saved.
     StartupHooks& startup = Main::Hooks();
-    startup.refreshActiveData = [previous = startup.refreshActiveData] {
+    startup.settlePendingRewards = [previous = startup.settlePendingRewards] {
         LuckyWin::GrantPendingPrize();
         if (previous) previous();
     };

@@ -148,13 +148,19 @@ TEST_F(EntryQueue, TheOfflinePopUpOpensByItselfAtTheSecondStartAndPaysOnce)
     EXPECT_EQ(RunUntilPaid(), Decimal(604800));
     EXPECT_TRUE(Offline()->IsPaid());
 
-    // Closing it moves the queue on: the sign-in and the wheel answer "off" until they exist.
+    // Closing it moves the queue on to today's sign-in, still open on this record.
     world->RunSeconds(1.0);
     ASSERT_TRUE(world->Tap("Offline/Panel/CloseButton"));
     ASSERT_TRUE(world->RunUntil([] { return !Offline()->IsActive(); }, 300, "the pop-up closes"));
+    UIWindow* sign = PanelManager::Instance()->GetWindowByName("SignWin");
+    ASSERT_NE(sign, nullptr);
+    ASSERT_TRUE(world->RunUntil([sign] { return sign->IsActive(); }, 300, "the sign-in opens"));
+    EXPECT_EQ(ShowsOf(*shows, ViewName::Offline), 1);
+    sign->Hide();
+    ASSERT_TRUE(world->RunUntil([sign] { return !sign->IsActive(); }, 300, "the sign-in closes"));
+    // The sign-in was opened by the queue, so no wheel follows it in this run.
     EXPECT_FALSE(Queue().IsBeginActive());
     EXPECT_TRUE(Queue().ViewNames().empty());
-    EXPECT_EQ(ShowsOf(*shows, ViewName::Offline), 1);
 
     // A pause and a resume later, nothing is offered or paid again.
     world->host().PauseFor(10.0);
