@@ -297,3 +297,28 @@ TEST(TaskBook, BothBoardValuesGoOutAgainWhenALoginSucceedsAfterMaintenance)
     world.RunFrames(10);
     EXPECT_EQ(TopScoreAtPeer(world, 2), 1);
 }
+
+TEST(TaskBook, NegativeTargetsAndWeightsCountAsZero)
+{
+    gametest::GameWorld world(gametest::WithoutPeer());
+    SeedRecord(SeedDay);
+    ASSERT_TRUE(world.BootToHall());
+    auto table = std::make_shared<Configs::CfgTask>(*GameConfigManager::Instance().CfgTask);
+    Configs::TaskData target = *table->Item(1003);
+    target.conditionCount = {-4};
+    table->Add("1003", target);
+    GameConfigManager::Instance().CfgTask = table;
+    EXPECT_EQ(Book().GetTaskStateById(1003), 1u);  // a target below 0 is reached from the start
+
+    // Two rows, one weighted -50 (as 0), one 0: the first is drawn first whenever its roll is
+    // higher or equal (equal scores keep list order here), three times in four.
+    Configs::TaskData a = *table->Item(1001), b = *table->Item(1002);
+    a.random = -50;
+    b.random = 0;
+    const PlayerTaskProxy::TaskRows pool = {&a, &b};
+    engine::SeededRandom seeds(7);
+    engine::ScopedRandomSource crypto(engine::ScopedRandomSource::Which::Crypto, seeds);
+    int aFirst = 0;
+    for (int i = 0; i < 4000; ++i) aFirst += PlayerTaskProxy::GetRandomList(pool, 1).front() == &a ? 1 : 0;
+    EXPECT_NEAR(aFirst / 4000.0, 0.75, 0.05);
+}
