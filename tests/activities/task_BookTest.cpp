@@ -93,7 +93,7 @@ void SaveByPause(gametest::GameWorld& world)
 /// The score of the first board entry a second device sees on a board, -1 without entries.
 int64_t TopScoreAtPeer(gametest::GameWorld& world, int rankType)
 {
-    servertest::TestClient client(world.peer()->port(), "/server/", "task-book-observer", "0123456789abcdef0123456789abcdef");
+    servertest::TestClient client(world.peer()->port(), "/server/", "task-book-observer");
     client.Login();
     const servertest::Json reply = client.Send("GET_RANK", {{"Uid", 0}, {"CharLevel", 1}, {"top", 50}, {"step", 50},
                                                             {"rankType", rankType}});
