@@ -98,7 +98,8 @@ void TaskItem::SetTaskExplain(int conditionType, const std::string& taskDescribe
     if (!text) return;
     const std::string format = LanguageUtil::GetLanguage(taskDescribe);
     const int32_t target = conditionCount.empty() ? 0 : conditionCount[0];
-    const std::string first = conditionType == 3 ? StringUtil::FormatNumberToString(Decimal(target)) : std::to_string(target);
+    const std::string first =
+        conditionType == 3 ? StringUtil::FormatNumberToString(Decimal(target)) : std::to_string(target);
     if (conditionCount.size() > 1) {
         text->SetText(engine::Format(format, first, StringUtil::FormatNumberToString(Decimal(conditionCount[1]))));
     } else {
@@ -139,7 +140,9 @@ void TaskItem::SetProgress(uint32_t state, TaskType type, int conditionType, con
     // A task whose target is 0 is reached from the start: its bar is full.
     const float fill = target == 0 ? 1.0f : static_cast<float>(static_cast<double>(value) / target);
     if (engine::Slider* slider = TaskProgress.Get()) slider->SetValueWithoutNotify(fill);
-    if (engine::Text* text = TaskProgressText.Get()) text->SetText(std::to_string(value) + "/" + std::to_string(target));
+    if (engine::Text* text = TaskProgressText.Get()) {
+        text->SetText(std::to_string(value) + "/" + std::to_string(target));
+    }
 }
 
 void TaskItem::SetReward(const std::vector<int32_t>& list, const std::vector<int32_t>& numList)
@@ -155,7 +158,10 @@ void TaskItem::SetReward(const std::vector<int32_t>& list, const std::vector<int
         engine::Transform* icon = slot->transform()->Find("Icon");
         engine::Transform* count = slot->transform()->Find("Count");
         const auto* item = items ? items->Item(static_cast<long long>(list[i])) : nullptr;
-        if (icon) UITools::FillIcon(item ? item->icon : std::string(), icon->gameObject()->GetComponent<engine::Image>(), false);
+        if (icon) {
+            UITools::FillIcon(item ? item->icon : std::string(), icon->gameObject()->GetComponent<engine::Image>(),
+                              false);
+        }
         if (engine::Text* text = count ? count->gameObject()->GetComponent<engine::Text>() : nullptr) {
             const int32_t n = i < numList.size() ? numList[i] : 0;
             text->SetText("x" + StringUtil::FormatNumberToString(Decimal(n)));

@@ -45,7 +45,9 @@ void TaskWin::OnSetBehavior()
     for (engine::Button* button : {view->CloseButton.Get(), view->ClosePanel.Get()}) {
         if (button) button->onClick.AddListener(this, &TaskWin::OnClickCloseBtn);
     }
-    if (engine::Toggle* toggle = view->DailyToggle.Get()) toggle->onValueChanged.AddListener(this, &TaskWin::OnDailyChanged);
+    if (engine::Toggle* toggle = view->DailyToggle.Get()) {
+        toggle->onValueChanged.AddListener(this, &TaskWin::OnDailyChanged);
+    }
     if (engine::Toggle* toggle = view->AchievementToggle.Get()) {
         toggle->onValueChanged.AddListener(this, &TaskWin::OnAchievementChanged);
     }

@@ -276,7 +276,9 @@ void PlayerMixProxy::MixSameGun(int index1, int index2, const std::function<void
     if (callback) callback();
     // The task book counts a merge on EVENT_MIX_GUN, raised above, so the lifetime count includes this one.
     uint32_t mergesIntoLevel = 0;
-    if (const TaskBookSource* task = TaskBookSource::Current()) mergesIntoLevel = task->GetMixNumByLevel(newLevel, TaskType::Achieve);
+    if (const TaskBookSource* task = TaskBookSource::Current()) {
+        mergesIntoLevel = task->GetMixNumByLevel(newLevel, TaskType::Achieve);
+    }
     Fennick::TriggerSynthesis(static_cast<int>(newLevel), static_cast<int>(mergesIntoLevel),
                               static_cast<int>(mData->CharLevel));
     TryPopCacheGun();

@@ -93,7 +93,7 @@ void SaveByPause(gametest::GameWorld& world)
 /// The score of the first board entry a second device sees on a board, -1 without entries.
 int64_t TopScoreAtPeer(gametest::GameWorld& world, int rankType)
 {
-    servertest::TestClient client(world.peer()->port(), "/server/", "task-book-observer", "0123456789abcdef0123456789abcdef");
+    servertest::TestClient client(world.peer()->port(), "/server/", "task-book-observer");
     client.Login();
     const servertest::Json reply = client.Send("GET_RANK", {{"Uid", 0}, {"CharLevel", 1}, {"top", 50}, {"step", 50},
                                                             {"rankType", rankType}});
@@ -296,4 +296,29 @@ TEST(TaskBook, BothBoardValuesGoOutAgainWhenALoginSucceedsAfterMaintenance)
                                2000, "the login retry"));
     world.RunFrames(10);
     EXPECT_EQ(TopScoreAtPeer(world, 2), 1);
+}
+
+TEST(TaskBook, NegativeTargetsAndWeightsCountAsZero)
+{
+    gametest::GameWorld world(gametest::WithoutPeer());
+    SeedRecord(SeedDay);
+    ASSERT_TRUE(world.BootToHall());
+    auto table = std::make_shared<Configs::CfgTask>(*GameConfigManager::Instance().CfgTask);
+    Configs::TaskData target = *table->Item(1003);
+    target.conditionCount = {-4};
+    table->Add("1003", target);
+    GameConfigManager::Instance().CfgTask = table;
+    EXPECT_EQ(Book().GetTaskStateById(1003), 1u);  // a target below 0 is reached from the start
+
+    // Two rows, one weighted -50 (as 0), one 0: the first is drawn first whenever its roll is
+    // higher or equal (equal scores keep list order here), three times in four.
+    Configs::TaskData a = *table->Item(1001), b = *table->Item(1002);
+    a.random = -50;
+    b.random = 0;
+    const PlayerTaskProxy::TaskRows pool = {&a, &b};
+    engine::SeededRandom seeds(7);
+    engine::ScopedRandomSource crypto(engine::ScopedRandomSource::Which::Crypto, seeds);
+    int aFirst = 0;
+    for (int i = 0; i < 4000; ++i) aFirst += PlayerTaskProxy::GetRandomList(pool, 1).front() == &a ? 1 : 0;
+    EXPECT_NEAR(aFirst / 4000.0, 0.75, 0.05);
 }

@@ -60,7 +60,8 @@ TEST(TaskGolden, BothLeaderboards)
     REQUIRE_GOLDEN_GL(hall);
     gametest::GameWorld& world = hall.World();
     tasktest::SeedRecord([](PlayerSimpleData& r) { r.GuideStep = 5; });
-    const char* names[] = {"星火", "Nova", "白鹭", "铁皮", "Kite", "青柠", "阿豪", "Pixel", "小鱼", "Orion", "岚"};
+    const char* names[] = {"星火", "Nova", "白鹭", "铁皮", "Kite", "青柠",
+                           "阿豪", "Pixel", "小鱼", "Orion", "岚"};
     for (int i = 1; i <= 12; ++i) {
         servertest::TestClient client(world.peer()->port(), "/server/", "golden-rank-" + std::to_string(i));
         ASSERT_EQ(client.Login().value("code", 0), 200);

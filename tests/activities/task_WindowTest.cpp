@@ -48,6 +48,14 @@ std::string TextAt(const std::string& path)
     return text ? text->text() : std::string("<missing " + path + ">");
 }
 
+bool Shown(const std::string& path) { return gametest::GameWorld::Find(path) != nullptr; }
+
+engine::LoopVerticalScrollRect* ListAt(const std::string& path)
+{
+    engine::GameObject* object = gametest::GameWorld::Find(path);
+    return object ? object->GetComponent<engine::LoopVerticalScrollRect>() : nullptr;
+}
+
 float AlphaAt(const std::string& path)
 {
     engine::GameObject* object = gametest::GameWorld::Find(path);
@@ -59,7 +67,8 @@ class TaskWindow : public ::testing::Test {
 protected:
     /// Boots with the record edited as the test says, then opens the task window as the hall's
     /// task button does and waits for its opening to end.
-    void Start(const std::function<void(PlayerSimpleData&)>& edit, gametest::WorldOptions options = gametest::WithoutPeer())
+    void Start(const std::function<void(PlayerSimpleData&)>& edit,
+               gametest::WorldOptions options = gametest::WithoutPeer())
     {
         world = std::make_unique<gametest::GameWorld>(options);
         SeedRecord([edit](PlayerSimpleData& r) {
@@ -130,7 +139,9 @@ TEST_F(TaskWindow, GoldProgressRoundsHalvesToEvenAndClampsAt32Bits)
         uint32_t shown;
     } cases[] = {{"12344.5", 12344}, {"12345.5", 12346}, {"-3", 0}, {"4294967295.4", 4294967295u},
                  {"99999999999999", 4294967295u}};
-    for (const auto& c : cases) EXPECT_EQ(TaskItem::GoldProgress(Decimal::ParseOr(c.gold, Decimal::Zero)), c.shown) << c.gold;
+    for (const auto& c : cases) {
+        EXPECT_EQ(TaskItem::GoldProgress(Decimal::ParseOr(c.gold, Decimal::Zero)), c.shown) << c.gold;
+    }
 }
 
 TEST_F(TaskWindow, ARowWhoseTargetIsZeroShowsAFullBar)
@@ -205,14 +216,13 @@ TEST_F(TaskWindow, GoButtonsLeadToTheStageTheChallengeOrTheHall)
 
     // A challenge task before the challenge is unlocked: a toast, the window stays.
     ASSERT_TRUE(world->Tap(RowOf(1005) + "/GotoBtn"));
-    ASSERT_TRUE(world->RunUntil([] { return TextAt("Toast/Panel/Text") == LanguageUtil::GetLanguage("KEY_ChallengeLocked"); },
-                                60, "the locked toast"));
+    const std::string locked = LanguageUtil::GetLanguage("KEY_ChallengeLocked");
+    ASSERT_TRUE(world->RunUntil([&] { return TextAt("Toast/Panel/Text") == locked; }, 60, "the locked toast"));
     EXPECT_TRUE(Win().IsActive());
 
     // A stage task: the question, then the battle; the task window goes.
     ASSERT_TRUE(world->Tap(RowOf(1003) + "/GotoBtn"));
-    ASSERT_TRUE(world->RunUntil([] { return gametest::GameWorld::Find("MessageClose/Panel/ConfirmButton") != nullptr; }, 120,
-                                "the question"));
+    ASSERT_TRUE(world->RunUntil([] { return Shown("MessageClose/Panel/ConfirmButton"); }, 120, "the question"));
     world->RunFrames(30);
     EXPECT_EQ(TextAt("MessageClose/Panel/ConentText"), LanguageUtil::GetLanguage("KEY_TASKTIPS_1"));
     ASSERT_TRUE(world->Tap("MessageClose/Panel/ConfirmButton"));
@@ -226,8 +236,7 @@ TEST_F(TaskWindow, GoButtonsLeadToTheStageTheChallengeOrTheHall)
     GameDB::Instance().PlayerBaseProxy->AddStage();
     Open();
     ASSERT_TRUE(world->Tap(RowOf(1005) + "/GotoBtn"));
-    ASSERT_TRUE(world->RunUntil([] { return gametest::GameWorld::Find("MessageClose/Panel/ConfirmButton") != nullptr; }, 120,
-                                "the question"));
+    ASSERT_TRUE(world->RunUntil([] { return Shown("MessageClose/Panel/ConfirmButton"); }, 120, "the question"));
     world->RunFrames(30);
     EXPECT_EQ(TextAt("MessageClose/Panel/ConentText"), LanguageUtil::GetLanguage("KEY_TASKTIPS_2"));
     ASSERT_TRUE(world->Tap("MessageClose/Panel/ConfirmButton"));
@@ -255,7 +264,7 @@ TEST_F(TaskWindow, TabsSwitchListsOnceAndTheirDotsFollowTheBook)
     ASSERT_TRUE(world->Tap("Task/Panel/Tabs/AchievementToggle"));
     EXPECT_EQ(AlphaAt("Task/Panel/AchievementScroll"), 1.0f);
     EXPECT_EQ(AlphaAt("Task/Panel/DailyScroll"), 0.0f);
-    auto* achieve = gametest::GameWorld::Find("Task/Panel/AchievementScroll")->GetComponent<engine::LoopVerticalScrollRect>();
+    auto* achieve = ListAt("Task/Panel/AchievementScroll");
     EXPECT_EQ(achieve->totalCount(), 25);
     EXPECT_EQ(RowOf(2001, "AchievementScroll"), "Task/Panel/AchievementScroll/Content/Cell 0");
     // The tab already shown: nothing happens.
@@ -284,7 +293,7 @@ TEST_F(TaskWindow, OpeningAfterMidnightShowsSixNewTasksAndClosingEmptiesBothList
 
     world->host().SetUtcNowTicks(gametest::GameWorld::UtcTicksOfLocal(2024, 3, 11, 0, 5, 480));
     Open();
-    auto* daily = gametest::GameWorld::Find("Task/Panel/DailyScroll")->GetComponent<engine::LoopVerticalScrollRect>();
+    auto* daily = ListAt("Task/Panel/DailyScroll");
     EXPECT_EQ(daily->totalCount(), 6);
     for (const auto& [id, state] : Book().GetDailyTaskList(false)) EXPECT_EQ(state, 3u) << id;
     EXPECT_EQ(Book().GetTaskProgress(TaskType::Daily, 2), 0u);
@@ -295,6 +304,6 @@ TEST_F(TaskWindow, OpeningAfterMidnightShowsSixNewTasksAndClosingEmptiesBothList
     EXPECT_TRUE(Win().IsBindUI());
     EXPECT_EQ(daily->totalCount(), 0);
     EXPECT_EQ(daily->visibleCells().size(), 0u);
-    auto* achieve = gametest::GameWorld::Find("Task/Panel/AchievementScroll")->GetComponent<engine::LoopVerticalScrollRect>();
+    auto* achieve = ListAt("Task/Panel/AchievementScroll");
     EXPECT_EQ(achieve->totalCount(), 0);
 }
