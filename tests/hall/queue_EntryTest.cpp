@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -73,7 +74,7 @@ protected:
     /// a second), changed by seed, ended by a quit; then a second start three hours later, booted
     /// with the recorders listening. Returns the gold saved at the quit.
     Decimal RestartThreeHoursLater(const std::function<void(PlayerSimpleData&)>& seed = {},
-                                   const std::function<void()>& beforeBoot = {})
+                                   const std::function<void()>& afterBoot = {})
     {
         gametest::WorldOptions first = gametest::WithoutPeer();
         first.dataName = "queue_entry_" + std::to_string(::getpid());
@@ -103,7 +104,6 @@ protected:
         world = std::make_unique<gametest::GameWorld>(second);
         shows = std::make_unique<EventRecorder>(EventName::EVENT_GAME_UI_SHOW);
         outputs = std::make_unique<EventRecorder>(EventName::EVENT_ROLE_OUTPUT);
-        if (beforeBoot) beforeBoot();
         // Frame by frame, noting what the frame that restarts the output adds (the pay-out).
         world->SetAfterFrame([this] {
             if (!GameDB::HasInstance() || !GameDB::Instance().IsInitComplete || !GameDB::Instance().PlayerMixProxy) return;
@@ -115,6 +115,9 @@ protected:
             lastTicks = Ticks(*outputs);
         });
         EXPECT_TRUE(world->BootToHall());
+        // The sign-in and wheel entries are asked only once the offline pop-up has closed, so
+        // hooks set here stand in for those features whatever the boot installed.
+        if (afterBoot) afterBoot();
         return saved;
     }
 
@@ -148,12 +151,18 @@ TEST_F(EntryQueue, TheOfflinePopUpOpensByItselfAtTheSecondStartAndPaysOnce)
     EXPECT_EQ(RunUntilPaid(), Decimal(604800));
     EXPECT_TRUE(Offline()->IsPaid());
 
-    // Closing it moves the queue on: the sign-in and the wheel answer "off" until they exist.
+    // Closing it moves the queue on to what the registered sign-in and wheel answer ("off"
+    // until those features exist: then the queue ends).
     world->RunSeconds(1.0);
     ASSERT_TRUE(world->Tap("Offline/Panel/CloseButton"));
     ASSERT_TRUE(world->RunUntil([] { return !Offline()->IsActive(); }, 300, "the pop-up closes"));
-    EXPECT_FALSE(Queue().IsBeginActive());
-    EXPECT_TRUE(Queue().ViewNames().empty());
+    const std::vector<ViewName>& left = Queue().ViewNames();
+    EXPECT_EQ(std::count(left.begin(), left.end(), ViewName::Offline), 0);
+    const HallHooks& hooks = HallHooks::Table();
+    if (!hooks.signGetIsSigned() && !hooks.luckyGetCanRoll()) {
+        EXPECT_FALSE(Queue().IsBeginActive());
+        EXPECT_TRUE(left.empty());
+    }
     EXPECT_EQ(ShowsOf(*shows, ViewName::Offline), 1);
 
     // A pause and a resume later, nothing is offered or paid again.
