@@ -172,6 +172,25 @@ TEST_F(EntryQueue, TheOfflinePopUpOpensByItselfAtTheSecondStartAndPaysOnce)
     EXPECT_EQ(ShowsOf(*shows, ViewName::Offline), 1);
 }
 
+TEST_F(EntryQueue, APauseBeforeThePopUpHasPaidStampsNothingAndItStillPaysOnce)
+{
+    RestartThreeHoursLater();
+    ASSERT_TRUE(world->RunUntil([] { return Offline()->IsActive(); }, 600, "the offline pop-up opens"));
+    ASSERT_FALSE(Offline()->IsPaid());
+    const double away = Rec().PrevActiveTime;
+    // The pause saves; the unpaid absence keeps its stamp.
+    world->host().Pause();
+    EXPECT_EQ(Rec().PrevActiveTime, away);
+    world->host().Resume();
+    // The resume offered the same absence to the open pop-up, which pays it once.
+    EXPECT_EQ(RunUntilPaid(), Decimal(604800));
+    EXPECT_GT(Rec().PrevActiveTime, away);
+    const Decimal gold = Base().RealGold();
+    const Decimal ticks = Ticks(*outputs);
+    world->RunFrames(60);
+    EXPECT_EQ(Base().RealGold() - gold - (Ticks(*outputs) - ticks), Decimal(0));
+}
+
 TEST_F(EntryQueue, ClosesOpenTheSignInThenTheWheelInOrder)
 {
     // The daily features' hooks as they will answer: the sign-in is open, the wheel can roll.
