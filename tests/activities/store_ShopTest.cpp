@@ -17,6 +17,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
+
+#include <unistd.h>
 
 namespace {
 
@@ -297,6 +300,50 @@ TEST_F(ShopTest, TheFreeGunComesByItsVideoAndWaitsWhenTheBagIsFull)
     EXPECT_FALSE(Win<ShopWin>()->mUIResView()->GunTip->activeSelf());
     // The row now sells gun 3 again.
     EXPECT_EQ(Alpha(Gun(3)->BuyButtonGroup), 1.0f);
+}
+
+TEST(ShopRestart, AFreeGunWaitingForASlotSurvivesARestart)
+{
+    gametest::WorldOptions options = gametest::WithoutPeer();
+    options.dataName = "store_restart_" + std::to_string(::getpid());
+    std::filesystem::path dir;
+    {
+        gametest::GameWorld world(options);
+        dir = world.dataDir();
+        ASSERT_TRUE(world.BootToHall());
+        world.FinishFirstRunGuide();
+        Seed seed;
+        seed.bag = {10, 10, 8, 1, 1, 2};  // full
+        ApplySeed(world, seed);
+        AppConst::FreeGunRange = {7, 7};
+        Shop().OnFreeGunTick();
+        AppConst::FreeGunRange = {5, 3};
+        PanelManager::Instance()->GetWindowByName("ShopWin")->Show();
+        ASSERT_TRUE(world.RunUntil([] { return Win<ShopWin>()->IsActive(); }, 300, "the shop opens"));
+        world.RunSeconds(1.0);
+        engine::LoopScrollRect* list = Win<ShopWin>()->mUIResView()->ShopScroll.Get();
+        ShopItem* three = nullptr;
+        for (const auto& [index, cell] : list->visibleCells()) {
+            if (index == 2) three = cell->GetComponent<ShopItem>();
+        }
+        ASSERT_NE(three, nullptr);
+        glm::vec2 at;
+        ASSERT_TRUE(gametest::GameWorld::ScreenPointOf(*three->FreeButton->gameObject(), at));
+        world.video().Push(VideoAnswer::Success);
+        world.host().Tap(at);
+        world.RunFrames(120);
+        ASSERT_EQ(Mix().WaitGuns().size(), 1u);
+        world.host().Quit();
+    }
+    {
+        gametest::GameWorld world(options);
+        ASSERT_TRUE(world.BootToHall());
+        ASSERT_EQ(Mix().WaitGuns().size(), 1u);
+        EXPECT_EQ(Mix().WaitGuns()[0].GunId, 3u);
+        EXPECT_EQ(Mix().WaitGuns()[0].Type, BagGunBoxType::Shop);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 TEST_F(ShopTest, ThreeDeclinedClosesMakeTheFourthOpeningPlayTheFreeGunVideo)

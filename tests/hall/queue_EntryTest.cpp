@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -73,7 +74,7 @@ protected:
     /// a second), changed by seed, ended by a quit; then a second start three hours later, booted
     /// with the recorders listening. Returns the gold saved at the quit.
     Decimal RestartThreeHoursLater(const std::function<void(PlayerSimpleData&)>& seed = {},
-                                   const std::function<void()>& beforeBoot = {})
+                                   const std::function<void()>& afterBoot = {})
     {
         gametest::WorldOptions first = gametest::WithoutPeer();
         first.dataName = "queue_entry_" + std::to_string(::getpid());
@@ -103,7 +104,6 @@ protected:
         world = std::make_unique<gametest::GameWorld>(second);
         shows = std::make_unique<EventRecorder>(EventName::EVENT_GAME_UI_SHOW);
         outputs = std::make_unique<EventRecorder>(EventName::EVENT_ROLE_OUTPUT);
-        if (beforeBoot) beforeBoot();
         // Frame by frame, noting what the frame that restarts the output adds (the pay-out).
         world->SetAfterFrame([this] {
             if (!GameDB::HasInstance() || !GameDB::Instance().IsInitComplete || !GameDB::Instance().PlayerMixProxy) return;
@@ -115,6 +115,9 @@ protected:
             lastTicks = Ticks(*outputs);
         });
         EXPECT_TRUE(world->BootToHall());
+        // The sign-in and wheel entries are asked only once the offline pop-up has closed, so
+        // hooks set here stand in for those features whatever the boot installed.
+        if (afterBoot) afterBoot();
         return saved;
     }
 
@@ -167,6 +170,25 @@ TEST_F(EntryQueue, TheOfflinePopUpOpensByItselfAtTheSecondStartAndPaysOnce)
     world->RunFrames(30);
     EXPECT_FALSE(Offline()->IsActive());
     EXPECT_EQ(ShowsOf(*shows, ViewName::Offline), 1);
+}
+
+TEST_F(EntryQueue, APauseBeforeThePopUpHasPaidStampsNothingAndItStillPaysOnce)
+{
+    RestartThreeHoursLater();
+    ASSERT_TRUE(world->RunUntil([] { return Offline()->IsActive(); }, 600, "the offline pop-up opens"));
+    ASSERT_FALSE(Offline()->IsPaid());
+    const double away = Rec().PrevActiveTime;
+    // The pause saves; the unpaid absence keeps its stamp.
+    world->host().Pause();
+    EXPECT_EQ(Rec().PrevActiveTime, away);
+    world->host().Resume();
+    // The resume offered the same absence to the open pop-up, which pays it once.
+    EXPECT_EQ(RunUntilPaid(), Decimal(604800));
+    EXPECT_GT(Rec().PrevActiveTime, away);
+    const Decimal gold = Base().RealGold();
+    const Decimal ticks = Ticks(*outputs);
+    world->RunFrames(60);
+    EXPECT_EQ(Base().RealGold() - gold - (Ticks(*outputs) - ticks), Decimal(0));
 }
 
 TEST_F(EntryQueue, ClosesOpenTheSignInThenTheWheelInOrder)

@@ -24,6 +24,7 @@
 #include "battle/GameModeBase.h"
 #include "battle/WeaponCameraControl.h"
 #include "collection/CollectionModule.h"
+#include "hall/HallModule.h"
 #include "collection/FlyEffect.h"
 #include "collection/HallHooks.h"
 #include "collection/PlayerGuideProxy.h"
@@ -200,6 +201,7 @@ GameWorld::GameWorld(WorldOptions options) : mOptions(std::move(options))
     RegisterCollectionTypes();
     RegisterPlayerDataProxies();
     RegisterCollectionProxies();
+    RegisterHallProxies();
     RegisterBattleProxies();
     RegisterActivitiesProxies();
     FlyEffect::Install();

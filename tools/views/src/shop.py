@@ -101,7 +101,7 @@ part("Builds/shop/PrivilegeItem", privilege_row)
 
 # ----------------------------------------------------------------------------- window
 
-tabs = ToggleGroup("Tabs", at=(0, 418), size=(540, 80))
+tabs = ToggleGroup("Tabs", at=(0, 352), size=(540, 80))
 gun_tab = CheckToggle("ShopToggle", key="ShopTabGuns", group=tabs, on=True, at=(-136, 0), size=(260, 72), bind=True)
 gun_tab[Icon("GunTip", IMG + "Dot", at=(118, 28), size=(34, 34), active=False, bind="GunTip:")]
 privilege_tab = CheckToggle("PrivilegeToggle", key="ShopTabPrivileges", group=tabs, at=(136, 0), size=(260, 72),
@@ -114,13 +114,14 @@ shop = Window("shop", "ShopBhvr", "Popup", view_name="Shop", bg="dim", bg_button
 shop.comps = [Comp("ExposureStatistics", ExposureType="FreeGun")]
 shop.fields = {"_exposureStatistics": Ref(shop, "ExposureStatistics")}
 view("Builds/shop/shop", shop[
-    Panel("Panel", at=(0, -40), size=(600, 1020))[
-        Badge("TitleBar", key="ShopTitle", at=(0, 500), size=(300, 80)),
-        Btn("CloseBtn", "close", at=(262, 500), bind=True, comps=shut()),
+    # Below the top bar, which stays over the shop with the balances.
+    Panel("Panel", at=(0, -90), size=(600, 940))[
+        Badge("TitleBar", key="ShopTitle", at=(0, 436), size=(300, 80)),
+        Btn("CloseBtn", "close", at=(262, 436), bind=True, comps=shut()),
         tabs,
         LoopVerticalScrollRect("ShopScroll", "Builds/shop/ShopItem", spacing=10, padding=(0, 0, 8, 8),
-                               at=(0, -56), size=(570, 860), bind=True),
+                               at=(0, -88), size=(570, 746), bind=True),
         LoopVerticalScrollRect("PrivilegeScroll", "Builds/shop/PrivilegeItem", spacing=10, padding=(0, 0, 8, 8),
-                               at=(0, -56), size=(570, 860), active=False, bind=True),
+                               at=(0, -88), size=(570, 746), active=False, bind=True),
     ],
 ])

@@ -22,12 +22,13 @@ part("Builds/timeprop/TimePropItem", row)
 view("Builds/timeprop/TimeProp",
      Window("TimeProp", "TimePropBhvr", "Popup", view_name="TimeProp", bg="dim", bg_button=True, bg_bind="BgButton",
             anim="dialog", top_player=True)[
-         Panel("Panel", at=(0, -20), size=(600, 900))[
-             Badge("TitleBar", key="TimePropTitle", at=(0, 440), size=(320, 80)),
-             Btn("CloseButton", "close", at=(262, 440), bind=True,
+         # Below the top bar, which stays over the window with the balances.
+         Panel("Panel", at=(0, -70), size=(600, 880))[
+             Badge("TitleBar", key="TimePropTitle", at=(0, 400), size=(320, 80)),
+             Btn("CloseButton", "close", at=(262, 400), bind=True,
                  comps=[Comp("ButtonSound", SoundPath="sounds/UI/CloseWindow")]),
-             Label("Tip", "small", key="TimePropTip", color="white", at=(0, 372), size=(540, 36)),
+             Label("Tip", "small", key="TimePropTip", color="white", at=(0, 334), size=(540, 36)),
              LoopVerticalScrollRect("TimePropScroll", "Builds/timeprop/TimePropItem", spacing=12,
-                                    padding=(0, 0, 8, 8), at=(0, -50), size=(570, 780), bind=True),
+                                    padding=(0, 0, 8, 8), at=(0, -66), size=(570, 730), bind=True),
          ],
      ])
