@@ -18,6 +18,7 @@
 #include "framework/LanguageUtil.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Image.h"
+#include "engine/resources/Resources.h"
 #include "hall/TopPlayerInfoWin.h"
 
 namespace {
@@ -220,11 +221,15 @@ TEST_F(BoardDrop, EveryCellShowsItsSlotsPictureAfterASortOfGunsJustArrived)
         EXPECT_EQ(Levels(5), (std::vector<int>{5, 5, 4, 3, 0}));
         ExpectSlotPictures(5);
     }
-    {
-        SCOPED_TRACE("eight guns just placed");
+    // Sorted at once or a few frames in, while some of their icons have loaded and others not.
+    for (int frames : {0, 1, 2, 4}) {
+        SCOPED_TRACE("eight guns placed " + std::to_string(frames) + " frames before the sort");
         Seed({}, 8);
+        engine::Resources::ClearCache();  // their icons load anew
         for (uint32_t level : {21u, 23u, 22u, 26u, 24u, 27u, 25u, 28u}) Mix().BuyGun(level, true);
-        EventManger::Instance().Trigger(EventName::EVENT_SHAKE_SORT_BAG);  // their icons still load
+        world->RunFrames(frames);
+        ASSERT_GT(UITools::IconQueueLength(), 0) << "some icons still load";
+        EventManger::Instance().Trigger(EventName::EVENT_SHAKE_SORT_BAG);
         EXPECT_EQ(Levels(8), (std::vector<int>{28, 27, 26, 25, 24, 23, 22, 21}));
         ExpectSlotPictures(8);
     }
