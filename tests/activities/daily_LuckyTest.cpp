@@ -18,6 +18,8 @@
 #include "activities/PlayerLuckDrawProxy.h"
 #include "activities/ReceiveLuckyWin.h"
 #include "activities/SignWin.h"
+#include "data/config/GameConfigManager.h"
+#include "framework/Log.h"
 #include "collection/HallHooks.h"
 #include "data/net/DynConfig.h"
 #include "data/player/ClientDataManager.h"
@@ -146,6 +148,34 @@ TEST_F(Wheel, RollsOneToHundredFillTheSlotsByTheirWeights)
     for (int r = 1; r <= 100; ++r) ++counts[proxy->PickSlot(r)];
     EXPECT_EQ(counts, (std::vector<int>{22, 20, 15, 15, 5, 12, 8, 3}));
     EXPECT_EQ(proxy->PickSlot(101), 7);  // past the sum: the last slot
+}
+
+TEST_F(Wheel, ABadTableIsLoggedNegativeWeightsCountAsZeroAndAShortSumTakesTheLastSlot)
+{
+    std::vector<std::string> errors;
+    Log::SetSink([&](LogType type, const std::string& line, const engine::Object*) {
+        if (type == LogType::Error || type == LogType::Warning) errors.push_back(line);
+    });
+    auto table = std::make_shared<Configs::CfgLuckDraw>();
+    const int weights[8] = {-5, 30, 0, 10, 10, 10, 10, 10};
+    for (int k = 0; k < 8; ++k) table->Add(std::to_string(k + 1), Configs::LuckDrawData{k + 1, 100002, 10 + k, weights[k]});
+    auto shipped = GameConfigManager::Instance().CfgLuckDraw;
+    GameConfigManager::Instance().CfgLuckDraw = table;
+    PlayerLuckDrawProxy proxy;
+    proxy.Init();
+    GameConfigManager::Instance().CfgLuckDraw = shipped;
+    Log::SetSink(nullptr);
+    EXPECT_EQ(proxy.LuckDrawList()[0].random, 0);
+    EXPECT_EQ(proxy.WeightSum(), 80);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("negative weight"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("summing to 80"), std::string::npos) << errors[1];
+    EXPECT_EQ(proxy.PickSlot(1), 1);   // the first slot with a weight
+    EXPECT_EQ(proxy.PickSlot(30), 1);
+    EXPECT_EQ(proxy.PickSlot(31), 3);  // the weight-0 slot is never picked
+    EXPECT_EQ(proxy.PickSlot(81), 7);  // past the sum: the last slot
+    EXPECT_EQ(proxy.PickSlot(100), 7);
+    proxy.Uninit();
 }
 
 TEST_F(Wheel, EachSlotStopsAtItsAngleUnderThePointerAndItsPrizeIsGrantedOnConfirm)
