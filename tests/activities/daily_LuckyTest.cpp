@@ -206,12 +206,12 @@ TEST_F(Wheel, EachSlotStopsAtItsAngleUnderThePointerAndItsPrizeIsGrantedOnConfir
         EXPECT_EQ(Rec().LuckDraw, 3u);        // a paid spin leaves the free draws alone
         const uint64_t diamonds = Base().RealDiamond();
         const std::string shown = Text(prize->mUIResView()->_gettedInfo);
-        if (k == 0) EXPECT_EQ(shown, "金币 x2000");
-        if (k == 2) EXPECT_EQ(shown, "加速");
-        if (k == 7) EXPECT_EQ(shown, "钻石 x100");
+        const std::vector<std::string> prizes = {"金币 x2000", "钻石 x10", "加速", "小袋金币", "钻石 x50", "枪械空投", "大箱金币",
+                                                 "钻石 x100"};
+        EXPECT_EQ(shown, prizes[k]);
         Confirm();
-        if (k == 7) EXPECT_EQ(Base().RealDiamond() - diamonds, 100u);
-        if (k == 1) EXPECT_EQ(Base().RealDiamond() - diamonds, 10u);
+        const uint64_t won[8] = {0, 10, 0, 0, 50, 0, 0, 100};
+        EXPECT_EQ(Base().RealDiamond() - diamonds, won[k]) << k;
         Base().CostDiamond(Base().RealDiamond());
         EXPECT_FALSE(win->IsAnimalLock());
     }
