@@ -164,6 +164,12 @@ void LuckyWin::ShowByReward(const engine::Args& /*param*/)
 
 // ---- the window ----
 
+LuckyWin::~LuckyWin()
+{
+    StopTimer();
+    CancelRotation();
+}
+
 UIWindow::ListenMap LuckyWin::ListenEvents()
 {
     return {{EventName::EVENT_GET_LUCKY_DRAW_TIME_FROME_ZERO, EventFunc(this, &LuckyWin::SendExposureStatistics)}};
@@ -467,6 +473,11 @@ void LuckyWin::PrizeAction(const Configs::LuckDrawData& row, bool isUseDiamond)
     case ItemType::MulitOutput:
         EventManger::Instance().Trigger(EventName::EVENT_PUSH_HALL_TIP, {engine::Value(row.rewards)});
         _endShowHellAni = true;
+        if (!IsActive()) {
+            // Granted after the wheel has gone (a hide-all): the hall shows its tip now.
+            EventManger::Instance().Trigger(EventName::EVENT_TRIGGER_HALL_TIP);
+            _endShowHellAni = false;
+        }
         Fennick::TriggerGetItem(item ? std::to_string(item->type) : std::string(), std::to_string(row.rewards),
                                 isUseDiamond ? Fennick::CommonMethod::Gem : Fennick::CommonMethod::LuckyDraw);
         break;

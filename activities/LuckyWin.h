@@ -28,6 +28,9 @@ public:
     static constexpr int kSpinDegrees = 2880;
     static constexpr int kSlotDegrees = 45;
 
+    /// Its timers end with it.
+    ~LuckyWin() override;
+
     std::string UIPath() override { return "Builds/luckdarw/luckdarw"; }
     ListenMap ListenEvents() override;
     void OnSetBehavior() override;

@@ -429,7 +429,8 @@ void SignWin::SetNotSigned(const STUSign& data, int watchGetCount)
     if (currency) {
         SetShown(view->_videoBtn, true);
         SetShown(view->_signBtn, false);
-        SendExposureStatistics();
+        // Reported once per opening: the drawing before the server's time is replaced by this one.
+        if (_isCanSign) SendExposureStatistics();
         SetText(view->_viewText,
                 LanguageUtil::GetLanguage(TodaySlotInfo().IsSignedAtToday ? "KEY_Button_42" : "KEY_Button_30"));
         auto video = PlayerVideoProxy::Get();

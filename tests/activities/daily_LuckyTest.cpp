@@ -18,6 +18,8 @@
 #include "activities/PlayerLuckDrawProxy.h"
 #include "activities/ReceiveLuckyWin.h"
 #include "activities/SignWin.h"
+#include "data/config/GameConfigManager.h"
+#include "framework/Log.h"
 #include "collection/HallHooks.h"
 #include "data/net/DynConfig.h"
 #include "data/player/ClientDataManager.h"
@@ -148,6 +150,34 @@ TEST_F(Wheel, RollsOneToHundredFillTheSlotsByTheirWeights)
     EXPECT_EQ(proxy->PickSlot(101), 7);  // past the sum: the last slot
 }
 
+TEST_F(Wheel, ABadTableIsLoggedNegativeWeightsCountAsZeroAndAShortSumTakesTheLastSlot)
+{
+    std::vector<std::string> errors;
+    Log::SetSink([&](LogType type, const std::string& line, const engine::Object*) {
+        if (type == LogType::Error || type == LogType::Warning) errors.push_back(line);
+    });
+    auto table = std::make_shared<Configs::CfgLuckDraw>();
+    const int weights[8] = {-5, 30, 0, 10, 10, 10, 10, 10};
+    for (int k = 0; k < 8; ++k) table->Add(std::to_string(k + 1), Configs::LuckDrawData{k + 1, 100002, 10 + k, weights[k]});
+    auto shipped = GameConfigManager::Instance().CfgLuckDraw;
+    GameConfigManager::Instance().CfgLuckDraw = table;
+    PlayerLuckDrawProxy proxy;
+    proxy.Init();
+    GameConfigManager::Instance().CfgLuckDraw = shipped;
+    Log::SetSink(nullptr);
+    EXPECT_EQ(proxy.LuckDrawList()[0].random, 0);
+    EXPECT_EQ(proxy.WeightSum(), 80);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("negative weight"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("summing to 80"), std::string::npos) << errors[1];
+    EXPECT_EQ(proxy.PickSlot(1), 1);   // the first slot with a weight
+    EXPECT_EQ(proxy.PickSlot(30), 1);
+    EXPECT_EQ(proxy.PickSlot(31), 3);  // the weight-0 slot is never picked
+    EXPECT_EQ(proxy.PickSlot(81), 7);  // past the sum: the last slot
+    EXPECT_EQ(proxy.PickSlot(100), 7);
+    proxy.Uninit();
+}
+
 TEST_F(Wheel, EachSlotStopsAtItsAngleUnderThePointerAndItsPrizeIsGrantedOnConfirm)
 {
     Rec().LuckDraw = 3;
@@ -176,12 +206,12 @@ TEST_F(Wheel, EachSlotStopsAtItsAngleUnderThePointerAndItsPrizeIsGrantedOnConfir
         EXPECT_EQ(Rec().LuckDraw, 3u);        // a paid spin leaves the free draws alone
         const uint64_t diamonds = Base().RealDiamond();
         const std::string shown = Text(prize->mUIResView()->_gettedInfo);
-        if (k == 0) EXPECT_EQ(shown, "金币 x2000");
-        if (k == 2) EXPECT_EQ(shown, "加速");
-        if (k == 7) EXPECT_EQ(shown, "钻石 x100");
+        const std::vector<std::string> prizes = {"金币 x2000", "钻石 x10", "加速", "小袋金币", "钻石 x50", "枪械空投", "大箱金币",
+                                                 "钻石 x100"};
+        EXPECT_EQ(shown, prizes[k]);
         Confirm();
-        if (k == 7) EXPECT_EQ(Base().RealDiamond() - diamonds, 100u);
-        if (k == 1) EXPECT_EQ(Base().RealDiamond() - diamonds, 10u);
+        const uint64_t won[8] = {0, 10, 0, 0, 50, 0, 0, 100};
+        EXPECT_EQ(Base().RealDiamond() - diamonds, won[k]) << k;
         Base().CostDiamond(Base().RealDiamond());
         EXPECT_FALSE(win->IsAnimalLock());
     }

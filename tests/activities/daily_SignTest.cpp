@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/DateTime.h"
+#include "engine/platform/HeadlessHost.h"
 #include "engine/ui/Text.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
@@ -46,9 +49,10 @@ void OnSignTip(const engine::Args& args) { SignTip() = engine::ArgBool(args, 0) 
 
 class SignDays : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Boot({})); }
+    void Boot(const gametest::WorldOptions& options)
     {
-        world = std::make_unique<gametest::GameWorld>();
+        world = std::make_unique<gametest::GameWorld>(options);
         ASSERT_TRUE(world->BootToHall());
         world->FinishFirstRunGuide();
         ASSERT_TRUE(world->RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; },
@@ -60,9 +64,10 @@ protected:
         SignTip() = -1;
         EventManger::Instance().Register(EventName::EVENT_SIGN_TIP, EventFunc(&OnSignTip));
     }
+
     void TearDown() override
     {
-        EventManger::Instance().Unregister(EventName::EVENT_SIGN_TIP, EventFunc(&OnSignTip));
+        if (world) EventManger::Instance().Unregister(EventName::EVENT_SIGN_TIP, EventFunc(&OnSignTip));
         world.reset();
     }
 
@@ -344,19 +349,36 @@ TEST_F(SignDays, DroppedSessionsShowTheSpinnerNotTheMaintenanceNotice)
 
 TEST_F(SignDays, ADeviceClockADayAheadIsRedrawnOnTheServerDayAndTheVideoGrantsOnce)
 {
-    // The device believes it is the next day (its first guess of the server's time), the server
-    // says day 1: the reply redraws the calendar on day 1.
+    // A first start on server day 1 (the device's day too) takes the base sign-in and saves.
+    const std::string name = "daily_sign_ahead_" + std::to_string(::getpid());
+    world.reset();
+    gametest::WorldOptions first;
+    first.day = 11;
+    first.dataName = name;
+    ASSERT_NO_FATAL_FAILURE(Boot(first));
     ServerDay(1);
     Open();
-    Close();  // day 1's base sign-in (3,445 gold)
-    SignWin::_serverTime = SignWin::ServerTime().AddDays(1);
+    Close();
+    ASSERT_EQ(Rec().Signature, 1u);
+    world->host().Pause();
+    world.reset();
+
+    // Next start: the device's clock says day 2, the server still day 1.
+    gametest::WorldOptions second = first;
+    second.day = 12;
+    ASSERT_NO_FATAL_FAILURE(Boot(second));
+    ASSERT_EQ(Rec().Signature, 1u);
+    ServerDay(1);
     win->Show();
     ASSERT_TRUE(world->RunUntil([&] { return win->IsBindUI(); }, 200, "the calendar"));
-    // Before the reply: drawn for the device's day, slot 1 open.
+    // Before the reply: drawn on the device's day, slot 1 open, the buttons waiting.
     EXPECT_EQ(Today(), 1);
+    EXPECT_FALSE(win->IsCanSign());
     ASSERT_TRUE(world->RunUntil([&] { return win->IsCanSign(); }, 300, "the server time"));
     world->RunSeconds(0.5);
+    // The reply redraws it on the server's day: day 1's base is taken, its video offered.
     EXPECT_EQ(Today(), 0);
+    EXPECT_EQ(Masks(), 1);
     EXPECT_EQ(Offer(), "x 13.7K");
     const Decimal gold = Base().RealGold();
     TapVideo();
@@ -368,6 +390,9 @@ TEST_F(SignDays, ADeviceClockADayAheadIsRedrawnOnTheServerDayAndTheVideoGrantsOn
     world->RunSeconds(0.3);
     EXPECT_EQ(Base().RealGold() - gold, Decimal(13780));
     EXPECT_EQ(Rec().Signature, 1u);
+    world.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "lumo-world" / name, ec);
 }
 
 TEST_F(SignDays, ForcedPlayAfterThreeDeclinesCountsBeforeTheVideo)

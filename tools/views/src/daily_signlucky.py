@@ -157,6 +157,8 @@ free_btn = Btn("FreeVideoBtn", "confirm", text="", at=(-135, -360), size=(250, 1
 free_btn[Icon("Video", VIDEO_ICON, at=(-94, 0), size=(46, 36))]
 free_btn.children = [free_btn.children[1], btn_txt]
 free_btn.comps = click() + [Comp("ExposureStatistics", ExposureType="LuckyVideo")]
+# Its face changes with the free draws (the code swaps _btnE and _btnN and tints the second grey).
+free_btn.sprite, free_btn.sliced, free_btn.color = IMG + "DrawBtnOn", False, "white"
 diamond_btn = Btn("DiamondBtn", "cancel", text="", at=(135, -360), size=(250, 100), comps=click())
 diamond_btn[Label("Price", "diamond", text="20", font=38, at=(24, 0), size=(100, 56)),
             Icon("Diamond", "icon/diamond", at=(-40, 0), size=(50, 50))]
@@ -169,7 +171,7 @@ lucky_close = Btn("CloseButton", "close", at=(262, 412), comps=shut())
 lucky = Window("luckdarw", "LuckyBhvr", "Popup", view_name="Lucky", bg="dim", bg_button=True, bg_bind="_closeBtn2",
                anim="dialog", top_player=True)
 lucky.fields = {"_roundObjText": slot_texts, "_roundObjImg": slot_imgs, "_lightImg": lights,
-                "_btnE": {"asset": FRAME}, "_btnN": {"asset": FRAME}}
+                "_btnE": {"asset": IMG + "DrawBtnOn"}, "_btnN": {"asset": IMG + "DrawBtnOff"}}
 lucky.bind("_closeBtn", lucky_close)
 lucky.bind("_freeVideoBtn", free_btn)
 lucky.bind("_exposureStatistics:ExposureStatistics", free_btn)
