@@ -226,6 +226,7 @@ TEST_F(EntryQueue, AQueuedWindowClosingOutOfTurnRetriesTheFirstWithoutOpeningItA
 {
     int lucky = 0;
     RestartThreeHoursLater({}, [&] {
+        HallHooks::Table().signGetIsSigned = [] { return false; };  // today's sign-in already taken
         HallHooks::Table().luckyGetCanRoll = [] { return true; };
         HallHooks::Table().luckyShowByReward = [&] { ++lucky; };
     });
