@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "battle/PlayerBattleProxy.h"
+#include "battle/windows/BattleTeach.h"
 #include "battle/windows/BattleWin.h"
+#include "tests/support/EventRecorder.h"
+#include "framework/GameEvent.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerKVProxy.h"
@@ -117,6 +120,33 @@ TEST_F(BattleGolden, TheChallengeScreenAndItsSuccess)
     Shoot(6.0);
     goldentest::Shot hud;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_challenge_hud", hud));
+}
+
+}  // namespace
+
+namespace {
+
+class TrainingGolden : public goldentest::GoldenHallTest {};
+
+TEST_F(TrainingGolden, TutorialStageThreeAndTheBossBanner)
+{
+    ASSERT_TRUE(world->RunUntil([] { return gametest::GameWorld::Find("Guide/TargetBox/BattleButton") != nullptr; }, 120));
+    ASSERT_TRUE(world->Tap("Guide/TargetBox/BattleButton"));
+    ScriptedPlayer player(*world);
+    auto teach = [] { return engine::GameObject::FindObjectOfType<BattleTeach>(); };
+    for (int i = 0; i < 20000 && !(teach() && teach()->mCurStage == 3 && teach()->HighLightCanvas->alpha > 0.5f); ++i) {
+        player.PlayFrames(1);
+    }
+    world->RunSeconds(2.2);
+    goldentest::Shot stage3;
+    ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_teach_stage3", stage3));
+    // Played on to the boss: its banner in the middle of its animation.
+    gametest::EventRecorder boss(GameEvent::PREPARE_TARGET_BOSS);
+    for (int i = 0; i < 20000 && boss.calls.empty() && ScriptedPlayer::InBattle(); ++i) player.PlayFrames(1);
+    ASSERT_EQ(boss.calls.size(), 1u);
+    world->RunSeconds(0.5);
+    goldentest::Shot banner;
+    ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_boss_banner", banner));
 }
 
 }  // namespace

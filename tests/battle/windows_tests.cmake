@@ -8,3 +8,5 @@ game_add_test(windows_chest_test LABEL battle
 # The battle windows drawn through offscreen GL against committed pictures.
 game_add_test(windows_golden_test LABEL battle GL
   SOURCES windows_GoldenTest.cpp LIBS game_test_world)
+game_add_test(windows_teach_test LABEL battle
+  SOURCES windows_TeachTest.cpp LIBS game_test_world)
