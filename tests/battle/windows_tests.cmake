@@ -12,3 +12,5 @@ game_add_test(windows_teach_test LABEL battle
   SOURCES windows_TeachTest.cpp LIBS game_test_world)
 game_add_test(windows_display_test LABEL battle
   SOURCES windows_DisplayTest.cpp LIBS game_test_world)
+game_add_test(windows_result_test LABEL battle
+  SOURCES windows_ResultTest.cpp LIBS game_test_world)
