@@ -103,6 +103,31 @@ TEST_F(ChestBattle, ADeclinedChestCountsOnceAndHandsBackHalfASecondLater)
                                "the success window's buttons"));
 }
 
+TEST_F(ChestBattle, AFailedForcedChestVideoArmsTheGetButton)
+{
+    Rec().CharLevel = 3;
+    auto video = PlayerVideoProxy::Get();
+    for (int i = 0; i < 3; ++i) video->AddDidNotWatchCnt();
+    ASSERT_TRUE(video->IsNeedForceWatch());
+    world.video().SetDefault(VideoAnswer::Error);
+    ASSERT_TRUE(WinWithChest(TreasureChestItemType::Diamond, 20.0f));
+    const int forced = video->ForceWatchVideoCnt();
+    const uint64_t diamonds = Base().RealDiamond();
+    // The forced video at the end of the opening clip fails: the chest can still be taken.
+    ASSERT_TRUE(world.RunUntil([] { return Win<OpenTreasureChestWin>()->mUIResView() &&
+                                           Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward(); },
+                               600, "the get button armed again"));
+    world.video().Push(VideoAnswer::Success);
+    const int calls = world.video().calls();
+    world.RunSeconds(3.0);  // the failure's toast goes
+    ASSERT_TRUE(world.Tap("OpenTreasureChest/Panel/GetButton"));
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600));
+    EXPECT_EQ(world.video().calls(), calls + 1);
+    EXPECT_EQ(video->ForceWatchVideoCnt(), forced + 1) << "one forced play, counted once";
+    ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
+    ASSERT_TRUE(world.RunUntil([&] { return Base().RealDiamond() == diamonds + 20; }, 120, "the chest's diamonds"));
+}
+
 TEST_F(ChestBattle, ThreeSupplyGunsIntoAFullBagAllWaitOnTheList)
 {
     PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;

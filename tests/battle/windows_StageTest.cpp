@@ -163,6 +163,10 @@ TEST_F(StageBattle, ALostLevelOffersARevivesThenTheFailureWindowAndTheNextBattle
     EXPECT_EQ(TextAt("BattleAssistance/Panel/TimeText"), "15秒");
     world.RunSeconds(1.05);
     EXPECT_EQ(TextAt("BattleAssistance/Panel/TimeText"), "14秒");
+    // The offer covers the battle: no pause beneath it.
+    ASSERT_TRUE(world.Tap("Battle/OptionButton"));
+    world.RunFrames(30);
+    EXPECT_FALSE(Shown("PauseWin"));
     world.video().Push(VideoAnswer::Success);
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleAssistance/Panel/GetButton"); }, 60));
     ASSERT_TRUE(world.Tap("BattleAssistance/Panel/GetButton"));
