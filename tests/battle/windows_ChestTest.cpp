@@ -11,6 +11,7 @@
 #include "collection/BagItem.h"
 #include "collection/PlayerMixProxy.h"
 #include "data/config/AppConst.h"
+#include "framework/EventName.h"
 #include "sdk/video/PlayerVideoProxy.h"
 
 namespace {
@@ -126,6 +127,27 @@ TEST_F(ChestBattle, AFailedForcedChestVideoArmsTheGetButton)
     EXPECT_EQ(video->ForceWatchVideoCnt(), forced + 1) << "one forced play, counted once";
     ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
     ASSERT_TRUE(world.RunUntil([&] { return Base().RealDiamond() == diamonds + 20; }, 120, "the chest's diamonds"));
+}
+
+TEST_F(ChestBattle, AnEffectChestUnlocksTheEffectAndAnAttachmentChestAddsTheAttachment)
+{
+    gametest::EventRecorder pendant(EventName::EVENT_GET_NEW_PENDANT);
+    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+    const size_t effects = mix.GetUnlockWeaEffL().size();
+    ASSERT_TRUE(WinWithChest(TreasureChestItemType::Fx, 1.0f));
+    ASSERT_TRUE(OpenByVideo());
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600));
+    ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
+    EXPECT_EQ(mix.GetUnlockWeaEffL().size(), effects + 1);
+    ASSERT_TRUE(player.LeaveResult());
+
+    // The next chest of the next battle: a colour-1 attachment through the attachment rules.
+    Battle().isGetTreasureChestInGame = false;
+    ASSERT_TRUE(WinWithChest(TreasureChestItemType::Pendant, 1.0f));
+    ASSERT_TRUE(OpenByVideo());
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600));
+    ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
+    EXPECT_EQ(pendant.calls.size(), 1u);
 }
 
 TEST_F(ChestBattle, ThreeSupplyGunsIntoAFullBagAllWaitOnTheList)
