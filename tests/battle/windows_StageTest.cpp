@@ -208,6 +208,27 @@ TEST_F(StageBattle, ThePauseDialogStopsTheClockAndQuittingALevelShowsTheFailureW
     EXPECT_EQ(Rec().Stage, 2u);
 }
 
+TEST_F(StageBattle, AResumeDuringThePauseDialogsOpeningLeavesTheBattleRunning)
+{
+    EventRecorder pause(GameEvent::GAME_PAUSE);
+    StartStage(2);
+    world.RunSeconds(1.0);
+    ASSERT_TRUE(world.Tap("Battle/OptionButton", 0));
+    ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find("Pause/Panel/CloseButton") != nullptr; }, 60));
+    ASSERT_TRUE(world.Tap("Pause/Panel/CloseButton", 0));
+    world.RunFrames(40);
+    EXPECT_FALSE(Shown("PauseWin"));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    // The last word on the pause is "running".
+    ASSERT_FALSE(pause.calls.empty());
+    EXPECT_FALSE(engine::ArgBool(pause.calls.back(), 0));
+    // And the dialog opens and closes normally afterwards.
+    ASSERT_TRUE(world.Tap("Battle/OptionButton"));
+    ASSERT_TRUE(world.RunUntil([&] { return engine::Time::timeScale() == 0.0f; }, 120, "the pause"));
+    ASSERT_TRUE(world.Tap("Pause/Panel/CloseButton"));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
 TEST_F(StageBattle, ASecondStartWhileTheWindowIsOpenOnlyLogs)
 {
     EventRecorder start(GameEvent::GAME_START);
