@@ -89,7 +89,10 @@ TEST_F(ModeBattle, ADeclinedChallengeReviveGivesTheSuccessWindowAndOneScore)
 {
     EventRecorder score(EventName::EVENT_CHALLENGE_SCORE);
     Rec().CharLevel = 3;
+    Battle().isPrevGameLevelFail = true;  // a lost level before: the offer is for level battles only
     StartChallenge(10);
+    world.RunFrames(30);
+    EXPECT_FALSE(Shown("BattleAssistanceWin"));
     const int declined = PlayerVideoProxy::Get()->DidNotWatchVideoCnt();
     ASSERT_TRUE(PlayToTimeOut(3.0));
     ASSERT_TRUE(Shown("BattleReviveWin"));

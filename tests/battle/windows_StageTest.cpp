@@ -229,6 +229,49 @@ TEST_F(StageBattle, AResumeDuringThePauseDialogsOpeningLeavesTheBattleRunning)
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
+TEST_F(StageBattle, ThePowerfulBulletOfferCountsATimeOutAndAFailedVideoButNotItsClose)
+{
+    EventRecorder cancel(GameEvent::EVENT_CANCLE_REALOD_POWERFUL_BULLET.c_str());
+    Rec().CharLevel = 3;
+    auto video = PlayerVideoProxy::Get();
+    // declines: added to the count; a started video first clears it (the forced-play rule).
+    struct Case {
+        const char* what;
+        int declines;
+        bool clears;
+    };
+    for (const Case c : {Case{"time-out", 1, false}, Case{"video error", 1, true}, Case{"close", 0, false}}) {
+        SCOPED_TRACE(c.what);
+        Battle().isPrevGameLevelFail = true;
+        const int declined = video->DidNotWatchVideoCnt();
+        const int cancels = Count(cancel);
+        StartStage(2);
+        ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleAssistance/Panel/GetButton"); }, 120));
+        if (std::string(c.what) == "video error") {
+            world.video().Push(VideoAnswer::Error);
+            ASSERT_TRUE(world.Tap("BattleAssistance/Panel/GetButton"));
+        } else if (std::string(c.what) == "close") {
+            ASSERT_TRUE(world.Tap("BattleAssistance/Panel/CloseButton"));
+        }
+        ASSERT_TRUE(world.RunUntil([&] { return Count(cancel) == cancels + 1; }, 1200, "the offer's answer"));
+        EXPECT_EQ(video->DidNotWatchVideoCnt(), (c.clears ? 0 : declined) + c.declines);
+        ASSERT_TRUE(world.RunUntil([] { return !Shown("BattleAssistanceWin"); }, 60));
+        // Back to the hall by giving up.
+        ASSERT_TRUE(world.Tap("Battle/OptionButton"));
+        ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("Pause/Panel/QuitButton"); }, 120));
+        ASSERT_TRUE(world.Tap("Pause/Panel/QuitButton"));
+        ASSERT_TRUE(player.LeaveResult());
+    }
+}
+
+TEST_F(StageBattle, WithTheDaysRevivesUsedALossGoesStraightToTheFailureWindow)
+{
+    Rec().DailyStageReviveNum = 20;
+    StartStage(2);
+    ASSERT_TRUE(player.IdleUntil([] { return Shown("BattleLevelFailedWin"); }, 20000, "the failure window"));
+    EXPECT_FALSE(Shown("BattleReviveWin"));
+}
+
 TEST_F(StageBattle, ASecondStartWhileTheWindowIsOpenOnlyLogs)
 {
     EventRecorder start(GameEvent::GAME_START);
