@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/FailGameTarget.h"
 #include "battle/windows/BattleAssistanceWin.h"
+#include "tests/battle/support/ThumbDrag.h"
 #include "battle/windows/BattleLevelFailedWin.h"
 #include "battle/windows/BattleReviveWin.h"
 #include "battle/windows/BattleSuccessWin.h"
@@ -262,6 +264,34 @@ TEST_F(StageBattle, ThePowerfulBulletOfferCountsATimeOutAndAFailedVideoButNotIts
         ASSERT_TRUE(world.Tap("Pause/Panel/QuitButton"));
         ASSERT_TRUE(player.LeaveResult());
     }
+}
+
+TEST_F(StageBattle, ShootingATargetThatMustNotBeShotOffersTheReviveWithItsReason)
+{
+    StartStage(2);
+    // The thumb drags the sight onto the first live fail target and holds it there.
+    glm::vec2 finger(320.0f, 700.0f);
+    world.host().PointerDown(finger);
+    for (int i = 0; i < 20000 && !Shown("BattleReviveWin"); ++i) {
+        engine::Transform* aim = nullptr;
+        for (FailGameTarget* t : engine::GameObject::FindObjectsOfType<FailGameTarget>()) {
+            if (!t->dead() && t->normalObject) aim = t->normalObject->transform();
+        }
+        const glm::vec2 next = battle_test::DragStepTowards(finger, aim);
+        if (next.x < 0 || next.y < 0 || next.x > 640 || next.y > 1200) {
+            world.host().PointerUp(finger);
+            world.RunFrames(1);
+            finger = glm::vec2(320.0f, 700.0f);
+            world.host().PointerDown(finger);
+        } else if (next != finger) {
+            world.host().PointerMove(next);
+            finger = next;
+        }
+        world.RunFrames(1);
+    }
+    world.host().PointerUp(finger);
+    ASSERT_TRUE(Shown("BattleReviveWin"));
+    EXPECT_EQ(TextAt("BattleRevive/Panel/FailText"), "击中了禁止射击的目标");
 }
 
 TEST_F(StageBattle, WithTheDaysRevivesUsedALossGoesStraightToTheFailureWindow)
