@@ -40,6 +40,15 @@ void OfflineWin::OnSetBehavior()
 {
     OfflineBhvr* view = mUIResView();
     if (!view) return;
+    // The multiplier is a shared part placed in the view; its button and result face are inside it.
+    if (!view->multipleRollingBtn) {
+        view->multipleRollingBtn = engine::Ref<MultipleRollingBtn>(view->GetComponentInChildren<MultipleRollingBtn>(true));
+    }
+    if (!view->MultipleResultText && view->multipleRollingBtn) {
+        if (engine::Transform* face = view->multipleRollingBtn->transform()->Find("State3/MultipleResultText")) {
+            view->MultipleResultText = engine::Ref<engine::Text>(face->gameObject()->GetComponent<engine::Text>());
+        }
+    }
     for (engine::Button* button : {view->BgButton.Get(), view->CloseButton.Get()}) {
         if (!button) continue;
         button->onClick.AddListener(this, &OfflineWin::OnClickClose);

@@ -1,5 +1,7 @@
 #include "battle/windows/BattleTeach.h"
 
+#include <algorithm>
+
 #include "battle/FailGameTarget.h"
 #include "battle/HitTarget.h"
 #include "data/player/GameDB.h"
@@ -106,12 +108,9 @@ void BattleTeach::OnTrainStage(const engine::Args& args)
         }
         SetText(TipText, LanguageUtil::GetLanguage("KEY_TEACH_TIP_4"));
         SetText(AimTipText, "");
-        if (engine::RectTransform* light = HighLightImage.Get(); light && TimeHighLigtTarget) {
+        if (TimeHighLigtTarget) {
             const glm::vec3 p = TimeHighLigtTarget->transform()->localPosition();
-            light->transform()->SetLocalPosition(glm::vec3(p.x, p.y, 0.0f));
-            if (engine::RectTransform* tip = TipTextRect.Get()) {
-                tip->transform()->SetLocalPosition(glm::vec3(p.x, p.y - 150.0f, 0.0f));
-            }
+            PlaceHighlight(glm::vec2(p.x, p.y));
         }
         SetText(TimeText, "00:45");
         break;
@@ -161,17 +160,30 @@ void BattleTeach::HighlightAt(const glm::vec3& world)
 {
     engine::Camera* main = engine::Camera::main();
     engine::GameObject* parent = ParentObject.Get();
-    engine::RectTransform* light = HighLightImage.Get();
-    if (!main || !parent || !light) return;
+    if (!main || !parent) return;
     const glm::vec3 screen = main->WorldToScreenPoint(world);
     glm::vec2 local(0.0f);
     if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
             parent->GetComponent<engine::RectTransform>(), glm::vec2(screen.x, screen.y), mGuiCamera, local)) {
         return;
     }
-    light->transform()->SetLocalPosition(glm::vec3(local, 0.0f));
+    PlaceHighlight(local);
+}
+
+void BattleTeach::PlaceHighlight(const glm::vec2& local)
+{
+    // The frame, the mask's hole and the tip move together.
+    if (engine::RectTransform* light = HighLightImage.Get()) light->transform()->SetLocalPosition(glm::vec3(local, 0.0f));
+    if (::MaskItem* mask = MaskItem.Get()) mask->transform()->SetLocalPosition(glm::vec3(local, 0.0f));
     if (engine::RectTransform* tip = TipTextRect.Get()) {
-        tip->transform()->SetLocalPosition(glm::vec3(local.x, local.y - 150.0f, 0.0f));
+        // The tip stays on the screen when the hole is near an edge.
+        float x = local.x;
+        auto* area = ParentObject ? ParentObject->GetComponent<engine::RectTransform>() : nullptr;
+        if (area) {
+            const float room = std::max(0.0f, (area->rect().width - tip->rect().width) / 2.0f);
+            x = std::clamp(x, -room, room);
+        }
+        tip->transform()->SetLocalPosition(glm::vec3(x, local.y - 150.0f, 0.0f));
     }
 }
 

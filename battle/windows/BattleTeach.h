@@ -71,6 +71,7 @@ public:
 private:
     static bool IsTeachStage(int32_t teachStage);
     void HighlightAt(const glm::vec3& world);
+    void PlaceHighlight(const glm::vec2& local);
     void ShowOk(bool show);
     void Hide();
     void StartShrink();

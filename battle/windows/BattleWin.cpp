@@ -299,6 +299,7 @@ void BattleWin::ShowTime(int remaining, int added)
         mTimeCount = engine::Tweens::Value(
             static_cast<float>(remaining - added), static_cast<float>(remaining), 1.0f,
             [this](float v) { SetTimeText(static_cast<int>(v)); }, text);
+        mTimeCount->SetEase(engine::Ease::Linear);
     }
     if (remaining == lastTimeSecond || !text) return;
     lastTimeSecond = remaining;
@@ -606,6 +607,7 @@ void BattleWin::SetScoreText(int64_t total)
             if (engine::Text* t = ref.Get()) t->SetText(std::to_string(static_cast<int64_t>(std::floor(v))));
         },
         text);
+    mScoreRoll->SetEase(engine::Ease::Linear);
     // The last step shows the exact total, whatever single precision made of it.
     mScoreRoll->OnComplete([ref, total] {
         if (engine::Text* t = ref.Get()) t->SetText(std::to_string(total));

@@ -11,6 +11,7 @@
 #include "collection/BagItem.h"
 #include "collection/PlayerMixProxy.h"
 #include "data/config/AppConst.h"
+#include "framework/EventName.h"
 #include "sdk/video/PlayerVideoProxy.h"
 
 namespace {
@@ -101,6 +102,52 @@ TEST_F(ChestBattle, ADeclinedChestCountsOnceAndHandsBackHalfASecondLater)
     EXPECT_EQ(PlayerVideoProxy::Get()->DidNotWatchVideoCnt(), declined + 1);
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn"); }, 300,
                                "the success window's buttons"));
+}
+
+TEST_F(ChestBattle, AFailedForcedChestVideoArmsTheGetButton)
+{
+    Rec().CharLevel = 3;
+    auto video = PlayerVideoProxy::Get();
+    for (int i = 0; i < 3; ++i) video->AddDidNotWatchCnt();
+    ASSERT_TRUE(video->IsNeedForceWatch());
+    world.video().SetDefault(VideoAnswer::Error);
+    ASSERT_TRUE(WinWithChest(TreasureChestItemType::Diamond, 20.0f));
+    const int forced = video->ForceWatchVideoCnt();
+    const uint64_t diamonds = Base().RealDiamond();
+    // The forced video at the end of the opening clip fails: the chest can still be taken.
+    ASSERT_TRUE(world.RunUntil([] { return Win<OpenTreasureChestWin>()->mUIResView() &&
+                                           Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward(); },
+                               600, "the get button armed again"));
+    world.video().Push(VideoAnswer::Success);
+    const int calls = world.video().calls();
+    world.RunSeconds(3.0);  // the failure's toast goes
+    ASSERT_TRUE(world.Tap("OpenTreasureChest/Panel/GetButton"));
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600));
+    EXPECT_EQ(world.video().calls(), calls + 1);
+    EXPECT_EQ(video->ForceWatchVideoCnt(), forced + 1) << "one forced play, counted once";
+    ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
+    ASSERT_TRUE(world.RunUntil([&] { return Base().RealDiamond() == diamonds + 20; }, 120, "the chest's diamonds"));
+}
+
+TEST_F(ChestBattle, AnEffectChestUnlocksTheEffectAndAnAttachmentChestAddsTheAttachment)
+{
+    gametest::EventRecorder pendant(EventName::EVENT_GET_NEW_PENDANT);
+    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+    const size_t effects = mix.GetUnlockWeaEffL().size();
+    ASSERT_TRUE(WinWithChest(TreasureChestItemType::Fx, 1.0f));
+    ASSERT_TRUE(OpenByVideo());
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600));
+    ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
+    EXPECT_EQ(mix.GetUnlockWeaEffL().size(), effects + 1);
+    ASSERT_TRUE(player.LeaveResult());
+
+    // The next chest of the next battle: a colour-1 attachment through the attachment rules.
+    Battle().isGetTreasureChestInGame = false;
+    ASSERT_TRUE(WinWithChest(TreasureChestItemType::Pendant, 1.0f));
+    ASSERT_TRUE(OpenByVideo());
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600));
+    ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
+    EXPECT_EQ(pendant.calls.size(), 1u);
 }
 
 TEST_F(ChestBattle, ThreeSupplyGunsIntoAFullBagAllWaitOnTheList)

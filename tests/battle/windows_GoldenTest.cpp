@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "battle/PlayerBattleProxy.h"
+#include "battle/windows/BattleTeach.h"
 #include "battle/windows/BattleWin.h"
+#include "tests/support/EventRecorder.h"
+#include "framework/GameEvent.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerKVProxy.h"
@@ -117,6 +120,71 @@ TEST_F(BattleGolden, TheChallengeScreenAndItsSuccess)
     Shoot(6.0);
     goldentest::Shot hud;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_challenge_hud", hud));
+    // Every revive offer let run out: the challenge ends in its success window.
+    ASSERT_TRUE(player->IdleUntil([] { return Shown("BattleSuccessWin"); }, 30000, "the challenge's success"));
+    world->RunSeconds(3.0);
+    goldentest::Shot success;
+    ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_success_challenge", success));
+}
+
+}  // namespace
+
+namespace {
+
+class TrainingGolden : public goldentest::GoldenHallTest {};
+
+TEST_F(TrainingGolden, TutorialStageThreeAndTheBossBanner)
+{
+    ASSERT_TRUE(world->RunUntil([] { return gametest::GameWorld::Find("Guide/TargetBox/BattleButton") != nullptr; }, 120));
+    ASSERT_TRUE(world->Tap("Guide/TargetBox/BattleButton"));
+    ScriptedPlayer player(*world);
+    auto teach = [] { return engine::GameObject::FindObjectOfType<BattleTeach>(); };
+    for (int i = 0; i < 20000 && !(teach() && teach()->mCurStage == 3 && teach()->HighLightCanvas->alpha > 0.5f); ++i) {
+        player.PlayFrames(1);
+    }
+    world->RunSeconds(2.2);
+    goldentest::Shot stage3;
+    ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_teach_stage3", stage3));
+    // Played on to the boss: its banner in the middle of its animation.
+    gametest::EventRecorder boss(GameEvent::PREPARE_TARGET_BOSS);
+    for (int i = 0; i < 20000 && boss.calls.empty() && ScriptedPlayer::InBattle(); ++i) player.PlayFrames(1);
+    ASSERT_EQ(boss.calls.size(), 1u);
+    world->RunSeconds(0.5);
+    goldentest::Shot banner;
+    ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_boss_banner", banner));
+}
+
+}  // namespace
+
+namespace {
+
+/// A world whose stage-2 battle brings a chest (its seed makes the draw come up).
+class ChestGolden : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gametest::WorldOptions options = gametest::WithoutPeer();
+        options.seed = 2;
+        hall = std::make_unique<goldentest::GoldenHall>(options);
+        if (!hall->hasGl) GTEST_SKIP() << "offscreen GL unavailable: " << hall->error;
+        world = &hall->World();
+        ASSERT_TRUE(world->BootToHall());
+        world->FinishFirstRunGuide();
+    }
+    std::unique_ptr<goldentest::GoldenHall> hall;
+    gametest::GameWorld* world = nullptr;
+};
+
+TEST_F(ChestGolden, TheChestAfterTheBaseReward)
+{
+    ClientDataManager::Instance().SimpleData->Stage = 2;
+    ASSERT_TRUE(world->Tap("Hall/BattleButton"));
+    ScriptedPlayer player(*world);
+    ASSERT_TRUE(player.PlayBattle());
+    ASSERT_TRUE(world->RunUntil([] { return Shown("OpenTreasureChestWin"); }, 300, "the chest window"));
+    world->RunSeconds(1.5);
+    goldentest::Shot shot;
+    ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_chest", shot));
 }
 
 }  // namespace

@@ -30,11 +30,11 @@ protected:
     }
 
     /// The hall's challenge entry would do this: today's challenge counters, then the window.
-    void StartChallenge(uint32_t stage)
+    void StartChallenge(uint32_t stage, const std::string& revives = "")
     {
         Rec().Stage = stage;
         PlayerKVProxy::CurrentSet("CN", "1");
-        PlayerKVProxy::CurrentSet("CR", "");
+        PlayerKVProxy::CurrentSet("CR", revives);
         // The hall's challenge entry hides the hall before it opens the battle.
         PanelManager::Instance()->GetWindowByName("HallWin")->Hide();
         BattleWin::ShowBattle(GamePlayType::Challenge, GameModeType::Challenge);
@@ -57,7 +57,7 @@ TEST_F(ModeBattle, AChallengeRevivedTwiceEndsInTheSuccessWindowWithItsScore)
     EventRecorder score(EventName::EVENT_CHALLENGE_SCORE);
     EventRecorder scores(GameEvent::GAME_SCORE);
     EventRecorder banner(GameEvent::PREPARE_TARGET_BOSS);
-    StartChallenge(10);
+    StartChallenge(10, "x1");  // a count that is no number reads as 0
     EXPECT_FALSE(GameWorld::Find("Battle/Stage")) << "a challenge shows its score, not the stage";
     EXPECT_EQ(TextAt("Battle/ScoreObj/TotleScore"), "0");
     for (int revive = 1; revive <= 2; ++revive) {
@@ -89,7 +89,10 @@ TEST_F(ModeBattle, ADeclinedChallengeReviveGivesTheSuccessWindowAndOneScore)
 {
     EventRecorder score(EventName::EVENT_CHALLENGE_SCORE);
     Rec().CharLevel = 3;
+    Battle().isPrevGameLevelFail = true;  // a lost level before: the offer is for level battles only
     StartChallenge(10);
+    world.RunFrames(30);
+    EXPECT_FALSE(Shown("BattleAssistanceWin"));
     const int declined = PlayerVideoProxy::Get()->DidNotWatchVideoCnt();
     ASSERT_TRUE(PlayToTimeOut(3.0));
     ASSERT_TRUE(Shown("BattleReviveWin"));

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/FailGameTarget.h"
 #include "battle/windows/BattleAssistanceWin.h"
+#include "tests/battle/support/ThumbDrag.h"
 #include "battle/windows/BattleLevelFailedWin.h"
 #include "battle/windows/BattleReviveWin.h"
 #include "battle/windows/BattleSuccessWin.h"
@@ -163,6 +165,10 @@ TEST_F(StageBattle, ALostLevelOffersARevivesThenTheFailureWindowAndTheNextBattle
     EXPECT_EQ(TextAt("BattleAssistance/Panel/TimeText"), "15秒");
     world.RunSeconds(1.05);
     EXPECT_EQ(TextAt("BattleAssistance/Panel/TimeText"), "14秒");
+    // The offer covers the battle: no pause beneath it.
+    ASSERT_TRUE(world.Tap("Battle/OptionButton"));
+    world.RunFrames(30);
+    EXPECT_FALSE(Shown("PauseWin"));
     world.video().Push(VideoAnswer::Success);
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleAssistance/Panel/GetButton"); }, 60));
     ASSERT_TRUE(world.Tap("BattleAssistance/Panel/GetButton"));
@@ -202,6 +208,98 @@ TEST_F(StageBattle, ThePauseDialogStopsTheClockAndQuittingALevelShowsTheFailureW
     EXPECT_FALSE(Shown("BattleReviveWin")) << "giving up is no time-out";
     ASSERT_TRUE(player.LeaveResult());
     EXPECT_EQ(Rec().Stage, 2u);
+}
+
+TEST_F(StageBattle, AResumeDuringThePauseDialogsOpeningLeavesTheBattleRunning)
+{
+    EventRecorder pause(GameEvent::GAME_PAUSE);
+    StartStage(2);
+    world.RunSeconds(1.0);
+    ASSERT_TRUE(world.Tap("Battle/OptionButton", 0));
+    ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find("Pause/Panel/CloseButton") != nullptr; }, 60));
+    ASSERT_TRUE(world.Tap("Pause/Panel/CloseButton", 0));
+    world.RunFrames(40);
+    EXPECT_FALSE(Shown("PauseWin"));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    // The last word on the pause is "running".
+    ASSERT_FALSE(pause.calls.empty());
+    EXPECT_FALSE(engine::ArgBool(pause.calls.back(), 0));
+    // And the dialog opens and closes normally afterwards.
+    ASSERT_TRUE(world.Tap("Battle/OptionButton"));
+    ASSERT_TRUE(world.RunUntil([&] { return engine::Time::timeScale() == 0.0f; }, 120, "the pause"));
+    ASSERT_TRUE(world.Tap("Pause/Panel/CloseButton"));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(StageBattle, ThePowerfulBulletOfferCountsATimeOutAndAFailedVideoButNotItsClose)
+{
+    EventRecorder cancel(GameEvent::EVENT_CANCLE_REALOD_POWERFUL_BULLET.c_str());
+    Rec().CharLevel = 3;
+    auto video = PlayerVideoProxy::Get();
+    // declines: added to the count; a started video first clears it (the forced-play rule).
+    struct Case {
+        const char* what;
+        int declines;
+        bool clears;
+    };
+    for (const Case c : {Case{"time-out", 1, false}, Case{"video error", 1, true}, Case{"close", 0, false}}) {
+        SCOPED_TRACE(c.what);
+        Battle().isPrevGameLevelFail = true;
+        const int declined = video->DidNotWatchVideoCnt();
+        const int cancels = Count(cancel);
+        StartStage(2);
+        ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleAssistance/Panel/GetButton"); }, 120));
+        if (std::string(c.what) == "video error") {
+            world.video().Push(VideoAnswer::Error);
+            ASSERT_TRUE(world.Tap("BattleAssistance/Panel/GetButton"));
+        } else if (std::string(c.what) == "close") {
+            ASSERT_TRUE(world.Tap("BattleAssistance/Panel/CloseButton"));
+        }
+        ASSERT_TRUE(world.RunUntil([&] { return Count(cancel) == cancels + 1; }, 1200, "the offer's answer"));
+        EXPECT_EQ(video->DidNotWatchVideoCnt(), (c.clears ? 0 : declined) + c.declines);
+        ASSERT_TRUE(world.RunUntil([] { return !Shown("BattleAssistanceWin"); }, 60));
+        // Back to the hall by giving up.
+        ASSERT_TRUE(world.Tap("Battle/OptionButton"));
+        ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("Pause/Panel/QuitButton"); }, 120));
+        ASSERT_TRUE(world.Tap("Pause/Panel/QuitButton"));
+        ASSERT_TRUE(player.LeaveResult());
+    }
+}
+
+TEST_F(StageBattle, ShootingATargetThatMustNotBeShotOffersTheReviveWithItsReason)
+{
+    StartStage(2);
+    // The thumb drags the sight onto the first live fail target and holds it there.
+    glm::vec2 finger(320.0f, 700.0f);
+    world.host().PointerDown(finger);
+    for (int i = 0; i < 20000 && !Shown("BattleReviveWin"); ++i) {
+        engine::Transform* aim = nullptr;
+        for (FailGameTarget* t : engine::GameObject::FindObjectsOfType<FailGameTarget>()) {
+            if (!t->dead() && t->normalObject) aim = t->normalObject->transform();
+        }
+        const glm::vec2 next = battle_test::DragStepTowards(finger, aim);
+        if (next.x < 0 || next.y < 0 || next.x > 640 || next.y > 1200) {
+            world.host().PointerUp(finger);
+            world.RunFrames(1);
+            finger = glm::vec2(320.0f, 700.0f);
+            world.host().PointerDown(finger);
+        } else if (next != finger) {
+            world.host().PointerMove(next);
+            finger = next;
+        }
+        world.RunFrames(1);
+    }
+    world.host().PointerUp(finger);
+    ASSERT_TRUE(Shown("BattleReviveWin"));
+    EXPECT_EQ(TextAt("BattleRevive/Panel/FailText"), "击中了禁止射击的目标");
+}
+
+TEST_F(StageBattle, WithTheDaysRevivesUsedALossGoesStraightToTheFailureWindow)
+{
+    Rec().DailyStageReviveNum = 20;
+    StartStage(2);
+    ASSERT_TRUE(player.IdleUntil([] { return Shown("BattleLevelFailedWin"); }, 20000, "the failure window"));
+    EXPECT_FALSE(Shown("BattleReviveWin"));
 }
 
 TEST_F(StageBattle, ASecondStartWhileTheWindowIsOpenOnlyLogs)

@@ -8,3 +8,12 @@ game_add_test(windows_chest_test LABEL battle
 # The battle windows drawn through offscreen GL against committed pictures.
 game_add_test(windows_golden_test LABEL battle GL
   SOURCES windows_GoldenTest.cpp LIBS game_test_world)
+game_add_test(windows_teach_test LABEL battle
+  SOURCES windows_TeachTest.cpp LIBS game_test_world)
+game_add_test(windows_display_test LABEL battle
+  SOURCES windows_DisplayTest.cpp LIBS game_test_world)
+game_add_test(windows_result_test LABEL battle
+  SOURCES windows_ResultTest.cpp LIBS game_test_world)
+# The battle view's frame and the success window's way home.
+game_add_bench(windows_bench LABEL battle
+  SOURCES windows_bench.cpp LIBS game_test_world)

@@ -3,8 +3,9 @@
 // A small battle world on the headless host, written by the test into its own resource folder:
 // style scenes with camera paths, group templates with target, obstacle and fail-target slots,
 // target, obstacle, fail-target and chest models, a game scene with the director and the battle
-// camera. Until the battle window exists a stand-in here does its record keeping, and a test
-// shooter fires the way the gun does: only while a sub-level runs and the mode allows it, one
+// camera. These rule tests run without the window framework, so a stand-in here keeps the record
+// the way the battle window does in the game (tests/battle/windows_* drive the real window), and
+// a test shooter fires the way the gun does: only while a sub-level runs and the mode allows it, one
 // ray from the camera through a chosen target, "OnHit" to every struck object up to the first
 // live one, so obstacles in the way still block.
 
@@ -289,7 +290,7 @@ protected:
                                         {static_cast<int>(mode), static_cast<int>(ClientDataManager::Instance().SimpleData->Stage)});
     }
 
-    /// The battle window's record keeping, until it exists.
+    /// The battle window's record keeping, for battles run without windows.
     void InstallStandIn()
     {
         EventManger& bus = EventManger::Instance();

@@ -43,59 +43,11 @@ def video_face(caption_key=None, caption=None, at=(0, 0), size=(260, 60)):
 
 
 # ----------------------------------------------------------------------------- offline income
-# The multiplier button: three faces over one green button. The offer shows the gold times the
-# drawn multiplier with a red multiplier bubble; the strip rolls the numbers through a window
-# while the result comes; the result face says the gold is on its way. The code moves the reward
-# line and fills the strip.
+# The reward multiplier button over the offer, the five-times video button and the three-times
+# offer for diamonds.
 
-reward1_image = Icon("Reward1Image", "icon/gold", at=(-62, 12), size=(54, 54))
-reward1_text = Label("Reward1Text", "caption", text="x0", font=40, align="MiddleLeft", at=(95, 12), size=(200, 56))
-reward2_image = Icon("Reward2Image", "icon/diamond", at=(150, 12), size=(44, 44), group=True)
-reward2_text = Label("Reward2Text", "diamond", text="x0", at=(200, 12), size=(110, 50), comps=[Comp("CanvasGroup")])
-multiple_text = Label("MultipleText", "caption", text="", font=28, anchor="fill")
-bubble = Image("Bubble", sprite=FRAME, sliced=True, color="danger", at=(170, 58), size=(110, 48))[multiple_text]
-state1 = Group("State1", anchor="fill", comps=[Comp("CanvasGroup")])[
-    Icon("Video", IMG + "VideoIcon", at=(-150, 12), size=(56, 44)),
-    reward1_image, reward1_text, reward2_image, reward2_text,
-    Label("Tip", "small", key="OfflineVideoTip", color="white", at=(0, -36), size=(300, 30)),
-    bubble,
-]
-
-cell_text = Label("MultipleText", "caption", text="", font=44, anchor="fill")
-cell = Node("Cell", size=(380, 96), active=False)
-cell.comps = [Comp("MultipleRollingItem", MultipleText=Ref(cell_text, "Text"))]
-cell[cell_text]
-content = Group("Content", anchor="fill-top", pivot=(0.5, 1), size=(0, 0))
-strip = Node("Strip", anchor="fill", pad=(0, 14))
-strip.comps = [Comp("RectMask2D"),
-               Comp("LoopVerticalScrollRect", content=Ref(content, "RectTransform"),
-                    viewport=Ref(strip, "RectTransform"), cellTemplate=Ref(cell), horizontal=False, vertical=True,
-                    movementType="Clamped", inertia=False)]
-strip[content]
-state2 = Group("State2", anchor="fill", comps=[Comp("CanvasGroup", alpha=0)])[strip, cell]
-state3 = Group("State3", anchor="fill", comps=[Comp("CanvasGroup", alpha=0)])[
-    Icon("Coin", "icon/gold", at=(-110, 0), size=(64, 64)),
-    Label("MultipleResultText", "gold", text="", font=60, at=(40, 0), size=(220, 80), bind=True),
-]
-
-rolling = Image("MultipleRollingBtn", sprite=FRAME, sliced=True, color="confirm", raycast=True, at=(0, -150),
-                size=(400, 124), bind="multipleRollingBtn:MultipleRollingBtn")
-rolling.comps = [
-    Comp("Button", targetGraphic=Ref(rolling, "Image")),
-    Comp("CanvasGroup"),
-    Comp("Animator", controller=BLINK),
-    Comp("MultipleRollingBtn", RewardBtn=Ref(rolling, "Button"), RewardBtnCanvasGroup=Ref(rolling, "CanvasGroup"),
-         MultipleScroll=Ref(strip, "LoopVerticalScrollRect"), BtnBlinkdAni=Ref(rolling, "Animator"),
-         State1CanvasGroup=Ref(state1, "CanvasGroup"), State2CanvasGroup=Ref(state2, "CanvasGroup"),
-         State3CanvasGroup=Ref(state3, "CanvasGroup"), Reward1Image=Ref(reward1_image, "Image"),
-         Reward2Image=Ref(reward2_image, "Image"), Reward1Text=Ref(reward1_text, "Text"),
-         Reward2Text=Ref(reward2_text, "Text"), MultipleText=Ref(multiple_text, "Text"),
-         Reward1TextRectTransform=Ref(reward1_text, "RectTransform"),
-         Reward1ImageRectTransform=Ref(reward1_image, "RectTransform"),
-         Reward2TextCanvasGroup=Ref(reward2_text, "CanvasGroup"),
-         Reward2ImageCanvasGroup=Ref(reward2_image, "CanvasGroup")),
-]
-rolling[state1, state2, state3]
+# The multiplier is the shared part (tools/views/src/common_parts.py); the window finds its button.
+rolling = Use("MultipleRollingBtn", "Builds/common/MultipleRollingBtn", at=(0, -150))
 
 double = Btn("DoubleButton", "cancel", at=(0, -282), size=(300, 80), bind=True, comps=click())[
     video_face("KEY_Button_30", at=(0, 0), size=(260, 60))]

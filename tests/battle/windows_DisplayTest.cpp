@@ -1,0 +1,173 @@
+// The battle screen's tables in the booted game: the clock's text and colour, the notice of added
+// seconds and its count-up, the multi-kill word of one physics step, the warning words, where the
+// words start, the aim tip and the clock's blink between sub-levels. The level mode's own clock is
+// held so that the test's time reports are the only ones.
+
+#include "tests/battle/windows_Support.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/GameModeImp.h"
+#include "battle/windows/BattleWin.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/ui/CanvasGroup.h"
+#include "framework/EventManger.h"
+#include "framework/GameEvent.h"
+
+namespace {
+
+using namespace battle_windows_test;
+using gametest::EventRecorder;
+using gametest::ScriptedPlayer;
+
+class BattleScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(world.BootToHall());
+        world.FinishFirstRunGuide();
+        Rec().Stage = 2;
+        EventRecorder begin(GameEvent::SUB_LEVEL_BEGIN);
+        ASSERT_TRUE(world.Tap("Hall/BattleButton"));
+        ASSERT_TRUE(world.RunUntil([&] { return !begin.calls.empty(); }, 600, "the first sub-level"));
+        HoldClock();
+    }
+
+    void HoldClock()
+    {
+        for (GameModeImp* mode : engine::GameObject::FindObjectsOfType<GameModeImp>()) mode->isGameTiming = false;
+    }
+
+    static void Time(float elapsed, float limit)
+    {
+        EventManger::Instance().Trigger(GameEvent::GAME_TIME, {elapsed, limit});
+    }
+
+    static engine::Text* Clock() { return GameWorld::Find("Battle/Clock/Time")->GetComponent<engine::Text>(); }
+
+    /// Texts of the words flying now.
+    static std::vector<std::string> Words()
+    {
+        std::vector<std::string> out;
+        engine::Transform* parent = GameWorld::Find("Battle/Play/FlyWordObjParent")->transform();
+        for (int i = 0; i < parent->childCount(); ++i) {
+            if (auto* text = parent->GetChild(i)->gameObject()->GetComponentInChildren<engine::Text>()) out.push_back(text->text());
+        }
+        return out;
+    }
+
+    GameWorld world;
+};
+
+TEST_F(BattleScreen, TheClockShowsMinutesAndSecondsAndTurnsRedFromTenSeconds)
+{
+    Time(0.0f, 125.0f);
+    EXPECT_EQ(Clock()->text(), "02:05");
+    Time(114.0f, 125.0f);
+    EXPECT_EQ(Clock()->text(), "00:11");
+    EXPECT_EQ(Clock()->color(), engine::Color(1, 1, 1, 1));
+    Time(115.0f, 125.0f);
+    EXPECT_EQ(Clock()->text(), "00:10");
+    const engine::Color red = Clock()->color();
+    EXPECT_EQ(static_cast<int>(red.r * 255 + 0.5f), 255);
+    EXPECT_EQ(static_cast<int>(red.g * 255 + 0.5f), 51);
+    EXPECT_EQ(static_cast<int>(red.b * 255 + 0.5f), 51);
+    // A report without its limit changes nothing.
+    EventManger::Instance().Trigger(GameEvent::GAME_TIME, {engine::Value(120.0f)});
+    EXPECT_EQ(Clock()->text(), "00:10");
+}
+
+TEST_F(BattleScreen, AddedTimeShowsTheRealGrowthAndCountsUpOverASecond)
+{
+    Time(8.0f, 60.0f);
+    EXPECT_EQ(Clock()->text(), "00:52");
+    Time(10.0f, 65.0f);
+    EXPECT_EQ(TextAt("Battle/TimePlusText"), "+3");
+    EXPECT_FLOAT_EQ(GameWorld::Find("Battle/TimePlusText")->GetComponent<engine::CanvasGroup>()->alpha, 1.0f);
+    EXPECT_EQ(Clock()->text(), "00:52");
+    world.RunSeconds(0.5);
+    EXPECT_EQ(Clock()->text(), "00:53");
+    world.RunSeconds(0.6);
+    EXPECT_EQ(Clock()->text(), "00:55");
+
+    // A tick during a count-up shows its own value, and the count-up does not come back.
+    Time(10.0f, 70.0f);
+    EXPECT_EQ(TextAt("Battle/TimePlusText"), "+5");
+    world.RunSeconds(0.3);
+    Time(11.0f, 70.0f);
+    EXPECT_EQ(Clock()->text(), "00:59");
+    world.RunSeconds(1.0);
+    EXPECT_EQ(Clock()->text(), "00:59");
+}
+
+TEST_F(BattleScreen, ThreeKillsOfOnePhysicsStepMakeOneTripleWord)
+{
+    EventRecorder multi(GameEvent::GAME_MULTIPLE_HIT);
+    auto& bus = EventManger::Instance();
+    for (int i = 0; i < 3; ++i) bus.Trigger(GameEvent::TARGET_DESTROY);
+    world.RunFrames(3);
+    ASSERT_EQ(Count(multi), 1);
+    EXPECT_EQ(engine::ArgInt(multi.calls[0], 0), 3);
+    const auto words = Words();
+    EXPECT_NE(std::find(words.begin(), words.end(), "三杀"), words.end());
+    // A single kill makes no multi-kill.
+    bus.Trigger(GameEvent::TARGET_DESTROY);
+    world.RunFrames(3);
+    EXPECT_EQ(Count(multi), 1);
+}
+
+TEST_F(BattleScreen, FailTargetWordsNameEachKindAndBadCountsDoNothing)
+{
+    auto& bus = EventManger::Instance();
+    const char* expected[] = {"别打平民！", "那是炸药桶！", "小心闪光弹！", "墨汁炸弹！"};
+    for (int type = 1; type <= 4; ++type) {
+        bus.Trigger(GameEvent::HIT_FAIL_GAME_TARGET, {type});
+        const auto words = Words();
+        EXPECT_NE(std::find(words.begin(), words.end(), expected[type - 1]), words.end()) << type;
+    }
+    const size_t flying = Words().size();
+    bus.Trigger(GameEvent::HIT_FAIL_GAME_TARGET, {5});
+    bus.Trigger(GameEvent::HIT_FAIL_GAME_TARGET);
+    bus.Trigger(GameEvent::GAME_MULTIPLE_HIT, {7});
+    bus.Trigger(GameEvent::GAME_MULTIPLE_HIT, {1});
+    EXPECT_EQ(Words().size(), flying);
+}
+
+TEST_F(BattleScreen, AKillWordRisesFromAboveTheCrosshair)
+{
+    EventManger::Instance().Trigger(GameEvent::DESTROY_TARGET_NORMAL);
+    engine::Transform* parent = GameWorld::Find("Battle/Play/FlyWordObjParent")->transform();
+    ASSERT_GE(parent->childCount(), 1);
+    auto* view = Win<BattleWin>()->mUIResView();
+    const glm::vec3 sight = view->FSObject->transform()->localPosition();
+    EXPECT_EQ(parent->GetChild(parent->childCount() - 1)->localPosition().y, sight.y + 120.0f);
+}
+
+TEST_F(BattleScreen, TheAimTipHidesUnderTheFingerAndTheClockBlinksBetweenSubLevels)
+{
+    auto* view = Win<BattleWin>()->mUIResView();
+    EXPECT_FLOAT_EQ(view->AimTipCanvasGroup->alpha, 1.0f);
+    world.host().PointerDown(glm::vec2(320.0f, 700.0f));
+    world.RunFrames(2);
+    EXPECT_FLOAT_EQ(view->AimTipCanvasGroup->alpha, 0.0f);
+    world.host().PointerUp(glm::vec2(320.0f, 700.0f));
+    world.RunFrames(2);
+    EXPECT_FLOAT_EQ(view->AimTipCanvasGroup->alpha, 1.0f);
+
+    // The first group shot down: the clock blinks while the camera moves on, and is solid again
+    // when the next sub-level begins.
+    EventRecorder finish(GameEvent::SUB_LEVEL_FINISH);
+    EventRecorder begin(GameEvent::SUB_LEVEL_BEGIN);
+    ScriptedPlayer player(world);
+    for (int i = 0; i < 6000 && finish.calls.empty(); ++i) player.PlayFrames(1);
+    ASSERT_EQ(Count(finish), 1);
+    world.RunSeconds(0.25);
+    EXPECT_LT(view->TimeCanvasGroup->alpha, 0.9f) << "blinking";
+    ASSERT_TRUE(world.RunUntil([&] { return Count(begin) == 1; }, 600, "the next sub-level"));
+    EXPECT_FLOAT_EQ(view->TimeCanvasGroup->alpha, 1.0f);
+    world.RunSeconds(0.3);
+    EXPECT_FLOAT_EQ(view->TimeCanvasGroup->alpha, 1.0f) << "solid while the sub-level runs";
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The result windows' edges in the booted game: a gold battle that collected nothing, a revive
+// video that fails, no pause under the revive offer, and a forced multiplier
+// video that fails (the close button still comes).
+
+#include "tests/battle/windows_Support.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/windows/BattleSuccessWin.h"
+#include "data/player/PlayerKVProxy.h"
+#include "engine/core/Time.h"
+#include "framework/EventName.h"
+#include "sdk/video/PlayerVideoProxy.h"
+
+namespace {
+
+using namespace battle_windows_test;
+using gametest::EventRecorder;
+using gametest::ScriptedPlayer;
+using gametest::VideoAnswer;
+
+constexpr const char* kClose = "BattleSuccess/Panel/CloseBtn";
+
+class ResultEdges : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(world.BootToHall());
+        world.FinishFirstRunGuide();
+        Rec().CharLevel = 3;  // declined offers count from this level on
+    }
+
+    void StartStage(uint32_t stage)
+    {
+        Rec().Stage = stage;
+        ASSERT_TRUE(world.Tap("Hall/BattleButton"));
+        ASSERT_TRUE(ScriptedPlayer::InBattle());
+    }
+
+    GameWorld world;
+    ScriptedPlayer player{world};
+};
+
+TEST_F(ResultEdges, AGoldBattleThatCollectedNothingOffersOnlyTheCloseButton)
+{
+    PlayerKVProxy::CurrentSet("ICLIGM", "1");
+    StartStage(11);
+    const int declined = PlayerVideoProxy::Get()->DidNotWatchVideoCnt();
+    ASSERT_TRUE(player.IdleUntil([] { return Shown("BattleSuccessWin"); }, 20000, "the success window"));
+    EXPECT_FALSE(Shown("BattleReviveWin")) << "gold battles never revive";
+    EXPECT_FALSE(GameWorld::Find("BattleSuccess/Panel/RewardList/Row0"));
+    EXPECT_FALSE(GameWorld::Find("BattleSuccess/Panel/Multiple/DoubleRewardBtn"));
+    const float opened = engine::Time::time();
+    ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find(kClose)->GetComponent<engine::CanvasGroup>()->alpha > 0.0f; },
+                               240, "the close button"));
+    // The opening clip's reward event, then half a second.
+    EXPECT_GT(engine::Time::time() - opened, 1.2f);
+    ASSERT_TRUE(player.LeaveResult());
+    EXPECT_EQ(PlayerVideoProxy::Get()->DidNotWatchVideoCnt(), declined) << "no multiplier, no decline";
+    EXPECT_EQ(Rec().Stage, 12u);
+}
+
+TEST_F(ResultEdges, AFailedReviveVideoResumesTheCountdownAndTheOfferBlocksThePause)
+{
+    StartStage(2);
+    ASSERT_TRUE(player.IdleUntil([] { return Shown("BattleReviveWin"); }, 20000, "the revive offer"));
+    world.RunSeconds(0.5);
+    // The offer covers the battle: the pause button takes no tap beneath it.
+    ASSERT_TRUE(world.Tap("Battle/OptionButton"));
+    world.RunFrames(30);
+    EXPECT_FALSE(Shown("PauseWin"));
+    world.video().Push(VideoAnswer::Error);
+    ASSERT_TRUE(world.Tap("BattleRevive/Panel/ReviveBtn"));
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleRevive/Panel/ReviveBtn"); }, 600,
+                               "the revive button back"));
+    const std::string left = TextAt("BattleRevive/Panel/TimeText");
+    world.RunSeconds(1.05);
+    EXPECT_NE(TextAt("BattleRevive/Panel/TimeText"), left) << "the countdown runs on";
+    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleLevelFailedWin"); }, 600, "the failure window"));
+}
+
+TEST_F(ResultEdges, AFailedForcedMultiplierVideoStillLetsThePlayerLeave)
+{
+    auto video = PlayerVideoProxy::Get();
+    for (int i = 0; i < 3; ++i) video->AddDidNotWatchCnt();
+    ASSERT_TRUE(video->IsNeedForceWatch());
+    StartStage(2);
+    ASSERT_TRUE(player.PlayBattle());
+    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleSuccessWin"); }, 120, "the success window"));
+    world.video().SetDefault(VideoAnswer::Error);
+    const int forced = video->ForceWatchVideoCnt();
+    ASSERT_TRUE(world.RunUntil([&] { return video->ForceWatchVideoCnt() == forced + 1; }, 600, "the forced video"));
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable(kClose); }, 600, "the close button"));
+    const int declined = video->DidNotWatchVideoCnt();
+    ASSERT_TRUE(player.LeaveResult());
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), declined + 1);
+}
+
+}  // namespace
