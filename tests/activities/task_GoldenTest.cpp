@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "activities/RankWin.h"
 #include "activities/TaskWin.h"
 #include "framework/ui/PanelManager.h"
@@ -59,6 +61,9 @@ TEST(TaskGolden, BothLeaderboards)
     goldentest::GoldenHall hall(gametest::WorldOptions{});
     REQUIRE_GOLDEN_GL(hall);
     gametest::GameWorld& world = hall.World();
+    // The default name (the player's own row) comes from the device id, new in every world: the
+    // picture takes a fixed one.
+    std::ofstream(world.dataDir() / "device.id") << "10867a2b3c4d5e6f708192a3b4c5d6e7";
     tasktest::SeedRecord([](PlayerSimpleData& r) { r.GuideStep = 5; });
     const char* names[] = {"星火", "Nova", "白鹭", "铁皮", "Kite", "青柠",
                            "阿豪", "Pixel", "小鱼", "Orion", "岚"};
