@@ -21,6 +21,7 @@
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
+#include "engine/bridge/DesktopNativeUtil.h"
 #include "engine/core/Application.h"
 #include "engine/data/DateTime.h"
 #include "engine/platform/HeadlessHost.h"
@@ -149,6 +150,16 @@ TEST(SaveWhileRunning, EachQuitSignalEndsTheRunAsAQuitThatSaves)
         EXPECT_NEAR(rec.value("PrevActiveTime", 0.0), WorldUtcSeconds(world), 1.0);
         engine::QuitSignals::ResetForTests();
     }
+}
+
+TEST(SaveWhileRunning, OneRescheduleOfTheRemindersWritesTheirListOnce)
+{
+    gametest::GameWorld world(gametest::WithoutPeer());
+    const int before = engine::DesktopNativeUtil::NotifyFileWrites();
+    ASSERT_TRUE(world.BootToHall());
+    // The hall's entry schedules the sign-in reminders of seven days and the offline one.
+    EXPECT_EQ(engine::DesktopNativeUtil::NotifyFileWrites() - before, 1);
+    EXPECT_EQ(engine::DesktopNativeUtil::LoadNotifications().size(), 8u);
 }
 
 #ifdef LUMO_PATH
