@@ -183,8 +183,12 @@ TEST(SaveWhileRunning, TheGameExecutableQuitsNormallyOnEachQuitSignal)
             ::execl(LUMO_PATH, LUMO_PATH, "--headless", "--data", data.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        // The headless game runs its frames as fast as it can: a few seconds reach the hall.
-        ::sleep(3);
+        // The start-up's end is logged just before the hall opens; the headless game then runs
+        // its frames as fast as it can, so a second later it plays in the hall.
+        for (int i = 0; i < 1200 && e2etest::ReadBytes(log).find("Init Complete") == std::string::npos; ++i) {
+            ::usleep(50 * 1000);
+        }
+        ::sleep(1);
         ::kill(child, sig.number);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
