@@ -62,6 +62,16 @@ void NativeUtil::ClearNotify()
     mCallerObj.CallStatic("ClearNotify");
 }
 
+void NativeUtil::BeginNotifyBatch()
+{
+    mCallerObj.CallStatic("BeginNotifyBatch");
+}
+
+void NativeUtil::EndNotifyBatch()
+{
+    mCallerObj.CallStatic("EndNotifyBatch");
+}
+
 void NativeUtil::Escape()
 {
     mCallerObj.CallStatic("Escape");

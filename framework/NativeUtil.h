@@ -30,6 +30,10 @@ public:
     static void RemoveNotify(int id);
     /// Cancels every notification.
     static void ClearNotify();
+    /// Notification changes made between these two reach the platform's list at once (one write
+    /// of the list instead of one per change).
+    static void BeginNotifyBatch();
+    static void EndNotifyBatch();
     /// Hands a Back-key press to the phone side.
     static void Escape();
     /// Advertising ids: always "" here.

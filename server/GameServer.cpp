@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -28,12 +29,13 @@ namespace {
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 constexpr const char* kHost = "127.0.0.1";
-// A connection that sends nothing for this long is closed. Slow or idle connections only cost a
-// slot in the event loop, never a thread, so a generous value keeps the game's kept-alive link.
+// A kept-alive connection that sends nothing for this long after a reply is closed. Slow or idle
+// connections only cost a slot in the event loop, never a thread, so a generous value keeps the
+// game's kept-alive link.
 constexpr unsigned kIdleTimeoutSeconds = 15;
 // Until a request is complete a connection may be silent only this long: the game's requests come
 // in one piece, and a client dripping them, or gone without closing, holds a slot for nothing.
-constexpr unsigned kHeaderTimeoutSeconds = 5;
+constexpr unsigned kRequestSilenceSeconds = 5;
 // A request's body must be complete this long after its headers.
 constexpr int64_t kBodyDeadlineSeconds = 30;
 // Connections served at once; past this new ones wait in the listen queue.
@@ -423,7 +425,7 @@ bool GameServer::Start(const Options& options)
         MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(options.threads),
         MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, kConnectionsPerAddress,
-        MHD_OPTION_CONNECTION_TIMEOUT, kHeaderTimeoutSeconds,
+        MHD_OPTION_CONNECTION_TIMEOUT, kRequestSilenceSeconds,
         MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
         MHD_OPTION_NOTIFY_COMPLETED, &Impl::OnCompleted, nullptr,

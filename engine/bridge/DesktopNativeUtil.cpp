@@ -1,5 +1,7 @@
 #include "engine/bridge/DesktopNativeUtil.h"
 
+#include <atomic>
+
 #include "engine/bridge/DesktopMiCaller.h"
 #include "engine/bridge/JavaBridge.h"
 #include "engine/bridge/JavaInstance.h"
@@ -58,12 +60,16 @@ std::string WallClockText(int64_t ms)
     return origin.AddTicks(std::clamp(ms, -kLimitMs, kLimitMs) * 10000).ToSortableString();
 }
 
+std::atomic<int> gNotifyWrites{0};
+
 }  // namespace
 
 DesktopNativeUtil::DesktopNativeUtil() : JavaClass(kClassName) {}
 
 void DesktopNativeUtil::Register()
 {
+    // A kill in the middle of a write leaves its temporary beside the whole old list.
+    SafeFile::RemoveLeftover(NotifyFile({}).string());
     JavaBridge::RegisterClass(std::make_shared<DesktopNativeUtil>());
 }
 
@@ -98,6 +104,19 @@ bool DesktopNativeUtil::CallStatic(std::string_view method, const Args& args, Va
     }
     if (method == "ClearNotify") {
         ClearNotify();
+        return true;
+    }
+    if (method == "BeginNotifyBatch") {
+        if (mBatchDepth++ == 0) {
+            mBatch = LoadNotifications();
+            mBatchChanged = false;
+        }
+        return true;
+    }
+    if (method == "EndNotifyBatch") {
+        if (mBatchDepth > 0 && --mBatchDepth == 0 && mBatchChanged) {
+            Save(mBatch);
+        }
         return true;
     }
     if (method == "Escape") {
@@ -178,6 +197,7 @@ void DesktopNativeUtil::Save(const std::vector<Notification>& list) const
         doc.push_back(std::move(item));
     }
     const std::filesystem::path path = NotifyFile({});
+    ++gNotifyWrites;
     std::string reason;
     // Invalid UTF-8 in a title is written as U+FFFD rather than throwing out of the call.
     if (!SafeFile::Write(path.string(), doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n",
@@ -186,29 +206,49 @@ void DesktopNativeUtil::Save(const std::vector<Notification>& list) const
     }
 }
 
+int DesktopNativeUtil::NotifyFileWrites()
+{
+    return gNotifyWrites;
+}
+
+std::vector<DesktopNativeUtil::Notification> DesktopNativeUtil::Current() const
+{
+    return mBatchDepth > 0 ? mBatch : LoadNotifications();
+}
+
+void DesktopNativeUtil::Store(std::vector<Notification> list)
+{
+    if (mBatchDepth > 0) {
+        mBatch = std::move(list);
+        mBatchChanged = true;
+        return;
+    }
+    Save(list);
+}
+
 void DesktopNativeUtil::AddNotify(const Notification& n)
 {
-    std::vector<Notification> list = LoadNotifications();
+    std::vector<Notification> list = Current();
     // A phone replaces an alarm of the same id; keep one entry per id.
     std::erase_if(list, [&](const Notification& o) { return o.id == n.id; });
     list.push_back(n);
     std::sort(list.begin(), list.end(), [](const Notification& a, const Notification& b) { return a.id < b.id; });
-    Save(list);
+    Store(std::move(list));
     Debug::Log("NativeUtil: notification " + std::to_string(n.id) + " at " + WallClockText(n.fireTimeMs) +
                ": " + n.title + " / " + n.content);
 }
 
 void DesktopNativeUtil::RemoveNotify(int id)
 {
-    std::vector<Notification> list = LoadNotifications();
+    std::vector<Notification> list = Current();
     std::erase_if(list, [&](const Notification& o) { return o.id == id; });
-    Save(list);
+    Store(std::move(list));
     Debug::Log("NativeUtil: notification " + std::to_string(id) + " removed");
 }
 
 void DesktopNativeUtil::ClearNotify()
 {
-    Save({});
+    Store({});
     Debug::Log("NativeUtil: notifications cleared");
 }
 

@@ -33,6 +33,9 @@ public:
     /// Reads the notification file of a data folder (the current one when empty); sorted by id.
     static std::vector<Notification> LoadNotifications(const std::string& folder = {});
 
+    /// Writes of the notification file so far in this process (tests).
+    static int NotifyFileWrites();
+
     std::shared_ptr<JavaInstance> NewInstance(const Args& args) override;
     bool CallStatic(std::string_view method, const Args& args, Value& result) override;
 
@@ -41,6 +44,14 @@ private:
     void RemoveNotify(int id);
     void ClearNotify();
     void Save(const std::vector<Notification>& list) const;
+    /// The list to change: the batch's while one is open, else the file's.
+    std::vector<Notification> Current() const;
+    void Store(std::vector<Notification> list);
+
+    // Between "BeginNotifyBatch" and "EndNotifyBatch" the changes gather here and are written once.
+    int mBatchDepth = 0;
+    bool mBatchChanged = false;
+    std::vector<Notification> mBatch;
 };
 
 }  // namespace engine

@@ -109,6 +109,10 @@ std::string DeviceId::Get(const std::string& folder)
     if (stored == Stored::Present) {
         const std::string normal = Normalised(id);
         if (!normal.empty()) {
+            // An id stored by an older build may be readable by everyone: it is a credential.
+            std::error_code ec;
+            std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::replace, ec);
             // Stored again in the form the game writes, so every later reader agrees.
             if (normal + "\n" != id && !SafeFile::Write(path.string(), normal + "\n")) {
                 Debug::LogWarning("DeviceId: could not store the id in its normal form");

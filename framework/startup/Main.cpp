@@ -294,6 +294,11 @@ int64_t Main::OfflineNotifyDelayMs(const engine::DateTime& now)
 
 void Main::ScheduleNotifications()
 {
+    // Every change of one reschedule reaches the platform's list in one write.
+    NativeUtil::BeginNotifyBatch();
+    struct EndBatch {
+        ~EndBatch() { NativeUtil::EndNotifyBatch(); }
+    } endBatch;
     const bool languageLoaded = Hooks().isLanguageLoaded ? Hooks().isLanguageLoaded() : false;
     if (languageLoaded) {
         const std::string title = LanguageUtil::GetLanguage("KEY_Noti_SignIn_Title");

@@ -163,6 +163,25 @@ TEST_F(RecordKeepingTest, WithTheRightKeyADamagedSaveIsStillMovedAside)
     EXPECT_EQ(AsideFiles(Folder()), "playerLocal.data.bad ");
 }
 
+TEST_F(RecordKeepingTest, TemporariesAKillLeftAreRemovedAtTheNextStartAndTheFilesAreTheOwnersAlone)
+{
+    PlayFirstStart(false);
+    const char* files[] = {"player.data", "playerLocal.data", "device.id", "notifications.json"};
+    for (const char* file : files) {
+        std::ofstream(Folder() / (std::string(file) + ".tmp"), std::ios::binary) << "half a write";
+    }
+    gametest::GameWorld world(Options(false));
+    ASSERT_TRUE(world.BootToHall());
+    EXPECT_EQ(Rec().GuideStep, 5);
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        EXPECT_FALSE(fs::exists(Folder() / (std::string(file) + ".tmp")));
+        ASSERT_TRUE(fs::exists(Folder() / file));
+        EXPECT_EQ(fs::status(Folder() / file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
 TEST_F(RecordKeepingTest, ValuesFromTheServerCopyPassOneRulePerKind)
 {
     PlayFirstStart(true);

@@ -21,6 +21,7 @@
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
+#include "engine/bridge/DesktopNativeUtil.h"
 #include "engine/core/Application.h"
 #include "engine/data/DateTime.h"
 #include "engine/platform/HeadlessHost.h"
@@ -151,6 +152,16 @@ TEST(SaveWhileRunning, EachQuitSignalEndsTheRunAsAQuitThatSaves)
     }
 }
 
+TEST(SaveWhileRunning, OneRescheduleOfTheRemindersWritesTheirListOnce)
+{
+    gametest::GameWorld world(gametest::WithoutPeer());
+    const int before = engine::DesktopNativeUtil::NotifyFileWrites();
+    ASSERT_TRUE(world.BootToHall());
+    // The hall's entry schedules the sign-in reminders of seven days and the offline one.
+    EXPECT_EQ(engine::DesktopNativeUtil::NotifyFileWrites() - before, 1);
+    EXPECT_EQ(engine::DesktopNativeUtil::LoadNotifications().size(), 8u);
+}
+
 #ifdef LUMO_PATH
 TEST(SaveWhileRunning, TheGameExecutableQuitsNormallyOnEachQuitSignal)
 {
@@ -172,8 +183,12 @@ TEST(SaveWhileRunning, TheGameExecutableQuitsNormallyOnEachQuitSignal)
             ::execl(LUMO_PATH, LUMO_PATH, "--headless", "--data", data.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        // The headless game runs its frames as fast as it can: a few seconds reach the hall.
-        ::sleep(3);
+        // The start-up's end is logged just before the hall opens; the headless game then runs
+        // its frames as fast as it can, so a second later it plays in the hall.
+        for (int i = 0; i < 1200 && e2etest::ReadBytes(log).find("Init Complete") == std::string::npos; ++i) {
+            ::usleep(50 * 1000);
+        }
+        ::sleep(1);
         ::kill(child, sig.number);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -263,7 +263,8 @@ TEST_F(PeerLimitsTest, TwoHundredUnfinishedLargeBodiesStayWithinTheBodyBudget)
         if (open == 0) break;
     }
     std::printf("resident memory %.0f MB before, %.0f MB at most through 200 unfinished bodies\n", before, peak);
-    EXPECT_LT(peak, 200.0);
+    // The peer shares this process: what the bodies added is its part.
+    EXPECT_LT(peak - before, 200.0);
     bodies.clear();
     EXPECT_EQ(Code(Client("device-after-bodies").Login()), 200);
 }
