@@ -242,7 +242,7 @@ void SelectGunWin::OnRotate(const engine::Args& args)
     engine::GameObject* model = panel ? panel->GetWeapon() : nullptr;
     const auto* e = engine::ArgAny<engine::PointerEventData>(args, 0);
     if (!panel || panel->GetIsLock() || !model || !e || !e->dragging) return;
-    model->transform()->Rotate(glm::vec3(0.0f, 1.0f, 0.0f), -e->delta.x, engine::Space::World);
+    panel->Turn(-e->delta.x);
 }
 
 void SelectGunWin::OnPrepareGunEffect(const engine::Args& args)
