@@ -234,6 +234,12 @@ void GunPropertyView::ShowModel(bool isLock)
     mFramed = false;
     mModelAge = 0;
     WeaponBase::ChangeGunEffect(go, mWeaponData.weaponType);
+    RefreshLayer();
+}
+
+void GunPropertyView::RefreshLayer()
+{
+    if (engine::GameObject* model = mWeapon3D.Get()) SetLayerRecursively(model->transform(), PreviewLayer());
 }
 
 void GunPropertyView::OnEquipOnePendant()

@@ -89,6 +89,8 @@ private:
   public:
     /// Turns the copy about its vertical axis through its middle.
     void Turn(float degrees);
+    /// Puts what was mounted on the copy (a muzzle effect) on the preview layer too.
+    void RefreshLayer();
   private:
 
     Configs::WeaponData mWeaponData;

@@ -223,6 +223,7 @@ void SelectGunWin::PrepareGunEffect(uint32_t effectId, int32_t weaponType)
     WeaponBase* gun = model->GetComponent<WeaponBase>();
     if (!gun) return;
     WeaponBase::PrepareGunEffect(model, weaponType, effectId);
+    panel->RefreshLayer();
     gun->UIShoot();
 }
 
@@ -259,6 +260,7 @@ void SelectGunWin::OnResetGunEffect()
     engine::GameObject* model = panel ? panel->GetWeapon() : nullptr;
     if (!panel || panel->GetIsLock() || !model || !model->GetComponent<WeaponBase>()) return;
     WeaponBase::PrepareGunEffect(model, ShownWeaponType(), mCurViewFireEffeId);
+    panel->RefreshLayer();
 }
 
 void SelectGunWin::OnChangeSelectFire(const engine::Args& args)

@@ -88,6 +88,14 @@ inline void OpenViewer(gametest::GameWorld& world)
     world.RunFrames(3);
 }
 
+/// The path GameWorld::Find takes to an object.
+inline std::string PathOf(engine::GameObject* go)
+{
+    std::string path = go->name();
+    for (engine::Transform* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+    return path;
+}
+
 inline GunPropertyView& Panel() { return *Viewer()->GetUI()->GunPropertyView.Get(); }
 inline std::string Text(const engine::Ref<engine::Text>& t) { return t.Get() ? t.Get()->text() : "<none>"; }
 inline bool Shown(std::string_view path)
