@@ -5,6 +5,9 @@
 #include "tests/support/GoldenHall.h"
 #include "viewer_Fixture.h"
 
+#include "engine/data/NumberText.h"
+#include "framework/DateTimeUtil.h"
+
 namespace {
 
 using namespace viewer_test;
@@ -40,6 +43,43 @@ TEST_F(ViewerGolden, LockedLevelIsASilhouette)
     for (int i = 0; i < 7; ++i) ASSERT_TRUE(world->Tap("SelectGun/SwitchRightButton"));
     world->RunSeconds(0.3);
     Shot("viewer_level19_locked");
+}
+
+TEST_F(ViewerGolden, ComposeWithThreeChosen)
+{
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/ComposePendantToggle"));
+    for (int i : {0, 1, 2}) {
+        ASSERT_TRUE(world->Tap("SelectGun/PendantView/PendantScroll/Content/CellPendantItem " + std::to_string(i)));
+    }
+    world->RunSeconds(0.3);
+    Shot("viewer_compose_three");
+}
+
+TEST_F(ViewerGolden, TheSuccessPopupOverTheViewer)
+{
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/ComposePendantToggle"));
+    for (int i : {0, 1, 2}) {
+        ASSERT_TRUE(world->Tap("SelectGun/PendantView/PendantScroll/Content/CellPendantItem " + std::to_string(i)));
+    }
+    ASSERT_TRUE(world->Tap("SelectGun/PendantView/PendantComposeView/ComposeButton"));
+    world->RunSeconds(1.0);
+    Shot("viewer_compose_success");
+}
+
+TEST_F(ViewerGolden, TheBoxCountdown)
+{
+    GameDB::Instance().PlayerKVProxy->Set("PBNGT", engine::DoubleToString(DateTimeUtil::GetTimeNow() + 200));
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
+    world->RunSeconds(0.3);
+    Shot("viewer_box_countdown");
+}
+
+TEST_F(ViewerGolden, TheMuzzleEffectPicker)
+{
+    Mix().SetUnlockWeaEff("200002");
+    ASSERT_TRUE(world->Tap("SelectGun/GunFireButton"));
+    world->RunSeconds(1.0);
+    Shot("viewer_picker");
 }
 
 }  // namespace
