@@ -15,6 +15,7 @@
 #include "engine/ui/LoopScrollRect.h"
 #include "framework/EventName.h"
 #include "framework/DateTimeUtil.h"
+#include "engine/data/DateTime.h"
 #include "engine/data/NumberText.h"
 
 namespace {
@@ -174,15 +175,19 @@ TEST_F(PanelTest, TheAttachmentGuideLiftsTheFirstCellAndEndsAfterTheEquip)
 
 class BoxTest : public ViewerTest {
 protected:
+    /// A player whose clock reaches 10:00:00 as the test starts (the boot takes a few seconds).
     void BootAt10()
     {
         gametest::WorldOptions options = gametest::WithoutPeer();
-        options.hour = 10;
+        options.hour = 9;
+        options.minute = 59;
         world = std::make_unique<gametest::GameWorld>(options);
         ASSERT_TRUE(world->BootToHall());
         Seed seed;
         SeedPlayer(*world, seed);
         GameDB::Instance().PlayerKVProxy->Set("MGS", "5");
+        ASSERT_TRUE(world->RunSeconds(50.0));
+        ASSERT_TRUE(world->RunUntil([] { return engine::DateTime::Now().Hour() == 10; }, 1200, "10:00:00"));
     }
     std::string Kv(const char* key) { return GameDB::Instance().PlayerKVProxy->Get(key); }
     PendantBoxView& Box() { return *Viewer()->GetUI()->PendantBoxView.Get(); }
@@ -217,6 +222,71 @@ TEST_F(BoxTest, TextsThatAreNotNumbersReadAsReadyAndANewDay)
     const double now = DateTimeUtil::GetTimeNow();
     GameDB::Instance().PlayerKVProxy->Set("PBNGT", engine::DoubleToString(now + 60));
     EXPECT_FALSE(PendantBoxView::IsBoxReady());
+}
+
+TEST_F(BoxTest, TheDayCapWaitsForMidnightAndANewDayCountsAgain)
+{
+    struct Case {
+        const char* count;
+        double lastOpenedAgo;  // seconds before now
+        const char* countAfter;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"359", 10.0, "360", "14:00:00后可领取"},
+        {"359", 86400.0, "1", "04:00后可领取"},
+    };
+    for (const Case& c : cases) {
+        BootAt10();
+        const double now = DateTimeUtil::GetTimeNow();
+        GameDB::Instance().PlayerKVProxy->Set("PBODC", c.count);
+        GameDB::Instance().PlayerKVProxy->Set("PBODT", engine::DoubleToString(now - c.lastOpenedAgo));
+        OpenViewer();
+        ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
+        world->video().Push(gametest::VideoAnswer::Success);
+        ASSERT_TRUE(world->Tap("SelectGun/PendantBoxView/GetObj/GetButton"));
+        ASSERT_TRUE(world->RunUntil([&] { return Kv("PBODC") == c.countAfter; }, 900, "the opening")) << c.count;
+        world->RunFrames(3);
+        EXPECT_EQ(Text(Box().mCountdowntText), c.text);
+        world.reset();
+    }
+}
+
+TEST_F(BoxTest, AFailedVideoChangesNothingAndTheExtraPiecesArriveOnce)
+{
+    BootAt10();
+    OpenViewer();
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
+    world->video().Push(gametest::VideoAnswer::Error);
+    ASSERT_TRUE(world->Tap("SelectGun/PendantBoxView/GetObj/GetButton"));
+    world->RunSeconds(3.0);
+    EXPECT_EQ(Kv("PBODC"), "");
+    EXPECT_EQ(Pendants().GetTotalPendantNum(), 0u);
+    EXPECT_TRUE(Shown("SelectGun/PendantBoxView/GetObj"));
+    world->RunSeconds(2.0);  // the video layer's message goes
+
+    world->video().Push(gametest::VideoAnswer::Success);
+    ASSERT_TRUE(world->Tap("SelectGun/PendantBoxView/GetObj/GetButton"));
+    ASSERT_TRUE(world->RunUntil([&] { return Kv("PBODC") == "1"; }, 900, "the opening"));
+    ASSERT_TRUE(world->RunUntil([] { return Shown("CommonReward/Panel/MountingsExtraObj/MountingsExtraButton"); }, 300,
+                                "the extra offer"));
+    const uint64_t box = Pendants().GetTotalPendantNum();
+    ASSERT_GE(box, 1u);
+    world->video().Push(gametest::VideoAnswer::Success);
+    ASSERT_TRUE(world->Tap("CommonReward/Panel/MountingsExtraObj/MountingsExtraButton"));
+    ASSERT_TRUE(world->RunUntil([] { return PendantBoxView::HasPendingExtra(); }, 900, "the extra video"));
+    EXPECT_EQ(Pendants().GetTotalPendantNum(), box) << "granted only when collected";
+    // A pause while the extra pieces wait grants them; the collect after it adds nothing.
+    world->host().Pause();
+    world->RunFrames(2);
+    world->host().Resume();
+    world->RunFrames(2);
+    const uint64_t extra = Pendants().GetTotalPendantNum();
+    EXPECT_GT(extra, box);
+    ASSERT_TRUE(world->RunUntil([] { return Shown("CommonReward/Panel/GetButton"); }, 300, "the extra pop-up"));
+    ASSERT_TRUE(world->Tap("CommonReward/Panel/GetButton"));
+    world->RunFrames(10);
+    EXPECT_EQ(Pendants().GetTotalPendantNum(), extra);
 }
 
 }  // namespace
