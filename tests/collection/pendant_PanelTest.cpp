@@ -14,6 +14,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LoopScrollRect.h"
 #include "framework/EventName.h"
+#include "sdk/video/PlayerVideoProxy.h"
 #include "framework/DateTimeUtil.h"
 #include "engine/data/DateTime.h"
 #include "engine/data/NumberText.h"
@@ -185,6 +186,7 @@ protected:
         ASSERT_TRUE(world->BootToHall());
         Seed seed;
         SeedPlayer(*world, seed);
+        Rec().CharLevel = 3;  // old enough for the forced-video rule to count declines
         GameDB::Instance().PlayerKVProxy->Set("MGS", "5");
         ASSERT_TRUE(world->RunSeconds(50.0));
         ASSERT_TRUE(world->RunUntil([] { return engine::DateTime::Now().Hour() == 10; }, 1200, "10:00:00"));
@@ -287,6 +289,44 @@ TEST_F(BoxTest, AFailedVideoChangesNothingAndTheExtraPiecesArriveOnce)
     ASSERT_TRUE(world->Tap("CommonReward/Panel/GetButton"));
     world->RunFrames(10);
     EXPECT_EQ(Pendants().GetTotalPendantNum(), extra);
+}
+
+TEST_F(BoxTest, LeavingTheOfferCountsADeclineAndTheDotFollowsTheClock)
+{
+    BootAt10();
+    auto video = PlayerVideoProxy::Get();
+    ASSERT_NE(video, nullptr);
+    OpenViewer();
+    const int declined = video->DidNotWatchVideoCnt();
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/EquipPendantToggle"));
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), declined + 1) << "the offer was on screen";
+
+    const double now = DateTimeUtil::GetTimeNow();
+    GameDB::Instance().PlayerKVProxy->Set("PBNGT", engine::DoubleToString(now + 60));
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/EquipPendantToggle"));
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), declined + 1) << "a countdown offers nothing";
+    world->RunSeconds(1.5);
+    EXPECT_FALSE(Shown("SelectGun/Tabs/BoxPendantToggle/PendantBoxRedObj"));
+    ASSERT_TRUE(world->RunUntil([&] { return DateTimeUtil::GetTimeNow() >= now + 60; }, 60 * 70, "the box time"));
+    world->RunSeconds(1.1);
+    EXPECT_TRUE(Shown("SelectGun/Tabs/BoxPendantToggle/PendantBoxRedObj"));
+}
+
+TEST_F(ViewerTest, EveryWayOutTakesTheModelAndItsCameraAlong)
+{
+    Seed seed;
+    Boot(seed);
+    OpenViewer();
+    ASSERT_NE(gametest::GameWorld::Find("GunViewerCamera"), nullptr);
+    ASSERT_NE(Panel().GetWeapon(), nullptr);
+    PanelManager::Instance()->HideAll();
+    world->RunFrames(30);
+    EXPECT_EQ(gametest::GameWorld::Find("GunViewerCamera"), nullptr);
+    int copies = 0;
+    engine::GameObject::ForEachObject([&](engine::GameObject* go) { copies += go->name().ends_with("_UI") ? 1 : 0; });
+    EXPECT_EQ(copies, 0);
 }
 
 }  // namespace
