@@ -236,4 +236,27 @@ TEST_F(ViewerTest, ThePickerPreviewsAnEffectAndUseEquipsIt)
     EXPECT_EQ(MuzzleFx(), "blaze_5");
 }
 
+TEST_F(ViewerTest, ThePickerOpensAtTheEquippedEffectsRow)
+{
+    const std::pair<uint32_t, int> cases[] = {{200008, 7}, {299999, 0}};
+    for (auto [fx, row] : cases) {
+        Seed seed;
+        seed.fx = fx;
+        seed.unlockedFx = "200001|200008";
+        Boot(seed);
+        OpenViewer();
+        ASSERT_TRUE(world->Tap("SelectGun/GunFireButton"));
+        world->RunSeconds(1.0);
+        auto* list = PanelManager::Instance()->GetWindow<SelectFireWin>()->GetUI()->LoopVerticalScroll.Get();
+        const auto cells = list->visibleCells();
+        ASSERT_FALSE(cells.empty());
+        bool shown = false;
+        for (const auto& [index, cell] : cells) shown = shown || index == row;
+        EXPECT_TRUE(shown) << fx;
+        if (row == 0) EXPECT_EQ(cells.front().first, 0) << "an id the catalog lacks starts at the top";
+        if (row == 7) EXPECT_GT(cells.front().first, 0) << "scrolled towards the equipped row";
+        world.reset();
+    }
+}
+
 }  // namespace
