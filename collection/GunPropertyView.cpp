@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/quaternion.hpp>
 #include <string>
 
 #include "battle/WeaponBase.h"
+#include "battle/WeaponSelfRotate.h"
 #include "collection/PlayerMixProxy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/render/CameraClear.h"
 #include "engine/ui/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/resources/Instantiate.h"
@@ -64,6 +70,8 @@ void GunPropertyView::OnDestroyThis()
 {
     ClearGun();
     if (engine::GameObject* cam = mCameraObject.Get()) engine::Object::Destroy(cam);
+    if (engine::GameObject* pivot = mPivot.Get()) engine::Object::Destroy(pivot);
+    mPivot = {};
     mCameraObject = {};
     _weaponCamera = {};
 }
@@ -114,6 +122,10 @@ void GunPropertyView::EnsureCamera()
     mTexture = std::make_shared<engine::RenderTexture>(256, 256);
     cam->targetTexture = mTexture;
     mCameraObject = engine::Ref<engine::GameObject>(go);
+    engine::GameObject* pivot = engine::GameObject::Create("GunViewerPivot");
+    pivot->transform()->SetPosition(glm::vec3(0.0f, kModelHeight, 0.0f));
+    pivot->SetLayer(PreviewLayer());
+    mPivot = engine::Ref<engine::GameObject>(pivot);
     _weaponCamera = engine::Ref<engine::Transform>(go->transform());
     if (engine::RawImage* image = ModelImage.Get()) image->SetTexture(mTexture);
     FitTexture();
@@ -134,24 +146,82 @@ void GunPropertyView::FitTexture()
 
 void GunPropertyView::LateUpdate()
 {
-    if (mTexture) FitTexture();
+    if (!mTexture) return;
+    FitTexture();
+    FrameModel();
+}
+
+void GunPropertyView::Turn(float degrees)
+{
+    if (engine::GameObject* pivot = mPivot.Get()) {
+        pivot->transform()->Rotate(glm::vec3(0.0f, 1.0f, 0.0f), degrees, engine::Space::World);
+    }
+}
+
+void GunPropertyView::FrameModel()
+{
+    engine::GameObject* model = mWeapon3D.Get();
+    engine::GameObject* cam = mCameraObject.Get();
+    engine::GameObject* pivot = mPivot.Get();
+    if (!model || !cam || !pivot) return;
+    // The panel turns the copy about its middle itself; the model's own turning would swing it
+    // round its grip.
+    if (WeaponSelfRotate* self = model->GetComponent<WeaponSelfRotate>()) engine::Object::Destroy(self);
+    if (!mFramed && ++mModelAge >= 3) {
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (engine::MeshFilter* f : model->GetComponentsInChildren<engine::MeshFilter>(false)) {
+            const auto& mesh = f->sharedMesh();
+            if (!mesh) continue;
+            const engine::Bounds& b = mesh->bounds();
+            for (int i = 0; i < 8; ++i) {
+                const glm::vec3 corner = b.center + b.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+                const glm::vec3 w = f->transform()->TransformPoint(corner);
+                lo = glm::min(lo, w);
+                hi = glm::max(hi, w);
+            }
+        }
+        if (hi.x >= lo.x) {
+            // The weapon model pins a viewer copy's body to a fixed place; the camera looks there.
+            mFrameCenter = (lo + hi) * 0.5f;
+            mFrameRadius = std::max(0.02f, glm::length(hi - lo) * 0.5f);
+            mFramed = true;
+        }
+    }
+    if (mFramed) Turn(0.3f);
+    // From the side and a little above, far enough that the whole gun fits the height.
+    const glm::vec3 dir = glm::normalize(glm::vec3(-1.0f, -0.25f, 0.0f));
+    const float distance = mFrameRadius * 2.9f;
+    cam->transform()->SetPosition((mFramed ? mFrameCenter : pivot->transform()->position()) - dir * distance);
+    cam->transform()->SetRotation(glm::quatLookAtLH(dir, glm::vec3(0.0f, 1.0f, 0.0f)));
+    if (engine::Camera* c = cam->GetComponent<engine::Camera>()) {
+        c->nearClipPlane = distance * 0.05f;
+        c->farClipPlane = distance * 4.0f;
+    }
 }
 
 void GunPropertyView::ShowModel(bool isLock)
 {
     ClearGun();
     EnsureCamera();
+    // Only the preview camera draws the copy: the scene's and the canvas's cameras leave its layer.
+    const uint32_t previewBit = 1u << PreviewLayer();
+    engine::Camera* own = PreviewCamera();
+    for (engine::Camera* c : engine::Camera::allCameras()) {
+        if (c != own) c->cullingMask &= ~previewBit;
+    }
     auto tpl = engine::Resources::Load<engine::Template>("weapons/" + mWeaponData.model);
     if (!tpl) {
         Log::Warning("GunPropertyView: no model weapons/" + mWeaponData.model);
         return;
     }
-    engine::GameObject* go = engine::Instantiate(*tpl, nullptr, false);
+    engine::GameObject* pivot = mPivot.Get();
+    pivot->transform()->SetRotation(glm::quat(1, 0, 0, 0));
+    engine::GameObject* go = engine::Instantiate(*tpl, pivot->transform(), false);
     if (!go) return;
     // The weapon model knows a viewer copy by this suffix: it takes the viewer's camera, not the
     // main one, and turns by itself.
     go->SetName(go->name() + "_UI");
-    go->transform()->SetPosition(glm::vec3(0.0f, kModelHeight, 0.0f));
+    go->transform()->SetLocalPositionAndRotation(glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     SetLayerRecursively(go->transform(), PreviewLayer());
     if (WeaponBase* gun = go->GetComponent<WeaponBase>()) gun->SetConfig(mWeaponData);
     if (isLock) {
@@ -161,7 +231,15 @@ void GunPropertyView::ShowModel(bool isLock)
         }
     }
     mWeapon3D = engine::Ref<engine::GameObject>(go);
+    mFramed = false;
+    mModelAge = 0;
     WeaponBase::ChangeGunEffect(go, mWeaponData.weaponType);
+    RefreshLayer();
+}
+
+void GunPropertyView::RefreshLayer()
+{
+    if (engine::GameObject* model = mWeapon3D.Get()) SetLayerRecursively(model->transform(), PreviewLayer());
 }
 
 void GunPropertyView::OnEquipOnePendant()

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <glm/vec3.hpp>
+
 #include "data/config/WeaponData.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
@@ -83,6 +85,13 @@ private:
     void ShowModel(bool isLock);
     void EnsureCamera();
     void FitTexture();
+    void FrameModel();
+  public:
+    /// Turns the copy about its vertical axis through its middle.
+    void Turn(float degrees);
+    /// Puts what was mounted on the copy (a muzzle effect) on the preview layer too.
+    void RefreshLayer();
+  private:
 
     Configs::WeaponData mWeaponData;
     uint32_t mGunId = 0;
@@ -90,4 +99,9 @@ private:
     engine::Ref<engine::GameObject> mWeapon3D;
     engine::Ref<engine::GameObject> mCameraObject;
     std::shared_ptr<engine::RenderTexture> mTexture;
+    glm::vec3 mFrameCenter{0.0f};
+    float mFrameRadius = 1.0f;
+    bool mFramed = false;
+    int mModelAge = 0;
+    engine::Ref<engine::GameObject> mPivot;
 };

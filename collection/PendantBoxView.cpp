@@ -5,6 +5,7 @@
 
 #include "collection/HallHooks.h"
 #include "collection/PlayerGuideProxy.h"
+#include "collection/PlayerPendantProxy.h"
 #include "collection/SelectGunWin.h"
 #include "data/config/AppConst.h"
 #include "data/player/GameDB.h"
@@ -28,25 +29,6 @@
 namespace {
 
 using Key = PlayerKVProxy::KVKey;
-
-// The extra pieces of a watched second video wait here until the player collects them; any
-// other way out (the box hidden, the game paused) grants them once too, so a paid reward is never
-// lost.
-struct PendingExtra {
-    std::vector<uint32_t> ids;
-    bool pending = false;
-};
-
-PendingExtra& Pending()
-{
-    static PendingExtra p;
-    return p;
-}
-
-void OnPauseWithExtra(const engine::Args&)
-{
-    PendantBoxView::GrantPendingExtra();
-}
 
 double ReadDouble(const std::string& text, double otherwise)
 {
@@ -95,20 +77,15 @@ bool PendantBoxView::IsBoxReady()
 
 bool PendantBoxView::HasPendingExtra()
 {
-    return Pending().pending;
+    PlayerPendantProxy* p = GameDB::HasInstance() ? GameDB::Instance().PlayerPendantProxy.get() : nullptr;
+    return p && p->HasHeldExtra();
 }
 
 void PendantBoxView::GrantPendingExtra()
 {
-    PendingExtra& p = Pending();
-    if (!p.pending) return;
-    p.pending = false;
-    if (EventManger::HasInstance()) {
-        EventManger::Instance().Unregister(EventName::EVENT_APPLICATION_PAUSE, EventFunc(&OnPauseWithExtra));
+    if (PlayerPendantProxy* p = GameDB::HasInstance() ? GameDB::Instance().PlayerPendantProxy.get() : nullptr) {
+        p->GrantHeldExtra();
     }
-    const std::vector<uint32_t> ids = std::move(p.ids);
-    p.ids.clear();
-    LogicUtil::AddMountings(ids);
 }
 
 void PendantBoxView::Initialize()
@@ -210,12 +187,9 @@ void PendantBoxView::OnClickGet()
                 auto v = PlayerVideoProxy::Get();
                 if (!v) return;
                 v->ShowVideo(EVideoType::PendantBoxExtra, [extra] {
-                    PendingExtra& p = Pending();
-                    if (!p.pending) {
-                        EventManger::Instance().Register(EventName::EVENT_APPLICATION_PAUSE, EventFunc(&OnPauseWithExtra));
-                    }
-                    p.ids = extra;
-                    p.pending = true;
+                    // Paid for now, granted once: by the collect below, or first by any other
+                    // way out (see GrantIfPopupGone and the proxy's pause).
+                    if (PlayerPendantProxy* p = GameDB::Instance().PlayerPendantProxy.get()) p->HoldExtra(extra);
                     HallHooks::ShowMountingsBoxExtra(extra, [] {
                         GrantPendingExtra();
                         CheckMountingsGuide();

@@ -54,6 +54,7 @@ void SelectEffectItemView::ScrollCellIndex(int idx)
 {
     mIsUnlock = false;
     mIndex = idx < 0 ? 0u : static_cast<uint32_t>(idx);
+    gameObject()->SetName("EffectCell " + std::to_string(mIndex));
     mId = 0;
     CfgMuzzleFXProxy* catalog = Catalog();
     engine::Transform* content = mScaleTransform.Get();

@@ -20,6 +20,7 @@ public:
     void OnClickUseButton();
     void OnClickCloseButton();
     uint32_t CurViewFireId() const { return mCurViewFireId; }
+    SelectFireBhvr* GetUI() const { return ViewAs<SelectFireBhvr>(); }
 
 private:
     void OnChangeViewFire(const engine::Args& args);

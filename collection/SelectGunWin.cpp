@@ -223,6 +223,7 @@ void SelectGunWin::PrepareGunEffect(uint32_t effectId, int32_t weaponType)
     WeaponBase* gun = model->GetComponent<WeaponBase>();
     if (!gun) return;
     WeaponBase::PrepareGunEffect(model, weaponType, effectId);
+    panel->RefreshLayer();
     gun->UIShoot();
 }
 
@@ -242,7 +243,7 @@ void SelectGunWin::OnRotate(const engine::Args& args)
     engine::GameObject* model = panel ? panel->GetWeapon() : nullptr;
     const auto* e = engine::ArgAny<engine::PointerEventData>(args, 0);
     if (!panel || panel->GetIsLock() || !model || !e || !e->dragging) return;
-    model->transform()->Rotate(glm::vec3(0.0f, 1.0f, 0.0f), -e->delta.x, engine::Space::World);
+    panel->Turn(-e->delta.x);
 }
 
 void SelectGunWin::OnPrepareGunEffect(const engine::Args& args)
@@ -259,6 +260,7 @@ void SelectGunWin::OnResetGunEffect()
     engine::GameObject* model = panel ? panel->GetWeapon() : nullptr;
     if (!panel || panel->GetIsLock() || !model || !model->GetComponent<WeaponBase>()) return;
     WeaponBase::PrepareGunEffect(model, ShownWeaponType(), mCurViewFireEffeId);
+    panel->RefreshLayer();
 }
 
 void SelectGunWin::OnChangeSelectFire(const engine::Args& args)

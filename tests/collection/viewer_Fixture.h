@@ -55,50 +55,65 @@ struct Seed {
     uint32_t fx = 200001;
 };
 
+/// Writes the seed into the record of a booted game and lets the proxies read it again, as they
+/// would at the next start.
+inline void SeedPlayer(gametest::GameWorld& world, const Seed& seed)
+{
+    world.FinishFirstRunGuide();
+    PlayerSimpleData& rec = Rec();
+    rec.MyGunMaxLevel = seed.best;
+    rec.CurEquipId = seed.equipped;
+    rec.BagItemsStr = seed.bag.empty() ? Bag({seed.equipped}) : seed.bag;
+    rec.EquipPendantIdList = NullableString(seed.equipPendants);
+    rec.TotalPendantIdList = NullableString(seed.totalPendants);
+    rec.UnlockWeaEffL = seed.unlockedFx;
+    rec.WeaEffId = seed.fx;
+    Mix().Init();
+    Pendants().Init();
+    world.RunFrames(2);
+}
+
+inline SelectGunWin* Viewer()
+{
+    PanelManager* pm = PanelManager::InstanceIfAlive();
+    return pm ? pm->GetWindow<SelectGunWin>() : nullptr;
+}
+
+/// Taps the hall's gun button and waits for the viewer's view.
+inline void OpenViewer(gametest::GameWorld& world)
+{
+    ASSERT_TRUE(world.Tap("Hall/ViewGunButton"));
+    ASSERT_TRUE(world.RunUntil([] { return Viewer() && Viewer()->IsActive() && Viewer()->GetUI(); }, 600,
+                               "the gun viewer"));
+    world.RunFrames(3);
+}
+
+/// The path GameWorld::Find takes to an object.
+inline std::string PathOf(engine::GameObject* go)
+{
+    std::string path = go->name();
+    for (engine::Transform* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+    return path;
+}
+
+inline GunPropertyView& Panel() { return *Viewer()->GetUI()->GunPropertyView.Get(); }
+inline std::string Text(const engine::Ref<engine::Text>& t) { return t.Get() ? t.Get()->text() : "<none>"; }
+inline bool Shown(std::string_view path)
+{
+    engine::GameObject* go = gametest::GameWorld::Find(path);
+    return go && go->activeInHierarchy();
+}
+
 class ViewerTest : public ::testing::Test {
 protected:
     void Boot(const Seed& seed)
     {
         world = std::make_unique<gametest::GameWorld>(gametest::WithoutPeer());
         ASSERT_TRUE(world->BootToHall());
-        world->FinishFirstRunGuide();
-        PlayerSimpleData& rec = Rec();
-        rec.MyGunMaxLevel = seed.best;
-        rec.CurEquipId = seed.equipped;
-        rec.BagItemsStr = seed.bag.empty() ? Bag({seed.equipped}) : seed.bag;
-        rec.EquipPendantIdList = NullableString(seed.equipPendants);
-        rec.TotalPendantIdList = NullableString(seed.totalPendants);
-        rec.UnlockWeaEffL = seed.unlockedFx;
-        rec.WeaEffId = seed.fx;
-        // The proxies read the record again, as they would at the next start.
-        Mix().Init();
-        Pendants().Init();
-        world->RunFrames(2);
+        SeedPlayer(*world, seed);
     }
-
+    void OpenViewer() { viewer_test::OpenViewer(*world); }
     void TearDown() override { world.reset(); }
-
-    /// Taps the hall's gun button and waits for the viewer's view.
-    void OpenViewer()
-    {
-        ASSERT_TRUE(world->Tap("Hall/ViewGunButton"));
-        ASSERT_TRUE(world->RunUntil([] { return Viewer() && Viewer()->IsActive() && Viewer()->GetUI(); }, 600,
-                                    "the gun viewer"));
-        world->RunFrames(3);
-    }
-
-    static SelectGunWin* Viewer()
-    {
-        PanelManager* pm = PanelManager::InstanceIfAlive();
-        return pm ? pm->GetWindow<SelectGunWin>() : nullptr;
-    }
-    static GunPropertyView& Panel() { return *Viewer()->GetUI()->GunPropertyView.Get(); }
-    static std::string Text(const engine::Ref<engine::Text>& t) { return t.Get() ? t.Get()->text() : "<none>"; }
-    static bool Shown(std::string_view path)
-    {
-        engine::GameObject* go = gametest::GameWorld::Find(path);
-        return go && go->activeInHierarchy();
-    }
 
     std::unique_ptr<gametest::GameWorld> world;
 };

@@ -1,0 +1,332 @@
+// The attachment screen under the gun viewer, played with taps on the booted game: the grid, the
+// detail panel and Equip, the compose choice with its locks, the success pop-up, the tabs, the
+// attachment guide's steps 3-5, and the attachment box's timing.
+
+#include "viewer_Fixture.h"
+
+#include "collection/MessagePendantComposeSuccessWin.h"
+#include "collection/PendantBoxView.h"
+#include "collection/PendantItem.h"
+#include "collection/PendantView.h"
+#include "collection/PlayerGuideProxy.h"
+#include "data/player/LogicUtil.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/LoopScrollRect.h"
+#include "framework/EventName.h"
+#include "sdk/video/PlayerVideoProxy.h"
+#include "framework/DateTimeUtil.h"
+#include "engine/data/DateTime.h"
+#include "engine/data/NumberText.h"
+
+namespace {
+
+using namespace viewer_test;
+
+constexpr const char* kGrid = "SelectGun/PendantView/PendantScroll/Content/";
+constexpr const char* kEquip = "SelectGun/PendantView/PendantEquipView/EquipButton";
+
+PendantView& Screen() { return *Viewer()->GetUI()->PendantView.Get(); }
+
+PendantItem* Cell(int idx)
+{
+    engine::GameObject* go = gametest::GameWorld::Find(std::string(kGrid) + "CellPendantItem " + std::to_string(idx));
+    return go ? go->GetComponent<PendantItem>() : nullptr;
+}
+
+bool GroupShown(const engine::Ref<engine::CanvasGroup>& g) { return g.Get() && g.Get()->alpha > 0.5f; }
+
+bool EquipCovered()
+{
+    return GroupShown(Screen().PendantEquipView.Get()->DisableEquipCanvasGroup);
+}
+
+class PanelTest : public ViewerTest {
+protected:
+    void Start(const std::string& equip, const std::string& total)
+    {
+        Seed seed;
+        seed.equipPendants = equip;
+        seed.totalPendants = total;
+        Boot(seed);
+        GameDB::Instance().PlayerKVProxy->Set("MGS", "5");  // the attachment guide is done
+        OpenViewer();
+    }
+    void TapCell(int idx) { ASSERT_TRUE(world->Tap(std::string(kGrid) + "CellPendantItem " + std::to_string(idx))); }
+    void TapObject(engine::GameObject* go)
+    {
+        glm::vec2 at;
+        ASSERT_TRUE(gametest::GameWorld::ScreenPointOf(*go, at));
+        world->host().Tap(at);
+        world->RunFrames(4);
+    }
+};
+
+TEST_F(PanelTest, TheGridHasAtLeastAPageOfCells)
+{
+    const std::pair<std::string, int> cases[] = {{"", 24}, {"300011_10", 24}, {"300011_15|300021_15", 30}};
+    for (const auto& [total, cells] : cases) {
+        Start("", total);
+        EXPECT_EQ(Screen().PendantScroll.Get()->totalCount(), cells) << total;
+        if (total.empty()) {
+            TapCell(0);  // empty cells take no clicks
+            EXPECT_EQ(Screen().PendantEquipView.Get()->curShowId, -1);
+            EXPECT_TRUE(EquipCovered());
+        }
+        world.reset();
+    }
+}
+
+TEST_F(PanelTest, SelectingAndEquippingMovesTheMarkAndCoversEquip)
+{
+    Start("300012|0|0|0|0|0", "300012_1|300013_1");
+    ASSERT_NE(Cell(0), nullptr);
+    EXPECT_EQ(Cell(0)->id, 300013);
+    EXPECT_FALSE(GroupShown(Cell(0)->EquipedWordCanvasGroup));
+    EXPECT_TRUE(GroupShown(Cell(1)->EquipedWordCanvasGroup));
+    EXPECT_TRUE(GroupShown(Cell(0)->RedPointCanvasGroup)) << "a better piece than the slot's";
+
+    TapCell(0);
+    PendantEquipView& detail = *Screen().PendantEquipView.Get();
+    EXPECT_EQ(Text(detail.NameText), "蓝色枪管");
+    EXPECT_EQ(Text(detail.PropText), "装备后伤害提升18%");
+    EXPECT_FALSE(EquipCovered());
+    EXPECT_TRUE(GroupShown(Cell(0)->HighLightCanvasGroup));
+
+    ASSERT_TRUE(world->Tap(kEquip));
+    EXPECT_EQ(Pendants().GetEquipPendantStr().Value(), "300013|0|0|0|0|0");
+    EXPECT_TRUE(GroupShown(Cell(0)->EquipedWordCanvasGroup));
+    EXPECT_FALSE(GroupShown(Cell(1)->EquipedWordCanvasGroup));
+    EXPECT_TRUE(EquipCovered());
+    EXPECT_FALSE(GroupShown(Cell(0)->RedPointCanvasGroup));
+    TapCell(1);
+    EXPECT_EQ(detail.curShowId, 300012);
+    EXPECT_TRUE(EquipCovered()) << "a lower piece cannot replace the slot's";
+
+    // A slot click highlights its cell and itself; the stats follow at once.
+    ASSERT_TRUE(world->Tap("SelectGun/PendantView/PendantCurEquipView/Slot0"));
+    EXPECT_EQ(detail.curShowId, 300013);
+    EXPECT_TRUE(GroupShown(Cell(0)->HighLightCanvasGroup));
+    ASSERT_TRUE(world->Tap("SelectGun/PendantView/PendantCurEquipView/Slot1"));  // empty: nothing
+    EXPECT_EQ(detail.curShowId, 300013);
+}
+
+TEST_F(PanelTest, ComposingLocksOtherIdsAndShowsTheNewPiece)
+{
+    Start("300011|0|0|0|0|0", "300011_3|300021_1");
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/ComposePendantToggle"));
+    EXPECT_EQ(Screen().CurrentMode(), PendantView::Mode::Compose);
+    ASSERT_EQ(Cell(3)->id, 300021);
+    TapCell(0);
+    EXPECT_TRUE(GroupShown(Cell(0)->ChooseCanvasGroup));
+    EXPECT_TRUE(GroupShown(Cell(3)->LockCanvasGroup)) << "another id is locked";
+    TapCell(0);  // cancel: everything unlocks
+    EXPECT_FALSE(GroupShown(Cell(3)->LockCanvasGroup));
+    for (int i : {0, 1, 2}) TapCell(i);
+    EXPECT_TRUE(Screen().PendantComposeView.Get()->CanClickCompose);
+    ASSERT_TRUE(world->Tap("SelectGun/PendantView/PendantComposeView/ComposeButton"));
+    auto* popup = PanelManager::Instance()->GetWindow<MessagePendantComposeSuccessWin>();
+    ASSERT_TRUE(world->RunUntil([&] { return popup->IsActive(); }, 120, "the success pop-up"));
+    world->RunFrames(30);
+    EXPECT_EQ(popup->ShownId(), 300012u);
+    EXPECT_EQ(Pendants().GetEquipPendantStr().Value(), "300012|0|0|0|0|0") << "the equipped cell was chosen";
+    EXPECT_EQ(Pendants().ComposeViewList(), (std::vector<uint32_t>{300021, 300012}));
+    EXPECT_FALSE(Screen().PendantComposeView.Get()->CanClickCompose);
+    ASSERT_TRUE(world->Tap("MessagePendantCompose/Panel/ConfirmButton"));
+    world->RunFrames(40);
+    EXPECT_FALSE(popup->IsActive());
+    EXPECT_TRUE(Viewer()->IsActive());
+
+    // The same tab again does nothing; equip -> box -> equip rebuilds the list.
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/EquipPendantToggle"));
+    EXPECT_EQ(Screen().CurrentMode(), PendantView::Mode::Equip);
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
+    EXPECT_EQ(Screen().CurrentMode(), PendantView::Mode::BoxOverEquip);
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/EquipPendantToggle"));
+    EXPECT_EQ(Screen().CurrentMode(), PendantView::Mode::Equip);
+    EXPECT_EQ(Pendants().EquipViewList(), (std::vector<uint32_t>{300012, 300021}));
+}
+
+TEST_F(PanelTest, TheAttachmentGuideLiftsTheFirstCellAndEndsAfterTheEquip)
+{
+    Seed seed;
+    Boot(seed);
+    LogicUtil::AddMountings({300011, 300011, 300011, 300021});
+    PlayerGuideProxy& guide = *GameDB::Instance().PlayerGuideProxy;
+    ASSERT_TRUE(guide.IsCanIntoMountingsGuide());
+    ASSERT_NO_FATAL_FAILURE(OpenViewer());
+    ASSERT_TRUE(world->RunUntil([&] { return guide.CurMountingsGuideStep() >= 3; }, 10, "step 3"));
+    world->RunFrames(3);
+    PendantItem* first = nullptr;
+    for (const auto& [index, cell] : Screen().PendantScroll.Get()->visibleCells()) {
+        if (index == 0) first = cell->GetComponent<PendantItem>();
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(Screen().PendantScroll.Get()->enabled()) << "no scrolling while the cell is lifted";
+    TapObject(first->gameObject());
+    EXPECT_EQ(Text(Screen().PendantEquipView.Get()->NameText), "白色枪管");
+    EXPECT_EQ(Text(Screen().PendantEquipView.Get()->PropText), "装备后伤害提升5%");
+    EXPECT_EQ(GameDB::Instance().PlayerKVProxy->Get("MGS"), "4");
+    TapObject(Screen().PendantEquipView.Get()->EquipButton.Get()->gameObject());
+    EXPECT_EQ(GameDB::Instance().PlayerKVProxy->Get("MGS"), "5");
+    EXPECT_EQ(Pendants().GetEquipPendantStr().Value(), "300011|0|0|0|0|0");
+    EXPECT_TRUE(Screen().PendantScroll.Get()->enabled());
+    EXPECT_NE(gametest::GameWorld::Find(kEquip), nullptr) << "the Equip button is back in its panel";
+}
+
+class BoxTest : public ViewerTest {
+protected:
+    /// A player whose clock reaches 10:00:00 as the test starts (the boot takes a few seconds).
+    void BootAt10()
+    {
+        gametest::WorldOptions options = gametest::WithoutPeer();
+        options.hour = 9;
+        options.minute = 59;
+        world = std::make_unique<gametest::GameWorld>(options);
+        ASSERT_TRUE(world->BootToHall());
+        Seed seed;
+        SeedPlayer(*world, seed);
+        Rec().CharLevel = 3;  // old enough for the forced-video rule to count declines
+        GameDB::Instance().PlayerKVProxy->Set("MGS", "5");
+        ASSERT_TRUE(world->RunSeconds(50.0));
+        ASSERT_TRUE(world->RunUntil([] { return engine::DateTime::Now().Hour() == 10; }, 1200, "10:00:00"));
+    }
+    std::string Kv(const char* key) { return GameDB::Instance().PlayerKVProxy->Get(key); }
+    PendantBoxView& Box() { return *Viewer()->GetUI()->PendantBoxView.Get(); }
+};
+
+TEST_F(BoxTest, AnOpeningStartsTheFourMinuteCountdown)
+{
+    BootAt10();
+    OpenViewer();
+    EXPECT_TRUE(Shown("SelectGun/Tabs/BoxPendantToggle/PendantBoxRedObj"));
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
+    EXPECT_TRUE(Shown("SelectGun/PendantBoxView/GetObj"));
+    const uint64_t before = Pendants().GetTotalPendantNum();
+    world->video().Push(gametest::VideoAnswer::Success);
+    ASSERT_TRUE(world->Tap("SelectGun/PendantBoxView/GetObj/GetButton"));
+    ASSERT_TRUE(world->RunUntil([&] { return Kv("PBODC") == "1"; }, 900, "the opening"));
+    world->RunFrames(5);
+    EXPECT_GT(Pendants().GetTotalPendantNum(), before);
+    EXPECT_EQ(Text(Box().mCountdowntText), "04:00后可领取");
+    EXPECT_TRUE(Shown("SelectGun/PendantBoxView/CountdownObj"));
+    // The text follows the one-second tick of the local clock.
+    EXPECT_TRUE(world->RunUntil([&] { return Text(Box().mCountdowntText) == "03:59后可领取"; }, 200, "03:59"));
+    EXPECT_FALSE(Shown("SelectGun/Tabs/BoxPendantToggle/PendantBoxRedObj"));
+}
+
+TEST_F(BoxTest, TextsThatAreNotNumbersReadAsReadyAndANewDay)
+{
+    BootAt10();
+    GameDB::Instance().PlayerKVProxy->Set("PBNGT", "soon");
+    GameDB::Instance().PlayerKVProxy->Set("PBODC", "many");
+    EXPECT_TRUE(PendantBoxView::IsBoxReady());
+    const double now = DateTimeUtil::GetTimeNow();
+    GameDB::Instance().PlayerKVProxy->Set("PBNGT", engine::DoubleToString(now + 60));
+    EXPECT_FALSE(PendantBoxView::IsBoxReady());
+}
+
+TEST_F(BoxTest, TheDayCapWaitsForMidnightAndANewDayCountsAgain)
+{
+    struct Case {
+        const char* count;
+        double lastOpenedAgo;  // seconds before now
+        const char* countAfter;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"359", 10.0, "360", "14:00:00后可领取"},
+        {"359", 86400.0, "1", "04:00后可领取"},
+    };
+    for (const Case& c : cases) {
+        BootAt10();
+        const double now = DateTimeUtil::GetTimeNow();
+        GameDB::Instance().PlayerKVProxy->Set("PBODC", c.count);
+        GameDB::Instance().PlayerKVProxy->Set("PBODT", engine::DoubleToString(now - c.lastOpenedAgo));
+        OpenViewer();
+        ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
+        world->video().Push(gametest::VideoAnswer::Success);
+        ASSERT_TRUE(world->Tap("SelectGun/PendantBoxView/GetObj/GetButton"));
+        ASSERT_TRUE(world->RunUntil([&] { return Kv("PBODC") == c.countAfter; }, 900, "the opening")) << c.count;
+        world->RunFrames(3);
+        EXPECT_EQ(Text(Box().mCountdowntText), c.text);
+        world.reset();
+    }
+}
+
+TEST_F(BoxTest, AFailedVideoChangesNothingAndTheExtraPiecesArriveOnce)
+{
+    BootAt10();
+    OpenViewer();
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
+    world->video().Push(gametest::VideoAnswer::Error);
+    ASSERT_TRUE(world->Tap("SelectGun/PendantBoxView/GetObj/GetButton"));
+    world->RunSeconds(3.0);
+    EXPECT_EQ(Kv("PBODC"), "");
+    EXPECT_EQ(Pendants().GetTotalPendantNum(), 0u);
+    EXPECT_TRUE(Shown("SelectGun/PendantBoxView/GetObj"));
+    world->RunSeconds(2.0);  // the video layer's message goes
+
+    world->video().Push(gametest::VideoAnswer::Success);
+    ASSERT_TRUE(world->Tap("SelectGun/PendantBoxView/GetObj/GetButton"));
+    ASSERT_TRUE(world->RunUntil([&] { return Kv("PBODC") == "1"; }, 900, "the opening"));
+    ASSERT_TRUE(world->RunUntil([] { return Shown("CommonReward/Panel/MountingsExtraObj/MountingsExtraButton"); }, 300,
+                                "the extra offer"));
+    const uint64_t box = Pendants().GetTotalPendantNum();
+    ASSERT_GE(box, 1u);
+    world->video().Push(gametest::VideoAnswer::Success);
+    ASSERT_TRUE(world->Tap("CommonReward/Panel/MountingsExtraObj/MountingsExtraButton"));
+    ASSERT_TRUE(world->RunUntil([] { return PendantBoxView::HasPendingExtra(); }, 900, "the extra video"));
+    EXPECT_EQ(Pendants().GetTotalPendantNum(), box) << "granted only when collected";
+    // A pause while the extra pieces wait grants them; the collect after it adds nothing.
+    world->host().Pause();
+    world->RunFrames(2);
+    world->host().Resume();
+    world->RunFrames(2);
+    const uint64_t extra = Pendants().GetTotalPendantNum();
+    EXPECT_GT(extra, box);
+    ASSERT_TRUE(world->RunUntil([] { return Shown("CommonReward/Panel/GetButton"); }, 300, "the extra pop-up"));
+    ASSERT_TRUE(world->Tap("CommonReward/Panel/GetButton"));
+    world->RunFrames(10);
+    EXPECT_EQ(Pendants().GetTotalPendantNum(), extra);
+}
+
+TEST_F(BoxTest, LeavingTheOfferCountsADeclineAndTheDotFollowsTheClock)
+{
+    BootAt10();
+    auto video = PlayerVideoProxy::Get();
+    ASSERT_NE(video, nullptr);
+    OpenViewer();
+    const int declined = video->DidNotWatchVideoCnt();
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/EquipPendantToggle"));
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), declined + 1) << "the offer was on screen";
+
+    const double now = DateTimeUtil::GetTimeNow();
+    GameDB::Instance().PlayerKVProxy->Set("PBNGT", engine::DoubleToString(now + 60));
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/EquipPendantToggle"));
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), declined + 1) << "a countdown offers nothing";
+    world->RunSeconds(1.5);
+    EXPECT_FALSE(Shown("SelectGun/Tabs/BoxPendantToggle/PendantBoxRedObj"));
+    ASSERT_TRUE(world->RunUntil([&] { return DateTimeUtil::GetTimeNow() >= now + 60; }, 60 * 70, "the box time"));
+    world->RunSeconds(1.1);
+    EXPECT_TRUE(Shown("SelectGun/Tabs/BoxPendantToggle/PendantBoxRedObj"));
+}
+
+TEST_F(ViewerTest, EveryWayOutTakesTheModelAndItsCameraAlong)
+{
+    Seed seed;
+    Boot(seed);
+    OpenViewer();
+    ASSERT_NE(gametest::GameWorld::Find("GunViewerCamera"), nullptr);
+    ASSERT_NE(Panel().GetWeapon(), nullptr);
+    PanelManager::Instance()->HideAll();
+    world->RunFrames(30);
+    EXPECT_EQ(gametest::GameWorld::Find("GunViewerCamera"), nullptr);
+    int copies = 0;
+    engine::GameObject::ForEachObject([&](engine::GameObject* go) { copies += go->name().ends_with("_UI") ? 1 : 0; });
+    EXPECT_EQ(copies, 0);
+}
+
+}  // namespace
