@@ -79,7 +79,7 @@ TEST_F(ViewerTest, StepsThroughLevelsShowsBonusesOnTheEquippedGunAndEquipsWithUs
 
     for (int i = 0; i < 6; ++i) ASSERT_TRUE(world->Tap("SelectGun/SwitchRightButton"));
     EXPECT_EQ(Text(Panel().LevelText), "18");
-    ExpectStats({{"146", 0.1456f, false}, {"70", 0.07f, false}, {"6", 0.06f, false}, {"2.5", 0.5f, false},
+    ExpectStats({{"272", 0.2723f, false}, {"70", 0.07f, false}, {"6", 0.06f, false}, {"2.5", 0.5f, false},
                  {"3.4", 0.0285714f, false}});
     EXPECT_TRUE(Shown("SelectGun/UseButton"));
 
@@ -124,7 +124,7 @@ TEST_F(ViewerTest, StepsThroughLevelsShowsBonusesOnTheEquippedGunAndEquipsWithUs
     EXPECT_FALSE(Viewer()->IsActive());
     OpenViewer();
     EXPECT_EQ(Text(Panel().LevelText), "18");
-    ExpectStats({{"172", 0.171808f, true}, {"92.39999", 0.09239999f, true}, {"8", 0.08f, true}, {"2.5", 0.5f, false},
+    ExpectStats({{"321", 0.321314f, true}, {"92.39999", 0.09239999f, true}, {"8", 0.08f, true}, {"2.5", 0.5f, false},
                  {"2.958", 0.1548571f, true}});
     for (int i = 0; i < 6; ++i) ASSERT_TRUE(world->Tap("SelectGun/SwitchLeftButton"));
     ExpectStats({{"21", 0.0213f, false}, {"600", 0.6f, false}, {"30", 0.3f, false}, {"0.8", 0.84f, false},

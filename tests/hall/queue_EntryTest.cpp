@@ -28,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
+#include "collection/PlayerPendantProxy.h"
 #include "framework/ui/PanelManager.h"
 #include "hall/OfflineWin.h"
 #include "hall/PlayerBeginProxy.h"
@@ -256,7 +257,9 @@ TEST_F(EntryQueue, ADueGuidePaysTheAbsenceAtEntryWithoutAPopUp)
     const std::vector<Case> cases = {
         {"challenge guide (stage 10, step 4)", [](PlayerSimpleData& r) { r.Stage = 10; r.GuideStep = 4; }},
         {"first-run guide at step 2", [](PlayerSimpleData& r) { r.GuideStep = 2; }},
-        {"attachment guide", [](PlayerSimpleData& r) { r.TotalPendantIdList = NullableString("300011_1"); }},
+        // One piece owned, none equipped: the attachment guide is due (granted through the
+        // inventory, which writes its own counts at the save).
+        {"attachment guide", [](PlayerSimpleData&) { GameDB::Instance().PlayerPendantProxy->AddPendant(300011, 1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
