@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "collection/HallWin.h"
 #include "collection/PlayerMixProxy.h"
 #include "data/player/GameDB.h"
+#include "framework/TimerManager.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/WaitingSeams.h"
 #include "sdk/analytics/Fennick.h"
@@ -224,34 +224,28 @@ void HallHooks::ClosedFreeGold()
     NoteFallback("FreeGoldWin", "freeGoldWin");
 }
 
-void HallHooks::ShowBattle()
+void HallHooks::ShowBattle(GamePlayType playType, GameModeType modeType)
 {
     if (Table().battleWin) {
-        Table().battleWin();
+        Table().battleWin(playType, modeType);
     } else {
-        ClosedBattle();
+        ClosedBattle(playType, modeType);
     }
 }
 
-void HallHooks::ClosedBattle()
+void HallHooks::ClosedBattle(GamePlayType /*playType*/, GameModeType /*modeType*/)
 {
     NoteFallback("BattleWin", "battleWin");
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    if (HallWin* hall = panels ? panels->GetWindow<HallWin>() : nullptr) hall->RoundTrip();
-}
-
-void HallHooks::ShowChallenge()
-{
-    if (Table().challengeWin) {
-        Table().challengeWin();
+    // No battle to play: the hall comes back once its hide has ended.
+    auto showHall = [] {
+        PanelManager* panels = PanelManager::InstanceIfAlive();
+        if (UIWindow* hall = panels ? panels->GetWindowByName("HallWin") : nullptr) hall->Show();
+    };
+    if (TimerManager* timers = TimerManager::InstanceIfAlive()) {
+        timers->Register(0.5f, showHall);
     } else {
-        ClosedChallenge();
+        showHall();
     }
-}
-
-void HallHooks::ClosedChallenge()
-{
-    NoteFallback("ChallengeWin", "challengeWin");
 }
 
 void HallHooks::ShowSelectGun()
@@ -283,7 +277,6 @@ void HallHooks::FillWaiting()
     FillWaitingHook(t.freeGunUpWin, "HallHooks.freeGunUpWin", &HallHooks::ClosedFreeGunUp);
     FillWaitingHook(t.freeGoldWin, "HallHooks.freeGoldWin", &HallHooks::ClosedFreeGold);
     FillWaitingHook(t.battleWin, "HallHooks.battleWin", &HallHooks::ClosedBattle);
-    FillWaitingHook(t.challengeWin, "HallHooks.challengeWin", &HallHooks::ClosedChallenge);
     FillWaitingHook(t.selectGunWin, "HallHooks.selectGunWin", &HallHooks::ClosedSelectGun);
     // The daily features answer "nothing to show" until they exist.
     FillWaitingHook(t.signGetIsSigned, "HallHooks.signGetIsSigned", [] { return false; });

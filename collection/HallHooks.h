@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleTypes.h"
 #include "engine/data/Decimal.h"
 
 namespace engine {
@@ -42,9 +43,9 @@ public:
     std::function<void(uint32_t baseGunId, const Action& cancel, const Action& free)> freeGunUpWin;
     /// FreeGoldWin.Show.
     Action freeGoldWin;
-    /// The hall's three screens: the stage battle, the challenge, the gun viewer.
-    Action battleWin;
-    Action challengeWin;
+    /// BattleWin.ShowByType(playType, modeType): the battle the hall (or a task row) starts.
+    std::function<void(GamePlayType, GameModeType)> battleWin;
+    /// The gun viewer.
     Action selectGunWin;
     /// The daily features the hall asks about: SignWin.GetIsSigned (today's sign-in still open),
     /// SignWin.ShowByReward, SignWin.CheckSignTip, LuckyWin.GetCanRoll, LuckyWin.ShowByReward,
@@ -80,10 +81,8 @@ public:
     static void ShowFreeGunUp(uint32_t baseGunId, const Action& cancel, const Action& free);
     /// Opens the free-gold offer, or opens nothing.
     static void ShowFreeGold();
-    /// Opens the stage battle, or hides the hall and shows it again as a round trip would.
-    static void ShowBattle();
-    /// Opens the challenge, or nothing.
-    static void ShowChallenge();
+    /// Opens the battle, or shows the hall again once it has hidden (a round trip).
+    static void ShowBattle(GamePlayType playType, GameModeType modeType);
     /// Opens the gun viewer, or nothing.
     static void ShowSelectGun();
 
@@ -106,7 +105,6 @@ public:
     static void ClosedCheckMountingsGuide();
     static void ClosedFreeGunUp(uint32_t baseGunId, const Action& cancel, const Action& free);
     static void ClosedFreeGold();
-    static void ClosedBattle();
-    static void ClosedChallenge();
+    static void ClosedBattle(GamePlayType playType, GameModeType modeType);
     static void ClosedSelectGun();
 };

@@ -21,5 +21,4 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GunBagView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GunDragTempView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GunMixTempView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HallWin.cpp
 )

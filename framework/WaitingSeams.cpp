@@ -10,7 +10,6 @@ namespace {
 // One line per seam. Remove a line once the seam is wired for real.
 const std::vector<WaitingSeamEntry> kWaiting = {
     {"HallHooks.battleWin", "the stage battle (until then the battle button hides the hall and shows it again)"},
-    {"HallHooks.challengeWin", "the challenge offer and battle of the hall's challenge button"},
     {"HallHooks.selectGunWin", "the gun viewer of the hall's gun button"},
     {"HallHooks.signGetIsSigned", "the daily sign-in's open-today test (answers no until it exists)"},
     {"HallHooks.signShowByReward", "the daily sign-in window of the hall-entry queue"},

@@ -31,6 +31,10 @@ public:
     virtual bool CheckEquipPendantListIsEmpty() const;
     /// Adds count pieces of an attachment to the inventory.
     virtual void AddPendant(uint32_t id, int count);
+    /// Some owned pieces can be composed into a better one (the hall's attachment dot).
+    virtual bool IsExistCanComposePendant() const { return false; }
+    /// A better piece than the equipped one of its slot lies in the inventory.
+    virtual bool IsExistHighLevelPendantNotEquip() const { return false; }
 
     virtual ~PlayerPendantProxy() = default;
 

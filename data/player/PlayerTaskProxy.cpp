@@ -4,6 +4,8 @@
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerSimpleData.h"
 #include "framework/CastUtil.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
 
 void PlayerTaskProxy::Init()
 {
@@ -37,4 +39,10 @@ std::vector<std::string> PlayerTaskProxy::GetTaskDoneListByType(TaskType type, b
 uint64_t PlayerTaskProxy::TotalScore() const
 {
     return mTotalData.size() > 2 ? CastUtil::ParseUlong(mTotalData[2], 0) : 0;
+}
+
+void PlayerTaskProxy::CheckTaskTip()
+{
+    // Nothing to collect until the task book rules are layered on.
+    EventManger::Instance().Trigger(EventName::EVENT_TASK_TIP, {engine::Value(false), engine::Value(false)});
 }

@@ -27,6 +27,8 @@ public:
     const OrderedDictionary<uint32_t, uint32_t>& TotalMixGunDic() const { return mTotalMixGunDic; }
     /// The lifetime score counter.
     virtual uint64_t TotalScore() const;
+    /// Raises EVENT_TASK_TIP [daily, achievements]: whether either list has a reward to collect.
+    virtual void CheckTaskTip();
 
     virtual ~PlayerTaskProxy() = default;
 

@@ -307,8 +307,8 @@ TEST_F(BoardCells, TheBattleButtonHidesTheHallAndShowsItAgainWithThePreview)
         return std::count_if(r.calls.begin(), r.calls.end(),
                              [&](const engine::Args& a) { return static_cast<ViewName>(a[0].AsInt()) == name; });
     };
-    EXPECT_EQ(names(hidden, ViewName::Hall), 1);
-    EXPECT_FALSE(hall->IsActive());
+    // The hall fades out, then comes back.
+    ASSERT_TRUE(world->RunUntil([&] { return names(hidden, ViewName::Hall) == 1; }, 60, "the hall hidden"));
     ASSERT_TRUE(world->RunUntil([&] { return names(shown, ViewName::Hall) == 1 && hall->IsActive(); }, 240,
                                 "the hall back"));
     EXPECT_TRUE(board->IsShow());

@@ -128,8 +128,8 @@ std::map<std::string, Slot> GameSlots()
     s["HallHooks.checkMountingsGuide"] = SlotOf(hall.checkMountingsGuide, [] { HallHooks::Table().checkMountingsGuide(); });
     s["HallHooks.freeGunUpWin"] = SlotOf(hall.freeGunUpWin, [] { HallHooks::Table().freeGunUpWin(1, {}, {}); });
     s["HallHooks.freeGoldWin"] = SlotOf(hall.freeGoldWin, [] { HallHooks::Table().freeGoldWin(); });
-    s["HallHooks.battleWin"] = SlotOf(hall.battleWin, [] { HallHooks::Table().battleWin(); });
-    s["HallHooks.challengeWin"] = SlotOf(hall.challengeWin, [] { HallHooks::Table().challengeWin(); });
+    s["HallHooks.battleWin"] =
+        SlotOf(hall.battleWin, [] { HallHooks::Table().battleWin(GamePlayType::Stage, GameModeType::Level); });
     s["HallHooks.selectGunWin"] = SlotOf(hall.selectGunWin, [] { HallHooks::Table().selectGunWin(); });
     s["HallHooks.signGetIsSigned"] = SlotOf(hall.signGetIsSigned, [] { (void)HallHooks::Table().signGetIsSigned(); });
     s["HallHooks.signShowByReward"] = SlotOf(hall.signShowByReward, [] { HallHooks::Table().signShowByReward(); });
