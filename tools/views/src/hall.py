@@ -12,6 +12,13 @@ VIDEO = "UISprites/videos/VideoIcon"
 ANIM = "Builds/Hall/anim/"
 
 
+def small(name, size, scale=2 / 3, **kw):
+    """A small text: drawn from the 24 px glyphs the hall already uses, scaled down, so the hall
+    opens no font size of its own (each size of the CJK font costs its own glyph tables)."""
+    w, h = size
+    return Label(name, "small", font=24, size=(round(w / scale), round(h / scale)), scale=(scale, scale, 1), **kw)
+
+
 def click():
     """The click sound of a button (a new component list for each button)."""
     return [Comp("ButtonSound", SoundPath="sounds/UI/Button")]
@@ -30,14 +37,14 @@ def tag(name, key, at, color="danger", bind=True, active=False, size=(64, 28)):
     """A small ribbon with a word ("Free", "New") on a button."""
     return Image(name, sprite=IMG + "Tag", color=color, at=at, size=size, active=active,
                  bind=(name + ":") if bind is True else bind)[
-        Label("Text", "small", key=key, font=16, color="white", anchor="fill")]
+        small("Text", size, key=key, color="white")]
 
 
 def plate(name, icon, key, x, y, extra=(), caption=None):
     """A round feature button: the icon on a blue plate with its caption below."""
     node = Image(name, sprite=IMG + "Plate", raycast=True, at=(x, y), size=(66, 66), bind=name + ":Button")
     node.comps = [Comp("Button", targetGraphic=Ref(node, "Image"))] + click()
-    label = caption or Label("Caption", "caption", key=key, font=16, at=(0, -44), size=(80, 24))
+    label = caption or small("Caption", (80, 24), key=key, color="white", at=(0, -44))
     node[Icon("Icon", IMG + icon, size=(46, 46)), label, *extra]
     return node
 
@@ -61,7 +68,7 @@ row = [
 # The speed-up button shows the time left under it, or "X2" with its tag while none runs.
 speed_time = Group("Time", at=(0, -44), size=(110, 26))[
     Image("SpeedUpTag", sprite=IMG + "Tag", color="gold", size=(58, 26), bind="SpeedUpTag:"),
-    Label("SpeedUpTime", "status", font=20, text="X2", anchor="fill", bind=True),
+    small("SpeedUpTime", (110, 26), scale=0.84, text="X2", color="white", bind=True),
 ]
 speed = plate("DoubleSpeedButton", "SpeedUp", None, 266, 318, caption=speed_time)
 automix = plate("AutoMixButton", "AutoMix", "HallAutoMix", 266, 226, [dot("AutoMixRedPoint")])
@@ -92,11 +99,11 @@ switch_gun = Btn("SwitchGunButton", "cancel", text="", size=(150, 64), at=(-192,
 # entries and the best score, a "free" tag or a video tag.
 lock = Group("ChallengeLockObj", anchor="fill", bind="ChallengeLockObj:")[
     Icon("Lock", IMG + "Lock", at=(-56, -20), size=(26, 26)),
-    Label("Caption", "small", key="HallChallengeLock", font=16, color="white", at=(14, -20), size=(120, 24)),
+    small("Caption", (120, 24), key="HallChallengeLock", color="white", at=(14, -20)),
 ]
 unlock = Group("ChallengeUnlockObj", anchor="fill", active=False, bind="ChallengeUnlockObj:")[
-    Label("ChallengeUnlockTip1", "small", font=16, color="white", text="", at=(0, -12), size=(172, 22), bind=True),
-    Label("ChallengeUnlockTip2", "small", font=16, color="gold", text="", at=(0, -32), size=(172, 22), bind=True),
+    small("ChallengeUnlockTip1", (172, 22), color="white", at=(0, -12), bind=True),
+    small("ChallengeUnlockTip2", (172, 22), color="gold", at=(0, -32), bind=True),
     tag("ChallengeHaveFreeTag", "HallFree", (-62, 40), color="confirm", size=(56, 26)),
     Image("ChallengeNoFreeTag", sprite=IMG + "Tag", color="neutral", at=(-62, 40), size=(56, 26), active=False,
           bind="ChallengeNoFreeTag:"),
@@ -139,7 +146,7 @@ board_back = Image("BoardBack", sprite=BOARD + "HallBack", anchor="fill-bottom",
                    size=(0, 672), raycast=True)
 top_shade = Image("TopShade", color=(0.03, 0.06, 0.16, 0.55), anchor="fill-top", pivot=(0.5, 1), size=(0, 136))
 
-stage_text = Label("StageText", "caption", font=32, text="", at=(0, 30), size=(170, 40), bind=True)
+stage_text = Label("StageText", "caption", font=28, text="", at=(0, 30), size=(170, 40), bind=True)
 level_desc = Label("LevelDescText", "caption", font=24, key="KEY_Button_17", at=(0, -4), size=(170, 34), bind=True)
 battle = Btn("BattleButton", "danger", text="", size=(168, 128), at=(224, -505), bind="BattleButton", comps=click())
 battle[stage_text, level_desc,
