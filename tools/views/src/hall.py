@@ -14,9 +14,11 @@ ANIM = "Builds/Hall/anim/"
 
 def small(name, size, scale=2 / 3, **kw):
     """A small text: drawn from the 24 px glyphs the hall already uses, scaled down, so the hall
-    opens no font size of its own (each size of the CJK font costs its own glyph tables)."""
+    opens no font size of its own (each size of the CJK font costs its own glyph tables), and
+    without the outline, which would draw every glyph five times."""
     w, h = size
-    return Label(name, "small", font=24, size=(round(w / scale), round(h / scale)), scale=(scale, scale, 1), **kw)
+    return Label(name, "small", font=24, size=(round(w / scale), round(h / scale)), scale=(scale, scale, 1),
+                 outline=False, **kw)
 
 
 def click():
@@ -142,8 +144,10 @@ gold_rain.comps = [
 
 # ----------------------------------------------------------------------------- lower hall
 
-board_back = Image("BoardBack", sprite=BOARD + "HallBack", anchor="fill-bottom", pivot=(0.5, 0), at=(0, 0),
-                   size=(0, 672), raycast=True)
+# The lower hall is a plain colour: a picture this size would cost more memory than the rest
+# of the hall's art together.
+board_back = Image("BoardBack", color="hall", anchor="fill-bottom", pivot=(0.5, 0), at=(0, 0), size=(0, 672),
+                   raycast=True)
 top_shade = Image("TopShade", color=(0.03, 0.06, 0.16, 0.55), anchor="fill-top", pivot=(0.5, 1), size=(0, 136))
 
 stage_text = Label("StageText", "caption", font=28, text="", at=(0, 30), size=(170, 40), bind=True)
