@@ -7,7 +7,7 @@
 #include "activities/TaskWin.h"
 #include "battle/BattleTypes.h"
 #include "collection/HallHooks.h"
-#include "collection/HallWin.h"
+#include "hall/HallWin.h"
 #include "data/config/GameConfigManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"

@@ -35,7 +35,7 @@
 #include "framework/startup/SceneName.h"
 #include "framework/startup/StartupTypes.h"
 #include "framework/ui/PanelManager.h"
-#include "collection/HallWin.h"
+#include "hall/HallWin.h"
 #include "framework/ui/windows/StartWin.h"
 
 #include <chrono>

@@ -4,9 +4,7 @@
 
 #include "collection/GuideBhvr.h"
 #include "collection/GuideWin.h"
-#include "collection/HallBhvr.h"
 #include "collection/HallHooks.h"
-#include "collection/HallWin.h"
 #include "collection/PlayerGuideProxy.h"
 #include "collection/TimeCountdown.h"
 #include "data/player/GameDB.h"
@@ -23,16 +21,6 @@ GuideWin* Overlay()
 {
     PanelManager* panels = PanelManager::InstanceIfAlive();
     return panels ? panels->GetWindow<GuideWin>() : nullptr;
-}
-
-/// The hall's gun-viewer button, while the hall's view exists.
-engine::RectTransform* HallViewGunButton()
-{
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    HallWin* hall = panels ? panels->GetWindow<HallWin>() : nullptr;
-    HallBhvr* view = hall ? hall->mUIResView() : nullptr;
-    engine::Button* button = view ? view->ViewGunButton.Get() : nullptr;
-    return button ? dynamic_cast<engine::RectTransform*>(button->transform()) : nullptr;
 }
 
 }  // namespace
@@ -57,18 +45,6 @@ void RegisterGuideTypes()
     WindowRegistry::SetFactory("GuideWin", [] { return std::make_unique<GuideWin>(); });
 }
 
-void CheckMountingsGuide()
-{
-    auto guide = GameDB::HasInstance() ? GameDB::Instance().PlayerGuideProxy : nullptr;
-    if (!guide || !guide->IsCanIntoMountingsGuide()) return;
-    guide->ResetMoutingsStep();
-    // A forced step without its button would leave nothing to touch on the dark screen.
-    engine::RectTransform* button = HallViewGunButton();
-    if (!button) return;
-    guide->ActiveGuideStep(GuideType::Mountings, static_cast<int>(MountingsGuideStep::ClickSwitchGun), {button},
-                           true, false);
-}
-
 void InstallGuideHooks()
 {
     HallHooks& hooks = HallHooks::Table();
@@ -81,5 +57,4 @@ void InstallGuideHooks()
     hooks.restoreDestroyGuide = [] {
         if (GuideWin* overlay = Overlay()) overlay->RestoreDestroyGuide();
     };
-    hooks.checkMountingsGuide = [] { CheckMountingsGuide(); };
 }

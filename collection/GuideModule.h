@@ -2,8 +2,5 @@
 
 /// Registers the tutorial overlay's view types and its window factory.
 void RegisterGuideTypes();
-/// Fills the hall's guide hooks with the overlay and the hall's attachment-guide check.
+/// Fills the hall's guide hooks with the overlay.
 void InstallGuideHooks();
-/// The hall's attachment-guide check: with an attachment owned and none equipped, the
-/// attachment guide starts again from its first step on the hall's gun-viewer button.
-void CheckMountingsGuide();

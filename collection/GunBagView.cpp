@@ -8,7 +8,6 @@
 #include "collection/GunDragTempView.h"
 #include "collection/GunMixTempView.h"
 #include "collection/HallHooks.h"
-#include "collection/HallWin.h"
 #include "collection/PlayerGuideProxy.h"
 #include "collection/PlayerMixProxy.h"
 #include "collection/PlayerShopProxy.h"
@@ -832,7 +831,6 @@ void RegisterBoardTypes()
     static bool done = false;
     if (done) return;
     done = true;
-    RegisterHallWinTypes();
     using engine::Reflect;
     Reflect<GunBagItemView>("GunBagItemView")
         .Base<UIComponent>()

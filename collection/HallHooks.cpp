@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "collection/HallWin.h"
 #include "collection/PlayerMixProxy.h"
 #include "data/player/GameDB.h"
+#include "framework/TimerManager.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/WaitingSeams.h"
 #include "sdk/analytics/Fennick.h"
@@ -229,20 +229,6 @@ void HallHooks::ShowBattle(GamePlayType gamePlayType, GameModeType gameModeType)
     if (Table().battleWin) Table().battleWin(gamePlayType, gameModeType);
 }
 
-void HallHooks::ShowChallenge()
-{
-    if (Table().challengeWin) {
-        Table().challengeWin();
-    } else {
-        ClosedChallenge();
-    }
-}
-
-void HallHooks::ClosedChallenge()
-{
-    NoteFallback("ChallengeWin", "challengeWin");
-}
-
 void HallHooks::ShowSelectGun()
 {
     if (Table().selectGunWin) {
@@ -304,7 +290,6 @@ void HallHooks::FillWaiting()
     FillWaitingHook(t.checkMountingsGuide, "HallHooks.checkMountingsGuide", &HallHooks::ClosedCheckMountingsGuide);
     FillWaitingHook(t.freeGunUpWin, "HallHooks.freeGunUpWin", &HallHooks::ClosedFreeGunUp);
     FillWaitingHook(t.freeGoldWin, "HallHooks.freeGoldWin", &HallHooks::ClosedFreeGold);
-    FillWaitingHook(t.challengeWin, "HallHooks.challengeWin", &HallHooks::ClosedChallenge);
     FillWaitingHook(t.selectGunWin, "HallHooks.selectGunWin", &HallHooks::ClosedSelectGun);
     FillWaitingHook(t.mountingsBoxWin, "HallHooks.mountingsBoxWin", &HallHooks::ClosedMountingsBox);
     FillWaitingHook(t.mountingsBoxExtraWin, "HallHooks.mountingsBoxExtraWin", &HallHooks::ClosedMountingsBoxExtra);

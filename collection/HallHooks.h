@@ -43,10 +43,9 @@ public:
     std::function<void(uint32_t baseGunId, const Action& cancel, const Action& free)> freeGunUpWin;
     /// FreeGoldWin.Show.
     Action freeGoldWin;
-    /// The hall's three screens: the stage battle (BattleWin.ShowByType with the play and mode
-    /// types), the challenge, the gun viewer.
+    /// BattleWin.ShowByType(playType, modeType): the battle the hall (or a task row) starts.
     std::function<void(GamePlayType, GameModeType)> battleWin;
-    Action challengeWin;
+    /// The gun viewer.
     Action selectGunWin;
     /// The attachment box's reward pop-up: CommonRewardWin.ShowByMountingsBox(origin, extra, get,
     /// extraGet, hide) and the extra pieces' pop-up, ShowByMountingsBoxExtra(extra, get).
@@ -90,8 +89,6 @@ public:
     static void ShowFreeGold();
     /// Opens a battle of the play and mode types (nothing while the hook is empty).
     static void ShowBattle(GamePlayType gamePlayType, GameModeType gameModeType);
-    /// Opens the challenge, or nothing.
-    static void ShowChallenge();
     /// Opens the gun viewer, or nothing.
     static void ShowSelectGun();
 
@@ -120,7 +117,6 @@ public:
     static void ClosedCheckMountingsGuide();
     static void ClosedFreeGunUp(uint32_t baseGunId, const Action& cancel, const Action& free);
     static void ClosedFreeGold();
-    static void ClosedChallenge();
     static void ClosedSelectGun();
     static void ClosedMountingsBox(const std::vector<uint32_t>& origin, const std::vector<uint32_t>& extra,
                                    const Action& get, const Action& extraGet, const Action& hide);

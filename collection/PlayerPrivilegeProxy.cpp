@@ -151,7 +151,8 @@ void PlayerPrivilegeProxy::SortCsvData(const engine::Args&)
             const PrivilegeData& row = (*order[t])[r];
             if (row.id > GetAlreadBuyId(orderTypes[t])) {
                 mSortCsvDatas.push_back(row);
-                if (row.expenses < mCurCheapestPrivilege) mCurCheapestPrivilege = row.expenses;
+                // The gold test of CanBuySomePrivilege: a diamond price is no gold price.
+                if (row.currencyTpye == 0 && row.expenses < mCurCheapestPrivilege) mCurCheapestPrivilege = row.expenses;
             } else {
                 boughtRows.push_back(row);
             }

@@ -22,7 +22,6 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GunBagView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GunDragTempView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GunMixTempView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HallWin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GunViewerModule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SelectGunWin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SelectFireWin.cpp

@@ -9,7 +9,6 @@ namespace {
 
 // One line per seam. Remove a line once the seam is wired for real.
 const std::vector<WaitingSeamEntry> kWaiting = {
-    {"HallHooks.challengeWin", "the challenge offer and battle of the hall's challenge button"},
 };
 
 struct CalledState {

@@ -8,11 +8,13 @@
 #include "data/player/GameDB.h"
 #include "hall/CommonRewardWin.h"
 #include "hall/PlayerBeginProxy.h"
+#include "collection/HallHooks.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/WindowRegistry.h"
 #include "hall/DialogsModule.h"
 #include "hall/FiveRewardView.h"
 #include "hall/GetAnimation.h"
+#include "hall/HallWin.h"
 #include "hall/ItemBaseView.h"
 #include "hall/NumberRoll.h"
 #include "hall/PlayerBaseView.h"
@@ -20,35 +22,6 @@
 #include "hall/TopPlayerInfoBhvr.h"
 #include "hall/TopPlayerInfoWin.h"
 #include "hall/VideoPopupsModule.h"
-
-namespace {
-
-TopPlayerInfoWin* TopBar()
-{
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    return panels ? panels->GetWindow<TopPlayerInfoWin>() : nullptr;
-}
-
-bool IsHall(const engine::Args& args)
-{
-    const engine::Value* first = engine::ArgAt(args, 0);
-    return first && static_cast<ViewName>(first->AsInt(-1)) == ViewName::Hall;
-}
-
-// The hall brings the top bar along on every show and takes it away on its hide.
-void OnAnyUIShow(const engine::Args& args)
-{
-    if (!IsHall(args)) return;
-    if (TopPlayerInfoWin* bar = TopBar()) bar->Show();
-}
-
-void OnAnyUIHide(const engine::Args& args)
-{
-    if (!IsHall(args)) return;
-    if (TopPlayerInfoWin* bar = TopBar(); bar && bar->IsActive()) bar->Hide();
-}
-
-}  // namespace
 
 void RegisterHallTypes()
 {
@@ -96,6 +69,7 @@ void RegisterHallTypes()
         .Field("Reward2ImageCanvasGroup", &FiveRewardView::Reward2ImageCanvasGroup)
         .Field("FiveRewardAni", &FiveRewardView::FiveRewardAni);
     WindowRegistry::SetFactory("TopPlayerInfoWin", [] { return std::make_unique<TopPlayerInfoWin>(); });
+    RegisterHallWinTypes();
     RegisterDialogTypes();
     RegisterRewardPopupTypes();
     RegisterVideoPopupTypes();
@@ -117,10 +91,8 @@ void InstallHallHooks()
     GetAnimation::Install();
     InstallRewardPopupHooks();
     InstallVideoPopupHooks();
-    EventManger& bus = EventManger::Instance();
-    // Once per event bus, however often the game data starts.
-    bus.Unregister(EventName::EVENT_GAME_UI_SHOW, EventFunc(&OnAnyUIShow));
-    bus.Unregister(EventName::EVENT_GAME_UI_HIDE, EventFunc(&OnAnyUIHide));
-    bus.Register(EventName::EVENT_GAME_UI_SHOW, EventFunc(&OnAnyUIShow));
-    bus.Register(EventName::EVENT_GAME_UI_HIDE, EventFunc(&OnAnyUIHide));
+    HallHooks::Table().checkMountingsGuide = [] {
+        PanelManager* panels = PanelManager::InstanceIfAlive();
+        if (HallWin* hall = panels ? panels->GetWindow<HallWin>() : nullptr) hall->CheckMountingsGuide();
+    };
 }

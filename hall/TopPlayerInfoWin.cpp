@@ -9,7 +9,7 @@
 #include "framework/LanguageUtil.h"
 #include "framework/StringUtil.h"
 #include "framework/ui/PanelManager.h"
-#include "collection/HallWin.h"
+#include "hall/HallWin.h"
 
 UIWindow::ListenMap TopPlayerInfoWin::ListenEvents()
 {

@@ -4,6 +4,10 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GetAnimation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ItemBaseView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HallModule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HallBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HallWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HallSideBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HallSideWin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NumberRoll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlayerBeginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlayerBaseView.cpp

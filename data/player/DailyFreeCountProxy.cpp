@@ -1,6 +1,8 @@
 #include "data/player/DailyFreeCountProxy.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "data/player/ClientDataManager.h"
 #include "data/player/PlayerSimpleData.h"
@@ -9,11 +11,33 @@
 #include "framework/EventName.h"
 #include "framework/TimerManager.h"
 
-DailyFreeCountProxy::~DailyFreeCountProxy() = default;
+namespace {
+
+// The daily counts alive now: every one is cleared before any of them announces the new day.
+std::vector<DailyFreeCountProxy*>& LiveCounts()
+{
+    static std::vector<DailyFreeCountProxy*> counts;
+    return counts;
+}
+
+void Forget(DailyFreeCountProxy* proxy)
+{
+    auto& counts = LiveCounts();
+    counts.erase(std::remove(counts.begin(), counts.end(), proxy), counts.end());
+}
+
+}  // namespace
+
+DailyFreeCountProxy::~DailyFreeCountProxy()
+{
+    Forget(this);
+}
 
 void DailyFreeCountProxy::Init()
 {
     mData = ClientDataManager::Instance().SimpleData;
+    Forget(this);
+    LiveCounts().push_back(this);
     CheckIsSameDay();
     BeginZeroRefresh();
 }
@@ -25,6 +49,7 @@ void DailyFreeCountProxy::Uninit()
         mZeroRefreshTimer.reset();
     }
     mData.reset();
+    Forget(this);
 }
 
 uint32_t DailyFreeCountProxy::AlreadUseTime() const
@@ -65,7 +90,10 @@ void DailyFreeCountProxy::BeginZeroRefresh()
 
 void DailyFreeCountProxy::OnZeroRefresh()
 {
-    EventManger::Instance().Trigger(EventName::EVENT_ZERO_REFRESH);
-    BeginZeroRefresh();
+    // Listeners read the new day: this count and every other one that ended with it are
+    // cleared before the event goes out.
+    for (DailyFreeCountProxy* count : std::vector<DailyFreeCountProxy*>(LiveCounts())) count->CheckIsSameDay();
     CheckIsSameDay();
+    BeginZeroRefresh();
+    EventManger::Instance().Trigger(EventName::EVENT_ZERO_REFRESH);
 }

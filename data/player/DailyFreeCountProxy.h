@@ -29,7 +29,8 @@ public:
     void UseFreeCnt();
     /// Arms the one-shot real-time timer to the next local midnight + 1 s.
     void BeginZeroRefresh();
-    /// Midnight: raise EVENT_ZERO_REFRESH, re-arm, clear the ended day's count.
+    /// Midnight: clear the ended day's counts (this one and the other daily counts), re-arm,
+    /// then raise EVENT_ZERO_REFRESH.
     void OnZeroRefresh();
 
     ~DailyFreeCountProxy() override;

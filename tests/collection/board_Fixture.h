@@ -17,7 +17,7 @@
 #include "collection/GunBagItemView.h"
 #include "collection/GunBagView.h"
 #include "collection/HallHooks.h"
-#include "collection/HallWin.h"
+#include "hall/HallWin.h"
 #include "collection/PlayerGuideProxy.h"
 #include "collection/PlayerMixProxy.h"
 #include "data/player/ClientDataManager.h"
@@ -96,7 +96,7 @@ protected:
         hall = PanelManager::Instance()->GetWindow<HallWin>();
         ASSERT_NE(hall, nullptr);
         ASSERT_NE(hall->mUIResView(), nullptr);
-        board = hall->mUIResView()->GunBag.Get();
+        board = hall->mUIResView()->GunBagView.Get();
         ASSERT_NE(board, nullptr);
         ASSERT_TRUE(board->IsShow());
     }

@@ -21,7 +21,7 @@ protected:
         GoldenHallTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         boardtest::PutPastTheFirstRun();
-        board = PanelManager::Instance()->GetWindow<HallWin>()->mUIResView()->GunBag.Get();
+        board = PanelManager::Instance()->GetWindow<HallWin>()->mUIResView()->GunBagView.Get();
         ASSERT_NE(board, nullptr);
     }
 

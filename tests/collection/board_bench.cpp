@@ -19,7 +19,7 @@
 #include "collection/BagItem.h"
 #include "collection/GunBagView.h"
 #include "collection/GunMixTempView.h"
-#include "collection/HallWin.h"
+#include "hall/HallWin.h"
 #include "collection/PlayerGuideProxy.h"
 #include "collection/PlayerMixProxy.h"
 #include "data/player/ClientDataManager.h"
@@ -78,7 +78,7 @@ public:
         Log::SetSink([](LogType, const std::string&, const engine::Object*) {});
         ClientDataManager::Instance().SimpleData->GuideStep = 5;
         GameDB::Instance().PlayerGuideProxy->RestoreTarget();
-        mBoard = PanelManager::Instance()->GetWindow<HallWin>()->mUIResView()->GunBag.Get();
+        mBoard = PanelManager::Instance()->GetWindow<HallWin>()->mUIResView()->GunBagView.Get();
         // The frame shows one pop-up: a player at the top level who owns the top gun opens no
         // level-up or new-gun window for the merges below (that one-time level-up is closed here).
         ClientDataManager::Instance().SimpleData->MyGunMaxLevel = kTopGun;

@@ -38,8 +38,8 @@ namespace {
 using gametest::GameWorld;
 
 constexpr const char* kBattle = "Hall/BattleButton";
-constexpr const char* kChallenge = "Hall/ChallengeButton";
-constexpr const char* kViewGun = "Hall/ViewGunButton";
+constexpr const char* kChallenge = "Hall/TrainButton";
+constexpr const char* kViewGun = "Hall/SwitchGunButton";
 constexpr const char* kBuy = "Hall/GunBag/CallButton";
 constexpr const char* kLifted = "Guide/TargetBox/";
 
@@ -224,7 +224,7 @@ void ReshowHall(GameWorld& world)
 {
     UIWindow* hall = PanelManager::Instance()->GetWindowByName("HallWin");
     hall->Hide();
-    world.RunFrames(3);
+    ASSERT_TRUE(world.RunUntil([&] { return !hall->IsActive(); }, 60, "the hall hidden"));
     hall->Show();
     ASSERT_TRUE(world.RunUntil([&] { return hall->IsActive(); }, 60, "the hall shown again"));
     world.RunFrames(3);
@@ -238,18 +238,18 @@ TEST(GuideHallSteps, AtTheChallengeStageTheHandWaitsOnTheChallengeButton)
     FinishFirstRun();
     ReshowHall(world);
     EXPECT_FALSE(Overlay().IsForced());  // before the unlock stage no step shows
-    EXPECT_EQ(GameWorld::Find(Lifted("ChallengeButton")), nullptr);
+    EXPECT_EQ(GameWorld::Find(Lifted("TrainButton")), nullptr);
 
     rec.Stage = 10;
     ReshowHall(world);
-    ASSERT_NE(GameWorld::Find(Lifted("ChallengeButton")), nullptr);
+    ASSERT_NE(GameWorld::Find(Lifted("TrainButton")), nullptr);
     EXPECT_TRUE(Overlay().IsForced());
-    ASSERT_TRUE(world.Tap(Lifted("ChallengeButton")));
+    ASSERT_TRUE(world.Tap(Lifted("TrainButton")));
     EXPECT_EQ(rec.GuideStep, 5);
     world.RunFrames(5);
     EXPECT_NE(GameWorld::Find(kChallenge), nullptr);  // back in the hall
     ReshowHall(world);
-    EXPECT_EQ(GameWorld::Find(Lifted("ChallengeButton")), nullptr);
+    EXPECT_EQ(GameWorld::Find(Lifted("TrainButton")), nullptr);
 }
 
 TEST(GuideHallSteps, AnOwnedAttachmentWithNothingEquippedLeadsToTheGunViewerAtEveryHallShow)
@@ -259,14 +259,14 @@ TEST(GuideHallSteps, AnOwnedAttachmentWithNothingEquippedLeadsToTheGunViewerAtEv
     FinishFirstRun();
     PlayerKVProxy& kv = *GameDB::Instance().PlayerKVProxy;
     ReshowHall(world);
-    EXPECT_EQ(GameWorld::Find(Lifted("ViewGunButton")), nullptr);  // nothing owned
+    EXPECT_EQ(GameWorld::Find(Lifted("SwitchGunButton")), nullptr);  // nothing owned
 
     GameDB::Instance().PlayerPendantProxy->AddPendant(300011, 1);
     kv.Set("MGS", "4");  // an earlier attachment guide that was left halfway
     ReshowHall(world);
     EXPECT_EQ(kv.Get("MGS"), "1");
-    ASSERT_NE(GameWorld::Find(Lifted("ViewGunButton")), nullptr);
-    ASSERT_TRUE(world.Tap(Lifted("ViewGunButton")));
+    ASSERT_NE(GameWorld::Find(Lifted("SwitchGunButton")), nullptr);
+    ASSERT_TRUE(world.Tap(Lifted("SwitchGunButton")));
     // Step 1 is done and step 2 skipped on the way to the gun viewer.
     EXPECT_EQ(kv.Get("MGS"), "3");
     EXPECT_NE(GameWorld::Find(kViewGun), nullptr);
@@ -274,7 +274,7 @@ TEST(GuideHallSteps, AnOwnedAttachmentWithNothingEquippedLeadsToTheGunViewerAtEv
     // The next show starts the attachment guide over while nothing is equipped.
     ReshowHall(world);
     EXPECT_EQ(kv.Get("MGS"), "1");
-    EXPECT_NE(GameWorld::Find(Lifted("ViewGunButton")), nullptr);
+    EXPECT_NE(GameWorld::Find(Lifted("SwitchGunButton")), nullptr);
 }
 
 TEST(GuideHallSteps, AFullBagOfDifferentGunsPointsWeaklyFromTheWeakestGunToTheTrash)
@@ -310,8 +310,9 @@ TEST(GuideHallSteps, AFullBagOfDifferentGunsPointsWeaklyFromTheWeakestGunToTheTr
     Mix().PushGunBySupply(6, BagGunBoxType::KongTou);
     world.RunSeconds(3.5);
     ASSERT_TRUE(world.RunUntil([&] { return guide.IsInDestroyGuide && Overlay().IsActive(); }, 60, "the hint again"));
-    PanelManager::Instance()->GetWindowByName("HallWin")->Hide();
-    world.RunFrames(5);
+    UIWindow* hall = PanelManager::Instance()->GetWindowByName("HallWin");
+    hall->Hide();
+    ASSERT_TRUE(world.RunUntil([&] { return !hall->IsActive(); }, 60, "the hall hidden"));
     EXPECT_FALSE(guide.IsInDestroyGuide);
     EXPECT_FALSE(Overlay().IsActive());
 }

@@ -17,7 +17,7 @@
 #include "framework/startup/Main.h"
 #include "framework/startup/StartupTypes.h"
 #include "framework/ui/PanelManager.h"
-#include "collection/HallWin.h"
+#include "hall/HallWin.h"
 #include "framework/ui/windows/StartWin.h"
 
 #include <gtest/gtest.h>
@@ -125,10 +125,11 @@ TEST(E2eStartup, SevenStepsInOrderEndInTheHall)
     ASSERT_TRUE(run.RunUntilLogged("enterHall"));
     run.host->Step(3);
 
-    // The touch blocker is opened once to set it up, then covers the hall's own template load.
+    // The touch blocker is opened once to set it up, then covers the hall's own template load and
+    // that of the top bar the hall brings along while it fades in.
     const std::vector<std::string> expected = {"clientData",        "show Start", "serverLoad",         "config",
                                                "resourcesFinished", "gameDB",     "show ObstructTouch", "show ObstructTouch",
-                                               "show Hall",         "enterHall"};
+                                               "show Hall",         "show ObstructTouch", "show TopPlayerInfo", "enterHall"};
     EXPECT_EQ(run.log, expected);
     EXPECT_FALSE(FilterWordUtil::filterWord().AllFilterWord().empty());
     EXPECT_EQ(GameSceneManager::Instance()->CurSceneName, "game_scene");
@@ -164,7 +165,7 @@ TEST(E2eStartup, SevenStepsInOrderEndInTheHall)
     ASSERT_NE(hall, nullptr);
     EXPECT_TRUE(hall->IsActive());
     ASSERT_NE(hall->mUIResView(), nullptr);
-    EXPECT_NE(hall->mUIResView()->Title.Get(), nullptr);
+    EXPECT_NE(hall->mUIResView()->BattleButton.Get(), nullptr);
     EXPECT_FALSE(pm->GetWindow<StartWin>()->IsBindUI());  // hidden after the hall entry
     Main* main = StartupRun::TheMain();
     ASSERT_NE(main, nullptr);

@@ -131,7 +131,6 @@ std::map<std::string, Slot> GameSlots()
     s["HallHooks.freeGunUpWin"] = SlotOf(hall.freeGunUpWin, [] { HallHooks::Table().freeGunUpWin(1, {}, {}); });
     s["HallHooks.freeGoldWin"] = SlotOf(hall.freeGoldWin, [] { HallHooks::Table().freeGoldWin(); });
     s["HallHooks.battleWin"] = SlotOf(hall.battleWin);
-    s["HallHooks.challengeWin"] = SlotOf(hall.challengeWin, [] { HallHooks::Table().challengeWin(); });
     s["HallHooks.selectGunWin"] = SlotOf(hall.selectGunWin, [] { HallHooks::Table().selectGunWin(); });
     s["HallHooks.mountingsBoxWin"] = SlotOf(hall.mountingsBoxWin, [] { HallHooks::Table().mountingsBoxWin({}, {}, {}, {}, {}); });
     s["HallHooks.mountingsBoxExtraWin"] =

@@ -7,7 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "framework/EventName.h"
 #include "framework/ui/PlainBhvr.h"
-#include "collection/HallWin.h"
+#include "hall/HallWin.h"
 
 #include <gtest/gtest.h>
 

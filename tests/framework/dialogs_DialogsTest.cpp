@@ -170,7 +170,8 @@ TEST(DialogsObstructTouch, NotShownBeforeHallEntryThenFollowsEveryTemplateLoadWi
     PanelManager::Instance()->OpenBaseWin([&] { hallShown = true; });
     ASSERT_TRUE(DialogWorld::FramesUntil([&] { return hallShown; }));
     EXPECT_TRUE(blocker.IsBindUI());
-    EXPECT_FALSE(blocker.IsActive()) << "the hall's load finished and hid it";
+    // The hall's load and that of the top bar it brings along finish and hide it.
+    ASSERT_TRUE(DialogWorld::FramesUntil([&] { return !blocker.IsActive(); }));
     EXPECT_TRUE(blocker.IsRegisterListener());
 
     // A template load shows it until the load completes.

@@ -7,7 +7,7 @@
 
 #include "engine/render/GLBackend.h"
 #include "engine/render/Renderer.h"
-#include "collection/HallWin.h"
+#include "hall/HallWin.h"
 #include "framework/ui/windows/LoadingWin.h"
 #include "framework/EventName.h"
 #include "framework/ui/windows/SloadingWin.h"

@@ -71,7 +71,7 @@
 #include "framework/tick/GlobalTicker.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
-#include "collection/HallWin.h"
+#include "hall/HallWin.h"
 #include "framework/ui/windows/StartWin.h"
 #include "server/GameServer.h"
 

@@ -45,6 +45,8 @@ SPINNER = "Builds/message/img/Spinner"
 # Animator controllers of the open and close states.
 ANIMS = {
     "dialog": "Builds/message/anim/Dialog",  # "Panel" scales in, the root fades (needs a CanvasGroup)
+    "hall": "Builds/Hall/anim/HallFade",      # the root fades in and out
+    "drawer": "Builds/Hall/anim/Drawer",      # "Panel" slides in from the left, the root fades
 }
 
 # ----------------------------------------------------------------------------- styles

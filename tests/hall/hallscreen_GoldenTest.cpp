@@ -1,0 +1,107 @@
+// Offscreen GL pictures of the hall screen compared with committed pictures by RGB with a
+// tolerance: the hall with its dots and the 3D gun, a gold stage in the gold rain, the challenge
+// panel, a hall tip and the side drawer. GAME_UPDATE_GOLDEN=1 rewrites them (look before committing).
+
+#include "tests/support/GoldenHall.h"
+
+#include <gtest/gtest.h>
+
+#include "collection/PlayerMixProxy.h"
+#include "data/player/ClientDataManager.h"
+#include "data/player/GameDB.h"
+#include "data/player/PlayerKVProxy.h"
+#include "data/player/PlayerSimpleData.h"
+#include "data/player/PlayerTaskProxy.h"
+#include "engine/render/Renderer.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
+#include "framework/ui/PanelManager.h"
+#include "hall/HallSideWin.h"
+#include "hall/HallWin.h"
+
+namespace {
+
+PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
+HallWin& Hall() { return *PanelManager::Instance()->GetWindow<HallWin>(); }
+
+class HallScreenGolden : public goldentest::GoldenHallTest {
+protected:
+    void SetUp() override
+    {
+        GoldenHallTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        world->FinishFirstRunGuide();
+        Rec().MyGunMaxLevel = 10;
+        GameDB::Instance().PlayerMixProxy->SwitchEquipGun(10);
+    }
+    void TearDown() override
+    {
+        engine::Renderer::ResetState();
+        GoldenHallTest::TearDown();
+    }
+    /// Shows the hall again with the record as the test left it, and lets it settle.
+    void Reshow()
+    {
+        Hall().Hide();
+        ASSERT_TRUE(world->RunUntil([] { return !Hall().IsActive(); }, 60, "the hall hidden"));
+        Hall().Show();
+        ASSERT_TRUE(world->RunUntil([] { return Hall().IsActive() && Hall().isCanHide(); }, 60, "the hall shown"));
+        world->RunSeconds(1.0);
+    }
+    void Check(const char* name)
+    {
+        goldentest::Shot shot;
+        ASSERT_NO_FATAL_FAILURE(hall->Check("hall", name, shot));
+    }
+};
+
+TEST_F(HallScreenGolden, TheHallWithItsDotsAndTheGunInThreeD)
+{
+    Rec().Stage = 3;
+    ASSERT_NO_FATAL_FAILURE(Reshow());
+    EventManger& bus = EventManger::Instance();
+    bus.Trigger(EventName::EVENT_SIGN_TIP, {engine::Value(true)});
+    bus.Trigger(EventName::EVENT_TASK_TIP, {engine::Value(true), engine::Value(false)});
+    world->RunFrames(2);
+    Check("hallscreen_hall");
+}
+
+TEST_F(HallScreenGolden, AGoldStageInTheGoldRain)
+{
+    GameDB::Instance().PlayerKVProxy->Set("ICLIGM", "1");
+    ASSERT_NO_FATAL_FAILURE(Reshow());
+    EventManger::Instance().Trigger(EventName::EVENT_SUPPLY_OUTPUT_BEGIN);
+    world->RunSeconds(1.2);  // the first coins are half way down
+    Check("hallscreen_gold_rain");
+}
+
+TEST_F(HallScreenGolden, TheChallengePanelAfterTheFreeEntry)
+{
+    Rec().Stage = 12;
+    Rec().TaskTotalData = "0|0|12345|0|0";
+    GameDB::Instance().PlayerTaskProxy->Init();
+    Rec().ChallengeUseCnt = 1;
+    Rec().ChallengeUseTime = engine::DateTime::Now();
+    ASSERT_NO_FATAL_FAILURE(Reshow());
+    Check("hallscreen_challenge");
+}
+
+TEST_F(HallScreenGolden, AHallTip)
+{
+    EventManger& bus = EventManger::Instance();
+    bus.Trigger(EventName::EVENT_PUSH_HALL_TIP, {engine::Value(100010)});
+    bus.Trigger(EventName::EVENT_TRIGGER_HALL_TIP);
+    world->RunSeconds(0.4);  // popped in, well before its second is over
+    Check("hallscreen_tip");
+}
+
+TEST_F(HallScreenGolden, TheSideDrawer)
+{
+    ASSERT_TRUE(world->Tap("Hall/ArrowButton"));
+    auto* side = PanelManager::Instance()->GetWindow<HallSideWin>();
+    ASSERT_TRUE(world->RunUntil([&] { return side->IsActive() && side->isCanHide(); }, 120, "the drawer"));
+    world->RunSeconds(0.5);
+    Check("hallscreen_drawer");
+}
+
+}  // namespace

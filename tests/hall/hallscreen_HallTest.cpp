@@ -1,0 +1,699 @@
+// The hall screen in the booted game: its buttons, the battle and challenge entries, the gun it
+// shows and turns, the red dots and tags, the tip line, the banners, the gold rain and the side
+// drawer. The player taps and drags through the real pointer input; the clock is the world's.
+
+#include "tests/support/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "battle/BattleTypes.h"
+#include "battle/SceneControl.h"
+#include "battle/WeaponBase.h"
+#include "collection/BagItem.h"
+#include "collection/HallHooks.h"
+#include "collection/PlayerMixProxy.h"
+#include "collection/PlayerSupplyProxy.h"
+#include "data/player/ClientDataManager.h"
+#include "data/player/GameDB.h"
+#include "data/player/PlayerBaseProxy.h"
+#include "data/player/PlayerChallengeProxy.h"
+#include "data/player/PlayerKVProxy.h"
+#include "data/player/PlayerSimpleData.h"
+#include "data/player/PlayerTaskProxy.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "framework/DateTimeUtil.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
+#include "framework/TimerManager.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/ui/PanelManager.h"
+#include "framework/ui/ViewName.h"
+#include "hall/HallSideWin.h"
+#include "hall/HallWin.h"
+#include "hall/MessageChallengeWin.h"
+#include "tests/support/EventRecorder.h"
+
+namespace {
+
+using gametest::GameWorld;
+using gametest::VideoAnswer;
+
+PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
+PlayerKVProxy& KV() { return *GameDB::Instance().PlayerKVProxy; }
+HallWin& Hall() { return *PanelManager::Instance()->GetWindow<HallWin>(); }
+
+std::string TextAt(const std::string& path)
+{
+    engine::GameObject* go = GameWorld::Find(path);
+    engine::Text* text = go ? go->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text() : "<missing " + path + ">";
+}
+
+bool Shown(const std::string& path) { return GameWorld::Find(path) != nullptr; }
+
+float AlphaAt(const engine::Ref<engine::CanvasGroup>& group)
+{
+    const engine::CanvasGroup* g = group.Get();
+    return g ? g->alpha : -1.0f;
+}
+
+bool ActiveRef(const engine::Ref<engine::GameObject>& object)
+{
+    const engine::GameObject* o = object.Get();
+    return o && o->activeSelf();
+}
+
+/// Error and debug lines of the log while a test runs.
+struct LogLines {
+    std::vector<std::string> lines;
+    engine::Debug::Sink previous;
+    LogLines()
+    {
+        previous = engine::Debug::SetSink([this](engine::LogLevel level, std::string_view m, const engine::Object* o) {
+            lines.emplace_back(m);
+            if (previous) previous(level, m, o);
+        });
+    }
+    ~LogLines() { engine::Debug::SetSink(previous); }
+    bool Has(const std::string& part) const
+    {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+    std::vector<std::string> Starting(const std::string& head) const
+    {
+        std::vector<std::string> out;
+        for (const auto& l : lines)
+            if (l.rfind(head, 0) == 0) out.push_back(l);
+        return out;
+    }
+};
+
+/// The battles the hall asks for.
+struct BattleCalls {
+    std::vector<std::pair<GamePlayType, GameModeType>> calls;
+    BattleCalls()
+    {
+        HallHooks::Table().battleWin = [this](GamePlayType p, GameModeType m) { calls.emplace_back(p, m); };
+    }
+};
+
+class HallScreen : public ::testing::Test {
+protected:
+    void SetUp() override { Boot(gametest::WithoutPeer()); }
+    void TearDown() override { world.reset(); }
+
+    void Boot(gametest::WorldOptions options)
+    {
+        world = std::make_unique<GameWorld>(options);
+        ASSERT_TRUE(world->BootToHall());
+        world->FinishFirstRunGuide();
+    }
+    /// Hides the hall and shows it again, as the way back from a battle does.
+    void Reshow()
+    {
+        Hall().Hide();
+        ASSERT_TRUE(world->RunUntil([] { return !Hall().IsActive(); }, 60, "the hall hidden"));
+        Hall().Show();
+        ASSERT_TRUE(world->RunUntil([] { return Hall().IsActive() && Hall().isCanHide(); }, 60, "the hall shown"));
+        world->RunSeconds(0.3);
+    }
+    HallBhvr& View() { return *Hall().mUIResView(); }
+
+    std::unique_ptr<GameWorld> world;
+};
+
+// ----------------------------------------------------------------------------- buttons
+
+TEST_F(HallScreen, EveryButtonOpensItsWindow)
+{
+    // Windows built by other features open by controller name: either their view shows, or
+    // (while only the registry's stand-in exists) the manager was asked for their template.
+    const struct {
+        const char* button;
+        const char* controller;
+        const char* path;
+    } cases[] = {
+        {"Hall/RankButton", "RankWin", "Builds/rank/rank"},
+        {"Hall/LuckyButton", "LuckyWin", "Builds/luckdarw/luckdarw"},
+        {"Hall/SignButton", "SignWin", "Builds/sign/sign"},
+        {"Hall/ShopButton", "ShopWin", "Builds/shop/shop"},
+        {"Hall/TimePropButton", "TimePropWin", "Builds/timeprop/TimeProp"},
+        {"Hall/TaskButton", "TaskWin", "Builds/task/task"},
+        {"Hall/DoubleSpeedButton", "SpeedUpWin", "Builds/speedup/speedup"},
+        {"Hall/FreeGoldButton", "FreeGoldWin", "Builds/message/Messagegoldadd"},
+        {"Hall/SettingButton", "RoleInfoWin", "Builds/roleinfo/roleinfo"},
+        {"Hall/ArrowButton", "HallSideWin", "Builds/Hall/shouqi"},
+        {"Hall/AutoMixButton", "SupplyWin", "Builds/openchest/openchest"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        LogLines log;
+        UIWindow* win = PanelManager::Instance()->GetWindowByName(c.controller);
+        ASSERT_NE(win, nullptr);
+        ASSERT_TRUE(world->Tap(c.button));
+        world->RunFrames(10);
+        const bool opened = win->IsActive();
+        EXPECT_TRUE(opened || log.Has(std::string("no view template at \"") + c.path + "\""));
+        if (opened) {
+            win->Hide();
+            ASSERT_TRUE(world->RunUntil([&] { return !win->IsActive(); }, 120, "the window closes"));
+        }
+        EXPECT_TRUE(Hall().IsActive());
+    }
+    // Both gun-viewer buttons open the gun viewer (its hook).
+    int viewer = 0;
+    HallHooks::Table().selectGunWin = [&] { ++viewer; };
+    ASSERT_TRUE(world->Tap("Hall/SwitchGunButton"));
+    ASSERT_TRUE(world->Tap("Hall/SwitchGunButton2"));
+    EXPECT_EQ(viewer, 2);
+}
+
+TEST_F(HallScreen, TheBattleButtonHidesTheHallAndStartsTheStageOrTheGoldStage)
+{
+    Rec().Stage = 3;
+    Reshow();
+    EXPECT_EQ(TextAt("Hall/BattleButton/StageText"), "第3关");
+    EXPECT_EQ(TextAt("Hall/BattleButton/LevelDescText"), "普通关卡");
+    EXPECT_FALSE(Shown("Hall/GoldeModeEffect"));
+
+    BattleCalls battles;
+    ASSERT_TRUE(world->Tap("Hall/BattleButton"));
+    ASSERT_EQ(battles.calls.size(), 1u);
+    EXPECT_EQ(battles.calls[0], std::make_pair(GamePlayType::Stage, GameModeType::Level));
+    ASSERT_TRUE(world->RunUntil([] { return !Hall().IsActive(); }, 60, "the hall hidden"));
+    EXPECT_FALSE(PanelManager::Instance()->GetWindowByName("TopPlayerInfoWin")->IsActive());
+
+    KV().Set("ICLIGM", "1");
+    Hall().Show();
+    ASSERT_TRUE(world->RunUntil([] { return Hall().IsActive() && Hall().isCanHide(); }, 60, "the hall back"));
+    EXPECT_TRUE(PanelManager::Instance()->GetWindowByName("TopPlayerInfoWin")->IsActive());
+    EXPECT_EQ(TextAt("Hall/BattleButton/LevelDescText"), "金币关卡");
+    EXPECT_TRUE(Shown("Hall/GoldeModeEffect"));
+    ASSERT_TRUE(world->Tap("Hall/BattleButton"));
+    ASSERT_EQ(battles.calls.size(), 2u);
+    EXPECT_EQ(battles.calls[1], std::make_pair(GamePlayType::Stage, GameModeType::Gold));
+}
+
+TEST_F(HallScreen, WithoutABattleWindowTheBattleButtonBringsTheHallBack)
+{
+    ASSERT_TRUE(world->Tap("Hall/BattleButton"));
+    ASSERT_TRUE(world->RunUntil([] { return !Hall().IsActive(); }, 60, "the hall hidden"));
+    if (HallHooks::FallbackLog().find("BattleWin") == std::string::npos) GTEST_SKIP() << "a battle window exists";
+    ASSERT_TRUE(world->RunUntil([] { return Hall().IsActive(); }, 120, "the hall back"));
+}
+
+// ----------------------------------------------------------------------------- the shown gun
+
+TEST_F(HallScreen, TheEquippedGunShowsItsNamesAndTurnsWithDragsOnlyWhileTheHallShows)
+{
+    Rec().MyGunMaxLevel = 10;
+    GameDB::Instance().PlayerMixProxy->SwitchEquipGun(10);  // EVENT_SWITCH_GUN
+    world->RunFrames(2);
+    EXPECT_EQ(TextAt("Hall/SwitchGunButton2/GunNameText"), "铁砧左轮");
+    EXPECT_EQ(TextAt("Hall/SwitchGunButton2/GunTypeText"), "左轮手枪");
+
+    auto* weapon = dynamic_cast<WeaponBase*>(SceneControl::instance()->currentWeaponBehaviour());
+    ASSERT_NE(weapon, nullptr);
+    // The gun stands in the middle of the gun area, in front of the weapon camera.
+    engine::Transform* body = weapon->transform()->Find("Body");
+    ASSERT_NE(body, nullptr);
+    engine::Camera* camera = SceneControl::instance()->WeaponCamera();
+    ASSERT_NE(camera, nullptr);
+    const glm::vec3 projected = camera->WorldToScreenPoint(body->position());
+    const glm::vec2 screen(projected.x, projected.y);
+    glm::vec2 area;
+    ASSERT_TRUE(GameWorld::ScreenPointOf(*GameWorld::Find("Hall/GunModelOperate"), area));
+    EXPECT_NEAR(screen.x, area.x, 60.0f);
+    EXPECT_NEAR(screen.y, area.y, 90.0f);
+
+    auto yaw = [&] { return glm::degrees(glm::eulerAngles(body->localRotation())).y; };
+    world->RunFrames(3);
+    const glm::quat before = body->localRotation();
+    ASSERT_TRUE(world->Drag("Hall/GunModelOperate", "Hall/ShopButton", 8));
+    world->RunFrames(3);
+    EXPECT_GT(std::abs(glm::dot(before, body->localRotation()) - 1.0f), 1e-4f) << "turned by the drag, yaw " << yaw();
+
+    Hall().Hide();
+    ASSERT_TRUE(world->RunUntil([] { return !Hall().IsActive(); }, 60, "the hall hidden"));
+    world->RunFrames(3);
+    const glm::quat hidden = body->localRotation();
+    glm::vec2 from = area, to = area + glm::vec2(200.0f, 0.0f);
+    world->host().Drag(from, to, 8);
+    world->RunFrames(3);
+    EXPECT_NEAR(std::abs(glm::dot(hidden, body->localRotation())), 1.0f, 1e-5f) << "no turn while hidden";
+    // In the battle the gun is back in the hand.
+    EXPECT_EQ(weapon->transform()->localPosition(), glm::vec3(0.0f));
+}
+
+// ----------------------------------------------------------------------------- challenge
+
+TEST_F(HallScreen, ALockedChallengeIsRefusedWithAToast)
+{
+    Rec().Stage = 9;
+    Reshow();
+    EXPECT_TRUE(Shown("Hall/TrainButton/ChallengeLockObj"));
+    EXPECT_FALSE(Shown("Hall/TrainButton/ChallengeUnlockObj"));
+    BattleCalls battles;
+    ASSERT_TRUE(world->Tap("Hall/TrainButton"));
+    ASSERT_TRUE(world->RunUntil([] { return TextAt("Toast/Panel/Text") == "通关第10关后解锁挑战模式"; }, 60, "the toast"));
+    EXPECT_TRUE(battles.calls.empty());
+    EXPECT_TRUE(Hall().IsActive());
+}
+
+TEST_F(HallScreen, TheDaysFreeEntryGoesStraightInTheNextNeedsAVideoAndTheEntriesAreCounted)
+{
+    Rec().Stage = 12;
+    Rec().TaskTotalData = "0|0|12345|0|0";
+    GameDB::Instance().PlayerTaskProxy->Init();
+    KV().Set("CN", "4");
+    KV().Set("CR", "2");
+    KV().Set("CPET", std::to_string(static_cast<int64_t>(DateTimeUtil::GetTimeNow()) - 86400));  // yesterday
+    Reshow();
+    EXPECT_TRUE(Shown("Hall/TrainButton/ChallengeUnlockObj"));
+    EXPECT_EQ(TextAt("Hall/TrainButton/ChallengeUnlockObj/ChallengeUnlockTip1"), "今日免费次数：1/1");
+    EXPECT_EQ(TextAt("Hall/TrainButton/ChallengeUnlockObj/ChallengeUnlockTip2"), "最高分：12.3K");
+    EXPECT_TRUE(Shown("Hall/TrainButton/ChallengeUnlockObj/ChallengeHaveFreeTag"));
+    EXPECT_TRUE(Shown("Hall/TrainButton/ChallengeReadPoint"));
+
+    BattleCalls battles;
+    ASSERT_TRUE(world->Tap("Hall/TrainButton"));
+    ASSERT_EQ(battles.calls.size(), 1u);
+    EXPECT_EQ(battles.calls[0], std::make_pair(GamePlayType::Challenge, GameModeType::Challenge));
+    EXPECT_EQ(KV().Get("CN"), "1");
+    EXPECT_EQ(KV().Get("CR"), "0");
+    EXPECT_NEAR(std::stod(KV().Get("CPET")), DateTimeUtil::GetTimeNow(), 1.0);
+    ASSERT_TRUE(world->RunUntil([] { return !Hall().IsActive(); }, 60, "the hall hidden"));
+
+    KV().Set("CR", "3");  // revives of today's first challenge
+    Hall().Show();
+    ASSERT_TRUE(world->RunUntil([] { return Hall().IsActive() && Hall().isCanHide(); }, 60, "the hall back"));
+    EXPECT_EQ(TextAt("Hall/TrainButton/ChallengeUnlockObj/ChallengeUnlockTip1"), "今日免费次数：0/1");
+    EXPECT_FALSE(Shown("Hall/TrainButton/ChallengeUnlockObj/ChallengeHaveFreeTag"));
+    EXPECT_TRUE(Shown("Hall/TrainButton/ChallengeUnlockObj/ChallengeNoFreeTag"));
+    EXPECT_TRUE(Shown("Hall/TrainButton/ChallengeUnlockObj/ChallengeVideoTag"));
+    EXPECT_FALSE(Shown("Hall/TrainButton/ChallengeReadPoint"));
+
+    // The second tap offers an entry for a video; the entry counts on the same day.
+    ASSERT_TRUE(world->Tap("Hall/TrainButton"));
+    auto* offer = PanelManager::Instance()->GetWindow<MessageChallengeWin>();
+    ASSERT_TRUE(world->RunUntil([&] { return offer->IsActive() && offer->isCanHide(); }, 120, "the free-challenge pop-up"));
+    world->RunSeconds(0.4);
+    EXPECT_EQ(battles.calls.size(), 1u);
+    world->video().Push(VideoAnswer::Success);
+    ASSERT_TRUE(world->Tap("MessageChallenge/Panel/FreeButton"));
+    ASSERT_TRUE(world->RunUntil([&] { return battles.calls.size() == 2; }, 600, "the challenge after the video"));
+    EXPECT_EQ(battles.calls[1], std::make_pair(GamePlayType::Challenge, GameModeType::Challenge));
+    EXPECT_EQ(KV().Get("CN"), "2");
+    EXPECT_EQ(KV().Get("CR"), "3");
+}
+
+TEST_F(HallScreen, EntryCountsThatAreNotNumbersStartANewDay)
+{
+    Rec().Stage = 12;
+    Reshow();
+    BattleCalls battles;
+    for (const auto& [cn, cpet] : std::vector<std::pair<std::string, std::string>>{
+             {"x7", ""}, {"3", "soon"}, {"", ""}}) {
+        SCOPED_TRACE(cn + " / " + cpet);
+        KV().Set("CN", cn);
+        KV().Set("CPET", cpet);
+        KV().Set("CR", "5");
+        Rec().ChallengeUseCnt = 0;
+        if (!Hall().IsActive()) {
+            Hall().Show();
+            ASSERT_TRUE(world->RunUntil([] { return Hall().IsActive() && Hall().isCanHide(); }, 60, "the hall back"));
+        }
+        ASSERT_TRUE(world->Tap("Hall/TrainButton"));
+        EXPECT_EQ(KV().Get("CN"), "1");
+        EXPECT_EQ(KV().Get("CR"), "0");
+        ASSERT_TRUE(world->RunUntil([] { return !Hall().IsActive(); }, 60, "the hall hidden"));
+    }
+    // An empty entry time counts as now: the count goes on.
+    KV().Set("CN", "2");
+    KV().Set("CPET", "");
+    Rec().ChallengeUseCnt = 0;
+    Hall().Show();
+    ASSERT_TRUE(world->RunUntil([] { return Hall().IsActive() && Hall().isCanHide(); }, 60, "the hall back"));
+    ASSERT_TRUE(world->Tap("Hall/TrainButton"));
+    EXPECT_EQ(KV().Get("CN"), "3");
+}
+
+TEST_F(HallScreen, MoreEntriesThanTheDayAllowsShowNoneLeft)
+{
+    Rec().Stage = 12;
+    Rec().ChallengeUseCnt = 3;
+    Rec().ChallengeUseTime = engine::DateTime::Now();
+    Reshow();
+    EXPECT_EQ(TextAt("Hall/TrainButton/ChallengeUnlockObj/ChallengeUnlockTip1"), "今日免费次数：0/1");
+}
+
+TEST(HallScreenMidnight, EveryListenerOfTheNewDayReadsItsClearedCountAndThePanelOffersTheFreeEntryAgain)
+{
+    gametest::WorldOptions options = gametest::WithoutPeer();
+    options.hour = 23;
+    options.minute = 58;
+    GameWorld world(options);
+    ASSERT_TRUE(world.BootToHall());
+    world.FinishFirstRunGuide();
+    Rec().Stage = 12;
+    HallWin& hall = Hall();
+    hall.Hide();
+    ASSERT_TRUE(world.RunUntil([&] { return !hall.IsActive(); }, 60, "the hall hidden"));
+    hall.Show();
+    ASSERT_TRUE(world.RunUntil([&] { return hall.IsActive() && hall.isCanHide(); }, 60, "the hall shown"));
+    BattleCalls battles;
+    ASSERT_TRUE(world.Tap("Hall/TrainButton"));
+    ASSERT_EQ(battles.calls.size(), 1u);
+    ASSERT_TRUE(world.RunUntil([&] { return !hall.IsActive(); }, 60, "the hall hidden"));
+    hall.Show();
+    ASSERT_TRUE(world.RunUntil([&] { return hall.IsActive() && hall.isCanHide(); }, 60, "the hall back"));
+    EXPECT_EQ(TextAt("Hall/TrainButton/ChallengeUnlockObj/ChallengeUnlockTip1"), "今日免费次数：0/1");
+
+    // Both daily counts raise the new day; at each raise every count already reads 0.
+    struct Seen {
+        uint32_t challenge, freeGold;
+        std::string panel;
+    };
+    std::vector<Seen> seen;
+    int tag = 0;
+    EventManger::Instance().Register(EventName::EVENT_ZERO_REFRESH, EventFunc::Keyed(&tag, 0, [&](const engine::Args&) {
+        seen.push_back({GameDB::Instance().PlayerChallengeProxy->AlreadUseTime(),
+                        GameDB::Instance().PlayerFreeGoldProxy->AlreadUseTime(),
+                        TextAt("Hall/TrainButton/ChallengeUnlockObj/ChallengeUnlockTip1")});
+    }));
+    Rec().FreeGoldUseCnt = 1;
+    Rec().FreeGoldUseTime = engine::DateTime::Now();
+    ASSERT_TRUE(world.RunUntil([&] { return seen.size() >= 2; }, 20000, "both midnight raises"));
+    EventManger::Instance().Unregister(EventName::EVENT_ZERO_REFRESH, EventFunc::Keyed(&tag, 0, {}));
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.challenge, 0u);
+        EXPECT_EQ(s.freeGold, 0u);
+    }
+    EXPECT_EQ(seen[1].panel, "今日免费次数：1/1") << "the hall redrew at the first raise";
+    EXPECT_TRUE(Shown("Hall/TrainButton/ChallengeUnlockObj/ChallengeHaveFreeTag"));
+
+    KV().Set("CR", "4");
+    ASSERT_TRUE(world.Tap("Hall/TrainButton"));
+    ASSERT_EQ(battles.calls.size(), 2u) << "the new day's free entry";
+    EXPECT_EQ(KV().Get("CN"), "1");
+    EXPECT_EQ(KV().Get("CR"), "0");
+}
+
+// ----------------------------------------------------------------------------- side drawer
+
+TEST_F(HallScreen, TheSideDrawerOpensWithTheArrowAndClosesFully)
+{
+    auto* side = PanelManager::Instance()->GetWindow<HallSideWin>();
+    ASSERT_NE(side, nullptr);
+    auto open = [&] {
+        gametest::EventRecorder tips(EventName::EVENT_TASK_TIP);
+        EXPECT_TRUE(world->Tap("Hall/ArrowButton"));
+        EXPECT_TRUE(world->RunUntil([&] { return side->IsActive() && side->isCanHide(); }, 120, "the drawer opens"));
+        world->RunSeconds(0.3);
+        EXPECT_GE(tips.calls.size(), 1u) << "the drawer asks the task book for its dots";
+    };
+    auto closed = [&] { return world->RunUntil([&] { return !side->IsBindUI(); }, 120, "the drawer's view destroyed"); };
+
+    open();
+    ASSERT_TRUE(world->Tap("HallSide/Panel/NoticeButton"));
+    ASSERT_TRUE(world->Tap("HallSide/Panel/MailButton"));
+    world->RunFrames(10);
+    EXPECT_TRUE(side->IsActive()) << "notices and mail do nothing";
+    ASSERT_TRUE(world->Tap("HallSide/Panel/ArrowButton"));
+    ASSERT_TRUE(closed());
+
+    open();
+    ASSERT_TRUE(world->Tap("HallSide"));  // the dimmed backdrop beside the panel
+    ASSERT_TRUE(closed());
+
+    open();
+    ASSERT_TRUE(world->Tap("HallSide/Panel/SettingButton"));
+    ASSERT_TRUE(closed());
+    UIWindow* role = PanelManager::Instance()->GetWindowByName("RoleInfoWin");
+    ASSERT_TRUE(world->RunUntil([&] { return role->IsActive(); }, 120, "the player info"));
+    role->Hide();
+    ASSERT_TRUE(world->RunUntil([&] { return !role->IsActive(); }, 120, "the player info closes"));
+
+    open();
+    LogLines log;
+    ASSERT_TRUE(world->Tap("HallSide/Panel/TaskButton"));
+    ASSERT_TRUE(closed());
+    UIWindow* task = PanelManager::Instance()->GetWindowByName("TaskWin");
+    world->RunFrames(10);
+    EXPECT_TRUE(task->IsActive() || log.Has("no view template at \"Builds/task/task\""));
+}
+
+// ----------------------------------------------------------------------------- show and hide
+
+TEST_F(HallScreen, ShowsAndHidesLeaveOneRegistrationPerHandlerAndOneBoxTimer)
+{
+    EventManger& bus = EventManger::Instance();
+    const char* shown[] = {EventName::EVENT_OPERATE_GUN_MODEL_ROTATE, EventName::EVENT_UNLOCK_GUN_EFFECT_TAG_CHANGE,
+                           EventName::EVENT_GAME_UI_SHOW, EventName::EVENT_GAME_UI_HIDE,
+                           EventName::EVENT_APPLICATION_RESUME, EventName::EVENT_SUPPLY_AUTO_MIX_BEGIN,
+                           EventName::EVENT_SUPPLY_AUTO_MIX_END, EventName::EVENT_ZERO_REFRESH,
+                           EventName::EVENT_SWITCH_GUN, EventName::EVENT_BATTLE_RETURN_HALL};
+    Reshow();  // every window the hall brings along has been shown once
+    std::vector<int> first;
+    for (const char* e : shown) first.push_back(bus.HandlerCount(e));
+    const int timers = TimerManager::Instance()->RunningCount() + TimerManager::Instance()->WaitingCount();
+    for (int i = 0; i < 5; ++i) Reshow();
+    for (size_t i = 0; i < std::size(shown); ++i) EXPECT_EQ(bus.HandlerCount(shown[i]), first[i]) << shown[i];
+    EXPECT_EQ(TimerManager::Instance()->RunningCount() + TimerManager::Instance()->WaitingCount(), timers);
+    ASSERT_NE(Hall().mCheckPendantBoxRedTagTimer, nullptr);
+
+    // Hidden, the show's own handlers and the timer are gone.
+    Hall().Hide();
+    ASSERT_TRUE(world->RunUntil([] { return !Hall().IsActive(); }, 60, "the hall hidden"));
+    EXPECT_EQ(Hall().mCheckPendantBoxRedTagTimer, nullptr);
+    EXPECT_EQ(bus.HandlerCount(EventName::EVENT_OPERATE_GUN_MODEL_ROTATE), first[0] - 1);
+    EXPECT_EQ(bus.HandlerCount(EventName::EVENT_ZERO_REFRESH), first[7]) << "the listen table stays";
+}
+
+// ----------------------------------------------------------------------------- tips
+
+TEST_F(HallScreen, QueuedTipsShowOneASecondWithOneDriver)
+{
+    EventManger& bus = EventManger::Instance();
+    auto tip = [](int id) { EventManger::Instance().Trigger(EventName::EVENT_PUSH_HALL_TIP, {engine::Value(id)}); };
+    tip(100010);
+    tip(100010);
+    tip(100008);
+    bus.Trigger(EventName::EVENT_TRIGGER_HALL_TIP);
+    world->RunFrames(2);
+    EXPECT_TRUE(Shown("Hall/HallTip"));
+    EXPECT_EQ(TextAt("Hall/HallTip/HallTipText"), "自动合成已开启");
+    ASSERT_TRUE(world->RunUntil(
+        [&] {
+            const engine::Image* image = View().HallTipImage.Get();
+            return image && image->sprite() && image->sprite()->texturePath().find("automix") != std::string::npos;
+        },
+        60, "the auto-merge picture"));
+    world->RunSeconds(0.5);
+    bus.Trigger(EventName::EVENT_TRIGGER_HALL_TIP);  // a second trigger while a tip shows
+    EXPECT_EQ(TextAt("Hall/HallTip/HallTipText"), "自动合成已开启");
+    world->RunSeconds(0.6);
+    EXPECT_EQ(TextAt("Hall/HallTip/HallTipText"), "金币产出提升中");
+    world->RunSeconds(0.7);
+    EXPECT_TRUE(Shown("Hall/HallTip")) << "still one tip a second";
+    world->RunSeconds(0.4);
+    EXPECT_FALSE(Shown("Hall/HallTip"));
+
+    bus.Trigger(EventName::EVENT_TRIGGER_HALL_TIP);
+    world->RunFrames(2);
+    EXPECT_FALSE(Shown("Hall/HallTip")) << "an empty queue only hides the line";
+    // A tip without an item row shows its text with the empty icon.
+    tip(424242);
+    bus.Trigger(EventName::EVENT_TRIGGER_HALL_TIP);
+    world->RunFrames(2);
+    EXPECT_EQ(TextAt("Hall/HallTip/HallTipText"), "HallTip_424242");
+}
+
+// ----------------------------------------------------------------------------- banners
+
+struct BannerCase {
+    const char* name;
+    std::vector<ViewName> open;
+    bool resume;  // else the offline pop-up hides
+    std::string banner;  // "" for none
+};
+
+TEST_F(HallScreen, TheBannerAfterTheOfflinePopupOrAResumeFollowsTheOpenWindows)
+{
+    const BannerCase cases[] = {
+        {"offline, sign-in and shop open", {ViewName::Sign, ViewName::Shop}, false, "Sign"},
+        {"offline, none open", {}, false, ""},
+        {"offline, shop and level-up open", {ViewName::Shop, ViewName::LevelUp}, false, ""},
+        {"resume, shop and level-up open", {ViewName::Shop, ViewName::LevelUp}, true, ""},
+        {"resume, shop open", {ViewName::Shop}, true, "Shop"},
+        {"resume, speed-up and timed props open", {ViewName::SpeedUp, ViewName::TimeProp}, true, "AddSpeed"},
+    };
+    EventManger& bus = EventManger::Instance();
+    for (const BannerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reshow();  // a fresh open-window list
+        // The other windows announce themselves as the window framework does for them.
+        for (ViewName v : c.open) bus.Trigger(EventName::EVENT_GAME_UI_SHOW, {engine::Value(static_cast<int>(v))});
+        LogLines log;
+        if (c.resume) {
+            world->host().PauseFor(1.0);
+            world->RunFrames(3);
+        } else {
+            bus.Trigger(EventName::EVENT_GAME_UI_HIDE, {engine::Value(static_cast<int>(ViewName::Offline))});
+            EXPECT_TRUE(log.Starting("ShowBanner").empty()) << "not in the same frame";
+            world->RunFrames(2);
+        }
+        const auto shown = log.Starting("ShowBanner");
+        if (c.banner.empty()) {
+            EXPECT_TRUE(shown.empty()) << (shown.empty() ? "" : shown[0]);
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(shown[0].find(c.banner), std::string::npos) << shown[0];
+        }
+        for (ViewName v : c.open) bus.Trigger(EventName::EVENT_GAME_UI_HIDE, {engine::Value(static_cast<int>(v))});
+    }
+    // Hiding the hall takes its banner down.
+    LogLines log;
+    Hall().Hide();
+    world->RunFrames(20);
+    EXPECT_FALSE(log.Starting("HideBanner").empty());
+}
+
+// ----------------------------------------------------------------------------- dots and tags
+
+TEST_F(HallScreen, RedDotsAndTagsFollowTheirFeatures)
+{
+    EventManger& bus = EventManger::Instance();
+    HallBhvr& view = View();
+    // Sign-in and wheel dots follow their checks' answers.
+    for (bool on : {true, false}) {
+        bus.Trigger(EventName::EVENT_SIGN_TIP, {engine::Value(on)});
+        bus.Trigger(EventName::EVENT_LUCKY_TIP, {engine::Value(on)});
+        EXPECT_EQ(ActiveRef(view.SignTip), on);
+        EXPECT_EQ(ActiveRef(view.LuckyTip), on);
+    }
+    bus.Trigger(EventName::EVENT_SIGN_TIP);  // no argument reads as false
+    EXPECT_FALSE(ActiveRef(view.SignTip));
+    // Tasks: either list with something to collect.
+    bus.Trigger(EventName::EVENT_TASK_TIP, {engine::Value(false), engine::Value(true)});
+    EXPECT_EQ(AlphaAt(view.TaskTip), 1.0f);
+    bus.Trigger(EventName::EVENT_TASK_TIP, {engine::Value(false), engine::Value(false)});
+    EXPECT_EQ(AlphaAt(view.TaskTip), 0.0f);
+    // Speed-up: "X2" with its tag while none runs, else the time left.
+    bus.Trigger(EventName::EVENT_SPEED_UP_TIME, {engine::Value(0.0)});
+    EXPECT_EQ(TextAt("Hall/DoubleSpeedButton/Time/SpeedUpTime"), "X2");
+    EXPECT_TRUE(ActiveRef(view.SpeedUpTag));
+    bus.Trigger(EventName::EVENT_SPEED_UP_TIME, {engine::Value(3725.0)});
+    EXPECT_EQ(TextAt("Hall/DoubleSpeedButton/Time/SpeedUpTime"), "01:02:05");
+    EXPECT_FALSE(ActiveRef(view.SpeedUpTag));
+    bus.Trigger(EventName::EVENT_SPEED_UP_TIME, {engine::Value(125.0)});
+    EXPECT_EQ(TextAt("Hall/DoubleSpeedButton/Time/SpeedUpTime"), "02:05");
+    // Auto merge: the dot while it does not run.
+    bus.Trigger(EventName::EVENT_SUPPLY_AUTO_MIX_BEGIN);
+    EXPECT_EQ(ActiveRef(view.AutoMixRedPoint), !GameDB::Instance().PlayerSupplyProxy->IsInAutoMixTime());
+    // A newly unlocked muzzle effect tags the gun-viewer button.
+    EXPECT_FALSE(ActiveRef(view.NewGunEffectTag));
+    GameDB::Instance().PlayerMixProxy->SetUnlockWeaEffTag("200002");
+    bus.Trigger(EventName::EVENT_UNLOCK_GUN_EFFECT_TAG_CHANGE);
+    EXPECT_TRUE(ActiveRef(view.NewGunEffectTag));
+}
+
+TEST_F(HallScreen, TheShopDotComesWithTheGoldForAPrivilege)
+{
+    Rec().CharLevel = 1;
+    // No gun on the board: its output would add to the gold counted here.
+    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+    for (const auto& slot : mix.BagItems())
+        if (slot->IsHaveGun()) mix.DestroyGun(static_cast<int>(slot->Index));
+    PlayerBaseProxy& base = *GameDB::Instance().PlayerBaseProxy;
+    base.CostGold(base.RealGold());
+    Reshow();
+    base.AddGold(engine::Decimal(5429), false);
+    world->RunFrames(2);
+    EXPECT_FALSE(ActiveRef(View().ShopTip));
+    EXPECT_FALSE(ActiveRef(View().ShopReadPoint)) << "5,429 gold";
+    base.AddGold(engine::Decimal(1), false);
+    world->RunFrames(2);
+    EXPECT_TRUE(ActiveRef(View().ShopReadPoint)) << "5,430 gold";
+}
+
+TEST_F(HallScreen, TheAttachmentDotWaitsForTheBoxTime)
+{
+    KV().Set("PBNGT", "");
+    Reshow();
+    EXPECT_EQ(AlphaAt(View().PendantTip), 0.0f) << "the first check runs 2 s after the show";
+    world->RunSeconds(2.1);
+    EXPECT_EQ(AlphaAt(View().PendantTip), 1.0f);
+
+    KV().Set("PBNGT", std::to_string(static_cast<int64_t>(DateTimeUtil::GetTimeNow()) + 60));
+    Reshow();
+    world->RunSeconds(2.1);
+    EXPECT_EQ(AlphaAt(View().PendantTip), 0.0f);
+    world->RunSeconds(58.0);
+    EXPECT_EQ(AlphaAt(View().PendantTip), 1.0f);
+}
+
+// ----------------------------------------------------------------------------- gold rain
+
+TEST_F(HallScreen, TheGoldRainFallsWithItsMusicDuringAnOutputBoost)
+{
+    EventManger& bus = EventManger::Instance();
+    SoundManager* sound = SoundManager::InstanceIfAlive();
+    ASSERT_NE(sound, nullptr);
+    auto goldTime = [&] {
+        float v = -99.0f;
+        SoundManager::GetMixerFloat(sound->config()->GoldTimeChannel, "GoldTimeVolume", v);
+        return v;
+    };
+    EXPECT_FALSE(ActiveRef(View().GoldRainEffect));
+    bus.Trigger(EventName::EVENT_SUPPLY_OUTPUT_BEGIN);
+    EXPECT_TRUE(ActiveRef(View().GoldRainEffect));
+    world->RunSeconds(0.6);
+    auto* rain = View().GoldRainEffect->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(rain, nullptr);
+    EXPECT_GT(rain->particleCount(), 5) << "coins are falling";
+    world->RunSeconds(1.6);
+    EXPECT_FLOAT_EQ(goldTime(), 0.0f) << "the gold-time track is up";
+    bus.Trigger(EventName::EVENT_SUPPLY_OUTPUT_END);
+    EXPECT_FALSE(ActiveRef(View().GoldRainEffect));
+    world->RunSeconds(2.2);
+    EXPECT_FLOAT_EQ(goldTime(), -80.0f);
+
+    bus.Trigger(EventName::EVENT_SUPPLY_OUTPUT_BEGIN);
+    Hall().Hide();
+    ASSERT_TRUE(world->RunUntil([] { return !Hall().IsActive(); }, 60, "the hall hidden"));
+    EXPECT_FALSE(ActiveRef(View().GoldRainEffect)) << "a hide stops it";
+}
+
+// ----------------------------------------------------------------------------- return from a battle
+
+TEST_F(HallScreen, TheReturnFromABattleAsksForAReviewOncePastTheFirstStageAndLevel)
+{
+    EventManger& bus = EventManger::Instance();
+    Rec().Stage = 1;
+    Rec().CharLevel = 2;
+    bus.Trigger(EventName::EVENT_BATTLE_RETURN_HALL);
+    EXPECT_EQ(KV().Get("SR"), "");
+    Rec().Stage = 2;
+    bus.Trigger(EventName::EVENT_BATTLE_RETURN_HALL);
+    EXPECT_EQ(KV().Get("SR"), "1");
+}
+
+}  // namespace
