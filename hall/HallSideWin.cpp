@@ -1,7 +1,7 @@
 #include "hall/HallSideWin.h"
 
 #include "data/player/GameDB.h"
-#include "data/player/PlayerTaskProxy.h"
+#include "data/player/TaskBookSource.h"
 #include "framework/ui/PanelManager.h"
 
 void HallSideWin::OnSetBehavior()
@@ -22,7 +22,7 @@ void HallSideWin::OnShow()
 {
     UIWindow::OnShow();
     if (GameDB::HasInstance()) {
-        if (auto tasks = GameDB::Instance().PlayerTaskProxy) tasks->CheckTaskTip();
+        if (TaskBookSource* tasks = TaskBookSource::Current()) tasks->CheckTaskTip();
     }
 }
 

@@ -30,8 +30,8 @@
 #include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerChallengeProxy.h"
 #include "data/player/PlayerKVProxy.h"
-#include "data/player/PlayerPendantProxy.h"
-#include "data/player/PlayerTaskProxy.h"
+#include "collection/PlayerPendantProxy.h"
+#include "data/player/TaskBookSource.h"
 #include "engine/core/Debug.h"
 #include "engine/data/Format.h"
 #include "engine/reflect/Reflect.h"
@@ -233,7 +233,7 @@ void HallWin::OnShow()
     if (PlayerSupplyProxy* supply = Proxy(&GameDB::PlayerSupplyProxy); supply && supply->IsInSupplyOutput(0)) {
         PlayGoldRain();
     }
-    if (PlayerTaskProxy* tasks = Proxy(&GameDB::PlayerTaskProxy)) tasks->CheckTaskTip();
+    if (TaskBookSource* tasks = TaskBookSource::Current()) tasks->CheckTaskTip();
     if (PanelManager* panels = PanelManager::InstanceIfAlive()) {
         if (TopPlayerInfoWin* bar = panels->GetWindow<TopPlayerInfoWin>()) bar->Show();
     }

@@ -82,7 +82,7 @@ inline SelectGunWin* Viewer()
 /// Taps the hall's gun button and waits for the viewer's view.
 inline void OpenViewer(gametest::GameWorld& world)
 {
-    ASSERT_TRUE(world.Tap("Hall/ViewGunButton"));
+    ASSERT_TRUE(world.Tap("Hall/SwitchGunButton"));
     ASSERT_TRUE(world.RunUntil([] { return Viewer() && Viewer()->IsActive() && Viewer()->GetUI(); }, 600,
                                "the gun viewer"));
     world.RunFrames(3);

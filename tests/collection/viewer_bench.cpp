@@ -75,7 +75,7 @@ public:
         seed.totalPendants = total;
         SeedPlayer(*mWorld, seed);
         GameDB::Instance().PlayerKVProxy->Set("MGS", "5");
-        mWorld->Tap("Hall/ViewGunButton");
+        mWorld->Tap("Hall/SwitchGunButton");
         mReady = mWorld->RunUntil([] { return Viewer() && Viewer()->IsActive() && Viewer()->GetUI(); }, 600, "viewer");
         mWorld->RunFrames(30);
     }

@@ -11,7 +11,7 @@
 #include "data/player/GameDB.h"
 #include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
-#include "data/player/PlayerTaskProxy.h"
+#include "activities/PlayerTaskProxy.h"
 #include "engine/render/Renderer.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"

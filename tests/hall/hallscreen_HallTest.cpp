@@ -27,7 +27,7 @@
 #include "data/player/PlayerChallengeProxy.h"
 #include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
-#include "data/player/PlayerTaskProxy.h"
+#include "activities/PlayerTaskProxy.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
