@@ -606,8 +606,12 @@ TEST_F(HallScreen, RedDotsAndTagsFollowTheirFeatures)
     bus.Trigger(EventName::EVENT_SPEED_UP_TIME, {engine::Value(125.0)});
     EXPECT_EQ(TextAt("Hall/DoubleSpeedButton/Time/SpeedUpTime"), "02:05");
     // Auto merge: the dot while it does not run.
-    bus.Trigger(EventName::EVENT_SUPPLY_AUTO_MIX_BEGIN);
-    EXPECT_EQ(ActiveRef(view.AutoMixRedPoint), !GameDB::Instance().PlayerSupplyProxy->IsInAutoMixTime());
+    EXPECT_TRUE(ActiveRef(view.AutoMixRedPoint));
+    GameDB::Instance().PlayerSupplyProxy->SupplyAutoMix();  // EVENT_SUPPLY_AUTO_MIX_BEGIN
+    EXPECT_FALSE(ActiveRef(view.AutoMixRedPoint));
+    Rec().SupplyAutoMixSecond = 0.0;
+    bus.Trigger(EventName::EVENT_SUPPLY_AUTO_MIX_END);
+    EXPECT_TRUE(ActiveRef(view.AutoMixRedPoint));
     // A newly unlocked muzzle effect tags the gun-viewer button.
     EXPECT_FALSE(ActiveRef(view.NewGunEffectTag));
     GameDB::Instance().PlayerMixProxy->SetUnlockWeaEffTag("200002");
@@ -676,10 +680,16 @@ TEST_F(HallScreen, TheGoldRainFallsWithItsMusicDuringAnOutputBoost)
     world->RunSeconds(2.2);
     EXPECT_FLOAT_EQ(goldTime(), -80.0f);
 
-    bus.Trigger(EventName::EVENT_SUPPLY_OUTPUT_BEGIN);
+    // A supply's output boost: the rain starts with it, stops with a hide, and a show during
+    // the boost starts it again.
+    GameDB::Instance().PlayerSupplyProxy->SupplyOutput();
+    EXPECT_TRUE(ActiveRef(View().GoldRainEffect));
     Hall().Hide();
     ASSERT_TRUE(world->RunUntil([] { return !Hall().IsActive(); }, 60, "the hall hidden"));
     EXPECT_FALSE(ActiveRef(View().GoldRainEffect)) << "a hide stops it";
+    Hall().Show();
+    ASSERT_TRUE(world->RunUntil([] { return Hall().IsActive(); }, 60, "the hall back"));
+    EXPECT_TRUE(ActiveRef(View().GoldRainEffect)) << "shown during the boost";
 }
 
 // ----------------------------------------------------------------------------- return from a battle

@@ -120,7 +120,8 @@ train = Btn("TrainButton", "cancel", text="", size=(180, 92), at=(206, 112), bin
 
 # ----------------------------------------------------------------------------- tip and gold rain
 
-tip_image = Icon("HallTipImage", "image/automix", at=(-170, 0), size=(48, 48), bind=True)
+# The tip's picture comes with each tip (nothing loaded until the first one).
+tip_image = Image("HallTipImage", preserve=True, at=(-170, 0), size=(48, 48), bind=True)
 tip_text = Label("HallTipText", "body", font=26, text="", at=(24, 0), size=(340, 44), bind=True)
 hall_tip = Image("HallTip", sprite=FRAME, sliced=True, color="toast", at=(0, 196), size=(430, 60), active=False,
                  bind="HallTip:")
