@@ -207,12 +207,17 @@ TEST_F(TaskWindow, GoButtonsLeadToTheStageTheChallengeOrTheHall)
         r.Stage = 9;
     });
     int battles = 0, challenges = 0;
+    // The hall's challenge entry starts the day's free challenge through the same battle hook.
     HallHooks::Table().battleWin = [&](GamePlayType play, GameModeType mode) {
+        if (play == GamePlayType::Challenge) {
+            ++challenges;
+            EXPECT_EQ(mode, GameModeType::Challenge);
+            return;
+        }
         ++battles;
         EXPECT_EQ(play, GamePlayType::Stage);
         EXPECT_EQ(mode, GameModeType::Level);
     };
-    HallHooks::Table().challengeWin = [&] { ++challenges; };
 
     // A challenge task before the challenge is unlocked: a toast, the window stays.
     ASSERT_TRUE(world->Tap(RowOf(1005) + "/GotoBtn"));

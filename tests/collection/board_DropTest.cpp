@@ -335,8 +335,9 @@ TEST_F(BoardCells, TheBattleButtonHidesTheHallAndAPlayedBattleShowsItAgainWithTh
         return std::count_if(r.calls.begin(), r.calls.end(),
                              [&](const engine::Args& a) { return static_cast<ViewName>(a[0].AsInt()) == name; });
     };
-    EXPECT_EQ(names(hidden, ViewName::Hall), 1);
-    EXPECT_FALSE(hall->IsActive());
+    // The hall fades out, then the battle plays.
+    ASSERT_TRUE(world->RunUntil([&] { return names(hidden, ViewName::Hall) == 1 && !hall->IsActive(); }, 60,
+                                "the hall hidden"));
     gametest::ScriptedPlayer player(*world);
     ASSERT_TRUE(player.PlayBattle());
     const size_t previewsInBattle = preview.calls.size();
