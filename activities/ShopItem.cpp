@@ -18,7 +18,6 @@
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "framework/LanguageUtil.h"
-#include "framework/Log.h"
 #include "framework/StringUtil.h"
 #include "framework/ui/UITools.h"
 #include "sdk/analytics/Fennick.h"

@@ -32,7 +32,6 @@
 #include "engine/ui/Text.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
-#include "framework/Log.h"
 #include "framework/StringUtil.h"
 #include "framework/TimerManager.h"
 #include "framework/sound/SoundManager.h"
