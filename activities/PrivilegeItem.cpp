@@ -20,16 +20,6 @@ namespace {
 
 GameDB* Db() { return GameDB::HasInstance() ? &GameDB::Instance() : nullptr; }
 
-// A hidden group is also switched off, so the canvas does not walk what it would draw unseen.
-void SetGroup(engine::CanvasGroup* group, bool shown)
-{
-    if (!group) return;
-    group->alpha = shown ? 1.0f : 0.0f;
-    group->interactable = shown;
-    group->blocksRaycasts = shown;
-    group->gameObject()->SetActive(shown);
-}
-
 }  // namespace
 
 void PrivilegeItem::Awake()
@@ -88,18 +78,18 @@ void PrivilegeItem::UpdateData(const engine::Args&)
     if (engine::Image* mark = AlreadBuyImage.Get()) mark->gameObject()->SetActive(false);
 
     if (canBuy) {
-        SetGroup(BuyGroup.Get(), true);
-        SetGroup(LockGroup.Get(), false);
+        UITools::SetGroupShown(BuyGroup.Get(), true);
+        UITools::SetGroupShown(LockGroup.Get(), false);
     } else if (bought < mData.id) {
-        SetGroup(LockGroup.Get(), true);
-        SetGroup(BuyGroup.Get(), false);
+        UITools::SetGroupShown(LockGroup.Get(), true);
+        UITools::SetGroupShown(BuyGroup.Get(), false);
         if (engine::Text* text = LockText.Get()) {
             text->SetText(engine::Format(LanguageUtil::GetLanguage("KEY_TIPS_45"), privilege->FindUnlockLevel(mData.id)));
         }
     } else {
         if (engine::Image* mark = AlreadBuyImage.Get()) mark->gameObject()->SetActive(true);
-        SetGroup(BuyGroup.Get(), false);
-        SetGroup(LockGroup.Get(), false);
+        UITools::SetGroupShown(BuyGroup.Get(), false);
+        UITools::SetGroupShown(LockGroup.Get(), false);
     }
 }
 

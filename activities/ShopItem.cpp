@@ -1,8 +1,8 @@
 #include "activities/ShopItem.h"
 
-#include <exception>
 
 #include "activities/ShopWin.h"
+#include "collection/FreeUpPurchase.h"
 #include "collection/HallHooks.h"
 #include "collection/PlayerMixProxy.h"
 #include "collection/PlayerPrivilegeProxy.h"
@@ -18,26 +18,13 @@
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "framework/LanguageUtil.h"
-#include "framework/Log.h"
 #include "framework/StringUtil.h"
 #include "framework/ui/UITools.h"
 #include "sdk/analytics/Fennick.h"
 
 namespace {
 
-constexpr const char* kFreeUpFailedKey = "BoardFreeUpFailed";
-
 GameDB* Db() { return GameDB::HasInstance() ? &GameDB::Instance() : nullptr; }
-
-// A hidden group is also switched off, so the canvas does not walk what it would draw unseen.
-void SetGroup(engine::CanvasGroup* group, bool shown)
-{
-    if (!group) return;
-    group->alpha = shown ? 1.0f : 0.0f;
-    group->interactable = shown;
-    group->blocksRaycasts = shown;
-    group->gameObject()->SetActive(shown);
-}
 
 void Report(Fennick::CommonMethod method, Fennick::CoinType coin, uint32_t gun, const engine::Decimal& price)
 {
@@ -110,11 +97,11 @@ void ShopItem::OnGoldChange(const engine::Args&) { Refresh(); }
 void ShopItem::ScrollCellIndex(int idx)
 {
     mGunId = idx < 0 ? 0 : static_cast<uint32_t>(idx) + 1;
-    SetGroup(LockButtonGroup.Get(), false);
-    SetGroup(FreeButtonGroup.Get(), false);
-    SetGroup(BuyButtonGroup.Get(), false);
+    UITools::SetGroupShown(LockButtonGroup.Get(), false);
+    UITools::SetGroupShown(FreeButtonGroup.Get(), false);
+    UITools::SetGroupShown(BuyButtonGroup.Get(), false);
     mIsSale = false;
-    SetGroup(SaleTag.Get(), false);
+    UITools::SetGroupShown(SaleTag.Get(), false);
 
     GameDB* db = Db();
     const auto& table = GameConfigManager::Instance().CfgWeapon;
@@ -133,7 +120,7 @@ void ShopItem::ScrollCellIndex(int idx)
 
     const int64_t best = mix->MyGunMaxLevel();
     if (static_cast<int64_t>(mGunId) > best - AppConst::ShopBuyGunUpperLimit) {
-        SetGroup(LockButtonGroup.Get(), true);
+        UITools::SetGroupShown(LockButtonGroup.Get(), true);
         if (static_cast<int64_t>(mGunId) > best) {
             if (icon) icon->SetColor(engine::Color(0, 0, 0, 1));
             if (engine::Text* text = LockTipText.Get()) text->SetText(LanguageUtil::GetLanguage("LockTip"));
@@ -147,17 +134,17 @@ void ShopItem::ScrollCellIndex(int idx)
     }
     if (icon) icon->SetColor(engine::Color(1, 1, 1, 1));
     if (db->PlayerShopProxy && mGunId == db->PlayerShopProxy->FreeGunId()) {
-        SetGroup(FreeButtonGroup.Get(), true);
+        UITools::SetGroupShown(FreeButtonGroup.Get(), true);
         return;
     }
-    SetGroup(BuyButtonGroup.Get(), true);
+    UITools::SetGroupShown(BuyButtonGroup.Get(), true);
     const engine::Decimal price = mix->GetGunBuyCost(mGunId);
     const bool byDiamond = mix->IsBuyByDiamond(mGunId);
     const float sale = db->PlayerPrivilegeProxy ? db->PlayerPrivilegeProxy->CurGunSaleValue() : 0.0f;
     // Only gold prices are discounted, so only they carry the tag.
     if (sale > 0.0f && !byDiamond) {
         mIsSale = true;
-        SetGroup(SaleTag.Get(), true);
+        UITools::SetGroupShown(SaleTag.Get(), true);
         SaleTag->blocksRaycasts = false;
         if (engine::Text* text = SaleText.Get()) text->SetText(engine::FloatToString(sale * 100.0f) + "%");
     }
@@ -255,37 +242,16 @@ void ShopItem::DoNormalBuyGun()
 
 void ShopItem::OnCancleFreeUpCallback()
 {
-    if (GameDB* db = Db(); db && db->PlayerShopProxy) db->PlayerShopProxy->UseFreeUp();
+    FreeUpPurchase::Decline();
     DoNormalBuyGun();
 }
 
 void ShopItem::OnFreeUpCallback()
 {
-    std::optional<std::string> failure;
-    try {
-        failure = TryFreeUp();
-    } catch (const std::exception& e) {
-        failure = e.what();
-    }
-    if (!failure) return;
-    // The reason goes to the log; the player sees a plain message and nothing travels further up.
-    Log::Error("shop free gun upgrade failed: " + *failure);
-    UITools::ShowMsgClose(kFreeUpFailedKey, nullptr, nullptr);
-}
-
-std::optional<std::string> ShopItem::TryFreeUp()
-{
-    GameDB* db = Db();
-    if (!db || !db->PlayerMixProxy || !db->PlayerShopProxy || !db->PlayerBaseProxy) return "no bag, shop or wallet";
-    // Used up whatever happens next, as on the board.
-    db->PlayerShopProxy->UseFreeUp();
-    const engine::Decimal price = db->PlayerMixProxy->GetGunBuyCost(mGunId);
-    if (!db->PlayerBaseProxy->CanCostGold(price)) return "the gold no longer covers " + price.ToString();
-    db->PlayerBaseProxy->CostGold(price);
-    db->PlayerMixProxy->BuyFreeUpGun(mGunId);
-    Refresh();
-    Report(Fennick::CommonMethod::Gold, Fennick::CoinType::Gold, mGunId, price);
-    return std::nullopt;
+    FreeUpPurchase::Accept(mGunId, "shop", [this](const engine::Decimal& price) {
+        Refresh();
+        Report(Fennick::CommonMethod::Gold, Fennick::CoinType::Gold, mGunId, price);
+    });
 }
 
 void ShopItem::OnClickFree()

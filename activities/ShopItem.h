@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -64,7 +63,5 @@ public:
 
 private:
     void Refresh();
-    /// The free upgrade; the reason when it could not be done.
-    std::optional<std::string> TryFreeUp();
     bool mListening = false;
 };

@@ -1,12 +1,12 @@
 #include "collection/GunBagView.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "collection/BagItem.h"
 #include "collection/GunBagItemView.h"
 #include "collection/GunDragTempView.h"
 #include "collection/GunMixTempView.h"
+#include "collection/FreeUpPurchase.h"
 #include "collection/HallHooks.h"
 #include "collection/PlayerGuideProxy.h"
 #include "collection/PlayerMixProxy.h"
@@ -31,7 +31,6 @@
 #include "engine/ui/Text.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
-#include "framework/Log.h"
 #include "framework/StringUtil.h"
 #include "framework/TimerManager.h"
 #include "framework/sound/SoundManager.h"
@@ -48,8 +47,6 @@ constexpr int kMixOverlays = 3;
 constexpr int kExpParticles = 2;
 constexpr float kExpFlyTime = 0.5f;
 constexpr int kMergeVibrateMs = 25;
-// Shown when the free upgrade fails half-way: the player learns that nothing was bought.
-constexpr const char* kFreeUpFailedKey = "BoardFreeUpFailed";
 
 PlayerMixProxy* Mix()
 {
@@ -646,41 +643,19 @@ void GunBagView::ReportGunPurchase(uint32_t level, const engine::Decimal& cost)
 
 void GunBagView::OnCancleFreeUp()
 {
-    if (GameDB::HasInstance()) {
-        if (auto shop = GameDB::Instance().PlayerShopProxy) shop->UseFreeUp();
-    }
+    FreeUpPurchase::Decline();
     DoNormalBuyGun();
 }
 
 void GunBagView::OnFreeUp()
 {
-    std::optional<std::string> failure;
-    try {
-        failure = TryFreeUp();
-    } catch (const std::exception& e) {
-        failure = e.what();
-    }
-    if (!failure) return;
-    // The reason goes to the log; the player sees a plain message and nothing travels further up.
-    Log::Error("free gun upgrade failed: " + *failure);
-    UITools::ShowMsgClose(kFreeUpFailedKey, nullptr, nullptr);
-}
-
-std::optional<std::string> GunBagView::TryFreeUp()
-{
+    // Without a bag the shared flow reports the failure before anything runs.
     PlayerMixProxy* mix = Mix();
-    if (!mix || !GameDB::HasInstance()) return "no bag";
-    GameDB& db = GameDB::Instance();
-    if (!db.PlayerShopProxy || !db.PlayerBaseProxy) return "no shop or wallet";
-    db.PlayerShopProxy->UseFreeUp();
-    const uint32_t level = mix->CallGunId();
-    const engine::Decimal cost = mix->GetGunBuyCost(level);
-    if (!db.PlayerBaseProxy->CanCostGold(cost)) return "the gold no longer covers " + cost.ToString();
-    db.PlayerBaseProxy->CostGold(cost);
-    mix->BuyFreeUpGun(level);
-    mix->CreateCallGunId();
-    ReportGunPurchase(level, cost);
-    return std::nullopt;
+    const uint32_t level = mix ? mix->CallGunId() : 0;
+    FreeUpPurchase::Accept(level, "board", [this, mix, level](const engine::Decimal& cost) {
+        mix->CreateCallGunId();
+        ReportGunPurchase(level, cost);
+    });
 }
 
 // ---------------------------------------------------------------------------- merge hint

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,8 +126,6 @@ private:
     void SetDestroyState(int state);
     void SetLayoutEnabled(bool enabled);
     void RestoreCellOrder();
-    /// The free-upgrade purchase; the failure's text, or none.
-    std::optional<std::string> TryFreeUp();
     void ReportGunPurchase(uint32_t level, const engine::Decimal& cost);
 
     std::array<engine::Ref<GunBagItemView>, kCellCount> mItemList{};

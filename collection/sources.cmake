@@ -20,6 +20,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/TimeCountdown.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GunBagItemView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GunBagView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeUpPurchase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GunDragTempView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GunMixTempView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GunViewerModule.cpp

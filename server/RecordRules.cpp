@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/player/NameRules.h"
 #include "data/player/PlayerSimpleDataFields.h"
 
 namespace server {
@@ -44,25 +45,6 @@ bool IntegerIn(const nlohmann::ordered_json& value, int64_t low, uint64_t high)
         return v >= low && (v < 0 || static_cast<uint64_t>(v) <= high);
     }
     return false;
-}
-
-// The characters a name must not hold: they hide or reorder what other players see.
-bool IsControlOrFormat(char32_t c)
-{
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-        return true;
-    }
-    switch (c) {
-    case 0x00AD: case 0x061C: case 0x06DD: case 0x070F: case 0x08E2: case 0x180E: case 0xFEFF:
-    case 0x110BD: case 0x110CD: case 0xE0001:
-        return true;
-    default:
-        break;
-    }
-    return (c >= 0x0600 && c <= 0x0605) || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
-           (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x206F) || (c >= 0xFFF9 && c <= 0xFFFB) ||
-           (c >= 0x13430 && c <= 0x1343F) || (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) ||
-           (c >= 0xE0020 && c <= 0xE007F);
 }
 
 const char* KindText(JsonKind kind)
@@ -108,32 +90,15 @@ bool RecordRules::AcceptsName(std::string_view name, std::string* why)
         }
         return false;
     };
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < name.size();) {
-        const auto lead = static_cast<unsigned char>(name[i]);
-        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= name.size() + (extra == 0 ? 1 : 0)) {
-            return refuse("\"CharName\" is not UTF-8");
-        }
-        char32_t cp = extra == 0 ? lead : (lead & (0x3F >> extra));
-        for (int k = 1; k <= extra; ++k) {
-            const auto b = static_cast<unsigned char>(name[i + static_cast<std::size_t>(k)]);
-            if ((b & 0xC0) != 0x80) {
-                return refuse("\"CharName\" is not UTF-8");
-            }
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return refuse("\"CharName\" is not UTF-8");
-        }
-        if (IsControlOrFormat(cp)) {
-            return refuse("\"CharName\" holds control or format characters");
-        }
-        if (++count > kMaxNameCodePoints) {
-            return refuse("\"CharName\" is longer than 32 characters");
-        }
-        i += static_cast<std::size_t>(extra) + 1;
+    switch (NameRules::FindNameFault(name, kMaxNameCodePoints)) {
+    case NameRules::NameFault::NotUtf8:
+        return refuse("\"CharName\" is not UTF-8");
+    case NameRules::NameFault::ControlOrFormat:
+        return refuse("\"CharName\" holds control or format characters");
+    case NameRules::NameFault::TooLong:
+        return refuse("\"CharName\" is longer than 32 characters");
+    case NameRules::NameFault::None:
+        break;
     }
     return true;
 }

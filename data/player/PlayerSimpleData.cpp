@@ -13,6 +13,7 @@
 #include "data/player/PendantSource.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
+#include "data/player/NameRules.h"
 #include "data/player/PlayerSimpleDataFields.h"
 #include "data/player/TaskBookSource.h"
 #include "engine/data/Decimal.h"
@@ -83,43 +84,10 @@ double Bounded(double value, double high)
     return std::isfinite(value) ? std::clamp(value, 0.0, high) : 0.0;
 }
 
-// Characters that hide or reorder what other players see (names reach every leaderboard).
-bool IsControlOrFormat(char32_t c)
-{
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
-    switch (c) {
-    case 0x00AD: case 0x061C: case 0x06DD: case 0x070F: case 0x08E2: case 0x180E: case 0xFEFF:
-    case 0x110BD: case 0x110CD: case 0xE0001:
-        return true;
-    default:
-        break;
-    }
-    return (c >= 0x0600 && c <= 0x0605) || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
-           (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x206F) || (c >= 0xFFF9 && c <= 0xFFFB) ||
-           (c >= 0x13430 && c <= 0x1343F) || (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) ||
-           (c >= 0xE0020 && c <= 0xE007F);
-}
-
 /// A name others may be shown: UTF-8, 1 to max characters, none of them control or format ones.
 bool IsShowableName(std::string_view name, size_t max)
 {
-    size_t count = 0;
-    for (size_t i = 0; i < name.size();) {
-        const auto lead = static_cast<unsigned char>(name[i]);
-        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || i + static_cast<size_t>(extra) >= name.size() + (extra == 0 ? 1 : 0)) return false;
-        char32_t cp = extra == 0 ? lead : (lead & (0x3F >> extra));
-        for (int k = 1; k <= extra; ++k) {
-            const auto b = static_cast<unsigned char>(name[i + static_cast<size_t>(k)]);
-            if ((b & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || IsControlOrFormat(cp)) return false;
-        if (++count > max) return false;
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return count > 0;
+    return !name.empty() && NameRules::FindNameFault(name, max) == NameRules::NameFault::None;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Transform.h"
 #include "engine/render/BuiltinShader.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Material.h"
 #include "engine/ui/RectTransform.h"
@@ -293,6 +294,15 @@ void UITools::SetImageGray(engine::Image* image, bool isGray)
     } else {
         image->SetMaterial(nullptr);
     }
+}
+
+void UITools::SetGroupShown(engine::CanvasGroup* group, bool shown)
+{
+    if (!group) return;
+    group->alpha = shown ? 1.0f : 0.0f;
+    group->interactable = shown;
+    group->blocksRaycasts = shown;
+    group->gameObject()->SetActive(shown);
 }
 
 engine::Transform* UITools::FindWindowRoot(engine::Transform* transform)

@@ -13,6 +13,7 @@
 #include <glm/vec2.hpp>
 
 namespace engine {
+class CanvasGroup;
 class Image;
 class RectTransform;
 class Sprite;
@@ -72,6 +73,9 @@ public:
     static void FillEmptyIcon(engine::Image* image);
     /// True: a new "DefaultGray" material on the grey shader; false: back to the default material.
     static void SetImageGray(engine::Image* image, bool isGray);
+    /// Shows or hides a group: its alpha, touches and its object together, so that a hidden group
+    /// is not walked by the canvas either (nothing without a group).
+    static void SetGroupShown(engine::CanvasGroup* group, bool shown);
     /// The first ancestor (not the transform itself) tagged "WindowRoot", nullptr when none.
     static engine::Transform* FindWindowRoot(engine::Transform* transform);
     /// The screen point in rect's local space through the window manager's GUI camera.

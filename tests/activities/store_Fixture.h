@@ -81,6 +81,17 @@ inline void ApplySeed(gametest::GameWorld& world, const Seed& seed)
     world.RunFrames(2);
 }
 
+/// Makes the shop's offer timer draw `gun` as the free gun: the draw's range is pinned to that
+/// many levels below the best gun for one tick, then put back.
+inline void OfferFreeGun(uint32_t gun)
+{
+    const std::vector<int32_t> saved = AppConst::FreeGunRange;
+    const int32_t below = static_cast<int32_t>(Rec().MyGunMaxLevel) - static_cast<int32_t>(gun);
+    AppConst::FreeGunRange = {below, below};
+    Shop().OnFreeGunTick();
+    AppConst::FreeGunRange = saved;
+}
+
 class StoreWorld : public ::testing::Test {
 protected:
     void SetUp() override
@@ -107,6 +118,21 @@ protected:
                                     "the window opens"));
         world->RunFrames(3);
         return win;
+    }
+    /// Seeds the record first, then opens the window.
+    template <class W>
+    W* Open(const char* controller, const Seed& seed)
+    {
+        Apply(seed);
+        return Open<W>(controller);
+    }
+    /// A looping list of window W's view, by its field in the view; null while W has no view.
+    template <class W, class Field>
+    static engine::LoopScrollRect* ListOf(Field field)
+    {
+        W* win = Win<W>();
+        auto* view = win ? win->mUIResView() : nullptr;
+        return view ? (view->*field).Get() : nullptr;
     }
     static bool OpenDone(UIWindow* win)
     {

@@ -31,16 +31,9 @@ using gametest::VideoAnswer;
 class ShopTest : public StoreWorld {
 protected:
     ShopWin* OpenShop() { return Open<ShopWin>("ShopWin"); }
-    engine::LoopScrollRect* GunList()
-    {
-        ShopBhvr* view = Win<ShopWin>()->mUIResView();
-        return view ? view->ShopScroll.Get() : nullptr;
-    }
-    engine::LoopScrollRect* PrivilegeList()
-    {
-        ShopBhvr* view = Win<ShopWin>()->mUIResView();
-        return view ? view->PrivilegeScroll.Get() : nullptr;
-    }
+    ShopWin* OpenShop(const Seed& seed) { return Open<ShopWin>("ShopWin", seed); }
+    engine::LoopScrollRect* GunList() { return ListOf<ShopWin>(&ShopBhvr::ShopScroll); }
+    engine::LoopScrollRect* PrivilegeList() { return ListOf<ShopWin>(&ShopBhvr::PrivilegeScroll); }
     ShopItem* Gun(uint32_t gun) { return RowAt<ShopItem>(GunList(), static_cast<int>(gun) - 1); }
     static float Alpha(const engine::Ref<engine::CanvasGroup>& group) { return group ? group->alpha : -1.0f; }
     static engine::Image* ButtonImage(const engine::Ref<engine::Button>& button)
@@ -68,14 +61,9 @@ TEST_F(ShopTest, TheGunListStartsNearTheBestGunOrAtTheFreeGun)
     };
     for (const Case& c : {Case{10, 0, 4}, Case{4, 0, 0}, Case{12, 0, 6}, Case{10, 3, 2}}) {
         SCOPED_TRACE("best " + std::to_string(c.best) + ", free gun " + std::to_string(c.freeGun));
-        Seed seed;
-        seed.best = c.best;
-        Apply(seed);
+        Apply({.best = c.best});
         if (c.freeGun != 0) {
-            // The shop's offer timer draws the free gun from best - 7 .. best - 7 here.
-            AppConst::FreeGunRange = {static_cast<int32_t>(c.best - c.freeGun), static_cast<int32_t>(c.best - c.freeGun)};
-            Shop().OnFreeGunTick();
-            AppConst::FreeGunRange = {5, 3};
+            OfferFreeGun(c.freeGun);
             ASSERT_EQ(Shop().FreeGunId(), c.freeGun);
         }
         ShopWin* shop = OpenShop();
@@ -96,8 +84,7 @@ TEST_F(ShopTest, TheGunListStartsNearTheBestGunOrAtTheFreeGun)
 
 TEST_F(ShopTest, GunRowsShowPricesDiamondsAndLocksByTheBestGun)
 {
-    Apply(Seed{});
-    ASSERT_NE(OpenShop(), nullptr);
+    ASSERT_NE(OpenShop(Seed{}), nullptr);
     struct Row {
         uint32_t gun;
         const char* cost;  // "" for a locked row
@@ -149,10 +136,7 @@ TEST_F(ShopTest, GunRowsShowPricesDiamondsAndLocksByTheBestGun)
 
 TEST_F(ShopTest, GoldAndDiamondPurchasesAndTheirRefusals)
 {
-    Seed seed;
-    seed.unlocked = 7;  // four free slots
-    Apply(seed);
-    ASSERT_NE(OpenShop(), nullptr);
+    ASSERT_NE(OpenShop({.unlocked = 7}), nullptr);  // four free slots
     EventRecorder bought(EventName::EVENT_BUY_A_GUN);
 
     ASSERT_TRUE(TapObject(Gun(7)->BuyButton->gameObject()));
@@ -194,10 +178,7 @@ TEST_F(ShopTest, GoldAndDiamondPurchasesAndTheirRefusals)
 
 TEST_F(ShopTest, TheDiscountTierTagsGoldPricesOnly)
 {
-    Seed seed;
-    seed.gold = 10000;
-    Apply(seed);
-    ASSERT_NE(OpenShop(), nullptr);
+    ASSERT_NE(OpenShop({.gold = 10000}), nullptr);
     TapPrivilegeTab();
     ASSERT_TRUE(PrivilegeList()->gameObject()->activeSelf());
     EXPECT_FALSE(GunList()->gameObject()->activeSelf());
@@ -224,10 +205,7 @@ protected:
     void SetUp() override
     {
         ShopTest::SetUp();
-        Seed seed;
-        seed.best = 20;
-        seed.gold = 30000;
-        Apply(seed);
+        Apply({.best = 20, .gold = 30000});
         ASSERT_TRUE(Shop().IsHaveFreeUp());  // the day's first start offers it
         ASSERT_NE(OpenShop(), nullptr);
         ASSERT_TRUE(TapObject(Gun(12)->BuyButton->gameObject(), 40));
@@ -279,12 +257,8 @@ TEST_F(FreeUpgradeTest, GoldSpentMeanwhileShowsTheMessageAndBuysNothing)
 
 TEST_F(ShopTest, TheFreeGunComesByItsVideoAndWaitsWhenTheBagIsFull)
 {
-    Seed seed;
-    seed.bag = {10, 10, 8, 1, 1, 2};  // full
-    Apply(seed);
-    AppConst::FreeGunRange = {7, 7};
-    Shop().OnFreeGunTick();
-    AppConst::FreeGunRange = {5, 3};
+    Apply({.bag = {10, 10, 8, 1, 1, 2}});  // full
+    OfferFreeGun(3);
     ASSERT_EQ(Shop().FreeGunId(), 3u);
     ASSERT_NE(OpenShop(), nullptr);
     ShopItem* three = Gun(3);
@@ -312,12 +286,8 @@ TEST(ShopRestart, AFreeGunWaitingForASlotSurvivesARestart)
         dir = world.dataDir();
         ASSERT_TRUE(world.BootToHall());
         world.FinishFirstRunGuide();
-        Seed seed;
-        seed.bag = {10, 10, 8, 1, 1, 2};  // full
-        ApplySeed(world, seed);
-        AppConst::FreeGunRange = {7, 7};
-        Shop().OnFreeGunTick();
-        AppConst::FreeGunRange = {5, 3};
+        ApplySeed(world, {.bag = {10, 10, 8, 1, 1, 2}});  // full
+        OfferFreeGun(3);
         PanelManager::Instance()->GetWindowByName("ShopWin")->Show();
         ASSERT_TRUE(world.RunUntil([] { return Win<ShopWin>()->IsActive(); }, 300, "the shop opens"));
         world.RunSeconds(1.0);
@@ -351,9 +321,7 @@ TEST_F(ShopTest, ThreeDeclinedClosesMakeTheFourthOpeningPlayTheFreeGunVideo)
     Apply(Seed{});
     nlohmann::ordered_json on = {{"autoClickPlayAd", true}};
     DynConfig::Apply(&on);
-    AppConst::FreeGunRange = {7, 7};
-    Shop().OnFreeGunTick();
-    AppConst::FreeGunRange = {5, 3};
+    OfferFreeGun(3);
     ASSERT_EQ(Shop().FreeGunId(), 3u);
     auto video = PlayerVideoProxy::Get();
     const int before = world->video().calls();
@@ -380,11 +348,7 @@ TEST_F(ShopTest, ThreeDeclinedClosesMakeTheFourthOpeningPlayTheFreeGunVideo)
 
 TEST_F(ShopTest, PrivilegeRowsBuyInOrderAndLockByLevel)
 {
-    Seed seed;
-    seed.level = 7;
-    seed.gold = 40000;
-    Apply(seed);
-    ASSERT_NE(OpenShop(), nullptr);
+    ASSERT_NE(OpenShop({.gold = 40000, .level = 7}), nullptr);
     TapPrivilegeTab();
     EXPECT_EQ(PrivilegeList()->totalCount(), 20);
 
@@ -423,10 +387,8 @@ TEST_F(ShopTest, PrivilegeRowsBuyInOrderAndLockByLevel)
 
 TEST_F(ShopTest, ATierTwoStepsUpStaysLockedAndDiamondTiersNeedTheDiamonds)
 {
-    Seed seed;
-    seed.level = 13;
-    Apply(seed);
-    ASSERT_NE(OpenShop(), nullptr);
+    Seed seed{.level = 13};
+    ASSERT_NE(OpenShop(seed), nullptr);
     TapPrivilegeTab();
     PrivilegeItem* second = Tier(102);
     ASSERT_NE(second, nullptr);

@@ -19,17 +19,16 @@ using engine::Decimal;
 class TimePropTest : public StoreWorld {
 protected:
     TimePropWin* OpenProps() { return Open<TimePropWin>("TimePropWin"); }
-    engine::LoopScrollRect* List()
-    {
-        TimePropBhvr* view = Win<TimePropWin>()->mUIResView();
-        return view ? view->TimePropScroll.Get() : nullptr;
-    }
+    TimePropWin* OpenProps(const Seed& seed) { return Open<TimePropWin>("TimePropWin", seed); }
+    engine::LoopScrollRect* List() { return ListOf<TimePropWin>(&TimePropBhvr::TimePropScroll); }
     TimePropItemView* Prop(int id) { return RowAt<TimePropItemView>(List(), id - 1); }
     CommonRewardWin* Reward() { return Win<CommonRewardWin>(); }
 
-    /// Buys prop 1 with 20 diamonds and runs until the reward pop-up shows it.
+    /// Opens the props with prop 1's price, 20 diamonds, buys it and runs until the reward pop-up
+    /// shows it.
     void BuyFirst()
     {
+        ASSERT_NE(OpenProps({.diamonds = 20}), nullptr);
         ASSERT_TRUE(TapObject(Prop(1)->BuyButton->gameObject(), 10));
         ASSERT_TRUE(world->RunUntil([this] { return Reward()->IsActive(); }, 300, "the reward pop-up"));
         EXPECT_EQ(Base().RealDiamond(), 0u);
@@ -61,10 +60,8 @@ protected:
 
 TEST_F(TimePropTest, EachPropIsWorthItsTimeOfTheGunsOutput)
 {
-    Seed seed;
-    seed.diamonds = 20;
-    Apply(seed);
-    ASSERT_NE(OpenProps(), nullptr);
+    const Seed seed{.diamonds = 20};
+    ASSERT_NE(OpenProps(seed), nullptr);
     EXPECT_EQ(List()->totalCount(), 4);
     const std::vector<std::pair<std::string, std::string>> worth = {
         {"50.4K", "20"}, {"151.2K", "50"}, {"302.4K", "90"}, {"1.2M", "300"}};
@@ -91,11 +88,7 @@ TEST_F(TimePropTest, EachPropIsWorthItsTimeOfTheGunsOutput)
 
 TEST_F(TimePropTest, TheExactPriceBuysTheGoldOnceItIsTaken)
 {
-    Seed seed;
-    seed.diamonds = 20;
-    Apply(seed);
-    ASSERT_NE(OpenProps(), nullptr);
-    BuyFirst();
+    ASSERT_NO_FATAL_FAILURE(BuyFirst());
     world->RunFrames(30);
     EXPECT_TRUE(Reward()->HasPendingGrant());  // nothing before the player takes it
     EXPECT_EQ(TakeReward(), Decimal(50400));
@@ -104,10 +97,7 @@ TEST_F(TimePropTest, TheExactPriceBuysTheGoldOnceItIsTaken)
 
 TEST_F(TimePropTest, TooFewDiamondsBuyNothing)
 {
-    Seed seed;
-    seed.diamonds = 19;
-    Apply(seed);
-    ASSERT_NE(OpenProps(), nullptr);
+    ASSERT_NE(OpenProps({.diamonds = 19}), nullptr);
     ASSERT_TRUE(TapObject(Prop(1)->BuyButton->gameObject(), 10));
     EXPECT_EQ(Toast(), "钻石不足");
     EXPECT_EQ(Base().RealDiamond(), 19u);
@@ -116,11 +106,7 @@ TEST_F(TimePropTest, TooFewDiamondsBuyNothing)
 
 TEST_F(TimePropTest, APurchaseUsesTheRateAtTheMomentOfBuying)
 {
-    Seed seed;
-    seed.diamonds = 20;
-    seed.gold = 10000;
-    Apply(seed);
-    ASSERT_NE(OpenProps(), nullptr);
+    ASSERT_NE(OpenProps({.gold = 10000, .diamonds = 20}), nullptr);
     EXPECT_EQ(Prop(1)->RewardText->text(), "50.4K");
     // The output privilege's first tier (5 %) bought while the window is open: 88 a second.
     Base().CostGold(Decimal(5430));
@@ -135,11 +121,7 @@ TEST_F(TimePropTest, AHideAllOrAPauseStillGrantsThePaidGoldOnceAndSavesIt)
 {
     for (const bool pause : {false, true}) {
         SCOPED_TRACE(pause ? "paused while open" : "closed by a hide-all");
-        Seed seed;
-        seed.diamonds = 20;
-        Apply(seed);
-        ASSERT_NE(OpenProps(), nullptr);
-        BuyFirst();
+        ASSERT_NO_FATAL_FAILURE(BuyFirst());
         const Decimal before = Base().RealGold();
         if (pause) {
             world->host().Pause();
@@ -163,11 +145,7 @@ TEST_F(TimePropTest, AHideAllOrAPauseStillGrantsThePaidGoldOnceAndSavesIt)
 
 TEST_F(TimePropTest, ASecondRewardWhileOneIsPendingGrantsTheFirstInstead)
 {
-    Seed seed;
-    seed.diamonds = 20;
-    Apply(seed);
-    ASSERT_NE(OpenProps(), nullptr);
-    BuyFirst();
+    ASSERT_NO_FATAL_FAILURE(BuyFirst());
     const Decimal before = Base().RealGold();
     bool secondTaken = false;
     // Another feature shows its own reward over the pending one: the paid gold goes out first.

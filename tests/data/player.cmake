@@ -1,6 +1,7 @@
 # Player record, save files, player-data container, wallet, daily counters, item rules, codecs.
 game_add_test(player_record_test LABEL data SOURCES player_RecordTest.cpp player_ContainerTest.cpp LIBS game)
 game_add_test(player_rules_test LABEL data
-  SOURCES player_WalletTest.cpp player_DailyTest.cpp player_LogicUtilTest.cpp player_CodecTest.cpp LIBS game)
+  SOURCES player_WalletTest.cpp player_DailyTest.cpp player_LogicUtilTest.cpp player_CodecTest.cpp
+          player_NameRulesTest.cpp LIBS game)
 game_add_bench(player_bench LABEL data SOURCES player_bench.cpp LIBS game)
 game_add_test(player_merge_test LABEL data SOURCES player_MergeTest.cpp LIBS game)

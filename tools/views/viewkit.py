@@ -335,40 +335,56 @@ class ToggleGroup(Node):
 
 
 class Toggle(Image):
-    """A tab toggle in `group` (a ToggleGroup node): a frame tinted `color`, a highlight shown while
-    it is on (the first child of its first child, named "Highlight"), a caption "Label" over both,
-    and a click sound (`PlaySound`, played when it turns on). `on` is its value at start."""
+    """A tab toggle, in `group` (a ToggleGroup node) when given: a frame tinted `color`, a highlight
+    in `highlight` shown while it is on (the first child of its first child, named "Highlight"), a
+    caption "Label" over both (`font` for another size than the caption style's) and a click sound
+    (`PlaySound`, played by the view when it turns on; `sound=None` for none). `on` is its value at
+    start."""
 
     main = "Toggle"
 
-    def __init__(self, name, group, key=None, text="", on=False, color="neutral", highlight="gold_badge",
+    def __init__(self, name, group=None, key=None, text="", on=False, color="neutral", highlight="gold_badge",
                  sound="sounds/UI/Button", font=None, **kw):
-        super().__init__(name, sprite=FRAME, sliced=True, color=color, raycast=True, **kw)
+        kw.setdefault("raycast", True)
+        super().__init__(name, sprite=FRAME, sliced=True, color=color, **kw)
         self.group, self.on, self.sound = group, on, sound
         self.highlight = Image("Highlight", sprite=FRAME, sliced=True, color=highlight, anchor="fill")
         self[Node("Background", anchor="fill")[self.highlight],
              Label("Label", "caption", key=key, text=text, font=font, anchor="fill")]
 
     def components(self):
-        return [self.image_comp(),
-                Comp("Toggle", targetGraphic=Ref(self, "Image"), graphic=Ref(self.highlight, "Image"),
-                     group=Ref(self.group, "ToggleGroup"), isOn=self.on),
-                Comp("PlaySound", SoundPath=self.sound)] + self.comps
+        fields = {"targetGraphic": Ref(self, "Image"), "graphic": Ref(self.highlight, "Image")}
+        if self.group is not None:
+            fields["group"] = Ref(self.group, "ToggleGroup")
+        fields["isOn"] = self.on
+        comps = [self.image_comp(), Comp("Toggle", **fields)]
+        if self.sound:
+            comps.append(Comp("PlaySound", SoundPath=self.sound))
+        return comps + self.comps
 
 
 class LoopList(Node):
-    """A looping vertical list (LoopVerticalScrollRect): a clipped viewport that takes drags, with
-    its "Content" child; rows are copies of `cell` (a node or Use placed elsewhere in the view,
-    usually inactive). `spacing` between rows; `group` adds a CanvasGroup (with `alpha`, and
-    touches blocked only while shown)."""
+    """A looping vertical list (LoopVerticalScrollRect): only the rows in view exist, recycled as it
+    scrolls, each told its index by the message "ScrollCellIndex". The list clips its rows and takes
+    drags anywhere on it; they go in its "Content" child. `cell` is the row: the path of a template
+    made with `part`, kept inactive beside the content as "Cell", or a node or Use placed elsewhere
+    in the view (usually inactive; lists may share it). `spacing` between rows, `padding` (left,
+    right, top, bottom) around them, `columns` per row; `elastic=False` clamps the ends; `group`
+    adds a CanvasGroup (with `alpha`, and touches blocked only while shown)."""
 
     main = "LoopVerticalScrollRect"
 
-    def __init__(self, name, cell, spacing=0, group=False, alpha=1, elastic=True, **kw):
+    def __init__(self, name, cell, spacing=0, padding=(0, 0, 0, 0), columns=1, inertia=True, elastic=True,
+                 group=False, alpha=1, **kw):
         super().__init__(name, **kw)
-        self.cell, self.spacing, self.group, self.alpha, self.elastic = cell, spacing, group, alpha, elastic
-        self.content = Node("Content", anchor="fill-top", pivot=(0.5, 1), size=(0, 0))
+        self.content = Group("Content", anchor="fill-top", pivot=(0.5, 1), size=(0, 0))
         self[self.content]
+        if isinstance(cell, str):
+            cell = Use("Cell", cell, active=False)
+            self[cell]
+        self.cell = cell
+        self.spacing, self.padding, self.columns, self.inertia = spacing, padding, columns, inertia
+        self.elastic, self.group, self.alpha = elastic, group, alpha
 
     def components(self):
         comps = []
@@ -377,58 +393,9 @@ class LoopList(Node):
         comps += [Comp("Image", color=color("clear"), raycastTarget=True), Comp("RectMask2D"),
                   Comp("LoopVerticalScrollRect", content=Ref(self.content, "RectTransform"),
                        viewport=Ref(self, "RectTransform"), cellTemplate=Ref(self.cell), horizontal=False,
-                       vertical=True, movementType="Elastic" if self.elastic else "Clamped", inertia=True,
-                       spacing=[0, self.spacing])]
+                       vertical=True, movementType="Elastic" if self.elastic else "Clamped", inertia=self.inertia,
+                       constraintCount=self.columns, spacing=[0, self.spacing], padding=list(self.padding))]
         return comps + self.comps
-
-
-class CheckToggle(Image):
-    """An on/off control (a tab when it belongs to a ToggleGroup): the frame tinted by `color`, a
-    highlight "Checkmark" in `on_color` filling it while on, and a caption child "Text". `group`
-    is the ToggleGroup node it belongs to, `on` its value in the template."""
-
-    main = "Toggle"
-
-    def __init__(self, name, key=None, text="", group=None, on=False, color="neutral", on_color="gold_badge",
-                 font=30, **kw):
-        kw.setdefault("raycast", True)
-        super().__init__(name, sprite=FRAME, sliced=True, color=color, **kw)
-        self.toggle_group, self.on = group, on
-        self.check = Image("Checkmark", sprite=FRAME, sliced=True, color=on_color, anchor="fill")
-        self[self.check, Label("Text", "caption", key=key, text=text, font=font, anchor="fill")]
-
-    def components(self):
-        f = {"targetGraphic": Ref(self, "Image"), "graphic": Ref(self.check, "Image"), "isOn": self.on}
-        if self.toggle_group is not None:
-            f["group"] = Ref(self.toggle_group, "ToggleGroup")
-        return [self.image_comp(), Comp("Toggle", **f)] + self.comps
-
-
-class LoopVerticalScrollRect(Node):
-    """A looping vertical list: only the rows in view exist, recycled as it scrolls, each told its
-    index by the message "ScrollCellIndex". `cell` is the row: a node, or the path of a template
-    made with `part`; it is kept inactive beside the content as the list's template. The list
-    clips its rows and takes drags anywhere on it."""
-
-    main = "LoopVerticalScrollRect"
-
-    def __init__(self, name, cell, spacing=0, padding=(0, 0, 0, 0), columns=1, inertia=True, **kw):
-        super().__init__(name, **kw)
-        self.content = Group("Content", anchor="fill-top", pivot=(0.5, 1), size=(0, 0))
-        if isinstance(cell, str):
-            self.cell = Use("Cell", cell, active=False)
-        else:
-            cell.active = False
-            self.cell = cell
-        self.spacing, self.padding, self.columns, self.inertia = spacing, padding, columns, inertia
-        self[self.content, self.cell]
-
-    def components(self):
-        return [Comp("Image", color=color("clear"), raycastTarget=True), Comp("RectMask2D"),
-                Comp("LoopVerticalScrollRect", content=Ref(self.content, "RectTransform"),
-                     viewport=Ref(self, "RectTransform"), cellTemplate=Ref(self.cell), horizontal=False,
-                     vertical=True, movementType="Elastic", inertia=self.inertia, constraintCount=self.columns,
-                     spacing=[0, self.spacing], padding=list(self.padding))] + self.comps
 
 
 class Window(Node):

@@ -102,10 +102,12 @@ part("Builds/shop/PrivilegeItem", privilege_row)
 # ----------------------------------------------------------------------------- window
 
 tabs = ToggleGroup("Tabs", at=(0, 352), size=(540, 80))
-gun_tab = CheckToggle("ShopToggle", key="ShopTabGuns", group=tabs, on=True, at=(-136, 0), size=(260, 72), bind=True)
+# The shop plays no tab sound of its own; its smaller tabs take a smaller caption.
+gun_tab = Toggle("ShopToggle", tabs, key="ShopTabGuns", on=True, font=30, sound=None, at=(-136, 0), size=(260, 72),
+                 bind=True)
 gun_tab[Icon("GunTip", IMG + "Dot", at=(118, 28), size=(34, 34), active=False, bind="GunTip:")]
-privilege_tab = CheckToggle("PrivilegeToggle", key="ShopTabPrivileges", group=tabs, at=(136, 0), size=(260, 72),
-                       bind=True)
+privilege_tab = Toggle("PrivilegeToggle", tabs, key="ShopTabPrivileges", font=30, sound=None, at=(136, 0),
+                       size=(260, 72), bind=True)
 privilege_tab[Icon("PrivilegeTip", IMG + "Dot", at=(118, 28), size=(34, 34), active=False, bind="PrivilegeTip:")]
 tabs[gun_tab, privilege_tab]
 
@@ -119,9 +121,9 @@ view("Builds/shop/shop", shop[
         Badge("TitleBar", key="ShopTitle", at=(0, 436), size=(300, 80)),
         Btn("CloseBtn", "close", at=(262, 436), bind=True, comps=shut()),
         tabs,
-        LoopVerticalScrollRect("ShopScroll", "Builds/shop/ShopItem", spacing=10, padding=(0, 0, 8, 8),
-                               at=(0, -88), size=(570, 746), bind=True),
-        LoopVerticalScrollRect("PrivilegeScroll", "Builds/shop/PrivilegeItem", spacing=10, padding=(0, 0, 8, 8),
-                               at=(0, -88), size=(570, 746), active=False, bind=True),
+        LoopList("ShopScroll", "Builds/shop/ShopItem", spacing=10, padding=(0, 0, 8, 8), at=(0, -88),
+                 size=(570, 746), bind=True),
+        LoopList("PrivilegeScroll", "Builds/shop/PrivilegeItem", spacing=10, padding=(0, 0, 8, 8), at=(0, -88),
+                 size=(570, 746), active=False, bind=True),
     ],
 ])
