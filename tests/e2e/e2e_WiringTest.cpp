@@ -291,6 +291,9 @@ public:
         NativeUtil::ResetForTests();
         engine::JavaBridge::ClearClasses();
         notify.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(
+            std::filesystem::temp_directory_path() / ("lumo-e2e-wiring-" + std::to_string(::getpid())), ec);
     }
 
     static int WarningsNaming(const std::string& name)
