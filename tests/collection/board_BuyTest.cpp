@@ -13,7 +13,6 @@
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "framework/LanguageUtil.h"
-#include "framework/StringUtil.h"
 #include "framework/ui/windows/MessageCloseWin.h"
 
 namespace {

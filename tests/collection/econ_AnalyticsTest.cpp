@@ -32,7 +32,6 @@
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "sdk/SdkCallRecorder.h"
-#include "sdk/analytics/PlayerAnalysisProxy.h"
 #include "server/GameServer.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "engine/platform/HeadlessHost.h"
 #include "framework/LanguageUtil.h"
 #include "framework/NativeUtil.h"
-#include "framework/StringUtil.h"
 #include "framework/startup/Exec.h"
 #include "framework/startup/Main.h"
 #include "framework/ui/windows/StartWin.h"

@@ -26,7 +26,6 @@
 #include "framework/EventName.h"
 #include "framework/LanguageUtil.h"
 #include "framework/NativeUtil.h"
-#include "framework/StringUtil.h"
 #include "framework/sound/SoundConfig.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/ui/PanelManager.h"

@@ -8,7 +8,6 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/LanguageUtil.h"
-#include "framework/StringUtil.h"
 #include "hall/FiveRewardView.h"
 #include "hall/ItemBaseView.h"
 

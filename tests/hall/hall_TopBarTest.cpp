@@ -16,7 +16,6 @@
 #include "engine/data/NumberText.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
-#include "framework/StringUtil.h"
 #include "framework/sound/SoundItem.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundName.h"

@@ -32,7 +32,6 @@
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "framework/LanguageUtil.h"
-#include "framework/StringUtil.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
 #include "hall/CommonRewardWin.h"
