@@ -61,18 +61,18 @@ public:
     explicit HallBoard(bool gl = false)
     {
         mWorld = std::make_unique<gametest::GameWorld>(gametest::WithoutPeer());
+        std::unique_ptr<engine::RenderBackend> backend;
         if (gl) {
             engine::Renderer::ResetState();
-            auto backend = engine::GLBackend::CreateOffscreen(kWidth, kHeight, glError);
+            backend = engine::GLBackend::CreateOffscreen(kWidth, kHeight, glError);
             if (!backend) {
                 if (glError.empty()) glError = "no GL context";
                 return;
             }
-            engine::Renderer::SetBackend(std::move(backend));
             engine::Screen::SetSize(kWidth, kHeight);
-            engine::Renderer::Install();
-            mGL = true;
         }
+        // The frames of the boot and the set-up below are not measured: drawn, they cost seconds.
+        // The drawing starts once the frame is set up; the warm-up frames upload its textures.
         mBooted = mWorld->BootToHall();
         if (!mBooted) return;
         Log::SetSink([](LogType, const std::string&, const engine::Object*) {});
@@ -99,6 +99,11 @@ public:
         mBoard->UpdateGridGroup();
         UITools::ShowMsgClose("MsgQuit", nullptr, nullptr);
         mWorld->RunFrames(30);
+        if (backend) {
+            engine::Renderer::SetBackend(std::move(backend));
+            engine::Renderer::Install();
+            mGL = true;
+        }
     }
 
     ~HallBoard()
@@ -158,9 +163,34 @@ private:
     engine::Ref<GunMixTempView> mPairOverlay[3];
 };
 
+/// The booted board of one kind, kept from one run of a benchmark to the next: the library calls
+/// a benchmark several times while it sizes the iteration count, and a boot each time would cost
+/// far more than the frames measured. Only one game exists at a time, so the other kind goes first.
+std::unique_ptr<HallBoard>& SharedBoardSlot()
+{
+    static std::unique_ptr<HallBoard> board;
+    return board;
+}
+
+HallBoard& SharedBoard(bool gl)
+{
+    static bool boardGL = false;
+    std::unique_ptr<HallBoard>& board = SharedBoardSlot();
+    if (!board || boardGL != gl) {
+        board.reset();
+        board = std::make_unique<HallBoard>(gl);
+        boardGL = gl;
+        // Warm up first: the first frames upload textures and compile the GL programs.
+        if (gl && board->glError.empty() && board->Ready()) {
+            for (int i = 0; i < 60; ++i) board->Frame();
+        }
+    }
+    return *board;
+}
+
 void BM_HallBoardFrame(benchmark::State& state)
 {
-    HallBoard hall;
+    HallBoard& hall = SharedBoard(false);
     if (!hall.Ready()) {
         state.SkipWithError("the hall did not boot");
         return;
@@ -172,7 +202,7 @@ BENCHMARK(BM_HallBoardFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_HallBoardFrame_GL(benchmark::State& state)
 {
-    HallBoard hall(true);
+    HallBoard& hall = SharedBoard(true);
     if (!hall.glError.empty()) {
         state.SkipWithError(("offscreen GL unavailable: " + hall.glError).c_str());
         return;
@@ -181,8 +211,6 @@ void BM_HallBoardFrame_GL(benchmark::State& state)
         state.SkipWithError("the hall did not boot");
         return;
     }
-    // Warm up first: the first frames upload textures and compile the GL programs.
-    for (int i = 0; i < 60; ++i) hall.Frame();
     double cpu = 0.0, processCpu = 0.0;
     for (auto _ : state) {
         const double start = ThreadCpuSeconds(), processStart = ProcessCpuSeconds();
@@ -197,3 +225,14 @@ void BM_HallBoardFrame_GL(benchmark::State& state)
 BENCHMARK(BM_HallBoardFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// Our own main: the shared board goes while the game's statics are all still there.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    SharedBoardSlot().reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "collection/BagItem.h"
 #include "collection/HallHooks.h"
 #include "framework/ui/PanelManager.h"
 #include "hall/OfflineWin.h"
@@ -31,7 +32,6 @@
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "sdk/SdkCallRecorder.h"
-#include "sdk/analytics/PlayerAnalysisProxy.h"
 #include "server/GameServer.h"
 
 namespace {
@@ -151,9 +151,18 @@ TEST_F(EconomyAnalyticsTest, GoldForTimeAwayIsReportedWhetherPaidDirectlyOrByThe
     NewLogs();
     // A guide is due: the resume path pays at once, without a window.
     PlayerMixProxy::Seams().isGuideDue = [] { return true; };
+    // Four level-10 guns: (4 x 173) / 5 = 138 gold a second away.
+    for (int i = 0; i < 4; ++i) {
+        BagItem* slot = Mix().GetBagByIndex(i);
+        slot->IsUnlock = true;
+        slot->Birth(10);
+        slot->BeginOutput(false);
+    }
+    EventManger::Instance().Trigger(EventName::EVENT_GUN_DATE_CHANGE);
+    mWorld->RunFrames(2);
+    ASSERT_EQ(Mix().GetAverageOutputWithPrivilege(), Decimal(138));
     Mix().OnRefreshActiveData();
     const Decimal before = Base().RealGold();
-    const Decimal rate = Mix().GetAverageOutputWithPrivilege();
     // The shown board credits the slots' own output ticks too; they are no part of the pay-out.
     Decimal ticks;
     int tag = 0;
@@ -164,10 +173,10 @@ TEST_F(EconomyAnalyticsTest, GoldForTimeAwayIsReportedWhetherPaidDirectlyOrByThe
     mWorld->RunFrames(2);
     EventManger::Instance().Unregister(EventName::EVENT_ROLE_OUTPUT, EventFunc::Keyed(&tag, 0, {}));
     const Decimal paid = Base().RealGold() - before - ticks;
-    EXPECT_GE(paid, rate * Decimal(90));
+    EXPECT_EQ(paid, Decimal(12420)) << "90 s at 138 a second, once";
     auto offline = OfType(NewLogs(), kOffline);
     ASSERT_EQ(offline.size(), 1u);
-    EXPECT_EQ(offline[0].value("output", std::string()), PlayerAnalysisProxy::AssembleItemList({100001}, {paid}));
+    EXPECT_EQ(offline[0].value("output", std::string()), "100001:12.4K|");
     std::vector<std::string> coins;
     for (const std::string& e : mEvents.TakeNew()) {
         if (e.rfind("gt_get_coins ", 0) == 0) coins.push_back(e);

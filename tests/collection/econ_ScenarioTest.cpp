@@ -42,11 +42,6 @@ PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
 PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
 
-Decimal Offline(uint32_t gun)
-{
-    return GameConfigManager::Instance().CfgWeapon->Item(static_cast<long long>(gun))->offline;
-}
-
 /// The record, the key-value store and the peer's stored copy hold the same bag and waiting guns.
 void ExpectCopiesAgree(gametest::GameWorld& world, const std::string& when)
 {
@@ -150,9 +145,10 @@ TEST(EconomyScenarioTest, BuyMergeEarnLeaveAndComeBack)
             sum += engine::ArgDecimal(args, 1);
             ++ticks;
         }
-        EXPECT_EQ(sum, Decimal(12) * (Offline(1) + Offline(3)));
+        // Guns 1 and 3 earn 4 and 9 gold every 5 s: twelve beats each in a minute.
+        EXPECT_EQ(sum, Decimal(156));
         EXPECT_EQ(ticks, 24u);
-        EXPECT_GE(Mix().GetAverageOutputWithPrivilege(), Decimal::Floor((Offline(1) + Offline(3)) / Decimal(5)));
+        EXPECT_EQ(Mix().GetAverageOutputWithPrivilege(), Decimal(2)) << "13 gold in 5 s, floored";
 
         world.host().Quit();
         ExpectCopiesAgree(world, "quit");

@@ -3,6 +3,7 @@
 // seam on the waiting list, which logs once when called.
 
 #include "collection/HallHooks.h"
+#include "collection/PlayerGuideProxy.h"
 #include "data/net/HttpViaWebRequest.h"
 #include "data/net/ServerDB.h"
 #include "data/player/ClientDataManager.h"
@@ -19,12 +20,14 @@
 #include "framework/NativeUtil.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SceneManager.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiHeadless.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "framework/LanguageUtil.h"
@@ -237,6 +240,8 @@ public:
 
     static void SetUpTestSuite()
     {
+        warnings.clear();
+        inHall = false;
         const auto data = std::filesystem::temp_directory_path() / ("lumo-e2e-wiring-" + std::to_string(::getpid()));
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
@@ -285,6 +290,9 @@ public:
         NativeUtil::ResetForTests();
         engine::JavaBridge::ClearClasses();
         notify.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(
+            std::filesystem::temp_directory_path() / ("lumo-e2e-wiring-" + std::to_string(::getpid())), ec);
     }
 
     static int WarningsNaming(const std::string& name)
@@ -294,6 +302,9 @@ public:
         }));
     }
 };
+
+/// The same game booted afresh: for tests that need game time no other test has run on.
+class E2eWiringFreshBoot : public E2eWiring {};
 
 }  // namespace
 
@@ -348,17 +359,63 @@ TEST_F(E2eWiring, RewardAnimationsRunTheirEndActions)
 TEST_F(E2eWiring, RewardsOfTheCommonRewardPopUpAreGrantedOnCollect)
 {
     ASSERT_TRUE(inHall);
-    // Both openers show the common reward pop-up; its get button runs the caller's action.
-    int got = 0;
-    UITools::ShowCommonReward({100001}, {engine::Decimal(5)}, [&] { ++got; });
+    // Both openers show the common reward pop-up; the caller's grant runs when the player taps
+    // its get button, once, and never while the pop-up only shows. Diamonds: the board's idle
+    // output moves the gold meanwhile.
+    auto base = GameDB::Instance().PlayerBaseProxy;
+    ASSERT_NE(base, nullptr);
     auto* win = PanelManager::Instance()->GetWindowByName("CommonRewardWin");
     ASSERT_NE(win, nullptr);
+    ASSERT_EQ(base->Diamond(), 0u) << "a new player";
+    // Past the first-run lesson, whose hand takes every touch but its target's.
+    ClientDataManager::Instance().SimpleData->GuideStep = 5;
+    ASSERT_TRUE(GameDB::Instance().PlayerGuideProxy);
+    GameDB::Instance().PlayerGuideProxy->RestoreTarget();
+    GameDB::Instance().PlayerGuideProxy->IsInGuide = false;
+    host->Step(2);
+    int got = 0;
+    auto grant = [&] {
+        ++got;
+        base->AddDiamond(50, false);
+    };
+    // The get button of the shown pop-up, under its layer root.
+    auto getButton = [] {
+        engine::GameObject* button = nullptr;
+        engine::GameObject::ForEachObject([&](engine::GameObject* go) {
+            if (button || go->name() != "CommonReward" || !go->activeInHierarchy()) return;
+            engine::Transform* child = go->transform()->Find("Panel/GetButton");
+            if (child && child->gameObject()->activeInHierarchy()) button = child->gameObject();
+        });
+        return button;
+    };
+    auto collect = [&] {
+        ASSERT_TRUE(host->RunUntil([&] { return getButton() != nullptr; }, 300));
+        host->Step(60);  // past the open animation
+        glm::vec2 at;
+        ASSERT_TRUE(engine::UiHeadless::ScreenPointOf(getButton(), at));
+        engine::UiHeadless::TapAt(*host, at);
+        host->Step(2);
+    };
+
+    UITools::ShowCommonReward({100002}, {engine::Decimal(50)}, grant);
     ASSERT_TRUE(host->RunUntil([&] { return win->IsActive(); }, 300));
     EXPECT_EQ(got, 0);
-    win->Hide();
-    HallHooks::ShowCommonReward("100001", engine::Decimal(5), [&] { ++got; });
+    EXPECT_EQ(base->Diamond(), 0u);
+    collect();
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(base->Diamond(), 50u);
+    ASSERT_TRUE(host->RunUntil([&] { return !win->IsActive(); }, 300));
+
+    HallHooks::ShowCommonReward("100002", engine::Decimal(50), grant);
     ASSERT_TRUE(host->RunUntil([&] { return win->IsActive(); }, 300));
-    EXPECT_EQ(got, 0);
+    EXPECT_EQ(got, 1);
+    collect();
+    EXPECT_EQ(got, 2);
+    EXPECT_EQ(base->Diamond(), 100u);
+    ASSERT_TRUE(host->RunUntil([&] { return !win->IsActive(); }, 300));
+    host->Step(30);
+    EXPECT_EQ(got, 2) << "one grant per collect";
+    EXPECT_EQ(base->Diamond(), 100u);
 }
 
 TEST_F(E2eWiring, SpendingPlaysItsSoundThroughTheSoundManager)
@@ -393,7 +450,7 @@ TEST_F(E2eWiring, PauseInTheHallStampsTheIdleEconomysLastActiveTime)
     EXPECT_EQ(WarningsNaming("StartupHooks.refreshActiveData"), 0);
 }
 
-TEST_F(E2eWiring, LocalRemindersAreScheduledAtHallEntryAndAgainEvery900Seconds)
+TEST_F(E2eWiringFreshBoot, LocalRemindersAreScheduledAtHallEntryAndAgainEvery900Seconds)
 {
     ASSERT_TRUE(inHall);
     auto texts = [](size_t from) {

@@ -9,7 +9,6 @@
 #include "engine/platform/HeadlessHost.h"
 #include "framework/LanguageUtil.h"
 #include "framework/NativeUtil.h"
-#include "framework/StringUtil.h"
 #include "framework/startup/Exec.h"
 #include "framework/startup/Main.h"
 #include "framework/ui/windows/StartWin.h"
@@ -283,7 +282,7 @@ TEST(AppStartupNotify, OfflineReminderFillsEveryPlaceholderWithTheExpectedGold)
     EXPECT_EQ(add.id, 1);
     EXPECT_EQ(add.title, "金库");
     // 100 a second over the 2 h delay, five times over.
-    const std::string gold = StringUtil::FormatNumberToString(engine::Decimal(100 * 7200 * 5));
+    const std::string gold = "3.6M";
     EXPECT_EQ(add.content, "赚了" + gold + "金币，" + gold + "!");
     EXPECT_EQ(add.fireMs, NotifyWorld::Ms(engine::DateTime(2024, 3, 5, 12, 30, 0)));
 

@@ -26,7 +26,6 @@
 #include "framework/EventName.h"
 #include "framework/LanguageUtil.h"
 #include "framework/NativeUtil.h"
-#include "framework/StringUtil.h"
 #include "framework/sound/SoundConfig.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/ui/PanelManager.h"
@@ -103,19 +102,17 @@ TEST_F(RoleInfoWorld, OpensFromTheTopBarShowingThePlayerAndFollowsGoldPrivilegeA
 
     EXPECT_EQ(TextOf(view->CharNameText), Rec().CharName);
     EXPECT_EQ(TextOf(view->LevelText), std::to_string(base.Level()));
-    EXPECT_EQ(TextOf(view->ExpText), StringUtil::FormatNumberToString(base.CurrentLevelExp()) + "/" +
-                                         StringUtil::FormatNumberToString(base.LevelUpNeedExp()));
+    EXPECT_EQ(TextOf(view->ExpText), "0/15");
     EXPECT_EQ(TextOf(view->UidText), "ID:" + LogicUtil::ConvertBase32Cid(Rec().Uid));
-    EXPECT_EQ(TextOf(view->TotalOutputText), StringUtil::FormatNumberToString(base.TotalGold()));
-    EXPECT_EQ(TextOf(view->EachSecondOutputText),
-              StringUtil::FormatNumberToString(GameDB::Instance().PlayerMixProxy->GetAverageOutputWithTotalUp()));
+    EXPECT_EQ(TextOf(view->TotalOutputText), "0");
+    EXPECT_EQ(TextOf(view->EachSecondOutputText), "0") << "one level-1 gun: 4 gold in 5 s, floored";
     EXPECT_EQ(TextOf(view->OutputText), "0%");
     EXPECT_EQ(TextOf(view->GunSaleText), "0%");
     EXPECT_TRUE(view->ChangeNameButton->gameObject()->activeSelf());
 
     // Earned gold, a bought privilege and a name from the server refresh the open dialog.
     base.AddGold(engine::Decimal(123456), false);
-    EXPECT_EQ(TextOf(view->TotalOutputText), StringUtil::FormatNumberToString(base.TotalGold()));
+    EXPECT_EQ(TextOf(view->TotalOutputText), "123.4K");
     GameDB::Instance().PlayerPrivilegeProxy->BuyPrivilege(101);  // output +5 %
     EXPECT_EQ(TextOf(view->OutputText), "5%");
     EXPECT_EQ(TextOf(view->GunSaleText), "0%");

@@ -8,7 +8,6 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/LanguageUtil.h"
-#include "framework/StringUtil.h"
 #include "hall/FiveRewardView.h"
 #include "hall/ItemBaseView.h"
 
@@ -58,8 +57,8 @@ TEST_F(RewardWidgets, ACellShowsNameAndCountByItemKind)
         {100001, 1, false, true, ""},
         {100001, 1, true, true, gold},
         {100001, 1, false, false, "x1"},
-        {100001, 2500, true, false, gold + "x" + StringUtil::FormatNumberToString(Decimal(2500))},
-        {100001, 2500, false, true, "x" + StringUtil::FormatNumberToString(Decimal(2500))},
+        {100001, 2500, true, false, gold + "x2.5K"},
+        {100001, 2500, false, true, "x2.5K"},
         // A muzzle effect shows its name and never a count.
         {200001, 3, false, false, LanguageUtil::GetLanguage("ITEM_NAME_200001")},
     };
@@ -105,7 +104,7 @@ TEST_F(RewardWidgets, TheRewardButtonLaysOutOneOrTwoAmountsTimesTheRatio)
     int pressed = 0;
     view->SetReward([&] { ++pressed; }, Decimal(1000), 0, 2);
     EXPECT_EQ(view->BtnText->text(), LanguageUtil::GetLanguage("KEY_Button_11"));
-    EXPECT_EQ(view->Reward1Text->text(), "x" + StringUtil::FormatNumberToString(Decimal(2000)));
+    EXPECT_EQ(view->Reward1Text->text(), "x2K");
     EXPECT_EQ(view->Reward2TextCanvasGroup->alpha, 0.0f);
     EXPECT_EQ(view->Reward1ImageRectTransform->localPosition().x, -37.0f);
     EXPECT_EQ(view->Reward1TextRectTransform->localPosition().x, 116.0f);

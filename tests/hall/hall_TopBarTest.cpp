@@ -16,13 +16,12 @@
 #include "engine/data/NumberText.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
-#include "framework/StringUtil.h"
 #include "framework/sound/SoundItem.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundName.h"
 #include "framework/ui/PanelManager.h"
-#include "framework/ui/PlainBhvr.h"
 #include "collection/FlyEffect.h"
+#include "collection/HallHooks.h"
 #include "hall/GetAnimation.h"
 #include "hall/TopPlayerInfoWin.h"
 
@@ -47,16 +46,7 @@ protected:
     }
     void TearDown() override { world.reset(); }
 
-    /// A shown view of the given name and layer whose record asks for the bar (or not).
-    PlainBhvr* FakeView(ViewName name, ViewLayer layer, bool wantsBar, bool roleInfo)
-    {
-        engine::GameObject* go = engine::GameObject::Create("FakeView");
-        auto* fake = go->AddComponent<PlainBhvr>();
-        fake->ViewName = name;
-        fake->ViewLayer = layer;
-        fake->TopPlayerWinConfig = {wantsBar, roleInfo, name, layer};
-        return fake;
-    }
+    static bool Shown(const char* path) { return gametest::GameWorld::Find(path) != nullptr; }
     /// Brings the balance to a value through the wallet (a gain or a cost).
     void SetBalance(const Decimal& value)
     {
@@ -64,8 +54,6 @@ protected:
         if (now < value) base->AddGold(value - now, false);
         if (value < now) base->CostGold(now - value);
     }
-    static void RaiseShow(UIBehavior* v) { EventManger::Instance().Trigger(EventName::EVENT_GAME_UI_SHOW, {v->ViewName, v}); }
-    static void RaiseHide(ViewName name) { EventManger::Instance().Trigger(EventName::EVENT_GAME_UI_HIDE, {name}); }
     engine::Transform* BarParent() const { return view->transform()->parent(); }
     engine::Transform* Root(ViewLayer layer) const { return PanelManager::Instance()->LayerRoot(layer); }
 
@@ -83,9 +71,8 @@ TEST_F(TopBarWorld, ComesWithTheHallShowingTheBalanceLevelAndOutput)
     EXPECT_EQ(BarParent(), Root(ViewLayer::Base));
     EXPECT_EQ(view->transform()->GetSiblingIndex(), std::min(100, BarParent()->childCount() - 1));
     EXPECT_EQ(player->GoldText->Value(), base->Gold());
-    EXPECT_EQ(player->GoldText->TextOf()->text(), StringUtil::FormatNumberToString(base->Gold()));
-    EXPECT_EQ(player->DiamondText->TextOf()->text(),
-              engine::UInt64ToString(base->Diamond(), "N0"));
+    EXPECT_EQ(player->GoldText->TextOf()->text(), "10K") << "a new player's 10,000 gold";
+    EXPECT_EQ(player->DiamondText->TextOf()->text(), "0");
     EXPECT_EQ(player->LevelText->text(), std::to_string(base->Level()));
     const std::string output = view->EachSecondOutputText->text();
     EXPECT_NE(output.find("/"), std::string::npos) << output;
@@ -97,23 +84,34 @@ TEST_F(TopBarWorld, ComesWithTheHallShowingTheBalanceLevelAndOutput)
 
 TEST_F(TopBarWorld, FollowsAPopupThatWantsItIntoItsLayerAndBack)
 {
-    PlainBhvr* popup = FakeView(ViewName::Shop, ViewLayer::Popup, true, false);
-    PlainBhvr* other = FakeView(ViewName::Sign, ViewLayer::Popup, false, false);
-    RaiseShow(other);  // a view that does not want the bar is ignored
+    world->FinishFirstRunGuide();  // the first-run hand takes every other touch
+    world->RunFrames(30);  // past the open animation
+    // The player card does not want the bar: opening and closing it moves nothing.
+    ASSERT_TRUE(world->Tap("TopPlayerInfo/PlayerBaseView/RolInfoButton"));
+    ASSERT_TRUE(world->RunUntil([] { return Shown("RoleInfo/Panel/CloseButton"); }, 120, "the player card shows"));
+    world->RunSeconds(0.5);
     EXPECT_EQ(bar->CallQueue().size(), 1u);
-    RaiseShow(popup);
-    RaiseShow(popup);  // no record is held twice
+    EXPECT_EQ(BarParent(), Root(ViewLayer::Base));
+    ASSERT_TRUE(world->Tap("RoleInfo/Panel/CloseButton"));
+    ASSERT_TRUE(world->RunUntil([] { return !Shown("RoleInfo"); }, 120, "the player card closes"));
+    EXPECT_EQ(bar->CallQueue().size(), 1u) << "a hide of a view not on the stack moves nothing";
+    EXPECT_EQ(BarParent(), Root(ViewLayer::Base));
+
+    // The reward pop-up wants it, without the player button: the bar follows into its layer.
+    int got = 0;
+    HallHooks::ShowCommonReward("100001", Decimal(500), [&] { ++got; });
+    ASSERT_TRUE(world->RunUntil([] { return Shown("CommonReward/Panel/GetButton"); }, 120, "the reward pop-up"));
+    HallHooks::ShowCommonReward("100001", Decimal(500), [&] { ++got; });  // no record is held twice
+    world->RunSeconds(0.5);
     ASSERT_EQ(bar->CallQueue().size(), 2u);
     EXPECT_EQ(BarParent(), Root(ViewLayer::Popup));
     EXPECT_EQ(view->ViewLayer, ViewLayer::Popup);
     EXPECT_FALSE(view->RolInfoButton->interactable());
 
-    RaiseHide(ViewName::Rank);  // not on the stack: nothing moves
-    EXPECT_EQ(bar->CallQueue().size(), 2u);
-    EXPECT_EQ(BarParent(), Root(ViewLayer::Popup));
-
-    RaiseHide(ViewName::Shop);
-    ASSERT_EQ(bar->CallQueue().size(), 1u);
+    // Collected: the pop-up goes and the bar with it back to the hall's layer.
+    ASSERT_TRUE(world->Tap("CommonReward/Panel/GetButton"));
+    ASSERT_TRUE(world->RunUntil([&] { return bar->CallQueue().size() == 1u; }, 200, "the bar goes back"));
+    EXPECT_EQ(got, 1);
     EXPECT_EQ(BarParent(), Root(ViewLayer::Base));
     EXPECT_EQ(view->ViewLayer, ViewLayer::Base);
     EXPECT_TRUE(view->RolInfoButton->interactable());
@@ -123,12 +121,12 @@ TEST_F(TopBarWorld, APopupThatWantsTheBarBringsItBackWhileHidden)
 {
     bar->Hide();
     ASSERT_TRUE(world->RunUntil([&] { return !bar->IsActive(); }, 60));
-    PlainBhvr* popup = FakeView(ViewName::Shop, ViewLayer::Popup, true, true);
-    RaiseShow(popup);
+    HallHooks::ShowCommonReward("100001", Decimal(500), [] {});
     ASSERT_TRUE(world->RunUntil([&] { return bar->IsActive(); }, 60));
     world->RunFrames(2);
     EXPECT_EQ(BarParent(), Root(ViewLayer::Popup));
-    EXPECT_TRUE(view->RolInfoButton->interactable());
+    EXPECT_TRUE(Shown("TopPlayerInfo/PlayerBaseView/RolInfoButton"));
+    EXPECT_FALSE(view->RolInfoButton->interactable());
 }
 
 TEST_F(TopBarWorld, ShowingAndHidingAgainKeepsOneRollPerGoldChange)
@@ -150,6 +148,7 @@ TEST_F(TopBarWorld, GoldRollsToTheNewBalanceAndTheLastChangeWins)
 {
     world->RunFrames(30);  // past the open animation
     const Decimal start = base->Gold();
+    ASSERT_EQ(start, Decimal(10000));
     base->AddGold(Decimal(400), false);
     EXPECT_TRUE(player->GoldText->IsRolling());
     EXPECT_NE(player->GoldText->Value(), base->Gold());
@@ -157,7 +156,7 @@ TEST_F(TopBarWorld, GoldRollsToTheNewBalanceAndTheLastChangeWins)
     base->AddGold(Decimal(300), false);
     ASSERT_TRUE(world->RunUntil([&] { return !player->GoldText->IsRolling(); }, 200));
     EXPECT_EQ(player->GoldText->Value(), start + Decimal(700));
-    EXPECT_EQ(player->GoldText->TextOf()->text(), StringUtil::FormatNumberToString(start + Decimal(700)));
+    EXPECT_EQ(player->GoldText->TextOf()->text(), "10.7K");
 }
 
 TEST_F(TopBarWorld, AGoldDecreaseRollsDownAndEndsExactlyOnTheNewBalance)

@@ -32,7 +32,6 @@
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "framework/LanguageUtil.h"
-#include "framework/StringUtil.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
 #include "hall/CommonRewardWin.h"
@@ -260,7 +259,7 @@ TEST_F(RewardPopups, LevelUpReleasesTheHeldBackRewardsAndDoublesThemAfterAVideo)
     EXPECT_FALSE(view->FiveRewardView->RewardBtn->interactable());
     EXPECT_EQ(view->LevelText->text(), "2");
     EXPECT_TRUE(view->DoubleButton->activeSelf());
-    EXPECT_EQ(view->FiveRewardView->Reward1Text->text(), "x" + StringUtil::FormatNumberToString(Decimal(1000)));
+    EXPECT_EQ(view->FiveRewardView->Reward1Text->text(), "x1K");
     EXPECT_EQ(view->FiveRewardView->Reward2Text->text(), "x20");
     EXPECT_EQ(CellText(view->ItemBaseViews, 0), "x500");
     EXPECT_EQ(ShownCells(view->ItemBaseViews), 2);
@@ -487,8 +486,7 @@ TEST_F(RewardPopups, TheGunPanelShowsTheStatsOfTheGunAndHidesThemWhenLocked)
     EXPECT_EQ(panel->GunNameText->text(), LanguageUtil::GetLanguage(row.weaponName));
     EXPECT_EQ(panel->GunTypeText->text(), LanguageUtil::GetLanguage("KEY_weaponType_" + std::to_string(row.weaponType)));
     const float damage = row.damage * static_cast<float>(row.ammo);
-    EXPECT_EQ(panel->ShangHaiText->text(),
-              StringUtil::FormatNumberToString(Decimal(static_cast<int64_t>(std::round(damage)))));
+    EXPECT_EQ(panel->ShangHaiText->text(), "21") << "21.3 damage, one round a shot";
     EXPECT_FLOAT_EQ(panel->ShangHaiSlider->value(), std::min(1.0f, damage / AppConst::ShangHaiMax));
     EXPECT_EQ(panel->JingZhuDuText->text(), engine::FloatToString(row.maxAccuracy));
     EXPECT_FLOAT_EQ(panel->HuanDanSuDuSlider->value(),
@@ -528,7 +526,7 @@ TEST_F(RewardPopups, FreeGoldShowsTheUsesLeftAndGreysTheButtonWhenNoneRemain)
         EXPECT_EQ(view->FreeButtonCanvasGroup->alpha, c.grey ? 0.0f : 1.0f) << c.used;
         EXPECT_EQ(view->FreeButtonCanvasGroup->blocksRaycasts, !c.grey);
         EXPECT_EQ(view->DisButtonCanvasGroup->alpha, c.grey ? 1.0f : 0.0f);
-        EXPECT_EQ(view->GoldValueText->text(), StringUtil::FormatNumberToString(win->FreeGoldValue()));
+        EXPECT_EQ(view->GoldValueText->text(), "100") << "the first gun 1 at its table price";
         ASSERT_TRUE(world->Tap("MessageFreeGold/Panel/CloseButton"));
         ASSERT_TRUE(Closed(win, "free gold closes"));
     }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/HeadlessHost.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
 #include "framework/DateTimeUtil.h"
 #include "framework/EventManger.h"
@@ -126,6 +130,23 @@ protected:
         return win->IsActive();
     }
     bool Closed(UIWindow* win) { return world->RunUntil([&] { return !win->IsBindUI(); }, 200, "the pop-up closes"); }
+    /// Taps a window's dimmed backdrop through the pointer input, near its lower left corner and
+    /// clear of its panel.
+    bool TapBackdrop(const std::string& root)
+    {
+        engine::GameObject* go = gametest::GameWorld::Find(root);
+        auto* rt = go ? go->GetComponent<engine::RectTransform>() : nullptr;
+        if (!rt) {
+            ADD_FAILURE() << "no backdrop at " << root;
+            return false;
+        }
+        engine::Canvas::UpdateLayoutAndHits();
+        const glm::vec2 corner = rt->rect().min() + glm::vec2(12.0f, 12.0f);
+        const glm::vec3 at = rt->TransformPoint({corner.x, corner.y, 0.0f});
+        world->host().Tap(engine::RectTransformUtility::WorldToScreenPoint(nullptr, at, rt));
+        world->RunFrames(4);
+        return true;
+    }
     /// Runs until the video request has its answer and the loading overlay and the touch blocker
     /// (up while the error toast loads) are gone again.
     bool VideoDone()
@@ -208,16 +229,14 @@ TEST_F(VideoPopups, OfflineGoldIsPaidOnceWhenThePopupOpensAndAClosedPopupStaysPa
     EXPECT_TRUE(win->IsPaid());
     EXPECT_EQ(Base().RealGold(), before + Decimal(1000));
     EXPECT_TRUE(GameDB::Instance().PlayerMixProxy->IsActiveLoopRunning()) << "the idle output restarted";
-    EXPECT_EQ(TextAt("Offline/Panel/OfflineRewardText"), StringUtil::FormatNumberToString(Decimal(1000)));
-    EXPECT_EQ(TextAt("Offline/Panel/OfflineTimeText"),
-              DateTimeUtil::SecondToStringNoDay(5400, DateTimeUtil::TimeLanguage::Symbol,
-                                                DateTimeUtil::TimePrecision::Mutant));
+    EXPECT_EQ(TextAt("Offline/Panel/OfflineRewardText"), "1K");
+    EXPECT_EQ(TextAt("Offline/Panel/OfflineTimeText"), "01:30:00");
     EXPECT_EQ(win->mUIResView()->OfflineThreeCostText->text(), "5");
     EXPECT_EQ(EventCount("gt_get_coins", R"("method":"14")"), 1u) << "reported as offline gold";
 
     // Closing by the backdrop declines the offer; the gold stays paid.
     const int declined = Video().DidNotWatchVideoCnt();
-    win->mUIResView()->BgButton->onClick.Invoke();
+    ASSERT_TRUE(TapBackdrop("Offline"));
     ASSERT_TRUE(Closed(win));
     EXPECT_EQ(Video().DidNotWatchVideoCnt(), declined + 1);
     EXPECT_EQ(Base().RealGold(), before + Decimal(1000));
@@ -282,7 +301,7 @@ TEST_F(VideoPopups, TheFirstMultiplierVideoGivesTenTimesAndTheWindowClosesByItse
     EXPECT_EQ(win->rewardRatio, 10u);
     MultipleRollingBtn* button = win->mUIResView()->multipleRollingBtn.Get();
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->Reward1Text->text(), "x" + StringUtil::FormatNumberToString(Decimal(10000)));
+    EXPECT_EQ(button->Reward1Text->text(), "x10K");
 
     // A failed video: the button can be pressed again and the window stays closable.
     world->video().Push(VideoAnswer::Error);
@@ -297,7 +316,7 @@ TEST_F(VideoPopups, TheFirstMultiplierVideoGivesTenTimesAndTheWindowClosesByItse
     ASSERT_TRUE(world->RunUntil([&] { return !win->isCanClickClose; }, 120, "the multiplier video succeeds"));
     const float succeeded = engine::Time::time();
     // The strip rolls: the close buttons and the backdrop do nothing now.
-    win->mUIResView()->BgButton->onClick.Invoke();
+    ASSERT_TRUE(TapBackdrop("Offline"));
     ASSERT_TRUE(world->Tap("Offline/Panel/CloseButton"));
     EXPECT_TRUE(win->IsActive());
     EXPECT_EQ(Base().RealGold(), before + Decimal(1000));
@@ -413,9 +432,9 @@ TEST_F(VideoPopups, ASpeedUpVideoThatWouldOverflowAsksFirstAndIsCutAtTheCap)
     world->RunFrames(2);
     EXPECT_TRUE(win->IsActive());
     EXPECT_NEAR(view->TimeSlider->value(), static_cast<float>(SpeedUp().RemainingSecond()), 1.0f);
-    EXPECT_EQ(view->TimeText->text(),
-              DateTimeUtil::SecondToStringNoDay(static_cast<int>(SpeedUp().RemainingSecond()),
-                                                DateTimeUtil::TimeLanguage::Symbol, DateTimeUtil::TimePrecision::Second));
+    const std::map<int, std::string> shown = {{1498, "24:58"}, {1499, "24:59"}, {1500, "25:00"}};
+    ASSERT_EQ(shown.count(static_cast<int>(SpeedUp().RemainingSecond())), 1u) << SpeedUp().RemainingSecond();
+    EXPECT_EQ(view->TimeText->text(), shown.at(static_cast<int>(SpeedUp().RemainingSecond())));
 
     ASSERT_TRUE(world->Tap("SpeedUp/Panel/CloseButton"));
     ASSERT_TRUE(Closed(win));

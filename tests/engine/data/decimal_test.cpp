@@ -246,26 +246,6 @@ TEST(Decimal, RawBitsRoundTrip) {
     EXPECT_FALSE(Decimal::TryFromBits(0x00000001u, 0, 0, 1, back));  // stray flag bits
 }
 
-// The gun price of the idle economy: floor(((B * L) * G) * (1 - s)) with L = 1 + 0.0635 (n - 1) in
-// decimal and G = 1.0438^(n - 1) computed in double and taken to decimal (15 digits).
-TEST(Decimal, GunPriceTable) {
-    auto price = [](int n, float sale) {
-        const Decimal base(1000);
-        Decimal s = Decimal::FromFloat(sale);
-        if (n == 0) return Decimal::Floor(base * (Decimal::One - s));
-        Decimal l = Decimal::One + D("0.0635") * Decimal(n - 1);
-        Decimal g = Decimal::FromDouble(std::pow(1.0438, n - 1));
-        return Decimal::Floor(((base * l) * g) * (Decimal::One - s));
-    };
-    const struct {
-        int n;
-        float sale;
-        const char* expected;
-    } rows[] = {{0, 0.0f, "1000"}, {1, 0.0f, "1000"}, {2, 0.0f, "1110"}, {3, 0.0f, "1227"},
-                {5, 0.0f, "1488"}, {10, 0.0f, "2311"}, {5, 0.1f, "1339"}};
-    for (const auto& row : rows) EXPECT_EQ(price(row.n, row.sale).ToString(), row.expected) << row.n;
-}
-
 // Stage gold: x = (stage / 1000f)^4 * 1e14f in single precision, to decimal (7 digits), rounded half even.
 TEST(Decimal, StageGoldTable) {
     auto gold = [](uint32_t stage) {

@@ -70,11 +70,24 @@ TEST(UiAnimation, TweenShortcutsArriveAndDieWithTheirComponent) {
     EXPECT_FLOAT_EQ(image->fillAmount(), 0.0f);
     EXPECT_FLOAT_EQ(image->color().g, 0.0f);
 
-    UiTweens::Fade(image, 0.0f, 1.0f);
+    // A tween whose image goes away dies with it: it stops counting as active and never finishes.
+    std::shared_ptr<Tweener<float>> fade = UiTweens::Fade(image, 0.0f, 1.0f);
+    ASSERT_NE(fade, nullptr);
+    int updates = 0, completes = 0;
+    fade->OnUpdate([&] { ++updates; });
+    fade->OnComplete([&] { ++completes; });
     UiWorld::Frame();
-    Object::Destroy(rt->gameObject());
-    Frames(70);  // would touch the destroyed image if the tween outlived its target
-    SUCCEED();
+    EXPECT_GT(updates, 0);
+    EXPECT_EQ(TweenManager::activeCount(), 1u);
+    Object::Destroy(rt->gameObject());  // gone at the end of the next frame
+    UiWorld::Frame();
+    const int updatesBefore = updates;
+    Frames(70);  // past the tween's end
+    EXPECT_TRUE(fade->isKilled());
+    EXPECT_FALSE(fade->IsActive());
+    EXPECT_EQ(TweenManager::activeCount(), 0u);
+    EXPECT_EQ(updates, updatesBefore) << "no step ran on the destroyed image";
+    EXPECT_EQ(completes, 0);
 }
 
 TEST(UiAnimation, CrossFadeAlphaTakesItsTimeAndFollowsTheTimeScaleChoice) {
