@@ -17,12 +17,20 @@
 #include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Text.h"
 #include "framework/ui/PanelManager.h"
 
 namespace {
 
 using gametest::ScriptedPlayer;
 using gametest::VideoAnswer;
+
+std::string TextOf(const char* path)
+{
+    engine::GameObject* go = gametest::GameWorld::Find(path);
+    auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text() : "<missing>";
+}
 
 bool Shown(const char* controller)
 {
@@ -57,14 +65,6 @@ protected:
 
     std::unique_ptr<ScriptedPlayer> player;
 };
-
-TEST_F(BattleGolden, TheLevelScreenMidBattle)
-{
-    StartStage(2);
-    Shoot(9.0);
-    goldentest::Shot shot;
-    ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_level_hud", shot));
-}
 
 TEST_F(BattleGolden, ThePauseDialog)
 {
@@ -185,6 +185,27 @@ TEST_F(ChestGolden, TheChestAfterTheBaseReward)
     world->RunSeconds(1.5);
     goldentest::Shot shot;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_chest", shot));
+}
+
+TEST_F(ChestGolden, TheLevelScreenWithTheChestShotInItsSecondSubLevel)
+{
+    gametest::EventRecorder begin(GameEvent::SUB_LEVEL_BEGIN);
+    gametest::EventRecorder chest(GameEvent::DESTROY_TARGET_BOX);
+    ClientDataManager::Instance().SimpleData->Stage = 2;
+    ASSERT_TRUE(world->Tap("Hall/BattleButton"));
+    ScriptedPlayer player(*world);
+    // The first sub-level played; this seed's chest stands in the second.
+    for (int i = 0; i < 20000 && begin.calls.size() < 2; ++i) ASSERT_TRUE(player.PlayFrames(1));
+    ASSERT_EQ(begin.calls.size(), 2u);
+    ASSERT_TRUE(chest.calls.empty());
+    // Left standing until nine seconds remain, then shot at.
+    ASSERT_TRUE(player.IdleUntil([] { return TextOf("Battle/Clock/Time") == "00:09"; }, 4000, "00:09"));
+    for (int i = 0; i < 60 && chest.calls.empty(); ++i) ASSERT_TRUE(player.PlayFrames(1));
+    ASSERT_EQ(chest.calls.size(), 1u) << "the chest was not shot within a second";
+    world->RunFrames(12);  // the icon a third of its way to the top bar, the word rising
+    ASSERT_EQ(TextOf("Battle/Clock/Time"), "00:09");
+    goldentest::Shot shot;
+    ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_level_hud", shot));
 }
 
 }  // namespace
