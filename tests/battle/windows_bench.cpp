@@ -138,6 +138,8 @@ public:
             engine::Renderer::SetBackend(std::move(backend));
         }
         engine::Screen::SetSize(kWidth, kHeight);
+        // The test world draws only when a picture is taken: here every frame is drawn.
+        engine::Renderer::Install();
         if (!world.BootToHall()) {
             error = "the hall did not boot";
             return;
@@ -258,8 +260,10 @@ void GunFrameUnderBattleView(benchmark::State& state, bool gl)
             }
         }
         battle.TopUpFlies(frame);
+        // The finger drags the sight onto the body of the next live target.
         HitTarget* aimAt = LiveTarget(targets);
-        glm::vec2 next = battle_test::DragStepTowards(finger, aimAt ? aimAt->transform() : nullptr);
+        engine::GameObject* body = aimAt ? aimAt->hitTarget.Get() : nullptr;
+        glm::vec2 next = battle_test::DragStepTowards(finger, body ? body->transform() : nullptr);
         if (next.x < 0 || next.y < 0 || next.x > kWidth || next.y > kHeight) {
             // The thumb ran off the glass: it comes back down in the middle.
             host.PointerUp(finger);
