@@ -23,7 +23,15 @@ void GameModeImp::NotifyGameTime()
 {
     if (std::floor(gameTime) == notifyTime) return;
     notifyTime = std::floor(std::min(gameTime, totalTime));
+    isClockReported = true;
     EventManger::Instance().Trigger(GameEvent::GAME_TIME, {notifyTime, totalTime});
+}
+
+void GameModeImp::ReportClockOnce()
+{
+    if (isClockReported) return;
+    isClockReported = true;
+    EventManger::Instance().Trigger(GameEvent::GAME_TIME, {std::floor(std::min(gameTime, totalTime)), totalTime});
 }
 
 void GameModeImp::GamePause(const engine::Args&)

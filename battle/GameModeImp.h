@@ -23,9 +23,14 @@ public:
     float notifyTime = 0.0f;
     float totalTime = 0.0f;
     bool isGameTiming = false;
+    bool isClockReported = false;
 
     /// Raises "GAME_TIME" [elapsed whole seconds, total] when the whole second changed.
     void NotifyGameTime();
+    /// Raises "GAME_TIME" at once unless the clock was reported already: the battle's first
+    /// sub-level shows its time from its start, not a second later (a sub-level cleared within
+    /// that second would leave the display at zero until the next one).
+    void ReportClockOnce();
     /// "GAME_TIME_PAUSE": the clock stops.
     void GamePause(const engine::Args& args);
     /// Live hit targets of the active scene objects.
@@ -70,6 +75,7 @@ public:
     {
         this->targetCount = GameModeImp::CountLiveTargets();
         this->isGameTiming = true;
+        this->ReportClockOnce();
     }
     void OnLevelFinish(const engine::Args&)
     {

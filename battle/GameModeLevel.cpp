@@ -107,6 +107,7 @@ void Imp::OnSubLevelBegin(const engine::Args& args)
     targetCount = CountLiveTargets();
     if (engine::ArgInt(args, 0) == 0) gameTime = 0.0f;
     isGameTiming = !isDestroyFailedTarget;
+    ReportClockOnce();
     if (!isBeginSubLevel) return;
     auto battle = GameDB::HasInstance() ? GameDB::Instance().PlayerBattleProxy : nullptr;
     if (!battle || !battle->isPrevGameLevelFail) return;

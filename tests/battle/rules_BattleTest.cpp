@@ -105,7 +105,9 @@ TEST_F(BattleFlowTest, LevelTimeOutFailsAndAContinueAddsFifteenSeconds)
     StartBattle(GamePlayType::Stage, GameModeType::Level);
     ASSERT_TRUE(Run([&] { return Count("GAME_FAILED") == 1; }, 60 * 50));
     ASSERT_FALSE(mTimes.empty());
-    EXPECT_EQ(mTimes.front(), std::make_pair(1.0f, 45.0f)) << "the first report comes after one second";
+    ASSERT_GE(mTimes.size(), 2u);
+    EXPECT_EQ(mTimes[0], std::make_pair(0.0f, 45.0f)) << "the stage's time is reported as its first sub-level begins";
+    EXPECT_EQ(mTimes[1], std::make_pair(1.0f, 45.0f)) << "then every whole second";
     EXPECT_EQ(mTimes.back(), std::make_pair(45.0f, 45.0f));
     EXPECT_EQ(Battle().BattleTime, 45);
     EventManger::Instance().Trigger(GameEvent::GAME_CONTINUE);

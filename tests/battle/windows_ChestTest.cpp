@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "battle/windows/BattleSuccessWin.h"
 #include "battle/windows/OpenTreasureChestWin.h"
 #include "collection/BagItem.h"
@@ -166,6 +170,82 @@ TEST_F(ChestBattle, ThreeSupplyGunsIntoAFullBagAllWaitOnTheList)
     EXPECT_EQ(waiting, 3);
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn"); }, 300,
                                "the success window's buttons"));
+}
+
+/// Plays stage 2 in the seeded chest world (a supply gun in every chest) until the common
+/// reward pop-up that carries the chest's gun has been collected.
+bool CollectSupplyChest(GameWorld& world, const std::string& battleButton)
+{
+    AppConst::TreasureChestProbaility = {{TreasureChestItemType::Supply, 100, 1.0f}};
+    Rec().Stage = 2;
+    ScriptedPlayer player(world);
+    if (!world.Tap(battleButton) || !player.PlayBattle()) return false;
+    if (!Battle().isGetTreasureChestInGame) {
+        ADD_FAILURE() << "no chest in this battle";
+        return false;
+    }
+    if (!world.RunUntil([] { return Shown("OpenTreasureChestWin"); }, 300, "the chest window")) return false;
+    world.video().Push(VideoAnswer::Success);
+    if (!world.RunUntil([] { return Win<OpenTreasureChestWin>()->mUIResView() &&
+                                    Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward(); },
+                        240, "the chest open"))
+        return false;
+    if (!world.Tap("OpenTreasureChest/Panel/GetButton")) return false;
+    if (!world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600)) return false;
+    return world.Tap("CommonReward/Panel/GetButton");
+}
+
+TEST(ChestGuide, DuringTheFirstRunGuideAChestGunNeverTakesSlotOne)
+{
+    GameWorld world(ChestWorld());
+    ASSERT_TRUE(world.BootToHall());
+    ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find("Guide/TargetBox/BattleButton") != nullptr; }, 120,
+                               "the hand on the battle button"));
+    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+    BagItem* slot1 = mix.GetBagByIndex(1);
+    ASSERT_NE(slot1, nullptr);
+    const bool held = slot1->IsHaveGun();
+    const std::string before = slot1->ValueToString();
+    int guns = 0;
+    for (const auto& item : mix.BagItems()) guns += item->IsHaveGun();
+    ASSERT_TRUE(CollectSupplyChest(world, "Guide/TargetBox/BattleButton"));
+    int after = 0;
+    for (const auto& item : mix.BagItems()) after += item->IsHaveGun();
+    EXPECT_EQ(after + static_cast<int>(mix.WaitGuns().size()), guns + 1) << "the chest's gun arrived";
+    EXPECT_EQ(mix.GetBagByIndex(1)->IsHaveGun(), held);
+    EXPECT_EQ(mix.GetBagByIndex(1)->ValueToString(), before) << "slot 1 is the guided quick buy's";
+}
+
+TEST(ChestRestart, AChestGunWaitingForAFullBagIsStillWaitingAfterARestart)
+{
+    gametest::WorldOptions options = ChestWorld();
+    options.dataName = "chest_restart_" + std::to_string(::getpid());
+    std::filesystem::path dir;
+    uint32_t waiting = 0;
+    {
+        GameWorld world(options);
+        dir = world.dataDir();
+        ASSERT_TRUE(world.BootToHall());
+        world.FinishFirstRunGuide();
+        PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+        for (int i = 0; i < 12 && mix.GetArrivalBagPos() != -1; ++i) mix.PushGunBySupply(1, BagGunBoxType::Shop);
+        ASSERT_EQ(mix.GetArrivalBagPos(), -1);
+        ASSERT_TRUE(CollectSupplyChest(world, "Hall/BattleButton"));
+        ASSERT_EQ(mix.WaitGuns().size(), 1u);
+        waiting = mix.WaitGuns().front().GunId;
+        ScriptedPlayer player(world);
+        ASSERT_TRUE(player.LeaveResult());
+        ASSERT_EQ(mix.WaitGuns().size(), 1u);
+    }
+    {
+        GameWorld world(options);
+        ASSERT_TRUE(world.BootToHall());
+        PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+        EXPECT_EQ(mix.GetArrivalBagPos(), -1) << "the bag is still full";
+        ASSERT_EQ(mix.WaitGuns().size(), 1u);
+        EXPECT_EQ(mix.WaitGuns().front().GunId, waiting);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

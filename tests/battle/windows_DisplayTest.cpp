@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "battle/GameModeImp.h"
 #include "battle/windows/BattleWin.h"
 #include "engine/core/Transform.h"
@@ -62,7 +64,9 @@ protected:
 
 TEST_F(BattleScreen, TheClockShowsMinutesAndSecondsAndTurnsRedFromTenSeconds)
 {
+    // The stage's own first report gave 45 s: the longer limit counts up to its time.
     Time(0.0f, 125.0f);
+    world.RunSeconds(1.1);
     EXPECT_EQ(Clock()->text(), "02:05");
     Time(114.0f, 125.0f);
     EXPECT_EQ(Clock()->text(), "00:11");
@@ -81,6 +85,7 @@ TEST_F(BattleScreen, TheClockShowsMinutesAndSecondsAndTurnsRedFromTenSeconds)
 TEST_F(BattleScreen, AddedTimeShowsTheRealGrowthAndCountsUpOverASecond)
 {
     Time(8.0f, 60.0f);
+    world.RunSeconds(1.1);
     EXPECT_EQ(Clock()->text(), "00:52");
     Time(10.0f, 65.0f);
     EXPECT_EQ(TextAt("Battle/TimePlusText"), "+3");
@@ -168,6 +173,31 @@ TEST_F(BattleScreen, TheAimTipHidesUnderTheFingerAndTheClockBlinksBetweenSubLeve
     EXPECT_FLOAT_EQ(view->TimeCanvasGroup->alpha, 1.0f);
     world.RunSeconds(0.3);
     EXPECT_FLOAT_EQ(view->TimeCanvasGroup->alpha, 1.0f) << "solid while the sub-level runs";
+}
+
+TEST(BattleClock, ShowsTheStagesTimeFromItsFirstSubLevelAndBetweenSubLevels)
+{
+    GameWorld world;
+    ASSERT_TRUE(world.BootToHall());
+    world.FinishFirstRunGuide();
+    Rec().Stage = 2;
+    EventRecorder begin(GameEvent::SUB_LEVEL_BEGIN);
+    EventRecorder finish(GameEvent::SUB_LEVEL_FINISH);
+    ASSERT_TRUE(world.Tap("Hall/BattleButton"));
+    ASSERT_TRUE(world.RunUntil([&] { return !begin.calls.empty(); }, 600, "the first sub-level"));
+    EXPECT_EQ(TextAt("Battle/Clock/Time"), "00:45") << "the full time from the start, not a second later";
+    // Two sub-levels played: the blinking clock between them shows the time left, never zero.
+    ScriptedPlayer player(world);
+    std::set<std::string> between;
+    for (int i = 0; i < 20000 && begin.calls.size() < 3; ++i) {
+        ASSERT_TRUE(player.PlayFrames(1));
+        if (!finish.calls.empty() && finish.calls.size() == begin.calls.size()) between.insert(TextAt("Battle/Clock/Time"));
+    }
+    ASSERT_EQ(begin.calls.size(), 3u);
+    ASSERT_FALSE(between.empty());
+    for (const std::string& shown : between) {
+        EXPECT_TRUE(shown.starts_with("00:4")) << shown;
+    }
 }
 
 }  // namespace

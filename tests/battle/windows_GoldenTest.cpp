@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/PlayerBattleProxy.h"
+#include "battle/WeaponCameraControl.h"
 #include "battle/windows/BattleTeach.h"
 #include "battle/windows/BattleWin.h"
 #include "tests/support/EventRecorder.h"
@@ -16,13 +17,23 @@
 #include "data/player/GameDB.h"
 #include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
+#include "engine/core/RandomSource.h"
+#include "engine/core/SeededRandom.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Text.h"
 #include "framework/ui/PanelManager.h"
 
 namespace {
 
 using gametest::ScriptedPlayer;
 using gametest::VideoAnswer;
+
+std::string TextOf(const char* path)
+{
+    engine::GameObject* go = gametest::GameWorld::Find(path);
+    auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text() : "<missing>";
+}
 
 bool Shown(const char* controller)
 {
@@ -57,14 +68,6 @@ protected:
 
     std::unique_ptr<ScriptedPlayer> player;
 };
-
-TEST_F(BattleGolden, TheLevelScreenMidBattle)
-{
-    StartStage(2);
-    Shoot(9.0);
-    goldentest::Shot shot;
-    ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_level_hud", shot));
-}
 
 TEST_F(BattleGolden, ThePauseDialog)
 {
@@ -158,13 +161,15 @@ TEST_F(TrainingGolden, TutorialStageThreeAndTheBossBanner)
 
 namespace {
 
-/// A world whose stage-2 battle brings a chest (its seed makes the draw come up).
-class ChestGolden : public ::testing::Test {
+/// A world whose stage-2 battle brings a chest (its seed makes the draw come up): in the first
+/// sub-level with seed 2, in the second with seed 6.
+class SeededGolden : public ::testing::Test {
 protected:
+    explicit SeededGolden(uint32_t seed) : mSeed(seed) {}
     void SetUp() override
     {
         gametest::WorldOptions options = gametest::WithoutPeer();
-        options.seed = 2;
+        options.seed = mSeed;
         hall = std::make_unique<goldentest::GoldenHall>(options);
         if (!hall->hasGl) GTEST_SKIP() << "offscreen GL unavailable: " << hall->error;
         world = &hall->World();
@@ -173,6 +178,17 @@ protected:
     }
     std::unique_ptr<goldentest::GoldenHall> hall;
     gametest::GameWorld* world = nullptr;
+    uint32_t mSeed;
+};
+
+class ChestGolden : public SeededGolden {
+protected:
+    ChestGolden() : SeededGolden(2) {}
+};
+
+class LevelHudGolden : public SeededGolden {
+protected:
+    LevelHudGolden() : SeededGolden(6) {}
 };
 
 TEST_F(ChestGolden, TheChestAfterTheBaseReward)
@@ -185,6 +201,32 @@ TEST_F(ChestGolden, TheChestAfterTheBaseReward)
     world->RunSeconds(1.5);
     goldentest::Shot shot;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_chest", shot));
+}
+
+TEST_F(LevelHudGolden, TheLevelScreenWithTheChestShotInItsSecondSubLevel)
+{
+    gametest::EventRecorder begin(GameEvent::SUB_LEVEL_BEGIN);
+    gametest::EventRecorder chest(GameEvent::DESTROY_TARGET_BOX);
+    // The praise words draw from the device's random source: fixed here, so the picture is too.
+    engine::SeededRandom words(7);
+    engine::ScopedRandomSource fixedWords(engine::ScopedRandomSource::Which::Crypto, words);
+    ClientDataManager::Instance().SimpleData->Stage = 2;
+    ASSERT_TRUE(world->Tap("Hall/BattleButton"));
+    ScriptedPlayer player(*world);
+    // The first sub-level played; this seed's chest stands in the second.
+    for (int i = 0; i < 20000 && begin.calls.size() < 2; ++i) ASSERT_TRUE(player.PlayFrames(1));
+    ASSERT_EQ(begin.calls.size(), 2u);
+    ASSERT_TRUE(chest.calls.empty());
+    // Left standing until nine seconds remain, then shot at.
+    ASSERT_TRUE(player.IdleUntil([] { return TextOf("Battle/Clock/Time") == "00:09"; }, 4000, "00:09"));
+    for (int i = 0; i < 60 && chest.calls.empty(); ++i) ASSERT_TRUE(player.PlayFrames(1));
+    ASSERT_EQ(chest.calls.size(), 1u) << "the chest was not shot within a second";
+    // Shot on: the icon on its way to the top bar, the word rising, the sight red on the next target.
+    for (int i = 0; i < 10 || (i < 24 && !WeaponCameraControl::isTriggerDown); ++i) ASSERT_TRUE(player.PlayFrames(1));
+    EXPECT_TRUE(WeaponCameraControl::isTriggerDown) << "the sight on a target";
+    ASSERT_EQ(TextOf("Battle/Clock/Time"), "00:09");
+    goldentest::Shot shot;
+    ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_level_hud", shot));
 }
 
 }  // namespace

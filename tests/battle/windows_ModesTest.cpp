@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/BattleSwitchScene.h"
+#include "battle/HitTarget.h"
 #include "battle/windows/BattleSuccessWin.h"
 #include "battle/windows/BattleWin.h"
 #include "data/player/PlayerKVProxy.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Image.h"
 #include "framework/EventName.h"
 #include "framework/GameEvent.h"
 #include "sdk/video/PlayerVideoProxy.h"
@@ -20,6 +23,38 @@ using namespace battle_windows_test;
 using gametest::EventRecorder;
 using gametest::ScriptedPlayer;
 using gametest::VideoAnswer;
+
+/// The kills of a challenge as they happen, each scored by hand from the shipped rules for gun 1
+/// (level 1, no fixed level): 2 L for a normal target, L for a bonus, 10 L for a boss, L being
+/// the game level (1, one more after every finished level).
+struct KillLog {
+    KillLog()
+    {
+        auto& bus = EventManger::Instance();
+        bus.Register(GameEvent::DESTROY_TARGET_NORMAL, EventFunc::Keyed(&tag, 0, [this](const engine::Args&) { Add(2); }));
+        bus.Register(GameEvent::DESTROY_TARGET_BONUS, EventFunc::Keyed(&tag, 1, [this](const engine::Args&) { Add(1); }));
+        bus.Register(GameEvent::DESTROY_TARGET_BOSS, EventFunc::Keyed(&tag, 2, [this](const engine::Args&) { Add(10); }));
+        bus.Register(GameEvent::LEVEL_FINISH, EventFunc::Keyed(&tag, 3, [this](const engine::Args&) { ++level; }));
+    }
+    ~KillLog()
+    {
+        if (!EventManger::HasInstance()) return;
+        auto& bus = EventManger::Instance();
+        bus.Unregister(GameEvent::DESTROY_TARGET_NORMAL, EventFunc::Keyed(&tag, 0, {}));
+        bus.Unregister(GameEvent::DESTROY_TARGET_BONUS, EventFunc::Keyed(&tag, 1, {}));
+        bus.Unregister(GameEvent::DESTROY_TARGET_BOSS, EventFunc::Keyed(&tag, 2, {}));
+        bus.Unregister(GameEvent::LEVEL_FINISH, EventFunc::Keyed(&tag, 3, {}));
+    }
+    void Add(int64_t perLevel)
+    {
+        score += perLevel * level;
+        ++kills;
+    }
+    int64_t score = 0;
+    int64_t level = 1;
+    int kills = 0;
+    int tag = 0;
+};
 
 class ModeBattle : public ::testing::Test {
 protected:
@@ -57,12 +92,15 @@ TEST_F(ModeBattle, AChallengeRevivedTwiceEndsInTheSuccessWindowWithItsScore)
     EventRecorder score(EventName::EVENT_CHALLENGE_SCORE);
     EventRecorder scores(GameEvent::GAME_SCORE);
     EventRecorder banner(GameEvent::PREPARE_TARGET_BOSS);
+    KillLog log;
     StartChallenge(10, "x1");  // a count that is no number reads as 0
     EXPECT_FALSE(GameWorld::Find("Battle/Stage")) << "a challenge shows its score, not the stage";
     EXPECT_EQ(TextAt("Battle/ScoreObj/TotleScore"), "0");
     for (int revive = 1; revive <= 2; ++revive) {
         ASSERT_TRUE(PlayToTimeOut(revive == 1 ? 8.0 : 2.0));
         ASSERT_TRUE(Shown("BattleReviveWin")) << "revive " << revive;
+        // The score's roll has ended: plain digits of the sum of the kills.
+        EXPECT_EQ(TextAt("Battle/ScoreObj/TotleScore"), std::to_string(log.score)) << "revive " << revive;
         world.video().Push(VideoAnswer::Success);
         ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleRevive/Panel/ReviveBtn"); }, 60));
         ASSERT_TRUE(world.Tap("BattleRevive/Panel/ReviveBtn"));
@@ -78,7 +116,8 @@ TEST_F(ModeBattle, AChallengeRevivedTwiceEndsInTheSuccessWindowWithItsScore)
     const uint32_t total = engine::ArgUInt(score.calls[0], 0);
     ASSERT_FALSE(scores.calls.empty());
     EXPECT_EQ(total, static_cast<uint32_t>(engine::ArgInt64(scores.calls.back(), 1)));
-    EXPECT_GT(total, 0u);
+    EXPECT_GT(log.kills, 0);
+    EXPECT_EQ(total, static_cast<uint32_t>(log.score)) << log.kills << " kills up to level " << log.level;
     EXPECT_EQ(TextAt("BattleSuccess/Panel/StageText"), "得分 " + std::to_string(total));
     EXPECT_EQ(Rec().Stage, 10u) << "a challenge leaves the stage alone";
     ASSERT_TRUE(player.LeaveResult());
@@ -102,6 +141,53 @@ TEST_F(ModeBattle, ADeclinedChallengeReviveGivesTheSuccessWindowAndOneScore)
     EXPECT_EQ(PlayerKVProxy::CurrentGet("CR"), "");
 }
 
+TEST_F(ModeBattle, TheStyleSwitchBetweenLevelsFadesToBlackAndBackInASecond)
+{
+    EventRecorder fade(GameEvent::PREPARE_SWITCH_SCENE);
+    StartChallenge(10);
+    for (int i = 0; i < 40000 && fade.calls.empty() && ScriptedPlayer::InBattle(); ++i) ASSERT_TRUE(player.PlayFrames(1));
+    ASSERT_EQ(Count(fade), 1) << "the first level was not finished";
+    engine::Image* black = GameWorld::Find("Battle/BlackImage")->GetComponent<engine::Image>();
+    const float started = engine::Time::time();
+    auto blackAt = [&](float seconds) {
+        world.RunUntil([&] { return engine::Time::time() - started >= seconds - 1e-4f; }, 600);
+        return black->color().a;
+    };
+    EXPECT_NEAR(blackAt(0.25f), 0.5f, 0.08f);
+    EXPECT_GT(blackAt(0.5f), 0.95f) << "black by half a second";
+    EXPECT_NEAR(blackAt(0.75f), 0.5f, 0.08f);
+    EXPECT_LT(blackAt(1.0f), 0.05f) << "clear again by a second";
+    world.RunSeconds(0.5);
+    EXPECT_EQ(black->color().a, 0.0f);
+}
+
+/// The gold amounts flown in a gold battle, one per bonus kill, read after the window's own
+/// handler: what each fly added to the battle's gold and the text it shows.
+struct GoldLog {
+    GoldLog()
+    {
+        EventManger::Instance().Register(GameEvent::DESTROY_TARGET_BONUS, EventFunc::Keyed(&tag, 0, [this](const engine::Args&) {
+            const engine::Decimal now = Battle().BattleGold;
+            added.push_back(now - last);
+            last = now;
+            engine::Transform* parent = GameWorld::Find("Battle/Play/FlyGoldParent")->transform();
+            engine::Transform* newest = parent->childCount() > 0 ? parent->GetChild(parent->childCount() - 1) : nullptr;
+            auto* text = newest ? newest->gameObject()->GetComponentInChildren<engine::Text>() : nullptr;
+            shown.push_back(text ? text->text() : "<none>");
+            flying.push_back(parent->childCount());
+        }));
+    }
+    ~GoldLog()
+    {
+        if (EventManger::HasInstance()) EventManger::Instance().Unregister(GameEvent::DESTROY_TARGET_BONUS, EventFunc::Keyed(&tag, 0, {}));
+    }
+    std::vector<engine::Decimal> added;
+    std::vector<std::string> shown;
+    std::vector<int> flying;
+    engine::Decimal last;
+    int tag = 0;
+};
+
 TEST_F(ModeBattle, AGoldLevelShowsOneBannerNeverRevivesAndPaysItsGoldInOneRow)
 {
     EventRecorder bonus(GameEvent::START_TARGET_BONUS);
@@ -111,20 +197,39 @@ TEST_F(ModeBattle, AGoldLevelShowsOneBannerNeverRevivesAndPaysItsGoldInOneRow)
     ASSERT_TRUE(Base().IsGoldModeLevel());
     ASSERT_TRUE(world.Tap("Hall/BattleButton"));
     ASSERT_TRUE(ScriptedPlayer::InBattle());
+    GoldLog gold;
     EXPECT_FALSE(GameWorld::Find("Battle/StageObject")) << "no sub-level dots";
     ASSERT_TRUE(world.RunUntil([&] { return Count(bonus) >= 1; }, 600, "the gold banner"));
     EXPECT_EQ(TextAt("Battle/Play/PrepareBossObject/Banner/BossPrepareText"), "金币目标出现！");
+    // Gun 1 at stage 11: every gold target starts with 8.83.
+    ASSERT_TRUE(world.RunUntil([] { return !engine::GameObject::FindObjectsOfType<HitTarget>().empty(); }, 600));
+    world.RunFrames(2);
+    for (HitTarget* t : engine::GameObject::FindObjectsOfType<HitTarget>()) {
+        EXPECT_NEAR(t->_maxHP, 8.83f, 0.005f) << t->gameObject()->name();
+    }
     ASSERT_TRUE(player.PlayBattle());
     EXPECT_FALSE(Shown("BattleReviveWin"));
     ASSERT_TRUE(world.RunUntil([] { return Shown("BattleSuccessWin"); }, 240, "the success window"));
-    const engine::Decimal collected = Battle().BattleGold;
-    ASSERT_GT(collected, engine::Decimal());
+    // One fly per kill, each 4 (the gun's offline gold) times 56 to 61.
+    ASSERT_FALSE(gold.added.empty());
+    engine::Decimal sum;
+    for (size_t i = 0; i < gold.added.size(); ++i) {
+        const engine::Decimal& a = gold.added[i];
+        bool known = false;
+        for (int k = 56; k <= 61; ++k) known = known || a == engine::Decimal(4 * k);
+        EXPECT_TRUE(known) << "kill " << i << " added " << a.ToString();
+        EXPECT_EQ(gold.shown[i], "+" + a.ToString()) << "kill " << i;
+        sum = sum + a;
+    }
+    EXPECT_EQ(Battle().BattleGold, sum);
     EXPECT_FALSE(GameWorld::Find("BattleSuccess/Panel/RewardList/Row1"));
     EXPECT_EQ(GameWorld::Find("BattleSuccess/Panel/RewardList/Row0")->transform()->localPosition().y, -20.0f);
     ASSERT_EQ(Count(stage), 1);
     EXPECT_EQ(engine::ArgUInt(stage.calls[0], 0), 12u);
     ASSERT_TRUE(player.LeaveResult());
+    EXPECT_EQ(Rec().Stage, 12u);
     EXPECT_EQ(PlayerKVProxy::CurrentGet("ICLIGM"), "0");
+    EXPECT_EQ(PlayerKVProxy::CurrentGet("RGMP"), "-1");
 }
 
 }  // namespace

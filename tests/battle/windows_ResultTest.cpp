@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "battle/windows/BattleSuccessWin.h"
+#include "data/net/ClientConfig.h"
 #include "data/player/PlayerKVProxy.h"
+#include "sdk/adapters/AdCallbacks.h"
 #include "engine/core/Time.h"
 #include "framework/EventName.h"
+#include "framework/GameEvent.h"
 #include "sdk/video/PlayerVideoProxy.h"
 
 namespace {
@@ -28,6 +31,11 @@ protected:
         ASSERT_TRUE(world.BootToHall());
         world.FinishFirstRunGuide();
         Rec().CharLevel = 3;  // declined offers count from this level on
+    }
+    void TearDown() override
+    {
+        ClientConfig::Channel = ChannelType::Belvane_Mi;
+        PlaceholderAnswer::Set("");
     }
 
     void StartStage(uint32_t stage)
@@ -94,6 +102,60 @@ TEST_F(ResultEdges, AFailedForcedMultiplierVideoStillLetsThePlayerLeave)
     const int declined = video->DidNotWatchVideoCnt();
     ASSERT_TRUE(player.LeaveResult());
     EXPECT_EQ(video->DidNotWatchVideoCnt(), declined + 1);
+}
+
+TEST_F(ResultEdges, AReviveVideoThatIsNotReadyAsksToRetryAndClosingTheQuestionDeclines)
+{
+    EventRecorder revived(GameEvent::GAME_CONTINUE);
+    StartStage(2);
+    ASSERT_TRUE(player.IdleUntil([] { return Shown("BattleReviveWin"); }, 20000, "the revive offer"));
+    world.RunSeconds(0.5);
+    const int declined = PlayerVideoProxy::Get()->DidNotWatchVideoCnt();
+    // The edition whose video SDK can answer that it is not ready yet.
+    ClientConfig::Channel = ChannelType::Belvane_Uc;
+    PlaceholderAnswer::Set("sdk_not_init_success");
+    ASSERT_TRUE(world.Tap("BattleRevive/Panel/ReviveBtn"));
+    ASSERT_TRUE(world.RunUntil([] { return Shown("MessageCloseTwoBtnWin"); }, 120, "the question"));
+    EXPECT_EQ(TextAt("MessageCloseTwoBtn/Panel/ConentText"), "视频还没准备好，是否重试？");
+    auto* retry = GameWorld::Find("MessageCloseTwoBtn/Panel/ConfirmButton")->GetComponentInChildren<engine::Text>();
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(retry->text(), "重试");
+    // Retry: half a second later the revive button is pressed again, and asks again.
+    ASSERT_TRUE(world.Tap("MessageCloseTwoBtn/Panel/ConfirmButton"));
+    ASSERT_TRUE(world.RunUntil([] { return !Shown("MessageCloseTwoBtnWin"); }, 120, "the question closed"));
+    world.RunSeconds(0.3);
+    EXPECT_FALSE(Shown("MessageCloseTwoBtnWin")) << "the retry waits half a second";
+    ASSERT_TRUE(world.RunUntil([] { return Shown("MessageCloseTwoBtnWin"); }, 120, "the question again"));
+    EXPECT_TRUE(Shown("BattleReviveWin"));
+    // Closing the question declines the revive.
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("MessageCloseTwoBtn/Panel/CloseButton"); }, 120));
+    ASSERT_TRUE(world.Tap("MessageCloseTwoBtn/Panel/CloseButton"));
+    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleLevelFailedWin"); }, 240, "the failure window"));
+    EXPECT_TRUE(world.RunUntil([] { return !Shown("BattleReviveWin") && !Shown("BattleWin"); }, 120, "the offer and the battle closed"));
+    EXPECT_EQ(Count(revived), 0);
+    EXPECT_EQ(PlayerVideoProxy::Get()->DidNotWatchVideoCnt(), declined + 1);
+}
+
+TEST_F(ResultEdges, AReviveVideoThatNeverAnswersOffersTheCancelButtonWhichDeclines)
+{
+    EventRecorder revived(GameEvent::GAME_CONTINUE);
+    StartStage(2);
+    ASSERT_TRUE(player.IdleUntil([] { return Shown("BattleReviveWin"); }, 20000, "the revive offer"));
+    world.RunSeconds(0.5);
+    EXPECT_FALSE(ScriptedPlayer::Touchable("BattleRevive/Panel/ReviveCancelBtn")) << "no cancel before a video";
+    const int declined = PlayerVideoProxy::Get()->DidNotWatchVideoCnt();
+    world.video().Push(VideoAnswer::None);
+    ASSERT_TRUE(world.Tap("BattleRevive/Panel/ReviveBtn"));
+    EXPECT_FALSE(ScriptedPlayer::Touchable("BattleRevive/Panel/ReviveBtn")) << "the revive button goes with the press";
+    const std::string left = TextAt("BattleRevive/Panel/TimeText");
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleRevive/Panel/ReviveCancelBtn"); }, 1800,
+                               "the cancel button after the loading overlay"));
+    EXPECT_EQ(TextAt("BattleRevive/Panel/TimeText"), left) << "the countdown waits for the video";
+    ASSERT_TRUE(world.Tap("BattleRevive/Panel/ReviveCancelBtn"));
+    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleLevelFailedWin"); }, 240, "the failure window"));
+    EXPECT_TRUE(world.RunUntil([] { return !Shown("BattleReviveWin"); }, 120, "the offer closed"));
+    EXPECT_EQ(Count(revived), 0);
+    EXPECT_EQ(PlayerVideoProxy::Get()->DidNotWatchVideoCnt(), declined + 1);
 }
 
 }  // namespace

@@ -14,6 +14,6 @@ game_add_test(windows_display_test LABEL battle
   SOURCES windows_DisplayTest.cpp LIBS game_test_world)
 game_add_test(windows_result_test LABEL battle
   SOURCES windows_ResultTest.cpp LIBS game_test_world)
-# The battle view's frame and the success window's way home.
-game_add_bench(windows_bench LABEL battle
+# The gun's frame under the battle view (null and offscreen GL) and the success window's way home.
+game_add_bench(windows_bench LABEL battle GL
   SOURCES windows_bench.cpp LIBS game_test_world)

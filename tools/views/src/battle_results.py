@@ -38,6 +38,17 @@ class Fill(Image):
 
 
 fill = Fill("FillItem", sprite=IMG + "Ring", size=(220, 220), color="progress", bind=True)
+revive_btn = Btn("ReviveBtn", "confirm", at=(0, -170), size=(300, 96), bind=True,
+                 comps=[Comp("CanvasGroup")] + click())[
+    Icon("Video", "UISprites/videos/VideoIcon", at=(-90, 0), size=(50, 40)),
+    Label("Caption", "caption", key="BattleRevive", at=(24, 0), size=(180, 60)),
+]
+revive_btn.bind("ReviveCanvasGroup:CanvasGroup")
+# Offered only after a video attempt, once the loading overlay has gone.
+revive_cancel = Btn("ReviveCancelBtn", "cancel", key="BattleReviveCancel", at=(0, -270), size=(220, 70), bind=True,
+                    comps=[Comp("CanvasGroup", alpha=0, blocksRaycasts=False, interactable=False)] + shut())
+revive_cancel.bind("ReviveCancelCanvasGroup:CanvasGroup")
+
 view("Builds/fuhuo/fuhuo",
      Window("fuhuo", "BattleReviveBhvr", "Popup", view_name="BattleRevive", bg="dim", anim="battle_revive")[
          Panel("Panel", at=(0, 20), size=(540, 640))[
@@ -47,13 +58,8 @@ view("Builds/fuhuo/fuhuo",
              Group("Ring", at=(0, 60), size=(220, 220))[fill],
              Label("TimeText", "heading", text="5", font=90, color="white", at=(0, 60), size=(160, 120), bind=True),
              Label("Desc", "small", key="BattleReviveDesc", font=26, at=(0, -90), size=(440, 40)),
-             Btn("ReviveBtn", "confirm", at=(0, -170), size=(300, 96), bind=True,
-                 comps=[Comp("CanvasGroup")] + click())[
-                 Icon("Video", "UISprites/videos/VideoIcon", at=(-90, 0), size=(50, 40)),
-                 Label("Caption", "caption", key="BattleRevive", at=(24, 0), size=(180, 60)),
-             ],
-             Btn("ReviveCancelBtn", "cancel", key="BattleReviveCancel", at=(0, -270), size=(220, 70), bind=True,
-                 comps=[Comp("CanvasGroup", alpha=0, blocksRaycasts=False, interactable=False)] + shut()),
+             revive_btn,
+             revive_cancel,
          ],
      ])
 
