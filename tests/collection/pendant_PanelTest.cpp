@@ -327,6 +327,31 @@ TEST_F(BoxTest, TheExtraPiecesAreGrantedOnceByCollectAnyOtherHideOrAPauseOrQuit)
     }
 }
 
+TEST_F(BoxTest, AfterTheExtraPiecesTheGuideWaitsForThePopUpToCloseNotForThePause)
+{
+    BootAt10();
+    GameDB::Instance().PlayerKVProxy->Set("MGS", "");  // the attachment guide not begun
+    OpenViewer();
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
+    world->video().Push(gametest::VideoAnswer::Success);
+    ASSERT_TRUE(world->Tap("SelectGun/PendantBoxView/GetObj/GetButton"));
+    ASSERT_TRUE(world->RunUntil([] { return Shown("CommonReward/Panel/MountingsExtraObj/MountingsExtraButton"); }, 900,
+                                "the box pop-up"));
+    world->video().Push(gametest::VideoAnswer::Success);
+    ASSERT_TRUE(world->Tap("CommonReward/Panel/MountingsExtraObj/MountingsExtraButton"));
+    ASSERT_TRUE(world->RunUntil([] { return Reward()->HasPendingGrant(); }, 900, "the extra video"));
+    world->host().Pause();
+    EXPECT_FALSE(Reward()->HasPendingGrant());
+    EXPECT_EQ(Kv("MGS"), "") << "no guide under an open pop-up";
+    world->host().Resume();
+    world->RunFrames(2);
+    ASSERT_TRUE(Reward()->IsActive());
+    world->RunSeconds(0.5);
+    ASSERT_TRUE(world->Tap("CommonReward/Panel/GetButton"));
+    world->RunFrames(5);
+    EXPECT_EQ(Kv("MGS"), "2");
+}
+
 TEST_F(BoxTest, APauseOnTheFirstBoxPopUpGrantsNothingMoreAndDeclinesNothing)
 {
     BootAt10();
