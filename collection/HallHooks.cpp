@@ -261,19 +261,20 @@ void HallHooks::ClosedMountingsBox(const std::vector<uint32_t>&, const std::vect
     if (hide) hide();
 }
 
-void HallHooks::ShowMountingsBoxExtra(const std::vector<uint32_t>& extra, const Action& get)
+void HallHooks::ShowMountingsBoxExtra(const std::vector<uint32_t>& extra, const Action& grant, const Action& hide)
 {
     if (Table().mountingsBoxExtraWin) {
-        Table().mountingsBoxExtraWin(extra, get);
+        Table().mountingsBoxExtraWin(extra, grant, hide);
     } else {
-        ClosedMountingsBoxExtra(extra, get);
+        ClosedMountingsBoxExtra(extra, grant, hide);
     }
 }
 
-void HallHooks::ClosedMountingsBoxExtra(const std::vector<uint32_t>&, const Action& get)
+void HallHooks::ClosedMountingsBoxExtra(const std::vector<uint32_t>&, const Action& grant, const Action& hide)
 {
     NoteFallback("CommonRewardWin", "mountingsBoxExtraWin");
-    if (get) get();
+    if (grant) grant();
+    if (hide) hide();
 }
 
 void HallHooks::FillWaiting()

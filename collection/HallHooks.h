@@ -48,11 +48,13 @@ public:
     /// The gun viewer.
     Action selectGunWin;
     /// The attachment box's reward pop-up: CommonRewardWin.ShowByMountingsBox(origin, extra, get,
-    /// extraGet, hide) and the extra pieces' pop-up, ShowByMountingsBoxExtra(extra, get).
+    /// extraGet, hide) and the extra pieces' pop-up, ShowByMountingsBoxExtra(extra, grant, hide):
+    /// grant is paid for, so it runs once by the collect, any other hide, or a pause or quit.
     std::function<void(const std::vector<uint32_t>& origin, const std::vector<uint32_t>& extra, const Action& get,
                        const Action& extraGet, const Action& hide)>
         mountingsBoxWin;
-    std::function<void(const std::vector<uint32_t>& extra, const Action& get)> mountingsBoxExtraWin;
+    std::function<void(const std::vector<uint32_t>& extra, const Action& grant, const Action& hide)>
+        mountingsBoxExtraWin;
     /// The daily features the hall asks about: SignWin.GetIsSigned (today's sign-in still open),
     /// SignWin.ShowByReward, SignWin.CheckSignTip, LuckyWin.GetCanRoll, LuckyWin.ShowByReward,
     /// LuckyWin.CheckLuckyTip. Until they are filled the answers are "off" and nothing opens.
@@ -95,8 +97,8 @@ public:
     /// Opens the attachment box's pop-up, or runs get then hide (the pieces are already granted).
     static void ShowMountingsBox(const std::vector<uint32_t>& origin, const std::vector<uint32_t>& extra,
                                  const Action& get, const Action& extraGet, const Action& hide);
-    /// Opens the extra pieces' pop-up, or runs get (which grants them).
-    static void ShowMountingsBoxExtra(const std::vector<uint32_t>& extra, const Action& get);
+    /// Opens the extra pieces' pop-up, or runs grant then hide.
+    static void ShowMountingsBoxExtra(const std::vector<uint32_t>& extra, const Action& grant, const Action& hide);
 
     /// Names of the hooks whose fallback ran so far (each logs once).
     static const std::string& FallbackLog();
@@ -120,5 +122,5 @@ public:
     static void ClosedSelectGun();
     static void ClosedMountingsBox(const std::vector<uint32_t>& origin, const std::vector<uint32_t>& extra,
                                    const Action& get, const Action& extraGet, const Action& hide);
-    static void ClosedMountingsBoxExtra(const std::vector<uint32_t>& extra, const Action& get);
+    static void ClosedMountingsBoxExtra(const std::vector<uint32_t>& extra, const Action& grant, const Action& hide);
 };

@@ -53,15 +53,6 @@ std::string DoubleText(double v)
     return engine::DoubleToString(v);
 }
 
-// The extra pieces' pop-up closed by a way other than its collect button.
-void GrantIfPopupGone()
-{
-    if (!PendantBoxView::HasPendingExtra()) return;
-    PanelManager* pm = PanelManager::InstanceIfAlive();
-    UIWindow* popup = pm ? pm->GetWindowByName("CommonRewardWin") : nullptr;
-    if (!popup || !popup->IsActive()) PendantBoxView::GrantPendingExtra();
-}
-
 void Analysis(EVideoType type)
 {
     if (auto a = PlayerAnalysisProxy::Get()) a->AnalysisShowVideo(type);
@@ -73,19 +64,6 @@ bool PendantBoxView::IsBoxReady()
 {
     const double now = DateTimeUtil::GetTimeNow();
     return ReadDouble(Kv(Key::PendantBoxNextGetTime), now) <= now;
-}
-
-bool PendantBoxView::HasPendingExtra()
-{
-    PlayerPendantProxy* p = GameDB::HasInstance() ? GameDB::Instance().PlayerPendantProxy.get() : nullptr;
-    return p && p->HasHeldExtra();
-}
-
-void PendantBoxView::GrantPendingExtra()
-{
-    if (PlayerPendantProxy* p = GameDB::HasInstance() ? GameDB::Instance().PlayerPendantProxy.get() : nullptr) {
-        p->GrantHeldExtra();
-    }
 }
 
 void PendantBoxView::Initialize()
@@ -124,7 +102,6 @@ void PendantBoxView::Hide()
     if (gameObject()) gameObject()->SetActive(false);
     if (!isShow) return;
     isShow = false;
-    GrantIfPopupGone();
     engine::GameObject* get = mGetObj.Get();
     if (get && get->activeSelf()) {
         get->SetActive(false);
@@ -138,7 +115,6 @@ void PendantBoxView::Hide()
 
 void PendantBoxView::OnTimerTick()
 {
-    GrantIfPopupGone();
     const double now = DateTimeUtil::GetTimeNow();
     engine::GameObject* get = mGetObj.Get();
     engine::GameObject* countdown = mCountdowntObj.Get();
@@ -187,13 +163,10 @@ void PendantBoxView::OnClickGet()
                 auto v = PlayerVideoProxy::Get();
                 if (!v) return;
                 v->ShowVideo(EVideoType::PendantBoxExtra, [extra] {
-                    // Paid for now, granted once: by the collect below, or first by any other
-                    // way out (see GrantIfPopupGone and the proxy's pause).
-                    if (PlayerPendantProxy* p = GameDB::Instance().PlayerPendantProxy.get()) p->HoldExtra(extra);
-                    HallHooks::ShowMountingsBoxExtra(extra, [] {
-                        GrantPendingExtra();
-                        CheckMountingsGuide();
-                    });
+                    // Paid for now: the pop-up grants them once, by its collect, any other hide,
+                    // or a pause or quit. The guide waits until the pop-up is gone.
+                    HallHooks::ShowMountingsBoxExtra(
+                        extra, [extra] { LogicUtil::AddMountings(extra); }, [] { CheckMountingsGuide(); });
                 });
             },
             [] { CheckMountingsGuide(); });

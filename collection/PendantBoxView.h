@@ -35,9 +35,6 @@ public:
 
     /// The box can be opened now ("PBNGT" missing, not a number, or not later than now).
     static bool IsBoxReady();
-    /// Grants the extra pieces paid for by the second video, once, if they are still waiting.
-    static void GrantPendingExtra();
-    static bool HasPendingExtra();
 
 private:
     void OnGetComplete();

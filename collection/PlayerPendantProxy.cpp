@@ -59,43 +59,11 @@ void PlayerPendantProxy::Init()
     mEquipPendantList = StringToEquipData(mData ? mData->EquipPendantIdList.Value() : std::string());
     GetDefaultTotalData();
     SetTotalDataNumByString(mData ? mData->TotalPendantIdList.Value() : std::string());
-    mHeldExtra.clear();
-    mHeldExtraPending = false;
-    if (!mListening) {
-        mListening = true;
-        EventManger::Instance().Register(EventName::EVENT_APPLICATION_PAUSE,
-                                         EventFunc(this, &PlayerPendantProxy::OnApplicationPause));
-    }
 }
 
 void PlayerPendantProxy::Uninit()
 {
-    if (mListening && EventManger::HasInstance()) {
-        EventManger::Instance().Unregister(EventName::EVENT_APPLICATION_PAUSE,
-                                           EventFunc(this, &PlayerPendantProxy::OnApplicationPause));
-    }
-    mListening = false;
     mData.reset();
-}
-
-void PlayerPendantProxy::HoldExtra(std::vector<uint32_t> ids)
-{
-    mHeldExtra = std::move(ids);
-    mHeldExtraPending = true;
-}
-
-void PlayerPendantProxy::GrantHeldExtra()
-{
-    if (!mHeldExtraPending) return;
-    mHeldExtraPending = false;
-    const std::vector<uint32_t> ids = std::move(mHeldExtra);
-    mHeldExtra.clear();
-    LogicUtil::AddMountings(ids);
-}
-
-void PlayerPendantProxy::OnApplicationPause()
-{
-    GrantHeldExtra();
 }
 
 PlayerPendantProxy::Entry* PlayerPendantProxy::Find(uint32_t id)

@@ -101,14 +101,6 @@ public:
     static int32_t ColourOf(uint32_t id);
     static int32_t TypeOf(uint32_t id);
 
-    // ---- extra pieces paid for and not yet collected ----
-    /// Holds pieces a watched video paid for until the player collects them; a pause grants them
-    /// first, so a paid reward is never lost.
-    void HoldExtra(std::vector<uint32_t> ids);
-    /// Grants the held pieces once (nothing when none are held).
-    void GrantHeldExtra();
-    bool HasHeldExtra() const { return mHeldExtraPending; }
-
     bool isInEquipView = true;
     uint32_t CurHighLightInEquipViewIdx = 0;
     uint32_t CurSelectToComposePendantID = 0;
@@ -124,7 +116,6 @@ private:
     const Entry* Find(uint32_t id) const;
     bool IsKnownSlot(size_t slot) const;
     void Raise(const char* name, const std::vector<uint32_t>& unsignedArgs) const;
-    void OnApplicationPause();
 
     std::shared_ptr<PlayerSimpleData> mData;
     std::vector<uint32_t> mEquipPendantList;
@@ -133,7 +124,4 @@ private:
     std::vector<uint32_t> mTotalPendantByEquipViewIDList;
     std::vector<uint32_t> mTotalPendantByComposeViewIDList;
     std::array<int32_t, 3> mCurChooseComposeIdxList{-1, -1, -1};
-    std::vector<uint32_t> mHeldExtra;
-    bool mHeldExtraPending = false;
-    bool mListening = false;
 };

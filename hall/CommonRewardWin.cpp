@@ -74,7 +74,8 @@ void CommonRewardWin::ShowByMountingsBox(const std::vector<uint32_t>& ids, const
     Show([extraCount](UIWindow* window) { static_cast<CommonRewardWin*>(window)->ShowMountingsExtra(extraCount); });
 }
 
-void CommonRewardWin::ShowByMountingsBoxExtra(const std::vector<uint32_t>& ids, Action get, GetRule rule)
+void CommonRewardWin::ShowByMountingsBoxExtra(const std::vector<uint32_t>& ids, Action get, GetRule rule,
+                                              Action hideAction)
 {
     if (IsActive()) {
         // The box's hide action belongs to the box just collected, not to the extra reward.
@@ -82,6 +83,7 @@ void CommonRewardWin::ShowByMountingsBoxExtra(const std::vector<uint32_t>& ids, 
         Hide();
     }
     TakeGetAction(std::move(get), rule);
+    mHideAction = std::move(hideAction);
     mIds = ids;
     mCounts.assign(ids.size(), engine::Decimal(1));
     isShowBox = false;

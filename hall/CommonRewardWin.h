@@ -42,8 +42,10 @@ public:
     void ShowByMountingsBox(const std::vector<uint32_t>& ids, const std::vector<uint32_t>& extraIds, Action get,
                             Action extraGet, Action hideAction);
     /// The extra attachments earned by the video; an open window is closed first without its
-    /// hide action, then shown with these.
-    void ShowByMountingsBoxExtra(const std::vector<uint32_t>& ids, Action get, GetRule rule = GetRule::OnGet);
+    /// hide action, then shown with these. hideAction runs once when this showing hides, after
+    /// its grant.
+    void ShowByMountingsBoxExtra(const std::vector<uint32_t>& ids, Action get, GetRule rule = GetRule::OnGet,
+                                 Action hideAction = nullptr);
 
     /// A paid reward waits in this pop-up for its grant.
     bool HasPendingGrant() const { return static_cast<bool>(mPendingGrant); }

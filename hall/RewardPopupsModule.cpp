@@ -155,11 +155,12 @@ void InstallRewardPopupHooks()
             HallHooks::ClosedMountingsBox(origin, extra, get, extraGet, hide);
         }
     };
-    hooks.mountingsBoxExtraWin = [](const std::vector<uint32_t>& extra, const HallHooks::Action& get) {
+    hooks.mountingsBoxExtraWin = [](const std::vector<uint32_t>& extra, const HallHooks::Action& grant,
+                                    const HallHooks::Action& hide) {
         if (CommonRewardWin* win = Window<CommonRewardWin>()) {
-            win->ShowByMountingsBoxExtra(extra, get);
+            win->ShowByMountingsBoxExtra(extra, grant, CommonRewardWin::GetRule::Pending, hide);
         } else {
-            HallHooks::ClosedMountingsBoxExtra(extra, get);
+            HallHooks::ClosedMountingsBoxExtra(extra, grant, hide);
         }
     };
     hooks.freeGunUpWin = [](uint32_t baseGunId, const HallHooks::Action& cancel, const HallHooks::Action& free) {

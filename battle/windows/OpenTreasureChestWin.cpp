@@ -171,14 +171,13 @@ void OpenTreasureChestWin::OpenChest()
         break;
     }
     }
-    const int showing = mShowing;
-    auto onGet = [this, collect, showing] {
+    // Paid for by the video: granted once, by the collect, any other hide, or a pause or quit.
+    auto onGet = [this, collect] {
         if (collect) collect();
-        (void)showing;
         HandBack();
     };
     if (CommonRewardWin* pop = Window<CommonRewardWin>()) {
-        pop->ShowByRewardFromBox({id}, {count}, onGet);
+        pop->ShowByRewardFromBox({id}, {count}, onGet, CommonRewardWin::GetRule::Pending);
     } else {
         onGet();
     }

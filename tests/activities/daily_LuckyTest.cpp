@@ -417,4 +417,34 @@ TEST_F(Wheel, QuittingMidSpinGrantsThePrizeBeforeTheSave)
     EXPECT_FALSE(LuckyWin::HasPendingPrize());
 }
 
+TEST_F(Wheel, APauseGrantsTheWaitingPrizeOnceBeforeTheSaveAndTheCloseAfterAddsNothing)
+{
+    for (const bool midSpin : {true, false}) {
+        SCOPED_TRACE(midSpin ? "paused mid-spin" : "paused on the prize pop-up");
+        Base().CostDiamond(Base().RealDiamond());
+        Open();
+        if (midSpin) {
+            roll.Set(100);
+            Base().AddDiamond(20, false);
+            ASSERT_TRUE(world->Tap("Lucky/Panel/DiamondBtn"));
+            world->RunFrames(50);
+            ASSERT_TRUE(win->IsSpinning());
+        } else {
+            SpinWithDiamonds(100);
+        }
+        world->host().Pause();
+        EXPECT_EQ(Base().RealDiamond(), 100u);
+        EXPECT_EQ(Rec().Gem, 100u);
+        EXPECT_FALSE(LuckyWin::HasPendingPrize());
+        world->host().Resume();
+        ASSERT_TRUE(world->RunUntil([&] { return prize->IsActive(); }, 600, "the prize pop-up"));
+        world->RunSeconds(0.5);
+        ASSERT_TRUE(world->Tap("ReceiveLucky/Panel/CloseButton"));
+        ASSERT_TRUE(world->RunUntil([&] { return !prize->IsBindUI(); }, 200, "the prize pop-up closes"));
+        EXPECT_EQ(Base().RealDiamond(), 100u) << "granted at the pause only";
+        EXPECT_FALSE(win->IsAnimalLock());
+        Close();
+    }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "collection/BagItem.h"
 #include "collection/PlayerMixProxy.h"
 #include "data/config/AppConst.h"
+#include "engine/platform/HeadlessHost.h"
 #include "framework/EventName.h"
 #include "sdk/video/PlayerVideoProxy.h"
 
@@ -87,6 +88,39 @@ TEST_F(ChestBattle, AWatchedChestPaysItsGoldOnCollectAndThenTheSuccessButtonsSho
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn"); }, 300,
                                "the success window's buttons"));
     ASSERT_TRUE(player.LeaveResult());
+}
+
+TEST_F(ChestBattle, APauseWhileTheChestGoldWaitsGrantsItOnceBeforeTheSave)
+{
+    ASSERT_TRUE(WinWithChest(TreasureChestItemType::Gold, 60.0f));
+    ASSERT_TRUE(OpenByVideo());
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600,
+                               "the reward pop-up"));
+    const engine::Decimal gold = Base().RealGold();
+    world.host().Pause();
+    // Paid for by the video: the pause grants it, and the record it saves holds it.
+    EXPECT_EQ(Base().RealGold() - gold, engine::Decimal(7600));
+    EXPECT_EQ(Rec().GoldStr, Base().RealGold().ToString());
+    world.host().Resume();
+    world.RunFrames(2);
+    ASSERT_TRUE(Shown("CommonRewardWin"));
+    ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
+    world.RunSeconds(1.0);
+    EXPECT_EQ(Base().RealGold() - gold, engine::Decimal(7600)) << "the collect after the pause adds nothing";
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn"); }, 300,
+                               "the success window's buttons"));
+}
+
+TEST_F(ChestBattle, AQuitWhileTheChestDiamondsWaitGrantsThemIntoTheSavedRecord)
+{
+    ASSERT_TRUE(WinWithChest(TreasureChestItemType::Diamond, 20.0f));
+    ASSERT_TRUE(OpenByVideo());
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600,
+                               "the reward pop-up"));
+    const int64_t diamonds = Base().RealDiamond();
+    world.host().Quit();
+    EXPECT_EQ(Base().RealDiamond() - diamonds, 20);
+    EXPECT_EQ(Rec().Gem, Base().RealDiamond());
 }
 
 TEST_F(ChestBattle, ADeclinedChestCountsOnceAndHandsBackHalfASecondLater)

@@ -18,6 +18,8 @@
 #include "framework/DateTimeUtil.h"
 #include "engine/data/DateTime.h"
 #include "engine/data/NumberText.h"
+#include "framework/ui/PanelManager.h"
+#include "hall/CommonRewardWin.h"
 
 namespace {
 
@@ -193,6 +195,7 @@ protected:
     }
     std::string Kv(const char* key) { return GameDB::Instance().PlayerKVProxy->Get(key); }
     PendantBoxView& Box() { return *Viewer()->GetUI()->PendantBoxView.Get(); }
+    static CommonRewardWin* Reward() { return PanelManager::Instance()->GetWindow<CommonRewardWin>(); }
 };
 
 TEST_F(BoxTest, AnOpeningStartsTheFourMinuteCountdown)
@@ -254,7 +257,7 @@ TEST_F(BoxTest, TheDayCapWaitsForMidnightAndANewDayCountsAgain)
     }
 }
 
-TEST_F(BoxTest, AFailedVideoChangesNothingAndTheExtraPiecesArriveOnce)
+TEST_F(BoxTest, AFailedVideoChangesNothing)
 {
     BootAt10();
     OpenViewer();
@@ -265,30 +268,109 @@ TEST_F(BoxTest, AFailedVideoChangesNothingAndTheExtraPiecesArriveOnce)
     EXPECT_EQ(Kv("PBODC"), "");
     EXPECT_EQ(Pendants().GetTotalPendantNum(), 0u);
     EXPECT_TRUE(Shown("SelectGun/PendantBoxView/GetObj"));
-    world->RunSeconds(2.0);  // the video layer's message goes
+}
 
+TEST_F(BoxTest, TheExtraPiecesAreGrantedOnceByCollectAnyOtherHideOrAPauseOrQuit)
+{
+    enum class Way { Collect, HideAll, Pause, Quit };
+    const std::pair<Way, const char*> ways[] = {
+        {Way::Collect, "collected"}, {Way::HideAll, "closed by a hide-all"}, {Way::Pause, "paused, then collected"},
+        {Way::Quit, "quit"}};
+    for (const auto& [way, name] : ways) {
+        SCOPED_TRACE(name);
+        BootAt10();
+        OpenViewer();
+        ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
+        world->video().Push(gametest::VideoAnswer::Success);
+        ASSERT_TRUE(world->Tap("SelectGun/PendantBoxView/GetObj/GetButton"));
+        ASSERT_TRUE(world->RunUntil([&] { return Kv("PBODC") == "1"; }, 900, "the opening"));
+        ASSERT_TRUE(world->RunUntil([] { return Shown("CommonReward/Panel/MountingsExtraObj/MountingsExtraButton"); },
+                                    300, "the extra offer"));
+        const uint64_t box = Pendants().GetTotalPendantNum();
+        ASSERT_GE(box, 1u);
+        const uint64_t extraCount = Reward()->Ids().size();  // a box of n offers n extra pieces, or one of three
+        world->video().Push(gametest::VideoAnswer::Success);
+        ASSERT_TRUE(world->Tap("CommonReward/Panel/MountingsExtraObj/MountingsExtraButton"));
+        ASSERT_TRUE(world->RunUntil([] { return Reward()->HasPendingGrant(); }, 900, "the extra video"));
+        const uint64_t extra = extraCount == 3 ? 1 : extraCount;
+        EXPECT_EQ(Pendants().GetTotalPendantNum(), box) << "paid, waiting in the pop-up";
+        EXPECT_EQ(Reward()->Ids().size(), extra);
+        switch (way) {
+        case Way::Collect:
+            world->RunSeconds(0.5);
+            ASSERT_TRUE(world->Tap("CommonReward/Panel/GetButton"));
+            break;
+        case Way::HideAll:
+            PanelManager::Instance()->HideAll();
+            EXPECT_FALSE(Reward()->IsActive());
+            break;
+        case Way::Pause:
+            world->host().Pause();
+            // Granted before the save the pause makes.
+            EXPECT_EQ(Pendants().GetTotalPendantNum(), box + extra);
+            EXPECT_EQ(Rec().TotalPendantIdList.Value(), Pendants().GetTotalPendantStr());
+            world->host().Resume();
+            world->RunFrames(2);
+            ASSERT_TRUE(Reward()->IsActive()) << "the pop-up stays for its collect";
+            ASSERT_TRUE(world->Tap("CommonReward/Panel/GetButton"));
+            break;
+        case Way::Quit:
+            world->host().Quit();
+            EXPECT_EQ(Pendants().GetTotalPendantNum(), box + extra);
+            EXPECT_EQ(Rec().TotalPendantIdList.Value(), Pendants().GetTotalPendantStr());
+            break;
+        }
+        EXPECT_FALSE(Reward()->HasPendingGrant());
+        if (way != Way::Quit) world->RunFrames(10);
+        EXPECT_EQ(Pendants().GetTotalPendantNum(), box + extra) << "once";
+        world.reset();
+    }
+}
+
+TEST_F(BoxTest, AfterTheExtraPiecesTheGuideWaitsForThePopUpToCloseNotForThePause)
+{
+    BootAt10();
+    GameDB::Instance().PlayerKVProxy->Set("MGS", "");  // the attachment guide not begun
+    OpenViewer();
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
     world->video().Push(gametest::VideoAnswer::Success);
     ASSERT_TRUE(world->Tap("SelectGun/PendantBoxView/GetObj/GetButton"));
-    ASSERT_TRUE(world->RunUntil([&] { return Kv("PBODC") == "1"; }, 900, "the opening"));
-    ASSERT_TRUE(world->RunUntil([] { return Shown("CommonReward/Panel/MountingsExtraObj/MountingsExtraButton"); }, 300,
-                                "the extra offer"));
-    const uint64_t box = Pendants().GetTotalPendantNum();
-    ASSERT_GE(box, 1u);
+    ASSERT_TRUE(world->RunUntil([] { return Shown("CommonReward/Panel/MountingsExtraObj/MountingsExtraButton"); }, 900,
+                                "the box pop-up"));
     world->video().Push(gametest::VideoAnswer::Success);
     ASSERT_TRUE(world->Tap("CommonReward/Panel/MountingsExtraObj/MountingsExtraButton"));
-    ASSERT_TRUE(world->RunUntil([] { return PendantBoxView::HasPendingExtra(); }, 900, "the extra video"));
-    EXPECT_EQ(Pendants().GetTotalPendantNum(), box) << "granted only when collected";
-    // A pause while the extra pieces wait grants them; the collect after it adds nothing.
+    ASSERT_TRUE(world->RunUntil([] { return Reward()->HasPendingGrant(); }, 900, "the extra video"));
     world->host().Pause();
-    world->RunFrames(2);
+    EXPECT_FALSE(Reward()->HasPendingGrant());
+    EXPECT_EQ(Kv("MGS"), "") << "no guide under an open pop-up";
     world->host().Resume();
     world->RunFrames(2);
-    const uint64_t extra = Pendants().GetTotalPendantNum();
-    EXPECT_GT(extra, box);
-    ASSERT_TRUE(world->RunUntil([] { return Shown("CommonReward/Panel/GetButton"); }, 300, "the extra pop-up"));
+    ASSERT_TRUE(Reward()->IsActive());
+    world->RunSeconds(0.5);
     ASSERT_TRUE(world->Tap("CommonReward/Panel/GetButton"));
-    world->RunFrames(10);
-    EXPECT_EQ(Pendants().GetTotalPendantNum(), extra);
+    world->RunFrames(5);
+    EXPECT_EQ(Kv("MGS"), "2");
+}
+
+TEST_F(BoxTest, APauseOnTheFirstBoxPopUpGrantsNothingMoreAndDeclinesNothing)
+{
+    BootAt10();
+    OpenViewer();
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
+    world->video().Push(gametest::VideoAnswer::Success);
+    ASSERT_TRUE(world->Tap("SelectGun/PendantBoxView/GetObj/GetButton"));
+    ASSERT_TRUE(world->RunUntil([] { return Shown("CommonReward/Panel/MountingsExtraObj/MountingsExtraButton"); }, 900,
+                                "the box pop-up"));
+    EXPECT_FALSE(Reward()->HasPendingGrant()) << "the box pieces are granted at the opening";
+    const uint64_t box = Pendants().GetTotalPendantNum();
+    const int declined = PlayerVideoProxy::Get()->DidNotWatchVideoCnt();
+    world->host().Pause();
+    world->host().Resume();
+    world->RunFrames(2);
+    EXPECT_EQ(Pendants().GetTotalPendantNum(), box);
+    EXPECT_EQ(PlayerVideoProxy::Get()->DidNotWatchVideoCnt(), declined) << "a pause declines nothing";
+    EXPECT_TRUE(Reward()->IsActive()) << "the offer still waits for the player";
+    EXPECT_FALSE(Reward()->HasPendingGrant());
 }
 
 TEST_F(BoxTest, LeavingTheOfferCountsADeclineAndTheDotFollowsTheClock)

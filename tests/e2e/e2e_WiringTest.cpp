@@ -137,7 +137,7 @@ std::map<std::string, Slot> GameSlots()
     s["HallHooks.selectGunWin"] = SlotOf(hall.selectGunWin, [] { HallHooks::Table().selectGunWin(); });
     s["HallHooks.mountingsBoxWin"] = SlotOf(hall.mountingsBoxWin, [] { HallHooks::Table().mountingsBoxWin({}, {}, {}, {}, {}); });
     s["HallHooks.mountingsBoxExtraWin"] =
-        SlotOf(hall.mountingsBoxExtraWin, [] { HallHooks::Table().mountingsBoxExtraWin({}, {}); });
+        SlotOf(hall.mountingsBoxExtraWin, [] { HallHooks::Table().mountingsBoxExtraWin({}, {}, {}); });
     s["HallHooks.signGetIsSigned"] = SlotOf(hall.signGetIsSigned, [] { (void)HallHooks::Table().signGetIsSigned(); });
     s["HallHooks.signShowByReward"] = SlotOf(hall.signShowByReward, [] { HallHooks::Table().signShowByReward(); });
     s["HallHooks.signCheckTip"] = SlotOf(hall.signCheckTip, [] { HallHooks::Table().signCheckTip(); });
