@@ -6,6 +6,8 @@
 #include "collection/SelectEffectItemView.h"
 #include "collection/SelectFireWin.h"
 #include "battle/SceneControl.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderTexture.h"
 #include "data/net/HttpViaWebRequest.h"
 #include "data/config/GameConfigManager.h"
 #include "engine/render/MeshRenderer.h"
@@ -251,6 +253,28 @@ TEST_F(ViewerTest, ThePickerPreviewsAnEffectAndUseEquipsIt)
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(scene->currentWeaponBehaviour(), nullptr);
     EXPECT_EQ(MuzzleFxOf(scene->currentWeaponBehaviour()->gameObject()), "blaze_3");
+}
+
+TEST_F(ViewerTest, TheModelsTextureFollowsThePictureOnScreen)
+{
+    Boot(Best18Equipped12());
+    OpenViewer();
+    auto size = [] {
+        const auto& texture = Panel().PreviewTexture();
+        return texture ? glm::ivec2(texture->width(), texture->height()) : glm::ivec2(0);
+    };
+    const glm::ivec2 full = size();
+    ASSERT_GT(full.x, 0);
+    EXPECT_LT(full.x * full.y, engine::Screen::width() * engine::Screen::height() / 4) << "the picture's size, not the screen's";
+    EXPECT_NEAR(static_cast<float>(full.x) / static_cast<float>(full.y), 520.0f / 230.0f, 0.02f);
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    engine::Screen::SetSize(w / 2, h / 2);
+    world->RunFrames(3);
+    EXPECT_NEAR(size().x, full.x / 2, 1);
+    EXPECT_NEAR(size().y, full.y / 2, 1);
+    engine::Screen::SetSize(w, h);
+    world->RunFrames(3);
+    EXPECT_EQ(size(), full);
 }
 
 /// The reports of one type the peer stored.
