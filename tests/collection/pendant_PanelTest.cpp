@@ -21,6 +21,10 @@
 #include "framework/ui/PanelManager.h"
 #include "hall/CommonRewardWin.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+
 namespace {
 
 using namespace viewer_test;
@@ -176,6 +180,44 @@ TEST_F(PanelTest, TheAttachmentGuideLiftsTheFirstCellAndEndsAfterTheEquip)
     EXPECT_NE(gametest::GameWorld::Find(kEquip), nullptr) << "the Equip button is back in its panel";
 }
 
+/// The overlay's copy of a forced step's target, where only it can be touched.
+std::string Lifted(const char* name) { return std::string("Guide/TargetBox/") + name; }
+
+TEST(AttachmentGuide, PiecesKeptOverARestartStartTheGuideAtTheHallsGunButton)
+{
+    gametest::WorldOptions options = gametest::WithoutPeer();
+    options.dataName = "pendant_guide_" + std::to_string(::getpid());
+    {
+        gametest::GameWorld world(options);
+        ASSERT_TRUE(world.BootToHall());
+        SeedPlayer(world, Seed{});
+        LogicUtil::AddMountings({300011, 300011, 300011, 300021});
+        GameDB::Instance().PlayerKVProxy->Set("MGS", "3");  // left halfway through the guide
+        world.host().Quit();
+        world.RunFrames(2);
+    }
+    gametest::GameWorld world(options);
+    ASSERT_TRUE(world.BootToHall());
+    EXPECT_EQ(Pendants().GetPendantNum(300011), 3u);
+    EXPECT_EQ(Pendants().GetPendantNum(300021), 1u);
+    EXPECT_EQ(Pendants().GetEquipPendantStr().Value(), "0|0|0|0|0|0");
+    // The hall show starts the guide again from its first step, forced on the gun button.
+    world.RunFrames(10);
+    EXPECT_EQ(GameDB::Instance().PlayerKVProxy->Get("MGS"), "1");
+    ASSERT_NE(gametest::GameWorld::Find(Lifted("ViewGunButton")), nullptr) << "the hand waits on the gun button";
+    // The rest of the hall is dark: a tap on the battle button does nothing.
+    ASSERT_TRUE(world.Tap("Hall/BattleButton"));
+    world.RunFrames(10);
+    EXPECT_TRUE(world.InHall());
+    EXPECT_NE(gametest::GameWorld::Find(Lifted("ViewGunButton")), nullptr);
+    ASSERT_TRUE(world.Tap(Lifted("ViewGunButton")));
+    ASSERT_TRUE(world.RunUntil([] { return Viewer() && Viewer()->IsActive() && Viewer()->GetUI(); }, 600, "the viewer"));
+    EXPECT_EQ(GameDB::Instance().PlayerKVProxy->Get("MGS"), "3") << "the equip-tab step is skipped from the hall";
+    const auto dir = world.dataDir();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
 class BoxTest : public ViewerTest {
 protected:
     /// A player whose clock reaches 10:00:00 as the test starts (the boot takes a few seconds).
@@ -216,6 +258,48 @@ TEST_F(BoxTest, AnOpeningStartsTheFourMinuteCountdown)
     // The text follows the one-second tick of the local clock.
     EXPECT_TRUE(world->RunUntil([&] { return Text(Box().mCountdowntText) == "03:59后可领取"; }, 200, "03:59"));
     EXPECT_FALSE(Shown("SelectGun/Tabs/BoxPendantToggle/PendantBoxRedObj"));
+}
+
+TEST_F(BoxTest, ADueForcedPlayOpensTheBoxWithoutATap)
+{
+    BootAt10();
+    auto video = PlayerVideoProxy::Get();
+    ASSERT_NE(video, nullptr);
+    OpenViewer();
+    // Three offers left unwatched make the next one play by itself.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
+        ASSERT_TRUE(world->Tap("SelectGun/Tabs/EquipPendantToggle"));
+    }
+    ASSERT_TRUE(video->IsNeedForceWatch());
+    const int forced = video->ForceWatchVideoCnt();
+    const int calls = world->video().calls();
+    world->video().Push(gametest::VideoAnswer::Success);
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
+    ASSERT_TRUE(world->RunUntil([&] { return Kv("PBODC") == "1"; }, 900, "the forced opening"));
+    EXPECT_EQ(world->video().calls(), calls + 1);
+    // Counted before the video started: the video's own start clears the declines, after which
+    // nothing would be counted.
+    EXPECT_EQ(video->ForceWatchVideoCnt(), forced + 1);
+    EXPECT_EQ(video->DidNotWatchVideoCnt(), 0);
+    EXPECT_GE(Pendants().GetTotalPendantNum(), 1u);
+}
+
+TEST_F(BoxTest, TheFirstBoxCollectedStartsTheAttachmentGuideOnTheEquipTab)
+{
+    BootAt10();
+    GameDB::Instance().PlayerKVProxy->Set("MGS", "1");
+    OpenViewer();
+    ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
+    world->video().Push(gametest::VideoAnswer::Success);
+    ASSERT_TRUE(world->Tap("SelectGun/PendantBoxView/GetObj/GetButton"));
+    ASSERT_TRUE(world->RunUntil([] { return Shown("CommonReward/Panel/GetButton"); }, 900, "the box's pop-up"));
+    ASSERT_TRUE(world->Tap("CommonReward/Panel/GetButton"));
+    ASSERT_TRUE(world->RunUntil([] { return gametest::GameWorld::Find(Lifted("EquipPendantToggle")) != nullptr; }, 300,
+                                "the hand on the equip tab"));
+    EXPECT_EQ(Kv("MGS"), "2");
+    ASSERT_TRUE(world->Tap(Lifted("EquipPendantToggle")));
+    EXPECT_EQ(Kv("MGS"), "3");
 }
 
 TEST_F(BoxTest, TextsThatAreNotNumbersReadAsReadyAndANewDay)

@@ -5,6 +5,10 @@
 
 #include "collection/SelectEffectItemView.h"
 #include "collection/SelectFireWin.h"
+#include "battle/SceneControl.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderTexture.h"
+#include "data/net/HttpViaWebRequest.h"
 #include "data/config/GameConfigManager.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Material.h"
@@ -12,6 +16,10 @@
 #include "framework/EventName.h"
 #include "framework/GameEvent.h"
 #include "engine/ui/EventSystem.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
 
 namespace {
 
@@ -181,13 +189,15 @@ SelectEffectItemView* EffectCell(uint32_t id)
     return nullptr;
 }
 
-std::string MuzzleFx()
+std::string MuzzleFxOf(engine::GameObject* gun)
 {
-    engine::Transform* node = Panel().GetWeapon()->transform()->Find("Body/muzzleFX");
+    engine::Transform* node = gun ? gun->transform()->Find("Body/muzzleFX") : nullptr;
     if (!node || node->children().empty()) return "";
     const std::string name = node->children().back()->gameObject()->name();
     return name.substr(0, name.find('('));  // "blaze_3(Clone)"
 }
+
+std::string MuzzleFx() { return MuzzleFxOf(Panel().GetWeapon()); }
 
 TEST_F(ViewerTest, ThePickerPreviewsAnEffectAndUseEquipsIt)
 {
@@ -234,6 +244,78 @@ TEST_F(ViewerTest, ThePickerPreviewsAnEffectAndUseEquipsIt)
     EXPECT_EQ(MuzzleFx(), "blaze_4");
     for (int i = 0; i < 19; ++i) ASSERT_TRUE(world->Tap("SelectGun/SwitchRightButton"));  // 30, a sniper rifle
     EXPECT_EQ(MuzzleFx(), "blaze_5");
+
+    // Closing the viewer puts the equipped gun back in the hall, with the effect chosen above.
+    ASSERT_TRUE(world->Tap("SelectGun/CloseButton"));
+    world->RunFrames(40);
+    EXPECT_EQ(Rec().WeaEffId, 200002u);
+    SceneControl* scene = SceneControl::instance();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->currentWeaponBehaviour(), nullptr);
+    EXPECT_EQ(MuzzleFxOf(scene->currentWeaponBehaviour()->gameObject()), "blaze_3");
+}
+
+TEST_F(ViewerTest, TheModelsTextureFollowsThePictureOnScreen)
+{
+    Boot(Best18Equipped12());
+    OpenViewer();
+    auto size = [] {
+        const auto& texture = Panel().PreviewTexture();
+        return texture ? glm::ivec2(texture->width(), texture->height()) : glm::ivec2(0);
+    };
+    const glm::ivec2 full = size();
+    ASSERT_GT(full.x, 0);
+    EXPECT_LT(full.x * full.y, engine::Screen::width() * engine::Screen::height() / 4) << "the picture's size, not the screen's";
+    EXPECT_NEAR(static_cast<float>(full.x) / static_cast<float>(full.y), 520.0f / 230.0f, 0.02f);
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    engine::Screen::SetSize(w / 2, h / 2);
+    world->RunFrames(3);
+    EXPECT_NEAR(size().x, full.x / 2, 1);
+    EXPECT_NEAR(size().y, full.y / 2, 1);
+    engine::Screen::SetSize(w, h);
+    world->RunFrames(3);
+    EXPECT_EQ(size(), full);
+}
+
+/// The reports of one type the peer stored.
+int64_t LogsOfType(gametest::GameWorld& world, const char* type)
+{
+    world.RunFrames(2);
+    HttpViaWebRequest::WaitIdle(std::chrono::seconds(10));
+    sqlite3* db = nullptr;
+    const std::string file = (world.dataDir() / "server.db").string();
+    int64_t n = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM logs WHERE log_type = ?1", -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, type, -1, SQLITE_STATIC);
+        if (stmt && sqlite3_step(stmt) == SQLITE_ROW) n = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+TEST(ViewerReports, EachOpeningReportsTheAttachmentScreenOnce)
+{
+    gametest::GameWorld world;
+    ASSERT_TRUE(world.BootToHall());
+    SeedPlayer(world, Best18Equipped12());
+    GameDB::Instance().PlayerKVProxy->Set("MGS", "5");
+    constexpr const char* kEnter = "Module:entermountings|";
+    const int64_t before = LogsOfType(world, kEnter);
+    ASSERT_GE(before, 0);
+    OpenViewer(world);
+    // Moving between the tabs and the levels is still the same visit.
+    ASSERT_TRUE(world.Tap("SelectGun/Tabs/ComposePendantToggle"));
+    ASSERT_TRUE(world.Tap("SelectGun/Tabs/EquipPendantToggle"));
+    ASSERT_TRUE(world.Tap("SelectGun/SwitchRightButton"));
+    EXPECT_EQ(LogsOfType(world, kEnter), before + 1);
+    ASSERT_TRUE(world.Tap("SelectGun/CloseButton"));
+    world.RunFrames(40);
+    EXPECT_EQ(LogsOfType(world, kEnter), before + 1);
+    OpenViewer(world);
+    EXPECT_EQ(LogsOfType(world, kEnter), before + 2);
 }
 
 TEST_F(ViewerTest, ThePickerOpensAtTheEquippedEffectsRow)

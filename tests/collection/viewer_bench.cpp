@@ -2,7 +2,8 @@
 // in the preview render texture, and 200 attachment pieces listed in the grid. On the null backend
 // (target under 0.25 ms of CPU per frame), and drawn through offscreen GL at 640 x 1200 waiting for
 // the GPU each frame, the render-to-texture pass included (target under 4 ms wall; "mainCpu_ms" is
-// the main thread's CPU time per frame, "processCpu_ms" adds the software driver's own threads;
+// the main thread's CPU time per frame, "processCpu_ms" adds the software driver's own threads,
+// "previewPx" is the size of the model's render texture, which follows the picture, not the screen;
 // 60 warm-up frames first).
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/LoopScrollRect.h"
 #include "framework/Log.h"
@@ -96,6 +98,12 @@ public:
     }
 
     int Listed() const { return static_cast<int>(Pendants().EquipViewList().size()); }
+    /// Pixels of the model's render texture, which follows the picture on screen, not the screen.
+    int PreviewPixels() const
+    {
+        const auto& texture = Viewer()->GetUI()->GunPropertyView.Get()->PreviewTexture();
+        return texture ? texture->width() * texture->height() : 0;
+    }
 
 private:
     std::unique_ptr<gametest::GameWorld> mWorld;
@@ -141,6 +149,7 @@ void BM_ViewerFrame_GL(benchmark::State& state)
         processCpu += ProcessCpuSeconds() - processStart;
     }
     state.counters["listed"] = viewer.Listed();
+    state.counters["previewPx"] = viewer.PreviewPixels();
     state.counters["mainCpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["processCpu_ms"] = benchmark::Counter(processCpu * 1e3, benchmark::Counter::kAvgIterations);
 }
