@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <string>
+#include <string_view>
 
 #include <glm/geometric.hpp>
 
@@ -16,6 +17,7 @@
 #include "engine/platform/HeadlessHost.h"
 #include "engine/ui/UiHeadless.h"
 #include "framework/ui/PanelManager.h"
+#include "framework/ui/WindowRegistry.h"
 
 namespace app {
 
@@ -26,7 +28,7 @@ constexpr double kActEvery = 1.0;        // game seconds between board moves
 constexpr double kBattleEvery = 180.0;   // a battle every three minutes
 constexpr double kPauseEvery = 150.0;    // the phone put away now and then
 constexpr double kPauseSeconds = 20.0;   // for a little while
-constexpr double kStuckSeconds = 8.0;    // a window over the hall that long gets the Back key
+constexpr double kStuckSeconds = 8.0;    // a window over the hall that long with no way out is counted
 
 std::string CellPath(int i) { return "Hall/GunBag/BagContainer/Bag" + std::to_string(i); }
 
@@ -37,6 +39,16 @@ bool Open(const char* window)
     return w && w->IsActive();
 }
 
+/// The hall's own windows, open beside it all the time, and the start-up's.
+bool IsHallsOwn(std::string_view controller)
+{
+    for (const char* own : {"HallWin", "HallSideWin", "TopPlayerInfoWin", "ToastWin", "GuideWin", "ObstructTouchWin",
+                            "StartWin", "LoadingWin", "SloadingWin"}) {
+        if (controller == own) return true;
+    }
+    return false;
+}
+
 bool TapIfTouchable(engine::HeadlessHost& host, const std::string& path)
 {
     engine::GameObject* go = FindActive(path);
@@ -44,6 +56,39 @@ bool TapIfTouchable(engine::HeadlessHost& host, const std::string& path)
     if (!Touchable(go) || !engine::UiHeadless::ScreenPointOf(go, at)) return false;
     host.Tap(at);
     return true;
+}
+
+bool Drag(engine::HeadlessHost& host, const std::string& fromPath, const std::string& toPath)
+{
+    engine::GameObject* from = FindActive(fromPath);
+    engine::GameObject* to = FindActive(toPath);
+    glm::vec2 a, b;
+    if (!Touchable(from) || !to || !engine::UiHeadless::ScreenPointOf(from, a) ||
+        !engine::UiHeadless::ScreenPointOf(to, b)) {
+        return false;
+    }
+    host.Drag(a, b, 8);
+    return true;
+}
+
+/// Taps the first touchable way out of a popup, in the order a thrifty player takes them (the
+/// reward first, the video one included: the desktop's videos answer at once). The Back key is
+/// no way out: over the hall it quits the game.
+bool TapWayOut(engine::HeadlessHost& host)
+{
+    for (const char* name : {"GetButton", "SignBtn", "ConfirmButton", "CloseBtn", "BackButton", "SingleBtn",
+                             "CancleButton", "CloseButton"}) {
+        engine::GameObject* hit = nullptr;
+        engine::GameObject::ForEachObject([&](engine::GameObject* go) {
+            if (!hit && go->name() == name && Touchable(go)) hit = go;
+        });
+        glm::vec2 at;
+        if (hit && engine::UiHeadless::ScreenPointOf(hit, at)) {
+            host.Tap(at);
+            return true;
+        }
+    }
+    return false;
 }
 
 long StatusKb(const char* key)
@@ -87,14 +132,9 @@ void SoakPlayer::Frame()
     }
     if (now < mNextAct) return;
     mNextAct = now + kActEvery;
-    // The ways out of a battle's result, and the guide's lifted target.
-    if (TapIfTouchable(mHost, "BattleSuccess/Panel/CloseBtn") ||
-        TapIfTouchable(mHost, "BattleLevelFailed/Panel/BackButton")) {
-        return;
-    }
     if (engine::GameObject* box = FindActive("Guide/TargetBox")) {
         if (FindActive("Guide/TargetBox/Bag1") && FindActive("Guide/TargetBox/Bag0")) {
-            engine::UiHeadless::DragBetween(mHost, "Guide/TargetBox/Bag1", "Guide/TargetBox/Bag0", 8);
+            Drag(mHost, "Guide/TargetBox/Bag1", "Guide/TargetBox/Bag0");
             return;
         }
         engine::Transform* t = box->transform();
@@ -102,22 +142,29 @@ void SoakPlayer::Frame()
             if (TapIfTouchable(mHost, std::string("Guide/TargetBox/") + t->GetChild(i)->gameObject()->name())) return;
         }
     }
-    PlayHall(now);
+    // Anything over the hall (a result, a chest, a new gun, a reward, a sign-in) is left as a
+    // player would, by its own buttons.
+    const char* over = nullptr;
+    for (const WindowRegistry::Row& row : WindowRegistry::Rows()) {
+        if (!IsHallsOwn(row.controller) && Open(row.controller)) over = row.controller;
+    }
+    if (!over) {
+        mStuckSince = -1.0;
+        PlayHall(now);
+        return;
+    }
+    if (mStuckSince < 0.0) mStuckSince = now;
+    if (TapWayOut(mHost)) {
+        mStuckSince = now;
+    } else if (now - mStuckSince > kStuckSeconds) {
+        ++mStuck;  // a window the soak has no way out of: counted, and the run goes on
+        mStuckSince = now;
+    }
 }
 
 void SoakPlayer::PlayHall(double now)
 {
     if (!Open("HallWin") || !FindActive("Hall/GunBag/CallButton")) return;
-    // Anything over the hall for long (a reward, a sign-in, a chest) is closed as a player would.
-    const bool covered = Open("OpenTreasureChestWin") || Open("BattleSuccessWin") || Open("BattleLevelFailedWin");
-    if (covered) {
-        if (mStuckSince < 0.0) mStuckSince = now;
-        if (now - mStuckSince > kStuckSeconds) {
-            mHost.PressBack();
-            mStuckSince = now;
-        }
-        return;
-    }
     mStuckSince = -1.0;
     if (now >= mNextPause) {
         mNextPause = now + kPauseEvery;
@@ -130,23 +177,31 @@ void SoakPlayer::PlayHall(double now)
         ++mBattles;
         return;
     }
-    // A merge when two cells hold the same gun, else a buy.
-    if (GameDB::HasInstance() && GameDB::Instance().PlayerMixProxy) {
-        PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
-        for (int a = 0; a < kCells; ++a) {
-            const BagItem* first = mix.GetBagByIndex(a);
-            if (!first || !first->IsHaveGun()) continue;
-            for (int b = a + 1; b < kCells; ++b) {
-                const BagItem* second = mix.GetBagByIndex(b);
-                if (second && second->GunId() == first->GunId() &&
-                    engine::UiHeadless::DragBetween(mHost, CellPath(b), CellPath(a), 8)) {
-                    ++mMerges;
-                    return;
-                }
+    // A merge when two cells hold the same gun below the top level, else a buy; counted when the
+    // board shows them done (a gun binned counts as a merge: one gun fewer).
+    if (!GameDB::HasInstance() || !GameDB::Instance().PlayerMixProxy) return;
+    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+    const int guns = mix.GetTotalHaveGunBag();
+    if (mLastGuns >= 0 && guns < mLastGuns) ++mMerges;
+    if (mLastGuns >= 0 && guns > mLastGuns) ++mBuys;
+    mLastGuns = guns;
+    const int level = mix.FindNeedMixGun();
+    if (level > 0) {
+        int first = -1;
+        for (int i = 0; i < kCells; ++i) {
+            const BagItem* cell = mix.GetBagByIndex(i);
+            if (!cell || !cell->IsHavePlainGun() || cell->GunId() != static_cast<uint32_t>(level)) continue;
+            if (first < 0) {
+                first = i;
+            } else if (Drag(mHost, CellPath(i), CellPath(first))) {
+                return;
             }
         }
     }
-    if (TapIfTouchable(mHost, "Hall/GunBag/CallButton")) ++mBuys;
+    // A full board of different guns: the lowest goes to the bin, as the hall itself suggests.
+    const int lowest = mix.FindNeedDestroyGun();
+    if (lowest >= 0 && Drag(mHost, CellPath(lowest), "Hall/GunBag/DestroyBtn")) return;
+    TapIfTouchable(mHost, "Hall/GunBag/CallButton");
 }
 
 void SoakPlayer::PlayBattle()
@@ -175,10 +230,13 @@ void SoakPlayer::PlayBattle()
 
 void SoakPlayer::Report(int minute)
 {
-    std::printf("soak: minute %d rss_kb %ld fds %d saves %llu buys %llu merges %llu battles %llu pauses %llu\n", minute,
+    std::printf("soak: minute %d rss_kb %ld fds %d saves %llu buys %llu merges %llu battles %llu pauses %llu "
+                "stuck %llu\n",
+                minute,
                 StatusKb("VmRSS"), OpenFiles(), static_cast<unsigned long long>(engine::SafeFile::WriteCount()),
                 static_cast<unsigned long long>(mBuys), static_cast<unsigned long long>(mMerges),
-                static_cast<unsigned long long>(mBattles), static_cast<unsigned long long>(mPauses));
+                static_cast<unsigned long long>(mBattles), static_cast<unsigned long long>(mPauses),
+                static_cast<unsigned long long>(mStuck));
     std::fflush(stdout);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // A test-only player for the soak (--soak on the headless host): it buys and merges guns on the
 // board, plays a battle every few minutes of game time, pauses and resumes the game, follows the
-// first-run guide when it shows, and leaves any other window with the Back key. Every minute of
+// first-run guide when it shows, and leaves any other window by its own buttons. Every minute of
 // game time it prints what a long run must keep flat:
-//   soak: minute M rss_kb R fds F saves S buys B merges G battles W pauses P
+//   soak: minute M rss_kb R fds F saves S buys B merges G battles W pauses P stuck K
 // The shipped game never runs it.
 
 #include <cstdint>
@@ -36,7 +36,8 @@ private:
     double mNextPause = 20.0;
     double mStuckSince = -1.0;
     int mMinute = 0;
-    uint64_t mBuys = 0, mMerges = 0, mBattles = 0, mPauses = 0;
+    int mLastGuns = -1;
+    uint64_t mBuys = 0, mMerges = 0, mBattles = 0, mPauses = 0, mStuck = 0;
 };
 
 }  // namespace app
