@@ -32,13 +32,6 @@ constexpr double kStuckSeconds = 8.0;    // a window over the hall that long wit
 
 std::string CellPath(int i) { return "Hall/GunBag/BagContainer/Bag" + std::to_string(i); }
 
-bool Open(const char* window)
-{
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    UIWindow* w = panels ? panels->GetWindowByName(window) : nullptr;
-    return w && w->IsActive();
-}
-
 /// The hall's own windows, open beside it all the time, and the start-up's.
 bool IsHallsOwn(std::string_view controller)
 {
@@ -121,7 +114,7 @@ void SoakPlayer::Frame()
 {
     const double now = engine::Time::realtimeSinceStartupAsDouble();
     while (now >= (mMinute + 1) * 60.0) Report(++mMinute);
-    if (InBattle() || Open("BattleReviveWin")) {
+    if (InBattle() || WindowOpen("BattleReviveWin")) {
         mStuckSince = -1.0;
         PlayBattle();
         return;
@@ -146,7 +139,7 @@ void SoakPlayer::Frame()
     // player would, by its own buttons.
     const char* over = nullptr;
     for (const WindowRegistry::Row& row : WindowRegistry::Rows()) {
-        if (!IsHallsOwn(row.controller) && Open(row.controller)) over = row.controller;
+        if (!IsHallsOwn(row.controller) && WindowOpen(row.controller)) over = row.controller;
     }
     if (!over) {
         mStuckSince = -1.0;
@@ -164,7 +157,7 @@ void SoakPlayer::Frame()
 
 void SoakPlayer::PlayHall(double now)
 {
-    if (!Open("HallWin") || !FindActive("Hall/GunBag/CallButton")) return;
+    if (!WindowOpen("HallWin") || !FindActive("Hall/GunBag/CallButton")) return;
     mStuckSince = -1.0;
     if (now >= mNextPause) {
         mNextPause = now + kPauseEvery;

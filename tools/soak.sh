@@ -7,8 +7,8 @@
 #   tools/soak.sh MINUTES [--check]
 # --check fails (status 1) when, against the first minute, resident memory grew by more than
 # SOAK_RSS_MB (default 48) MB or open files by more than 8, or when a minute wrote more than 120
-# saves, added more than 256 kB of log, or left more than 8 files in the data folder; and whenever
-# a run ends before its minutes or a sanitizer reports.
+# saves, added more than 256 kB of log, left more than 8 files in the data folder or met a window
+# it had no way out of; and whenever a run ends badly or early or a sanitizer reports.
 #   LUMO_BIN   the game (default: build/app/lumo)
 #   SOAK_DIR   where the data folder and the log go (default: a fresh temporary folder)
 set -uo pipefail
@@ -61,6 +61,7 @@ while (( done_minutes < minutes )); do
       (( saves - last_saves > 120 )) && fail+=" $((saves - last_saves)) saves in a minute;"
       (( log_bytes - last_log > 256 * 1024 )) && fail+=" the log grew by $((log_bytes - last_log)) bytes in a minute;"
       (( files > 8 )) && fail+=" $files files in the data folder;"
+      (( stuck > 0 )) && fail+=" $stuck times a window had no way out;"
       if [[ -n "$fail" ]]; then echo "soak: minute $total:$fail" >&2; status=1; fi
     fi
     last_saves=$saves
