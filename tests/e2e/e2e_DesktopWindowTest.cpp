@@ -490,6 +490,11 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
 
     // The terminal's signal is the player's quit: the game saves and ends well.
     EXPECT_EQ(mGame.Stop(30s), 0) << "see " << mRoot;
+    std::ifstream errors(mRoot / "game-stderr.log");
+    for (std::string line; std::getline(errors, line);) {
+        EXPECT_EQ(line.find("runtime error:"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << line;
+    }
 
     // The save, through the game's own reader with the shipped key.
     std::ifstream settingsFile(fs::path(GAME_SOURCE_DIR) / "settings.json");
