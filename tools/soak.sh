@@ -10,7 +10,8 @@
 # saves, added more than 256 kB of log, left more than 8 files in the data folder or met a window
 # it had no way out of; and whenever a run ends badly or early or a sanitizer reports.
 #   LUMO_BIN   the game (default: build/app/lumo)
-#   SOAK_DIR   where the data folder and the log go (default: a fresh temporary folder)
+#   SOAK_DIR   where the data folder and the log go (default: a fresh temporary folder, removed
+#              after a run that passed)
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [[ $# -lt 1 || ! "$1" =~ ^[0-9]+$ || "$1" -lt 1 ]]; then
@@ -23,7 +24,9 @@ check=0
 lumo="${LUMO_BIN:-$root/build/app/lumo}"
 run_minutes="${SOAK_RUN_MINUTES:-10}"
 rss_bound_mb="${SOAK_RSS_MB:-48}"
-dir="${SOAK_DIR:-$(mktemp -d -t lumo-soak.XXXXXX)}"
+dir="${SOAK_DIR:-}"
+own_dir=0
+if [[ -z "$dir" ]]; then dir="$(mktemp -d -t lumo-soak.XXXXXX)"; own_dir=1; fi
 mkdir -p "$dir/data"
 log="$dir/game.log"
 : >"$log"
@@ -87,4 +90,5 @@ if grep -qE "AddressSanitizer|LeakSanitizer|runtime error:" "$log"; then
   echo "soak: the sanitizer reported (see $log)" >&2
   status=1
 fi
+(( status == 0 && own_dir )) && rm -rf "$dir"
 exit $status
