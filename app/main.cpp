@@ -10,9 +10,16 @@
 //                     offscreen works without a display)
 //   --rss-limit-mb N  with --exit-in-hall or --screenshot: exit with status 1 when the anonymous
 //                     resident memory in the hall is above N MB
+//   --trace-ui        print, every few frames, the screen points of the first start's buttons and
+//                     the drag onto the battle's target (for tests that drive the real window)
+//   --soak            with --headless: play by itself (board buys and merges, a battle every three
+//                     minutes, pauses) and print the soak figures every minute of game time
+//                     (tools/soak.sh runs it; --max-seconds ends a run)
 // On the way out (the hall's own quit, or SIGTERM, SIGINT or SIGHUP) the game gets its quit (the saves
 // and the last upload run) and the requests still in flight are given their time-out to finish.
 
+#include "app/SoakPlayer.h"
+#include "app/UiTrace.h"
 #include "data/net/HttpViaWebRequest.h"
 #include "engine/bridge/DesktopMiCaller.h"
 #include "engine/bridge/DesktopNativeUtil.h"
@@ -56,6 +63,8 @@ struct Options {
     double maxSeconds = 0.0;
     std::string screenshot;
     double rssLimitMb = 0.0;
+    bool traceUi = false;
+    bool soak = false;
     bool help = false;
 };
 
@@ -163,6 +172,10 @@ bool ParseOptions(int argc, char** argv, Options& out)
                 return false;
             }
             out.rssLimitMb = std::atof(text.c_str());
+        } else if (arg == "--trace-ui") {
+            out.traceUi = true;
+        } else if (arg == "--soak") {
+            out.soak = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (arg == "--max-seconds") {
@@ -253,6 +266,15 @@ int main(int argc, char** argv)
     // After the window library's own set-up: a terminal's or a service manager's signal is the
     // player's quit, saves and last upload included, in both hosts.
     engine::QuitSignals::Install();
+    std::unique_ptr<app::SoakPlayer> soak;
+    if (options.soak) {
+        auto* headless = dynamic_cast<engine::HeadlessHost*>(host.get());
+        if (!headless) {
+            std::fprintf(stderr, "lumo: --soak needs --headless\n");
+            return 2;
+        }
+        soak = std::make_unique<app::SoakPlayer>(*headless);
+    }
 
     // The start-up holds the hall back until the login has had its time (the loading message with
     // a wait in seconds begins it, the resources-finished event ends it); measured apart so that
@@ -285,6 +307,8 @@ int main(int argc, char** argv)
     bool reported = false;
     bool shot = false;
     while (host->Step()) {
+        if (options.traceUi && engine::Time::frameCount() % 3 == 0) app::PrintUiTrace(stdout);
+        if (soak) soak->Frame();
         if (!options.screenshot.empty() && !shot && HallSettled(inHall)) {
             shot = true;
             std::string why;

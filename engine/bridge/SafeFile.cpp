@@ -1,5 +1,6 @@
 #include "engine/bridge/SafeFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,8 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+
+std::atomic<uint64_t> gWrites{0};
 
 void SetReason(std::string* reason, const std::string& text)
 {
@@ -74,8 +77,11 @@ bool SafeFile::Write(const std::string& path, const std::string& bytes, std::str
         fs::remove(temp, ec);
         return false;
     }
+    gWrites.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
+
+uint64_t SafeFile::WriteCount() { return gWrites.load(std::memory_order_relaxed); }
 
 void SafeFile::RemoveLeftover(const std::string& path)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -16,6 +17,8 @@ public:
     /// Removes the temporary a write of `path` cut short by a kill left behind (the target itself
     /// is whole: the old file or the new one).
     static void RemoveLeftover(const std::string& path);
+    /// Whole writes done by this process (the soak watches that saves stay few).
+    static uint64_t WriteCount();
     /// The first free name of "<path><suffix>", "<path><suffix>.2", "<path><suffix>.3", ...
     static std::string FreeName(const std::string& path, const std::string& suffix);
     /// Renames `path` to FreeName(path, suffix); the new name, or "" when there was no file or the

@@ -1,0 +1,512 @@
+// The desktop game in a real window: lumo on SDL's X11 driver under its own Xvfb, played through
+// the X server with XTest the way a mouse does. It walks the first start (the guide's battle
+// button, the training battle won by pressing and dragging the aim onto the targets, the
+// tutorial's OK buttons, the result window, the guided buy and merge back in the hall), takes a
+// picture of the window from the X server, quits with the terminal's signal and reads the save.
+// Positions come from the game's own --trace-ui lines, in game screen pixels, mapped onto the
+// window's size as the X server reports it: nothing here depends on the window's size.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/player/ClientDataManager.h"
+#include "data/player/PlayerSimpleData.h"
+#include "engine/core/Application.h"
+#include "engine/render/ImageFile.h"
+#include "engine/settings/Settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+/// A program started by the test, ended by it (its id only).
+struct Child {
+    pid_t pid = -1;
+    int out = -1;  ///< its standard output, when read
+
+    ~Child() { Stop(); }
+    /// SIGTERM, then SIGKILL after grace; the exit status, or -1 when killed or not started.
+    int Stop(std::chrono::milliseconds grace = 10s)
+    {
+        if (pid <= 0) return -1;
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        const auto end = Clock::now() + grace;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (Clock::now() > end) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        pid = -1;
+        if (out >= 0) ::close(out);
+        out = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+/// Starts Xvfb on a display it picks itself (-displayfd), at a fixed screen size; the number, or -1.
+int StartXvfb(Child& x, const fs::path& log)
+{
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    x.pid = ::fork();
+    if (x.pid == 0) {
+        ::close(fds[0]);
+        const int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) {
+            ::dup2(err, 1);
+            ::dup2(err, 2);
+        }
+        const std::string fd = std::to_string(fds[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "720x1280x24", "-nolisten", "tcp",
+                 "-noreset", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const auto end = Clock::now() + 20s;
+    while (Clock::now() < end && number.find('\n') == std::string::npos) {
+        if (::poll(&p, 1, 200) <= 0) continue;
+        char buf[32];
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        number.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    return number.find('\n') == std::string::npos ? -1 : std::atoi(number.c_str());
+}
+
+/// One --trace-ui snapshot of the game.
+struct Snapshot {
+    unsigned long long frame = 0;
+    int width = 0, height = 0;  ///< the game's screen in pixels
+    unsigned stage = 0;
+    int guide = -1;
+    bool battle = false;
+    std::set<std::string> windows;                      ///< open windows, by controller name
+    std::map<std::string, std::pair<float, float>> at;  ///< touchable objects, origin bottom left
+    std::optional<std::pair<float, float>> aim;         ///< the drag onto the aim's target
+};
+
+/// Reads the game's standard output without blocking and keeps the latest whole snapshot.
+class TraceReader {
+public:
+    explicit TraceReader(int fd, fs::path log) : mFd(fd), mLog(std::move(log), std::ios::trunc)
+    {
+        ::fcntl(mFd, F_SETFL, ::fcntl(mFd, F_GETFL) | O_NONBLOCK);
+    }
+
+    /// Takes what has been printed; false once the game has closed its output.
+    bool Pump()
+    {
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(mFd, buf, sizeof buf);
+            if (n == 0) return false;
+            if (n < 0) return errno == EAGAIN || errno == EINTR;
+            mPending.append(buf, static_cast<size_t>(n));
+            size_t eol;
+            while ((eol = mPending.find('\n')) != std::string::npos) {
+                Line(mPending.substr(0, eol));
+                mPending.erase(0, eol + 1);
+            }
+        }
+    }
+    const std::optional<Snapshot>& latest() const { return mLatest; }
+
+    /// Waits for a snapshot of a frame after `after` (false on time-out or the game's exit).
+    bool WaitNewer(unsigned long long after, std::chrono::milliseconds timeout = 5s)
+    {
+        const auto end = Clock::now() + timeout;
+        while (Clock::now() < end) {
+            if (!Pump()) return false;
+            if (mLatest && mLatest->frame > after) return true;
+            pollfd p{mFd, POLLIN, 0};
+            ::poll(&p, 1, 20);
+        }
+        return false;
+    }
+
+private:
+    void Line(const std::string& line)
+    {
+        if (line.rfind("trace: ", 0) != 0) {
+            mLog << line << '\n';
+            return;
+        }
+        std::istringstream in(line.substr(7));
+        std::string word;
+        in >> word;
+        if (word == "frame") {
+            mBuilding = Snapshot{};
+            std::string k;
+            float dpi = 0;
+            in >> mBuilding.frame >> k >> mBuilding.width >> mBuilding.height >> k >> dpi >> k >> mBuilding.stage >> k >>
+                mBuilding.guide >> k >> mBuilding.battle;
+        } else if (word == "window") {
+            std::string name;
+            in >> name;
+            mBuilding.windows.insert(name);
+        } else if (word == "at") {
+            std::string path;
+            float x = 0, y = 0;
+            in >> path >> x >> y;
+            mBuilding.at[path] = {x, y};
+        } else if (word == "aim") {
+            float x = 0, y = 0;
+            in >> x >> y;
+            mBuilding.aim = std::make_pair(x, y);
+        } else if (word == "end") {
+            mLatest = mBuilding;
+        }
+    }
+
+    int mFd;
+    std::ofstream mLog;
+    std::string mPending;
+    Snapshot mBuilding;
+    std::optional<Snapshot> mLatest;
+};
+
+/// The mouse on the X server: positions in game screen pixels, mapped onto the game's window.
+class Mouse {
+public:
+    Mouse(Display* display, Window window) : mDisplay(display), mWindow(window) {}
+
+    /// The window's place and size on the root, as the X server has them now.
+    bool Locate()
+    {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(mDisplay, mWindow, &a)) return false;
+        Window child;
+        XTranslateCoordinates(mDisplay, mWindow, DefaultRootWindow(mDisplay), 0, 0, &mLeft, &mTop, &child);
+        mWidth = a.width;
+        mHeight = a.height;
+        return mWidth > 0 && mHeight > 0;
+    }
+    void MoveTo(const Snapshot& s, float x, float y)
+    {
+        mX = x;
+        mY = y;
+        const int rx = mLeft + static_cast<int>(std::lround(x * mWidth / std::max(1, s.width)));
+        const int ry = mTop + static_cast<int>(std::lround((s.height - y) * mHeight / std::max(1, s.height)));
+        XTestFakeMotionEvent(mDisplay, -1, rx, ry, CurrentTime);
+        XFlush(mDisplay);
+    }
+    void Button(bool down)
+    {
+        XTestFakeButtonEvent(mDisplay, 1, down ? True : False, CurrentTime);
+        XFlush(mDisplay);
+        mDown = down;
+    }
+    bool down() const { return mDown; }
+    float x() const { return mX; }
+    float y() const { return mY; }
+    int width() const { return mWidth; }
+    int height() const { return mHeight; }
+
+private:
+    Display* mDisplay;
+    Window mWindow;
+    int mLeft = 0, mTop = 0, mWidth = 0, mHeight = 0;
+    float mX = 0, mY = 0;
+    bool mDown = false;
+};
+
+/// The game's top-level window: the biggest mapped child of the root (Xvfb runs no window manager).
+Window FindGameWindow(Display* display)
+{
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, best = 0;
+    unsigned count = 0;
+    long bestArea = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+            static_cast<long>(a.width) * a.height > bestArea) {
+            bestArea = static_cast<long>(a.width) * a.height;
+            best = children[i];
+        }
+    }
+    if (children) XFree(children);
+    return best;
+}
+
+/// The window's pixels from the X server into a PNG; the number of distinct colours seen (0 on failure).
+size_t SaveWindow(Display* display, Window window, const fs::path& file)
+{
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(display, window, &a)) return 0;
+    XImage* image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    std::vector<uint8_t> rgba(static_cast<size_t>(a.width) * a.height * 4);
+    std::map<unsigned long, int> colours;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            uint8_t* o = &rgba[(static_cast<size_t>(y) * a.width + x) * 4];
+            o[0] = static_cast<uint8_t>((p & image->red_mask) >> 16);
+            o[1] = static_cast<uint8_t>((p & image->green_mask) >> 8);
+            o[2] = static_cast<uint8_t>(p & image->blue_mask);
+            o[3] = 255;
+            if (colours.size() < 1000) ++colours[p & 0xffffff];
+        }
+    }
+    XDestroyImage(image);
+    return engine::ImageFile::WritePng(file.string(), a.width, a.height, rgba) ? colours.size() : 0;
+}
+
+class DesktopWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mRoot = fs::path(E2E_DESKTOP_OUT);
+        fs::remove_all(mRoot);
+        fs::create_directories(mRoot / "data");
+    }
+    void TearDown() override
+    {
+        if (mDisplay) XCloseDisplay(mDisplay);
+        mGame.Stop();
+        mX.Stop();
+    }
+
+    /// A tap: move, press, release, then a few frames for the game to take it.
+    void Tap(TraceReader& trace, Mouse& mouse, const Snapshot& s, std::pair<float, float> at)
+    {
+        mouse.MoveTo(s, at.first, at.second);
+        std::this_thread::sleep_for(60ms);
+        mouse.Button(true);
+        std::this_thread::sleep_for(100ms);
+        mouse.Button(false);
+        std::this_thread::sleep_for(400ms);
+        trace.Pump();
+    }
+
+    /// Press on one point, drag to another in small steps a frame or so apart, release.
+    void Drag(TraceReader& trace, Mouse& mouse, const Snapshot& s, std::pair<float, float> from,
+              std::pair<float, float> to)
+    {
+        mouse.MoveTo(s, from.first, from.second);
+        std::this_thread::sleep_for(60ms);
+        mouse.Button(true);
+        std::this_thread::sleep_for(150ms);
+        const int steps = 12;
+        for (int i = 1; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / steps;
+            mouse.MoveTo(s, from.first + (to.first - from.first) * t, from.second + (to.second - from.second) * t);
+            std::this_thread::sleep_for(40ms);
+        }
+        std::this_thread::sleep_for(150ms);
+        mouse.Button(false);
+        std::this_thread::sleep_for(500ms);
+        trace.Pump();
+    }
+
+    fs::path mRoot;
+    Child mX, mGame;
+    Display* mDisplay = nullptr;
+};
+
+TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
+{
+    const int display = StartXvfb(mX, mRoot / "xvfb.log");
+    ASSERT_GE(display, 0) << "Xvfb did not start (tools/install-deps.sh installs it); see " << mRoot / "xvfb.log";
+    const std::string name = ":" + std::to_string(display);
+    for (int i = 0; i < 100 && !mDisplay; ++i) {
+        mDisplay = XOpenDisplay(name.c_str());
+        if (!mDisplay) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_NE(mDisplay, nullptr) << "no connection to " << name;
+    int event = 0, error = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(mDisplay, &event, &error, &major, &minor)) << "the X server has no XTest";
+
+    // The game on the X11 driver, offline (no server answers at that address), with its trace.
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    mGame.pid = ::fork();
+    if (mGame.pid == 0) {
+        ::close(out[0]);
+        ::dup2(out[1], 1);
+        const int err = ::open((mRoot / "game-stderr.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) ::dup2(err, 2);
+        ::setenv("DISPLAY", name.c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("LUMO_SERVERURL_DIS_BELVANE", "http://127.0.0.1:1/server/", 1);
+        ::setenv("LUMO_CONFIGURLROOT_DIS_BELVANE", "http://127.0.0.1:1/web/", 1);
+        const std::string data = (mRoot / "data").string();
+        ::execl(LUMO_PATH, LUMO_PATH, "--data", data.c_str(), "--trace-ui", "--max-seconds", "240",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    mGame.out = out[0];
+    TraceReader trace(mGame.out, mRoot / "game-stdout.log");
+
+    // The window, once the game is drawing frames.
+    ASSERT_TRUE(trace.WaitNewer(0, 60s)) << "the game printed no trace; see " << mRoot;
+    Window window = 0;
+    for (int i = 0; i < 200 && !window; ++i) {
+        window = FindGameWindow(mDisplay);
+        if (!window) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_NE(window, 0u) << "no game window on the X server";
+    Mouse mouse(mDisplay, window);
+    ASSERT_TRUE(mouse.Locate());
+    // The window fits 85% of the 1280-pixel screen, at the game's proportions rounded so that it is
+    // never taller than them (a taller screen is laid out as a notched phone's, the top bar lower).
+    EXPECT_EQ(mouse.height(), 1088);
+    EXPECT_EQ(mouse.width(), 581);
+
+    // Plays until the guide has led through its merge, with the training won and the hall back.
+    const auto deadline = Clock::now() + 150s;
+    bool aimed = false, okTapped = false, resultLeft = false, bought = false, merged = false, unlockClosed = false;
+    unsigned long long seen = 0;
+    for (;;) {
+        if (Clock::now() > deadline) {
+            std::string open;
+            if (trace.latest()) {
+                for (const auto& w : trace.latest()->windows) open += " " + w;
+            }
+            FAIL() << "the first start was not played through in time (open:" << open << "); see " << mRoot;
+        }
+        ASSERT_TRUE(trace.WaitNewer(seen)) << "the game stopped; see " << mRoot;
+        const Snapshot s = *trace.latest();
+        seen = s.frame;
+        mouse.Locate();
+        auto has = [&s](const std::string& path) { return s.at.count(path) > 0; };
+        if (s.battle) {
+            if (has("Battle/Teach/OkBtn")) {
+                if (mouse.down()) mouse.Button(false);
+                Tap(trace, mouse, s, s.at.at("Battle/Teach/OkBtn"));
+                okTapped = true;
+                continue;
+            }
+            if (!s.aim) continue;  // between waves: the finger stays where it is
+            if (!mouse.down()) {
+                mouse.MoveTo(s, s.width * 0.5f, s.height * 0.5f);
+                std::this_thread::sleep_for(30ms);
+                mouse.Button(true);
+                continue;
+            }
+            // A thumb-sized step towards the target; off the glass, lift and start again mid-screen.
+            float dx = s.aim->first, dy = s.aim->second;
+            const float length = std::hypot(dx, dy), most = 40.0f;
+            if (length < 1.0f) continue;
+            if (length > most) {
+                dx *= most / length;
+                dy *= most / length;
+            }
+            const float nx = mouse.x() + dx, ny = mouse.y() + dy;
+            if (nx < 0 || ny < 0 || nx > s.width || ny > s.height) {
+                mouse.Button(false);
+                continue;
+            }
+            mouse.MoveTo(s, nx, ny);
+            aimed = true;
+            // The move is taken in the next frames: wait for a snapshot after them.
+            trace.WaitNewer(s.frame + 3);
+            seen = trace.latest()->frame;
+            continue;
+        }
+        if (mouse.down()) mouse.Button(false);
+        if (has("BattleSuccess/Panel/CloseBtn")) {
+            Tap(trace, mouse, s, s.at.at("BattleSuccess/Panel/CloseBtn"));
+            resultLeft = true;
+            continue;
+        }
+        ASSERT_FALSE(has("BattleLevelFailed/Panel/BackButton")) << "the training battle was lost";
+        // The merge's new gun: its reward is let go.
+        if (has("GunUnlock/Panel/SingleBtn")) {
+            Tap(trace, mouse, s, s.at.at("GunUnlock/Panel/SingleBtn"));
+            unlockClosed = true;
+            continue;
+        }
+        if (has("Guide/TargetBox/Bag1") && has("Guide/TargetBox/Bag0")) {
+            Drag(trace, mouse, s, s.at.at("Guide/TargetBox/Bag1"), s.at.at("Guide/TargetBox/Bag0"));
+            merged = true;
+            continue;
+        }
+        bool tapped = false;
+        for (const auto& [path, at] : s.at) {
+            if (path.rfind("Guide/TargetBox/", 0) == 0) {
+                Tap(trace, mouse, s, at);
+                bought = bought || path == "Guide/TargetBox/CallButton";
+                tapped = true;
+                break;
+            }
+        }
+        if (tapped) continue;
+        // Back in the hall: nothing over it but its own bars.
+        const bool hallOnly = std::all_of(s.windows.begin(), s.windows.end(), [](const std::string& w) {
+            return w == "HallWin" || w == "HallSideWin" || w == "TopPlayerInfoWin" || w == "ToastWin";
+        });
+        if (merged && s.guide >= 4 && s.stage >= 2 && s.windows.count("HallWin") && hallOnly &&
+            has("Hall/BattleButton")) {
+            break;
+        }
+    }
+    EXPECT_TRUE(aimed);
+    EXPECT_TRUE(okTapped) << "the training's tutorial showed no OK button";
+    EXPECT_TRUE(resultLeft);
+    EXPECT_TRUE(bought);
+    EXPECT_TRUE(unlockClosed) << "the merge's new gun was not shown";
+
+    // The hall as the X server shows it.
+    std::this_thread::sleep_for(1s);
+    const fs::path picture = mRoot / "hall-after-first-start.png";
+    EXPECT_GT(SaveWindow(mDisplay, window, picture), 16u) << "the window's picture is blank: " << picture;
+
+    // The terminal's signal is the player's quit: the game saves and ends well.
+    EXPECT_EQ(mGame.Stop(30s), 0) << "see " << mRoot;
+    std::ifstream errors(mRoot / "game-stderr.log");
+    for (std::string line; std::getline(errors, line);) {
+        EXPECT_EQ(line.find("runtime error:"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << line;
+    }
+
+    // The save, through the game's own reader with the shipped key.
+    std::ifstream settingsFile(fs::path(GAME_SOURCE_DIR) / "settings.json");
+    const auto settings = nlohmann::json::parse(settingsFile);
+    engine::Settings::Global().SetEnvironmentLookup({});
+    engine::Settings::Global().Set("StorageKey", settings.at("StorageKey").get<std::string>());
+    engine::Application::SetPersistentDataPath((mRoot / "data").string());
+    ClientDataManager::Instance().SimpleData.reset();
+    ClientDataManager::Instance().LoadClientData();
+    ASSERT_NE(ClientDataManager::Instance().SimpleData, nullptr) << "no readable player.data in " << mRoot / "data";
+    EXPECT_EQ(ClientDataManager::Instance().SimpleData->Stage, 2u);
+    EXPECT_EQ(ClientDataManager::Instance().SimpleData->GuideStep, 4);
+}
+
+}  // namespace
