@@ -89,9 +89,12 @@ glm::mat4 Transform::ComposeTRS(const glm::vec3& p, const glm::quat& q, const gl
 glm::mat4 Transform::AffineProduct(const glm::mat4& a, const glm::mat4& b) {
     // a * b for two matrices whose last rows are (0, 0, 0, 1), summed in glm's order so the
     // result matches the full product; the terms left out are exact zeros.
+    // Whole columns at a time (four lanes compile to one vector operation); the last row is then set.
     glm::mat4 m;
-    for (int j = 0; j < 3; ++j) m[j] = glm::vec4(glm::vec3(a[0]) * b[j][0] + glm::vec3(a[1]) * b[j][1] + glm::vec3(a[2]) * b[j][2], 0.0f);
-    m[3] = glm::vec4(glm::vec3(a[0]) * b[3][0] + glm::vec3(a[1]) * b[3][1] + glm::vec3(a[2]) * b[3][2] + glm::vec3(a[3]), 1.0f);
+    for (int j = 0; j < 3; ++j) m[j] = a[0] * b[j][0] + a[1] * b[j][1] + a[2] * b[j][2];
+    m[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
+    m[0][3] = m[1][3] = m[2][3] = 0.0f;
+    m[3][3] = 1.0f;
     return m;
 }
 
