@@ -74,13 +74,36 @@ void Transform::MarkDirty() {
     for (Transform* c : mChildren) c->MarkDirty();
 }
 
+glm::mat4 Transform::ComposeTRS(const glm::vec3& p, const glm::quat& q, const glm::vec3& s) {
+    // translate * mat4_cast(q) * scale, built in place: the rotation's columns times the scale,
+    // the translation as the last column (the full products only add exact zeros).
+    const glm::mat3 r = glm::mat3_cast(q);
+    glm::mat4 m;
+    m[0] = glm::vec4(r[0] * s.x, 0.0f);
+    m[1] = glm::vec4(r[1] * s.y, 0.0f);
+    m[2] = glm::vec4(r[2] * s.z, 0.0f);
+    m[3] = glm::vec4(p, 1.0f);
+    return m;
+}
+
+glm::mat4 Transform::AffineProduct(const glm::mat4& a, const glm::mat4& b) {
+    // a * b for two matrices whose last rows are (0, 0, 0, 1), summed in glm's order so the
+    // result matches the full product; the terms left out are exact zeros.
+    // Whole columns at a time (four lanes compile to one vector operation); the last row is then set.
+    glm::mat4 m;
+    for (int j = 0; j < 3; ++j) m[j] = a[0] * b[j][0] + a[1] * b[j][1] + a[2] * b[j][2];
+    m[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
+    m[0][3] = m[1][3] = m[2][3] = 0.0f;
+    m[3][3] = 1.0f;
+    return m;
+}
+
 void Transform::UpdateWorld() const {
     if (!mWorldDirty) return;
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), mLocalPosition) * glm::mat4_cast(mLocalRotation) *
-                      glm::scale(glm::mat4(1.0f), mLocalScale);
+    const glm::mat4 local = ComposeTRS(mLocalPosition, mLocalRotation, mLocalScale);
     if (mParent) {
         mParent->UpdateWorld();
-        mWorld = mParent->mWorld * local;
+        mWorld = AffineProduct(mParent->mWorld, local);
         mWorldRotation = glm::normalize(mParent->mWorldRotation * mLocalRotation);
         mWorldScale = mParent->mWorldScale * mLocalScale;
     } else {

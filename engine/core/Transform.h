@@ -107,6 +107,8 @@ public:
     void SetHasChanged(bool v) { mHasChanged = v; }
     /// Increases on every change of this transform's world pose (cheap polling for physics/UI).
     uint32_t changeVersion() const { return mChangeVersion; }
+    /// True for a RectTransform (or a class derived from it).
+    bool isRectTransform() const { return mIsRectTransform; }
 
     // Euler helpers with this engine's convention (degrees, Z then X then Y).
     static glm::quat EulerToQuat(const glm::vec3& degrees);
@@ -114,6 +116,10 @@ public:
     static glm::vec3 QuatToEuler(const glm::quat& q);
     /// Rotation whose forward is dir and whose up is as close as possible to up.
     static glm::quat LookRotation(const glm::vec3& dir, const glm::vec3& up = glm::vec3(0, 1, 0));
+    /// translate(p) * rotate(q) * scale(s) as one matrix.
+    static glm::mat4 ComposeTRS(const glm::vec3& p, const glm::quat& q, const glm::vec3& s);
+    /// a * b for affine matrices (last row 0, 0, 0, 1), as the full product would give it.
+    static glm::mat4 AffineProduct(const glm::mat4& a, const glm::mat4& b);
 
 protected:
     /// Called on this transform and every descendant after its world pose changed.
@@ -124,6 +130,9 @@ protected:
     virtual void OnHierarchyChanged() {}
     /// Lets a derived transform copy its own state when it replaces a plain one.
     virtual void CopyFrom(const Transform& other);
+    /// Set by RectTransform's constructor: UI code asks this on every node of every walk, where a
+    /// dynamic_cast would cost more than the rest of the visit.
+    bool mIsRectTransform = false;
 
 private:
     friend class GameObject;

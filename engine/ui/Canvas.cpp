@@ -390,7 +390,8 @@ void Canvas::Walk(Transform* t, WalkState& st) {
             g->mCachedTint = tint;
             g->mCachedAlpha = st.alpha;
             g->mCanvasStamp = ++gCanvasStamp;
-            glm::mat4 m = mCanvasFromWorld * rt->localToWorldMatrix();
+            // Only the top three rows are read, and those need only the world matrix to be affine.
+            const glm::mat4 m = Transform::AffineProduct(mCanvasFromWorld, rt->localToWorldMatrix());
             glm::vec3 lc[4];
             rt->GetLocalCorners(lc);
             glm::vec2 lo{1e30f}, hi{-1e30f};
@@ -407,17 +408,22 @@ void Canvas::Walk(Transform* t, WalkState& st) {
             const float tr = std::clamp(tint.r, 0.0f, 1.0f), tg = std::clamp(tint.g, 0.0f, 1.0f);
             const float tb = std::clamp(tint.b, 0.0f, 1.0f), ta = std::clamp(a, 0.0f, 1.0f);
             auto& out = g->mCanvasVertices;
-            out.resize(mesh.vertices().size());
-            size_t n = 0;
-            for (UIVertex v : mesh.vertices()) {
-                v.position = MapPoint(m, v.position);
+            const std::vector<UIVertex>& in = mesh.vertices();
+            if (out.size() != in.size()) out.resize(in.size());
+            // Field by field: a whole-vertex copy through a local stalls on the partly written store.
+            for (size_t n = 0; n < in.size(); ++n) {
+                const UIVertex& v = in[n];
+                UIVertex& o = out[n];
+                o.position = MapPoint(m, v.position);
+                o.uv0 = v.uv0;
                 if (tinted) {
-                    v.color.r = static_cast<uint8_t>(std::lround(v.color.r * tr));
-                    v.color.g = static_cast<uint8_t>(std::lround(v.color.g * tg));
-                    v.color.b = static_cast<uint8_t>(std::lround(v.color.b * tb));
-                    v.color.a = static_cast<uint8_t>(std::lround(v.color.a * ta));
+                    o.color.r = static_cast<uint8_t>(std::lround(v.color.r * tr));
+                    o.color.g = static_cast<uint8_t>(std::lround(v.color.g * tg));
+                    o.color.b = static_cast<uint8_t>(std::lround(v.color.b * tb));
+                    o.color.a = static_cast<uint8_t>(std::lround(v.color.a * ta));
+                } else {
+                    o.color = v.color;
                 }
-                out[n++] = v;
             }
         }
         if (g->raycastTarget()) {

@@ -26,7 +26,7 @@ public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left, Right, Top, Bottom };
 
-    RectTransform() = default;
+    RectTransform() { mIsRectTransform = true; }
 
     glm::vec2 anchorMin() const { return mAnchorMin; }
     void SetAnchorMin(const glm::vec2& v);

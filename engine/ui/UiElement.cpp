@@ -54,11 +54,7 @@ void UiElement::PollAllSettings() {
 }
 
 RectTransform* UiElement::AsRect(Transform* t) {
-    if (!t) return nullptr;
-    const std::type_info& ti = typeid(*t);
-    if (ti == typeid(RectTransform)) return static_cast<RectTransform*>(t);
-    if (ti == typeid(Transform)) return nullptr;
-    return dynamic_cast<RectTransform*>(t);
+    return t && t->isRectTransform() ? static_cast<RectTransform*>(t) : nullptr;
 }
 
 const RectTransform* UiElement::AsRect(const Transform* t) { return AsRect(const_cast<Transform*>(t)); }

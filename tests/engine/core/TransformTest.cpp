@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
@@ -159,3 +162,48 @@ TEST_F(TransformTest, HierarchyFindAndSiblings) {
 }
 
 }  // namespace
+
+// The world matrix is built without glm's full products; callers (UI vertices, hit tests) compare
+// floats exactly, so the short forms must give the very same numbers.
+TEST(TransformMatrixTest, DirectProductsMatchFullProducts) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-500.0f, 500.0f), ang(-180.0f, 180.0f), scl(0.05f, 3.0f);
+    auto randomTrs = [&](glm::vec3& p, glm::quat& q, glm::vec3& s) {
+        p = {pos(rng), pos(rng), pos(rng)};
+        q = Transform::EulerToQuat({ang(rng), ang(rng), ang(rng)});
+        s = {scl(rng), -scl(rng), scl(rng)};
+    };
+    auto same = [](const glm::mat4& a, const glm::mat4& b) {
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                if (!(a[c][r] == b[c][r])) return false;
+        return true;
+    };
+    for (int i = 0; i < 500; ++i) {
+        glm::vec3 p, s, p2, s2;
+        glm::quat q, q2;
+        randomTrs(p, q, s);
+        randomTrs(p2, q2, s2);
+        const glm::mat4 full = glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(q) * glm::scale(glm::mat4(1.0f), s);
+        const glm::mat4 full2 = glm::translate(glm::mat4(1.0f), p2) * glm::mat4_cast(q2) * glm::scale(glm::mat4(1.0f), s2);
+        ASSERT_TRUE(same(Transform::ComposeTRS(p, q, s), full)) << i;
+        ASSERT_TRUE(same(Transform::AffineProduct(full, full2), full * full2)) << i;
+        // An inverse need not end in an exact (0, 0, 0, 1) row; the top three rows still match.
+        const glm::mat4 inv = glm::inverse(full), viaFull = inv * full2, viaAffine = Transform::AffineProduct(inv, full2);
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 3; ++r) ASSERT_EQ(viaAffine[c][r], viaFull[c][r]) << i;
+    }
+    // Through the hierarchy: a child's world matrix is the parent's times its own local one.
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    parent->transform()->SetLocalPosition({3.5f, -2.25f, 10.0f});
+    parent->transform()->SetLocalRotation(Transform::EulerToQuat({10, 20, 30}));
+    parent->transform()->SetLocalScale({2, 0.5f, 1});
+    child->transform()->SetLocalPosition({-7.0f, 1.5f, 0.25f});
+    child->transform()->SetLocalRotation(Transform::EulerToQuat({-40, 5, 75}));
+    const glm::mat4 expected = parent->transform()->localToWorldMatrix() *
+                               (glm::translate(glm::mat4(1.0f), glm::vec3(-7.0f, 1.5f, 0.25f)) *
+                                glm::mat4_cast(child->transform()->localRotation()));
+    EXPECT_TRUE(same(child->transform()->localToWorldMatrix(), expected));
+    Runtime::Reset();
+}
