@@ -204,13 +204,13 @@ TEST(AttachmentGuide, PiecesKeptOverARestartStartTheGuideAtTheHallsGunButton)
     // The hall show starts the guide again from its first step, forced on the gun button.
     world.RunFrames(10);
     EXPECT_EQ(GameDB::Instance().PlayerKVProxy->Get("MGS"), "1");
-    ASSERT_NE(gametest::GameWorld::Find(Lifted("ViewGunButton")), nullptr) << "the hand waits on the gun button";
+    ASSERT_NE(gametest::GameWorld::Find(Lifted("SwitchGunButton")), nullptr) << "the hand waits on the gun button";
     // The rest of the hall is dark: a tap on the battle button does nothing.
     ASSERT_TRUE(world.Tap("Hall/BattleButton"));
     world.RunFrames(10);
     EXPECT_TRUE(world.InHall());
-    EXPECT_NE(gametest::GameWorld::Find(Lifted("ViewGunButton")), nullptr);
-    ASSERT_TRUE(world.Tap(Lifted("ViewGunButton")));
+    EXPECT_NE(gametest::GameWorld::Find(Lifted("SwitchGunButton")), nullptr);
+    ASSERT_TRUE(world.Tap(Lifted("SwitchGunButton")));
     ASSERT_TRUE(world.RunUntil([] { return Viewer() && Viewer()->IsActive() && Viewer()->GetUI(); }, 600, "the viewer"));
     EXPECT_EQ(GameDB::Instance().PlayerKVProxy->Get("MGS"), "3") << "the equip-tab step is skipped from the hall";
     const auto dir = world.dataDir();
