@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "data/net/HttpViaWebRequest.h"
+
 #include <memory>
 
 #include "activities/LuckyInfoWin.h"
@@ -67,6 +71,10 @@ protected:
         auto* win = PanelManager::Instance()->GetWindow<SignWin>();
         win->Show();
         EXPECT_TRUE(world->RunUntil([&] { return win->IsCanSign(); }, 300, "the server time"));
+        // Every time reply redraws the calendar: let the last one land (the peer answers in real
+        // time, later in frames on a slow build) before the picture settles.
+        HttpViaWebRequest::WaitIdle(std::chrono::seconds(10));
+        world->RunFrames(5);
         Settle(win);
         return win;
     }
