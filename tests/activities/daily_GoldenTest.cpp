@@ -15,7 +15,9 @@
 #include "activities/LuckyInfoWin.h"
 #include "activities/LuckyWin.h"
 #include "activities/ReceiveLuckyWin.h"
+#include "activities/SignBhvr.h"
 #include "activities/SignWin.h"
+#include "engine/anim/Animator.h"
 #include "data/net/NetSender.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
@@ -65,6 +67,14 @@ protected:
         ASSERT_TRUE(world->RunUntil([&] { return win->IsActive(); }, 200, "the window shows"));
         world->RunSeconds(3.0);
         ASSERT_TRUE(win->IsActive());
+        // The video button pulses for ever; how many frames the peer's reply took would pick the
+        // phase of the picture, so the pulse starts over a fixed time before it.
+        if (auto* sign = dynamic_cast<SignWin*>(win); sign && sign->mUIResView()) {
+            if (engine::Animator* pulse = sign->mUIResView()->FiveBtnAni.Get()) {
+                pulse->Play("FiveRewardBtn", -1, 0.0f);
+                world->RunSeconds(0.5);
+            }
+        }
     }
     SignWin* OpenSign()
     {
