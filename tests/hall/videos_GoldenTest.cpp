@@ -17,6 +17,7 @@
 #include "engine/bridge/DesktopMiCaller.h"
 #include "framework/DateTimeUtil.h"
 #include "framework/ui/PanelManager.h"
+#include "framework/ui/windows/MessageCloseWin.h"
 #include "hall/MessageChallengeWin.h"
 #include "hall/OfflineWin.h"
 #include "hall/SpeedUpWin.h"
@@ -72,6 +73,27 @@ TEST_F(VideoPopupsGolden, SpeedUpWithTimeLeft)
     // The bar's filled part at its left end is green.
     const glm::ivec3 fill = AtCanvas(shot, -200, -84);
     EXPECT_GT(fill.g, fill.b + 40);
+}
+
+TEST_F(VideoPopupsGolden, TheOverflowQuestionOverTheSpeedUp)
+{
+    // 1,400 of the 1,500 seconds in stock: one more portion would go partly to waste, so the
+    // double button asks first, in the one-message box over the speed-up.
+    ClientDataManager::Instance().SimpleData->SpeedUpRemainingSecond = 1400.0;
+    auto* speedUp = PanelManager::Instance()->GetWindow<SpeedUpWin>();
+    speedUp->Show();
+    ASSERT_TRUE(world->RunUntil([&] { return speedUp->IsActive() && speedUp->isCanHide(); }, 120, "the speed-up"));
+    world->RunSeconds(1.0);
+    ASSERT_TRUE(world->Tap("SpeedUp/Panel/DoubleButton"));
+    auto* box = PanelManager::Instance()->GetWindow<MessageCloseWin>();
+    ASSERT_TRUE(world->RunUntil([&] { return box->IsActive() && box->isCanHide(); }, 120, "the question"));
+    world->RunSeconds(1.0);
+    ASSERT_TRUE(speedUp->IsActive()) << "the box opens over the speed-up, which stays";
+    goldentest::Shot shot;
+    ASSERT_NO_FATAL_FAILURE(hall->Check("hall", "videos_speedup_overflow", shot));
+    ASSERT_NE(box->mUIResView(), nullptr);
+    EXPECT_EQ(goldentest::TextsOf(*box->mUIResView()->gameObject()),
+              (std::vector<std::string>{"提示", "加速时间即将达到上限，继续观看将浪费部分时间，确定吗？", "确定", "×"}));
 }
 
 TEST_F(VideoPopupsGolden, TheSuperGunSupply)

@@ -11,11 +11,14 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Text.h"
 
 namespace goldentest {
 
@@ -65,6 +68,17 @@ inline glm::ivec3 AtTopLeft(const Shot& shot, float x, float y)
     const float scale = static_cast<float>(shot.width) / 640.0f;
     const size_t i = (static_cast<size_t>(y * scale) * shot.width + static_cast<size_t>(x * scale)) * 4;
     return {shot.rgba[i], shot.rgba[i + 1], shot.rgba[i + 2]};
+}
+
+/// The texts a pictured window shows: those of the active Text components under its view, in
+/// hierarchy order, so a case can say what the picture must read.
+inline std::vector<std::string> TextsOf(const engine::GameObject& view)
+{
+    std::vector<std::string> out;
+    for (const engine::Text* text : view.GetComponentsInChildren<engine::Text>()) {
+        if (text->enabled()) out.push_back(text->text());
+    }
+    return out;
 }
 
 }  // namespace goldentest
