@@ -3,5 +3,5 @@ game_add_test(dialogs_test LABEL framework
   SOURCES dialogs_DialogsTest.cpp dialogs_UIToolsTest.cpp dialogs_StartScreensTest.cpp LIBS game)
 game_add_test(dialogs_golden_test LABEL render GL SOURCES dialogs_GoldenTest.cpp LIBS game)
 # Golden screenshots of the loading panel, hall, toast and spinner overlay: they guard the look of
-# the generated view templates.
-game_add_test(views_golden_test LABEL render GL SOURCES views_GoldenTest.cpp LIBS game)
+# the generated view templates. The touch blocker is pictured over the booted hall.
+game_add_test(views_golden_test LABEL render GL SOURCES views_GoldenTest.cpp LIBS game_test_world)

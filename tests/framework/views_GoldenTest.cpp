@@ -1,14 +1,17 @@
-// Offscreen GL screenshots of the loading panel, the hall, the toast, the spinner overlay and the
-// start screen's failure tip,
+// Offscreen GL screenshots of the loading panel, the hall, the toast, the spinner overlay, the
+// start screen's failure tip and the touch blocker over the booted hall while a view loads,
 // compared with the committed pictures by RGB with a tolerance. They guard the look of the view
 // templates when the templates are regenerated. GAME_UPDATE_GOLDEN=1 rewrites the pictures.
 
 #include "dialogs_GoldenWorld.h"
+#include "tests/support/GoldenHall.h"
 
+#include "engine/platform/HeadlessHost.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/Renderer.h"
 #include "hall/HallWin.h"
 #include "framework/ui/windows/LoadingWin.h"
+#include "framework/ui/windows/ObstructTouchWin.h"
 #include "framework/EventName.h"
 #include "framework/ui/windows/SloadingWin.h"
 #include "framework/ui/windows/StartWin.h"
@@ -126,4 +129,32 @@ TEST(ViewsGolden, StartScreenFailureTipWithRetryButton)
     EXPECT_GT(panel.b, panel.r + 40);
     view->TipButton->Press();
     EXPECT_TRUE(retried);
+}
+
+TEST(ViewsGolden, TouchBlockerOverTheHallWhileTheShopLoads)
+{
+    goldentest::GoldenHall hall;
+    REQUIRE_GOLDEN_GL(hall);
+    gametest::GameWorld& world = hall.World();
+    ASSERT_TRUE(world.BootToHall());
+    world.FinishFirstRunGuide();
+    world.RunSeconds(1.0);  // the hall and its bar settled
+    auto* blocker = PanelManager::Instance()->GetWindow<ObstructTouchWin>();
+    ASSERT_NE(blocker, nullptr);
+    ASSERT_FALSE(blocker->IsActive());
+    // The shop's view is not loaded yet: from the tap until its template arrives, the blocker
+    // takes every touch, and it must not hide or dim the hall meanwhile.
+    engine::GameObject* shop = gametest::GameWorld::Find("Hall/ShopButton");
+    glm::vec2 at;
+    ASSERT_TRUE(shop && gametest::GameWorld::ScreenPointOf(*shop, at));
+    world.host().Tap(at);
+    ASSERT_TRUE(world.RunUntil([&] { return blocker->IsActive(); }, 10, "the blocker"));
+
+    goldentest::Shot shot;
+    ASSERT_NO_FATAL_FAILURE(hall.Check("framework", "obstruct_touch_loading", shot));
+    ObstructTouchBhvr* view = blocker->mUIResView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(goldentest::TextsOf(*view->gameObject()).empty()) << "the blocker shows no text";
+    ASSERT_TRUE(world.RunUntil([&] { return !blocker->IsActive(); }, 10, "the shop's view loaded"));
+    engine::Renderer::ResetState();
 }
