@@ -5,3 +5,5 @@ game_add_test(dialogs_golden_test LABEL render GL SOURCES dialogs_GoldenTest.cpp
 # Golden screenshots of the loading panel, hall, toast and spinner overlay: they guard the look of
 # the generated view templates. The touch blocker is pictured over the booted hall.
 game_add_test(views_golden_test LABEL render GL SOURCES views_GoldenTest.cpp LIBS game_test_world)
+# Every window of the registry has a whole-screen golden picture (golden_windows.json).
+game_add_test(views_golden_list_test LABEL framework SOURCES views_GoldenListTest.cpp LIBS game)
