@@ -88,9 +88,12 @@ void Run(benchmark::State& state, Draw draw, bool fling)
 void BM_ShopListFling(benchmark::State& state) { Run<ShopList>(state, Draw::Off, true); }
 /// The same shop left still: what the rest of the hall costs a frame.
 void BM_ShopOpenStill(benchmark::State& state) { Run<StillShop>(state, Draw::Off, false); }
+/// The fling with every frame built by the renderer for the null backend.
+void BM_ShopListFling_Null(benchmark::State& state) { Run<ShopList>(state, Draw::Null, true); }
 void BM_ShopListFling_GL(benchmark::State& state) { Run<ShopList>(state, Draw::GL, true); }
 BENCHMARK(BM_ShopListFling)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShopOpenStill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShopListFling_Null)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShopListFling_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

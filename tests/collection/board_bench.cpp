@@ -1,7 +1,8 @@
 // A hall frame: the booted game on its hall with the top bar, twelve producing slots on the merge
 // board, three merge animations kept running, a 20-icon reward fly and a message box open over it
-// all. On the null backend (no frame built; target under 0.25 ms of CPU per frame), and drawn
-// through offscreen GL at 640 x 1200 waiting for the GPU each frame (target under 4 ms wall; the
+// all (tests/support/BusyHall.h), on the 640 x 1200 screen. With no frame built (target under
+// 0.25 ms of CPU per frame), built for the null backend (_Null: the renderer's build added), and
+// drawn through offscreen GL waiting for the GPU each frame (target under 4 ms wall; the
 // "mainCpu_ms" counter is the main thread's CPU time per frame, the software driver filling tiles
 // on worker threads of its own, which "processCpu_ms" counts too; 60 warm-up frames first upload
 // the textures and compile the GL programs).
@@ -27,6 +28,16 @@ void BM_HallBoardFrame(benchmark::State& state)
     state.counters["producing"] = HallBoard::Producing();
 }
 BENCHMARK(BM_HallBoardFrame)->Unit(benchmark::kMicrosecond);
+
+/// The same frame built by the renderer for the null backend: the CPU of the frame's build.
+void BM_HallBoardFrame_Null(benchmark::State& state)
+{
+    HallBoard& hall = gametest::Kept<HallBoard>(Draw::Null);
+    if (!gametest::Usable(state, hall.screen)) return;
+    for (auto _ : state) hall.Frame();
+    state.counters["producing"] = HallBoard::Producing();
+}
+BENCHMARK(BM_HallBoardFrame_Null)->Unit(benchmark::kMicrosecond);
 
 void BM_HallBoardFrame_GL(benchmark::State& state)
 {

@@ -1,10 +1,11 @@
 // A gun-viewer frame: the booted game with the viewer open on the equipped gun, its model turning
-// in the preview render texture, and 200 attachment pieces listed in the grid. On the null backend
-// (target under 0.25 ms of CPU per frame), and drawn through offscreen GL at 640 x 1200 waiting for
-// the GPU each frame, the render-to-texture pass included (target under 4 ms wall; "mainCpu_ms" is
-// the main thread's CPU time per frame, "processCpu_ms" adds the software driver's own threads,
-// "previewPx" is the size of the model's render texture, which follows the picture, not the screen;
-// 60 warm-up frames first).
+// in the preview render texture, and 200 attachment pieces listed in the grid, on the 640 x 1200
+// screen. With no frame built (target under 0.25 ms of CPU per frame), built for the null backend
+// (_Null: the renderer's build and the render-texture pass added), and drawn through offscreen GL
+// waiting for the GPU each frame, the render-to-texture pass included (target under 4 ms wall;
+// "mainCpu_ms" is the main thread's CPU time per frame, "processCpu_ms" adds the software driver's
+// own threads, "previewPx" is the size of the model's render texture, which follows the picture,
+// not the screen; 60 warm-up frames first).
 
 #include <benchmark/benchmark.h>
 
@@ -76,6 +77,22 @@ void BM_ViewerFrame(benchmark::State& state)
     cpu.Report(state, false);
 }
 BENCHMARK(BM_ViewerFrame)->Unit(benchmark::kMicrosecond);
+
+/// The same frame built by the renderer for the null backend, the render-texture pass included.
+void BM_ViewerFrame_Null(benchmark::State& state)
+{
+    ViewerFrame& viewer = gametest::Kept<ViewerFrame>(Draw::Null);
+    if (!gametest::Usable(state, viewer.screen)) return;
+    gametest::FrameCpu cpu;
+    for (auto _ : state) {
+        cpu.Begin();
+        viewer.screen.Frame();
+        cpu.End();
+    }
+    state.counters["listed"] = ViewerFrame::Listed();
+    cpu.Report(state, false);
+}
+BENCHMARK(BM_ViewerFrame_Null)->Unit(benchmark::kMicrosecond);
 
 void BM_ViewerFrame_GL(benchmark::State& state)
 {
