@@ -6,9 +6,10 @@
 // every frame: on the null backend (target under 0.5 ms CPU a frame) and on offscreen GL at
 // 640 x 1200 (tracked target 6 ms wall, waiting for the GPU each frame). Time is wall time; the
 // "mainCpu_ms" counter is the main thread's CPU time per frame (the software GL driver fills
-// tiles on worker threads of its own). The GL variant runs as many frames as the minimum time
-// allows, so that ctest's short run stays short: give it --benchmark_min_time=10 for a figure
-// that covers whole groups, kills and camera moves (about 600 frames). Both variants warm up for
+// tiles on worker threads of its own, which "processCpu_ms" of the GL variant adds). The GL
+// variant runs as many frames as the minimum time allows, so that ctest's short run stays short:
+// give it --benchmark_min_time=10 for a figure that covers whole groups, kills and camera moves
+// (about 600 frames). Both variants warm up for
 // 60 frames first. The counters after the run say what the frames held: the gun's shots, the
 // kills, the flies set off, rays per frame, frames with the aim on a target or the camera moving.
 
@@ -171,7 +172,7 @@ void BattleFrameWithGun(benchmark::State& state, Draw draw)
         cpu.End();
     }
     frame.Release();
-    cpu.Report(state, false);
+    cpu.Report(state, draw == Draw::GL);
     state.counters["raysPerFrame"] = frame.RaysPerFrame();
     state.counters["shots"] = frame.Shots();
     state.counters["kills"] = static_cast<double>(frame.scripted);

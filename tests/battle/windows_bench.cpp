@@ -9,8 +9,9 @@
 // the rest). The renderer draws every frame at 640 x 1200: on the null backend (target under
 // 0.5 ms CPU a frame) and on offscreen GL (tracked target 6 ms wall, waiting for the GPU each
 // frame). Time is wall time; "mainCpu_ms" is the main thread's CPU time per frame (the software GL
-// driver fills tiles on worker threads of its own). The GL variant runs as many frames as the
-// minimum time allows, so that ctest's short run stays short. Both variants warm up for 60 frames.
+// driver fills tiles on worker threads of its own, which "processCpu_ms" of the GL variant adds).
+// The battle is kept from one call to the next and warmed up once for 60 frames, so that the GL
+// variant runs as many frames as the minimum time allows and ctest's short run stays short.
 //
 // BM_SuccessCloseToHall: the success window's close to the hall shown again, the scene reloaded on
 // the way (target under 250 ms CPU).
@@ -23,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "battle/BattleGoldFly.h"
@@ -63,7 +65,22 @@ void BootIntoStage(gametest::GameWorld& world)
     world.RunFrames(60);
 }
 
-/// A challenge opened by the battle window on the 640 x 1200 bench screen.
+/// Counts the kills of the battle and the words and amounts the battle window flew for them.
+struct KillCount {
+    KillCount()
+    {
+        EventManger::Instance().Register(GameEvent::TARGET_DESTROY, EventFunc::Keyed(&tag, 0, [this](const engine::Args&) { ++kills; }));
+    }
+    ~KillCount()
+    {
+        if (EventManger::HasInstance()) EventManger::Instance().Unregister(GameEvent::TARGET_DESTROY, EventFunc::Keyed(&tag, 0, {}));
+    }
+    int64_t kills = 0;
+    int tag = 0;
+};
+
+/// A challenge opened by the battle window on the 640 x 1200 bench screen, the finger down on the
+/// gun and 60 frames warmed up; kept from one call of a benchmark to the next.
 class HudBattle {
 public:
     explicit HudBattle(Draw draw) : screen(draw)
@@ -86,7 +103,36 @@ public:
         }
         words = view->FlyWordObjParent->transform();
         golds = view->FlyGoldParent->transform();
-        screen.StartDrawing();
+        if (!screen.StartDrawing()) return;
+        gun = dynamic_cast<WeaponBase*>(SceneControl::instance()->currentWeaponBehaviour());
+        if (!gun) {
+            screen.Fail("no gun in the hand");
+            return;
+        }
+        frame = std::make_unique<battle_test::GunFrame>(world.host(), *gun, BenchScreen::kWidth, BenchScreen::kHeight);
+        frame->Press();
+        HoldClock();
+        world.host().Step();
+        // Warm up first: the first frames upload textures and compile the GL programs.
+        screen.WarmUp(60, [this] { Frame(); });
+    }
+    ~HudBattle()
+    {
+        if (frame) frame->Release();
+    }
+
+    /// One frame of the battle: its clock held, a target broken every 20 frames besides the gun's
+    /// own kills, the flies topped up, the finger dragging the sight onto the body of the next
+    /// live target.
+    void Frame()
+    {
+        HoldClock();
+        frame->Break();
+        TopUpFlies(frame->frames);
+        HitTarget* aimAt = frame->targets.Live();
+        engine::GameObject* body = aimAt ? aimAt->hitTarget.Get() : nullptr;
+        frame->Step(body ? body->transform() : nullptr);
+        screen.Finish();
     }
 
     /// The challenge's clock stands, so the battle lasts however long the benchmark runs (every
@@ -131,76 +177,38 @@ public:
     }
 
     BenchScreen screen;
+    KillCount count;
+    WeaponBase* gun = nullptr;
+    std::unique_ptr<battle_test::GunFrame> frame;
     engine::Transform* words = nullptr;
     engine::Transform* golds = nullptr;
     engine::Ref<GameModeImp> mode;
     int launched = 0;
 };
 
-/// Counts the kills of the battle and the words and amounts the battle window flew for them.
-struct KillCount {
-    KillCount()
-    {
-        EventManger::Instance().Register(GameEvent::TARGET_DESTROY, EventFunc::Keyed(&tag, 0, [this](const engine::Args&) { ++kills; }));
-    }
-    ~KillCount()
-    {
-        if (EventManger::HasInstance()) EventManger::Instance().Unregister(GameEvent::TARGET_DESTROY, EventFunc::Keyed(&tag, 0, {}));
-    }
-    int64_t kills = 0;
-    int tag = 0;
-};
-
 void GunFrameUnderBattleView(benchmark::State& state, Draw draw)
 {
-    HudBattle battle(draw);
+    HudBattle& battle = gametest::Kept<HudBattle>(draw);
     if (!gametest::Usable(state, battle.screen)) return;
-    auto* gun = dynamic_cast<WeaponBase*>(SceneControl::instance()->currentWeaponBehaviour());
-    if (!gun) {
-        state.SkipWithError("no gun in the hand");
-        return;
-    }
-    engine::HeadlessHost& host = battle.screen.world().host();
-    KillCount count;
-    battle_test::GunFrame frame(host, *gun, BenchScreen::kWidth, BenchScreen::kHeight);
-    frame.Press();
-    battle.HoldClock();
-    host.Step();
-    int64_t wordsInAir = 0, goldsInAir = 0;
-    auto frameOnce = [&] {
-        // A target breaks every 20 frames besides the gun's own kills.
-        frame.Break();
-        battle.TopUpFlies(frame.frames);
-        // The finger drags the sight onto the body of the next live target.
-        HitTarget* aimAt = frame.targets.Live();
-        engine::GameObject* body = aimAt ? aimAt->hitTarget.Get() : nullptr;
-        frame.Step(body ? body->transform() : nullptr);
-        battle.screen.Finish();
-    };
-    // Warm up first: the first frames upload textures and compile the GL programs.
-    battle.screen.WarmUp(60, [&] {
-        battle.HoldClock();
-        frameOnce();
-    });
+    battle_test::GunFrame& frame = *battle.frame;
     frame.ResetCounts();
     battle.launched = 0;
-    count.kills = 0;
+    battle.count.kills = 0;
+    int64_t wordsInAir = 0, goldsInAir = 0;
     gametest::FrameCpu cpu;
     for (auto _ : state) {
-        battle.HoldClock();
         cpu.Begin();
-        frameOnce();
+        battle.Frame();
         cpu.End();
         wordsInAir += HudBattle::Active(battle.words);
         goldsInAir += HudBattle::Active(battle.golds);
     }
-    frame.Release();
     const double frames = frame.frames > 0 ? static_cast<double>(frame.frames) : 1.0;
-    cpu.Report(state, false);
+    cpu.Report(state, draw == Draw::GL);
     state.counters["raysPerFrame"] = frame.RaysPerFrame();
     state.counters["shots"] = frame.Shots();
-    state.counters["kills"] = static_cast<double>(count.kills);
-    state.counters["gunKills"] = static_cast<double>(count.kills - frame.scripted);
+    state.counters["kills"] = static_cast<double>(battle.count.kills);
+    state.counters["gunKills"] = static_cast<double>(battle.count.kills - frame.scripted);
     state.counters["hits"] = static_cast<double>(frame.struck);
     state.counters["fliesToppedUp"] = battle.launched;
     state.counters["wordsInAir"] = static_cast<double>(wordsInAir) / frames;
