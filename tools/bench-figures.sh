@@ -7,6 +7,7 @@
 #   BENCH_REPS      repetitions of every benchmark (default 3)
 #   BENCH_MIN_TIME  seconds each repetition runs at least (default 0.5)
 #   BENCH_KEEP      a folder to keep the benchmarks' JSON and console output in (default: removed)
+#   BENCH_TIMEOUT   seconds one benchmark executable may take before it counts as failed (default 120)
 # Exits 1 when a benchmark is missing, fails, or could not set up its screen (no GL context, the
 # hall did not boot); the other rows are still printed. The software GL driver fills on every
 # core, so the GL figures are only comparable run against run on a quiet machine.
@@ -16,6 +17,7 @@ build="${1:-$root/build}"
 reps="${BENCH_REPS:-3}"
 min_time="${BENCH_MIN_TIME:-0.5}"
 out="${BENCH_KEEP:-}"
+limit="${BENCH_TIMEOUT:-120}"
 own_out=0
 if [[ -z "$out" ]]; then out="$(mktemp -d -t lumo-bench.XXXXXX)"; own_out=1; fi
 mkdir -p "$out"
@@ -46,9 +48,9 @@ for entry in "${benches[@]}"; do
     status=1
     continue
   fi
-  if ! "$bin" --benchmark_filter="$filter" --benchmark_repetitions="$reps" --benchmark_min_time="$min_time" \
+  if ! timeout -k 5 "$limit" "$bin" --benchmark_filter="$filter" --benchmark_repetitions="$reps" --benchmark_min_time="$min_time" \
        --benchmark_out="$out/$name.json" --benchmark_out_format=json >"$out/$name.txt" 2>&1; then
-    echo "bench-figures: $name failed (exit status $?):" >&2
+    echo "bench-figures: $name failed or took over $limit s:" >&2
     grep -E "ERROR OCCURRED|could not be set up" "$out/$name.txt" >&2 || tail -5 "$out/$name.txt" >&2
     status=1
   elif grep -q "ERROR OCCURRED" "$out/$name.txt"; then

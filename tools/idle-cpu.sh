@@ -11,8 +11,8 @@
 #   IDLE_WAIT       seconds before the measurement (default 10)
 #   IDLE_SECONDS    seconds measured (default 10)
 #   LP_NUM_THREADS  the software GL driver's fill threads (default 4)
-# Exits 1 when the X server or the game does not start, or the game ends before the measurement
-# is over.
+# Exits 1 when the X server or the game's window does not start, or the game ends before the
+# measurement is over.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 lumo="${LUMO_BIN:-$root/build/app/lumo}"
@@ -26,7 +26,7 @@ case "${1:---first-run}" in
   *) echo "usage: tools/idle-cpu.sh [--first-run | --played | --both]" >&2; exit 2 ;;
 esac
 if [[ ! -x "$lumo" ]]; then echo "idle-cpu: $lumo is not built" >&2; exit 1; fi
-for tool in Xvfb python3; do
+for tool in Xvfb xwininfo python3; do
   command -v "$tool" >/dev/null || { echo "idle-cpu: $tool is missing" >&2; exit 1; }
 done
 
@@ -79,8 +79,8 @@ for run in "${runs[@]}"; do
   if [[ "$run" == played ]]; then
     # Two minutes of game time on the accelerated clock walk the first-run guide (its battle, the
     # buy and the merge); the trace of a start on that record says where the guide is.
-    SDL_VIDEODRIVER=offscreen "$lumo" --headless --soak --max-seconds 120 --data "$data" >"$dir/soak.log" 2>&1
-    guide=$(SDL_VIDEODRIVER=offscreen "$lumo" --headless --trace-ui --exit-in-hall --data "$data" 2>/dev/null |
+    SDL_VIDEODRIVER=offscreen timeout -k 5 60 "$lumo" --headless --soak --max-seconds 120 --data "$data" >"$dir/soak.log" 2>&1
+    guide=$(SDL_VIDEODRIVER=offscreen timeout -k 5 30 "$lumo" --headless --trace-ui --exit-in-hall --data "$data" 2>/dev/null |
             awk '/^trace: frame/ { for (i = 1; i < NF; ++i) if ($i == "guide") g = $(i + 1) } END { print g + 0 }')
     if (( guide < 4 )); then
       echo "idle-cpu: the played record is still in the first-run guide (step $guide)" >&2
@@ -103,8 +103,16 @@ for run in "${runs[@]}"; do
     stop
     continue
   fi
+  # A game that found no window runs headless, as fast as it can: no figure of the window.
   geometry=$(DISPLAY="$display" xwininfo -root -tree 2>/dev/null | awk '/"Lumo"/ { split($(NF - 1), g, "+"); print g[1]; exit }')
-  python3 - "$run" "$before" "$after" "$hz" "$start_ns" "$end_ns" "$wait_s" "${geometry:-unknown}" "$LP_NUM_THREADS" <<'EOF'
+  if [[ -z "$geometry" ]]; then
+    echo "idle-cpu: no game window on the X server (its log follows)" >&2
+    tail -20 "$dir/$run.log" >&2
+    status=1
+    stop
+    continue
+  fi
+  python3 - "$run" "$before" "$after" "$hz" "$start_ns" "$end_ns" "$wait_s" "$geometry" "$LP_NUM_THREADS" <<'EOF'
 import sys
 run, before, after, hz, start, end, wait, geometry, threads = sys.argv[1:]
 seconds = (int(end) - int(start)) / 1e9
