@@ -40,17 +40,25 @@ function(game_add_test name)
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
 endfunction()
 
-# game_add_bench(name LABEL area [GL] SOURCES ... LIBS ... [ARGS ...])
-# Benchmarks measure speed; ctest only runs them briefly so that they keep working.
+# game_add_bench(name LABEL area [GL] [SCREEN] SOURCES ... LIBS ... [ARGS ...])
+# Benchmarks measure speed; ctest only runs them briefly so that they keep working. SCREEN: a
+# benchmark of a real screen (tests/support/BenchScreen.h), built with the shared main that exits
+# non-zero when a set-up failed.
 function(game_add_bench name)
-  cmake_parse_arguments(B "GL" "LABEL" "SOURCES;LIBS;ARGS" ${ARGN})
-  add_executable(${name} ${B_SOURCES})
-  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  cmake_parse_arguments(B "GL;SCREEN" "LABEL" "SOURCES;LIBS;ARGS" ${ARGN})
+  if(B_SCREEN)
+    add_executable(${name} ${B_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/BenchMain.cpp)
+    target_link_libraries(${name} PRIVATE ${B_LIBS} game_bench_screen benchmark::benchmark)
+  else()
+    add_executable(${name} ${B_SOURCES})
+    target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  endif()
   target_compile_definitions(${name} PRIVATE GAME_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(GAME_BENCH_IN_CTEST)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01 ${B_ARGS})
     game_test_env(env "${B_GL}")
-    # A set-up that fails reports itself with SkipWithError, which exits 0: the smoke run fails on it.
+    # A set-up that fails reports itself with SkipWithError, which exits 0 from the library's own
+    # main: the smoke run fails on its line too.
     set_tests_properties(${name} PROPERTIES LABELS "${B_LABEL};bench" ENVIRONMENT "${env}" TIMEOUT 300
                                             FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
   endif()

@@ -2,5 +2,5 @@
 game_add_test(store_shop_test LABEL activities SOURCES store_ShopTest.cpp LIBS game_test_world)
 game_add_test(store_timeprop_test LABEL activities SOURCES store_TimePropTest.cpp LIBS game_test_world)
 game_add_test(store_golden_test LABEL activities GL SOURCES store_GoldenTest.cpp LIBS game_test_world)
-# A shop list flung by a finger: CPU per frame on the null backend.
-game_add_bench(store_bench LABEL activities SOURCES store_bench.cpp LIBS game_test_world)
+# A shop list flung by a finger: CPU per frame with no frame built, and drawn through offscreen GL.
+game_add_bench(store_bench LABEL activities GL SCREEN SOURCES store_bench.cpp LIBS game_test_world)

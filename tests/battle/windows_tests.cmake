@@ -15,5 +15,5 @@ game_add_test(windows_display_test LABEL battle
 game_add_test(windows_result_test LABEL battle
   SOURCES windows_ResultTest.cpp LIBS game_test_world)
 # The gun's frame under the battle view (null and offscreen GL) and the success window's way home.
-game_add_bench(windows_bench LABEL battle GL
+game_add_bench(windows_bench LABEL battle GL SCREEN
   SOURCES windows_bench.cpp LIBS game_test_world)

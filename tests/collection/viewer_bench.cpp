@@ -1,68 +1,33 @@
 // A gun-viewer frame: the booted game with the viewer open on the equipped gun, its model turning
-// in the preview render texture, and 200 attachment pieces listed in the grid. On the null backend
-// (target under 0.25 ms of CPU per frame), and drawn through offscreen GL at 640 x 1200 waiting for
-// the GPU each frame, the render-to-texture pass included (target under 4 ms wall; "mainCpu_ms" is
-// the main thread's CPU time per frame, "processCpu_ms" adds the software driver's own threads,
-// "previewPx" is the size of the model's render texture, which follows the picture, not the screen;
-// 60 warm-up frames first).
+// in the preview render texture, and 200 attachment pieces listed in the grid, on the 640 x 1200
+// screen. With no frame built (target under 0.25 ms of CPU per frame), built for the null backend
+// (_Null: the renderer's build and the render-texture pass added), and drawn through offscreen GL
+// waiting for the GPU each frame, the render-to-texture pass included (target under 4 ms wall;
+// "mainCpu_ms" is the main thread's CPU time per frame, "processCpu_ms" adds the software driver's
+// own threads, "previewPx" is the size of the model's render texture, which follows the picture,
+// not the screen; 60 warm-up frames first).
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
-#include <ctime>
-#include <memory>
 #include <string>
 
 #include "viewer_Fixture.h"
 
 #include "collection/PendantView.h"
-#include "engine/platform/Screen.h"
-#include "engine/render/GLBackend.h"
-#include "engine/render/RenderBackend.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/Renderer.h"
-#include "engine/ui/LoopScrollRect.h"
-#include "framework/Log.h"
+#include "tests/support/BenchScreen.h"
 
 namespace {
 
 using namespace viewer_test;
-
-double ProcessCpuSeconds()
-{
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
-    return seconds(r.ru_utime) + seconds(r.ru_stime);
-}
-
-double ThreadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using gametest::Draw;
 
 class ViewerFrame {
 public:
-    explicit ViewerFrame(bool gl = false)
+    explicit ViewerFrame(Draw draw) : screen(draw)
     {
-        mWorld = std::make_unique<gametest::GameWorld>(gametest::WithoutPeer());
-        if (gl) {
-            engine::Renderer::ResetState();
-            auto backend = engine::GLBackend::CreateOffscreen(kWidth, kHeight, glError);
-            if (!backend) {
-                if (glError.empty()) glError = "no GL context";
-                return;
-            }
-            engine::Renderer::SetBackend(std::move(backend));
-            engine::Screen::SetSize(kWidth, kHeight);
-            engine::Renderer::Install();
-            mGL = true;
-        }
-        if (!mWorld->BootToHall()) return;
-        Log::SetSink([](LogType, const std::string&, const engine::Object*) {});
+        if (!screen.BootToHall()) return;
+        gametest::GameWorld& world = screen.world();
         Seed seed;
         seed.bag = Bag({12});
         // 200 pieces over all thirty ids, four of them equipped.
@@ -75,83 +40,73 @@ public:
             }
         }
         seed.totalPendants = total;
-        SeedPlayer(*mWorld, seed);
+        SeedPlayer(world, seed);
         GameDB::Instance().PlayerKVProxy->Set("MGS", "5");
-        mWorld->Tap("Hall/SwitchGunButton");
-        mReady = mWorld->RunUntil([] { return Viewer() && Viewer()->IsActive() && Viewer()->GetUI(); }, 600, "viewer");
-        mWorld->RunFrames(30);
-    }
-    ~ViewerFrame()
-    {
-        mWorld.reset();
-        if (mGL) engine::Renderer::ResetState();
-    }
-
-    static constexpr int kWidth = 640, kHeight = 1200;
-    std::string glError;
-    bool Ready() const { return mReady; }
-
-    void Frame()
-    {
-        mWorld->RunFrames(1);
-        if (mGL) engine::Renderer::backend().Finish();
+        world.Tap("Hall/SwitchGunButton");
+        if (!world.RunUntil([] { return Viewer() && Viewer()->IsActive() && Viewer()->GetUI(); }, 600, "viewer")) {
+            screen.Fail("the viewer did not open");
+            return;
+        }
+        world.RunFrames(30);
+        if (!screen.StartDrawing()) return;
+        if (screen.gl()) screen.WarmUp(60);
     }
 
-    int Listed() const { return static_cast<int>(Pendants().EquipViewList().size()); }
+    gametest::BenchScreen screen;
+
+    static int Listed() { return static_cast<int>(Pendants().EquipViewList().size()); }
     /// Pixels of the model's render texture, which follows the picture on screen, not the screen.
-    int PreviewPixels() const
+    static int PreviewPixels()
     {
         const auto& texture = Viewer()->GetUI()->GunPropertyView.Get()->PreviewTexture();
         return texture ? texture->width() * texture->height() : 0;
     }
-
-private:
-    std::unique_ptr<gametest::GameWorld> mWorld;
-    bool mReady = false;
-    bool mGL = false;
 };
 
 void BM_ViewerFrame(benchmark::State& state)
 {
-    ViewerFrame viewer;
-    if (!viewer.Ready()) {
-        state.SkipWithError("the viewer did not open");
-        return;
-    }
-    double cpu = 0.0;
+    ViewerFrame& viewer = gametest::Kept<ViewerFrame>(Draw::Off);
+    if (!gametest::Usable(state, viewer.screen)) return;
+    gametest::FrameCpu cpu;
     for (auto _ : state) {
-        const double start = ThreadCpuSeconds();
-        viewer.Frame();
-        cpu += ThreadCpuSeconds() - start;
+        cpu.Begin();
+        viewer.screen.Frame();
+        cpu.End();
     }
-    state.counters["listed"] = viewer.Listed();
-    state.counters["mainCpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["listed"] = ViewerFrame::Listed();
+    cpu.Report(state, false);
 }
 BENCHMARK(BM_ViewerFrame)->Unit(benchmark::kMicrosecond);
 
+/// The same frame built by the renderer for the null backend, the render-texture pass included.
+void BM_ViewerFrame_Null(benchmark::State& state)
+{
+    ViewerFrame& viewer = gametest::Kept<ViewerFrame>(Draw::Null);
+    if (!gametest::Usable(state, viewer.screen)) return;
+    gametest::FrameCpu cpu;
+    for (auto _ : state) {
+        cpu.Begin();
+        viewer.screen.Frame();
+        cpu.End();
+    }
+    state.counters["listed"] = ViewerFrame::Listed();
+    cpu.Report(state, false);
+}
+BENCHMARK(BM_ViewerFrame_Null)->Unit(benchmark::kMicrosecond);
+
 void BM_ViewerFrame_GL(benchmark::State& state)
 {
-    ViewerFrame viewer(true);
-    if (!viewer.glError.empty()) {
-        state.SkipWithError(("offscreen GL unavailable: " + viewer.glError).c_str());
-        return;
-    }
-    if (!viewer.Ready()) {
-        state.SkipWithError("the viewer did not open");
-        return;
-    }
-    for (int i = 0; i < 60; ++i) viewer.Frame();
-    double cpu = 0.0, processCpu = 0.0;
+    ViewerFrame& viewer = gametest::Kept<ViewerFrame>(Draw::GL);
+    if (!gametest::Usable(state, viewer.screen)) return;
+    gametest::FrameCpu cpu;
     for (auto _ : state) {
-        const double start = ThreadCpuSeconds(), processStart = ProcessCpuSeconds();
-        viewer.Frame();
-        cpu += ThreadCpuSeconds() - start;
-        processCpu += ProcessCpuSeconds() - processStart;
+        cpu.Begin();
+        viewer.screen.Frame();
+        cpu.End();
     }
-    state.counters["listed"] = viewer.Listed();
-    state.counters["previewPx"] = viewer.PreviewPixels();
-    state.counters["mainCpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["processCpu_ms"] = benchmark::Counter(processCpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["listed"] = ViewerFrame::Listed();
+    state.counters["previewPx"] = ViewerFrame::PreviewPixels();
+    cpu.Report(state);
 }
 BENCHMARK(BM_ViewerFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
