@@ -222,6 +222,9 @@ void BM_GunFrameUnderBattleView_GL(benchmark::State& state) { GunFrameUnderBattl
 
 void BM_SuccessCloseToHall(benchmark::State& state)
 {
+    // One world at a time: the kept battle (and its GL screen) goes first, or the whole battle
+    // below would be drawn through the software driver.
+    gametest::DropKept();
     gametest::GameWorld world(gametest::WithoutPeer());
     BootIntoStage(world);
     gametest::ScriptedPlayer player(world);
