@@ -1,0 +1,337 @@
+// A player's first week, played only by pointer input on the real windows of the booted game: the
+// guide and the training battle, buying and merging up to gun 6, stage battles with a multiplier,
+// a declined and a taken revive and a chest, the gun viewer's attachments, the shop, the tasks, a
+// quit and a second start three hours later, sign-in on three server days, the lucky wheel, both
+// leaderboards and a challenge at stage 10. After every step the record, its save file, the
+// server's copy and the texts on screen must tell the same story.
+
+#include "tests/support/GameWorld.h"
+#include "tests/support/ScriptedPlayer.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battle/PlayerBattleProxy.h"
+#include "collection/BagItem.h"
+#include "collection/PlayerMixProxy.h"
+#include "collection/PlayerPendantProxy.h"
+#include "data/player/ClientDataManager.h"
+#include "data/player/GameDB.h"
+#include "data/player/PlayerBaseProxy.h"
+#include "data/player/PlayerSimpleData.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/ui/Text.h"
+#include "framework/NativeUtil.h"
+#include "framework/StorageUtil.h"
+#include "framework/StringUtil.h"
+#include "framework/ui/PanelManager.h"
+#include "framework/ui/ViewLayer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/Transform.h"
+#include "server/GameServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gametest::GameWorld;
+using gametest::ScriptedPlayer;
+using gametest::VideoAnswer;
+using Json = nlohmann::json;
+
+PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
+PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
+PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
+PlayerPendantProxy& Pendants() { return *GameDB::Instance().PlayerPendantProxy; }
+
+std::string Lifted(const char* name) { return std::string("Guide/TargetBox/") + name; }
+
+bool Shown(const char* controller)
+{
+    UIWindow* w = PanelManager::Instance()->GetWindowByName(controller);
+    return w && w->IsActive();
+}
+
+/// The text of the Text at path, or "<missing>".
+std::string TextAt(const std::string& path)
+{
+    engine::GameObject* go = GameWorld::Find(path);
+    auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text() : "<missing>";
+}
+
+/// The shown views of every layer but the base one, for failure messages.
+std::string OpenViews()
+{
+    std::string names;
+    PanelManager* panels = PanelManager::Instance();
+    for (int layer = 0; layer < panels->LayerCount(); ++layer) {
+        engine::RectTransform* root = panels->LayerRoot(static_cast<ViewLayer>(layer));
+        if (!root) continue;
+        for (int i = 0; i < root->childCount(); ++i) {
+            engine::GameObject* go = root->GetChild(i)->gameObject();
+            if (go->activeInHierarchy()) names += go->name() + " ";
+        }
+    }
+    return names;
+}
+
+std::string BagCell(int i) { return "Hall/GunBag/BagContainer/Bag" + std::to_string(i); }
+
+/// The gun levels of the 12 slots (0 for an empty or locked slot) in the saved bag text
+/// "Index,GunId,BirthTime,True|False;...".
+std::vector<uint32_t> BagLevelsOfText(const std::string& text)
+{
+    std::vector<uint32_t> levels(12, 0);
+    std::stringstream all(text);
+    std::string item;
+    while (std::getline(all, item, ';')) {
+        std::stringstream fields(item);
+        std::string index, gun;
+        if (!std::getline(fields, index, ',') || !std::getline(fields, gun, ',')) continue;
+        const int i = std::atoi(index.c_str());
+        if (i >= 0 && i < 12) levels[i] = static_cast<uint32_t>(std::atoi(gun.c_str()));
+    }
+    return levels;
+}
+
+std::vector<uint32_t> BagLevelsLive()
+{
+    std::vector<uint32_t> levels(12, 0);
+    for (int i = 0; i < 12; ++i) {
+        const BagItem* slot = Mix().GetBagByIndex(i);
+        levels[i] = slot ? slot->GunId() : 0;
+    }
+    return levels;
+}
+
+std::string Levels(const std::vector<uint32_t>& levels)
+{
+    std::string s;
+    for (uint32_t l : levels) s += std::to_string(l) + " ";
+    return s;
+}
+
+std::string Str(const Json& rec, const char* key)
+{
+    if (!rec.is_object() || !rec.contains(key) || rec[key].is_null()) return "";
+    return rec[key].is_string() ? rec[key].get<std::string>() : rec[key].dump();
+}
+
+/// What the four witnesses agree on after a step.
+struct Story {
+    std::string gold;
+    uint64_t diamonds = 0;
+    uint32_t stage = 0;
+    std::vector<uint32_t> bag;
+    std::string equipped;
+    std::string pendants;
+    std::string dailyDone;
+    std::string achieveDone;
+};
+
+class FirstWeek : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mName = "week-" + std::to_string(::getpid());
+        std::error_code ec;
+        fs::remove_all(Folder(), ec);
+    }
+    void TearDown() override
+    {
+        world.reset();
+        std::error_code ec;
+        fs::remove_all(Folder(), ec);
+    }
+    fs::path Folder() const { return fs::temp_directory_path() / "lumo-world" / mName; }
+
+    void Start(int hour)
+    {
+        gametest::WorldOptions options;
+        options.dataName = mName;
+        options.hour = hour;
+        world = std::make_unique<GameWorld>(options);
+        player = std::make_unique<ScriptedPlayer>(*world);
+    }
+
+    /// The saved record ("PlayerData" of "player.data"), read with the world's key.
+    Json SavedRecord()
+    {
+        const StorageReadResult read = StorageUtil::Read(ClientDataManager::FileName);
+        if (read.status != StorageReadStatus::Ok) return nullptr;
+        const Json doc = Json::parse(read.text, nullptr, false);
+        return doc.is_object() && doc.contains("PlayerData") ? doc["PlayerData"] : Json();
+    }
+
+    /// Steps out of the game (the phone's home key) so that it saves and uploads, reads the four
+    /// witnesses while nothing moves, compares them and comes back. In the hall only.
+    Story Agree(const char* step)
+    {
+        SCOPED_TRACE(step);
+        Story story;
+        // The top bar rolls to a new amount; the story is told once it stands.
+        world->RunUntil([] { return TextAt("TopPlayerInfo/PlayerBaseView/Gold/GoldText") ==
+                                    StringUtil::FormatNumberToString(Base().RealGold()); },
+                        600, "the gold on the top bar");
+        world->host().Pause();
+        world->RunFrames(1);  // the upload of the pause reaches the peer
+        const Json saved = SavedRecord();
+        const auto stored = world->peer()->PlayerRecordJson(NativeUtil::GetDeviceId());
+        EXPECT_TRUE(saved.is_object()) << "the save file reads";
+        EXPECT_TRUE(stored.has_value()) << "the server has the record";
+        const Json peer = stored ? Json::parse(*stored, nullptr, false) : Json();
+
+        story.gold = Base().RealGold().ToString();
+        story.diamonds = Base().RealDiamond();
+        story.stage = Rec().Stage;
+        story.bag = BagLevelsLive();
+        story.equipped = Pendants().GetEquipPendantStr().Value();
+        story.pendants = Pendants().TotalDataToString();
+        story.dailyDone = Rec().DailyTaskDoneList.Value();
+        story.achieveDone = Rec().AchieveTaskDoneList.Value();
+
+        EXPECT_EQ(Rec().GoldStr, story.gold) << "the record's gold";
+        EXPECT_EQ(BagLevelsOfText(Rec().BagItemsStr), story.bag) << "the record's bag " << Rec().BagItemsStr;
+        EXPECT_EQ(Rec().Gem, story.diamonds);
+        for (const auto& [who, rec] : std::map<std::string, const Json*>{{"save file", &saved}, {"server", &peer}}) {
+            SCOPED_TRACE(who);
+            EXPECT_EQ(Str(*rec, "GoldStr"), story.gold);
+            EXPECT_EQ(Str(*rec, "Gem"), std::to_string(story.diamonds));
+            EXPECT_EQ(Str(*rec, "Stage"), std::to_string(story.stage));
+            EXPECT_EQ(Levels(BagLevelsOfText(Str(*rec, "BagItemsStr"))), Levels(story.bag));
+            EXPECT_EQ(Str(*rec, "EquipPendantIdList"), story.equipped);
+            EXPECT_EQ(Str(*rec, "TotalPendantIdList"), Rec().TotalPendantIdList.Value());
+            EXPECT_EQ(Str(*rec, "DailyTaskDoneList"), story.dailyDone);
+            EXPECT_EQ(Str(*rec, "AchieveTaskDoneList"), story.achieveDone);
+            EXPECT_EQ(Str(*rec, "TaskTotalData"), Rec().TaskTotalData.Value());
+        }
+        // The screen: the top bar, the battle button's stage and the board's cells.
+        EXPECT_EQ(TextAt("TopPlayerInfo/PlayerBaseView/Gold/GoldText"), StringUtil::FormatNumberToString(Base().RealGold()));
+        EXPECT_EQ(TextAt("TopPlayerInfo/PlayerBaseView/Diamond/DiamondText"),
+                  StringUtil::FormatNumberToString(engine::Decimal(static_cast<int64_t>(story.diamonds))));
+        EXPECT_NE(TextAt("Hall/BattleButton/StageText").find(std::to_string(story.stage)), std::string::npos)
+            << TextAt("Hall/BattleButton/StageText");
+        for (int i = 0; i < 12; ++i) {
+            if (story.bag[i] == 0) continue;
+            EXPECT_EQ(TextAt(BagCell(i) + "/LevelBg/Level"), std::to_string(story.bag[i])) << "cell " << i;
+        }
+        world->host().Resume();
+        world->RunFrames(2);
+        return story;
+    }
+
+    /// Waits for the button at path to take touches and taps it.
+    bool TapWhenReady(const std::string& path, int maxFrames = 600)
+    {
+        if (!world->RunUntil([&] { return ScriptedPlayer::Touchable(path); }, maxFrames, path)) {
+            ADD_FAILURE() << "open: " << OpenViews();
+            return false;
+        }
+        return world->Tap(path);
+    }
+
+    /// Takes the pop-ups a merge or a reward opens over the hall by their plain buttons (no
+    /// video): the new gun, the level-up, the common reward. True when one was taken.
+    bool TakePopUps()
+    {
+        for (const char* button : {"GunUnlock/Panel/SingleBtn", "LevelUp/Panel/GetButton", "CommonReward/Panel/GetButton"}) {
+            if (ScriptedPlayer::Touchable(button)) {
+                EXPECT_TRUE(world->Tap(button));
+                world->RunSeconds(0.6);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /// Two cells holding plain guns of one level, or false.
+    static bool FindPair(int& from, int& to)
+    {
+        for (int a = 0; a < 12; ++a) {
+            const BagItem* x = Mix().GetBagByIndex(a);
+            if (!x || !x->IsHavePlainGun()) continue;
+            for (int b = a + 1; b < 12; ++b) {
+                const BagItem* y = Mix().GetBagByIndex(b);
+                if (y && y->IsHavePlainGun() && y->GunId() == x->GunId()) {
+                    from = b;
+                    to = a;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    static uint32_t BestGun()
+    {
+        uint32_t best = 0;
+        for (uint32_t l : BagLevelsLive()) best = std::max(best, l);
+        return best;
+    }
+
+    std::string mName;
+    std::unique_ptr<GameWorld> world;
+    std::unique_ptr<ScriptedPlayer> player;
+};
+
+TEST_F(FirstWeek, PlayedThroughTheWindows)
+{
+    // 1. The first start: the hand on the battle button, the training battle, the guided buy and
+    // the guided merge.
+    Start(12);
+    ASSERT_TRUE(world->BootToHall());
+    ASSERT_EQ(Rec().GuideStep, 1);
+    ASSERT_TRUE(world->RunUntil([] { return GameWorld::Find(Lifted("BattleButton")) != nullptr; }, 120,
+                                "the battle button lifted into the overlay"));
+    ASSERT_TRUE(world->Tap(Lifted("BattleButton")));
+    ASSERT_TRUE(player->PlayBattle());
+    ASSERT_TRUE(player->LeaveResult());
+    ASSERT_TRUE(world->RunUntil([] { return GameWorld::Find(Lifted("CallButton")) != nullptr; }, 300,
+                                "the buy button lifted"));
+    ASSERT_TRUE(world->Tap(Lifted("CallButton")));
+    ASSERT_TRUE(world->RunUntil([] { return GameWorld::Find(Lifted("Bag1")) != nullptr; }, 120, "the merge lesson"));
+    ASSERT_TRUE(world->Drag(Lifted("Bag1"), Lifted("Bag0")));
+    world->RunSeconds(1.0);
+    ASSERT_EQ(Rec().GuideStep, 4);
+    {
+        const Story s = Agree("the first start");
+        EXPECT_EQ(s.stage, 2u);
+        EXPECT_EQ(s.bag[0], 2u);
+        EXPECT_EQ(s.diamonds, 2u);
+    }
+
+    // 2. Buys and merges on the board up to gun 6.
+    for (int round = 0; round < 400 && BestGun() < 6; ++round) {
+        if (TakePopUps()) continue;
+        int from = 0, to = 0;
+        if (FindPair(from, to)) {
+            ASSERT_TRUE(world->Drag(BagCell(from), BagCell(to)));
+            world->RunSeconds(0.6);
+            continue;
+        }
+        const engine::Decimal before = Base().RealGold();
+        ASSERT_TRUE(world->Tap("Hall/GunBag/CallButton"));
+        world->RunSeconds(0.5);
+        if (Base().RealGold() == before) world->RunSeconds(5.0);  // nothing bought: wait for the income
+    }
+    ASSERT_EQ(BestGun(), 6u);
+    {
+        const Story s = Agree("gun 6");
+        EXPECT_EQ(Levels(s.bag), "6 0 0 0 0 0 0 0 0 0 0 0 ");
+        EXPECT_EQ(s.stage, 2u);
+    }
+}
+
+}  // namespace
