@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "battle/PlayerBattleProxy.h"
+#include "battle/windows/OpenTreasureChestBhvr.h"
+#include "battle/windows/OpenTreasureChestWin.h"
 #include "collection/BagItem.h"
 #include "collection/PlayerMixProxy.h"
 #include "collection/PlayerPendantProxy.h"
@@ -90,13 +92,13 @@ std::string OpenViews()
 std::string BagCell(int i) { return "Hall/GunBag/BagContainer/Bag" + std::to_string(i); }
 
 /// The gun levels of the 12 slots (0 for an empty or locked slot) in the saved bag text
-/// "Index,GunId,BirthTime,True|False;...".
+/// "Index,GunId,BirthTime,Unlocked|...".
 std::vector<uint32_t> BagLevelsOfText(const std::string& text)
 {
     std::vector<uint32_t> levels(12, 0);
     std::stringstream all(text);
     std::string item;
-    while (std::getline(all, item, ';')) {
+    while (std::getline(all, item, '|')) {
         std::stringstream fields(item);
         std::string index, gun;
         if (!std::getline(fields, index, ',') || !std::getline(fields, gun, ',')) continue;
@@ -256,6 +258,56 @@ protected:
         return false;
     }
 
+    /// The hall's battle button into a stage battle; a powerful-bullet offer after a lost stage
+    /// is turned down by its close button.
+    bool EnterStage()
+    {
+        if (!TapWhenReady("Hall/BattleButton")) return false;
+        if (!world->RunUntil([] { return ScriptedPlayer::InBattle() || Shown("BattleAssistanceWin"); }, 300,
+                             "the battle window")) {
+            ADD_FAILURE() << "open: " << OpenViews();
+            return false;
+        }
+        if (Shown("BattleAssistanceWin")) {
+            if (!TapWhenReady("BattleAssistance/Panel/CloseButton")) return false;
+            if (!world->RunUntil([] { return !Shown("BattleAssistanceWin"); }, 300, "the offer closed")) return false;
+        }
+        return world->RunUntil([] { return ScriptedPlayer::InBattle(); }, 300, "the battle under way");
+    }
+
+    /// Back in the hall with the battle over and the pop-ups of the return taken.
+    bool BackInHall()
+    {
+        const bool home = world->RunUntil(
+            [] { return Shown("HallWin") && !GameDB::Instance().PlayerBattleProxy->IsInBattle(); }, 3000, "the hall");
+        Settle();
+        return home;
+    }
+
+    /// A second for the pop-ups a change opens, then they are taken.
+    void Settle()
+    {
+        world->RunSeconds(1.0);
+        while (TakePopUps()) {
+        }
+    }
+
+    /// After a won battle: a chest shot in it is opened by a video and collected; true when one was.
+    bool TakeChest()
+    {
+        if (!world->RunUntil([] { return Shown("OpenTreasureChestWin") || ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn"); },
+                             900, "the chest or the success window's buttons"))
+            return false;
+        if (!Shown("OpenTreasureChestWin")) return false;
+        world->video().Push(VideoAnswer::Success);
+        auto* chest = PanelManager::Instance()->GetWindow<OpenTreasureChestWin>();
+        EXPECT_TRUE(world->RunUntil([&] { return chest->mUIResView() && chest->mUIResView()->GetCanClickReward(); }, 600,
+                                    "the chest ready"));
+        EXPECT_TRUE(TapWhenReady("OpenTreasureChest/Panel/GetButton"));
+        EXPECT_TRUE(TapWhenReady("CommonReward/Panel/GetButton"));
+        return true;
+    }
+
     /// Two cells holding plain guns of one level, or false.
     static bool FindPair(int& from, int& to)
     {
@@ -327,11 +379,96 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         if (Base().RealGold() == before) world->RunSeconds(5.0);  // nothing bought: wait for the income
     }
     ASSERT_EQ(BestGun(), 6u);
+    Settle();
     {
         const Story s = Agree("gun 6");
         EXPECT_EQ(Levels(s.bag), "6 0 0 0 0 0 0 0 0 0 0 0 ");
         EXPECT_EQ(s.stage, 2u);
     }
+
+    // 3. Stage 2 won and its reward multiplied by a video: 1,600 gold and 2 diamonds, ten times
+    // more on top.
+    {
+        ASSERT_TRUE(EnterStage());
+        ASSERT_TRUE(player->PlayBattle());
+        ASSERT_TRUE(world->RunUntil([] { return Shown("BattleSuccessWin"); }, 300, "the success window"));
+        EXPECT_EQ(TextAt("BattleSuccess/Panel/StageText"), "第2关");
+        EXPECT_EQ(TextAt("BattleSuccess/Panel/RewardList/Row0/Amount"), "x1.6K");
+        const engine::Decimal won = Base().RealGold();
+        const uint64_t wonDiamonds = Base().RealDiamond();
+        ASSERT_TRUE(world->RunUntil([&] { return Base().RealGold() == won + engine::Decimal(1600); }, 300, "+1,600"));
+        EXPECT_EQ(Base().RealDiamond(), wonDiamonds + 2);
+        // This battle's chest comes first.
+        EXPECT_TRUE(TakeChest());
+        ASSERT_TRUE(world->RunUntil([] { return !Shown("OpenTreasureChestWin") && !Shown("CommonRewardWin"); }, 600,
+                                    "the chest's windows closed"));
+        world->RunSeconds(0.5);
+        const engine::Decimal gold = Base().RealGold();
+        const uint64_t diamonds = Base().RealDiamond();
+        world->video().Push(VideoAnswer::Success);
+        ASSERT_TRUE(TapWhenReady("BattleSuccess/Panel/Multiple/DoubleRewardBtn"));
+        ASSERT_TRUE(world->RunUntil([&] { return Base().RealGold() == gold + engine::Decimal(16000); }, 900,
+                                    "+16,000 after the video"));
+        EXPECT_EQ(Base().RealDiamond(), diamonds + 20);
+        ASSERT_TRUE(BackInHall());
+        const Story s = Agree("stage 2 won with the multiplier");
+        EXPECT_EQ(s.stage, 3u);
+        EXPECT_EQ(s.diamonds, diamonds + 20);
+    }
+    // Stage 3 lost: the clock runs out and the revive is turned down.
+    {
+        const std::string goldBefore = Base().RealGold().ToString();
+        ASSERT_TRUE(EnterStage());
+        ASSERT_TRUE(player->IdleUntil([] { return Shown("BattleReviveWin"); }, 30000, "the revive offer"));
+        // Turned down by letting its five seconds run out.
+        EXPECT_EQ(TextAt("BattleRevive/Panel/TimeText"), "5");
+        ASSERT_TRUE(world->RunUntil([] { return Shown("BattleLevelFailedWin"); }, 900, "the failure window"));
+        EXPECT_EQ(TextAt("BattleLevelFailed/Panel/StageText"), "第3关");
+        ASSERT_TRUE(player->LeaveResult());
+        ASSERT_TRUE(BackInHall());
+        const Story s = Agree("stage 3 lost");
+        EXPECT_EQ(s.stage, 3u);
+    }
+    // Stage 3 again: the clock runs out, a video revives, and the stage is won.
+    {
+        ASSERT_TRUE(EnterStage());
+        ASSERT_TRUE(player->IdleUntil([] { return Shown("BattleReviveWin"); }, 30000, "the revive offer"));
+        world->video().Push(VideoAnswer::Success);
+        ASSERT_TRUE(TapWhenReady("BattleRevive/Panel/ReviveBtn"));
+        ASSERT_TRUE(world->RunUntil([] { return !Shown("BattleReviveWin"); }, 900, "the revive"));
+        ASSERT_TRUE(player->PlayBattle());
+        ASSERT_TRUE(world->RunUntil([] { return Shown("BattleSuccessWin"); }, 300, "the success window"));
+        EXPECT_EQ(TextAt("BattleSuccess/Panel/StageText"), "第3关");
+        TakeChest();
+        ASSERT_TRUE(player->LeaveResult());
+        ASSERT_TRUE(BackInHall());
+        const Story s = Agree("stage 3 won after a revive");
+        EXPECT_EQ(s.stage, 4u);
+    }
+    // Stages 4 and 5, with the chest of the first battle that shows one.
+    int chests = 0;
+    for (uint32_t stage : {4u, 5u}) {
+        SCOPED_TRACE(stage);
+        ASSERT_TRUE(EnterStage());
+        ASSERT_TRUE(player->PlayBattle());
+        ASSERT_TRUE(world->RunUntil([] { return Shown("BattleSuccessWin"); }, 300, "the success window"));
+        const uint64_t pendants = Pendants().GetTotalPendantNum();
+        const engine::Decimal gold = Base().RealGold();
+        const uint64_t diamonds = Base().RealDiamond();
+        if (TakeChest()) {
+            ++chests;
+            world->RunSeconds(1.0);
+            EXPECT_TRUE(Base().RealGold() > gold || Base().RealDiamond() > diamonds ||
+                        Pendants().GetTotalPendantNum() > pendants)
+                << "the chest paid something";
+        }
+        ASSERT_TRUE(player->LeaveResult());
+        ASSERT_TRUE(BackInHall());
+        const Story s = Agree("a stage won");
+        EXPECT_EQ(s.stage, stage + 1);
+    }
+    EXPECT_GE(chests, 1);
+    std::cout << "chests " << chests << " views " << OpenViews() << std::endl;
 }
 
 }  // namespace
