@@ -30,6 +30,7 @@
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
+#include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -88,6 +89,8 @@ std::string OpenViews()
     }
     return names;
 }
+
+constexpr const char* kEquipButton = "SelectGun/PendantView/PendantEquipView/EquipButton";
 
 std::string BagCell(int i) { return "Hall/GunBag/BagContainer/Bag" + std::to_string(i); }
 
@@ -308,6 +311,19 @@ protected:
         return true;
     }
 
+    /// The viewer's box tab, its video and the pop-up's collect.
+    bool OpenPendantBox()
+    {
+        const uint64_t before = Pendants().GetTotalPendantNum();
+        if (!TapWhenReady("SelectGun/Tabs/BoxPendantToggle")) return false;
+        world->video().Push(VideoAnswer::Success);
+        if (!TapWhenReady("SelectGun/PendantBoxView/GetObj/GetButton")) return false;
+        if (!TapWhenReady("CommonReward/Panel/GetButton", 900)) return false;
+        world->RunSeconds(1.0);
+        EXPECT_GT(Pendants().GetTotalPendantNum(), before) << "the box paid";
+        return true;
+    }
+
     /// Two cells holding plain guns of one level, or false.
     static bool FindPair(int& from, int& to)
     {
@@ -468,7 +484,90 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         EXPECT_EQ(s.stage, stage + 1);
     }
     EXPECT_GE(chests, 1);
-    std::cout << "chests " << chests << " views " << OpenViews() << std::endl;
+
+    // 4. The gun viewer: the levels switch, a box of attachments by video, the guide's equip, and
+    // three alike composed into one piece of the next colour.
+    ASSERT_EQ(Pendants().GetTotalPendantNum(), 0u);
+    ASSERT_TRUE(TapWhenReady("Hall/SwitchGunButton"));
+    ASSERT_TRUE(world->RunUntil([] { return Shown("SelectGunWin"); }, 300, "the gun viewer"));
+    world->RunSeconds(0.5);
+    EXPECT_EQ(TextAt("SelectGun/GunPropertyView/LevelBadge/LevelText"), "6");
+    EXPECT_EQ(TextAt("SelectGun/GunPropertyView/GunNameText"), "寒霜手枪");
+    ASSERT_TRUE(TapWhenReady("SelectGun/SwitchLeftButton"));
+    world->RunSeconds(0.5);
+    EXPECT_EQ(TextAt("SelectGun/GunPropertyView/LevelBadge/LevelText"), "5");
+    EXPECT_EQ(TextAt("SelectGun/GunPropertyView/GunNameText"), "赤焰手枪");
+    ASSERT_TRUE(TapWhenReady("SelectGun/SwitchRightButton"));
+    world->RunSeconds(0.5);
+    EXPECT_EQ(TextAt("SelectGun/GunPropertyView/LevelBadge/LevelText"), "6");
+
+    ASSERT_TRUE(OpenPendantBox());
+    const uint64_t firstBox = Pendants().GetTotalPendantNum();
+    EXPECT_GT(firstBox, 0u);
+    // The first pieces start the attachment guide: the equip tab, the first cell, its equip.
+    ASSERT_TRUE(TapWhenReady(Lifted("EquipPendantToggle")));
+    ASSERT_TRUE(TapWhenReady(Lifted("CellPendantItem 0")));
+    const uint32_t first = Pendants().EquipViewList().at(0);
+    ASSERT_TRUE(world->RunUntil([] { return GameWorld::Find(Lifted("EquipButton")) != nullptr; }, 120, "the equip lifted"));
+    ASSERT_TRUE(TapWhenReady(Lifted("EquipButton")));
+    world->RunSeconds(0.5);
+    EXPECT_EQ(GameDB::Instance().PlayerKVProxy->Get("MGS"), "5");
+    EXPECT_TRUE(Pendants().CheckPendantIdIsEquiped(first));
+    EXPECT_EQ(Pendants().GetPendantNum(first), 1u) << "an equipped piece stays in the inventory";
+
+    // More boxes, one every four minutes, until three pieces are alike.
+    auto threeAlike = [] {
+        std::stringstream all(Pendants().TotalDataToString());
+        std::string part;
+        while (std::getline(all, part, '|')) {
+            const uint32_t id = static_cast<uint32_t>(std::atoi(part.c_str()));
+            if (id != 0 && Pendants().GetPendantNum(id) >= 3) return id;
+        }
+        return 0u;
+    };
+    for (int box = 0; box < 12 && threeAlike() == 0; ++box) {
+        ASSERT_TRUE(world->RunSeconds(241.0));
+        ASSERT_TRUE(OpenPendantBox());
+    }
+    const uint32_t alike = threeAlike();
+    ASSERT_NE(alike, 0u) << Pendants().TotalDataToString();
+    const uint64_t pieces = Pendants().GetTotalPendantNum();
+    ASSERT_TRUE(TapWhenReady("SelectGun/Tabs/ComposePendantToggle"));
+    world->RunSeconds(0.3);
+    int chosen = 0;
+    const std::vector<uint32_t> list = Pendants().ComposeViewList();
+    for (size_t i = 0; i < list.size() && chosen < 3; ++i) {
+        if (list[i] != alike) continue;
+        ASSERT_TRUE(TapWhenReady("SelectGun/PendantView/PendantScroll/Content/CellPendantItem " + std::to_string(i)));
+        ++chosen;
+    }
+    ASSERT_EQ(chosen, 3);
+    const uint32_t made = Pendants().GetComposePendantID(alike);
+    const uint32_t madeBefore = Pendants().GetPendantNum(made);
+    const uint32_t alikeBefore = Pendants().GetPendantNum(alike);
+    ASSERT_TRUE(TapWhenReady("SelectGun/PendantView/PendantComposeView/ComposeButton"));
+    ASSERT_TRUE(TapWhenReady("MessagePendantCompose/Panel/ConfirmButton"));
+    world->RunSeconds(0.7);
+    EXPECT_EQ(Pendants().GetPendantNum(alike), alikeBefore - 3);
+    EXPECT_EQ(Pendants().GetPendantNum(made), madeBefore + 1);
+    EXPECT_EQ(Pendants().GetTotalPendantNum(), pieces - 2);
+    EXPECT_EQ(made, alike + 1) << "the next colour of the same part";
+    if (alike == first) EXPECT_TRUE(Pendants().CheckPendantIdIsEquiped(made)) << "the equipped piece was composed";
+    // The equip slots on screen show what is equipped.
+    ASSERT_TRUE(TapWhenReady("SelectGun/Tabs/EquipPendantToggle"));
+    world->RunSeconds(0.3);
+    const std::vector<uint32_t> slots = Pendants().GetCurEquipPendantList();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        engine::GameObject* icon = GameWorld::Find("SelectGun/PendantView/PendantCurEquipView/Slot" + std::to_string(i) + "/Icon");
+        EXPECT_EQ(icon != nullptr, slots[i] != 0) << "slot " << i;
+    }
+    ASSERT_TRUE(TapWhenReady("SelectGun/CloseButton"));
+    ASSERT_TRUE(world->RunUntil([] { return !Shown("SelectGunWin") && Shown("HallWin"); }, 300, "the hall"));
+    Settle();
+    {
+        const Story s = Agree("the gun viewer");
+        EXPECT_EQ(s.pendants, Pendants().TotalDataToString());
+    }
 }
 
 }  // namespace
