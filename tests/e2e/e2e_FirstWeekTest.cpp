@@ -21,7 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "activities/PlayerTaskProxy.h"
+#include "activities/PrivilegeItem.h"
+#include "activities/ShopBhvr.h"
+#include "activities/ShopItem.h"
+#include "activities/ShopWin.h"
+#include "activities/TaskItem.h"
 #include "battle/PlayerBattleProxy.h"
+#include "collection/PlayerPrivilegeProxy.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/LoopScrollRect.h"
 #include "battle/windows/OpenTreasureChestBhvr.h"
 #include "battle/windows/OpenTreasureChestWin.h"
 #include "collection/BagItem.h"
@@ -134,6 +143,14 @@ std::string Str(const Json& rec, const char* key)
     return rec[key].is_string() ? rec[key].get<std::string>() : rec[key].dump();
 }
 
+/// Gold spent since it was made: the fall of the gold with the output earned meanwhile (the
+/// all-time total) added back.
+struct Spent {
+    engine::Decimal gold = Base().RealGold();
+    engine::Decimal total = Base().TotalGold();
+    engine::Decimal operator()() const { return gold + (Base().TotalGold() - total) - Base().RealGold(); }
+};
+
 /// What the four witnesses agree on after a step.
 struct Story {
     std::string gold;
@@ -229,7 +246,7 @@ protected:
         EXPECT_NE(TextAt("Hall/BattleButton/StageText").find(std::to_string(story.stage)), std::string::npos)
             << TextAt("Hall/BattleButton/StageText");
         for (int i = 0; i < 12; ++i) {
-            if (story.bag[i] == 0) continue;
+            if (story.bag[i] == 0 || !Mix().GetBagByIndex(i)->IsHavePlainGun()) continue;  // a box shows no level
             EXPECT_EQ(TextAt(BagCell(i) + "/LevelBg/Level"), std::to_string(story.bag[i])) << "cell " << i;
         }
         world->host().Resume();
@@ -322,6 +339,49 @@ protected:
         world->RunSeconds(1.0);
         EXPECT_GT(Pendants().GetTotalPendantNum(), before) << "the box paid";
         return true;
+    }
+
+    /// Taps an object where it is on the screen.
+    bool TapObject(engine::GameObject* object, int settle = 6)
+    {
+        glm::vec2 at;
+        if (!object || !GameWorld::ScreenPointOf(*object, at)) {
+            ADD_FAILURE() << "nothing to tap";
+            return false;
+        }
+        world->host().Tap(at);
+        world->RunFrames(2 + settle);
+        return true;
+    }
+
+    /// The row showing index in a looping list, brought into full view by thumb drags.
+    template <class Row>
+    Row* RowAt(engine::LoopScrollRect* list, int index)
+    {
+        for (int attempt = 0; attempt < 40 && list; ++attempt) {
+            const auto cells = list->visibleCells();
+            if (cells.empty()) return nullptr;
+            for (size_t i = 0; i < cells.size(); ++i) {
+                if (cells[i].first != index) continue;
+                const bool inner = (i > 0 || index == 0) && (i + 1 < cells.size() || index == list->totalCount() - 1);
+                if (inner) return cells[i].second->GetComponent<Row>();
+            }
+            const float dy = cells.front().first >= index ? -260.0f : 260.0f;
+            glm::vec2 centre;
+            if (!GameWorld::ScreenPointOf(*list->gameObject(), centre)) return nullptr;
+            const glm::vec2 from = centre - glm::vec2(0.0f, dy / 2.0f);
+            const glm::vec2 to = centre + glm::vec2(0.0f, dy / 2.0f);
+            world->host().PointerDown(from);
+            world->RunFrames(1);
+            for (int step = 1; step <= 10; ++step) {
+                world->host().PointerMove(from + (to - from) * (static_cast<float>(step) / 10.0f));
+                world->RunFrames(1);
+            }
+            world->RunFrames(3);
+            world->host().PointerUp(to);
+            world->RunFrames(120);
+        }
+        return nullptr;
     }
 
     /// Two cells holding plain guns of one level, or false.
@@ -567,6 +627,93 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     {
         const Story s = Agree("the gun viewer");
         EXPECT_EQ(s.pendants, Pendants().TotalDataToString());
+    }
+    // 5. The shop: a gun bought with gold, then the first tier of more output. The supply drops
+    // have filled the board meanwhile: the pairs are merged first to make room.
+    {
+        for (int i = 0, from = 0, to = 0; i < 12 && FindPair(from, to); ++i) {
+            ASSERT_TRUE(world->Drag(BagCell(from), BagCell(to)));
+            world->RunSeconds(0.6);
+        }
+        Settle();
+        ASSERT_TRUE(TapWhenReady("Hall/ShopButton"));
+        ASSERT_TRUE(world->RunUntil([] { return Shown("ShopWin"); }, 300, "the shop"));
+        world->RunSeconds(1.0);
+        ShopBhvr* view = PanelManager::Instance()->GetWindow<ShopWin>()->mUIResView();
+        ASSERT_NE(view, nullptr);
+        ShopItem* row = RowAt<ShopItem>(view->ShopScroll.Get(), 3 - 1);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->Level->text(), "3");
+        const std::string cost = row->CostText->text();
+        Spent spent;
+        const std::vector<uint32_t> bag = BagLevelsLive();
+        ASSERT_TRUE(TapObject(row->BuyButton->gameObject(), 30));
+        EXPECT_EQ(StringUtil::FormatNumberToString(spent()), cost) << "the shown price was paid";
+        int threes = 0;
+        for (int i = 0; i < 12; ++i) threes += (BagLevelsLive()[i] == 3 && bag[i] != 3) ? 1 : 0;
+        EXPECT_EQ(threes, 1) << "a gun 3 in the bag: " << Levels(BagLevelsLive());
+
+        ASSERT_TRUE(TapObject(view->PrivilegeToggle->gameObject()));
+        world->RunSeconds(0.5);
+        PlayerPrivilegeProxy& privilege = *GameDB::Instance().PlayerPrivilegeProxy;
+        PrivilegeItem* tier = nullptr;
+        for (int index = 0; index < privilege.GetDataCount(); ++index) {
+            if (privilege.GetDataByIndex(index)->id == 101) tier = RowAt<PrivilegeItem>(view->PrivilegeScroll.Get(), index);
+        }
+        ASSERT_NE(tier, nullptr);
+        ASSERT_EQ(tier->BuyGroup->alpha, 1.0f) << "open to buy";
+        Spent paid;
+        ASSERT_TRUE(TapObject(tier->BuyButton->gameObject(), 30));
+        EXPECT_EQ(Rec().PrivilegeOutputUpId, 101);
+        EXPECT_EQ(paid(), engine::Decimal(5430));
+        ASSERT_TRUE(TapWhenReady("Shop/Panel/CloseBtn"));
+        ASSERT_TRUE(world->RunUntil([] { return !Shown("ShopWin"); }, 300, "the shop closed"));
+        Settle();
+        const Story s = Agree("the shop");
+        EXPECT_EQ(Str(Json::parse(*world->peer()->PlayerRecordJson(NativeUtil::GetDeviceId())), "PrivilegeOutputUpId"), "101");
+    }
+
+    // 6. The task window: the first claimable task is claimed.
+    {
+        ASSERT_TRUE(TapWhenReady("Hall/TaskButton"));
+        ASSERT_TRUE(world->RunUntil([] { return Shown("TaskWin"); }, 300, "the task window"));
+        world->RunSeconds(1.0);
+        PlayerTaskProxy& book = *GameDB::Instance().PlayerTaskProxy;
+        std::string claim;
+        uint32_t id = 0;
+        for (const char* list : {"DailyScroll", "AchievementScroll"}) {
+            if (std::string(list) == "AchievementScroll") {
+                ASSERT_TRUE(TapWhenReady("Task/Panel/Tabs/AchievementToggle"));
+                world->RunSeconds(0.5);
+            }
+            engine::GameObject* scroll = GameWorld::Find(std::string("Task/Panel/") + list);
+            auto* loop = scroll ? scroll->GetComponent<engine::LoopVerticalScrollRect>() : nullptr;
+            ASSERT_NE(loop, nullptr) << list;
+            for (const auto& [index, cell] : loop->visibleCells()) {
+                TaskItem* item = cell ? cell->GetComponent<TaskItem>() : nullptr;
+                if (item && book.GetTaskStateById(item->mTaskId) == 1) {
+                    claim = std::string("Task/Panel/") + list + "/Content/" + cell->name();
+                    id = item->mTaskId;
+                    break;
+                }
+            }
+            if (!claim.empty()) break;
+        }
+        ASSERT_FALSE(claim.empty()) << "a task to claim";
+        const uint64_t diamonds = Base().RealDiamond();
+        const engine::Decimal gold = Base().RealGold();
+        ASSERT_TRUE(TapWhenReady(claim + "/ReceiveBtn"));
+        world->RunSeconds(3.0);
+        EXPECT_EQ(book.GetTaskStateById(id), 2u);
+        EXPECT_TRUE(Base().RealDiamond() > diamonds || Base().RealGold() > gold) << "the claim paid";
+        while (TakePopUps()) {
+        }
+        ASSERT_TRUE(TapWhenReady("Task/Panel/CloseButton"));
+        ASSERT_TRUE(world->RunUntil([] { return !Shown("TaskWin"); }, 300, "the task window closed"));
+        Settle();
+        const Story s = Agree("a task claimed");
+        EXPECT_NE((s.dailyDone + "|" + s.achieveDone).find(std::to_string(id)), std::string::npos)
+            << s.dailyDone << " / " << s.achieveDone;
     }
 }
 
