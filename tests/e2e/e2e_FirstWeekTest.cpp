@@ -22,7 +22,11 @@
 #include <vector>
 
 #include "activities/PlayerTaskProxy.h"
+#include "activities/LuckyWin.h"
 #include "activities/PrivilegeItem.h"
+#include "activities/SignWin.h"
+#include "hall/OfflineWin.h"
+#include "engine/data/DateTime.h"
 #include "activities/ShopBhvr.h"
 #include "activities/ShopItem.h"
 #include "activities/ShopWin.h"
@@ -179,13 +183,30 @@ protected:
     }
     fs::path Folder() const { return fs::temp_directory_path() / "lumo-world" / mName; }
 
-    void Start(int hour)
+    /// A start of the game on this device at a local time (UTC+8); the peer's clock is set to the
+    /// game's.
+    void Start(int year, int month, int day, int hour, int minute)
     {
         gametest::WorldOptions options;
         options.dataName = mName;
+        options.year = year;
+        options.month = month;
+        options.day = day;
         options.hour = hour;
+        options.minute = minute;
         world = std::make_unique<GameWorld>(options);
         player = std::make_unique<ScriptedPlayer>(*world);
+        ServerClockDaysOn(0);
+    }
+
+    /// The peer's clock a number of days after the game's.
+    void ServerClockDaysOn(int days)
+    {
+        const int64_t game = (world->host().utcNowTicks() - engine::DateTime::UnixEpochTicks) / 10'000'000;
+        world->peer()->SetClockOffset(
+            std::chrono::seconds(game + 86400LL * days - static_cast<int64_t>(std::time(nullptr))));
+        // A new second of the game's clock: a repeated signed request would get the first reply.
+        world->RunSeconds(1.1);
     }
 
     /// The saved record ("PlayerData" of "player.data"), read with the world's key.
@@ -205,8 +226,10 @@ protected:
         Story story;
         // The top bar rolls to a new amount; the story is told once it stands.
         world->RunUntil([] { return TextAt("TopPlayerInfo/PlayerBaseView/Gold/GoldText") ==
-                                    StringUtil::FormatNumberToString(Base().RealGold()); },
-                        600, "the gold on the top bar");
+                                        StringUtil::FormatNumberToString(Base().RealGold()) &&
+                                    TextAt("TopPlayerInfo/PlayerBaseView/Diamond/DiamondText") ==
+                                        StringUtil::FormatNumberToString(engine::Decimal(static_cast<int64_t>(Base().RealDiamond()))); },
+                        600, "the gold and diamonds on the top bar");
         world->host().Pause();
         world->RunFrames(1);  // the upload of the pause reaches the peer
         const Json saved = SavedRecord();
@@ -418,7 +441,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
 {
     // 1. The first start: the hand on the battle button, the training battle, the guided buy and
     // the guided merge.
-    Start(12);
+    Start(2024, 3, 10, 12, 0);
     ASSERT_TRUE(world->BootToHall());
     ASSERT_EQ(Rec().GuideStep, 1);
     ASSERT_TRUE(world->RunUntil([] { return GameWorld::Find(Lifted("BattleButton")) != nullptr; }, 120,
@@ -714,6 +737,79 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         const Story s = Agree("a task claimed");
         EXPECT_NE((s.dailyDone + "|" + s.achieveDone).find(std::to_string(id)), std::string::npos)
             << s.dailyDone << " / " << s.achieveDone;
+    }
+
+    // 7. A quit, and a second start three hours later: the offline gold through the hall-entry
+    // queue, two hours at most.
+    const engine::Decimal goldAtQuit = Base().RealGold();
+    const engine::DateTime quitAt = engine::DateTime::Now();
+    world->host().Quit();
+    world.reset();
+    {
+        const engine::DateTime later = quitAt.AddHours(3.0 + 1.0 / 60.0);
+        Start(later.Year(), later.Month(), later.Day(), later.Hour(), later.Minute());
+        ASSERT_TRUE(world->BootToHall());
+        auto* offline = PanelManager::Instance()->GetWindow<OfflineWin>();
+        ASSERT_TRUE(world->RunUntil([&] { return offline->IsActive() && offline->IsPaid(); }, 900, "the offline pop-up"));
+        world->RunSeconds(0.5);
+        EXPECT_EQ(TextAt("Offline/Panel/OfflineTimeText"), "02:00:00");
+        EXPECT_EQ(TextAt("Offline/Panel/OfflineRewardText"), StringUtil::FormatNumberToString(offline->mRewardValue));
+        EXPECT_GT(offline->mRewardValue, engine::Decimal(0));
+        EXPECT_GE(Base().RealGold(), goldAtQuit + offline->mRewardValue);
+        ASSERT_TRUE(TapWhenReady("Offline/Panel/CloseButton"));
+        ASSERT_TRUE(world->RunUntil([&] { return !offline->IsActive(); }, 300, "the offline pop-up closed"));
+    }
+
+    // 8. Sign-in on three server days: the first from the queue, the next two by the hall's button
+    // with the server's clock a day on each time.
+    auto* sign = PanelManager::Instance()->GetWindow<SignWin>();
+    for (int day = 0; day < 3; ++day) {
+        SCOPED_TRACE("sign-in day " + std::to_string(day + 1));
+        if (day > 0) {
+            ServerClockDaysOn(day);
+            ASSERT_TRUE(TapWhenReady("Hall/SignButton"));
+        }
+        ASSERT_TRUE(world->RunUntil([&] { return sign->IsActive() && sign->IsCanSign(); }, 900, "the calendar and its time"));
+        world->RunSeconds(0.5);
+        const uint32_t signature = Rec().Signature;
+        const engine::Decimal gold = Base().RealGold();
+        const uint64_t diamonds = Base().RealDiamond();
+        if (ScriptedPlayer::Touchable("Sign/Panel/SignBtn")) {
+            ASSERT_TRUE(world->Tap("Sign/Panel/SignBtn"));
+            world->RunSeconds(0.5);
+        }
+        ASSERT_TRUE(TapWhenReady("Sign/Panel/CloseButton"));
+        ASSERT_TRUE(world->RunUntil([&] { return !sign->IsBindUI(); }, 300, "the calendar closes"));
+        Settle();
+        EXPECT_EQ(Rec().Signature, signature + 1) << "one more day signed";
+        EXPECT_TRUE(Base().RealGold() > gold || Base().RealDiamond() > diamonds) << "the day's reward";
+        const Story s = Agree("a day signed");
+        EXPECT_EQ(Str(Json::parse(*world->peer()->PlayerRecordJson(NativeUtil::GetDeviceId())), "Signature"),
+                  std::to_string(Rec().Signature));
+    }
+
+    // 9. The lucky wheel: a draw by video, its prize confirmed.
+    {
+        auto* lucky = PanelManager::Instance()->GetWindow<LuckyWin>();
+        ASSERT_TRUE(TapWhenReady("Hall/LuckyButton"));
+        ASSERT_TRUE(world->RunUntil([&] { return lucky->IsActive(); }, 300, "the wheel"));
+        world->RunSeconds(0.5);
+        const uint32_t draws = Rec().LuckDraw;
+        world->video().Push(VideoAnswer::Success);
+        ASSERT_TRUE(TapWhenReady("Lucky/Panel/FreeVideoBtn"));
+        ASSERT_TRUE(world->RunUntil([&] { return lucky->IsSpinning(); }, 600, "the spin"));
+        EXPECT_EQ(Rec().LuckDraw, draws - 1);
+        const engine::Decimal gold = Base().RealGold();
+        const uint64_t diamonds = Base().RealDiamond();
+        const uint64_t pendants = Pendants().GetTotalPendantNum();
+        ASSERT_TRUE(TapWhenReady("ReceiveLucky/Panel/ConfirmButton", 900));
+        world->RunSeconds(1.0);
+        EXPECT_TRUE(Base().RealGold() > gold || Base().RealDiamond() > diamonds || Pendants().GetTotalPendantNum() > pendants)
+            << "the prize";
+        ASSERT_TRUE(TapWhenReady("Lucky/Panel/CloseButton"));
+        ASSERT_TRUE(world->RunUntil([&] { return !lucky->IsBindUI(); }, 300, "the wheel closes"));
+        Settle();
+        Agree("the wheel");
     }
 }
 
