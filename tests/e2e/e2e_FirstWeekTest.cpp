@@ -24,6 +24,10 @@
 #include "activities/PlayerTaskProxy.h"
 #include "activities/LuckyWin.h"
 #include "activities/PrivilegeItem.h"
+#include "activities/RankBhvr.h"
+#include "activities/RankItem.h"
+#include "activities/RankWin.h"
+#include "engine/core/Time.h"
 #include "activities/SignWin.h"
 #include "hall/OfflineWin.h"
 #include "engine/data/DateTime.h"
@@ -104,6 +108,16 @@ std::string OpenViews()
 }
 
 constexpr const char* kEquipButton = "SelectGun/PendantView/PendantEquipView/EquipButton";
+
+/// A text of the player's own row on a board (1 challenge, 2 stage).
+std::string SelfRankText(int board, const char* part)
+{
+    RankBhvr* view = PanelManager::Instance()->GetWindow<RankWin>()->mUIResView();
+    RankItem* row = view ? (board == 1 ? view->_selfTraceInfo.Get() : view->_selfLevelInfo.Get()) : nullptr;
+    engine::Transform* t = row ? row->transform()->Find(part) : nullptr;
+    engine::Text* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text() : std::string("<missing self row>");
+}
 
 std::string BagCell(int i) { return "Hall/GunBag/BagContainer/Bag" + std::to_string(i); }
 
@@ -635,7 +649,9 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     EXPECT_EQ(Pendants().GetPendantNum(made), madeBefore + 1);
     EXPECT_EQ(Pendants().GetTotalPendantNum(), pieces - 2);
     EXPECT_EQ(made, alike + 1) << "the next colour of the same part";
-    if (alike == first) EXPECT_TRUE(Pendants().CheckPendantIdIsEquiped(made)) << "the equipped piece was composed";
+    if (alike == first) {
+        EXPECT_TRUE(Pendants().CheckPendantIdIsEquiped(made)) << "the equipped piece was composed";
+    }
     // The equip slots on screen show what is equipped.
     ASSERT_TRUE(TapWhenReady("SelectGun/Tabs/EquipPendantToggle"));
     world->RunSeconds(0.3);
@@ -810,6 +826,81 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(world->RunUntil([&] { return !lucky->IsBindUI(); }, 300, "the wheel closes"));
         Settle();
         Agree("the wheel");
+    }
+
+    // 10. Both leaderboards: the player alone on the stage board with the stage, nothing yet on
+    // the challenge board.
+    {
+        auto* rank = PanelManager::Instance()->GetWindow<RankWin>();
+        ASSERT_TRUE(TapWhenReady("Hall/RankButton"));
+        ASSERT_TRUE(world->RunUntil([&] { return rank->IsActive() && rank->isCanHide(); }, 600, "the leaderboards"));
+        world->RunSeconds(1.0);
+        EXPECT_EQ(SelfRankText(1, "_infoWords"), "- 分");
+        ASSERT_TRUE(TapWhenReady("Rank/Panel/Tabs/_toggleTrace2"));
+        world->RunSeconds(0.5);
+        EXPECT_TRUE(GameWorld::Find("Rank/Panel/_scrollLevelRect") != nullptr);
+        EXPECT_EQ(SelfRankText(2, "_indexNum"), "1");
+        EXPECT_EQ(SelfRankText(2, "_infoWords"), std::to_string(Rec().Stage) + " 关");
+        EXPECT_EQ(world->peer()->RankScore(NativeUtil::GetDeviceId(), 2).value_or(-1), static_cast<int64_t>(Rec().Stage));
+        ASSERT_TRUE(TapWhenReady("Rank/Panel/Tabs/_toggleTrace1"));
+        world->RunSeconds(0.5);
+        EXPECT_TRUE(GameWorld::Find("Rank/Panel/_scrollTraceRect") != nullptr);
+        ASSERT_TRUE(TapWhenReady("Rank/Panel/_closeBtn"));
+        ASSERT_TRUE(world->RunUntil([&] { return !rank->IsBindUI(); }, 300, "the leaderboards closed"));
+        Settle();
+        Agree("the leaderboards");
+    }
+
+    // 11. Stages 6 to 9 played to reach the challenge at stage 10: the hand on the challenge
+    // button, a challenge with one revive by video and a second offer left to run out.
+    for (uint32_t stage = Rec().Stage; stage < 10; ++stage) {
+        SCOPED_TRACE(stage);
+        ASSERT_TRUE(EnterStage());
+        ASSERT_TRUE(player->PlayBattle());
+        if (Shown("BattleReviveWin")) {
+            world->video().Push(VideoAnswer::Success);
+            ASSERT_TRUE(TapWhenReady("BattleRevive/Panel/ReviveBtn"));
+            ASSERT_TRUE(world->RunUntil([] { return !Shown("BattleReviveWin"); }, 900, "the revive"));
+            ASSERT_TRUE(player->PlayBattle());
+        }
+        ASSERT_TRUE(world->RunUntil([] { return Shown("BattleSuccessWin"); }, 300, "the success window"));
+        TakeChest();
+        ASSERT_TRUE(player->LeaveResult());
+        ASSERT_TRUE(BackInHall());
+        const Story s = Agree("a stage won on the way to 10");
+        EXPECT_EQ(s.stage, stage + 1);
+    }
+    {
+        ASSERT_EQ(Rec().Stage, 10u);
+        ASSERT_TRUE(world->RunUntil([] { return GameWorld::Find(Lifted("TrainButton")) != nullptr; }, 300,
+                                    "the hand on the challenge button"));
+        ASSERT_TRUE(world->Tap(Lifted("TrainButton")));
+        EXPECT_EQ(Rec().GuideStep, 5);
+        // The guided tap is the button's own: today's free challenge starts.
+        ASSERT_TRUE(world->RunUntil([] { return ScriptedPlayer::InBattle(); }, 600, "the challenge"));
+        EXPECT_EQ(GameWorld::Find("Battle/Stage"), nullptr) << "a challenge shows its score";
+        // Shooting for eight seconds, then the clock runs out.
+        const float until = engine::Time::time() + 8.0f;
+        ASSERT_TRUE(player->PlayBattle(60000, [until] { return engine::Time::time() > until; }));
+        ASSERT_TRUE(Shown("BattleReviveWin"));
+        world->video().Push(VideoAnswer::Success);
+        ASSERT_TRUE(TapWhenReady("BattleRevive/Panel/ReviveBtn"));
+        ASSERT_TRUE(world->RunUntil([] { return !Shown("BattleReviveWin"); }, 900, "the revive"));
+        ASSERT_TRUE(world->RunUntil([] { return TextAt("Battle/TimePlusText") == "+15"; }, 120, "+15"));
+        const float more = engine::Time::time() + 2.0f;
+        ASSERT_TRUE(player->PlayBattle(60000, [more] { return engine::Time::time() > more; }));
+        // The second offer is left to run out.
+        EXPECT_TRUE(Shown("BattleReviveWin"));
+        ASSERT_TRUE(world->RunUntil([] { return Shown("BattleSuccessWin"); }, 900, "the success window"));
+        EXPECT_EQ(PlayerKVProxy::CurrentGet("CR"), "1") << "one revive taken today";
+        const std::string score = TextAt("Battle/ScoreObj/TotleScore");
+        EXPECT_EQ(TextAt("BattleSuccess/Panel/StageText"), "得分 " + score);
+        ASSERT_TRUE(player->LeaveResult());
+        ASSERT_TRUE(BackInHall());
+        const Story s = Agree("the challenge");
+        EXPECT_EQ(s.stage, 10u) << "a challenge leaves the stage alone";
+        EXPECT_EQ(std::to_string(world->peer()->RankScore(NativeUtil::GetDeviceId(), 1).value_or(-1)), score)
+            << "the challenge board";
     }
 }
 
