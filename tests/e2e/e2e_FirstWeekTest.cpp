@@ -744,7 +744,10 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(TapWhenReady(claim + "/ReceiveBtn"));
         world->RunSeconds(3.0);
         EXPECT_EQ(book.GetTaskStateById(id), 2u);
-        EXPECT_TRUE(Base().RealDiamond() > diamonds || Base().RealGold() > gold) << "the claim paid";
+        // Today's claimable task is "three stages" (1003): 15 diamonds, paid once.
+        EXPECT_EQ(id, 1003u);
+        EXPECT_EQ(Base().RealDiamond(), diamonds + 15);
+        (void)gold;
         while (TakePopUps()) {
         }
         ASSERT_TRUE(TapWhenReady("Task/Panel/CloseButton"));
@@ -799,6 +802,9 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         Settle();
         EXPECT_EQ(Rec().Signature, signature + 1) << "one more day signed";
         EXPECT_TRUE(Base().RealGold() > gold || Base().RealDiamond() > diamonds) << "the day's reward";
+        if (day == 1) {
+            EXPECT_EQ(Base().RealDiamond(), diamonds + 20) << "the second day's 20 diamonds";
+        }
         const Story s = Agree("a day signed");
         EXPECT_EQ(Str(Json::parse(*world->peer()->PlayerRecordJson(NativeUtil::GetDeviceId())), "Signature"),
                   std::to_string(Rec().Signature));
