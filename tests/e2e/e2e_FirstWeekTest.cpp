@@ -44,6 +44,9 @@
 #include "collection/BagItem.h"
 #include "collection/PlayerMixProxy.h"
 #include "collection/PlayerPendantProxy.h"
+#include "data/config/AppConst.h"
+#include "data/config/GameConfigManager.h"
+#include "data/config/TaskData.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
@@ -744,9 +747,15 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(TapWhenReady(claim + "/ReceiveBtn"));
         world->RunSeconds(3.0);
         EXPECT_EQ(book.GetTaskStateById(id), 2u);
-        // Today's claimable task is "three stages" (1003): 15 diamonds, paid once.
-        EXPECT_EQ(id, 1003u);
-        EXPECT_EQ(Base().RealDiamond(), diamonds + 15);
+        // The task's diamonds from its table row, paid once.
+        const Configs::TaskData* row = GameConfigManager::Instance().CfgTask->Item(static_cast<long long>(id));
+        ASSERT_NE(row, nullptr);
+        uint64_t owed = 0;
+        for (size_t i = 0; i < row->rewards.size() && i < row->num.size(); ++i) {
+            if (static_cast<uint32_t>(row->rewards[i]) == AppConst::DiamondId) owed += static_cast<uint64_t>(row->num[i]);
+        }
+        EXPECT_GT(owed, 0u) << "a daily task pays diamonds";
+        EXPECT_EQ(Base().RealDiamond(), diamonds + owed) << "task " << id;
         (void)gold;
         while (TakePopUps()) {
         }
@@ -760,6 +769,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
 
     // 7. A quit, and a second start three hours later: the offline gold through the hall-entry
     // queue, two hours at most.
+    const Story atQuit = Agree("before the quit");
     const engine::Decimal goldAtQuit = Base().RealGold();
     const engine::DateTime quitAt = engine::DateTime::Now();
     world->host().Quit();
@@ -775,6 +785,13 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         EXPECT_EQ(TextAt("Offline/Panel/OfflineRewardText"), StringUtil::FormatNumberToString(offline->mRewardValue));
         EXPECT_GT(offline->mRewardValue, engine::Decimal(0));
         EXPECT_GE(Base().RealGold(), goldAtQuit + offline->mRewardValue);
+        // Everything else came back as it was left.
+        EXPECT_EQ(Base().RealDiamond(), atQuit.diamonds);
+        EXPECT_EQ(Rec().Stage, atQuit.stage);
+        EXPECT_EQ(Levels(BagLevelsLive()), Levels(atQuit.bag));
+        EXPECT_EQ(Pendants().GetEquipPendantStr().Value(), atQuit.equipped);
+        EXPECT_EQ(Pendants().TotalDataToString(), atQuit.pendants);
+        EXPECT_EQ(Rec().DailyTaskDoneList.Value(), atQuit.dailyDone);
         ASSERT_TRUE(TapWhenReady("Offline/Panel/CloseButton"));
         ASSERT_TRUE(world->RunUntil([&] { return !offline->IsActive(); }, 300, "the offline pop-up closed"));
     }
