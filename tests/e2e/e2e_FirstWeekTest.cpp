@@ -747,6 +747,21 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(TapWhenReady(claim + "/ReceiveBtn"));
         world->RunSeconds(3.0);
         EXPECT_EQ(book.GetTaskStateById(id), 2u);
+        // Its row, wherever the list put it now, says so.
+        {
+            const std::string list = claim.substr(0, claim.find("/Content/"));
+            auto* loop = GameWorld::Find(list)->GetComponent<engine::LoopVerticalScrollRect>();
+            std::string row;
+            for (const auto& [index, cell] : loop->visibleCells()) {
+                TaskItem* item = cell ? cell->GetComponent<TaskItem>() : nullptr;
+                if (item && item->mTaskId == id) row = list + "/Content/" + cell->name();
+            }
+            ASSERT_FALSE(row.empty()) << "the claimed row in view";
+            EXPECT_NE(GameWorld::Find(row + "/ReceivedText"), nullptr);
+            engine::GameObject* button = GameWorld::Find(row + "/ReceiveBtn");
+            auto* group = button ? button->GetComponent<engine::CanvasGroup>() : nullptr;
+            EXPECT_TRUE(!group || group->alpha == 0.0f) << "no receive button on a claimed row";
+        }
         // The task's diamonds from its table row, paid once.
         const Configs::TaskData* row = GameConfigManager::Instance().CfgTask->Item(static_cast<long long>(id));
         ASSERT_NE(row, nullptr);
