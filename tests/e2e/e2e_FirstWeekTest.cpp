@@ -825,6 +825,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         const uint32_t signature = Rec().Signature;
         const engine::Decimal gold = Base().RealGold();
         const uint64_t diamonds = Base().RealDiamond();
+        const double speedUp = Rec().SpeedUpRemainingSecond;
         if (ScriptedPlayer::Touchable("Sign/Panel/SignBtn")) {
             ASSERT_TRUE(world->Tap("Sign/Panel/SignBtn"));
             world->RunSeconds(0.5);
@@ -833,9 +834,13 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(world->RunUntil([&] { return !sign->IsBindUI(); }, 300, "the calendar closes"));
         Settle();
         EXPECT_EQ(Rec().Signature, signature + 1) << "one more day signed";
-        EXPECT_TRUE(Base().RealGold() > gold || Base().RealDiamond() > diamonds) << "the day's reward";
-        if (day == 1) {
+        // The calendar's first three days: gold, 20 diamonds, a speed-up.
+        if (day == 0) {
+            EXPECT_GT(Base().RealGold(), gold);
+        } else if (day == 1) {
             EXPECT_EQ(Base().RealDiamond(), diamonds + 20) << "the second day's 20 diamonds";
+        } else {
+            EXPECT_GT(Rec().SpeedUpRemainingSecond, speedUp) << "the third day's speed-up";
         }
         const Story s = Agree("a day signed");
         EXPECT_EQ(Str(Json::parse(*world->peer()->PlayerRecordJson(NativeUtil::GetDeviceId())), "Signature"),
