@@ -42,13 +42,39 @@ bool InQuad(const glm::vec2 q[4], const glm::vec2& p) {
 }
 
 // m * (p, 1) with glm's own order of operations (so results match it to the bit), w dropped.
-inline glm::vec3 MapPoint(const glm::mat4& m, const glm::vec3& p) {
+[[gnu::always_inline]] inline glm::vec3 MapPoint(const glm::mat4& m, const glm::vec3& p) {
     return {(m[0][0] * p.x + m[1][0] * p.y) + (m[2][0] * p.z + m[3][0] * 1.0f),
             (m[0][1] * p.x + m[1][1] * p.y) + (m[2][1] * p.z + m[3][1] * 1.0f),
             (m[0][2] * p.x + m[1][2] * p.y) + (m[2][2] * p.z + m[3][2] * 1.0f)};
 }
 
 bool SameVec(const glm::vec3& a, const glm::vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// Transform::AffineProduct's sums in its order (so the results match it to the bit), inlined for
+// the remap's inner loop.
+[[gnu::always_inline]] inline glm::mat4 AffineProduct(const glm::mat4& a, const glm::mat4& b) {
+    glm::mat4 m;
+    for (int j = 0; j < 3; ++j) m[j] = a[0] * b[j][0] + a[1] * b[j][1] + a[2] * b[j][2];
+    m[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
+    m[0][3] = m[1][3] = m[2][3] = 0.0f;
+    m[3][3] = 1.0f;
+    return m;
+}
+
+// A rectangle's local corners through m: canvas-space corners and their bounding box. The walk and
+// the remap share it so both give the same bits.
+[[gnu::always_inline]] inline void MapCorners(const glm::mat4& m, const glm::vec3 lc[4], glm::vec2 out[4], glm::vec2& lo, glm::vec2& hi,
+                       glm::vec3* mapped = nullptr) {
+    lo = glm::vec2(1e30f);
+    hi = glm::vec2(-1e30f);
+    for (int c = 0; c < 4; ++c) {
+        glm::vec3 p = MapPoint(m, lc[c]);
+        if (mapped) mapped[c] = p;
+        out[c] = {p.x, p.y};
+        lo = glm::min(lo, out[c]);
+        hi = glm::max(hi, out[c]);
+    }
+}
 
 }  // namespace
 
@@ -64,6 +90,7 @@ struct Canvas::WalkState {
 namespace {
 uint64_t gRebuilds = 0;
 uint64_t gLayoutPasses = 0;
+uint64_t gRemaps = 0;
 uint64_t gLaidOutEpoch = 0;
 uint64_t gCanvasStamp = 0;
 uint64_t gCacheEpoch = 1;
@@ -140,6 +167,7 @@ void Canvas::InvalidateAll() {
 
 uint64_t Canvas::rebuildCount() { return gRebuilds; }
 uint64_t Canvas::layoutPassCount() { return gLayoutPasses; }
+uint64_t Canvas::remapCount() { return gRemaps; }
 
 void Canvas::UpdateAll(const std::vector<Canvas*>& roots) {
     PollAllSettings();
@@ -278,10 +306,13 @@ void Canvas::Rebuild() {
     mDrawList.scaleFactor = mScaleFactor;
     mDrawList.sortingOrder = sortingOrder;
     mHitCount = mItemCount = mRunCount = mVertexCount = mIndexCount = 0;
+    mNodeCount = mFlatGraphicCount = mBlockerCount = 0;
     mListChanged = mDrawList.version == 0;
     WalkState st;
     Walk(transform(), st);
     if (mHits.size() != mHitCount) mHits.resize(mHitCount);
+    if (mFlatNodes.size() != mNodeCount) mFlatNodes.resize(mNodeCount);
+    if (mFlatGraphics.size() != mFlatGraphicCount) mFlatGraphics.resize(mFlatGraphicCount);
     if (mDrawList.items.size() != mItemCount) {
         mDrawList.items.resize(mItemCount);
         mItemSources.resize(mItemCount);
@@ -297,6 +328,7 @@ void Canvas::Rebuild() {
         mDrawList.indices.resize(mIndexCount);
         mListChanged = true;
     }
+    if (mLocalPositions.size() != mDrawList.vertices.size()) mLocalPositions.resize(mDrawList.vertices.size());
     if (mListChanged) mDrawList.version = ++gListVersion;
 }
 
@@ -308,23 +340,43 @@ void Canvas::Walk(Transform* t, WalkState& st) {
         // Nothing below changed and the subtree starts where it did with the same inherited
         // state: its hits, items and vertices are still in place.
         const RectTransform::WalkRecord& r = rt->mWalk;
-        if (r.canvas == this && rt->mDirtyGeneration <= r.generation && r.hit == mHitCount && r.item == mItemCount &&
-            r.run == mRunCount && r.vertex == mVertexCount && r.index == mIndexCount && r.depth == st.depth &&
-            r.alpha == st.alpha && r.interactable == st.interactable && r.blocks == st.blocks &&
-            r.clipped == st.clipped && (!st.clipped || r.clip == st.clip) && r.hit + r.hits <= mHits.size() &&
-            r.item + r.items <= mDrawList.items.size() && r.run + r.runs <= mDrawList.glyphRuns.size() &&
-            r.vertex + r.vertices <= mDrawList.vertices.size() && r.index + r.indices <= mDrawList.indices.size()) {
+        bool keep = r.canvas == this && rt->mDirtyGeneration <= r.generation && r.hit == mHitCount &&
+                    r.item == mItemCount && r.run == mRunCount && r.vertex == mVertexCount && r.index == mIndexCount &&
+                    r.depth == st.depth && r.alpha == st.alpha && r.interactable == st.interactable &&
+                    r.blocks == st.blocks && r.clipped == st.clipped && (!st.clipped || r.clip == st.clip) &&
+                    r.hit + r.hits <= mHits.size() && r.item + r.items <= mDrawList.items.size() &&
+                    r.run + r.runs <= mDrawList.glyphRuns.size() && r.vertex + r.vertices <= mDrawList.vertices.size() &&
+                    r.index + r.indices <= mDrawList.indices.size() && r.node == mNodeCount &&
+                    r.graphic == mFlatGraphicCount && r.node + r.nodes <= mFlatNodes.size() &&
+                    r.graphic + r.graphics <= mFlatGraphics.size();
+        // Something below moved and nothing else changed: remap its graphics from the flat lists,
+        // unless a mask (its clip moves too) or a plain transform (not marked) lies inside.
+        const bool moved = keep && rt->mMovedGeneration > r.generation;
+        if (moved && (r.blockers != 0 || mFlatNodes[r.node].rect != rt)) keep = false;
+        if (keep) {
+            if (moved) {
+                ++gRemaps;
+                Remap(r.node, rt->localToWorldMatrix());
+                if (r.vertices != 0) mListChanged = true;
+            }
             mHitCount += r.hits;
             mItemCount += r.items;
             mRunCount += r.runs;
             mVertexCount += r.vertices;
             mIndexCount += r.indices;
+            mNodeCount += r.nodes;
+            mFlatGraphicCount += r.graphics;
+            mBlockerCount += r.blockers;
             st.depth += r.depths;
             return;
         }
     }
     const WalkState saved = st;
     const size_t hit0 = mHitCount, item0 = mItemCount, run0 = mRunCount, vertex0 = mVertexCount, index0 = mIndexCount;
+    const size_t node0 = mNodeCount, graphic0 = mFlatGraphicCount, blockers0 = mBlockerCount;
+    if (mNodeCount == mFlatNodes.size()) mFlatNodes.emplace_back();
+    const size_t nodeIndex = mNodeCount++;
+    if (!rt) ++mBlockerCount;
     UiElement* graphics[8];
     int graphicCount = 0;
     bool hideOwnGraphic = false;
@@ -348,6 +400,7 @@ void Canvas::Walk(Transform* t, WalkState& st) {
             continue;  // laid out before the walk
         } else if (k & kMask) {
             if (!e->isActiveAndEnabled()) continue;
+            ++mBlockerCount;
             if (static_cast<RectMask2D*>(e)->HidesOwnGraphic()) hideOwnGraphic = true;
             if (rt) {
                 glm::vec3 wc[4];
@@ -366,6 +419,8 @@ void Canvas::Walk(Transform* t, WalkState& st) {
         }
     }
 
+    glm::vec3 corners[4] = {};
+    if (rt && graphicCount != 0) rt->GetLocalCorners(corners);
     for (int i = 0; i < graphicCount; ++i) {
         UiElement* e = graphics[i];
         if (e->uiKind() & kSelectable) {
@@ -374,6 +429,9 @@ void Canvas::Walk(Transform* t, WalkState& st) {
         }
         auto* g = static_cast<Graphic*>(e);
         if (!g->isActiveAndEnabled() || !rt) continue;
+        if (mFlatGraphicCount == mFlatGraphics.size()) mFlatGraphics.emplace_back();
+        FlatGraphic& flat = mFlatGraphics[mFlatGraphicCount++];
+        flat = FlatGraphic{};
         g->mDepth = st.depth++;
         const VertexHelper& mesh = g->GetMesh();
         bool clipped = st.clipped && g->maskable();
@@ -392,17 +450,7 @@ void Canvas::Walk(Transform* t, WalkState& st) {
             g->mCanvasStamp = ++gCanvasStamp;
             // Only the top three rows are read, and those need only the world matrix to be affine.
             const glm::mat4 m = Transform::AffineProduct(mCanvasFromWorld, rt->localToWorldMatrix());
-            glm::vec3 lc[4];
-            rt->GetLocalCorners(lc);
-            glm::vec2 lo{1e30f}, hi{-1e30f};
-            for (int c = 0; c < 4; ++c) {
-                glm::vec3 p = MapPoint(m, lc[c]);
-                g->mCanvasCorners[c] = {p.x, p.y};
-                lo = glm::min(lo, g->mCanvasCorners[c]);
-                hi = glm::max(hi, g->mCanvasCorners[c]);
-            }
-            g->mCanvasMin = lo;
-            g->mCanvasMax = hi;
+            MapCorners(m, corners, g->mCanvasCorners, g->mCanvasMin, g->mCanvasMax);
             float a = st.alpha * tint.a;
             bool tinted = a != 1.0f || tint.r != 1.0f || tint.g != 1.0f || tint.b != 1.0f;
             const float tr = std::clamp(tint.r, 0.0f, 1.0f), tg = std::clamp(tint.g, 0.0f, 1.0f);
@@ -428,6 +476,7 @@ void Canvas::Walk(Transform* t, WalkState& st) {
         }
         if (g->raycastTarget()) {
             if (mHitCount == mHits.size()) mHits.emplace_back();
+            flat.hit = static_cast<uint32_t>(mHitCount);
             HitEntry& h = mHits[mHitCount++];
             if (h.graphic.handle() != g->handle()) h.graphic = Ref<Graphic>(g);
             for (int c = 0; c < 4; ++c) h.corners[c] = g->mCanvasCorners[c];
@@ -471,12 +520,24 @@ void Canvas::Walk(Transform* t, WalkState& st) {
         item.indexCount = indexCount;
         item.clipped = clipped;
         item.clipRect = st.clip;
+        flat.firstVertex = firstVertex;
+        flat.vertexCount = vertexCount;
+        if (vertexCount == 4) {
+            const std::vector<UIVertex>& in = mesh.vertices();
+            flat.quadIsRect = SameVec(in[0].position, corners[0]) && SameVec(in[1].position, corners[1]) &&
+                              SameVec(in[2].position, corners[2]) && SameVec(in[3].position, corners[3]);
+        }
         mVertexCount += vertexCount;
         mIndexCount += indexCount;
-        if (mDrawList.vertices.size() < mVertexCount) mDrawList.vertices.resize(mVertexCount + mVertexCount / 2);
+        if (mDrawList.vertices.size() < mVertexCount) {
+            mDrawList.vertices.resize(mVertexCount + mVertexCount / 2);
+            mLocalPositions.resize(mDrawList.vertices.size());
+        }
         if (mDrawList.indices.size() < mIndexCount) mDrawList.indices.resize(mIndexCount + mIndexCount / 2);
         if (!sameGeometry) {
             std::copy(g->mCanvasVertices.begin(), g->mCanvasVertices.end(), mDrawList.vertices.begin() + firstVertex);
+            glm::vec3* local = mLocalPositions.data() + firstVertex;
+            for (const UIVertex& v : mesh.vertices()) *local++ = v.position;
             uint32_t* idx = mDrawList.indices.data() + firstIndex;
             for (uint32_t v : mesh.indices()) *idx++ = v + firstVertex;
         }
@@ -515,7 +576,16 @@ void Canvas::Walk(Transform* t, WalkState& st) {
         }
     }
 
+    {
+        FlatNode& n = mFlatNodes[nodeIndex];
+        n.transform = t;
+        n.rect = rt;
+        n.graphic = static_cast<uint32_t>(graphic0);
+        n.graphics = static_cast<uint32_t>(mFlatGraphicCount - graphic0);
+        for (int c = 0; c < 4; ++c) n.corners[c] = corners[c];
+    }
     for (int i = 0; i < t->childCount(); ++i) Walk(t->GetChild(i), st);
+    mFlatNodes[nodeIndex].size = static_cast<uint32_t>(mNodeCount - node0);
     int depth = st.depth;
     if (rt) {
         RectTransform::WalkRecord& r = rt->mWalk;
@@ -526,6 +596,9 @@ void Canvas::Walk(Transform* t, WalkState& st) {
         r.run = run0, r.runs = mRunCount - run0;
         r.vertex = vertex0, r.vertices = mVertexCount - vertex0;
         r.index = index0, r.indices = mIndexCount - index0;
+        r.node = node0, r.nodes = mNodeCount - node0;
+        r.graphic = graphic0, r.graphics = mFlatGraphicCount - graphic0;
+        r.blockers = mBlockerCount - blockers0;
         r.depth = saved.depth, r.depths = depth - saved.depth;
         r.alpha = saved.alpha;
         r.interactable = saved.interactable;
@@ -535,6 +608,53 @@ void Canvas::Walk(Transform* t, WalkState& st) {
     }
     st = saved;
     st.depth = depth;
+}
+
+void Canvas::Remap(size_t node, const glm::mat4& world) {
+    const FlatNode& n = mFlatNodes[node];
+    if (n.graphics != 0) {
+        // The walk's own arithmetic, so a remapped vertex equals a walked one to the bit. A graphic's
+        // own canvas-space copy is left behind: its pose version moved on, so a visit maps it again.
+        const glm::mat4 m = AffineProduct(mCanvasFromWorld, world);
+        glm::vec2 corners[4], lo, hi;
+        glm::vec3 mapped[4];
+        MapCorners(m, n.corners, corners, lo, hi, mapped);
+        UIVertex* vertices = mDrawList.vertices.data();
+        const glm::vec3* local = mLocalPositions.data();
+        for (uint32_t i = n.graphic, end = n.graphic + n.graphics; i < end; ++i) {
+            const FlatGraphic& f = mFlatGraphics[i];
+            if (f.hit != FlatGraphic::kNone) {
+                HitEntry& h = mHits[f.hit];
+                for (int c = 0; c < 4; ++c) h.corners[c] = corners[c];
+                h.boundsMin = lo;
+                h.boundsMax = hi;
+            }
+            UIVertex* out = vertices + f.firstVertex;
+            if (f.quadIsRect) {
+                // The same points as the corners: mapped once for both.
+                for (int c = 0; c < 4; ++c) out[c].position = mapped[c];
+                continue;
+            }
+            const glm::vec3* in = local + f.firstVertex;
+            for (uint32_t v = 0; v < f.vertexCount; ++v) out[v].position = MapPoint(m, in[v]);
+        }
+    }
+    n.rect->mWalk.generation = mWalkGeneration;
+    for (size_t c = node + 1, end = node + n.size; c < end; c += mFlatNodes[c].size) {
+        FlatNode& child = mFlatNodes[c];
+        RectTransform* rt = child.rect;
+        if (rt->mMovedGeneration <= rt->mWalk.generation) continue;  // still where it was drawn
+        const glm::vec3 p = rt->localPosition(), s = rt->localScale();
+        const glm::quat q = rt->localRotation();
+        if (!SameVec(p, child.position) || !SameVec(s, child.scale) || q.x != child.rotation.x ||
+            q.y != child.rotation.y || q.z != child.rotation.z || q.w != child.rotation.w) {
+            child.local = Transform::ComposeTRS(p, q, s);
+            child.position = p;
+            child.rotation = q;
+            child.scale = s;
+        }
+        Remap(c, AffineProduct(world, child.local));
+    }
 }
 
 Graphic* Canvas::RaycastTop(const glm::vec2& screen) const {
