@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/glm.hpp>
 
@@ -42,7 +43,7 @@ bool InQuad(const glm::vec2 q[4], const glm::vec2& p) {
 }
 
 // m * (p, 1) with glm's own order of operations (so results match it to the bit), w dropped.
-[[gnu::always_inline]] inline glm::vec3 MapPoint(const glm::mat4& m, const glm::vec3& p) {
+inline glm::vec3 MapPoint(const glm::mat4& m, const glm::vec3& p) {
     return {(m[0][0] * p.x + m[1][0] * p.y) + (m[2][0] * p.z + m[3][0] * 1.0f),
             (m[0][1] * p.x + m[1][1] * p.y) + (m[2][1] * p.z + m[3][1] * 1.0f),
             (m[0][2] * p.x + m[1][2] * p.y) + (m[2][2] * p.z + m[3][2] * 1.0f)};
@@ -50,26 +51,62 @@ bool InQuad(const glm::vec2 q[4], const glm::vec2& p) {
 
 bool SameVec(const glm::vec3& a, const glm::vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-// Transform::AffineProduct's sums in its order (so the results match it to the bit), inlined for
-// the remap's inner loop.
-[[gnu::always_inline]] inline glm::mat4 AffineProduct(const glm::mat4& a, const glm::mat4& b) {
-    glm::mat4 m;
-    for (int j = 0; j < 3; ++j) m[j] = a[0] * b[j][0] + a[1] * b[j][1] + a[2] * b[j][2];
-    m[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
-    m[0][3] = m[1][3] = m[2][3] = 0.0f;
-    m[3][3] = 1.0f;
+// The remap's matrix sums four lanes at a time. Lane by lane they are the same IEEE operations in
+// the same order as Transform::AffineProduct and MapPoint (the build keeps fused multiply-adds
+// off), so the results equal a walk's: to the bit, or where noted up to the sign of a zero. The
+// last row's lane is left as it comes out: no other lane reads it.
+using Lanes = float __attribute__((vector_size(16)));
+struct Affine {
+    Lanes c[4];
+};
+
+[[gnu::always_inline]] inline Affine ToAffine(const glm::mat4& m) {
+    Affine a;
+    std::memcpy(a.c, &m[0][0], sizeof(a.c));
+    return a;
+}
+
+[[gnu::always_inline]] inline Affine Product(const Affine& a, const Affine& b) {
+    Affine m;
+    for (int j = 0; j < 3; ++j) m.c[j] = (a.c[0] * b.c[j][0] + a.c[1] * b.c[j][1]) + a.c[2] * b.c[j][2];
+    m.c[3] = ((a.c[0] * b.c[3][0] + a.c[1] * b.c[3][1]) + a.c[2] * b.c[3][2]) + a.c[3];
     return m;
 }
 
-// A rectangle's local corners through m: canvas-space corners and their bounding box. The walk and
-// the remap share it so both give the same bits.
-[[gnu::always_inline]] inline void MapCorners(const glm::mat4& m, const glm::vec3 lc[4], glm::vec2 out[4], glm::vec2& lo, glm::vec2& hi,
-                       glm::vec3* mapped = nullptr) {
+// a times a local matrix that only translates by t: Product's last column; the other three are
+// a's own (the full sums add only zeros to them, which can change nothing but a zero's sign).
+[[gnu::always_inline]] inline Affine Translated(const Affine& a, const glm::vec3& t) {
+    Affine m = a;
+    m.c[3] = ((a.c[0] * t.x + a.c[1] * t.y) + a.c[2] * t.z) + a.c[3];
+    return m;
+}
+
+// MapPoint's sums: (m0 x + m1 y) + (m2 z + m3), the last term's factor 1 dropped (exact).
+[[gnu::always_inline]] inline Lanes Map(const Affine& m, const glm::vec3& p) {
+    return (m.c[0] * p.x + m.c[1] * p.y) + (m.c[2] * p.z + m.c[3]);
+}
+// The same for a point with z = 0 (m2 0 added to m3 changes at most a zero's sign).
+[[gnu::always_inline]] inline Lanes MapFlat(const Affine& m, const glm::vec3& p) {
+    return (m.c[0] * p.x + m.c[1] * p.y) + m.c[3];
+}
+
+[[gnu::always_inline]] inline void StoreXyz(glm::vec3& out, Lanes v) { std::memcpy(&out, &v, sizeof(out)); }
+
+// RectTransform::GetLocalCorners of a kept rectangle.
+[[gnu::always_inline]] inline void LocalCorners(const Rect& r, glm::vec3 out[4]) {
+    out[0] = {r.xMin(), r.yMin(), 0};
+    out[1] = {r.xMin(), r.yMax(), 0};
+    out[2] = {r.xMax(), r.yMax(), 0};
+    out[3] = {r.xMax(), r.yMin(), 0};
+}
+
+// A rectangle's local corners through m: canvas-space corners and their bounding box (the remap
+// takes the box in the same order).
+void MapCorners(const glm::mat4& m, const glm::vec3 lc[4], glm::vec2 out[4], glm::vec2& lo, glm::vec2& hi) {
     lo = glm::vec2(1e30f);
     hi = glm::vec2(-1e30f);
     for (int c = 0; c < 4; ++c) {
         glm::vec3 p = MapPoint(m, lc[c]);
-        if (mapped) mapped[c] = p;
         out[c] = {p.x, p.y};
         lo = glm::min(lo, out[c]);
         hi = glm::max(hi, out[c]);
@@ -419,8 +456,9 @@ void Canvas::Walk(Transform* t, WalkState& st) {
         }
     }
 
-    glm::vec3 corners[4] = {};
-    if (rt && graphicCount != 0) rt->GetLocalCorners(corners);
+    const Rect localRect = rt ? rt->rect() : Rect{};
+    glm::vec3 corners[4];
+    LocalCorners(localRect, corners);
     for (int i = 0; i < graphicCount; ++i) {
         UiElement* e = graphics[i];
         if (e->uiKind() & kSelectable) {
@@ -578,11 +616,10 @@ void Canvas::Walk(Transform* t, WalkState& st) {
 
     {
         FlatNode& n = mFlatNodes[nodeIndex];
-        n.transform = t;
         n.rect = rt;
         n.graphic = static_cast<uint32_t>(graphic0);
         n.graphics = static_cast<uint32_t>(mFlatGraphicCount - graphic0);
-        for (int c = 0; c < 4; ++c) n.corners[c] = corners[c];
+        n.local = localRect;
     }
     for (int i = 0; i < t->childCount(); ++i) Walk(t->GetChild(i), st);
     mFlatNodes[nodeIndex].size = static_cast<uint32_t>(mNodeCount - node0);
@@ -610,17 +647,26 @@ void Canvas::Walk(Transform* t, WalkState& st) {
     st.depth = depth;
 }
 
-void Canvas::Remap(size_t node, const glm::mat4& world) {
-    const FlatNode& n = mFlatNodes[node];
-    if (n.graphics != 0) {
-        // The walk's own arithmetic, so a remapped vertex equals a walked one to the bit. A graphic's
-        // own canvas-space copy is left behind: its pose version moved on, so a visit maps it again.
-        const glm::mat4 m = AffineProduct(mCanvasFromWorld, world);
-        glm::vec2 corners[4], lo, hi;
-        glm::vec3 mapped[4];
-        MapCorners(m, n.corners, corners, lo, hi, mapped);
-        UIVertex* vertices = mDrawList.vertices.data();
-        const glm::vec3* local = mLocalPositions.data();
+void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
+    const Affine canvasFromWorld = ToAffine(mCanvasFromWorld);
+    UIVertex* const vertices = mDrawList.vertices.data();
+    const glm::vec3* const localPositions = mLocalPositions.data();
+    const uint64_t generation = mWalkGeneration;
+    // One object's graphics. A graphic's own canvas-space copy is left behind: its pose version
+    // moved on, so a visit maps it again.
+    auto emit = [&](const FlatNode& n, const Affine& world) __attribute__((always_inline)) {
+        if (n.graphics == 0) return;
+        const Affine m = Product(canvasFromWorld, world);
+        glm::vec3 lc[4];
+        LocalCorners(n.local, lc);
+        Lanes mapped[4];
+        glm::vec2 corners[4], lo(1e30f), hi(-1e30f);
+        for (int c = 0; c < 4; ++c) {
+            mapped[c] = MapFlat(m, lc[c]);  // corners lie in the rectangle's plane
+            corners[c] = {mapped[c][0], mapped[c][1]};
+            lo = glm::min(lo, corners[c]);
+            hi = glm::max(hi, corners[c]);
+        }
         for (uint32_t i = n.graphic, end = n.graphic + n.graphics; i < end; ++i) {
             const FlatGraphic& f = mFlatGraphics[i];
             if (f.hit != FlatGraphic::kNone) {
@@ -632,29 +678,49 @@ void Canvas::Remap(size_t node, const glm::mat4& world) {
             UIVertex* out = vertices + f.firstVertex;
             if (f.quadIsRect) {
                 // The same points as the corners: mapped once for both.
-                for (int c = 0; c < 4; ++c) out[c].position = mapped[c];
+                for (int c = 0; c < 4; ++c) StoreXyz(out[c].position, mapped[c]);
                 continue;
             }
-            const glm::vec3* in = local + f.firstVertex;
-            for (uint32_t v = 0; v < f.vertexCount; ++v) out[v].position = MapPoint(m, in[v]);
+            const glm::vec3* in = localPositions + f.firstVertex;
+            for (uint32_t v = 0; v < f.vertexCount; ++v) StoreXyz(out[v].position, Map(m, in[v]));
         }
-    }
-    n.rect->mWalk.generation = mWalkGeneration;
-    for (size_t c = node + 1, end = node + n.size; c < end; c += mFlatNodes[c].size) {
-        FlatNode& child = mFlatNodes[c];
-        RectTransform* rt = child.rect;
-        if (rt->mMovedGeneration <= rt->mWalk.generation) continue;  // still where it was drawn
-        const glm::vec3 p = rt->localPosition(), s = rt->localScale();
-        const glm::quat q = rt->localRotation();
-        if (!SameVec(p, child.position) || !SameVec(s, child.scale) || q.x != child.rotation.x ||
-            q.y != child.rotation.y || q.z != child.rotation.z || q.w != child.rotation.w) {
-            child.local = Transform::ComposeTRS(p, q, s);
+    };
+    // Depth first through the flat lists; `world` is node's world matrix. Below an object whose
+    // world surely changed (allMoved) every object moved: their marks are not read, and their
+    // records keep the older generation (a later walk or remap then maps them once more than
+    // needed, never less). Any guess of allMoved is safe: the marks catch what it misses.
+    auto remap = [&](auto& self, size_t node, const Affine& world, bool allMoved) -> void {
+        const FlatNode& n = mFlatNodes[node];
+        emit(n, world);
+        for (size_t c = node + 1, end = node + n.size; c < end; c += mFlatNodes[c].size) {
+            FlatNode& child = mFlatNodes[c];
+            RectTransform* rt = child.rect;
+            // The objects are not in cache by now: ask for the local pose a few siblings ahead
+            // (it may straddle two lines).
+            if (c + 4 < end) {
+                const char* ahead = reinterpret_cast<const char*>(mFlatNodes[c + 4].rect);
+                __builtin_prefetch(ahead + 48);
+                __builtin_prefetch(ahead + 112);
+            }
+            if (!allMoved) {
+                if (rt->mMovedGeneration <= rt->mWalk.generation) continue;  // still where it was drawn
+                rt->mWalk.generation = generation;
+            }
+            const glm::vec3 p = rt->localPosition(), s = rt->localScale();
+            const glm::quat q = rt->localRotation();
+            // Most objects only sit somewhere in their parent: their local matrix is a translation.
+            const bool translates = q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && s.x == 1.0f &&
+                                    s.y == 1.0f && s.z == 1.0f;
+            const bool moved = allMoved || !translates || !child.translated || !SameVec(p, child.position);
+            child.translated = translates;
             child.position = p;
-            child.rotation = q;
-            child.scale = s;
+            const Affine w = translates ? Translated(world, p) : Product(world, ToAffine(Transform::ComposeTRS(p, q, s)));
+            if (child.size == 1) emit(child, w);
+            else self(self, c, w, moved);
         }
-        Remap(c, AffineProduct(world, child.local));
-    }
+    };
+    mFlatNodes[root].rect->mWalk.generation = generation;
+    remap(remap, root, ToAffine(rootWorld), false);
 }
 
 Graphic* Canvas::RaycastTop(const glm::vec2& screen) const {

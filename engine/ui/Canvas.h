@@ -1,10 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include <glm/vec2.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
@@ -97,18 +95,16 @@ private:
         uint64_t mesh = 0;
     };
     /// One visited object of the last walks, in walk order: a subtree is `size` entries from its own.
-    /// What a remap reads of it is kept here, side by side, rather than fetched from the object.
-    struct FlatNode {
-        Transform* transform = nullptr;
+    /// What a remap reads of it is kept here, one cache line per object.
+    struct alignas(64) FlatNode {
         RectTransform* rect = nullptr;  ///< nullptr for a plain transform
         uint32_t size = 1;
         uint32_t graphic = 0, graphics = 0;  ///< its own graphics in mFlatGraphics
-        glm::vec3 corners[4] = {};  ///< the rectangle's local corners when walked
-        /// The local pose the local matrix was made from (NaN scale: not made yet).
+        /// position holds the local translation of the last remap, which found the local pose
+        /// only translating (a hint: a changed translation means everything below moved).
+        bool translated = false;
         glm::vec3 position{0.0f};
-        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 scale{std::numeric_limits<float>::quiet_NaN()};
-        glm::mat4 local{1.0f};
+        Rect local;  ///< the rectangle when walked
     };
     /// Where one walked graphic's canvas-space output went.
     struct FlatGraphic {
