@@ -654,9 +654,9 @@ void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
     const uint64_t generation = mWalkGeneration;
     // One object's graphics. A graphic's own canvas-space copy is left behind: its pose version
     // moved on, so a visit maps it again.
-    auto emit = [&](const FlatNode& n, const Affine& world) __attribute__((always_inline)) {
+    // m: the object's canvas-from-local matrix.
+    auto emit = [&](const FlatNode& n, const Affine& m) __attribute__((always_inline)) {
         if (n.graphics == 0) return;
-        const Affine m = Product(canvasFromWorld, world);
         glm::vec3 lc[4];
         LocalCorners(n.local, lc);
         Lanes mapped[4];
@@ -689,9 +689,10 @@ void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
     // world surely changed (allMoved) every object moved: their marks are not read, and their
     // records keep the older generation (a later walk or remap then maps them once more than
     // needed, never less). Any guess of allMoved is safe: the marks catch what it misses.
-    auto remap = [&](auto& self, size_t node, const Affine& world, bool allMoved) -> void {
+    // m is canvasFromWorld times world.
+    auto remap = [&](auto& self, size_t node, const Affine& world, const Affine& m, bool allMoved) -> void {
         const FlatNode& n = mFlatNodes[node];
-        emit(n, world);
+        emit(n, m);
         for (size_t c = node + 1, end = node + n.size; c < end; c += mFlatNodes[c].size) {
             FlatNode& child = mFlatNodes[c];
             RectTransform* rt = child.rect;
@@ -714,13 +715,26 @@ void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
             const bool moved = allMoved || !translates || !child.translated || !SameVec(p, child.position);
             child.translated = translates;
             child.position = p;
-            const Affine w = translates ? Translated(world, p) : Product(world, ToAffine(Transform::ComposeTRS(p, q, s)));
-            if (child.size == 1) emit(child, w);
-            else self(self, c, w, moved);
+            Affine w, cm;
+            if (translates) {
+                // The child's first three columns are its parent's, so are those of its canvas
+                // matrix: only the last column is new (Product's sums for it).
+                w = Translated(world, p);
+                cm = m;
+                cm.c[3] = ((canvasFromWorld.c[0] * w.c[3][0] + canvasFromWorld.c[1] * w.c[3][1]) +
+                           canvasFromWorld.c[2] * w.c[3][2]) +
+                          canvasFromWorld.c[3];
+            } else {
+                w = Product(world, ToAffine(Transform::ComposeTRS(p, q, s)));
+                cm = Product(canvasFromWorld, w);
+            }
+            if (child.size == 1) emit(child, cm);
+            else self(self, c, w, cm, moved);
         }
     };
     mFlatNodes[root].rect->mWalk.generation = generation;
-    remap(remap, root, ToAffine(rootWorld), false);
+    const Affine world = ToAffine(rootWorld);
+    remap(remap, root, world, Product(canvasFromWorld, world), false);
 }
 
 Graphic* Canvas::RaycastTop(const glm::vec2& screen) const {
