@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/glm.hpp>
 
@@ -50,6 +51,68 @@ inline glm::vec3 MapPoint(const glm::mat4& m, const glm::vec3& p) {
 
 bool SameVec(const glm::vec3& a, const glm::vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
+// The remap's matrix sums four lanes at a time. Lane by lane they are the same IEEE operations in
+// the same order as Transform::AffineProduct and MapPoint (the build keeps fused multiply-adds
+// off), so the results equal a walk's: to the bit, or where noted up to the sign of a zero. The
+// last row's lane is left as it comes out: no other lane reads it.
+using Lanes = float __attribute__((vector_size(16)));
+struct Affine {
+    Lanes c[4];
+};
+
+[[gnu::always_inline]] inline Affine ToAffine(const glm::mat4& m) {
+    Affine a;
+    std::memcpy(a.c, &m[0][0], sizeof(a.c));
+    return a;
+}
+
+[[gnu::always_inline]] inline Affine Product(const Affine& a, const Affine& b) {
+    Affine m;
+    for (int j = 0; j < 3; ++j) m.c[j] = (a.c[0] * b.c[j][0] + a.c[1] * b.c[j][1]) + a.c[2] * b.c[j][2];
+    m.c[3] = ((a.c[0] * b.c[3][0] + a.c[1] * b.c[3][1]) + a.c[2] * b.c[3][2]) + a.c[3];
+    return m;
+}
+
+// a times a local matrix that only translates by t: Product's last column; the other three are
+// a's own (the full sums add only zeros to them, which can change nothing but a zero's sign).
+[[gnu::always_inline]] inline Affine Translated(const Affine& a, const glm::vec3& t) {
+    Affine m = a;
+    m.c[3] = ((a.c[0] * t.x + a.c[1] * t.y) + a.c[2] * t.z) + a.c[3];
+    return m;
+}
+
+// MapPoint's sums: (m0 x + m1 y) + (m2 z + m3), the last term's factor 1 dropped (exact).
+[[gnu::always_inline]] inline Lanes Map(const Affine& m, const glm::vec3& p) {
+    return (m.c[0] * p.x + m.c[1] * p.y) + (m.c[2] * p.z + m.c[3]);
+}
+// The same for a point with z = 0 (m2 0 added to m3 changes at most a zero's sign).
+[[gnu::always_inline]] inline Lanes MapFlat(const Affine& m, const glm::vec3& p) {
+    return (m.c[0] * p.x + m.c[1] * p.y) + m.c[3];
+}
+
+[[gnu::always_inline]] inline void StoreXyz(glm::vec3& out, Lanes v) { std::memcpy(&out, &v, sizeof(out)); }
+
+// RectTransform::GetLocalCorners of a kept rectangle.
+[[gnu::always_inline]] inline void LocalCorners(const Rect& r, glm::vec3 out[4]) {
+    out[0] = {r.xMin(), r.yMin(), 0};
+    out[1] = {r.xMin(), r.yMax(), 0};
+    out[2] = {r.xMax(), r.yMax(), 0};
+    out[3] = {r.xMax(), r.yMin(), 0};
+}
+
+// A rectangle's local corners through m: canvas-space corners and their bounding box (the remap
+// takes the box in the same order).
+void MapCorners(const glm::mat4& m, const glm::vec3 lc[4], glm::vec2 out[4], glm::vec2& lo, glm::vec2& hi) {
+    lo = glm::vec2(1e30f);
+    hi = glm::vec2(-1e30f);
+    for (int c = 0; c < 4; ++c) {
+        glm::vec3 p = MapPoint(m, lc[c]);
+        out[c] = {p.x, p.y};
+        lo = glm::min(lo, out[c]);
+        hi = glm::max(hi, out[c]);
+    }
+}
+
 }  // namespace
 
 struct Canvas::WalkState {
@@ -64,6 +127,7 @@ struct Canvas::WalkState {
 namespace {
 uint64_t gRebuilds = 0;
 uint64_t gLayoutPasses = 0;
+uint64_t gRemaps = 0;
 uint64_t gLaidOutEpoch = 0;
 uint64_t gCanvasStamp = 0;
 uint64_t gCacheEpoch = 1;
@@ -140,6 +204,7 @@ void Canvas::InvalidateAll() {
 
 uint64_t Canvas::rebuildCount() { return gRebuilds; }
 uint64_t Canvas::layoutPassCount() { return gLayoutPasses; }
+uint64_t Canvas::remapCount() { return gRemaps; }
 
 void Canvas::UpdateAll(const std::vector<Canvas*>& roots) {
     PollAllSettings();
@@ -278,10 +343,13 @@ void Canvas::Rebuild() {
     mDrawList.scaleFactor = mScaleFactor;
     mDrawList.sortingOrder = sortingOrder;
     mHitCount = mItemCount = mRunCount = mVertexCount = mIndexCount = 0;
+    mNodeCount = mFlatGraphicCount = mBlockerCount = 0;
     mListChanged = mDrawList.version == 0;
     WalkState st;
     Walk(transform(), st);
     if (mHits.size() != mHitCount) mHits.resize(mHitCount);
+    if (mFlatNodes.size() != mNodeCount) mFlatNodes.resize(mNodeCount);
+    if (mFlatGraphics.size() != mFlatGraphicCount) mFlatGraphics.resize(mFlatGraphicCount);
     if (mDrawList.items.size() != mItemCount) {
         mDrawList.items.resize(mItemCount);
         mItemSources.resize(mItemCount);
@@ -297,6 +365,7 @@ void Canvas::Rebuild() {
         mDrawList.indices.resize(mIndexCount);
         mListChanged = true;
     }
+    if (mLocalPositions.size() != mDrawList.vertices.size()) mLocalPositions.resize(mDrawList.vertices.size());
     if (mListChanged) mDrawList.version = ++gListVersion;
 }
 
@@ -308,23 +377,43 @@ void Canvas::Walk(Transform* t, WalkState& st) {
         // Nothing below changed and the subtree starts where it did with the same inherited
         // state: its hits, items and vertices are still in place.
         const RectTransform::WalkRecord& r = rt->mWalk;
-        if (r.canvas == this && rt->mDirtyGeneration <= r.generation && r.hit == mHitCount && r.item == mItemCount &&
-            r.run == mRunCount && r.vertex == mVertexCount && r.index == mIndexCount && r.depth == st.depth &&
-            r.alpha == st.alpha && r.interactable == st.interactable && r.blocks == st.blocks &&
-            r.clipped == st.clipped && (!st.clipped || r.clip == st.clip) && r.hit + r.hits <= mHits.size() &&
-            r.item + r.items <= mDrawList.items.size() && r.run + r.runs <= mDrawList.glyphRuns.size() &&
-            r.vertex + r.vertices <= mDrawList.vertices.size() && r.index + r.indices <= mDrawList.indices.size()) {
+        bool keep = r.canvas == this && rt->mDirtyGeneration <= r.generation && r.hit == mHitCount &&
+                    r.item == mItemCount && r.run == mRunCount && r.vertex == mVertexCount && r.index == mIndexCount &&
+                    r.depth == st.depth && r.alpha == st.alpha && r.interactable == st.interactable &&
+                    r.blocks == st.blocks && r.clipped == st.clipped && (!st.clipped || r.clip == st.clip) &&
+                    r.hit + r.hits <= mHits.size() && r.item + r.items <= mDrawList.items.size() &&
+                    r.run + r.runs <= mDrawList.glyphRuns.size() && r.vertex + r.vertices <= mDrawList.vertices.size() &&
+                    r.index + r.indices <= mDrawList.indices.size() && r.node == mNodeCount &&
+                    r.graphic == mFlatGraphicCount && r.node + r.nodes <= mFlatNodes.size() &&
+                    r.graphic + r.graphics <= mFlatGraphics.size();
+        // Something below moved and nothing else changed: remap its graphics from the flat lists,
+        // unless a mask (its clip moves too) or a plain transform (not marked) lies inside.
+        const bool moved = keep && rt->mMovedGeneration > r.generation;
+        if (moved && (r.blockers != 0 || mFlatNodes[r.node].rect != rt)) keep = false;
+        if (keep) {
+            if (moved) {
+                ++gRemaps;
+                Remap(r.node, rt->localToWorldMatrix());
+                if (r.vertices != 0) mListChanged = true;
+            }
             mHitCount += r.hits;
             mItemCount += r.items;
             mRunCount += r.runs;
             mVertexCount += r.vertices;
             mIndexCount += r.indices;
+            mNodeCount += r.nodes;
+            mFlatGraphicCount += r.graphics;
+            mBlockerCount += r.blockers;
             st.depth += r.depths;
             return;
         }
     }
     const WalkState saved = st;
     const size_t hit0 = mHitCount, item0 = mItemCount, run0 = mRunCount, vertex0 = mVertexCount, index0 = mIndexCount;
+    const size_t node0 = mNodeCount, graphic0 = mFlatGraphicCount, blockers0 = mBlockerCount;
+    if (mNodeCount == mFlatNodes.size()) mFlatNodes.emplace_back();
+    const size_t nodeIndex = mNodeCount++;
+    if (!rt) ++mBlockerCount;
     UiElement* graphics[8];
     int graphicCount = 0;
     bool hideOwnGraphic = false;
@@ -348,6 +437,7 @@ void Canvas::Walk(Transform* t, WalkState& st) {
             continue;  // laid out before the walk
         } else if (k & kMask) {
             if (!e->isActiveAndEnabled()) continue;
+            ++mBlockerCount;
             if (static_cast<RectMask2D*>(e)->HidesOwnGraphic()) hideOwnGraphic = true;
             if (rt) {
                 glm::vec3 wc[4];
@@ -366,6 +456,9 @@ void Canvas::Walk(Transform* t, WalkState& st) {
         }
     }
 
+    const Rect localRect = rt ? rt->rect() : Rect{};
+    glm::vec3 corners[4];
+    LocalCorners(localRect, corners);
     for (int i = 0; i < graphicCount; ++i) {
         UiElement* e = graphics[i];
         if (e->uiKind() & kSelectable) {
@@ -374,6 +467,9 @@ void Canvas::Walk(Transform* t, WalkState& st) {
         }
         auto* g = static_cast<Graphic*>(e);
         if (!g->isActiveAndEnabled() || !rt) continue;
+        if (mFlatGraphicCount == mFlatGraphics.size()) mFlatGraphics.emplace_back();
+        FlatGraphic& flat = mFlatGraphics[mFlatGraphicCount++];
+        flat = FlatGraphic{};
         g->mDepth = st.depth++;
         const VertexHelper& mesh = g->GetMesh();
         bool clipped = st.clipped && g->maskable();
@@ -392,17 +488,7 @@ void Canvas::Walk(Transform* t, WalkState& st) {
             g->mCanvasStamp = ++gCanvasStamp;
             // Only the top three rows are read, and those need only the world matrix to be affine.
             const glm::mat4 m = Transform::AffineProduct(mCanvasFromWorld, rt->localToWorldMatrix());
-            glm::vec3 lc[4];
-            rt->GetLocalCorners(lc);
-            glm::vec2 lo{1e30f}, hi{-1e30f};
-            for (int c = 0; c < 4; ++c) {
-                glm::vec3 p = MapPoint(m, lc[c]);
-                g->mCanvasCorners[c] = {p.x, p.y};
-                lo = glm::min(lo, g->mCanvasCorners[c]);
-                hi = glm::max(hi, g->mCanvasCorners[c]);
-            }
-            g->mCanvasMin = lo;
-            g->mCanvasMax = hi;
+            MapCorners(m, corners, g->mCanvasCorners, g->mCanvasMin, g->mCanvasMax);
             float a = st.alpha * tint.a;
             bool tinted = a != 1.0f || tint.r != 1.0f || tint.g != 1.0f || tint.b != 1.0f;
             const float tr = std::clamp(tint.r, 0.0f, 1.0f), tg = std::clamp(tint.g, 0.0f, 1.0f);
@@ -428,6 +514,7 @@ void Canvas::Walk(Transform* t, WalkState& st) {
         }
         if (g->raycastTarget()) {
             if (mHitCount == mHits.size()) mHits.emplace_back();
+            flat.hit = static_cast<uint32_t>(mHitCount);
             HitEntry& h = mHits[mHitCount++];
             if (h.graphic.handle() != g->handle()) h.graphic = Ref<Graphic>(g);
             for (int c = 0; c < 4; ++c) h.corners[c] = g->mCanvasCorners[c];
@@ -471,12 +558,24 @@ void Canvas::Walk(Transform* t, WalkState& st) {
         item.indexCount = indexCount;
         item.clipped = clipped;
         item.clipRect = st.clip;
+        flat.firstVertex = firstVertex;
+        flat.vertexCount = vertexCount;
+        if (vertexCount == 4) {
+            const std::vector<UIVertex>& in = mesh.vertices();
+            flat.quadIsRect = SameVec(in[0].position, corners[0]) && SameVec(in[1].position, corners[1]) &&
+                              SameVec(in[2].position, corners[2]) && SameVec(in[3].position, corners[3]);
+        }
         mVertexCount += vertexCount;
         mIndexCount += indexCount;
-        if (mDrawList.vertices.size() < mVertexCount) mDrawList.vertices.resize(mVertexCount + mVertexCount / 2);
+        if (mDrawList.vertices.size() < mVertexCount) {
+            mDrawList.vertices.resize(mVertexCount + mVertexCount / 2);
+            mLocalPositions.resize(mDrawList.vertices.size());
+        }
         if (mDrawList.indices.size() < mIndexCount) mDrawList.indices.resize(mIndexCount + mIndexCount / 2);
         if (!sameGeometry) {
             std::copy(g->mCanvasVertices.begin(), g->mCanvasVertices.end(), mDrawList.vertices.begin() + firstVertex);
+            glm::vec3* local = mLocalPositions.data() + firstVertex;
+            for (const UIVertex& v : mesh.vertices()) *local++ = v.position;
             uint32_t* idx = mDrawList.indices.data() + firstIndex;
             for (uint32_t v : mesh.indices()) *idx++ = v + firstVertex;
         }
@@ -515,7 +614,15 @@ void Canvas::Walk(Transform* t, WalkState& st) {
         }
     }
 
+    {
+        FlatNode& n = mFlatNodes[nodeIndex];
+        n.rect = rt;
+        n.graphic = static_cast<uint32_t>(graphic0);
+        n.graphics = static_cast<uint32_t>(mFlatGraphicCount - graphic0);
+        n.local = localRect;
+    }
     for (int i = 0; i < t->childCount(); ++i) Walk(t->GetChild(i), st);
+    mFlatNodes[nodeIndex].size = static_cast<uint32_t>(mNodeCount - node0);
     int depth = st.depth;
     if (rt) {
         RectTransform::WalkRecord& r = rt->mWalk;
@@ -526,6 +633,9 @@ void Canvas::Walk(Transform* t, WalkState& st) {
         r.run = run0, r.runs = mRunCount - run0;
         r.vertex = vertex0, r.vertices = mVertexCount - vertex0;
         r.index = index0, r.indices = mIndexCount - index0;
+        r.node = node0, r.nodes = mNodeCount - node0;
+        r.graphic = graphic0, r.graphics = mFlatGraphicCount - graphic0;
+        r.blockers = mBlockerCount - blockers0;
         r.depth = saved.depth, r.depths = depth - saved.depth;
         r.alpha = saved.alpha;
         r.interactable = saved.interactable;
@@ -535,6 +645,96 @@ void Canvas::Walk(Transform* t, WalkState& st) {
     }
     st = saved;
     st.depth = depth;
+}
+
+void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
+    const Affine canvasFromWorld = ToAffine(mCanvasFromWorld);
+    UIVertex* const vertices = mDrawList.vertices.data();
+    const glm::vec3* const localPositions = mLocalPositions.data();
+    const uint64_t generation = mWalkGeneration;
+    // One object's graphics. A graphic's own canvas-space copy is left behind: its pose version
+    // moved on, so a visit maps it again.
+    // m: the object's canvas-from-local matrix.
+    auto emit = [&](const FlatNode& n, const Affine& m) __attribute__((always_inline)) {
+        if (n.graphics == 0) return;
+        glm::vec3 lc[4];
+        LocalCorners(n.local, lc);
+        Lanes mapped[4];
+        glm::vec2 corners[4], lo(1e30f), hi(-1e30f);
+        for (int c = 0; c < 4; ++c) {
+            mapped[c] = MapFlat(m, lc[c]);  // corners lie in the rectangle's plane
+            corners[c] = {mapped[c][0], mapped[c][1]};
+            lo = glm::min(lo, corners[c]);
+            hi = glm::max(hi, corners[c]);
+        }
+        for (uint32_t i = n.graphic, end = n.graphic + n.graphics; i < end; ++i) {
+            const FlatGraphic& f = mFlatGraphics[i];
+            if (f.hit != FlatGraphic::kNone) {
+                HitEntry& h = mHits[f.hit];
+                for (int c = 0; c < 4; ++c) h.corners[c] = corners[c];
+                h.boundsMin = lo;
+                h.boundsMax = hi;
+            }
+            UIVertex* out = vertices + f.firstVertex;
+            if (f.quadIsRect) {
+                // The same points as the corners: mapped once for both.
+                for (int c = 0; c < 4; ++c) StoreXyz(out[c].position, mapped[c]);
+                continue;
+            }
+            const glm::vec3* in = localPositions + f.firstVertex;
+            for (uint32_t v = 0; v < f.vertexCount; ++v) StoreXyz(out[v].position, Map(m, in[v]));
+        }
+    };
+    // Depth first through the flat lists; `world` is node's world matrix. Below an object whose
+    // world surely changed (allMoved) every object moved: their marks are not read, and their
+    // records keep the older generation (a later walk or remap then maps them once more than
+    // needed, never less). Any guess of allMoved is safe: the marks catch what it misses.
+    // m is canvasFromWorld times world.
+    auto remap = [&](auto& self, size_t node, const Affine& world, const Affine& m, bool allMoved) -> void {
+        const FlatNode& n = mFlatNodes[node];
+        emit(n, m);
+        for (size_t c = node + 1, end = node + n.size; c < end; c += mFlatNodes[c].size) {
+            FlatNode& child = mFlatNodes[c];
+            RectTransform* rt = child.rect;
+            // The objects are not in cache by now: ask for the local pose a few siblings ahead
+            // (it may straddle two lines).
+            if (c + 4 < end) {
+                const char* ahead = reinterpret_cast<const char*>(mFlatNodes[c + 4].rect);
+                __builtin_prefetch(ahead + 48);
+                __builtin_prefetch(ahead + 112);
+            }
+            if (!allMoved) {
+                if (rt->mMovedGeneration <= rt->mWalk.generation) continue;  // still where it was drawn
+                rt->mWalk.generation = generation;
+            }
+            const glm::vec3 p = rt->localPosition(), s = rt->localScale();
+            const glm::quat q = rt->localRotation();
+            // Most objects only sit somewhere in their parent: their local matrix is a translation.
+            const bool translates = q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && s.x == 1.0f &&
+                                    s.y == 1.0f && s.z == 1.0f;
+            const bool moved = allMoved || !translates || !child.translated || !SameVec(p, child.position);
+            child.translated = translates;
+            child.position = p;
+            Affine w, cm;
+            if (translates) {
+                // The child's first three columns are its parent's, so are those of its canvas
+                // matrix: only the last column is new (Product's sums for it).
+                w = Translated(world, p);
+                cm = m;
+                cm.c[3] = ((canvasFromWorld.c[0] * w.c[3][0] + canvasFromWorld.c[1] * w.c[3][1]) +
+                           canvasFromWorld.c[2] * w.c[3][2]) +
+                          canvasFromWorld.c[3];
+            } else {
+                w = Product(world, ToAffine(Transform::ComposeTRS(p, q, s)));
+                cm = Product(canvasFromWorld, w);
+            }
+            if (child.size == 1) emit(child, cm);
+            else self(self, c, w, cm, moved);
+        }
+    };
+    mFlatNodes[root].rect->mWalk.generation = generation;
+    const Affine world = ToAffine(rootWorld);
+    remap(remap, root, world, Product(canvasFromWorld, world), false);
 }
 
 Graphic* Canvas::RaycastTop(const glm::vec2& screen) const {

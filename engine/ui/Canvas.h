@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Ref.h"
@@ -80,6 +81,8 @@ public:
     static uint64_t rebuildCount();
     /// How many layout passes ran.
     static uint64_t layoutPassCount();
+    /// How many moved subtrees were remapped without a walk.
+    static uint64_t remapCount();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -91,17 +94,42 @@ private:
         uint64_t stamp = 0;  ///< the graphic's canvas-space stamp the slot was written from
         uint64_t mesh = 0;
     };
+    /// One visited object of the last walks, in walk order: a subtree is `size` entries from its own.
+    /// What a remap reads of it is kept here, one cache line per object.
+    struct alignas(64) FlatNode {
+        RectTransform* rect = nullptr;  ///< nullptr for a plain transform
+        uint32_t size = 1;
+        uint32_t graphic = 0, graphics = 0;  ///< its own graphics in mFlatGraphics
+        /// position holds the local translation of the last remap, which found the local pose
+        /// only translating (a hint: a changed translation means everything below moved).
+        bool translated = false;
+        glm::vec3 position{0.0f};
+        Rect local;  ///< the rectangle when walked
+    };
+    /// Where one walked graphic's canvas-space output went.
+    struct FlatGraphic {
+        static constexpr uint32_t kNone = ~uint32_t(0);
+        uint32_t hit = kNone;  ///< its ray-cast entry
+        uint32_t firstVertex = 0, vertexCount = 0;  ///< its drawn vertices (none when not drawn)
+        bool quadIsRect = false;  ///< drawn as its rectangle's four corners, in corner order
+    };
     static void UpdateAll(const std::vector<Canvas*>& roots);
     void Place();
     void Layout(Transform* t);
     void Rebuild();
     void Walk(Transform* t, WalkState& st);
+    /// Maps the subtree at flat node `node` (whose world matrix is `world`) to canvas space again.
+    void Remap(size_t node, const glm::mat4& world);
 
     float mScaleFactor = 1.0f;
     CanvasDrawList mDrawList;
     std::vector<HitEntry> mHits;
     std::vector<ItemSource> mItemSources;
     std::vector<ItemSource> mRunSources;
+    std::vector<FlatNode> mFlatNodes;
+    std::vector<FlatGraphic> mFlatGraphics;
+    /// The local positions of the drawn vertices, beside mDrawList.vertices.
+    std::vector<glm::vec3> mLocalPositions;
     glm::mat4 mCanvasFromWorld{1.0f};
     uint32_t mPose = 0;
     uint64_t mBuiltEpoch = 0;
@@ -109,6 +137,7 @@ private:
     uint64_t mUnplacedSeen = ~uint64_t(0);
     bool mFullWalk = true;
     size_t mHitCount = 0, mItemCount = 0, mRunCount = 0, mVertexCount = 0, mIndexCount = 0;
+    size_t mNodeCount = 0, mFlatGraphicCount = 0, mBlockerCount = 0;
     bool mListChanged = false;
 };
 

@@ -87,7 +87,8 @@ void RectTransform::Refresh() {
 }
 
 void RectTransform::OnTransformChanged() {
-    UiElement::MarkUiChanged(this);
+    // A pose change alone: the rest of this handler marks what else it changes.
+    UiElement::MarkUiMoved(this);
     if (mApplying) return;
     if (mFresh) {
         mFresh = false;

@@ -116,13 +116,18 @@ private:
     friend class Canvas;
     /// The mark generation of the last change in this subtree.
     uint64_t mDirtyGeneration = 0;
+    /// The mark generation of the last pose change in this subtree (beside the record's
+    /// generation: a remap reads both).
+    uint64_t mMovedGeneration = 0;
     /// What the last canvas walk produced for this subtree, reused while nothing in it changed
     /// and it starts at the same place with the same inherited state.
     struct WalkRecord {
-        const void* canvas = nullptr;
         uint64_t generation = 0;
+        const void* canvas = nullptr;
         size_t hit = 0, hits = 0, item = 0, items = 0, run = 0, runs = 0;
         size_t vertex = 0, vertices = 0, index = 0, indices = 0;
+        size_t node = 0, nodes = 0, graphic = 0, graphics = 0;
+        size_t blockers = 0;  ///< masks and plain transforms below: the subtree cannot be remapped
         int depth = 0, depths = 0;
         float alpha = 1.0f;
         bool interactable = true, blocks = true, clipped = false;

@@ -37,6 +37,18 @@ void UiElement::MarkNode(Transform* t, bool all) {
         }
 }
 
+void UiElement::MarkMovedNode(Transform* t) {
+    if (!t) {
+        ++sUnplaced;
+        return;
+    }
+    for (; t; t = t->parent())
+        if (RectTransform* r = AsRect(t)) {
+            if (r->mMovedGeneration == sGeneration) return;
+            r->mMovedGeneration = sGeneration;
+        }
+}
+
 void UiElement::WatchSettings() {
     if (mWatchIndex >= 0) return;
     mWatchIndex = static_cast<int>(Watched().size());
@@ -52,12 +64,6 @@ void UiElement::PollAllSettings() {
         }
     }
 }
-
-RectTransform* UiElement::AsRect(Transform* t) {
-    return t && t->isRectTransform() ? static_cast<RectTransform*>(t) : nullptr;
-}
-
-const RectTransform* UiElement::AsRect(const Transform* t) { return AsRect(const_cast<Transform*>(t)); }
 
 RectTransform* UiElement::rectTransform() const {
     Transform* t = transform();

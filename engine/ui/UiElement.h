@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -36,14 +37,24 @@ public:
     /// The object's transform as a RectTransform (nullptr when it has a plain one).
     RectTransform* rectTransform() const;
     /// t as a RectTransform without a cast chain (nullptr for plain transforms).
-    static RectTransform* AsRect(Transform* t);
-    static const RectTransform* AsRect(const Transform* t);
+    static RectTransform* AsRect(Transform* t) {
+        return t && t->isRectTransform() ? static_cast<RectTransform*>(t) : nullptr;
+    }
+    static const RectTransform* AsRect(const Transform* t) {
+        return t && t->isRectTransform() ? static_cast<const RectTransform*>(t) : nullptr;
+    }
 
     /// Something drawn or hit changed on node's object (transform, mesh, colour, group, mask);
     /// nullptr when the place is unknown (canvases then walk their whole trees again).
     static void MarkUiChanged(Transform* node) {
         ++sUiEpoch;
         MarkNode(node, false);
+    }
+    /// node's pose moved (its own or an ancestor's) and nothing else about it: canvases may
+    /// remap a subtree that only moved without walking it.
+    static void MarkUiMoved(Transform* node) {
+        ++sUiEpoch;
+        MarkMovedNode(node);
     }
     /// Something that feeds layout changed (sizes, hierarchy, activity, layout settings, text,
     /// sprite); also counts as a drawn change.
@@ -87,6 +98,8 @@ private:
     /// Marks node and its ancestors' rectangles as changed in this generation (stopping at one
     /// already marked unless all).
     static void MarkNode(Transform* node, bool all);
+    /// Marks node and its ancestors' rectangles as moved in this generation.
+    static void MarkMovedNode(Transform* node);
 
     static inline uint64_t sUiEpoch = 1;
     static inline uint64_t sLayoutEpoch = 1;

@@ -1,6 +1,8 @@
 // Canvases keep layout, draw lists and canvas-space vertices between frames and redo only what a
 // change touched. Each case changes something the way game code does, then checks the kept result
 // against a build from scratch and against the expected picture.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
@@ -15,7 +17,9 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
@@ -39,7 +43,13 @@ struct Snapshot {
     std::vector<UIVertex> vertices;  // in item order
     std::vector<std::string> hits;
     std::vector<glm::vec2> hitCorners;
+    std::vector<float> clips;  // per item, then per hit: clipped, x, y, width, height
 };
+
+void AddClip(std::vector<float>& out, bool clipped, const Rect& r) {
+    out.push_back(clipped ? 1.0f : 0.0f);
+    if (clipped) out.insert(out.end(), {r.x, r.y, r.width, r.height});
+}
 
 Snapshot Take(const Canvas* canvas) {
     Snapshot s;
@@ -48,11 +58,13 @@ Snapshot Take(const Canvas* canvas) {
         Graphic* g = item.graphic.Get();
         s.items.push_back(g ? g->gameObject()->name() : "<gone>");
         for (uint32_t i = 0; i < item.indexCount; ++i) s.vertices.push_back(dl.vertices.at(dl.indices.at(item.firstIndex + i)));
+        AddClip(s.clips, item.clipped, item.clipRect);
     }
     for (const auto& h : canvas->hitEntries()) {
         Graphic* g = h.graphic.Get();
         s.hits.push_back(g ? g->gameObject()->name() : "<gone>");
         for (const auto& c : h.corners) s.hitCorners.push_back(c);
+        AddClip(s.clips, h.clipped, h.clip);
     }
     return s;
 }
@@ -74,6 +86,7 @@ void ExpectMatchesFreshBuild(Canvas* canvas) {
     }
     EXPECT_EQ(kept.hits, fresh.hits);
     EXPECT_EQ(kept.hitCorners, fresh.hitCorners);
+    EXPECT_EQ(kept.clips, fresh.clips);
 }
 
 // Canvas-space x of the first vertex drawn for a graphic (NaN when it is not drawn).
@@ -86,6 +99,13 @@ float DrawnMinX(const Canvas* canvas, const Graphic* g) {
             return x;
         }
     return std::nanf("");
+}
+
+// The centre of a graphic's ray-cast quad in canvas space (NaN when it has none).
+glm::vec2 HitCentre(const Canvas* canvas, const Graphic* g) {
+    for (const auto& h : canvas->hitEntries())
+        if (h.graphic.Get() == g) return (h.corners[0] + h.corners[2]) * 0.5f;
+    return glm::vec2(std::nanf(""));
 }
 
 uint8_t DrawnAlpha(const Canvas* canvas, const Graphic* g) {
@@ -334,4 +354,180 @@ TEST(UiInvalidation, KeptBatchesEqualAFreshBatchingAndFollowChanges) {
     UiWorld::Frame();
     expectSame();
     EXPECT_EQ(CanvasBatcher::keptMisses(), misses + 3);
+}
+
+namespace {
+
+// Four vertices that are not its rectangle's corners: an inset quad.
+class InsetQuad : public Graphic {
+protected:
+    void OnPopulateMesh(VertexHelper& vh) override {
+        Rect r = rectTransform()->rect();
+        Color32 c = VertexColor();
+        UIVertex q[4] = {{{r.xMin() + 2, r.yMin() + 2, 0}, c, {0, 0}},
+                         {{r.xMin() + 2, r.yMax() - 2, 0}, c, {0, 1}},
+                         {{r.xMax() - 2, r.yMax() - 2, 0}, c, {1, 1}},
+                         {{r.xMax() - 2, r.yMin() + 2, 0}, c, {1, 0}}};
+        vh.AddUIVertexQuad(q);
+    }
+};
+
+// A panel that moves as a whole, with most kinds of content under it: a laid-out list with a
+// button, a text, a mesh that is not its rectangle (an outline), a rotated and scaled child under
+// an empty holder, a quad inside its rectangle, optionally a mask with scrolled content; beside it a static image and a second
+// holder things are moved into and out of.
+struct MovingPanel {
+    UiWorld w;
+    RectTransform* panel;
+    RectTransform* list;
+    Image* rows[3];
+    Text* label;
+    RectTransform* holder;
+    Image* deep;
+    RectTransform* other;
+    Image* target;
+    Image* cell = nullptr;
+
+    explicit MovingPanel(bool mask) {
+        AddImage(w.root(), "Back", 0, 0, 600, 1000, Color(0.2f, 0.2f, 0.2f, 1));
+        panel = UiWorld::Rect(w.root(), "Panel", -50, 100, 300, 500);
+        panel->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+        list = UiWorld::Rect(panel, "List", 0, 100, 280, 200);
+        list->gameObject()->AddComponent<VerticalLayoutGroup>()->spacing = 4;
+        for (int i = 0; i < 3; ++i) rows[i] = AddImage(list, "row" + std::to_string(i), 0, 0, 280, 40, Color(1, 0, 0, 1));
+        rows[1]->gameObject()->AddComponent<Button>();
+        RectTransform* labelRect = UiWorld::Rect(panel, "Label", 0, -20, 200, 40);
+        label = labelRect->gameObject()->AddComponent<Text>();
+        label->SetText("Score 10");
+        Image* framed = AddImage(panel, "Framed", 0, -80, 60, 60, Color(0, 1, 0, 1));
+        framed->gameObject()->AddComponent<Outline>();
+        UiWorld::Rect(panel, "Inset", -60, -80, 40, 40)->gameObject()->AddComponent<InsetQuad>();
+        holder = UiWorld::Rect(panel, "Holder", 50, -150, 10, 10);
+        deep = AddImage(holder, "Deep", 0, 0, 40, 20);
+        deep->transform()->SetLocalEulerAngles({0, 0, 30});
+        deep->transform()->SetLocalScale({1.5f, 1.5f, 1});
+        if (mask) {
+            RectTransform* viewport = UiWorld::Rect(panel, "Viewport", 0, -220, 100, 60);
+            viewport->gameObject()->AddComponent<Mask>();
+            viewport->gameObject()->AddComponent<Image>();
+            RectTransform* content = UiWorld::Rect(viewport, "Content", 0, 0, 100, 300);
+            cell = AddImage(content, "cell", 0, 20, 100, 50);
+        }
+        other = UiWorld::Rect(w.root(), "Other", 150, -300, 100, 100);
+        target = AddImage(other, "target", 0, 0, 30, 30);
+        Frames(2);
+    }
+    void Move(const glm::vec3& by) { panel->SetLocalPosition(panel->localPosition() + by); }
+};
+
+}  // namespace
+
+// Moving a subtree remaps its graphics without a walk; whatever else changes in the same frame,
+// and whatever was remapped before, the kept lists equal a build from nothing.
+TEST(UiInvalidation, MovedSubtreeMatchesAFreshBuildWhateverElseChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(MovingPanel&)> change;  // in the frame the panel moves
+        std::function<void(MovingPanel&)> undo;    // in a later frame it moves
+    };
+    const Case cases[] = {
+        {"only the move", [](MovingPanel&) {}, [](MovingPanel&) {}},
+        {"a laid-out child resized",
+         [](MovingPanel& s) { s.rows[0]->GetComponent<RectTransform>()->SetSizeDelta({280, 70}); },
+         [](MovingPanel& s) { s.list->GetComponent<VerticalLayoutGroup>()->spacing = 10; }},
+        {"the list's own size", [](MovingPanel& s) { s.list->SetSizeDelta({200, 260}); },
+         [](MovingPanel& s) { s.list->SetSizeDelta({280, 200}); }},
+        {"a text", [](MovingPanel& s) { s.label->SetText("Score 1000"); },
+         [](MovingPanel& s) { s.label->SetText("10"); }},
+        {"a colour and a tint",
+         [](MovingPanel& s) { s.rows[2]->SetColor(Color(0, 0, 1, 1)); },
+         [](MovingPanel& s) { s.rows[1]->SetTintColor(Color(0.5f, 0.5f, 0.5f, 1)); }},
+        {"the group's alpha", [](MovingPanel& s) { s.panel->GetComponent<CanvasGroup>()->alpha = 1.0f; },
+         [](MovingPanel& s) { s.panel->GetComponent<CanvasGroup>()->alpha = 0.25f; }},
+        {"a child turned and moved on its own",
+         [](MovingPanel& s) { s.deep->transform()->SetLocalEulerAngles({0, 0, -45}); },
+         [](MovingPanel& s) { s.holder->SetAnchoredPosition({-60, -140}); }},
+        {"a graphic moved out and one moved in",
+         [](MovingPanel& s) { s.deep->transform()->SetParent(s.other, false); },
+         [](MovingPanel& s) { s.target->transform()->SetParent(s.holder, true); }},
+        {"a subtree switched off, then on",
+         [](MovingPanel& s) { s.holder->gameObject()->SetActive(false); },
+         [](MovingPanel& s) { s.holder->gameObject()->SetActive(true); }},
+        {"a graphic disabled, then enabled", [](MovingPanel& s) { s.rows[1]->SetEnabled(false); },
+         [](MovingPanel& s) { s.rows[1]->SetEnabled(true); }},
+        {"a plain transform holding an image",
+         [](MovingPanel& s) {
+             GameObject* plain = GameObject::Create("plain", s.panel);
+             AddImage(plain->transform(), "underPlain", 0, 0, 20, 20);
+         },
+         [](MovingPanel& s) { s.panel->Find("plain/underPlain")->GetComponent<RectTransform>()->SetAnchoredPosition({9, 9}); }},
+        {"a graphic destroyed, one created", [](MovingPanel& s) { Object::Destroy(s.rows[0]->gameObject()); },
+         [](MovingPanel& s) { AddImage(s.holder, "late", 0, 0, 8, 8); }},
+        {"a sibling before it grew", [](MovingPanel& s) { AddImage(s.w.root(), "first", 0, 0, 5, 5)->transform()->SetAsFirstSibling(); },
+         [](MovingPanel& s) { AddImage(s.list, "row3", 0, 0, 280, 40); }},
+    };
+    for (bool mask : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (mask ? ", with a mask" : ""));
+            MovingPanel s(mask);
+            ExpectMatchesFreshBuild(s.w.canvas);
+            // A remap first, so the change lands on remapped lists.
+            const float x0 = DrawnMinX(s.w.canvas, s.rows[2]);
+            const uint64_t remaps = Canvas::remapCount(), version = s.w.canvas->drawList().version;
+            s.Move({7, 0, 0});
+            UiWorld::Frame();
+            EXPECT_GT(Canvas::remapCount(), remaps);
+            EXPECT_NE(s.w.canvas->drawList().version, version);  // renderers must not keep the old list
+            EXPECT_FLOAT_EQ(DrawnMinX(s.w.canvas, s.rows[2]), x0 + 7);
+
+            s.Move({-3, 11, 0});
+            c.change(s);
+            UiWorld::Frame();
+            ExpectMatchesFreshBuild(s.w.canvas);
+
+            // A change that stays inside, then moves of the whole.
+            c.undo(s);
+            UiWorld::Frame();
+            s.Move({5, 5, 0});
+            UiWorld::Frame();
+            ExpectMatchesFreshBuild(s.w.canvas);
+            s.panel->SetLocalEulerAngles({0, 0, 10});
+            s.panel->SetLocalScale({0.9f, 0.9f, 1});
+            UiWorld::Frame();
+            s.Move({-20, 0, 0});
+            UiWorld::Frame();
+            ExpectMatchesFreshBuild(s.w.canvas);
+        }
+}
+
+// A remapped button takes the touch at its new place, a remapped cell under a mask that did not
+// move keeps its clip, and a moved mask's content is clipped where the mask now is.
+TEST(UiInvalidation, RemappedGraphicsAreHitWhereTheyAreDrawn) {
+    MovingPanel s(true);
+    const glm::vec2 button = HitCentre(s.w.canvas, s.rows[1]);
+    ASSERT_EQ(s.w.canvas->RaycastTop(s.w.Screen(button.x, button.y)), s.rows[1]);
+    for (int i = 1; i <= 3; ++i) {
+        s.Move({100, 0, 0});
+        UiWorld::Frame();
+        EXPECT_EQ(s.w.canvas->RaycastTop(s.w.Screen(button.x + 100.0f * i, button.y)), s.rows[1]);
+    }
+    EXPECT_NE(s.w.canvas->RaycastTop(s.w.Screen(button.x, button.y)), s.rows[1]);
+
+    // The cell shows through the viewport; its content scrolled under the still mask, then the
+    // mask moved with the panel.
+    const glm::vec2 cell = HitCentre(s.w.canvas, s.cell);
+    EXPECT_EQ(s.w.canvas->RaycastTop(s.w.Screen(cell.x, cell.y)), s.cell);
+    RectTransform* content = s.cell->transform()->parent()->GetComponent<RectTransform>();
+    content->SetAnchoredPosition({0, 60});  // the cell leaves the viewport upwards
+    UiWorld::Frame();
+    const glm::vec2 gone = HitCentre(s.w.canvas, s.cell);
+    EXPECT_NE(s.w.canvas->RaycastTop(s.w.Screen(gone.x, gone.y)), s.cell);
+    ExpectMatchesFreshBuild(s.w.canvas);
+    content->SetAnchoredPosition({0, 0});
+    s.Move({0, -30, 0});
+    UiWorld::Frame();
+    const glm::vec2 back = HitCentre(s.w.canvas, s.cell);
+    EXPECT_EQ(back, cell + glm::vec2(0, -30));
+    EXPECT_EQ(s.w.canvas->RaycastTop(s.w.Screen(back.x, back.y)), s.cell);
+    ExpectMatchesFreshBuild(s.w.canvas);
 }
