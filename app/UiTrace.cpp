@@ -6,8 +6,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "battle/BoxTarget.h"
-#include "battle/HitTarget.h"
+#include "battle/LiveTarget.h"
 #include "battle/PlayerBattleProxy.h"
 #include "battle/WeaponCameraControl.h"
 #include "battle/windows/BattleWin.h"
@@ -88,21 +87,6 @@ void PrintAt(std::FILE* out, const std::string& path, engine::GameObject* go)
     }
 }
 
-engine::GameObject* FirstLiveTarget()
-{
-    // A chest first: it leaves with its group.
-    for (BoxTarget* b : engine::GameObject::FindObjectsOfType<BoxTarget>()) {
-        if (!b->dead() && b->started() && b->hitTarget) return b->hitTarget.Get();
-    }
-    for (HitTarget* t : engine::GameObject::FindObjectsOfType<HitTarget>()) {
-        if (t->dead() || !t->started()) continue;
-        engine::GameObject* part =
-            t->brokenTarget && t->brokenTarget->activeSelf() ? t->brokenTarget.Get() : t->hitTarget.Get();
-        if (part) return part;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 bool InBattle()
@@ -115,7 +99,7 @@ bool InBattle()
 bool AimDrag(glm::vec2& drag)
 {
     engine::Camera* cam = engine::Camera::main();
-    engine::GameObject* aim = FirstLiveTarget();
+    engine::GameObject* aim = FirstLiveTargetPart();
     if (!aim || !cam) return false;
     const glm::vec3 s = cam->WorldToScreenPoint(aim->transform()->position());
     if (s.z <= 0.0f) return false;

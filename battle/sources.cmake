@@ -13,6 +13,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GameModeTrain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HitTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HitTargetGroup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LiveTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObstacleTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlayerBattleProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneControl.cpp

@@ -1,6 +1,7 @@
 #include "data/config/GameConfigManager.h"
 
 #include <array>
+#include <string>
 #include <utility>
 
 #include "data/config/ConfigTableReader.h"
@@ -18,13 +19,33 @@ struct TableType<std::shared_ptr<const T>> {
     using type = T;
 };
 
+// The reuse of read tables: on or off, and the generation the kept tables belong to.
+bool sReuseTables = false;
+unsigned sReuseGeneration = 0;
+
 template <auto Member>
 bool ReadInto(GameConfigManager& self, std::string_view text, std::string* error)
 {
     using Table = typename TableType<std::decay_t<decltype(self.*Member)>>::type;
+    // The last table read from a text, handed out again for the same text while reuse is on.
+    static std::string keptText;
+    static std::shared_ptr<const Table> kept;
+    static unsigned keptGeneration = 0;
+    if (sReuseTables && kept && keptGeneration == sReuseGeneration && keptText == text) {
+        self.*Member = kept;
+        return true;
+    }
     auto table = std::make_shared<Table>();
     if (!Configs::ConfigTableReader::Read(text, *table, error)) {
         return false;
+    }
+    if (sReuseTables) {
+        keptText.assign(text);
+        kept = table;
+        keptGeneration = sReuseGeneration;
+    } else if (kept) {
+        keptText.clear();
+        kept.reset();
     }
     self.*Member = std::move(table);
     return true;
@@ -151,6 +172,12 @@ bool GameConfigManager::ReadTable(size_t index, std::string_view text, std::stri
         return false;
     }
     return kTables[index].read(*this, text, error);
+}
+
+void GameConfigManager::SetReuseParsedTables(bool on)
+{
+    if (sReuseTables && !on) ++sReuseGeneration;
+    sReuseTables = on;
 }
 
 bool GameConfigManager::IsLoaded() const

@@ -56,6 +56,11 @@ public:
     bool IsLoaded() const;
     /// Drops every table and the language lookup (tests).
     void Clear();
+    /// While on, a table read from the same text as the last read of that table gets that read's
+    /// table again (tables are immutable once read), so a process that starts the game many times
+    /// parses each text once. Off by default: the game reads every table once per run anyway.
+    /// Turning it off forgets the kept tables.
+    static void SetReuseParsedTables(bool on);
 
 private:
     void Finish(bool ok);

@@ -33,27 +33,35 @@ enum class NameFault {
     TooLong,          ///< more than the allowed characters
 };
 
+/// Reads the character at text[i] as UTF-8 into cp and moves i past it; false (i unchanged) when
+/// the bytes there are not a well-formed character (overlong forms and surrogates included).
+constexpr bool NextCodePoint(std::string_view text, std::size_t& i, char32_t& cp)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0)) return false;
+    char32_t value = extra == 0 ? lead : (lead & (0x3F >> extra));
+    for (int k = 1; k <= extra; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+        if ((b & 0xC0) != 0x80) return false;
+        value = (value << 6) | (b & 0x3F);
+    }
+    constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (value < kMin[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    cp = value;
+    i += static_cast<std::size_t>(extra) + 1;
+    return true;
+}
+
 /// Reads the name as UTF-8 one character at a time and stops at its first fault.
 constexpr NameFault FindNameFault(std::string_view name, std::size_t maxCharacters)
 {
     std::size_t count = 0;
     for (std::size_t i = 0; i < name.size();) {
-        const auto lead = static_cast<unsigned char>(name[i]);
-        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= name.size() + (extra == 0 ? 1 : 0)) {
-            return NameFault::NotUtf8;
-        }
-        char32_t cp = extra == 0 ? lead : (lead & (0x3F >> extra));
-        for (int k = 1; k <= extra; ++k) {
-            const auto b = static_cast<unsigned char>(name[i + static_cast<std::size_t>(k)]);
-            if ((b & 0xC0) != 0x80) return NameFault::NotUtf8;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return NameFault::NotUtf8;
+        char32_t cp = 0;
+        if (!NextCodePoint(name, i, cp)) return NameFault::NotUtf8;
         if (IsControlOrFormat(cp)) return NameFault::ControlOrFormat;
         if (++count > maxCharacters) return NameFault::TooLong;
-        i += static_cast<std::size_t>(extra) + 1;
     }
     return NameFault::None;
 }

@@ -1,6 +1,6 @@
 // The result windows' edges in the booted game: a gold battle that collected nothing, a revive
-// video that fails, no pause under the revive offer, and a forced multiplier
-// video that fails (the close button still comes).
+// video that fails, no pause under the revive offer, a forced multiplier video that fails (the
+// close button still comes), and a multiplier pressed before it shows and again once it has.
 
 #include "tests/battle/windows_Support.h"
 
@@ -13,6 +13,11 @@
 #include "engine/core/Time.h"
 #include "framework/EventName.h"
 #include "framework/GameEvent.h"
+#include "framework/LanguageUtil.h"
+#include "framework/ui/windows/ToastBhvr.h"
+#include "framework/ui/windows/ToastWin.h"
+#include "data/config/ConfigTables.h"
+#include "data/config/GameConfigManager.h"
 #include "sdk/video/PlayerVideoProxy.h"
 
 namespace {
@@ -23,6 +28,7 @@ using gametest::ScriptedPlayer;
 using gametest::VideoAnswer;
 
 constexpr const char* kClose = "BattleSuccess/Panel/CloseBtn";
+constexpr const char* kMultiplier = "BattleSuccess/Panel/Multiple/DoubleRewardBtn";
 
 class ResultEdges : public ::testing::Test {
 protected:
@@ -36,6 +42,14 @@ protected:
     {
         ClientConfig::Channel = ChannelType::Belvane_Mi;
         PlaceholderAnswer::Set("");
+    }
+
+    /// The toast's text while it shows, else empty.
+    static std::string ToastText()
+    {
+        ToastWin* toast = Win<ToastWin>();
+        if (!toast || !toast->IsActive() || !toast->mUIResView()) return "";
+        return toast->mUIResView()->Text->text();
     }
 
     void StartStage(uint32_t stage)
@@ -102,6 +116,39 @@ TEST_F(ResultEdges, AFailedForcedMultiplierVideoStillLetsThePlayerLeave)
     const int declined = video->DidNotWatchVideoCnt();
     ASSERT_TRUE(player.LeaveResult());
     EXPECT_EQ(video->DidNotWatchVideoCnt(), declined + 1);
+}
+
+TEST_F(ResultEdges, AMultiplierPressedBeforeItShowsThenAgainIsToldTheRewardWasMultipliedAndPaysOnce)
+{
+    // The texts in English, so the toast reads as the player of that language sees it.
+    std::shared_ptr<const Configs::CfgLanguage> table = GameConfigManager::Instance().CfgLanguage;
+    LanguageUtil::SetTable([table](const std::string& key) -> const std::string* {
+        const Configs::LanguageData* row = table->Item(key);
+        return row ? &row->English : nullptr;
+    });
+    StartStage(2);
+    ASSERT_TRUE(player.PlayBattle());
+    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleSuccessWin"); }, 120, "the success window"));
+    const engine::Decimal gold = Base().RealGold();
+    const uint64_t diamonds = Base().RealDiamond();
+    ASSERT_TRUE(world.RunUntil([&] { return Base().RealGold() == gold + engine::Decimal(1600); }, 120, "+1,600"));
+    // The offer is still clear, but its spot already takes a press: the video plays and the strip rolls.
+    ASSERT_FALSE(ScriptedPlayer::Touchable(kMultiplier));
+    world.video().Push(VideoAnswer::Success);
+    ASSERT_TRUE(world.Tap(kMultiplier));
+    ASSERT_TRUE(world.RunUntil([&] { return world.video().calls() == 1; }, 120, "the first video"));
+    // A second later the offer fades in over the roll and takes a second press.
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable(kMultiplier); }, 240, "the offer over the roll"));
+    world.video().Push(VideoAnswer::Success);
+    ASSERT_TRUE(world.Tap(kMultiplier));
+    EXPECT_EQ(world.video().calls(), 2) << "both presses played a video";
+    ASSERT_TRUE(world.RunUntil([&] { return Base().RealGold() == gold + engine::Decimal(17600); }, 600,
+                               "+16,000 after the first roll"));
+    EXPECT_TRUE(world.RunUntil([] { return ToastText() == "This reward was already multiplied"; }, 600,
+                               "the toast after the second roll"));
+    ASSERT_TRUE(world.RunUntil([] { return !Shown("BattleSuccessWin"); }, 600, "the way home"));
+    EXPECT_EQ(Base().RealGold(), gold + engine::Decimal(17600)) << "the multiplied gold once";
+    EXPECT_EQ(Base().RealDiamond(), diamonds + 22) << "the multiplied diamonds once";
 }
 
 TEST_F(ResultEdges, AReviveVideoThatIsNotReadyAsksToRetryAndClosingTheQuestionDeclines)

@@ -205,6 +205,8 @@ GameWorld::GameWorld(WorldOptions options) : mOptions(std::move(options))
     RegisterBattleProxies();
     RegisterActivitiesProxies();
     FlyEffect::Install();
+    // Every world reads the same shipped tables: each text is parsed once per process.
+    GameConfigManager::SetReuseParsedTables(true);
 
     const std::string name = mOptions.dataName.empty()
                                  ? "w" + std::to_string(::getpid()) + "_" + std::to_string(sFolderCounter++)

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/BoxTarget.h"
-#include "battle/HitTarget.h"
+#include "battle/LiveTarget.h"
 #include "battle/PlayerBattleProxy.h"
 #include "battle/windows/BattleTeach.h"
 #include "battle/windows/BattleWin.h"
@@ -24,21 +23,6 @@ BattleWin* BattleWindow()
 {
     PanelManager* panels = PanelManager::InstanceIfAlive();
     return panels ? panels->GetWindow<BattleWin>() : nullptr;
-}
-
-engine::GameObject* FirstLiveTarget()
-{
-    // A chest first: it leaves with its group.
-    for (BoxTarget* b : engine::GameObject::FindObjectsOfType<BoxTarget>()) {
-        if (!b->dead() && b->started() && b->hitTarget) return b->hitTarget.Get();
-    }
-    for (HitTarget* t : engine::GameObject::FindObjectsOfType<HitTarget>()) {
-        if (t->dead() || !t->started()) continue;
-        engine::GameObject* part =
-            t->brokenTarget && t->brokenTarget->activeSelf() ? t->brokenTarget.Get() : t->hitTarget.Get();
-        if (part) return part;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -100,7 +84,7 @@ bool ScriptedPlayer::PlayBattle(int maxFrames, const std::function<bool()>& stop
             mWorld.RunFrames(1);
             continue;
         }
-        engine::GameObject* aim = FirstLiveTarget();
+        engine::GameObject* aim = FirstLiveTargetPart();
         if (!mDown) {
             mFinger = glm::vec2(320.0f, 700.0f);
             mWorld.host().PointerDown(mFinger);
@@ -132,7 +116,7 @@ bool ScriptedPlayer::PlayBattle(int maxFrames, const std::function<bool()>& stop
         teach += " taps " + std::to_string(mOkTaps);
     }
     ADD_FAILURE() << "the battle was not decided within " << maxFrames << " frames (" << teach << ", "
-                  << (FirstLiveTarget() ? "a live target" : "no live target") << ")";
+                  << (FirstLiveTargetPart() ? "a live target" : "no live target") << ")";
     return false;
 }
 

@@ -2,6 +2,7 @@
 button and the attachment screen's three tabs), the muzzle-effect picker, the compose-success
 pop-up, and the two list cells: an attachment cell of the grid and an effect row of the picker."""
 from viewkit import *
+from gun_stats import stat_rows
 
 EMPTY = "UISprites/EmptyIcon"
 CLICK = "sounds/UI/Button"
@@ -66,22 +67,8 @@ row[row_content]
 part("Builds/selectgun/EffectCell", row)
 
 # ----------------------------------------------------------------------------- gun viewer
-def stat_row(name, key, y):
-    slider = Bar(name + "Slider", at=(10, y), size=(250, 18))
-    text = Label(name + "Text", "status", text="0", font=24, align="MiddleLeft", at=(215, y), size=(130, 30))
-    caption = Label(name + "Caption", "status", key=key, font=24, align="MiddleRight", at=(-185, y), size=(130, 30),
-                    color="soft")
-    return [caption, slider, text], slider, text
-
-
-rows = [("ShangHai", "KEY_Stat_Damage"), ("SheSu", "KEY_Stat_Rate"), ("RongLiang", "KEY_Stat_Capacity"),
-        ("JingZhunDu", "KEY_Stat_Accuracy"), ("HuanDanSuDu", "KEY_Stat_Reload")]
-stat_nodes, stat_fields = [], {}
-for i, (stem, key) in enumerate(rows):
-    nodes, slider, text = stat_row(stem, key, 130 - i * 30)
-    stat_nodes += nodes
-    stat_fields[stem + "Slider"] = Ref(slider, "Slider")
-    stat_fields[("JingZhuDu" if stem == "JingZhunDu" else stem) + "Text"] = Ref(text, "Text")
+stat_nodes, stat_fields = stat_rows(130, 30, 24, bar=(10, (250, 18)), value=(215, (130, 30)),
+                                     caption=(-185, (130, 30)))
 
 model = Node("ModelImage", at=(0, 300), size=(520, 230), comps=[Comp("RawImage", raycastTarget=False)])
 # The drag area over the model: a drag turns it, a tap fires.

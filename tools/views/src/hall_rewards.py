@@ -2,6 +2,7 @@
 extra-attachment offer), the level-up, the new gun, free gold and the free gun upgrade. The code
 fills every cell, amount and picture; the texts here are only the fixed captions."""
 from viewkit import *
+from gun_stats import stat_rows
 
 IMG = "UISprites/rewards/"
 EMPTY = "UISprites/EmptyIcon"
@@ -141,24 +142,8 @@ view("Builds/levelup/levelup", levelup[
 ])
 
 # ----------------------------------------------------------------------------- new gun
-def stat_row(name, key, y):
-    """One stat of the gun: its caption, its bar and its value."""
-    slider = Bar(name + "Slider", at=(20, y), size=(240, 20))
-    text = Label(name + "Text", "status", text="0", font=26, align="MiddleLeft", at=(220, y), size=(120, 36))
-    caption = Label(name + "Caption", "status", key=key, font=26, align="MiddleRight", at=(-170, y), size=(140, 36),
-                    color="soft")
-    return [caption, slider, text], slider, text
-
-
-rows = [("ShangHai", "KEY_Stat_Damage"), ("SheSu", "KEY_Stat_Rate"), ("RongLiang", "KEY_Stat_Capacity"),
-        ("JingZhunDu", "KEY_Stat_Accuracy"), ("HuanDanSuDu", "KEY_Stat_Reload")]
-stat_nodes, stat_fields = [], {}
-for i, (stem, key) in enumerate(rows):
-    nodes, slider, text = stat_row(stem, key, -50 - i * 38)
-    stat_nodes += nodes
-    stat_fields[stem + "Slider"] = Ref(slider, "Slider")
-    # The accuracy text keeps the field name the panel was first written with.
-    stat_fields[("JingZhuDu" if stem == "JingZhunDu" else stem) + "Text"] = Ref(text, "Text")
+stat_nodes, stat_fields = stat_rows(-50, 38, 26, bar=(20, (240, 20)), value=(220, (120, 36)),
+                                     caption=(-170, (140, 36)))
 gun_icon = Icon("Icon", EMPTY, at=(0, 200), size=(270, 160))
 gun_level = Label("LevelText", "caption", text="1", font=30, color="outline", outline=False, anchor="fill")
 gun_name = Label("GunNameText", "heading", text="", font=40, at=(0, 72), size=(420, 56))
