@@ -440,13 +440,18 @@ GLBackend::GpuTarget* GLBackend::TargetFor(const std::shared_ptr<RenderTexture>&
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     // New storage is undefined: start see-through, as a camera that has not drawn yet shows nothing.
-    gl.Disable(GL_SCISSOR_TEST);
+    const bool scissorWas = mScissorOn;
+    const Rect scissorRect = mScissor;
+    Scissor(false);
     gl.Viewport(0, 0, tex->width(), tex->height());
     gl.DepthMask(GL_TRUE);
     gl.ClearColor(0, 0, 0, 0);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<unsigned>(previous));
     gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (scissorWas)
+        Scissor(true, static_cast<int>(scissorRect.x), static_cast<int>(scissorRect.y), static_cast<int>(scissorRect.width),
+                static_cast<int>(scissorRect.height));
     t.owner = tex;
     t.storage = tex->storageVersion();
     return &t;
@@ -661,6 +666,7 @@ void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& 
             gl.VertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride,
                                    reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * 3 * sizeof(float)));
         gl.VertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        CountMeshes(pass, d, end - first, draws, first);
         gl.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
                                  reinterpret_cast<void*>(static_cast<uintptr_t>(d.indexStart) * sizeof(uint32_t)),
                                  static_cast<GLsizei>(end - first));
@@ -819,6 +825,9 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
         if (b.clipped)
             gl.Uniform4f(p->uClipRect, b.clipRect.x, b.clipRect.y, b.clipRect.x + b.clipRect.width, b.clipRect.y + b.clipRect.height);
         gl.BindTexture(GL_TEXTURE_2D, tex);
+        CountSprites(list, *vertices, b, run.indexCount,
+                     list.screenSpace || !pass ? Rect(0.0f, 0.0f, static_cast<float>(fullW), static_cast<float>(fullH)) : pass->viewport,
+                     wantBlend != 2);
         gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
                         reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
         FlushEvery(run.indexCount);
@@ -889,12 +898,83 @@ void GLBackend::SetDamage(const Rect* damage) {
 }
 
 void GLBackend::RestoreScissor() {
-    if (!mHasDamage) {
+    if (!mHasDamage) Scissor(false);
+    else Scissor(true, mDamageX, mDamageY, mDamageW, mDamageH);
+}
+
+void GLBackend::Scissor(bool on, int x, int y, int w, int h) {
+    mScissorOn = on;
+    if (!on) {
         gl.Disable(GL_SCISSOR_TEST);
         return;
     }
+    mScissor = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
     gl.Enable(GL_SCISSOR_TEST);
-    gl.Scissor(mDamageX, mDamageY, mDamageW, mDamageH);
+    gl.Scissor(x, y, w, h);
+}
+
+Rect GLBackend::ScissorRect(int fullW, int fullH) const {
+    const Rect full(0.0f, 0.0f, static_cast<float>(fullW), static_cast<float>(fullH));
+    return mScissorOn ? full.Intersect(mScissor) : full;
+}
+
+void GLBackend::CountClear(int vx, int vy, int vw, int vh) {
+    if (!mCountFill) return;
+    const Rect r = Rect(static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw), static_cast<float>(vh));
+    const Rect cut = mScissorOn ? r.Intersect(mScissor) : r;
+    mFill.clears += static_cast<double>(cut.width) * cut.height;
+}
+
+void GLBackend::CountSprites(const SpriteList& list, const std::vector<SpriteVertex>& vertices, const SpriteBatch& b,
+                             uint32_t indexCount, const Rect& viewport, bool blended) {
+    if (!mCountFill) return;
+    ++mFill.draws;
+    const Rect scissor = mScissorOn ? mScissor : viewport;
+    double area = 0;
+    const uint32_t end = std::min<uint32_t>(b.firstIndex + indexCount, static_cast<uint32_t>(list.indices.size()));
+    for (uint32_t t = b.firstIndex; t + 3 <= end; t += 3) {
+        glm::vec4 c[3];
+        bool ok = true;
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t vi = list.indices[t + k];
+            ok = ok && vi < vertices.size();
+            if (ok) c[k] = list.viewProjection * glm::vec4(vertices[vi].position, 1.0f);
+        }
+        // Clipped pixels are shaded and then thrown away: they count.
+        if (ok) area += fill::TriangleArea(c, viewport, scissor);
+    }
+    (blended ? mFill.blended : mFill.opaque) += area;
+}
+
+void GLBackend::CountMeshes(const CameraPass& pass, const MeshDraw& d, std::size_t instances, const std::vector<MeshDraw>& draws,
+                            std::size_t first) {
+    if (!mCountFill) return;
+    ++mFill.draws;
+    const Rect& viewport = pass.viewport;
+    const Rect scissor = mScissorOn ? mScissor : viewport;
+    const auto& pos = d.mesh->vertices();
+    const auto& tri = d.mesh->triangles();
+    const glm::mat4 vp = pass.projection * pass.view;
+    for (std::size_t i = 0; i < instances; ++i) {
+        const MeshDraw& m = draws[mOrder[first + i]];
+        const glm::mat4 mvp = vp * m.model;
+        const int cull = !d.cullBack ? 0 : (d.mirrored ? 2 : 1);
+        const uint32_t end = std::min<uint32_t>(d.indexStart + d.indexCount, static_cast<uint32_t>(tri.size()));
+        for (uint32_t t = d.indexStart; t + 3 <= end; t += 3) {
+            glm::vec4 c[3];
+            bool ok = true;
+            for (int k = 0; k < 3; ++k) {
+                ok = ok && tri[t + k] < pos.size();
+                if (ok) c[k] = mvp * glm::vec4(pos[tri[t + k]], 1.0f);
+            }
+            if (!ok) continue;
+            double sign = 0;
+            const double a = fill::TriangleArea(c, viewport, scissor, &sign);
+            // Counter-clockwise on screen is a back face when clockwise is the front.
+            if ((cull == 1 && sign > 0) || (cull == 2 && sign < 0)) continue;
+            mFill.meshes += a;
+        }
+    }
 }
 
 void GLBackend::Execute(const RenderFrame& frame) {
@@ -902,6 +982,7 @@ void GLBackend::Execute(const RenderFrame& frame) {
     // A new or resized target holds no last frame to keep.
     if (mHasDamage && (frame.width != mTargetW || frame.height != mTargetH)) mHasDamage = false;
     if (!EnsureTarget(frame.width, frame.height)) return;
+    mFill.Clear();
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
     gl.Disable(GL_CULL_FACE);
     RestoreScissor();
@@ -981,6 +1062,7 @@ void GLBackend::Execute(const RenderFrame& frame) {
     if (!coveredByFirst || covered) {
         gl.ClearColor(0, 0, 0, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT | depthBits);
+        CountClear(0, 0, frame.width, frame.height);
     }
     unsigned bound = mFbo;
     for (std::size_t pi = 0; pi < frame.passes.size(); ++pi) {
@@ -1014,16 +1096,17 @@ void GLBackend::Execute(const RenderFrame& frame) {
                 sw = std::max(0, std::min(vx + vw, mDamageX + mDamageW) - sx);
                 sh = std::max(0, std::min(vy + vh, mDamageY + mDamageH) - sy);
             }
-            gl.Enable(GL_SCISSOR_TEST);
-            gl.Scissor(sx, sy, sw, sh);
+            Scissor(true, sx, sy, sw, sh);
         }
         if (pass.clear == CameraClearFlags::SolidColor || pass.clear == CameraClearFlags::Skybox) {
             gl.ClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
             gl.DepthMask(GL_TRUE);
             gl.Clear(GL_COLOR_BUFFER_BIT | depthBits);
+            CountClear(vx, vy, vw, vh);
         } else if (pass.clear == CameraClearFlags::Depth) {
             gl.DepthMask(GL_TRUE);
             gl.Clear(depthBits);
+            CountClear(vx, vy, vw, vh);
         }
         if (partial) RestoreScissor();
         auto drawCanvas = [&](const SpriteList& c, std::size_t firstBatch) {
@@ -1051,7 +1134,7 @@ void GLBackend::Execute(const RenderFrame& frame) {
         DrawSprites(frame.overlays[li], nullptr, frame.width, frame.height,
                     overlaysCovered && li == coverList ? coverBatch : 0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
-    gl.Disable(GL_SCISSOR_TEST);  // presenting and reading pixels take the whole frame
+    Scissor(false);  // presenting and reading pixels take the whole frame
     if (++mFrames % 120 == 0) Collect();
 }
 

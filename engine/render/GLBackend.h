@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/FillCount.h"
 #include "engine/render/GLFunctions.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderFrame.h"
@@ -47,6 +48,10 @@ public:
     void SetVsync(bool on);
     /// The GL_RENDERER text.
     std::string rendererName() const;
+    /// Counts the pixels each frame has shaded (costs CPU per triangle: benchmarks and tests).
+    void SetCountFill(bool on) { mCountFill = on; }
+    /// The last frame's count (zero while not counting).
+    const FillCount& lastFill() const { return mFill; }
 
 private:
     GLBackend() = default;
@@ -91,7 +96,20 @@ private:
     /// Enables one vertex attribute of the bound vertex array at a byte offset into its vertex.
     void VertexAttrib(unsigned index, int count, unsigned type, bool normalized, int stride, std::size_t offset);
 
+    /// Scissor on or off, kept with its rectangle so the fill count knows what is cut.
+    void Scissor(bool on, int x = 0, int y = 0, int w = 0, int h = 0);
+    Rect ScissorRect(int fullW, int fullH) const;
+    void CountClear(int vx, int vy, int vw, int vh);
+    void CountSprites(const SpriteList& list, const std::vector<SpriteVertex>& vertices, const SpriteBatch& b,
+                      uint32_t indexCount, const Rect& viewport, bool blended);
+    void CountMeshes(const CameraPass& pass, const MeshDraw& d, std::size_t instances, const std::vector<MeshDraw>& draws,
+                     std::size_t first);
+
     GLFunctions gl;
+    bool mCountFill = false;
+    FillCount mFill;
+    bool mScissorOn = false;
+    Rect mScissor;
     SDL_Window* mWindow = nullptr;
     bool mOwnsWindow = false;
     void* mContext = nullptr;

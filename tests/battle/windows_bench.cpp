@@ -16,6 +16,7 @@
 // the way (target under 250 ms CPU).
 
 #include "tests/battle/support/ThumbDrag.h"
+#include "tests/support/FillCounters.h"
 #include "tests/support/GameWorld.h"
 #include "tests/support/ScriptedPlayer.h"
 
@@ -326,6 +327,7 @@ void GunFrameUnderBattleView(benchmark::State& state, bool gl)
     state.counters["goldsInAir"] = static_cast<double>(goldsInAir) / frames;
     state.counters["aimOnTargetFrames"] = static_cast<double>(aimOn);
     state.counters["inBattle"] = gametest::ScriptedPlayer::InBattle() ? 1 : 0;
+    if (gl) gametest::AddFillCounters(state, kWidth, kHeight, frameOnce);
 }
 
 void BM_GunFrameUnderBattleView_Null(benchmark::State& state) { GunFrameUnderBattleView(state, false); }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/FillCounters.h"
 #include "tests/support/GameWorld.h"
 
 #include "collection/BagItem.h"
@@ -221,6 +222,7 @@ void BM_HallBoardFrame_GL(benchmark::State& state)
     state.counters["producing"] = hall.Producing();
     state.counters["mainCpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["processCpu_ms"] = benchmark::Counter(processCpu * 1e3, benchmark::Counter::kAvgIterations);
+    gametest::AddFillCounters(state, HallBoard::kWidth, HallBoard::kHeight, [&hall] { hall.Frame(); });
 }
 BENCHMARK(BM_HallBoardFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "viewer_Fixture.h"
+#include "tests/support/FillCounters.h"
 
 #include "collection/PendantView.h"
 #include "engine/platform/Screen.h"
@@ -152,6 +153,7 @@ void BM_ViewerFrame_GL(benchmark::State& state)
     state.counters["previewPx"] = viewer.PreviewPixels();
     state.counters["mainCpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["processCpu_ms"] = benchmark::Counter(processCpu * 1e3, benchmark::Counter::kAvgIterations);
+    gametest::AddFillCounters(state, ViewerFrame::kWidth, ViewerFrame::kHeight, [&viewer] { viewer.Frame(); });
 }
 BENCHMARK(BM_ViewerFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
 

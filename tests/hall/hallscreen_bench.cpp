@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/FillCounters.h"
 #include "tests/support/GameWorld.h"
 
 #include "collection/BagItem.h"
@@ -214,6 +215,7 @@ void BM_FullHallFrame_GL(benchmark::State& state)
     state.counters["producing"] = hall.Producing();
     state.counters["mainCpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["processCpu_ms"] = benchmark::Counter(processCpu * 1e3, benchmark::Counter::kAvgIterations);
+    gametest::AddFillCounters(state, FullHall::kWidth, FullHall::kHeight, [&hall] { hall.Frame(); });
 }
 BENCHMARK(BM_FullHallFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
