@@ -1,6 +1,7 @@
 #include "engine/render/GLBackend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -676,48 +677,113 @@ void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& 
     gl.DepthMask(GL_TRUE);
 }
 
+namespace {
+/// The rectangle (in normalised device coordinates) that the six indices from q fill: two
+/// triangles over the four corners of one rectangle, every corner fully opaque; false otherwise.
+bool OpaqueQuad(const SpriteList& list, uint32_t q, glm::vec4& rect) {
+    glm::vec2 p[6];
+    for (int k = 0; k < 6; ++k) {
+        const uint32_t vi = list.indices[q + k];
+        if (vi >= list.vertices.size() || list.vertices[vi].color.a != 255) return false;
+        const glm::vec4 c = list.viewProjection * glm::vec4(list.vertices[vi].position, 1.0f);
+        if (!(c.w > 0.0f)) return false;
+        p[k] = glm::vec2(c.x, c.y) / c.w;
+    }
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const glm::vec2& v : p) {
+        x0 = std::min(x0, v.x); x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y); y1 = std::max(y1, v.y);
+    }
+    // Corner bit 1 is the right side, bit 2 the top.
+    int missing[2] = {0, 0};
+    for (int t = 0; t < 2; ++t) {
+        unsigned seen = 0;
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec2& v = p[3 * t + k];
+            if (!((v.x == x0 || v.x == x1) && (v.y == y0 || v.y == y1))) return false;
+            seen |= 1u << ((v.x == x1 ? 1 : 0) | (v.y == y1 ? 2 : 0));
+        }
+        if (__builtin_popcount(seen) != 3) return false;
+        for (int c = 0; c < 4; ++c)
+            if (!(seen & (1u << c))) missing[t] = c;
+    }
+    // Each triangle leaves out one corner; they tile the rectangle when those are opposite.
+    if ((missing[0] ^ missing[1]) != 3) return false;
+    rect = glm::vec4(x0, y0, x1, y1);
+    return true;
+}
+
+/// Whether a batch's pixels replace what is under them, given its texture is opaque.
+bool Overwrites(const SpriteList& list, const SpriteBatch& b) {
+    return !b.softDot && !b.clipped && b.shader != ShaderKind::ParticleAdd && !list.depthTest && list.screenSpace;
+}
+}  // namespace
+
 bool GLBackend::BatchCoversTarget(const SpriteList& list, const SpriteBatch& b) {
-    if (b.softDot || b.clipped || b.shader == ShaderKind::ParticleAdd || list.depthTest || !list.screenSpace) return false;
+    if (!Overwrites(list, b)) return false;
     // Plain quads sample a solid texel of whichever texture their run ends up with.
     if (b.texture && !TextureOpaque(b.texture)) return false;
     const uint32_t end = std::min<uint32_t>(b.firstIndex + b.indexCount, static_cast<uint32_t>(list.indices.size()));
     for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
-        // Two triangles over the four corners of one rectangle, split along a diagonal, reaching
-        // past every edge of the target: corner bit 1 is the right side, bit 2 the top.
-        glm::vec2 p[6];
-        bool ok = true;
-        for (int k = 0; k < 6 && ok; ++k) {
-            const uint32_t vi = list.indices[q + k];
-            ok = vi < list.vertices.size() && list.vertices[vi].color.a == 255;
-            if (!ok) break;
-            const glm::vec4 c = list.viewProjection * glm::vec4(list.vertices[vi].position, 1.0f);
-            ok = c.w > 0.0f;
-            p[k] = glm::vec2(c.x, c.y) / c.w;
-        }
-        if (!ok) continue;
-        float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-        for (const glm::vec2& v : p) {
-            x0 = std::min(x0, v.x); x1 = std::max(x1, v.x);
-            y0 = std::min(y0, v.y); y1 = std::max(y1, v.y);
-        }
-        if (x0 > -1.0f || x1 < 1.0f || y0 > -1.0f || y1 < 1.0f) continue;
-        int missing[2] = {0, 0};
-        for (int t = 0; t < 2 && ok; ++t) {
-            unsigned seen = 0;
-            for (int k = 0; k < 3 && ok; ++k) {
-                const glm::vec2& v = p[3 * t + k];
-                const bool onX = v.x == x0 || v.x == x1, onY = v.y == y0 || v.y == y1;
-                ok = onX && onY;
-                seen |= 1u << ((v.x == x1 ? 1 : 0) | (v.y == y1 ? 2 : 0));
-            }
-            ok = ok && __builtin_popcount(seen) == 3;
-            for (int c = 0; c < 4; ++c)
-                if (!(seen & (1u << c))) missing[t] = c;
-        }
-        // Each triangle leaves out one corner; they tile the rectangle when those are opposite.
-        if (ok && (missing[0] ^ missing[1]) == 3) return true;
+        glm::vec4 r;
+        // Reaching past every edge of the target.
+        if (OpaqueQuad(list, q, r) && r.x <= -1.0f && r.y <= -1.0f && r.z >= 1.0f && r.w >= 1.0f) return true;
     }
     return false;
+}
+
+void GLBackend::AddOccluders(const SpriteList& list, int w, int h, std::vector<IRect>& out) {
+    for (const SpriteBatch& b : list.batches) {
+        if (!Overwrites(list, b) || (b.texture && !TextureOpaque(b.texture))) continue;
+        const uint32_t end = std::min<uint32_t>(b.firstIndex + b.indexCount, static_cast<uint32_t>(list.indices.size()));
+        for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
+            glm::vec4 r;
+            if (!OpaqueQuad(list, q, r)) continue;
+            // Only the pixels whose centres the quad surely holds.
+            IRect px{static_cast<int>(std::ceil((r.x * 0.5f + 0.5f) * w)), static_cast<int>(std::ceil((r.y * 0.5f + 0.5f) * h)),
+                     static_cast<int>(std::floor((r.z * 0.5f + 0.5f) * w)), static_cast<int>(std::floor((r.w * 0.5f + 0.5f) * h))};
+            px.x0 = std::max(px.x0, 0);
+            px.y0 = std::max(px.y0, 0);
+            px.x1 = std::min(px.x1, w);
+            px.y1 = std::min(px.y1, h);
+            // Small pieces hide little and cost the search more than they save.
+            if (px.x1 - px.x0 >= 16 && px.y1 - px.y0 >= 16) out.push_back(px);
+        }
+    }
+}
+
+GLBackend::IRect GLBackend::Uncovered(const IRect& area, const std::vector<IRect>& occluders) {
+    // The box around what the rectangles leave of the area, on the grid of their edges.
+    std::vector<int> xs{area.x0, area.x1}, ys{area.y0, area.y1};
+    for (const IRect& r : occluders) {
+        if (r.x1 <= area.x0 || r.x0 >= area.x1 || r.y1 <= area.y0 || r.y0 >= area.y1) continue;
+        xs.push_back(std::clamp(r.x0, area.x0, area.x1));
+        xs.push_back(std::clamp(r.x1, area.x0, area.x1));
+        ys.push_back(std::clamp(r.y0, area.y0, area.y1));
+        ys.push_back(std::clamp(r.y1, area.y0, area.y1));
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    IRect box{area.x1, area.y1, area.x0, area.y0};
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j)
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            const int cx0 = xs[i], cx1 = xs[i + 1], cy0 = ys[j], cy1 = ys[j + 1];
+            bool hidden = false;
+            for (const IRect& r : occluders)
+                if (r.x0 <= cx0 && r.x1 >= cx1 && r.y0 <= cy0 && r.y1 >= cy1) {
+                    hidden = true;
+                    break;
+                }
+            if (hidden) continue;
+            box.x0 = std::min(box.x0, cx0);
+            box.y0 = std::min(box.y0, cy0);
+            box.x1 = std::max(box.x1, cx1);
+            box.y1 = std::max(box.y1, cy1);
+        }
+    if (box.x1 <= box.x0 || box.y1 <= box.y0) return IRect{area.x0, area.y0, area.x0, area.y0};
+    return box;
 }
 
 void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH, std::size_t firstBatch) {
@@ -1064,6 +1130,49 @@ void GLBackend::Execute(const RenderFrame& frame) {
         gl.Clear(GL_COLOR_BUFFER_BIT | depthBits);
         CountClear(0, 0, frame.width, frame.height);
     }
+    // A screen pass's 3D part shows only where the opaque quads drawn after it leave a gap (the
+    // hall's gun area between its panels): its clear and meshes are cut to the box around that
+    // gap. That holds while nothing drawn after it reads the depth it leaves: flat lists only, and
+    // later passes that clear depth before they test it. A pass that tests no depth clears none.
+    mShown.assign(frame.passes.size(), IRect{0, 0, frame.width, frame.height});
+    mDepthNeeded.assign(frame.passes.size(), true);
+    {
+        auto drawsDepth = [](const CameraPass& p) {
+            if (!p.opaque.empty() || !p.blended.empty() || (p.particles.depthTest && !p.particles.batches.empty())) return true;
+            for (const SpriteList& c : p.canvases)
+                if (c.depthTest && !c.batches.empty()) return true;
+            return false;
+        };
+        mOccluders.clear();
+        bool flatAfter = true;   // nothing after this point reads depth left from before it
+        bool depthLater = false; // a later pass tests depth it does not clear first
+        for (const SpriteList& o : frame.overlays) {
+            flatAfter = flatAfter && !o.depthTest;
+            AddOccluders(o, frame.width, frame.height, mOccluders);
+        }
+        for (std::size_t pi = frame.passes.size(); pi-- > 0;) {
+            const CameraPass& pass = frame.passes[pi];
+            if (pass.target) continue;
+            for (const SpriteList& c : pass.canvases) {
+                flatAfter = flatAfter && !c.depthTest;
+                AddOccluders(c, frame.width, frame.height, mOccluders);
+            }
+            const bool depth = drawsDepth(pass);
+            mDepthNeeded[pi] = depth || depthLater;
+            if (flatAfter && !mOccluders.empty()) {
+                const IRect view{static_cast<int>(pass.viewport.x), static_cast<int>(pass.viewport.y),
+                                 static_cast<int>(pass.viewport.x + pass.viewport.width),
+                                 static_cast<int>(pass.viewport.y + pass.viewport.height)};
+                mShown[pi] = Uncovered(view, mOccluders);
+            }
+            if (pass.clear == CameraClearFlags::Nothing) {
+                flatAfter = flatAfter && !depth;
+                depthLater = depthLater || depth;
+            } else {
+                depthLater = false;
+            }
+        }
+    }
     unsigned bound = mFbo;
     for (std::size_t pi = 0; pi < frame.passes.size(); ++pi) {
         const CameraPass& pass = frame.passes[pi];
@@ -1086,29 +1195,39 @@ void GLBackend::Execute(const RenderFrame& frame) {
         int vx = static_cast<int>(pass.viewport.x), vy = static_cast<int>(pass.viewport.y);
         int vw = static_cast<int>(pass.viewport.width), vh = static_cast<int>(pass.viewport.height);
         gl.Viewport(vx, vy, vw, vh);
-        // A scissor over part of the target makes some drivers clear by drawing a quad.
-        const bool partial = vx > 0 || vy > 0 || vx + vw < fullW || vy + vh < fullH;
-        if (partial) {
-            int sx = vx, sy = vy, sw = vw, sh = vh;
-            if (mHasDamage && !pass.target) {
-                sx = std::max(vx, mDamageX);
-                sy = std::max(vy, mDamageY);
-                sw = std::max(0, std::min(vx + vw, mDamageX + mDamageW) - sx);
-                sh = std::max(0, std::min(vy + vh, mDamageY + mDamageH) - sy);
+        // The part of the target the pass's clear and 3D part reach: its viewport, cut to what
+        // the quads above leave showing and to the damage. A scissor over part of the target
+        // makes some drivers clear by drawing a quad, so it is set only when needed.
+        int sx = vx, sy = vy, sx1 = vx + vw, sy1 = vy + vh;
+        if (!pass.target) {
+            const IRect& shown = mShown[pi];
+            sx = std::max(sx, shown.x0);
+            sy = std::max(sy, shown.y0);
+            sx1 = std::min(sx1, shown.x1);
+            sy1 = std::min(sy1, shown.y1);
+            if (mHasDamage) {
+                sx = std::max(sx, mDamageX);
+                sy = std::max(sy, mDamageY);
+                sx1 = std::min(sx1, mDamageX + mDamageW);
+                sy1 = std::min(sy1, mDamageY + mDamageH);
             }
-            Scissor(true, sx, sy, sw, sh);
         }
-        if (pass.clear == CameraClearFlags::SolidColor || pass.clear == CameraClearFlags::Skybox) {
-            gl.ClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
-            gl.DepthMask(GL_TRUE);
-            gl.Clear(GL_COLOR_BUFFER_BIT | depthBits);
-            CountClear(vx, vy, vw, vh);
-        } else if (pass.clear == CameraClearFlags::Depth) {
-            gl.DepthMask(GL_TRUE);
-            gl.Clear(depthBits);
-            CountClear(vx, vy, vw, vh);
+        const int sw = std::max(0, sx1 - sx), sh = std::max(0, sy1 - sy);
+        const bool partial = sx > 0 || sy > 0 || sx + sw < fullW || sy + sh < fullH;
+        if (partial) Scissor(true, sx, sy, sw, sh);
+        const bool depthNeeded = pass.target || mDepthNeeded[pi];
+        if (sw > 0 && sh > 0) {
+            if (pass.clear == CameraClearFlags::SolidColor || pass.clear == CameraClearFlags::Skybox) {
+                gl.ClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+                gl.DepthMask(GL_TRUE);
+                gl.Clear(GL_COLOR_BUFFER_BIT | (depthNeeded ? depthBits : 0u));
+                CountClear(vx, vy, vw, vh);
+            } else if (pass.clear == CameraClearFlags::Depth && depthNeeded) {
+                gl.DepthMask(GL_TRUE);
+                gl.Clear(depthBits);
+                CountClear(vx, vy, vw, vh);
+            }
         }
-        if (partial) RestoreScissor();
         auto drawCanvas = [&](const SpriteList& c, std::size_t firstBatch) {
             // Flat canvases on the frame never test depth: draw them where there is none.
             const unsigned want = (fbo == mFbo && !c.depthTest) ? mFboColor : fbo;
@@ -1119,13 +1238,18 @@ void GLBackend::Execute(const RenderFrame& frame) {
             DrawSprites(c, &pass, fullW, fullH, firstBatch);
         };
         if (covered && pi == coverPass) {
+            if (partial) RestoreScissor();
             for (std::size_t li = coverList; li < pass.canvases.size(); ++li)
                 drawCanvas(pass.canvases[li], li == coverList ? coverBatch : 0);
             continue;
         }
-        DrawMeshes(pass, pass.opaque, false);
-        DrawMeshes(pass, pass.blended, true);
-        DrawSprites(pass.particles, &pass, fullW, fullH);
+        if (sw > 0 && sh > 0) {
+            DrawMeshes(pass, pass.opaque, false);
+            DrawMeshes(pass, pass.blended, true);
+            DrawSprites(pass.particles, &pass, fullW, fullH);
+        }
+        // The canvases are what hides the rest: they draw wherever the damage lets them.
+        if (partial) RestoreScissor();
         for (const SpriteList& c : pass.canvases) drawCanvas(c, 0);
     }
     if (bound != mFboColor) gl.BindFramebuffer(GL_FRAMEBUFFER, mFboColor);

@@ -86,6 +86,14 @@ private:
     void DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH, std::size_t firstBatch = 0);
     /// Whether one of the batch's quads is opaque and fills the whole target it is drawn on.
     bool BatchCoversTarget(const SpriteList& list, const SpriteBatch& batch);
+    /// Pixels from x0, y0 up to (not including) x1, y1.
+    struct IRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    /// The opaque rectangles of a flat list over a w x h frame, in whole pixels they surely cover.
+    void AddOccluders(const SpriteList& list, int w, int h, std::vector<IRect>& out);
+    /// The box around the part of area the occluders leave showing (empty when none is).
+    static IRect Uncovered(const IRect& area, const std::vector<IRect>& occluders);
     void Collect();
     /// Hands what is queued to the driver after every few thousand indices drawn.
     void FlushEvery(uint32_t indices);
@@ -108,6 +116,9 @@ private:
     GLFunctions gl;
     bool mCountFill = false;
     FillCount mFill;
+    std::vector<IRect> mOccluders;
+    std::vector<IRect> mShown;       ///< per pass: the box its 3D part shows in
+    std::vector<bool> mDepthNeeded;  ///< per pass: whether its depth clear is read
     bool mScissorOn = false;
     Rect mScissor;
     SDL_Window* mWindow = nullptr;

@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "GoldenImage.h"
 #include "SampleScene.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/ImageFile.h"
+#include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/RawImage.h"
@@ -289,4 +292,104 @@ TEST_F(RenderGl, OnlyAnOpaqueQuadOverTheWholeFrameHidesWhatIsUnderIt) {
         EXPECT_NEAR(right.r, c.rightRed, 2) << c.name;
         EXPECT_NEAR(centre.b, c.alpha == 255 ? 255 : 128, 2) << c.name;
     }
+}
+
+namespace {
+/// A flat quad over x0..x1, y0..y1 of the frame (-1..1 each way) in one colour.
+SpriteList FlatQuad(float x0, float y0, float x1, float y1, Color32 colour) {
+    SpriteList quad;
+    quad.screenSpace = true;
+    const glm::vec2 corners[] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+    for (const glm::vec2& p : corners) {
+        SpriteVertex v;
+        v.position = glm::vec3(p, 0.0f);
+        v.color = colour;
+        quad.vertices.push_back(v);
+    }
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    SpriteBatch batch;
+    batch.indexCount = 6;
+    quad.batches.push_back(batch);
+    return quad;
+}
+
+/// A screen pass clearing to red with an unlit green quad over the whole frame at depth z.
+CameraPass GreenPass(int w, int h, CameraClearFlags clear, float z) {
+    CameraPass pass;
+    pass.viewport = Rect{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    pass.clear = clear;
+    pass.background = Color{1, 0, 0, 1};
+    MeshDraw d;
+    d.mesh = PrimitiveMesh::Get(PrimitiveType::Quad);
+    d.indexCount = static_cast<uint32_t>(d.mesh->triangles().size());
+    d.model = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, z)) * glm::scale(glm::mat4(1.0f), glm::vec3(2.5f, 2.5f, 1));
+    d.shader = ShaderKind::Unlit;
+    d.color = Color{0, 1, 0, 1};
+    pass.opaque.push_back(d);
+    return pass;
+}
+}  // namespace
+
+TEST_F(RenderGl, ThePassUnderOpaquePanelsDrawsOnlyInTheGapTheyLeave) {
+    // The 3D pass shows green; blue panels lie over it. Where a panel is opaque the pass may be
+    // cut away, but everything it shows through (a gap, a see-through panel) must stay green.
+    backend->SetCountFill(true);
+    struct Panel {
+        float x0, y0, x1, y1;
+        uint8_t alpha;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Panel> panels;
+        std::vector<glm::vec2> green;  ///< spots (0..1 of the frame) where the pass shows
+    };
+    const Case cases[] = {
+        {"opaque bottom half", {{-1, -1, 1, 0, 255}}, {{0.5f, 0.75f}}},
+        {"see-through top over the gap", {{-1, -1, 1, 0, 255}, {-1, 0, 1, 1, 128}}, {{0.5f, 0.75f}}},
+        {"a hole between four panels",
+         {{-1, -1, 1, -0.5f, 255}, {-1, 0.5f, 1, 1, 255}, {-1, -1, -0.5f, 1, 255}, {0.5f, -1, 1, 1, 255}},
+         {{0.5f, 0.5f}, {0.3f, 0.3f}, {0.7f, 0.7f}}},
+        {"opaque over all but a corner", {{-1, -1, 1, 0.5f, 255}, {-1, -1, 0.5f, 1, 255}}, {{0.9f, 0.9f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderFrame frame;
+        frame.width = kWidth;
+        frame.height = kHeight;
+        frame.passes.push_back(GreenPass(kWidth, kHeight, CameraClearFlags::SolidColor, 0.5f));
+        for (const Panel& p : c.panels) frame.overlays.push_back(FlatQuad(p.x0, p.y0, p.x1, p.y1, Color32{0, 0, 255, p.alpha}));
+        // The frame before left other pixels: a cut pass must not show them.
+        backend->Execute(RenderFrame{kWidth, kHeight, {}, {FlatQuad(-1, -1, 1, 1, Color32{255, 255, 255, 255})}});
+        backend->Execute(frame);
+        const goldentest::Shot px = ReadBack();
+        for (const glm::vec2& at : c.green) {
+            const glm::ivec3 g = px.At({at.x * kWidth, at.y * kHeight});
+            EXPECT_EQ(g.r, 0) << at.x << "," << at.y;
+            EXPECT_GT(g.g, 100) << at.x << "," << at.y;
+        }
+        // Under the opaque panels only their blue shows.
+        for (const Panel& p : c.panels) {
+            if (p.alpha != 255) continue;
+            const glm::vec2 mid((p.x0 + p.x1) * 0.25f + 0.5f, (p.y0 + p.y1) * 0.25f + 0.5f);
+            EXPECT_EQ(px.At({mid.x * kWidth, mid.y * kHeight}), glm::ivec3(0, 0, 255));
+        }
+        EXPECT_LT(backend->lastFill().clears, 1.0 * kWidth * kHeight);
+    }
+}
+
+TEST_F(RenderGl, AFlatPassStillClearsTheDepthALaterPassTestsWithoutClearing) {
+    // A frame whose near quad leaves depth close to the eye, then a frame whose first pass draws
+    // no depth and whose second keeps the depth it finds: the far quad must show.
+    backend->SetCountFill(true);
+    RenderFrame nearFrame{kWidth, kHeight, {GreenPass(kWidth, kHeight, CameraClearFlags::SolidColor, -0.9f)}, {}};
+    backend->Execute(nearFrame);
+    CameraPass flat;
+    flat.viewport = Rect{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+    flat.clear = CameraClearFlags::SolidColor;
+    flat.background = Color{1, 0, 0, 1};
+    CameraPass far = GreenPass(kWidth, kHeight, CameraClearFlags::Nothing, 0.9f);
+    RenderFrame frame{kWidth, kHeight, {flat, far}, {}};
+    backend->Execute(frame);
+    const goldentest::Shot px = ReadBack();
+    EXPECT_EQ(px.At({kWidth / 2, kHeight / 2}), glm::ivec3(0, 255, 0));
 }
