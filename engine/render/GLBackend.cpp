@@ -867,35 +867,75 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
             }
         }
         // An opaque run over-blended is a plain copy: drawing it without blending gives the same
-        // pixels, and a software rasteriser then skips reading and mixing the target.
-        bool opaque = false;
-        if (b.shader != ShaderKind::ParticleAdd && !b.softDot && TextureOpaque(run.texture)) {
-            opaque = true;
-            const uint32_t end = std::min<uint32_t>(b.firstIndex + run.indexCount, static_cast<uint32_t>(list.indices.size()));
-            for (uint32_t k = b.firstIndex; k < end && opaque; ++k) {
-                const uint32_t vi = list.indices[k];
-                opaque = vi < vertices->size() && (*vertices)[vi].color.a == 255;
+        // pixels, and a software rasteriser then skips reading and mixing the target. A run that
+        // is opaque only in part (a solid backdrop batched with a see-through bar) has its large
+        // opaque stretches drawn without blending, in the same order.
+        const uint32_t runEnd = std::min<uint32_t>(b.firstIndex + run.indexCount, static_cast<uint32_t>(list.indices.size()));
+        mSegments.clear();
+        const bool mayOverwrite = b.shader != ShaderKind::ParticleAdd && !b.softDot;
+        const bool texOpaque = mayOverwrite && TextureOpaque(run.texture);
+        if (mayOverwrite && (texOpaque || !run.plains.empty())) {
+            std::size_t plain = 0;
+            for (uint32_t t = b.firstIndex; t + 3 <= runEnd; t += 3) {
+                bool solid = texOpaque;
+                if (!solid) {
+                    // Plain quads sample the atlas's solid texel: opaque where their colour is.
+                    while (plain < run.plains.size() && run.plains[plain]->firstIndex + run.plains[plain]->indexCount <= t) ++plain;
+                    solid = plain < run.plains.size() && run.plains[plain]->firstIndex <= t;
+                }
+                for (int k = 0; k < 3 && solid; ++k) {
+                    const uint32_t vi = list.indices[t + k];
+                    solid = vi < vertices->size() && (*vertices)[vi].color.a == 255;
+                }
+                if (!mSegments.empty() && mSegments.back().opaque == solid) mSegments.back().count += 3;
+                else mSegments.push_back(Segment{t, 3, solid});
+            }
+            // A separate draw pays off only for a large stretch.
+            if (mSegments.size() > 1) {
+                const float minArea = 0.02f * 4.0f;  // of the -1..1 square
+                for (Segment& seg : mSegments) {
+                    if (!seg.opaque) continue;
+                    float area = 0.0f;
+                    for (uint32_t t = seg.first; t < seg.first + seg.count && area < minArea; t += 3) {
+                        glm::vec2 c[3];
+                        for (int k = 0; k < 3; ++k) {
+                            const glm::vec4 h = list.viewProjection * glm::vec4((*vertices)[list.indices[t + k]].position, 1.0f);
+                            c[k] = h.w > 0.0f ? glm::vec2(h) / h.w : glm::vec2(0.0f);
+                        }
+                        area += std::abs((c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y)) * 0.5f;
+                    }
+                    seg.opaque = area >= minArea;
+                }
+                std::size_t n = 0;
+                for (const Segment& seg : mSegments) {
+                    if (n > 0 && mSegments[n - 1].opaque == seg.opaque) mSegments[n - 1].count += seg.count;
+                    else mSegments[n++] = seg;
+                }
+                mSegments.resize(n);
             }
         }
-        const int wantBlend = opaque ? 2 : (b.shader == ShaderKind::ParticleAdd ? 1 : 0);
-        if (wantBlend != blend) {
-            if (wantBlend == 2) {
-                gl.Disable(GL_BLEND);
-            } else {
-                if (blend == 2 || blend == -1) gl.Enable(GL_BLEND);
-                if (wantBlend) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            }
-            blend = wantBlend;
-        }
+        if (mSegments.empty()) mSegments.push_back(Segment{b.firstIndex, runEnd > b.firstIndex ? runEnd - b.firstIndex : 0, false});
         if (b.clipped)
             gl.Uniform4f(p->uClipRect, b.clipRect.x, b.clipRect.y, b.clipRect.x + b.clipRect.width, b.clipRect.y + b.clipRect.height);
         gl.BindTexture(GL_TEXTURE_2D, tex);
-        CountSprites(list, *vertices, b, run.indexCount,
-                     list.screenSpace || !pass ? Rect(0.0f, 0.0f, static_cast<float>(fullW), static_cast<float>(fullH)) : pass->viewport,
-                     wantBlend != 2);
-        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
-                        reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
+        for (const Segment& seg : mSegments) {
+            const int wantBlend = seg.opaque ? 2 : (b.shader == ShaderKind::ParticleAdd ? 1 : 0);
+            if (wantBlend != blend) {
+                if (wantBlend == 2) {
+                    gl.Disable(GL_BLEND);
+                } else {
+                    if (blend == 2 || blend == -1) gl.Enable(GL_BLEND);
+                    if (wantBlend) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                    else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                }
+                blend = wantBlend;
+            }
+            CountSprites(list, *vertices, seg.first, seg.count,
+                         list.screenSpace || !pass ? Rect(0.0f, 0.0f, static_cast<float>(fullW), static_cast<float>(fullH)) : pass->viewport,
+                         wantBlend != 2);
+            gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(seg.count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(seg.first) * sizeof(uint32_t)));
+        }
         FlushEvery(run.indexCount);
     }
     gl.BindVertexArray(0);
@@ -991,14 +1031,14 @@ void GLBackend::CountClear(int vx, int vy, int vw, int vh) {
     mFill.clears += static_cast<double>(cut.width) * cut.height;
 }
 
-void GLBackend::CountSprites(const SpriteList& list, const std::vector<SpriteVertex>& vertices, const SpriteBatch& b,
+void GLBackend::CountSprites(const SpriteList& list, const std::vector<SpriteVertex>& vertices, uint32_t firstIndex,
                              uint32_t indexCount, const Rect& viewport, bool blended) {
     if (!mCountFill) return;
     ++mFill.draws;
     const Rect scissor = mScissorOn ? mScissor : viewport;
     double area = 0;
-    const uint32_t end = std::min<uint32_t>(b.firstIndex + indexCount, static_cast<uint32_t>(list.indices.size()));
-    for (uint32_t t = b.firstIndex; t + 3 <= end; t += 3) {
+    const uint32_t end = std::min<uint32_t>(firstIndex + indexCount, static_cast<uint32_t>(list.indices.size()));
+    for (uint32_t t = firstIndex; t + 3 <= end; t += 3) {
         glm::vec4 c[3];
         bool ok = true;
         for (int k = 0; k < 3; ++k) {

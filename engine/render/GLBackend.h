@@ -108,7 +108,7 @@ private:
     void Scissor(bool on, int x = 0, int y = 0, int w = 0, int h = 0);
     Rect ScissorRect(int fullW, int fullH) const;
     void CountClear(int vx, int vy, int vw, int vh);
-    void CountSprites(const SpriteList& list, const std::vector<SpriteVertex>& vertices, const SpriteBatch& b,
+    void CountSprites(const SpriteList& list, const std::vector<SpriteVertex>& vertices, uint32_t firstIndex,
                       uint32_t indexCount, const Rect& viewport, bool blended);
     void CountMeshes(const CameraPass& pass, const MeshDraw& d, std::size_t instances, const std::vector<MeshDraw>& draws,
                      std::size_t first);
@@ -150,6 +150,12 @@ private:
         std::vector<const SpriteBatch*> plains;
     };
     std::vector<SpriteRun> mSpriteRuns;
+    /// Stretches of a run drawn with blending or (opaque) without.
+    struct Segment {
+        uint32_t first = 0, count = 0;
+        bool opaque = false;
+    };
+    std::vector<Segment> mSegments;
     std::vector<SpriteVertex> mSpriteStaging;
     unsigned mWhite = 0;
     struct GpuTexture {

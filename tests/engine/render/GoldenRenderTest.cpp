@@ -393,3 +393,30 @@ TEST_F(RenderGl, AFlatPassStillClearsTheDepthALaterPassTestsWithoutClearing) {
     const goldentest::Shot px = ReadBack();
     EXPECT_EQ(px.At({kWidth / 2, kHeight / 2}), glm::ivec3(0, 255, 0));
 }
+
+TEST_F(RenderGl, AnOpaqueStretchOfABatchDrawsUnblendedAndTheSeeThroughRestStillBlends) {
+    // One batch: an opaque blue backdrop over the left 60%, then a half see-through green bar
+    // over the right half, over a red clear. Each must keep its own blending and the order.
+    RenderFrame frame;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    CameraPass pass;
+    pass.viewport = Rect{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+    pass.clear = CameraClearFlags::SolidColor;
+    pass.background = Color{1, 0, 0, 1};
+    frame.passes.push_back(pass);
+    SpriteList list = FlatQuad(-1, -1, 0.2f, 1, Color32{0, 0, 255, 255});
+    const SpriteList bar = FlatQuad(0, -1, 1, 1, Color32{0, 255, 0, 128});
+    for (uint32_t i : bar.indices) list.indices.push_back(i + 4);
+    list.vertices.insert(list.vertices.end(), bar.vertices.begin(), bar.vertices.end());
+    list.batches[0].indexCount = 12;
+    frame.overlays.push_back(list);
+    backend->Execute(frame);
+    const goldentest::Shot px = ReadBack();
+    EXPECT_EQ(px.At({kWidth * 0.2f, kHeight / 2}), glm::ivec3(0, 0, 255));
+    const glm::ivec3 overBlue = px.At({kWidth * 0.55f, kHeight / 2}), overRed = px.At({kWidth * 0.9f, kHeight / 2});
+    EXPECT_NEAR(overBlue.g, 128, 2);
+    EXPECT_NEAR(overBlue.b, 127, 2);
+    EXPECT_NEAR(overRed.r, 127, 2);
+    EXPECT_NEAR(overRed.g, 128, 2);
+}
