@@ -786,6 +786,40 @@ GLBackend::IRect GLBackend::Uncovered(const IRect& area, const std::vector<IRect
     return box;
 }
 
+bool GLBackend::UniformColour(const std::shared_ptr<Texture2D>& tex, const glm::vec4& uv, Color32& out) {
+    UniformParts& e = mUniform[tex.get()];
+    if (e.owner.expired() || e.owner.lock() != tex || e.version != tex->version()) {
+        e = UniformParts{};
+        e.owner = tex;
+        e.version = tex->version();
+    }
+    for (const UniformPart& part : e.parts)
+        if (part.uv == uv) {
+            out = part.colour;
+            return part.uniform;
+        }
+    // Found while the picture still has its pixels (before its first upload gives them up).
+    constexpr std::size_t kPartsKept = 32;
+    if (!tex->hasPixels() || e.parts.size() >= kPartsKept) return false;
+    const int w = tex->width(), h = tex->height();
+    if (w <= 0 || h <= 0 || static_cast<std::size_t>(w) * h != tex->pixels().size()) return false;
+    // Every texel a filtered sample inside the box can reach, clamped at the edges.
+    auto texel = [](float coord, int size) { return std::clamp(static_cast<int>(std::floor(coord * size - 0.5f)), 0, size - 1); };
+    const int x0 = texel(uv.x, w), x1 = std::min(texel(uv.z, w) + 1, w - 1);
+    const int y0 = texel(uv.y, h), y1 = std::min(texel(uv.w, h) + 1, h - 1);
+    const auto& px = tex->pixels();
+    const Color32 first = px[static_cast<std::size_t>(y0) * w + x0];
+    bool uniform = true;
+    for (int y = y0; y <= y1 && uniform; ++y)
+        for (int x = x0; x <= x1 && uniform; ++x) {
+            const Color32& c = px[static_cast<std::size_t>(y) * w + x];
+            uniform = c.r == first.r && c.g == first.g && c.b == first.b && c.a == first.a;
+        }
+    e.parts.push_back(UniformPart{uv, uniform, first});
+    out = first;
+    return uniform;
+}
+
 void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH, std::size_t firstBatch) {
     if (list.batches.empty()) return;
     if (list.screenSpace || !pass) gl.Viewport(0, 0, fullW, fullH);
@@ -821,16 +855,64 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
         }
         mSpriteRuns.push_back(SpriteRun{&b, b.texture, b.indexCount, {}});
     }
-    bool rewrite = false;
+    // A large quad whose texels are all one colour where it samples (a panel's stretched centre)
+    // is drawn as a plain quad of that colour times its own: the same pixels without sampling,
+    // which is most of a pixel's cost on a software rasteriser.
+    mTriPlain.assign(list.indices.size() / 3, 0);
+    mFlat.clear();
+    mRunFlat.assign(mSpriteRuns.size(), 0);
+    for (std::size_t ri = 0; ri < mSpriteRuns.size(); ++ri) {
+        const SpriteRun& r = mSpriteRuns[ri];
+        const SpriteBatch& b = *r.first;
+        if (b.softDot || !r.texture || !r.plains.empty() || r.texture == atlas || dynamic_cast<RenderTexture*>(r.texture.get()) ||
+            !(b.shader == ShaderKind::UiDefault || b.shader == ShaderKind::UiGray || b.shader == ShaderKind::BlackMask))
+            continue;
+        const uint32_t end = std::min<uint32_t>(b.firstIndex + r.indexCount, static_cast<uint32_t>(list.indices.size()));
+        for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
+            glm::vec2 ndc[6];
+            glm::vec4 uv(1e30f, 1e30f, -1e30f, -1e30f);
+            bool ok = true;
+            for (int k = 0; k < 6 && ok; ++k) {
+                const uint32_t vi = list.indices[q + k];
+                ok = vi < list.vertices.size();
+                if (!ok) break;
+                const SpriteVertex& v = list.vertices[vi];
+                const glm::vec4 h = list.viewProjection * glm::vec4(v.position, 1.0f);
+                ok = h.w > 0.0f;
+                ndc[k] = glm::vec2(h) / h.w;
+                uv = glm::vec4(std::min(uv.x, v.uv.x), std::min(uv.y, v.uv.y), std::max(uv.z, v.uv.x), std::max(uv.w, v.uv.y));
+            }
+            if (!ok) continue;
+            float area = 0.0f;
+            for (int t = 0; t < 2; ++t) {
+                const glm::vec2 *a = &ndc[3 * t], *bb = a + 1, *c = a + 2;
+                area += std::abs((bb->x - a->x) * (c->y - a->y) - (c->x - a->x) * (bb->y - a->y)) * 0.5f;
+            }
+            constexpr float kMinArea = 0.01f * 4.0f;  // a separate draw pays off from 1% of the target
+            Color32 colour;
+            if (area < kMinArea || !UniformColour(r.texture, uv, colour)) continue;
+            mFlat.push_back(FlatQuad{q, colour});
+            mTriPlain[q / 3] = mTriPlain[q / 3 + 1] = 1;
+            mRunFlat[ri] = 1;
+        }
+    }
+    bool rewrite = !mFlat.empty();
     for (const SpriteRun& r : mSpriteRuns) rewrite = rewrite || !r.plains.empty();
     if (rewrite) {
-        const float u = 0.5f / static_cast<float>(std::max(1, atlas->width()));
-        const float v = 0.5f / static_cast<float>(std::max(1, atlas->height()));
+        const float u = 0.5f / static_cast<float>(std::max(1, atlas ? atlas->width() : 1));
+        const float v = 0.5f / static_cast<float>(std::max(1, atlas ? atlas->height() : 1));
         mSpriteStaging = list.vertices;
         for (const SpriteRun& r : mSpriteRuns)
             for (const SpriteBatch* pb : r.plains)
                 for (uint32_t k = pb->firstIndex; k < pb->firstIndex + pb->indexCount && k < list.indices.size(); ++k)
                     if (list.indices[k] < mSpriteStaging.size()) mSpriteStaging[list.indices[k]].uv = {u, v};
+        auto times = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); };
+        for (const FlatQuad& f : mFlat)
+            for (uint32_t k = f.firstIndex; k < f.firstIndex + 6; ++k) {
+                const uint32_t vi = list.indices[k];
+                const Color32 c = list.vertices[vi].color;
+                mSpriteStaging[vi].color = Color32{times(c.r, f.colour.r), times(c.g, f.colour.g), times(c.b, f.colour.b), times(c.a, f.colour.a)};
+            }
         vertices = &mSpriteStaging;
     }
     gl.BindVertexArray(mSpriteVao);
@@ -844,40 +926,23 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
     ++mPassStamp;  // every list has its own matrices
     Program* current = nullptr;
     int blend = -1;
-    for (const SpriteRun& run : mSpriteRuns) {
+    for (std::size_t ri = 0; ri < mSpriteRuns.size(); ++ri) {
+        const SpriteRun& run = mSpriteRuns[ri];
         const SpriteBatch& b = *run.first;
         const unsigned tex = b.softDot ? mWhite : TextureFor(run.texture);
-        unsigned variant = b.shader == ShaderKind::UiGray ? 1u : (b.shader == ShaderKind::BlackMask ? 2u : 0u);
-        // Plain quads between textured items join their run and sample its white texel, as a
-        // program change costs more than their few samples; a run of plain quads alone (a screen
-        // dim) skips sampling, which on a software rasteriser is most of a pixel's cost.
-        if (b.softDot) variant |= kDot;
-        else if (run.texture) variant |= kTextured;
-        if (fog) variant |= kFog;
-        if (b.clipped) variant |= kClip;
-        Program* p = SpriteProgram(variant);
-        if (!p) continue;
-        if (Switch(p, current)) {
-            gl.UniformMatrix4fv(p->uVP, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
-            gl.UniformMatrix4fv(p->uView, 1, GL_FALSE, glm::value_ptr(list.view));
-            gl.Uniform1i(p->uTex, 0);
-            if (fog) {
-                gl.Uniform3f(p->uFogColor, pass->fog.color.r, pass->fog.color.g, pass->fog.color.b);
-                FogUniform(p->uFogRange, pass->fog);
-            }
-        }
         // An opaque run over-blended is a plain copy: drawing it without blending gives the same
         // pixels, and a software rasteriser then skips reading and mixing the target. A run that
         // is opaque only in part (a solid backdrop batched with a see-through bar) has its large
-        // opaque stretches drawn without blending, in the same order.
+        // opaque stretches drawn without blending, in the same order; so do its quads drawn plain.
         const uint32_t runEnd = std::min<uint32_t>(b.firstIndex + run.indexCount, static_cast<uint32_t>(list.indices.size()));
         mSegments.clear();
         const bool mayOverwrite = b.shader != ShaderKind::ParticleAdd && !b.softDot;
         const bool texOpaque = mayOverwrite && TextureOpaque(run.texture);
-        if (mayOverwrite && (texOpaque || !run.plains.empty())) {
+        if (mayOverwrite && (texOpaque || !run.plains.empty() || mRunFlat[ri])) {
             std::size_t plain = 0;
             for (uint32_t t = b.firstIndex; t + 3 <= runEnd; t += 3) {
-                bool solid = texOpaque;
+                const bool flat = mTriPlain[t / 3] != 0;
+                bool solid = texOpaque || flat;
                 if (!solid) {
                     // Plain quads sample the atlas's solid texel: opaque where their colour is.
                     while (plain < run.plains.size() && run.plains[plain]->firstIndex + run.plains[plain]->indexCount <= t) ++plain;
@@ -887,14 +952,14 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
                     const uint32_t vi = list.indices[t + k];
                     solid = vi < vertices->size() && (*vertices)[vi].color.a == 255;
                 }
-                if (!mSegments.empty() && mSegments.back().opaque == solid) mSegments.back().count += 3;
-                else mSegments.push_back(Segment{t, 3, solid});
+                if (!mSegments.empty() && mSegments.back().opaque == solid && mSegments.back().flat == flat) mSegments.back().count += 3;
+                else mSegments.push_back(Segment{t, 3, solid, flat});
             }
             // A separate draw pays off only for a large stretch.
             if (mSegments.size() > 1) {
                 const float minArea = 0.02f * 4.0f;  // of the -1..1 square
                 for (Segment& seg : mSegments) {
-                    if (!seg.opaque) continue;
+                    if (!seg.opaque || seg.flat) continue;
                     float area = 0.0f;
                     for (uint32_t t = seg.first; t < seg.first + seg.count && area < minArea; t += 3) {
                         glm::vec2 c[3];
@@ -908,17 +973,36 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
                 }
                 std::size_t n = 0;
                 for (const Segment& seg : mSegments) {
-                    if (n > 0 && mSegments[n - 1].opaque == seg.opaque) mSegments[n - 1].count += seg.count;
+                    if (n > 0 && mSegments[n - 1].opaque == seg.opaque && mSegments[n - 1].flat == seg.flat) mSegments[n - 1].count += seg.count;
                     else mSegments[n++] = seg;
                 }
                 mSegments.resize(n);
             }
         }
-        if (mSegments.empty()) mSegments.push_back(Segment{b.firstIndex, runEnd > b.firstIndex ? runEnd - b.firstIndex : 0, false});
-        if (b.clipped)
-            gl.Uniform4f(p->uClipRect, b.clipRect.x, b.clipRect.y, b.clipRect.x + b.clipRect.width, b.clipRect.y + b.clipRect.height);
+        if (mSegments.empty()) mSegments.push_back(Segment{b.firstIndex, runEnd > b.firstIndex ? runEnd - b.firstIndex : 0, false, false});
         gl.BindTexture(GL_TEXTURE_2D, tex);
         for (const Segment& seg : mSegments) {
+            unsigned variant = b.shader == ShaderKind::UiGray ? 1u : (b.shader == ShaderKind::BlackMask ? 2u : 0u);
+            // Plain quads between textured items join their run and sample its white texel, as a
+            // program change costs more than their few samples; a run of plain quads alone (a
+            // screen dim) skips sampling, which on a software rasteriser is most of a pixel's cost.
+            if (b.softDot) variant |= kDot;
+            else if (run.texture && !seg.flat) variant |= kTextured;
+            if (fog) variant |= kFog;
+            if (b.clipped) variant |= kClip;
+            Program* p = SpriteProgram(variant);
+            if (!p) continue;
+            if (Switch(p, current)) {
+                gl.UniformMatrix4fv(p->uVP, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
+                gl.UniformMatrix4fv(p->uView, 1, GL_FALSE, glm::value_ptr(list.view));
+                gl.Uniform1i(p->uTex, 0);
+                if (fog) {
+                    gl.Uniform3f(p->uFogColor, pass->fog.color.r, pass->fog.color.g, pass->fog.color.b);
+                    FogUniform(p->uFogRange, pass->fog);
+                }
+            }
+            if (b.clipped)
+                gl.Uniform4f(p->uClipRect, b.clipRect.x, b.clipRect.y, b.clipRect.x + b.clipRect.width, b.clipRect.y + b.clipRect.height);
             const int wantBlend = seg.opaque ? 2 : (b.shader == ShaderKind::ParticleAdd ? 1 : 0);
             if (wantBlend != blend) {
                 if (wantBlend == 2) {
@@ -982,6 +1066,7 @@ void GLBackend::Collect() {
         });
     };
     dropOrphans(mTextures, [this](const GpuTexture& t) { gl.DeleteTextures(1, &t.id); });
+    dropOrphans(mUniform, [](const UniformParts&) {});
     dropOrphans(mMeshes, [this](const GpuMesh& m) {
         gl.DeleteVertexArrays(1, &m.vao);
         gl.DeleteBuffers(1, &m.vbo);

@@ -84,6 +84,9 @@ private:
     void DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& draws, bool blended);
     /// Draws the list's batches from firstBatch on (the ones before are hidden under it).
     void DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH, std::size_t firstBatch = 0);
+    /// Whether every texel a sample inside the uv box (u0, v0, u1, v1) can reach has one colour,
+    /// and which; known only for boxes first met while the picture had its pixels.
+    bool UniformColour(const std::shared_ptr<Texture2D>& tex, const glm::vec4& uv, Color32& out);
     /// Whether one of the batch's quads is opaque and fills the whole target it is drawn on.
     bool BatchCoversTarget(const SpriteList& list, const SpriteBatch& batch);
     /// Pixels from x0, y0 up to (not including) x1, y1.
@@ -154,8 +157,29 @@ private:
     struct Segment {
         uint32_t first = 0, count = 0;
         bool opaque = false;
+        bool flat = false;  ///< drawn without sampling (FlatQuad)
     };
     std::vector<Segment> mSegments;
+    /// A textured quad (six indices from firstIndex) whose samples are all of one colour.
+    struct FlatQuad {
+        uint32_t firstIndex = 0;
+        Color32 colour;
+    };
+    std::vector<FlatQuad> mFlat;
+    std::vector<uint8_t> mTriPlain;  ///< per triangle of the list being drawn: part of a FlatQuad
+    std::vector<uint8_t> mRunFlat;   ///< per run: holds a FlatQuad
+    /// What the parts of a picture that quads sampled hold: one colour or not, by uv box.
+    struct UniformPart {
+        glm::vec4 uv{0.0f};
+        bool uniform = false;
+        Color32 colour;
+    };
+    struct UniformParts {
+        std::weak_ptr<Texture2D> owner;
+        unsigned version = 0;
+        std::vector<UniformPart> parts;
+    };
+    std::unordered_map<const Texture2D*, UniformParts> mUniform;
     std::vector<SpriteVertex> mSpriteStaging;
     unsigned mWhite = 0;
     struct GpuTexture {

@@ -20,6 +20,7 @@ void AddFillCounters(benchmark::State& state, int width, int height, Frame frame
     const double screen = static_cast<double>(width) * height;
     state.counters["fill_screens"] = f.shaded() / screen;
     state.counters["blended_screens"] = f.blended / screen;
+    state.counters["mesh_screens"] = f.meshes / screen;
     state.counters["clear_screens"] = f.clears / screen;
     state.counters["draws"] = static_cast<double>(f.draws);
 }

@@ -420,3 +420,44 @@ TEST_F(RenderGl, AnOpaqueStretchOfABatchDrawsUnblendedAndTheSeeThroughRestStillB
     EXPECT_NEAR(overRed.r, 127, 2);
     EXPECT_NEAR(overRed.g, 128, 2);
 }
+
+TEST_F(RenderGl, AQuadSamplingOneColourOfItsPictureDrawsThatColourAndOthersKeepTheirTexels) {
+    // A 16 x 16 picture: a one-colour centre (texels 4..11) inside a border of another colour,
+    // and a two-colour strip in the top rows. Big quads over parts of it, tinted half grey.
+    auto tex = std::make_shared<Texture2D>(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            Color32 c{200, 40, 40, 255};                                            // border
+            if (x >= 3 && x <= 12 && y >= 3 && y <= 12) c = Color32{40, 200, 120, 255};  // centre
+            if (y >= 14) c = x < 8 ? Color32{250, 250, 0, 255} : Color32{0, 0, 250, 255};
+            tex->pixels()[static_cast<size_t>(y * 16 + x)] = c;
+        }
+    tex->Apply();
+    auto quad = [&](float x0, float y0, float x1, float y1, glm::vec4 uv) {
+        SpriteList l = FlatQuad(x0, y0, x1, y1, Color32{128, 128, 128, 255});
+        const glm::vec2 uvs[] = {{uv.x, uv.y}, {uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}};
+        for (int k = 0; k < 4; ++k) l.vertices[k].uv = uvs[k];
+        l.batches[0].texture = tex;
+        return l;
+    };
+    RenderFrame frame;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    const float c0 = 4.5f / 16, c1 = 11.5f / 16;
+    frame.overlays.push_back(quad(-1, 0, 0, 1, {c0, c0, c1, c1}));                 // the centre only
+    frame.overlays.push_back(quad(0, 0, 1, 1, {0, 0, 1, 1}));                      // the whole picture
+    frame.overlays.push_back(quad(-1, -1, 1, 0, {0.1f, 14.5f / 16, 0.9f, 15.5f / 16}));  // the strip
+    for (int i = 0; i < 2; ++i) {  // the second frame draws after the picture gave its pixels up
+        SCOPED_TRACE(i);
+        backend->Execute(frame);
+        const goldentest::Shot px = ReadBack();
+        auto near = [](glm::ivec3 a, glm::ivec3 b) { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; };
+        const glm::ivec3 centre(20, 100, 60), border(100, 20, 20);
+        EXPECT_TRUE(near(px.At({kWidth * 0.1f, kHeight * 0.55f}), centre));
+        EXPECT_TRUE(near(px.At({kWidth * 0.4f, kHeight * 0.95f}), centre));
+        EXPECT_TRUE(near(px.At({kWidth * 0.51f, kHeight * 0.51f}), border)) << "the whole picture shows its border";
+        EXPECT_TRUE(near(px.At({kWidth * 0.75f, kHeight * 0.75f}), centre));
+        EXPECT_TRUE(near(px.At({kWidth * 0.1f, kHeight * 0.25f}), glm::ivec3(125, 125, 0))) << "the strip's left half";
+        EXPECT_TRUE(near(px.At({kWidth * 0.9f, kHeight * 0.25f}), glm::ivec3(0, 0, 125))) << "the strip's right half";
+    }
+}
