@@ -739,9 +739,13 @@ void GLBackend::AddOccluders(const SpriteList& list, int w, int h, std::vector<I
         for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
             glm::vec4 r;
             if (!OpaqueQuad(list, q, r)) continue;
-            // Only the pixels whose centres the quad surely holds.
-            IRect px{static_cast<int>(std::ceil((r.x * 0.5f + 0.5f) * w)), static_cast<int>(std::ceil((r.y * 0.5f + 0.5f) * h)),
-                     static_cast<int>(std::floor((r.z * 0.5f + 0.5f) * w)), static_cast<int>(std::floor((r.w * 0.5f + 0.5f) * h))};
+            // Only the pixels whose centres the quad surely holds (a hair inside its edges, which
+            // a scaled canvas puts a rounding error off the pixel grid).
+            constexpr float kInside = 1e-2f;
+            auto first = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f + kInside)); };
+            auto end = [](float edge) { return static_cast<int>(std::floor(edge - 0.5f - kInside)) + 1; };
+            IRect px{first((r.x * 0.5f + 0.5f) * w), first((r.y * 0.5f + 0.5f) * h), end((r.z * 0.5f + 0.5f) * w),
+                     end((r.w * 0.5f + 0.5f) * h)};
             px.x0 = std::max(px.x0, 0);
             px.y0 = std::max(px.y0, 0);
             px.x1 = std::min(px.x1, w);

@@ -345,6 +345,8 @@ TEST_F(RenderGl, ThePassUnderOpaquePanelsDrawsOnlyInTheGapTheyLeave) {
     };
     const Case cases[] = {
         {"opaque bottom half", {{-1, -1, 1, 0, 255}}, {{0.5f, 0.75f}}},
+        // A scaled canvas puts the edges a rounding error off the pixel grid.
+        {"bottom half, edges a hair inside the frame", {{-0.99999f, -0.99999f, 0.99999f, 0.00001f, 255}}, {{0.5f, 0.75f}}},
         {"see-through top over the gap", {{-1, -1, 1, 0, 255}, {-1, 0, 1, 1, 128}}, {{0.5f, 0.75f}}},
         {"a hole between four panels",
          {{-1, -1, 1, -0.5f, 255}, {-1, 0.5f, 1, 1, 255}, {-1, -1, -0.5f, 1, 255}, {0.5f, -1, 1, 1, 255}},
