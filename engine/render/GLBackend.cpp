@@ -756,6 +756,50 @@ void GLBackend::AddOccluders(const SpriteList& list, int w, int h, std::vector<I
     }
 }
 
+bool GLBackend::DrawnBox(const CameraPass& pass, IRect& out) {
+    for (const SpriteList& c : pass.canvases)
+        if (c.depthTest && !c.batches.empty()) return false;
+    if (!pass.particles.batches.empty() && pass.particles.screenSpace) return false;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    auto add = [&](const glm::vec4& c) {
+        if (!(c.w > 1e-6f)) return false;  // reaches behind the eye: no box to trust
+        const float x = pass.viewport.x + (c.x / c.w * 0.5f + 0.5f) * pass.viewport.width;
+        const float y = pass.viewport.y + (c.y / c.w * 0.5f + 0.5f) * pass.viewport.height;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+        return true;
+    };
+    const glm::mat4 vp = pass.projection * pass.view;
+    for (const std::vector<MeshDraw>* draws : {&pass.opaque, &pass.blended})
+        for (const MeshDraw& d : *draws) {
+            if (!d.mesh) continue;
+            const Bounds& b = d.mesh->bounds();
+            const glm::mat4 mvp = vp * d.model;
+            for (int k = 0; k < 8; ++k) {
+                const glm::vec3 corner = b.center + glm::vec3((k & 1) ? b.extents.x : -b.extents.x, (k & 2) ? b.extents.y : -b.extents.y,
+                                                              (k & 4) ? b.extents.z : -b.extents.z);
+                if (!add(mvp * glm::vec4(corner, 1.0f))) return false;
+            }
+        }
+    for (const SpriteBatch& b : pass.particles.batches)
+        for (uint32_t k = b.firstIndex; k < b.firstIndex + b.indexCount && k < pass.particles.indices.size(); ++k) {
+            const uint32_t vi = pass.particles.indices[k];
+            if (vi < pass.particles.vertices.size() &&
+                !add(pass.particles.viewProjection * glm::vec4(pass.particles.vertices[vi].position, 1.0f)))
+                return false;
+        }
+    if (x1 < x0) {
+        out = IRect{};
+        return true;
+    }
+    // A margin for anti-aliased and filtered edges.
+    out = IRect{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2, static_cast<int>(std::ceil(x1)) + 2,
+                static_cast<int>(std::ceil(y1)) + 2};
+    return true;
+}
+
 GLBackend::IRect GLBackend::Uncovered(const IRect& area, const std::vector<IRect>& occluders) {
     // The box around what the rectangles leave of the area, on the grid of their edges.
     std::vector<int> xs{area.x0, area.x1}, ys{area.y0, area.y1};
@@ -1293,6 +1337,15 @@ void GLBackend::Execute(const RenderFrame& frame) {
                                  static_cast<int>(pass.viewport.x + pass.viewport.width),
                                  static_cast<int>(pass.viewport.y + pass.viewport.height)};
                 mShown[pi] = Uncovered(view, mOccluders);
+            }
+            // A pass that clears only depth changes pixels only where it draws (a gun over the
+            // scene): its clear and draws are cut to the box around them on screen.
+            IRect drawn;
+            if (pass.clear == CameraClearFlags::Depth && !depthLater && DrawnBox(pass, drawn)) {
+                IRect& shown = mShown[pi];
+                shown = IRect{std::max(shown.x0, drawn.x0), std::max(shown.y0, drawn.y0), std::min(shown.x1, drawn.x1),
+                              std::min(shown.y1, drawn.y1)};
+                if (shown.x1 <= shown.x0 || shown.y1 <= shown.y0) shown = IRect{};
             }
             if (pass.clear == CameraClearFlags::Nothing) {
                 flatAfter = flatAfter && !depth;

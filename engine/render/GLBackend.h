@@ -95,6 +95,9 @@ private:
     };
     /// The opaque rectangles of a flat list over a w x h frame, in whole pixels they surely cover.
     void AddOccluders(const SpriteList& list, int w, int h, std::vector<IRect>& out);
+    /// The box on the frame around everything the pass's meshes and particles may touch; false
+    /// when there is none to trust (something reaches behind the eye, or a canvas tests depth).
+    bool DrawnBox(const CameraPass& pass, IRect& out);
     /// The box around the part of area the occluders leave showing (empty when none is).
     static IRect Uncovered(const IRect& area, const std::vector<IRect>& occluders);
     void Collect();

@@ -463,3 +463,23 @@ TEST_F(RenderGl, AQuadSamplingOneColourOfItsPictureDrawsThatColourAndOthersKeepT
         EXPECT_TRUE(near(px.At({kWidth * 0.9f, kHeight * 0.25f}), glm::ivec3(0, 0, 125))) << "the strip's right half";
     }
 }
+
+TEST_F(RenderGl, APassClearingOnlyDepthClearsItWhereverItsModelReaches) {
+    // The scene leaves near depth over the whole frame; the pass above clears depth and draws a
+    // far quad in the middle: the quad must show all over, the scene around it.
+    backend->SetCountFill(true);
+    CameraPass scene = GreenPass(kWidth, kHeight, CameraClearFlags::SolidColor, -0.5f);
+    CameraPass gun = GreenPass(kWidth, kHeight, CameraClearFlags::Depth, 0.9f);
+    gun.opaque[0].model = glm::translate(glm::mat4(1.0f), glm::vec3(0.1f, -0.2f, 0.9f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.8f, 0.6f, 1));
+    gun.opaque[0].color = Color{0, 0, 1, 1};
+    RenderFrame frame{kWidth, kHeight, {scene, gun}, {}};
+    backend->Execute(frame);
+    const goldentest::Shot px = ReadBack();
+    // The quad spans x -0.3..0.5 and y -0.5..0.1 of the -1..1 frame.
+    for (const glm::vec2& at : {glm::vec2(0.1f, -0.2f), glm::vec2(-0.28f, -0.48f), glm::vec2(0.48f, 0.08f)}) {
+        const glm::vec2 p((at.x * 0.5f + 0.5f) * kWidth, (at.y * 0.5f + 0.5f) * kHeight);
+        EXPECT_EQ(px.At(p), glm::ivec3(0, 0, 255)) << at.x << "," << at.y;
+    }
+    EXPECT_EQ(px.At({kWidth * 0.1f, kHeight * 0.9f}), glm::ivec3(0, 255, 0));
+    EXPECT_LT(backend->lastFill().clears, 1.5 * kWidth * kHeight) << "the depth clear was not cut to the quad";
+}
