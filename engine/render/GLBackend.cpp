@@ -1,6 +1,7 @@
 #include "engine/render/GLBackend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -440,13 +441,18 @@ GLBackend::GpuTarget* GLBackend::TargetFor(const std::shared_ptr<RenderTexture>&
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     // New storage is undefined: start see-through, as a camera that has not drawn yet shows nothing.
-    gl.Disable(GL_SCISSOR_TEST);
+    const bool scissorWas = mScissorOn;
+    const Rect scissorRect = mScissor;
+    Scissor(false);
     gl.Viewport(0, 0, tex->width(), tex->height());
     gl.DepthMask(GL_TRUE);
     gl.ClearColor(0, 0, 0, 0);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<unsigned>(previous));
     gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (scissorWas)
+        Scissor(true, static_cast<int>(scissorRect.x), static_cast<int>(scissorRect.y), static_cast<int>(scissorRect.width),
+                static_cast<int>(scissorRect.height));
     t.owner = tex;
     t.storage = tex->storageVersion();
     return &t;
@@ -661,6 +667,7 @@ void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& 
             gl.VertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride,
                                    reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * 3 * sizeof(float)));
         gl.VertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        CountMeshes(pass, d, end - first, draws, first);
         gl.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
                                  reinterpret_cast<void*>(static_cast<uintptr_t>(d.indexStart) * sizeof(uint32_t)),
                                  static_cast<GLsizei>(end - first));
@@ -670,48 +677,195 @@ void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& 
     gl.DepthMask(GL_TRUE);
 }
 
+namespace {
+/// The rectangle (in normalised device coordinates) that the six indices from q fill: two
+/// triangles over the four corners of one rectangle, every corner fully opaque; false otherwise.
+bool OpaqueQuad(const SpriteList& list, uint32_t q, glm::vec4& rect) {
+    glm::vec2 p[6];
+    for (int k = 0; k < 6; ++k) {
+        const uint32_t vi = list.indices[q + k];
+        if (vi >= list.vertices.size() || list.vertices[vi].color.a != 255) return false;
+        const glm::vec4 c = list.viewProjection * glm::vec4(list.vertices[vi].position, 1.0f);
+        if (!(c.w > 0.0f)) return false;
+        p[k] = glm::vec2(c.x, c.y) / c.w;
+    }
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const glm::vec2& v : p) {
+        x0 = std::min(x0, v.x); x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y); y1 = std::max(y1, v.y);
+    }
+    // Corner bit 1 is the right side, bit 2 the top.
+    int missing[2] = {0, 0};
+    for (int t = 0; t < 2; ++t) {
+        unsigned seen = 0;
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec2& v = p[3 * t + k];
+            if (!((v.x == x0 || v.x == x1) && (v.y == y0 || v.y == y1))) return false;
+            seen |= 1u << ((v.x == x1 ? 1 : 0) | (v.y == y1 ? 2 : 0));
+        }
+        if (__builtin_popcount(seen) != 3) return false;
+        for (int c = 0; c < 4; ++c)
+            if (!(seen & (1u << c))) missing[t] = c;
+    }
+    // Each triangle leaves out one corner; they tile the rectangle when those are opposite.
+    if ((missing[0] ^ missing[1]) != 3) return false;
+    rect = glm::vec4(x0, y0, x1, y1);
+    return true;
+}
+
+/// Whether a batch's pixels replace what is under them, given its texture is opaque.
+bool Overwrites(const SpriteList& list, const SpriteBatch& b) {
+    return !b.softDot && !b.clipped && b.shader != ShaderKind::ParticleAdd && !list.depthTest && list.screenSpace;
+}
+}  // namespace
+
 bool GLBackend::BatchCoversTarget(const SpriteList& list, const SpriteBatch& b) {
-    if (b.softDot || b.clipped || b.shader == ShaderKind::ParticleAdd || list.depthTest || !list.screenSpace) return false;
+    if (!Overwrites(list, b)) return false;
     // Plain quads sample a solid texel of whichever texture their run ends up with.
     if (b.texture && !TextureOpaque(b.texture)) return false;
     const uint32_t end = std::min<uint32_t>(b.firstIndex + b.indexCount, static_cast<uint32_t>(list.indices.size()));
     for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
-        // Two triangles over the four corners of one rectangle, split along a diagonal, reaching
-        // past every edge of the target: corner bit 1 is the right side, bit 2 the top.
-        glm::vec2 p[6];
-        bool ok = true;
-        for (int k = 0; k < 6 && ok; ++k) {
-            const uint32_t vi = list.indices[q + k];
-            ok = vi < list.vertices.size() && list.vertices[vi].color.a == 255;
-            if (!ok) break;
-            const glm::vec4 c = list.viewProjection * glm::vec4(list.vertices[vi].position, 1.0f);
-            ok = c.w > 0.0f;
-            p[k] = glm::vec2(c.x, c.y) / c.w;
-        }
-        if (!ok) continue;
-        float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-        for (const glm::vec2& v : p) {
-            x0 = std::min(x0, v.x); x1 = std::max(x1, v.x);
-            y0 = std::min(y0, v.y); y1 = std::max(y1, v.y);
-        }
-        if (x0 > -1.0f || x1 < 1.0f || y0 > -1.0f || y1 < 1.0f) continue;
-        int missing[2] = {0, 0};
-        for (int t = 0; t < 2 && ok; ++t) {
-            unsigned seen = 0;
-            for (int k = 0; k < 3 && ok; ++k) {
-                const glm::vec2& v = p[3 * t + k];
-                const bool onX = v.x == x0 || v.x == x1, onY = v.y == y0 || v.y == y1;
-                ok = onX && onY;
-                seen |= 1u << ((v.x == x1 ? 1 : 0) | (v.y == y1 ? 2 : 0));
-            }
-            ok = ok && __builtin_popcount(seen) == 3;
-            for (int c = 0; c < 4; ++c)
-                if (!(seen & (1u << c))) missing[t] = c;
-        }
-        // Each triangle leaves out one corner; they tile the rectangle when those are opposite.
-        if (ok && (missing[0] ^ missing[1]) == 3) return true;
+        glm::vec4 r;
+        // Reaching past every edge of the target.
+        if (OpaqueQuad(list, q, r) && r.x <= -1.0f && r.y <= -1.0f && r.z >= 1.0f && r.w >= 1.0f) return true;
     }
     return false;
+}
+
+void GLBackend::AddOccluders(const SpriteList& list, int w, int h, std::vector<IRect>& out) {
+    for (const SpriteBatch& b : list.batches) {
+        if (!Overwrites(list, b) || (b.texture && !TextureOpaque(b.texture))) continue;
+        const uint32_t end = std::min<uint32_t>(b.firstIndex + b.indexCount, static_cast<uint32_t>(list.indices.size()));
+        for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
+            glm::vec4 r;
+            if (!OpaqueQuad(list, q, r)) continue;
+            // Only the pixels whose centres the quad surely holds (a hair inside its edges, which
+            // a scaled canvas puts a rounding error off the pixel grid).
+            constexpr float kInside = 1e-2f;
+            auto first = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f + kInside)); };
+            auto end = [](float edge) { return static_cast<int>(std::floor(edge - 0.5f - kInside)) + 1; };
+            IRect px{first((r.x * 0.5f + 0.5f) * w), first((r.y * 0.5f + 0.5f) * h), end((r.z * 0.5f + 0.5f) * w),
+                     end((r.w * 0.5f + 0.5f) * h)};
+            px.x0 = std::max(px.x0, 0);
+            px.y0 = std::max(px.y0, 0);
+            px.x1 = std::min(px.x1, w);
+            px.y1 = std::min(px.y1, h);
+            // Small pieces hide little and cost the search more than they save.
+            if (px.x1 - px.x0 >= 16 && px.y1 - px.y0 >= 16) out.push_back(px);
+        }
+    }
+}
+
+bool GLBackend::DrawnBox(const CameraPass& pass, IRect& out) {
+    for (const SpriteList& c : pass.canvases)
+        if (c.depthTest && !c.batches.empty()) return false;
+    if (!pass.particles.batches.empty() && pass.particles.screenSpace) return false;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    auto add = [&](const glm::vec4& c) {
+        if (!(c.w > 1e-6f)) return false;  // reaches behind the eye: no box to trust
+        const float x = pass.viewport.x + (c.x / c.w * 0.5f + 0.5f) * pass.viewport.width;
+        const float y = pass.viewport.y + (c.y / c.w * 0.5f + 0.5f) * pass.viewport.height;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+        return true;
+    };
+    const glm::mat4 vp = pass.projection * pass.view;
+    for (const std::vector<MeshDraw>* draws : {&pass.opaque, &pass.blended})
+        for (const MeshDraw& d : *draws) {
+            if (!d.mesh) continue;
+            const Bounds& b = d.mesh->bounds();
+            const glm::mat4 mvp = vp * d.model;
+            for (int k = 0; k < 8; ++k) {
+                const glm::vec3 corner = b.center + glm::vec3((k & 1) ? b.extents.x : -b.extents.x, (k & 2) ? b.extents.y : -b.extents.y,
+                                                              (k & 4) ? b.extents.z : -b.extents.z);
+                if (!add(mvp * glm::vec4(corner, 1.0f))) return false;
+            }
+        }
+    for (const SpriteBatch& b : pass.particles.batches)
+        for (uint32_t k = b.firstIndex; k < b.firstIndex + b.indexCount && k < pass.particles.indices.size(); ++k) {
+            const uint32_t vi = pass.particles.indices[k];
+            if (vi < pass.particles.vertices.size() &&
+                !add(pass.particles.viewProjection * glm::vec4(pass.particles.vertices[vi].position, 1.0f)))
+                return false;
+        }
+    if (x1 < x0) {
+        out = IRect{};
+        return true;
+    }
+    // A margin for anti-aliased and filtered edges.
+    out = IRect{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2, static_cast<int>(std::ceil(x1)) + 2,
+                static_cast<int>(std::ceil(y1)) + 2};
+    return true;
+}
+
+GLBackend::IRect GLBackend::Uncovered(const IRect& area, const std::vector<IRect>& occluders) {
+    // The box around what the rectangles leave of the area, on the grid of their edges.
+    std::vector<int> xs{area.x0, area.x1}, ys{area.y0, area.y1};
+    for (const IRect& r : occluders) {
+        if (r.x1 <= area.x0 || r.x0 >= area.x1 || r.y1 <= area.y0 || r.y0 >= area.y1) continue;
+        xs.push_back(std::clamp(r.x0, area.x0, area.x1));
+        xs.push_back(std::clamp(r.x1, area.x0, area.x1));
+        ys.push_back(std::clamp(r.y0, area.y0, area.y1));
+        ys.push_back(std::clamp(r.y1, area.y0, area.y1));
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    IRect box{area.x1, area.y1, area.x0, area.y0};
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j)
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            const int cx0 = xs[i], cx1 = xs[i + 1], cy0 = ys[j], cy1 = ys[j + 1];
+            bool hidden = false;
+            for (const IRect& r : occluders)
+                if (r.x0 <= cx0 && r.x1 >= cx1 && r.y0 <= cy0 && r.y1 >= cy1) {
+                    hidden = true;
+                    break;
+                }
+            if (hidden) continue;
+            box.x0 = std::min(box.x0, cx0);
+            box.y0 = std::min(box.y0, cy0);
+            box.x1 = std::max(box.x1, cx1);
+            box.y1 = std::max(box.y1, cy1);
+        }
+    if (box.x1 <= box.x0 || box.y1 <= box.y0) return IRect{area.x0, area.y0, area.x0, area.y0};
+    return box;
+}
+
+bool GLBackend::UniformColour(const std::shared_ptr<Texture2D>& tex, const glm::vec4& uv, Color32& out) {
+    UniformParts& e = mUniform[tex.get()];
+    if (e.owner.expired() || e.owner.lock() != tex || e.version != tex->version()) {
+        e = UniformParts{};
+        e.owner = tex;
+        e.version = tex->version();
+    }
+    for (const UniformPart& part : e.parts)
+        if (part.uv == uv) {
+            out = part.colour;
+            return part.uniform;
+        }
+    // Found while the picture still has its pixels (before its first upload gives them up).
+    constexpr std::size_t kPartsKept = 32;
+    if (!tex->hasPixels() || e.parts.size() >= kPartsKept) return false;
+    const int w = tex->width(), h = tex->height();
+    if (w <= 0 || h <= 0 || static_cast<std::size_t>(w) * h != tex->pixels().size()) return false;
+    // Every texel a filtered sample inside the box can reach, clamped at the edges.
+    auto texel = [](float coord, int size) { return std::clamp(static_cast<int>(std::floor(coord * size - 0.5f)), 0, size - 1); };
+    const int x0 = texel(uv.x, w), x1 = std::min(texel(uv.z, w) + 1, w - 1);
+    const int y0 = texel(uv.y, h), y1 = std::min(texel(uv.w, h) + 1, h - 1);
+    const auto& px = tex->pixels();
+    const Color32 first = px[static_cast<std::size_t>(y0) * w + x0];
+    bool uniform = true;
+    for (int y = y0; y <= y1 && uniform; ++y)
+        for (int x = x0; x <= x1 && uniform; ++x) {
+            const Color32& c = px[static_cast<std::size_t>(y) * w + x];
+            uniform = c.r == first.r && c.g == first.g && c.b == first.b && c.a == first.a;
+        }
+    e.parts.push_back(UniformPart{uv, uniform, first});
+    out = first;
+    return uniform;
 }
 
 void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH, std::size_t firstBatch) {
@@ -749,16 +903,64 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
         }
         mSpriteRuns.push_back(SpriteRun{&b, b.texture, b.indexCount, {}});
     }
-    bool rewrite = false;
+    // A large quad whose texels are all one colour where it samples (a panel's stretched centre)
+    // is drawn as a plain quad of that colour times its own: the same pixels without sampling,
+    // which is most of a pixel's cost on a software rasteriser.
+    mTriPlain.assign(list.indices.size() / 3, 0);
+    mFlat.clear();
+    mRunFlat.assign(mSpriteRuns.size(), 0);
+    for (std::size_t ri = 0; ri < mSpriteRuns.size(); ++ri) {
+        const SpriteRun& r = mSpriteRuns[ri];
+        const SpriteBatch& b = *r.first;
+        if (b.softDot || !r.texture || !r.plains.empty() || r.texture == atlas || dynamic_cast<RenderTexture*>(r.texture.get()) ||
+            !(b.shader == ShaderKind::UiDefault || b.shader == ShaderKind::UiGray || b.shader == ShaderKind::BlackMask))
+            continue;
+        const uint32_t end = std::min<uint32_t>(b.firstIndex + r.indexCount, static_cast<uint32_t>(list.indices.size()));
+        for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
+            glm::vec2 ndc[6];
+            glm::vec4 uv(1e30f, 1e30f, -1e30f, -1e30f);
+            bool ok = true;
+            for (int k = 0; k < 6 && ok; ++k) {
+                const uint32_t vi = list.indices[q + k];
+                ok = vi < list.vertices.size();
+                if (!ok) break;
+                const SpriteVertex& v = list.vertices[vi];
+                const glm::vec4 h = list.viewProjection * glm::vec4(v.position, 1.0f);
+                ok = h.w > 0.0f;
+                ndc[k] = glm::vec2(h) / h.w;
+                uv = glm::vec4(std::min(uv.x, v.uv.x), std::min(uv.y, v.uv.y), std::max(uv.z, v.uv.x), std::max(uv.w, v.uv.y));
+            }
+            if (!ok) continue;
+            float area = 0.0f;
+            for (int t = 0; t < 2; ++t) {
+                const glm::vec2 *a = &ndc[3 * t], *bb = a + 1, *c = a + 2;
+                area += std::abs((bb->x - a->x) * (c->y - a->y) - (c->x - a->x) * (bb->y - a->y)) * 0.5f;
+            }
+            constexpr float kMinArea = 0.01f * 4.0f;  // a separate draw pays off from 1% of the target
+            Color32 colour;
+            if (area < kMinArea || !UniformColour(r.texture, uv, colour)) continue;
+            mFlat.push_back(FlatQuad{q, colour});
+            mTriPlain[q / 3] = mTriPlain[q / 3 + 1] = 1;
+            mRunFlat[ri] = 1;
+        }
+    }
+    bool rewrite = !mFlat.empty();
     for (const SpriteRun& r : mSpriteRuns) rewrite = rewrite || !r.plains.empty();
     if (rewrite) {
-        const float u = 0.5f / static_cast<float>(std::max(1, atlas->width()));
-        const float v = 0.5f / static_cast<float>(std::max(1, atlas->height()));
+        const float u = 0.5f / static_cast<float>(std::max(1, atlas ? atlas->width() : 1));
+        const float v = 0.5f / static_cast<float>(std::max(1, atlas ? atlas->height() : 1));
         mSpriteStaging = list.vertices;
         for (const SpriteRun& r : mSpriteRuns)
             for (const SpriteBatch* pb : r.plains)
                 for (uint32_t k = pb->firstIndex; k < pb->firstIndex + pb->indexCount && k < list.indices.size(); ++k)
                     if (list.indices[k] < mSpriteStaging.size()) mSpriteStaging[list.indices[k]].uv = {u, v};
+        auto times = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); };
+        for (const FlatQuad& f : mFlat)
+            for (uint32_t k = f.firstIndex; k < f.firstIndex + 6; ++k) {
+                const uint32_t vi = list.indices[k];
+                const Color32 c = list.vertices[vi].color;
+                mSpriteStaging[vi].color = Color32{times(c.r, f.colour.r), times(c.g, f.colour.g), times(c.b, f.colour.b), times(c.a, f.colour.a)};
+            }
         vertices = &mSpriteStaging;
     }
     gl.BindVertexArray(mSpriteVao);
@@ -772,55 +974,100 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
     ++mPassStamp;  // every list has its own matrices
     Program* current = nullptr;
     int blend = -1;
-    for (const SpriteRun& run : mSpriteRuns) {
+    for (std::size_t ri = 0; ri < mSpriteRuns.size(); ++ri) {
+        const SpriteRun& run = mSpriteRuns[ri];
         const SpriteBatch& b = *run.first;
         const unsigned tex = b.softDot ? mWhite : TextureFor(run.texture);
-        unsigned variant = b.shader == ShaderKind::UiGray ? 1u : (b.shader == ShaderKind::BlackMask ? 2u : 0u);
-        // Plain quads between textured items join their run and sample its white texel, as a
-        // program change costs more than their few samples; a run of plain quads alone (a screen
-        // dim) skips sampling, which on a software rasteriser is most of a pixel's cost.
-        if (b.softDot) variant |= kDot;
-        else if (run.texture) variant |= kTextured;
-        if (fog) variant |= kFog;
-        if (b.clipped) variant |= kClip;
-        Program* p = SpriteProgram(variant);
-        if (!p) continue;
-        if (Switch(p, current)) {
-            gl.UniformMatrix4fv(p->uVP, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
-            gl.UniformMatrix4fv(p->uView, 1, GL_FALSE, glm::value_ptr(list.view));
-            gl.Uniform1i(p->uTex, 0);
-            if (fog) {
-                gl.Uniform3f(p->uFogColor, pass->fog.color.r, pass->fog.color.g, pass->fog.color.b);
-                FogUniform(p->uFogRange, pass->fog);
-            }
-        }
         // An opaque run over-blended is a plain copy: drawing it without blending gives the same
-        // pixels, and a software rasteriser then skips reading and mixing the target.
-        bool opaque = false;
-        if (b.shader != ShaderKind::ParticleAdd && !b.softDot && TextureOpaque(run.texture)) {
-            opaque = true;
-            const uint32_t end = std::min<uint32_t>(b.firstIndex + run.indexCount, static_cast<uint32_t>(list.indices.size()));
-            for (uint32_t k = b.firstIndex; k < end && opaque; ++k) {
-                const uint32_t vi = list.indices[k];
-                opaque = vi < vertices->size() && (*vertices)[vi].color.a == 255;
+        // pixels, and a software rasteriser then skips reading and mixing the target. A run that
+        // is opaque only in part (a solid backdrop batched with a see-through bar) has its large
+        // opaque stretches drawn without blending, in the same order; so do its quads drawn plain.
+        const uint32_t runEnd = std::min<uint32_t>(b.firstIndex + run.indexCount, static_cast<uint32_t>(list.indices.size()));
+        mSegments.clear();
+        const bool mayOverwrite = b.shader != ShaderKind::ParticleAdd && !b.softDot;
+        const bool texOpaque = mayOverwrite && TextureOpaque(run.texture);
+        if (mayOverwrite && (texOpaque || !run.plains.empty() || mRunFlat[ri])) {
+            std::size_t plain = 0;
+            for (uint32_t t = b.firstIndex; t + 3 <= runEnd; t += 3) {
+                const bool flat = mTriPlain[t / 3] != 0;
+                bool solid = texOpaque || flat;
+                if (!solid) {
+                    // Plain quads sample the atlas's solid texel: opaque where their colour is.
+                    while (plain < run.plains.size() && run.plains[plain]->firstIndex + run.plains[plain]->indexCount <= t) ++plain;
+                    solid = plain < run.plains.size() && run.plains[plain]->firstIndex <= t;
+                }
+                for (int k = 0; k < 3 && solid; ++k) {
+                    const uint32_t vi = list.indices[t + k];
+                    solid = vi < vertices->size() && (*vertices)[vi].color.a == 255;
+                }
+                if (!mSegments.empty() && mSegments.back().opaque == solid && mSegments.back().flat == flat) mSegments.back().count += 3;
+                else mSegments.push_back(Segment{t, 3, solid, flat});
+            }
+            // A separate draw pays off only for a large stretch.
+            if (mSegments.size() > 1) {
+                const float minArea = 0.02f * 4.0f;  // of the -1..1 square
+                for (Segment& seg : mSegments) {
+                    if (!seg.opaque || seg.flat) continue;
+                    float area = 0.0f;
+                    for (uint32_t t = seg.first; t < seg.first + seg.count && area < minArea; t += 3) {
+                        glm::vec2 c[3];
+                        for (int k = 0; k < 3; ++k) {
+                            const glm::vec4 h = list.viewProjection * glm::vec4((*vertices)[list.indices[t + k]].position, 1.0f);
+                            c[k] = h.w > 0.0f ? glm::vec2(h) / h.w : glm::vec2(0.0f);
+                        }
+                        area += std::abs((c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y)) * 0.5f;
+                    }
+                    seg.opaque = area >= minArea;
+                }
+                std::size_t n = 0;
+                for (const Segment& seg : mSegments) {
+                    if (n > 0 && mSegments[n - 1].opaque == seg.opaque && mSegments[n - 1].flat == seg.flat) mSegments[n - 1].count += seg.count;
+                    else mSegments[n++] = seg;
+                }
+                mSegments.resize(n);
             }
         }
-        const int wantBlend = opaque ? 2 : (b.shader == ShaderKind::ParticleAdd ? 1 : 0);
-        if (wantBlend != blend) {
-            if (wantBlend == 2) {
-                gl.Disable(GL_BLEND);
-            } else {
-                if (blend == 2 || blend == -1) gl.Enable(GL_BLEND);
-                if (wantBlend) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            }
-            blend = wantBlend;
-        }
-        if (b.clipped)
-            gl.Uniform4f(p->uClipRect, b.clipRect.x, b.clipRect.y, b.clipRect.x + b.clipRect.width, b.clipRect.y + b.clipRect.height);
+        if (mSegments.empty()) mSegments.push_back(Segment{b.firstIndex, runEnd > b.firstIndex ? runEnd - b.firstIndex : 0, false, false});
         gl.BindTexture(GL_TEXTURE_2D, tex);
-        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
-                        reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
+        for (const Segment& seg : mSegments) {
+            unsigned variant = b.shader == ShaderKind::UiGray ? 1u : (b.shader == ShaderKind::BlackMask ? 2u : 0u);
+            // Plain quads between textured items join their run and sample its white texel, as a
+            // program change costs more than their few samples; a run of plain quads alone (a
+            // screen dim) skips sampling, which on a software rasteriser is most of a pixel's cost.
+            if (b.softDot) variant |= kDot;
+            else if (run.texture && !seg.flat) variant |= kTextured;
+            if (fog) variant |= kFog;
+            if (b.clipped) variant |= kClip;
+            Program* p = SpriteProgram(variant);
+            if (!p) continue;
+            if (Switch(p, current)) {
+                gl.UniformMatrix4fv(p->uVP, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
+                gl.UniformMatrix4fv(p->uView, 1, GL_FALSE, glm::value_ptr(list.view));
+                gl.Uniform1i(p->uTex, 0);
+                if (fog) {
+                    gl.Uniform3f(p->uFogColor, pass->fog.color.r, pass->fog.color.g, pass->fog.color.b);
+                    FogUniform(p->uFogRange, pass->fog);
+                }
+            }
+            if (b.clipped)
+                gl.Uniform4f(p->uClipRect, b.clipRect.x, b.clipRect.y, b.clipRect.x + b.clipRect.width, b.clipRect.y + b.clipRect.height);
+            const int wantBlend = seg.opaque ? 2 : (b.shader == ShaderKind::ParticleAdd ? 1 : 0);
+            if (wantBlend != blend) {
+                if (wantBlend == 2) {
+                    gl.Disable(GL_BLEND);
+                } else {
+                    if (blend == 2 || blend == -1) gl.Enable(GL_BLEND);
+                    if (wantBlend) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                    else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                }
+                blend = wantBlend;
+            }
+            CountSprites(list, *vertices, seg.first, seg.count,
+                         list.screenSpace || !pass ? Rect(0.0f, 0.0f, static_cast<float>(fullW), static_cast<float>(fullH)) : pass->viewport,
+                         wantBlend != 2);
+            gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(seg.count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(seg.first) * sizeof(uint32_t)));
+        }
         FlushEvery(run.indexCount);
     }
     gl.BindVertexArray(0);
@@ -867,6 +1114,7 @@ void GLBackend::Collect() {
         });
     };
     dropOrphans(mTextures, [this](const GpuTexture& t) { gl.DeleteTextures(1, &t.id); });
+    dropOrphans(mUniform, [](const UniformParts&) {});
     dropOrphans(mMeshes, [this](const GpuMesh& m) {
         gl.DeleteVertexArrays(1, &m.vao);
         gl.DeleteBuffers(1, &m.vbo);
@@ -889,12 +1137,83 @@ void GLBackend::SetDamage(const Rect* damage) {
 }
 
 void GLBackend::RestoreScissor() {
-    if (!mHasDamage) {
+    if (!mHasDamage) Scissor(false);
+    else Scissor(true, mDamageX, mDamageY, mDamageW, mDamageH);
+}
+
+void GLBackend::Scissor(bool on, int x, int y, int w, int h) {
+    mScissorOn = on;
+    if (!on) {
         gl.Disable(GL_SCISSOR_TEST);
         return;
     }
+    mScissor = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
     gl.Enable(GL_SCISSOR_TEST);
-    gl.Scissor(mDamageX, mDamageY, mDamageW, mDamageH);
+    gl.Scissor(x, y, w, h);
+}
+
+Rect GLBackend::ScissorRect(int fullW, int fullH) const {
+    const Rect full(0.0f, 0.0f, static_cast<float>(fullW), static_cast<float>(fullH));
+    return mScissorOn ? full.Intersect(mScissor) : full;
+}
+
+void GLBackend::CountClear(int vx, int vy, int vw, int vh) {
+    if (!mCountFill) return;
+    const Rect r = Rect(static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw), static_cast<float>(vh));
+    const Rect cut = mScissorOn ? r.Intersect(mScissor) : r;
+    mFill.clears += static_cast<double>(cut.width) * cut.height;
+}
+
+void GLBackend::CountSprites(const SpriteList& list, const std::vector<SpriteVertex>& vertices, uint32_t firstIndex,
+                             uint32_t indexCount, const Rect& viewport, bool blended) {
+    if (!mCountFill) return;
+    ++mFill.draws;
+    const Rect scissor = mScissorOn ? mScissor : viewport;
+    double area = 0;
+    const uint32_t end = std::min<uint32_t>(firstIndex + indexCount, static_cast<uint32_t>(list.indices.size()));
+    for (uint32_t t = firstIndex; t + 3 <= end; t += 3) {
+        glm::vec4 c[3];
+        bool ok = true;
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t vi = list.indices[t + k];
+            ok = ok && vi < vertices.size();
+            if (ok) c[k] = list.viewProjection * glm::vec4(vertices[vi].position, 1.0f);
+        }
+        // Clipped pixels are shaded and then thrown away: they count.
+        if (ok) area += fill::TriangleArea(c, viewport, scissor);
+    }
+    (blended ? mFill.blended : mFill.opaque) += area;
+}
+
+void GLBackend::CountMeshes(const CameraPass& pass, const MeshDraw& d, std::size_t instances, const std::vector<MeshDraw>& draws,
+                            std::size_t first) {
+    if (!mCountFill) return;
+    ++mFill.draws;
+    const Rect& viewport = pass.viewport;
+    const Rect scissor = mScissorOn ? mScissor : viewport;
+    const auto& pos = d.mesh->vertices();
+    const auto& tri = d.mesh->triangles();
+    const glm::mat4 vp = pass.projection * pass.view;
+    for (std::size_t i = 0; i < instances; ++i) {
+        const MeshDraw& m = draws[mOrder[first + i]];
+        const glm::mat4 mvp = vp * m.model;
+        const int cull = !d.cullBack ? 0 : (d.mirrored ? 2 : 1);
+        const uint32_t end = std::min<uint32_t>(d.indexStart + d.indexCount, static_cast<uint32_t>(tri.size()));
+        for (uint32_t t = d.indexStart; t + 3 <= end; t += 3) {
+            glm::vec4 c[3];
+            bool ok = true;
+            for (int k = 0; k < 3; ++k) {
+                ok = ok && tri[t + k] < pos.size();
+                if (ok) c[k] = mvp * glm::vec4(pos[tri[t + k]], 1.0f);
+            }
+            if (!ok) continue;
+            double sign = 0;
+            const double a = fill::TriangleArea(c, viewport, scissor, &sign);
+            // Counter-clockwise on screen is a back face when clockwise is the front.
+            if ((cull == 1 && sign > 0) || (cull == 2 && sign < 0)) continue;
+            mFill.meshes += a;
+        }
+    }
 }
 
 void GLBackend::Execute(const RenderFrame& frame) {
@@ -902,6 +1221,7 @@ void GLBackend::Execute(const RenderFrame& frame) {
     // A new or resized target holds no last frame to keep.
     if (mHasDamage && (frame.width != mTargetW || frame.height != mTargetH)) mHasDamage = false;
     if (!EnsureTarget(frame.width, frame.height)) return;
+    mFill.Clear();
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
     gl.Disable(GL_CULL_FACE);
     RestoreScissor();
@@ -981,6 +1301,59 @@ void GLBackend::Execute(const RenderFrame& frame) {
     if (!coveredByFirst || covered) {
         gl.ClearColor(0, 0, 0, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT | depthBits);
+        CountClear(0, 0, frame.width, frame.height);
+    }
+    // A screen pass's 3D part shows only where the opaque quads drawn after it leave a gap (the
+    // hall's gun area between its panels): its clear and meshes are cut to the box around that
+    // gap. That holds while nothing drawn after it reads the depth it leaves: flat lists only, and
+    // later passes that clear depth before they test it. A pass that tests no depth clears none.
+    mShown.assign(frame.passes.size(), IRect{0, 0, frame.width, frame.height});
+    mDepthNeeded.assign(frame.passes.size(), true);
+    {
+        auto drawsDepth = [](const CameraPass& p) {
+            if (!p.opaque.empty() || !p.blended.empty() || (p.particles.depthTest && !p.particles.batches.empty())) return true;
+            for (const SpriteList& c : p.canvases)
+                if (c.depthTest && !c.batches.empty()) return true;
+            return false;
+        };
+        mOccluders.clear();
+        bool flatAfter = true;   // nothing after this point reads depth left from before it
+        bool depthLater = false; // a later pass tests depth it does not clear first
+        for (const SpriteList& o : frame.overlays) {
+            flatAfter = flatAfter && !o.depthTest;
+            AddOccluders(o, frame.width, frame.height, mOccluders);
+        }
+        for (std::size_t pi = frame.passes.size(); pi-- > 0;) {
+            const CameraPass& pass = frame.passes[pi];
+            if (pass.target) continue;
+            for (const SpriteList& c : pass.canvases) {
+                flatAfter = flatAfter && !c.depthTest;
+                AddOccluders(c, frame.width, frame.height, mOccluders);
+            }
+            const bool depth = drawsDepth(pass);
+            mDepthNeeded[pi] = depth || depthLater;
+            if (flatAfter && !mOccluders.empty()) {
+                const IRect view{static_cast<int>(pass.viewport.x), static_cast<int>(pass.viewport.y),
+                                 static_cast<int>(pass.viewport.x + pass.viewport.width),
+                                 static_cast<int>(pass.viewport.y + pass.viewport.height)};
+                mShown[pi] = Uncovered(view, mOccluders);
+            }
+            // A pass that clears only depth changes pixels only where it draws (a gun over the
+            // scene): its clear and draws are cut to the box around them on screen.
+            IRect drawn;
+            if (pass.clear == CameraClearFlags::Depth && !depthLater && DrawnBox(pass, drawn)) {
+                IRect& shown = mShown[pi];
+                shown = IRect{std::max(shown.x0, drawn.x0), std::max(shown.y0, drawn.y0), std::min(shown.x1, drawn.x1),
+                              std::min(shown.y1, drawn.y1)};
+                if (shown.x1 <= shown.x0 || shown.y1 <= shown.y0) shown = IRect{};
+            }
+            if (pass.clear == CameraClearFlags::Nothing) {
+                flatAfter = flatAfter && !depth;
+                depthLater = depthLater || depth;
+            } else {
+                depthLater = false;
+            }
+        }
     }
     unsigned bound = mFbo;
     for (std::size_t pi = 0; pi < frame.passes.size(); ++pi) {
@@ -1004,28 +1377,39 @@ void GLBackend::Execute(const RenderFrame& frame) {
         int vx = static_cast<int>(pass.viewport.x), vy = static_cast<int>(pass.viewport.y);
         int vw = static_cast<int>(pass.viewport.width), vh = static_cast<int>(pass.viewport.height);
         gl.Viewport(vx, vy, vw, vh);
-        // A scissor over part of the target makes some drivers clear by drawing a quad.
-        const bool partial = vx > 0 || vy > 0 || vx + vw < fullW || vy + vh < fullH;
-        if (partial) {
-            int sx = vx, sy = vy, sw = vw, sh = vh;
-            if (mHasDamage && !pass.target) {
-                sx = std::max(vx, mDamageX);
-                sy = std::max(vy, mDamageY);
-                sw = std::max(0, std::min(vx + vw, mDamageX + mDamageW) - sx);
-                sh = std::max(0, std::min(vy + vh, mDamageY + mDamageH) - sy);
+        // The part of the target the pass's clear and 3D part reach: its viewport, cut to what
+        // the quads above leave showing and to the damage. A scissor over part of the target
+        // makes some drivers clear by drawing a quad, so it is set only when needed.
+        int sx = vx, sy = vy, sx1 = vx + vw, sy1 = vy + vh;
+        if (!pass.target) {
+            const IRect& shown = mShown[pi];
+            sx = std::max(sx, shown.x0);
+            sy = std::max(sy, shown.y0);
+            sx1 = std::min(sx1, shown.x1);
+            sy1 = std::min(sy1, shown.y1);
+            if (mHasDamage) {
+                sx = std::max(sx, mDamageX);
+                sy = std::max(sy, mDamageY);
+                sx1 = std::min(sx1, mDamageX + mDamageW);
+                sy1 = std::min(sy1, mDamageY + mDamageH);
             }
-            gl.Enable(GL_SCISSOR_TEST);
-            gl.Scissor(sx, sy, sw, sh);
         }
-        if (pass.clear == CameraClearFlags::SolidColor || pass.clear == CameraClearFlags::Skybox) {
-            gl.ClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
-            gl.DepthMask(GL_TRUE);
-            gl.Clear(GL_COLOR_BUFFER_BIT | depthBits);
-        } else if (pass.clear == CameraClearFlags::Depth) {
-            gl.DepthMask(GL_TRUE);
-            gl.Clear(depthBits);
+        const int sw = std::max(0, sx1 - sx), sh = std::max(0, sy1 - sy);
+        const bool partial = sx > 0 || sy > 0 || sx + sw < fullW || sy + sh < fullH;
+        if (partial) Scissor(true, sx, sy, sw, sh);
+        const bool depthNeeded = pass.target || mDepthNeeded[pi];
+        if (sw > 0 && sh > 0) {
+            if (pass.clear == CameraClearFlags::SolidColor || pass.clear == CameraClearFlags::Skybox) {
+                gl.ClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+                gl.DepthMask(GL_TRUE);
+                gl.Clear(GL_COLOR_BUFFER_BIT | (depthNeeded ? depthBits : 0u));
+                CountClear(vx, vy, vw, vh);
+            } else if (pass.clear == CameraClearFlags::Depth && depthNeeded) {
+                gl.DepthMask(GL_TRUE);
+                gl.Clear(depthBits);
+                CountClear(vx, vy, vw, vh);
+            }
         }
-        if (partial) RestoreScissor();
         auto drawCanvas = [&](const SpriteList& c, std::size_t firstBatch) {
             // Flat canvases on the frame never test depth: draw them where there is none.
             const unsigned want = (fbo == mFbo && !c.depthTest) ? mFboColor : fbo;
@@ -1036,13 +1420,18 @@ void GLBackend::Execute(const RenderFrame& frame) {
             DrawSprites(c, &pass, fullW, fullH, firstBatch);
         };
         if (covered && pi == coverPass) {
+            if (partial) RestoreScissor();
             for (std::size_t li = coverList; li < pass.canvases.size(); ++li)
                 drawCanvas(pass.canvases[li], li == coverList ? coverBatch : 0);
             continue;
         }
-        DrawMeshes(pass, pass.opaque, false);
-        DrawMeshes(pass, pass.blended, true);
-        DrawSprites(pass.particles, &pass, fullW, fullH);
+        if (sw > 0 && sh > 0) {
+            DrawMeshes(pass, pass.opaque, false);
+            DrawMeshes(pass, pass.blended, true);
+            DrawSprites(pass.particles, &pass, fullW, fullH);
+        }
+        // The canvases are what hides the rest: they draw wherever the damage lets them.
+        if (partial) RestoreScissor();
         for (const SpriteList& c : pass.canvases) drawCanvas(c, 0);
     }
     if (bound != mFboColor) gl.BindFramebuffer(GL_FRAMEBUFFER, mFboColor);
@@ -1051,7 +1440,7 @@ void GLBackend::Execute(const RenderFrame& frame) {
         DrawSprites(frame.overlays[li], nullptr, frame.width, frame.height,
                     overlaysCovered && li == coverList ? coverBatch : 0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
-    gl.Disable(GL_SCISSOR_TEST);  // presenting and reading pixels take the whole frame
+    Scissor(false);  // presenting and reading pixels take the whole frame
     if (++mFrames % 120 == 0) Collect();
 }
 

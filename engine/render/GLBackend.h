@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/FillCount.h"
 #include "engine/render/GLFunctions.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderFrame.h"
@@ -47,6 +48,10 @@ public:
     void SetVsync(bool on);
     /// The GL_RENDERER text.
     std::string rendererName() const;
+    /// Counts the pixels each frame has shaded (costs CPU per triangle: benchmarks and tests).
+    void SetCountFill(bool on) { mCountFill = on; }
+    /// The last frame's count (zero while not counting).
+    const FillCount& lastFill() const { return mFill; }
 
 private:
     GLBackend() = default;
@@ -79,8 +84,22 @@ private:
     void DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& draws, bool blended);
     /// Draws the list's batches from firstBatch on (the ones before are hidden under it).
     void DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH, std::size_t firstBatch = 0);
+    /// Whether every texel a sample inside the uv box (u0, v0, u1, v1) can reach has one colour,
+    /// and which; known only for boxes first met while the picture had its pixels.
+    bool UniformColour(const std::shared_ptr<Texture2D>& tex, const glm::vec4& uv, Color32& out);
     /// Whether one of the batch's quads is opaque and fills the whole target it is drawn on.
     bool BatchCoversTarget(const SpriteList& list, const SpriteBatch& batch);
+    /// Pixels from x0, y0 up to (not including) x1, y1.
+    struct IRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    /// The opaque rectangles of a flat list over a w x h frame, in whole pixels they surely cover.
+    void AddOccluders(const SpriteList& list, int w, int h, std::vector<IRect>& out);
+    /// The box on the frame around everything the pass's meshes and particles may touch; false
+    /// when there is none to trust (something reaches behind the eye, or a canvas tests depth).
+    bool DrawnBox(const CameraPass& pass, IRect& out);
+    /// The box around the part of area the occluders leave showing (empty when none is).
+    static IRect Uncovered(const IRect& area, const std::vector<IRect>& occluders);
     void Collect();
     /// Hands what is queued to the driver after every few thousand indices drawn.
     void FlushEvery(uint32_t indices);
@@ -91,7 +110,23 @@ private:
     /// Enables one vertex attribute of the bound vertex array at a byte offset into its vertex.
     void VertexAttrib(unsigned index, int count, unsigned type, bool normalized, int stride, std::size_t offset);
 
+    /// Scissor on or off, kept with its rectangle so the fill count knows what is cut.
+    void Scissor(bool on, int x = 0, int y = 0, int w = 0, int h = 0);
+    Rect ScissorRect(int fullW, int fullH) const;
+    void CountClear(int vx, int vy, int vw, int vh);
+    void CountSprites(const SpriteList& list, const std::vector<SpriteVertex>& vertices, uint32_t firstIndex,
+                      uint32_t indexCount, const Rect& viewport, bool blended);
+    void CountMeshes(const CameraPass& pass, const MeshDraw& d, std::size_t instances, const std::vector<MeshDraw>& draws,
+                     std::size_t first);
+
     GLFunctions gl;
+    bool mCountFill = false;
+    FillCount mFill;
+    std::vector<IRect> mOccluders;
+    std::vector<IRect> mShown;       ///< per pass: the box its 3D part shows in
+    std::vector<bool> mDepthNeeded;  ///< per pass: whether its depth clear is read
+    bool mScissorOn = false;
+    Rect mScissor;
     SDL_Window* mWindow = nullptr;
     bool mOwnsWindow = false;
     void* mContext = nullptr;
@@ -121,6 +156,33 @@ private:
         std::vector<const SpriteBatch*> plains;
     };
     std::vector<SpriteRun> mSpriteRuns;
+    /// Stretches of a run drawn with blending or (opaque) without.
+    struct Segment {
+        uint32_t first = 0, count = 0;
+        bool opaque = false;
+        bool flat = false;  ///< drawn without sampling (FlatQuad)
+    };
+    std::vector<Segment> mSegments;
+    /// A textured quad (six indices from firstIndex) whose samples are all of one colour.
+    struct FlatQuad {
+        uint32_t firstIndex = 0;
+        Color32 colour;
+    };
+    std::vector<FlatQuad> mFlat;
+    std::vector<uint8_t> mTriPlain;  ///< per triangle of the list being drawn: part of a FlatQuad
+    std::vector<uint8_t> mRunFlat;   ///< per run: holds a FlatQuad
+    /// What the parts of a picture that quads sampled hold: one colour or not, by uv box.
+    struct UniformPart {
+        glm::vec4 uv{0.0f};
+        bool uniform = false;
+        Color32 colour;
+    };
+    struct UniformParts {
+        std::weak_ptr<Texture2D> owner;
+        unsigned version = 0;
+        std::vector<UniformPart> parts;
+    };
+    std::unordered_map<const Texture2D*, UniformParts> mUniform;
     std::vector<SpriteVertex> mSpriteStaging;
     unsigned mWhite = 0;
     struct GpuTexture {

@@ -47,7 +47,8 @@ struct State {
     RenderFrame shown;
     std::vector<uint64_t> shownVersions;
     std::vector<uint64_t> versions;
-    Rect damage;  // what the last drawn frame drew again, in pixels
+    Rect damage;  // what the last drawn frame drew again, in pixels: the box around damageRects
+    std::vector<Rect> damageRects;
 };
 State& S() {
     static State s;
@@ -366,9 +367,12 @@ void CollectVersions(const RenderFrame& f, std::vector<uint64_t>& out) {
 // sprites that kept their batches and vertex counts (a hand moving, a counter rolling): the screen
 // rectangle around the changed triangles, before and after. Anything else draws the whole frame.
 struct Damage {
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the box being gathered
     bool any = false;
     bool full = false;
+    // Closed boxes, kept apart while they lie far from each other (a guide hand low on the screen
+    // and a gun swaying high up redraw two small boxes, not the big one around both).
+    std::vector<Rect> boxes;
     void Add(float x, float y) {
         if (!any) {
             x0 = x1 = x;
@@ -380,6 +384,42 @@ struct Damage {
         x1 = std::max(x1, x);
         y0 = std::min(y0, y);
         y1 = std::max(y1, y);
+    }
+    /// Ends the box being gathered: it joins the kept box it adds least area to, unless it lies
+    /// apart from all of them and there is room for one more.
+    void Close() {
+        if (!any || full) return;
+        any = false;
+        const Rect box = Rect::MinMax(x0, y0, x1, y1);
+        constexpr size_t kMaxBoxes = 4;
+        constexpr float kApart = 48.0f * 48.0f;  // less extra area than this: drawn as one
+        auto joined = [](const Rect& a, const Rect& b) {
+            return Rect::MinMax(std::min(a.xMin(), b.xMin()), std::min(a.yMin(), b.yMin()), std::max(a.xMax(), b.xMax()),
+                                std::max(a.yMax(), b.yMax()));
+        };
+        auto area = [](const Rect& r) { return r.width * r.height; };
+        size_t best = boxes.size();
+        float bestCost = 0.0f;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const float cost = area(joined(boxes[i], box)) - area(boxes[i]) - area(box);
+            if (best == boxes.size() || cost < bestCost) {
+                best = i;
+                bestCost = cost;
+            }
+        }
+        if (best == boxes.size() || (bestCost > kApart && boxes.size() < kMaxBoxes)) {
+            boxes.push_back(box);
+            return;
+        }
+        boxes[best] = joined(boxes[best], box);
+        // The grown box may now reach another one: join those too.
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                if (area(joined(boxes[i], boxes[j])) - area(boxes[i]) - area(boxes[j]) <= kApart) {
+                    boxes[i] = joined(boxes[i], boxes[j]);
+                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                    j = i;
+                }
     }
 };
 
@@ -425,6 +465,7 @@ void DiffSprites(const SpriteList& now, const SpriteList& before, const Rect& vp
         AddTriangle(d, now, now.vertices, idx, vp);
         AddTriangle(d, before, before.vertices, idx, vp);
         if (d.full) return;
+        d.Close();
     }
 }
 
@@ -462,11 +503,13 @@ void DiffMeshes(const CameraPass& pass, const std::vector<MeshDraw>& now, const 
         if (x.model == y.model && x.color == y.color) continue;
         AddMeshBox(d, pass, x);
         AddMeshBox(d, pass, y);
+        d.Close();
     }
 }
 
-/// False when the whole frame must be drawn; else the rectangle to draw again (possibly empty).
-bool FindDamage(const RenderFrame& now, const RenderFrame& before, Rect& out) {
+/// False when the whole frame must be drawn; else the rectangles to draw again (none: nothing).
+bool FindDamage(const RenderFrame& now, const RenderFrame& before, std::vector<Rect>& out) {
+    out.clear();
     if (now.width != before.width || now.height != before.height || now.passes.size() != before.passes.size() ||
         now.overlays.size() != before.overlays.size())
         return false;
@@ -491,18 +534,20 @@ bool FindDamage(const RenderFrame& now, const RenderFrame& before, Rect& out) {
     }
     for (size_t i = 0; i < now.overlays.size() && !d.full; ++i) DiffSprites(now.overlays[i], before.overlays[i], screen, d);
     if (d.full) return false;
-    if (!d.any) {
-        out = Rect{0.0f, 0.0f, 0.0f, 0.0f};
-        return true;
-    }
+    d.Close();
     // A margin for filtering and anti-aliased edges, whole pixels, inside the frame.
-    const float x0 = std::clamp(std::floor(d.x0) - 2.0f, 0.0f, screen.width);
-    const float y0 = std::clamp(std::floor(d.y0) - 2.0f, 0.0f, screen.height);
-    const float x1 = std::clamp(std::ceil(d.x1) + 2.0f, 0.0f, screen.width);
-    const float y1 = std::clamp(std::ceil(d.y1) + 2.0f, 0.0f, screen.height);
-    out = Rect{x0, y0, x1 - x0, y1 - y0};
+    float total = 0.0f;
+    for (const Rect& b : d.boxes) {
+        const float x0 = std::clamp(std::floor(b.xMin()) - 2.0f, 0.0f, screen.width);
+        const float y0 = std::clamp(std::floor(b.yMin()) - 2.0f, 0.0f, screen.height);
+        const float x1 = std::clamp(std::ceil(b.xMax()) + 2.0f, 0.0f, screen.width);
+        const float y1 = std::clamp(std::ceil(b.yMax()) + 2.0f, 0.0f, screen.height);
+        if (x1 <= x0 || y1 <= y0) continue;
+        out.push_back(Rect{x0, y0, x1 - x0, y1 - y0});
+        total += (x1 - x0) * (y1 - y0);
+    }
     // Most of the screen changed: drawing it whole costs no more.
-    return out.width * out.height <= 0.6f * screen.width * screen.height;
+    return total <= 0.6f * screen.width * screen.height;
 }
 // ---- end of unchanged frames -----------------------------------------------------------------
 }  // namespace
@@ -522,15 +567,28 @@ void Renderer::Install() {
         s.skipped = false;
         if (s.skipUnchanged) {
             CollectVersions(s.frame, s.versions);
-            Rect damage;
-            const bool partial = s.haveShown && s.versions == s.shownVersions && FindDamage(s.frame, s.shown, damage);
-            if (partial && (damage.width <= 0.0f || damage.height <= 0.0f)) {
+            std::vector<Rect>& rects = s.damageRects;
+            const bool partial = s.haveShown && s.versions == s.shownVersions && FindDamage(s.frame, s.shown, rects);
+            if (partial && rects.empty()) {
                 s.skipped = true;
                 return;
             }
-            s.damage = partial ? damage : Rect{0.0f, 0.0f, static_cast<float>(s.frame.width), static_cast<float>(s.frame.height)};
-            s.backend->SetDamage(partial ? &damage : nullptr);
-            s.backend->Execute(s.frame);
+            if (partial) {
+                // Each box is drawn again whole, from its clear up, so boxes that overlap agree.
+                Rect all = rects.front();
+                for (const Rect& r : rects) {
+                    all = Rect::MinMax(std::min(all.xMin(), r.xMin()), std::min(all.yMin(), r.yMin()), std::max(all.xMax(), r.xMax()),
+                                       std::max(all.yMax(), r.yMax()));
+                    s.backend->SetDamage(&r);
+                    s.backend->Execute(s.frame);
+                }
+                s.damage = all;
+            } else {
+                rects.assign(1, Rect{0.0f, 0.0f, static_cast<float>(s.frame.width), static_cast<float>(s.frame.height)});
+                s.damage = rects.front();
+                s.backend->SetDamage(nullptr);
+                s.backend->Execute(s.frame);
+            }
             s.backend->SetDamage(nullptr);
             std::swap(s.frame, s.shown);
             std::swap(s.versions, s.shownVersions);
@@ -566,6 +624,8 @@ bool Renderer::lastFrameSkipped() { return S().skipped; }
 
 Rect Renderer::lastDamage() { return S().damage; }
 
+const std::vector<Rect>& Renderer::lastDamageRects() { return S().damageRects; }
+
 void Renderer::RenderNow() {
     if (S().refreshCanvases) Canvas::ForceUpdateCanvases();
     BuildFrame(S().frame, Screen::width(), Screen::height());
@@ -577,6 +637,7 @@ void Renderer::RenderNow() {
         std::swap(s.frame, s.shown);
         s.haveShown = true;
         s.damage = Rect{0.0f, 0.0f, static_cast<float>(s.shown.width), static_cast<float>(s.shown.height)};
+        s.damageRects.assign(1, s.damage);
     }
 }
 

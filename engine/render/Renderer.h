@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Rect.h"
 
@@ -37,6 +38,9 @@ public:
     /// With unchanged frames skipped: the pixels the last drawn frame drew again (the whole frame,
     /// or the rectangle around the sprites that moved), origin bottom-left.
     static Rect lastDamage();
+    /// The rectangles the last drawn frame drew again (apart when what moved lies apart); their
+    /// box is lastDamage.
+    static const std::vector<Rect>& lastDamageRects();
     /// Whether RenderNow first runs the UI update of every canvas (default true).
     static void SetRefreshCanvases(bool refresh);
     /// Draws the current screen and writes it as a PNG; false with a reason when the backend has

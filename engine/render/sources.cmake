@@ -1,7 +1,7 @@
 # Rendering (GL 3.3 core through SDL, and a null backend), the desktop window host.
 set(_render ${CMAKE_CURRENT_LIST_DIR})
 list(APPEND ENGINE_SOURCES
-  ${_render}/BuiltinShader.cpp ${_render}/CanvasBatcher.cpp ${_render}/GLBackend.cpp ${_render}/GLFunctions.cpp
+  ${_render}/BuiltinShader.cpp ${_render}/CanvasBatcher.cpp ${_render}/FillCount.cpp ${_render}/GLBackend.cpp ${_render}/GLFunctions.cpp
   ${_render}/GlyphAtlas.cpp ${_render}/ImageFile.cpp ${_render}/Light.cpp ${_render}/Mesh.cpp
   ${_render}/MeshFilter.cpp ${_render}/MeshRenderer.cpp ${_render}/NullBackend.cpp ${_render}/ParticleSystem.cpp
   ${_render}/PrimitiveMesh.cpp ${_render}/RenderTexture.cpp ${_render}/Renderer.cpp ${_render}/RenderSettings.cpp ${_render}/RenderTypes.cpp

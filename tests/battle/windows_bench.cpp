@@ -18,6 +18,7 @@
 
 #include "tests/battle/support/GunFrame.h"
 #include "tests/support/BenchScreen.h"
+#include "tests/support/FillCounters.h"
 #include "tests/support/GameWorld.h"
 #include "tests/support/ScriptedPlayer.h"
 
@@ -215,6 +216,7 @@ void GunFrameUnderBattleView(benchmark::State& state, Draw draw)
     state.counters["goldsInAir"] = static_cast<double>(goldsInAir) / frames;
     state.counters["aimOnTargetFrames"] = static_cast<double>(frame.aimOn);
     state.counters["inBattle"] = gametest::ScriptedPlayer::InBattle() ? 1 : 0;
+    if (draw == Draw::GL) gametest::AddFillCounters(state, gametest::BenchScreen::kWidth, gametest::BenchScreen::kHeight, [&battle] { battle.Frame(); });
 }
 
 void BM_GunFrameUnderBattleView_Null(benchmark::State& state) { GunFrameUnderBattleView(state, Draw::Null); }

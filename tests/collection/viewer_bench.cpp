@@ -12,6 +12,7 @@
 #include <string>
 
 #include "viewer_Fixture.h"
+#include "tests/support/FillCounters.h"
 
 #include "collection/PendantView.h"
 #include "engine/render/RenderTexture.h"
@@ -107,6 +108,7 @@ void BM_ViewerFrame_GL(benchmark::State& state)
     state.counters["listed"] = ViewerFrame::Listed();
     state.counters["previewPx"] = ViewerFrame::PreviewPixels();
     cpu.Report(state);
+    gametest::AddFillCounters(state, gametest::BenchScreen::kWidth, gametest::BenchScreen::kHeight, [&viewer] { viewer.screen.Frame(); });
 }
 BENCHMARK(BM_ViewerFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/FillCounters.h"
+
 #include "tests/support/BusyHall.h"
 
 namespace {
@@ -51,6 +53,7 @@ void BM_FullHallFrame_GL(benchmark::State& state)
     }
     state.counters["producing"] = FullHall::Producing();
     cpu.Report(state);
+    gametest::AddFillCounters(state, gametest::BenchScreen::kWidth, gametest::BenchScreen::kHeight, [&hall] { hall.Frame(); });
 }
 BENCHMARK(BM_FullHallFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
 

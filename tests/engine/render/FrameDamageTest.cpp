@@ -77,6 +77,27 @@ TEST(RenderFrameDamage, UnchangedFramesAreLeftOutAndMovedSpritesRedrawOnlyTheirP
         EXPECT_EQ(partial, w.Pixels()) << "the partly drawn frame differs from the whole one";
     }
 
+    // Two things move far apart (a hand low down, a label high up): each place is drawn again on
+    // its own, not the big box around both, and the picture is still the whole frame's.
+    RectTransform* label = nullptr;
+    for (Transform* t : {w.canvas->transform()})
+        for (int i = 0; i < t->childCount(); ++i)
+            if (t->GetChild(i)->gameObject()->name() == "Label") label = dynamic_cast<RectTransform*>(t->GetChild(i));
+    ASSERT_NE(label, nullptr);
+    hand->SetAnchoredPosition({-60, -150});
+    Runtime::Frame(1.0 / 60);
+    hand->SetAnchoredPosition({-56, -146});
+    label->SetAnchoredPosition({4, 154});
+    Runtime::Frame(1.0 / 60);
+    ASSERT_FALSE(Renderer::lastFrameSkipped());
+    const std::vector<Rect> apart = Renderer::lastDamageRects();
+    ASSERT_EQ(apart.size(), 2u);
+    const Rect box = Renderer::lastDamage();
+    EXPECT_LT(apart[0].width * apart[0].height + apart[1].width * apart[1].height, 0.5f * box.width * box.height);
+    const std::vector<uint8_t> twoPlaces = w.Pixels();
+    Renderer::RenderNow();
+    EXPECT_EQ(twoPlaces, w.Pixels()) << "the frame drawn in two places differs from the whole one";
+
     // Something new on screen draws the whole frame.
     w.Box("Toast", {0, 0}, {100, 40}, Color{0, 1, 0, 1});
     Runtime::Frame(1.0 / 60);

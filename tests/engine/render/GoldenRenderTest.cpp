@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "GoldenImage.h"
 #include "SampleScene.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/ImageFile.h"
+#include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/RawImage.h"
@@ -289,4 +292,194 @@ TEST_F(RenderGl, OnlyAnOpaqueQuadOverTheWholeFrameHidesWhatIsUnderIt) {
         EXPECT_NEAR(right.r, c.rightRed, 2) << c.name;
         EXPECT_NEAR(centre.b, c.alpha == 255 ? 255 : 128, 2) << c.name;
     }
+}
+
+namespace {
+/// A flat quad over x0..x1, y0..y1 of the frame (-1..1 each way) in one colour.
+SpriteList FlatQuad(float x0, float y0, float x1, float y1, Color32 colour) {
+    SpriteList quad;
+    quad.screenSpace = true;
+    const glm::vec2 corners[] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+    for (const glm::vec2& p : corners) {
+        SpriteVertex v;
+        v.position = glm::vec3(p, 0.0f);
+        v.color = colour;
+        quad.vertices.push_back(v);
+    }
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    SpriteBatch batch;
+    batch.indexCount = 6;
+    quad.batches.push_back(batch);
+    return quad;
+}
+
+/// A screen pass clearing to red with an unlit green quad over the whole frame at depth z.
+CameraPass GreenPass(int w, int h, CameraClearFlags clear, float z) {
+    CameraPass pass;
+    pass.viewport = Rect{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    pass.clear = clear;
+    pass.background = Color{1, 0, 0, 1};
+    MeshDraw d;
+    d.mesh = PrimitiveMesh::Get(PrimitiveType::Quad);
+    d.indexCount = static_cast<uint32_t>(d.mesh->triangles().size());
+    d.model = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, z)) * glm::scale(glm::mat4(1.0f), glm::vec3(2.5f, 2.5f, 1));
+    d.shader = ShaderKind::Unlit;
+    d.color = Color{0, 1, 0, 1};
+    pass.opaque.push_back(d);
+    return pass;
+}
+}  // namespace
+
+TEST_F(RenderGl, ThePassUnderOpaquePanelsDrawsOnlyInTheGapTheyLeave) {
+    // The 3D pass shows green; blue panels lie over it. Where a panel is opaque the pass may be
+    // cut away, but everything it shows through (a gap, a see-through panel) must stay green.
+    backend->SetCountFill(true);
+    struct Panel {
+        float x0, y0, x1, y1;
+        uint8_t alpha;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Panel> panels;
+        std::vector<glm::vec2> green;  ///< spots (0..1 of the frame) where the pass shows
+    };
+    const Case cases[] = {
+        {"opaque bottom half", {{-1, -1, 1, 0, 255}}, {{0.5f, 0.75f}}},
+        // A scaled canvas puts the edges a rounding error off the pixel grid.
+        {"bottom half, edges a hair inside the frame", {{-0.99999f, -0.99999f, 0.99999f, 0.00001f, 255}}, {{0.5f, 0.75f}}},
+        {"see-through top over the gap", {{-1, -1, 1, 0, 255}, {-1, 0, 1, 1, 128}}, {{0.5f, 0.75f}}},
+        {"a hole between four panels",
+         {{-1, -1, 1, -0.5f, 255}, {-1, 0.5f, 1, 1, 255}, {-1, -1, -0.5f, 1, 255}, {0.5f, -1, 1, 1, 255}},
+         {{0.5f, 0.5f}, {0.3f, 0.3f}, {0.7f, 0.7f}}},
+        {"opaque over all but a corner", {{-1, -1, 1, 0.5f, 255}, {-1, -1, 0.5f, 1, 255}}, {{0.9f, 0.9f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderFrame frame;
+        frame.width = kWidth;
+        frame.height = kHeight;
+        frame.passes.push_back(GreenPass(kWidth, kHeight, CameraClearFlags::SolidColor, 0.5f));
+        for (const Panel& p : c.panels) frame.overlays.push_back(FlatQuad(p.x0, p.y0, p.x1, p.y1, Color32{0, 0, 255, p.alpha}));
+        // The frame before left other pixels: a cut pass must not show them.
+        backend->Execute(RenderFrame{kWidth, kHeight, {}, {FlatQuad(-1, -1, 1, 1, Color32{255, 255, 255, 255})}});
+        backend->Execute(frame);
+        const goldentest::Shot px = ReadBack();
+        for (const glm::vec2& at : c.green) {
+            const glm::ivec3 g = px.At({at.x * kWidth, at.y * kHeight});
+            EXPECT_EQ(g.r, 0) << at.x << "," << at.y;
+            EXPECT_GT(g.g, 100) << at.x << "," << at.y;
+        }
+        // Under the opaque panels only their blue shows.
+        for (const Panel& p : c.panels) {
+            if (p.alpha != 255) continue;
+            const glm::vec2 mid((p.x0 + p.x1) * 0.25f + 0.5f, (p.y0 + p.y1) * 0.25f + 0.5f);
+            EXPECT_EQ(px.At({mid.x * kWidth, mid.y * kHeight}), glm::ivec3(0, 0, 255));
+        }
+        EXPECT_LT(backend->lastFill().clears, 1.0 * kWidth * kHeight);
+    }
+}
+
+TEST_F(RenderGl, AFlatPassStillClearsTheDepthALaterPassTestsWithoutClearing) {
+    // A frame whose near quad leaves depth close to the eye, then a frame whose first pass draws
+    // no depth and whose second keeps the depth it finds: the far quad must show.
+    backend->SetCountFill(true);
+    RenderFrame nearFrame{kWidth, kHeight, {GreenPass(kWidth, kHeight, CameraClearFlags::SolidColor, -0.9f)}, {}};
+    backend->Execute(nearFrame);
+    CameraPass flat;
+    flat.viewport = Rect{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+    flat.clear = CameraClearFlags::SolidColor;
+    flat.background = Color{1, 0, 0, 1};
+    CameraPass far = GreenPass(kWidth, kHeight, CameraClearFlags::Nothing, 0.9f);
+    RenderFrame frame{kWidth, kHeight, {flat, far}, {}};
+    backend->Execute(frame);
+    const goldentest::Shot px = ReadBack();
+    EXPECT_EQ(px.At({kWidth / 2, kHeight / 2}), glm::ivec3(0, 255, 0));
+}
+
+TEST_F(RenderGl, AnOpaqueStretchOfABatchDrawsUnblendedAndTheSeeThroughRestStillBlends) {
+    // One batch: an opaque blue backdrop over the left 60%, then a half see-through green bar
+    // over the right half, over a red clear. Each must keep its own blending and the order.
+    RenderFrame frame;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    CameraPass pass;
+    pass.viewport = Rect{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+    pass.clear = CameraClearFlags::SolidColor;
+    pass.background = Color{1, 0, 0, 1};
+    frame.passes.push_back(pass);
+    SpriteList list = FlatQuad(-1, -1, 0.2f, 1, Color32{0, 0, 255, 255});
+    const SpriteList bar = FlatQuad(0, -1, 1, 1, Color32{0, 255, 0, 128});
+    for (uint32_t i : bar.indices) list.indices.push_back(i + 4);
+    list.vertices.insert(list.vertices.end(), bar.vertices.begin(), bar.vertices.end());
+    list.batches[0].indexCount = 12;
+    frame.overlays.push_back(list);
+    backend->Execute(frame);
+    const goldentest::Shot px = ReadBack();
+    EXPECT_EQ(px.At({kWidth * 0.2f, kHeight / 2}), glm::ivec3(0, 0, 255));
+    const glm::ivec3 overBlue = px.At({kWidth * 0.55f, kHeight / 2}), overRed = px.At({kWidth * 0.9f, kHeight / 2});
+    EXPECT_NEAR(overBlue.g, 128, 2);
+    EXPECT_NEAR(overBlue.b, 127, 2);
+    EXPECT_NEAR(overRed.r, 127, 2);
+    EXPECT_NEAR(overRed.g, 128, 2);
+}
+
+TEST_F(RenderGl, AQuadSamplingOneColourOfItsPictureDrawsThatColourAndOthersKeepTheirTexels) {
+    // A 16 x 16 picture: a one-colour centre (texels 4..11) inside a border of another colour,
+    // and a two-colour strip in the top rows. Big quads over parts of it, tinted half grey.
+    auto tex = std::make_shared<Texture2D>(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            Color32 c{200, 40, 40, 255};                                            // border
+            if (x >= 3 && x <= 12 && y >= 3 && y <= 12) c = Color32{40, 200, 120, 255};  // centre
+            if (y >= 14) c = x < 8 ? Color32{250, 250, 0, 255} : Color32{0, 0, 250, 255};
+            tex->pixels()[static_cast<size_t>(y * 16 + x)] = c;
+        }
+    tex->Apply();
+    auto quad = [&](float x0, float y0, float x1, float y1, glm::vec4 uv) {
+        SpriteList l = FlatQuad(x0, y0, x1, y1, Color32{128, 128, 128, 255});
+        const glm::vec2 uvs[] = {{uv.x, uv.y}, {uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}};
+        for (int k = 0; k < 4; ++k) l.vertices[k].uv = uvs[k];
+        l.batches[0].texture = tex;
+        return l;
+    };
+    RenderFrame frame;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    const float c0 = 4.5f / 16, c1 = 11.5f / 16;
+    frame.overlays.push_back(quad(-1, 0, 0, 1, {c0, c0, c1, c1}));                 // the centre only
+    frame.overlays.push_back(quad(0, 0, 1, 1, {0, 0, 1, 1}));                      // the whole picture
+    frame.overlays.push_back(quad(-1, -1, 1, 0, {0.1f, 14.5f / 16, 0.9f, 15.5f / 16}));  // the strip
+    for (int i = 0; i < 2; ++i) {  // the second frame draws after the picture gave its pixels up
+        SCOPED_TRACE(i);
+        backend->Execute(frame);
+        const goldentest::Shot px = ReadBack();
+        auto near = [](glm::ivec3 a, glm::ivec3 b) { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; };
+        const glm::ivec3 centre(20, 100, 60), border(100, 20, 20);
+        EXPECT_TRUE(near(px.At({kWidth * 0.1f, kHeight * 0.55f}), centre));
+        EXPECT_TRUE(near(px.At({kWidth * 0.4f, kHeight * 0.95f}), centre));
+        EXPECT_TRUE(near(px.At({kWidth * 0.51f, kHeight * 0.51f}), border)) << "the whole picture shows its border";
+        EXPECT_TRUE(near(px.At({kWidth * 0.75f, kHeight * 0.75f}), centre));
+        EXPECT_TRUE(near(px.At({kWidth * 0.1f, kHeight * 0.25f}), glm::ivec3(125, 125, 0))) << "the strip's left half";
+        EXPECT_TRUE(near(px.At({kWidth * 0.9f, kHeight * 0.25f}), glm::ivec3(0, 0, 125))) << "the strip's right half";
+    }
+}
+
+TEST_F(RenderGl, APassClearingOnlyDepthClearsItWhereverItsModelReaches) {
+    // The scene leaves near depth over the whole frame; the pass above clears depth and draws a
+    // far quad in the middle: the quad must show all over, the scene around it.
+    backend->SetCountFill(true);
+    CameraPass scene = GreenPass(kWidth, kHeight, CameraClearFlags::SolidColor, -0.5f);
+    CameraPass gun = GreenPass(kWidth, kHeight, CameraClearFlags::Depth, 0.9f);
+    gun.opaque[0].model = glm::translate(glm::mat4(1.0f), glm::vec3(0.1f, -0.2f, 0.9f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.8f, 0.6f, 1));
+    gun.opaque[0].color = Color{0, 0, 1, 1};
+    RenderFrame frame{kWidth, kHeight, {scene, gun}, {}};
+    backend->Execute(frame);
+    const goldentest::Shot px = ReadBack();
+    // The quad spans x -0.3..0.5 and y -0.5..0.1 of the -1..1 frame.
+    for (const glm::vec2& at : {glm::vec2(0.1f, -0.2f), glm::vec2(-0.28f, -0.48f), glm::vec2(0.48f, 0.08f)}) {
+        const glm::vec2 p((at.x * 0.5f + 0.5f) * kWidth, (at.y * 0.5f + 0.5f) * kHeight);
+        EXPECT_EQ(px.At(p), glm::ivec3(0, 0, 255)) << at.x << "," << at.y;
+    }
+    EXPECT_EQ(px.At({kWidth * 0.1f, kHeight * 0.9f}), glm::ivec3(0, 255, 0));
+    EXPECT_LT(backend->lastFill().clears, 1.5 * kWidth * kHeight) << "the depth clear was not cut to the quad";
 }
