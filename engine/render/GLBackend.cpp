@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 
@@ -1222,6 +1223,8 @@ void GLBackend::Execute(const RenderFrame& frame) {
     if (mHasDamage && (frame.width != mTargetW || frame.height != mTargetH)) mHasDamage = false;
     if (!EnsureTarget(frame.width, frame.height)) return;
     mFill.Clear();
+    if (mHasDamage) mUnpresented.push_back(IRect{mDamageX, mDamageY, mDamageX + mDamageW, mDamageY + mDamageH});
+    else mUnpresentedAll = true;
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
     gl.Disable(GL_CULL_FACE);
     RestoreScissor();
@@ -1449,14 +1452,56 @@ void GLBackend::Finish() {
     gl.Finish();
 }
 
+void GLBackend::FindCopySubBuffer() {
+    mCopySubBufferLooked = true;
+    if (!mWindow) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(mWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    using QueryFn = const char* (*)(void* display, int screen);
+    auto query = reinterpret_cast<QueryFn>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    if (!query) return;
+    const char* extensions = query(info.info.x11.display, DefaultScreen(info.info.x11.display));
+    if (!extensions || !std::strstr(extensions, "GLX_MESA_copy_sub_buffer")) return;
+    mCopySubBuffer = reinterpret_cast<CopySubBufferFn>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    mXDisplay = info.info.x11.display;
+    mXWindow = info.info.x11.window;
+}
+
 void GLBackend::Present() {
     if (!mWindow || !mFbo) return;
     int ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(mWindow, &ww, &wh);
+    if (!mCopySubBufferLooked) FindCopySubBuffer();
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, mFbo);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl.BlitFramebuffer(0, 0, mTargetW, mTargetH, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    SDL_GL_SwapWindow(mWindow);
+    if (mCopySubBuffer && ww == mTargetW && wh == mTargetH) {
+        // The back buffer is never swapped here, so it keeps the last frame: only the boxes drawn
+        // again are copied into it and on to the screen. A present with nothing new (the window
+        // shown again) sends the whole frame.
+        // A resized or swapped back buffer holds nothing of the last frame.
+        if (mUnpresentedAll || mUnpresented.empty() || ww != mPresentedW || wh != mPresentedH)
+            mUnpresented.assign(1, IRect{0, 0, ww, wh});
+        gl.Enable(GL_SCISSOR_TEST);
+        for (const IRect& r : mUnpresented) {
+            const int x0 = std::clamp(r.x0, 0, ww), y0 = std::clamp(r.y0, 0, wh);
+            const int x1 = std::clamp(r.x1, 0, ww), y1 = std::clamp(r.y1, 0, wh);
+            if (x1 <= x0 || y1 <= y0) continue;
+            gl.Scissor(x0, y0, x1 - x0, y1 - y0);
+            gl.BlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            mCopySubBuffer(mXDisplay, mXWindow, x0, y0, x1 - x0, y1 - y0);
+        }
+        gl.Disable(GL_SCISSOR_TEST);
+        mScissorOn = false;
+        mPresentedW = ww;
+        mPresentedH = wh;
+    } else {
+        gl.BlitFramebuffer(0, 0, mTargetW, mTargetH, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        SDL_GL_SwapWindow(mWindow);
+        mPresentedW = mPresentedH = 0;
+    }
+    mUnpresented.clear();
+    mUnpresentedAll = false;
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
 }
 

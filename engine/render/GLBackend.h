@@ -133,6 +133,19 @@ private:
     unsigned mFbo = 0, mFboColor = 0, mColorTex = 0, mDepthRb = 0;
     bool mHasDamage = false;
     int mDamageX = 0, mDamageY = 0, mDamageW = 0, mDamageH = 0;
+    /// What changed since the last present: the boxes drawn again, or the whole frame.
+    std::vector<IRect> mUnpresented;
+    bool mUnpresentedAll = true;
+    /// Copies a box of the window's back buffer to the screen (the software X driver's
+    /// sub-buffer copy), so a frame that changed in a few places is not sent to the X server
+    /// whole; null where the window system has none, and presenting then swaps.
+    using CopySubBufferFn = void (*)(void* display, unsigned long drawable, int x, int y, int w, int h);
+    CopySubBufferFn mCopySubBuffer = nullptr;
+    void* mXDisplay = nullptr;
+    unsigned long mXWindow = 0;
+    bool mCopySubBufferLooked = false;
+    int mPresentedW = 0, mPresentedH = 0;  ///< the back buffer's size when it was last copied from
+    void FindCopySubBuffer();
     int mTargetW = 0, mTargetH = 0;
     struct Program {
         unsigned id = 0;
