@@ -241,16 +241,16 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
             return;
         }
     ++gKeptMisses;
-    static MoveRecord record;
-    const int resetsBefore = atlas.resets();
-    Build(list, atlas, out, &record);
-    if (atlas.resets() != resetsBefore) return;  // started over mid-build: build again next time
     // A list is copied for keeping only when it comes back unchanged or only moved: canvases that
     // change every frame pay for the build alone.
     Kept* slot = nullptr;
     for (Kept& k : kept)
         if (k.version == list.version || (list.itemsVersion != 0 && k.itemsVersion == list.itemsVersion)) slot = &k;
     const bool seenBefore = slot != nullptr;
+    static MoveRecord record;
+    const int resetsBefore = atlas.resets();
+    Build(list, atlas, out, seenBefore ? &record : nullptr);
+    if (atlas.resets() != resetsBefore) return;  // started over mid-build: build again next time
     if (!slot && kept.size() < kKeptLists) slot = &kept.emplace_back();
     if (!slot) slot = &*std::min_element(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
     slot->version = list.version;
