@@ -19,6 +19,26 @@
 
 namespace engine {
 
+/// What a build leaves for rewriting its positions when the list only moves: where each item's
+/// vertices went, and the batches before grouping (grouping looks at positions).
+struct CanvasBatcher::MoveRecord {
+    struct Run {
+        uint32_t from = 0, to = 0, count = 0;  ///< list vertices [from, from + count) became out's [to, ...)
+    };
+    std::vector<Run> runs;
+    std::vector<uint32_t> looseIndices;
+    std::vector<SpriteBatch> looseBatches;
+    size_t listVertices = 0;
+    bool movable = true;  ///< false: some uv follows the positions (glyphs laid out without unit uvs)
+    void Clear() {
+        runs.clear();
+        looseIndices.clear();
+        looseBatches.clear();
+        listVertices = 0;
+        movable = true;
+    }
+};
+
 namespace {
 std::unordered_map<std::string, std::shared_ptr<Texture2D>>& FileCache() {
     static std::unordered_map<std::string, std::shared_ptr<Texture2D>> cache;
@@ -40,12 +60,14 @@ std::shared_ptr<Texture2D> LoadFile(const std::string& resourcePath) {
 // Batches kept per draw-list version, least recently used dropped first.
 struct Kept {
     uint64_t version = 0;
+    uint64_t itemsVersion = 0;
     int atlasResets = 0;
     const Texture2D* atlasTexture = nullptr;
     float scaleFactor = 0.0f;
     uint64_t lastUse = 0;
     bool filled = false;  ///< geometry holds the build (else only the version was seen)
     SpriteList geometry;
+    CanvasBatcher::MoveRecord move;
 };
 constexpr size_t kKeptLists = 16;
 std::vector<Kept>& KeptLists() {
@@ -54,6 +76,7 @@ std::vector<Kept>& KeptLists() {
 }
 uint64_t gKeptUse = 0;
 uint64_t gKeptMisses = 0;
+uint64_t gKeptMoves = 0;
 
 bool SameClip(const SpriteBatch& b, bool clipped, const Rect& r) {
     if (b.clipped != clipped) return false;
@@ -74,66 +97,109 @@ struct Box {
 /// joins an earlier one of the same state when nothing drawn between them overlaps it, so moving
 /// it earlier cannot change what lies on top of what. Cells of a list (frame, icon, label, frame,
 /// icon, label...) then draw as one batch per texture instead of one per item.
+struct GroupScratch {
+    struct Group {
+        size_t state;  ///< the batch whose state it has
+        Box box;
+        uint32_t members;
+    };
+    std::vector<Box> boxes;
+    std::vector<Group> groups;
+    std::vector<uint32_t> groupOf, start, order, indices;
+    std::vector<SpriteBatch> batches;
+};
+
+// Kept between calls: a canvas that moves every frame groups again without allocating.
+GroupScratch& Scratch() {
+    static GroupScratch s;
+    return s;
+}
+
 void GroupBatches(SpriteList& out, size_t firstBatch, size_t firstIndex) {
     const size_t count = out.batches.size() - firstBatch;
     if (count < 3) return;
     // Only a flat list can be judged by its canvas-plane boxes: items at different depths may
     // overlap on screen in perspective though their boxes do not.
     const float z0 = out.vertices.empty() ? 0.0f : out.vertices[out.indices.empty() ? 0 : out.indices[firstIndex]].position.z;
-    std::vector<Box> boxes(count);
+    GroupScratch& s = Scratch();
+    s.boxes.assign(count, Box{});
     for (size_t i = 0; i < count; ++i) {
         const SpriteBatch& b = out.batches[firstBatch + i];
+        Box& box = s.boxes[i];
         for (uint32_t k = b.firstIndex; k < b.firstIndex + b.indexCount; ++k) {
             const SpriteVertex& v = out.vertices[out.indices[k]];
             if (v.position.z != z0) return;
-            boxes[i].lo = glm::min(boxes[i].lo, glm::vec2(v.position));
-            boxes[i].hi = glm::max(boxes[i].hi, glm::vec2(v.position));
+            box.lo = glm::min(box.lo, glm::vec2(v.position));
+            box.hi = glm::max(box.hi, glm::vec2(v.position));
         }
     }
-    struct Group {
-        size_t state;  ///< the batch whose state it has
-        Box box;
-        std::vector<size_t> members;
-    };
     auto same = [&out, firstBatch](size_t a, size_t b) {
         const SpriteBatch& x = out.batches[firstBatch + a];
         const SpriteBatch& y = out.batches[firstBatch + b];
         return x.texture == y.texture && x.shader == y.shader && x.softDot == y.softDot && SameClip(x, y.clipped, y.clipRect);
     };
     constexpr size_t kLookBack = 32;  // bounds the cost on lists of many different states
-    std::vector<Group> groups;
-    groups.reserve(count);
+    auto& groups = s.groups;
+    groups.clear();
+    s.groupOf.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        Group* into = nullptr;
+        size_t into = groups.size();
         for (size_t g = groups.size(), looked = 0; g-- > 0 && looked < kLookBack; ++looked) {
             if (same(groups[g].state, i)) {
-                into = &groups[g];
+                into = g;
                 break;
             }
-            if (groups[g].box.Overlaps(boxes[i])) break;
+            if (groups[g].box.Overlaps(s.boxes[i])) break;
         }
-        if (!into) into = &groups.emplace_back(Group{i, {}, {}});
-        into->box.Add(boxes[i]);
-        into->members.push_back(i);
+        if (into == groups.size()) groups.push_back(GroupScratch::Group{i, {}, 0});
+        groups[into].box.Add(s.boxes[i]);
+        ++groups[into].members;
+        s.groupOf[i] = static_cast<uint32_t>(into);
     }
     if (groups.size() == count) return;
-    std::vector<uint32_t> indices;
-    indices.reserve(out.indices.size() - firstIndex);
-    std::vector<SpriteBatch> batches;
-    batches.reserve(groups.size());
-    for (const Group& g : groups) {
-        SpriteBatch b = out.batches[firstBatch + g.state];
-        b.firstIndex = static_cast<uint32_t>(firstIndex + indices.size());
-        for (size_t m : g.members) {
-            const SpriteBatch& src = out.batches[firstBatch + m];
-            indices.insert(indices.end(), out.indices.begin() + src.firstIndex, out.indices.begin() + src.firstIndex + src.indexCount);
-        }
-        b.indexCount = static_cast<uint32_t>(firstIndex + indices.size()) - b.firstIndex;
-        batches.push_back(std::move(b));
+    // Each group's members in batch order, groups one after another.
+    s.start.resize(groups.size());
+    for (uint32_t g = 0, at = 0; g < groups.size(); ++g) {
+        s.start[g] = at;
+        at += groups[g].members;
     }
-    std::copy(indices.begin(), indices.end(), out.indices.begin() + static_cast<std::ptrdiff_t>(firstIndex));
+    s.order.resize(count);
+    for (size_t i = 0; i < count; ++i) s.order[s.start[s.groupOf[i]]++] = static_cast<uint32_t>(i);
+    s.indices.clear();
+    s.batches.clear();
+    for (size_t g = 0, next = 0; g < groups.size(); ++g) {
+        SpriteBatch b = out.batches[firstBatch + groups[g].state];
+        b.firstIndex = static_cast<uint32_t>(firstIndex + s.indices.size());
+        for (uint32_t m = 0; m < groups[g].members; ++m) {
+            const SpriteBatch& src = out.batches[firstBatch + s.order[next++]];
+            s.indices.insert(s.indices.end(), out.indices.begin() + src.firstIndex, out.indices.begin() + src.firstIndex + src.indexCount);
+        }
+        b.indexCount = static_cast<uint32_t>(firstIndex + s.indices.size()) - b.firstIndex;
+        s.batches.push_back(std::move(b));
+    }
+    std::copy(s.indices.begin(), s.indices.end(), out.indices.begin() + static_cast<std::ptrdiff_t>(firstIndex));
     out.batches.resize(firstBatch);
-    for (SpriteBatch& b : batches) out.batches.push_back(std::move(b));
+    for (SpriteBatch& b : s.batches) out.batches.push_back(std::move(b));
+    s.batches.clear();  // lets go of the textures
+}
+
+// A kept build brought to a list that only moved: the positions (and the clip positions made from
+// them) written again, and the batches grouped again from before grouping, since what overlaps
+// may have changed.
+void MoveKept(Kept& k, const CanvasDrawList& list) {
+    SpriteList& g = k.geometry;
+    const UIVertex* const in = list.vertices.data();
+    SpriteVertex* const out = g.vertices.data();
+    for (const CanvasBatcher::MoveRecord::Run& r : k.move.runs)
+        for (uint32_t i = 0; i < r.count; ++i) {
+            const glm::vec3& p = in[r.from + i].position;
+            SpriteVertex& v = out[r.to + i];
+            v.position = p;
+            v.clip = {p.x, p.y};
+        }
+    g.indices.assign(k.move.looseIndices.begin(), k.move.looseIndices.end());
+    g.batches.assign(k.move.looseBatches.begin(), k.move.looseBatches.end());
+    GroupBatches(g, 0, 0);
 }
 }  // namespace
 
@@ -143,6 +209,7 @@ void CanvasBatcher::ClearFileCache() {
 }
 
 uint64_t CanvasBatcher::keptMisses() { return gKeptMisses; }
+uint64_t CanvasBatcher::keptMoves() { return gKeptMoves; }
 
 void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out) {
     if (!out.vertices.empty() || !out.indices.empty() || !out.batches.empty() || list.version == 0) {
@@ -160,19 +227,34 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
             out.batches = k.geometry.batches;
             return;
         }
+    for (Kept& k : kept)
+        if (k.filled && k.move.movable && list.itemsVersion != 0 && k.itemsVersion == list.itemsVersion &&
+            k.move.listVertices == list.vertices.size() && k.atlasResets == atlas.resets() &&
+            k.atlasTexture == atlas.texture().get() && k.scaleFactor == list.scaleFactor) {
+            ++gKeptMoves;
+            MoveKept(k, list);
+            k.version = list.version;
+            k.lastUse = gKeptUse;
+            out.vertices = k.geometry.vertices;
+            out.indices = k.geometry.indices;
+            out.batches = k.geometry.batches;
+            return;
+        }
     ++gKeptMisses;
-    const int resetsBefore = atlas.resets();
-    Build(list, atlas, out);
-    if (atlas.resets() != resetsBefore) return;  // started over mid-build: build again next time
-    // A list is copied for keeping only when it comes back unchanged: canvases that change every
-    // frame pay for the build alone.
+    // A list is copied for keeping only when it comes back unchanged or only moved: canvases that
+    // change every frame pay for the build alone.
     Kept* slot = nullptr;
     for (Kept& k : kept)
-        if (k.version == list.version) slot = &k;
+        if (k.version == list.version || (list.itemsVersion != 0 && k.itemsVersion == list.itemsVersion)) slot = &k;
     const bool seenBefore = slot != nullptr;
+    static MoveRecord record;
+    const int resetsBefore = atlas.resets();
+    Build(list, atlas, out, seenBefore ? &record : nullptr);
+    if (atlas.resets() != resetsBefore) return;  // started over mid-build: build again next time
     if (!slot && kept.size() < kKeptLists) slot = &kept.emplace_back();
     if (!slot) slot = &*std::min_element(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
     slot->version = list.version;
+    slot->itemsVersion = list.itemsVersion;
     slot->atlasResets = atlas.resets();
     slot->atlasTexture = atlas.texture().get();
     slot->scaleFactor = list.scaleFactor;
@@ -182,8 +264,10 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
         slot->geometry.vertices = out.vertices;
         slot->geometry.indices = out.indices;
         slot->geometry.batches = out.batches;
+        std::swap(slot->move, record);
     } else {
         slot->geometry.Clear();
+        slot->move.Clear();
     }
 }
 
@@ -195,20 +279,24 @@ std::shared_ptr<Texture2D> CanvasBatcher::WithPixels(const std::shared_ptr<Textu
     return nullptr;
 }
 
-void CanvasBatcher::Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out) {
+void CanvasBatcher::Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out) { Build(list, atlas, out, nullptr); }
+
+void CanvasBatcher::Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out, MoveRecord* record) {
     const size_t firstBatch = out.batches.size(), firstIndex = out.indices.size(), firstVertex = out.vertices.size();
     const int resets = atlas.resets();
-    Append(list, atlas, out);
+    if (record) record->Clear();
+    Append(list, atlas, out, record);
     if (atlas.resets() == resets) return;
     // Once more, with every glyph of the canvas packed where it now stays (unless the canvas alone
     // holds more text than the largest atlas).
     out.vertices.resize(firstVertex);
     out.indices.resize(firstIndex);
     out.batches.resize(firstBatch);
-    Append(list, atlas, out);
+    if (record) record->Clear();
+    Append(list, atlas, out, record);
 }
 
-void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out) {
+void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out, MoveRecord* record) {
     const size_t firstBatch = out.batches.size(), firstIndex = out.indices.size();
     out.vertices.reserve(out.vertices.size() + list.vertices.size());
     out.indices.reserve(out.indices.size() + list.indices.size());
@@ -238,6 +326,13 @@ void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, Sprite
             const UIVertex& v = list.vertices[item.firstVertex + i];
             out.vertices.push_back(SpriteVertex{v.position, v.color, v.uv0, {v.position.x, v.position.y}});
         }
+        if (record) {
+            auto& runs = record->runs;
+            if (!runs.empty() && runs.back().from + runs.back().count == item.firstVertex && runs.back().to + runs.back().count == base)
+                runs.back().count += item.vertexCount;
+            else
+                runs.push_back({item.firstVertex, base, item.vertexCount});
+        }
         if (run && !run->glyphs.empty()) {
             const float aw = static_cast<float>(std::max(1, atlas.texture()->width()));
             const float ah = static_cast<float>(std::max(1, atlas.texture()->height()));
@@ -266,6 +361,7 @@ void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, Sprite
                 }
                 bool unitUv = std::abs(ulo.x) < 1e-4f && std::abs(ulo.y) < 1e-4f && std::abs(uhi.x - 1) < 1e-4f &&
                               std::abs(uhi.y - 1) < 1e-4f;
+                if (!unitUv && record) record->movable = false;  // its uvs follow the corners
                 for (uint32_t k : idx) {
                     // Corners repeat in the six indices: read the layout's values, not our output.
                     const UIVertex& src = list.vertices[item.firstVertex + k];
@@ -301,6 +397,11 @@ void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, Sprite
         b.clipped = item.clipped;
         b.clipRect = item.clipRect;
         out.batches.push_back(std::move(b));
+    }
+    if (record) {
+        record->looseIndices.assign(out.indices.begin() + static_cast<std::ptrdiff_t>(firstIndex), out.indices.end());
+        record->looseBatches.assign(out.batches.begin() + static_cast<std::ptrdiff_t>(firstBatch), out.batches.end());
+        record->listVertices = list.vertices.size();
     }
     GroupBatches(out, firstBatch, firstIndex);
 }

@@ -19,10 +19,14 @@ public:
     /// points at a place it had before.
     static void Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out);
     /// The same into an empty out, reusing the batches built from the same list version (while
-    /// the atlas has not started over and the scale is the same).
+    /// the atlas has not started over and the scale is the same). A list that only moved since
+    /// (same items version) reuses them too, with the positions rewritten and the batches
+    /// grouped again.
     static void BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out);
     /// How many BuildKept calls had to build (tests watch it).
     static uint64_t keptMisses();
+    /// How many BuildKept calls only rewrote the positions of kept batches (tests watch it).
+    static uint64_t keptMoves();
     /// A texture that has pixels: the texture itself (also when it gave them up to the renderer),
     /// or the picture file behind it or behind the sprite (loaded once and cached); nullptr when
     /// neither has any.
@@ -30,8 +34,11 @@ public:
     /// Forgets the cached picture files and kept batches.
     static void ClearFileCache();
 
+    struct MoveRecord;
+
 private:
-    static void Append(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out);
+    static void Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out, MoveRecord* record);
+    static void Append(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out, MoveRecord* record);
 };
 
 }  // namespace engine

@@ -345,6 +345,7 @@ void Canvas::Rebuild() {
     mHitCount = mItemCount = mRunCount = mVertexCount = mIndexCount = 0;
     mNodeCount = mFlatGraphicCount = mBlockerCount = 0;
     mListChanged = mDrawList.version == 0;
+    mPositionsChanged = false;
     WalkState st;
     Walk(transform(), st);
     if (mHits.size() != mHitCount) mHits.resize(mHitCount);
@@ -366,7 +367,12 @@ void Canvas::Rebuild() {
         mListChanged = true;
     }
     if (mLocalPositions.size() != mDrawList.vertices.size()) mLocalPositions.resize(mDrawList.vertices.size());
-    if (mListChanged) mDrawList.version = ++gListVersion;
+    if (mListChanged) {
+        mDrawList.version = ++gListVersion;
+        mDrawList.itemsVersion = mDrawList.version;
+    } else if (mPositionsChanged) {
+        mDrawList.version = ++gListVersion;  // the items stay: renderers may move what they built
+    }
 }
 
 void Canvas::Walk(Transform* t, WalkState& st) {
@@ -394,7 +400,7 @@ void Canvas::Walk(Transform* t, WalkState& st) {
             if (moved) {
                 ++gRemaps;
                 Remap(r.node, rt->localToWorldMatrix());
-                if (r.vertices != 0) mListChanged = true;
+                if (r.vertices != 0) mPositionsChanged = true;
             }
             mHitCount += r.hits;
             mItemCount += r.items;

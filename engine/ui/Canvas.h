@@ -139,6 +139,7 @@ private:
     size_t mHitCount = 0, mItemCount = 0, mRunCount = 0, mVertexCount = 0, mIndexCount = 0;
     size_t mNodeCount = 0, mFlatGraphicCount = 0, mBlockerCount = 0;
     bool mListChanged = false;
+    bool mPositionsChanged = false;  ///< a remap moved vertices (and nothing else changed there)
 };
 
 }  // namespace engine

@@ -59,6 +59,10 @@ struct CanvasDrawList {
     /// Set anew (unique across canvases) whenever a canvas changes the vertices, indices, items or
     /// glyph runs, so renderers may keep what they built from an unchanged list; 0: never kept.
     uint64_t version = 0;
+    /// Set anew with version whenever anything but vertex positions changes (items, indices,
+    /// colours, uvs, textures, clips, glyph runs): a list whose version moved on while this stayed
+    /// only moved, and a renderer may rewrite the positions of what it built before.
+    uint64_t itemsVersion = 0;
 
     void Clear() {
         vertices.clear();

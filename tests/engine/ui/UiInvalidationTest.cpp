@@ -20,6 +20,8 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Outline.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Texture2D.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
@@ -530,4 +532,99 @@ TEST(UiInvalidation, RemappedGraphicsAreHitWhereTheyAreDrawn) {
     EXPECT_EQ(back, cell + glm::vec2(0, -30));
     EXPECT_EQ(s.w.canvas->RaycastTop(s.w.Screen(back.x, back.y)), s.cell);
     ExpectMatchesFreshBuild(s.w.canvas);
+}
+
+namespace {
+
+// The batcher's kept output for the canvas equals a batching from nothing, to the last field.
+void ExpectKeptBatchesExact(const CanvasDrawList& dl, GlyphAtlas& atlas) {
+    SpriteList kept, fresh;
+    CanvasBatcher::BuildKept(dl, atlas, kept);
+    CanvasBatcher::Build(dl, atlas, fresh);
+    ASSERT_EQ(kept.vertices.size(), fresh.vertices.size());
+    for (size_t i = 0; i < kept.vertices.size(); ++i) {
+        const SpriteVertex &a = kept.vertices[i], &b = fresh.vertices[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a.position, b.position);
+        EXPECT_EQ(a.clip, b.clip);
+        EXPECT_EQ(a.uv, b.uv);
+        EXPECT_TRUE(a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a);
+    }
+    EXPECT_EQ(kept.indices, fresh.indices);
+    ASSERT_EQ(kept.batches.size(), fresh.batches.size());
+    for (size_t i = 0; i < kept.batches.size(); ++i) {
+        const SpriteBatch &a = kept.batches[i], &b = fresh.batches[i];
+        SCOPED_TRACE("batch " + std::to_string(i));
+        EXPECT_EQ(a.firstIndex, b.firstIndex);
+        EXPECT_EQ(a.indexCount, b.indexCount);
+        EXPECT_EQ(a.texture, b.texture);
+        EXPECT_EQ(a.shader, b.shader);
+        EXPECT_EQ(a.softDot, b.softDot);
+        EXPECT_EQ(a.clipped, b.clipped);
+        EXPECT_TRUE(a.clipRect == b.clipRect);
+    }
+}
+
+}  // namespace
+
+// A canvas that only moved gets the batches it had with the positions rewritten; whatever else
+// changes in a frame it moves, the batches equal a batching from nothing.
+TEST(UiInvalidation, MovedOnlyListReusesItsBatchesExactly) {
+    struct Case {
+        const char* name;
+        std::function<void(MovingPanel&)> change;  // in a frame the panel moves
+    };
+    auto swapped = std::make_shared<Texture2D>(8, 8);
+    const Case cases[] = {
+        {"only the move", [](MovingPanel&) {}},
+        {"a colour", [](MovingPanel& s) { s.rows[1]->SetColor(Color(0, 0, 1, 1)); }},
+        {"a text", [](MovingPanel& s) { s.label->SetText("Score 99999"); }},
+        {"a clip",
+         [](MovingPanel& s) {
+             if (Transform* v = s.panel->Find("Viewport")) v->GetComponent<RectTransform>()->SetSizeDelta({90, 40});
+         }},
+        {"an item added", [](MovingPanel& s) { AddImage(s.holder, "late", 0, 0, 8, 8, Color(0, 1, 1, 1)); }},
+        {"an item removed", [](MovingPanel& s) { Object::Destroy(s.rows[0]->gameObject()); }},
+        {"a texture swapped",
+         [&swapped](MovingPanel& s) { s.panel->Find("Picture")->GetComponent<RawImage>()->SetTexture(swapped); }},
+        {"moved onto another graphic", [](MovingPanel& s) { s.Move({120, -320, 0}); }},  // the picture over the target
+    };
+    for (bool mask : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (mask ? ", with a mask" : ""));
+            CanvasBatcher::ClearFileCache();
+            MovingPanel s(mask);
+            auto* picture = UiWorld::Rect(s.panel, "Picture", 80, -80, 40, 40)->gameObject()->AddComponent<RawImage>();
+            picture->SetTexture(std::make_shared<Texture2D>(4, 4));
+            UiWorld::Frame();
+            GlyphAtlas atlas(256);
+            auto movedFrame = [&](const glm::vec3& by) {
+                s.Move(by);
+                UiWorld::Frame();
+                ExpectKeptBatchesExact(s.w.canvas->drawList(), atlas);
+            };
+            ExpectKeptBatchesExact(s.w.canvas->drawList(), atlas);
+            movedFrame({4, 0, 0});
+            uint64_t moves = CanvasBatcher::keptMoves();
+            movedFrame({0, -6, 0});
+            // A mask inside the panel moves its clip: the canvas then reports more than a move.
+            if (!mask) {
+                EXPECT_EQ(CanvasBatcher::keptMoves(), moves + 1);
+            }
+
+            c.change(s);
+            movedFrame({3, 2, 0});
+            // Moves reuse the batches again once the changed list has been seen twice (a destroyed
+            // object goes at the end of its frame).
+            movedFrame({-1, 0, 0});
+            movedFrame({0, 1, 0});
+            moves = CanvasBatcher::keptMoves();
+            movedFrame({-2, 5, 0});
+            if (!mask) {
+                EXPECT_EQ(CanvasBatcher::keptMoves(), moves + 1);
+            }
+            // Unchanged: the kept batches as they are.
+            UiWorld::Frame();
+            ExpectKeptBatchesExact(s.w.canvas->drawList(), atlas);
+        }
 }
