@@ -4,6 +4,7 @@
 // looping lists, scrolled to with drags and tapped through the real pointer input.
 
 #include "tests/support/GameWorld.h"
+#include "tests/support/PointerRows.h"
 
 #include <gtest/gtest.h>
 
@@ -143,55 +144,17 @@ protected:
     }
 
     /// Taps an object through the pointer input.
-    bool TapObject(engine::GameObject* object, int settle = 4)
-    {
-        glm::vec2 at;
-        if (!object || !gametest::GameWorld::ScreenPointOf(*object, at)) {
-            ADD_FAILURE() << "nothing to tap";
-            return false;
-        }
-        world->host().Tap(at);
-        world->RunFrames(2 + settle);
-        return true;
-    }
+    bool TapObject(engine::GameObject* object, int settle = 4) { return gametest::TapObject(*world, object, settle); }
 
-    /// The row component of a list showing index, scrolling the list with drags until it is in
-    /// full view; null when it never comes.
+    /// The row component of a list showing index, scrolled into full view; null when it never comes.
     template <class Row>
     Row* RowAt(engine::LoopScrollRect* list, int index)
     {
-        for (int attempt = 0; attempt < 40 && list; ++attempt) {
-            const auto cells = list->visibleCells();
-            if (cells.empty()) return nullptr;
-            // In full view: neither the first nor the last visible cell, unless at an end.
-            for (size_t i = 0; i < cells.size(); ++i) {
-                if (cells[i].first != index) continue;
-                const bool inner = (i > 0 || index == 0) && (i + 1 < cells.size() || index == list->totalCount() - 1);
-                if (inner) return cells[i].second->GetComponent<Row>();
-            }
-            const bool down = cells.front().first >= index;  // the row lies above the view
-            DragList(list, down ? -260.0f : 260.0f);
-        }
-        return nullptr;
+        return gametest::RowAt<Row>(*world, list, index);
     }
 
     /// Drags the list by dy screen pixels (positive: the finger moves up the screen) and lets it settle.
-    void DragList(engine::LoopScrollRect* list, float dy)
-    {
-        glm::vec2 centre;
-        ASSERT_TRUE(gametest::GameWorld::ScreenPointOf(*list->gameObject(), centre));
-        const glm::vec2 from = centre - glm::vec2(0.0f, dy / 2.0f);
-        const glm::vec2 to = centre + glm::vec2(0.0f, dy / 2.0f);
-        world->host().PointerDown(from);
-        world->RunFrames(1);
-        for (int i = 1; i <= 10; ++i) {
-            world->host().PointerMove(from + (to - from) * (static_cast<float>(i) / 10.0f));
-            world->RunFrames(1);
-        }
-        world->RunFrames(3);  // held still: no fling
-        world->host().PointerUp(to);
-        world->RunFrames(120);  // an elastic end springs back
-    }
+    void DragList(engine::LoopScrollRect* list, float dy) { gametest::DragList(*world, list, dy); }
 
     /// The text of the toast on screen ("" when none).
     static std::string Toast()

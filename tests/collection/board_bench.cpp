@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "tests/support/FillCounters.h"
 
 #include "tests/support/BusyHall.h"
 
@@ -22,39 +21,14 @@ struct HallBoard : gametest::BusyHall {
     explicit HallBoard(Draw draw) : BusyHall(draw, false) {}
 };
 
-void BM_HallBoardFrame(benchmark::State& state)
-{
-    HallBoard& hall = gametest::Kept<HallBoard>(Draw::Off);
-    if (!gametest::Usable(state, hall.screen)) return;
-    for (auto _ : state) hall.Frame();
-    state.counters["producing"] = HallBoard::Producing();
-}
+void BM_HallBoardFrame(benchmark::State& state) { gametest::BusyHallFrames<HallBoard>(state, Draw::Off); }
 BENCHMARK(BM_HallBoardFrame)->Unit(benchmark::kMicrosecond);
 
 /// The same frame built by the renderer for the null backend: the CPU of the frame's build.
-void BM_HallBoardFrame_Null(benchmark::State& state)
-{
-    HallBoard& hall = gametest::Kept<HallBoard>(Draw::Null);
-    if (!gametest::Usable(state, hall.screen)) return;
-    for (auto _ : state) hall.Frame();
-    state.counters["producing"] = HallBoard::Producing();
-}
+void BM_HallBoardFrame_Null(benchmark::State& state) { gametest::BusyHallFrames<HallBoard>(state, Draw::Null); }
 BENCHMARK(BM_HallBoardFrame_Null)->Unit(benchmark::kMicrosecond);
 
-void BM_HallBoardFrame_GL(benchmark::State& state)
-{
-    HallBoard& hall = gametest::Kept<HallBoard>(Draw::GL);
-    if (!gametest::Usable(state, hall.screen)) return;
-    gametest::FrameCpu cpu;
-    for (auto _ : state) {
-        cpu.Begin();
-        hall.Frame();
-        cpu.End();
-    }
-    state.counters["producing"] = HallBoard::Producing();
-    cpu.Report(state);
-    gametest::AddFillCounters(state, gametest::BenchScreen::kWidth, gametest::BenchScreen::kHeight, [&hall] { hall.Frame(); });
-}
+void BM_HallBoardFrame_GL(benchmark::State& state) { gametest::BusyHallFrames<HallBoard>(state, Draw::GL); }
 BENCHMARK(BM_HallBoardFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "viewer_Fixture.h"
-#include "tests/support/FillCounters.h"
 
 #include "collection/PendantView.h"
 #include "engine/render/RenderTexture.h"
@@ -64,52 +63,23 @@ public:
     }
 };
 
-void BM_ViewerFrame(benchmark::State& state)
+void ViewerFrames(benchmark::State& state, Draw draw)
 {
-    ViewerFrame& viewer = gametest::Kept<ViewerFrame>(Draw::Off);
+    ViewerFrame& viewer = gametest::Kept<ViewerFrame>(draw);
     if (!gametest::Usable(state, viewer.screen)) return;
-    gametest::FrameCpu cpu;
-    for (auto _ : state) {
-        cpu.Begin();
-        viewer.screen.Frame();
-        cpu.End();
-    }
+    gametest::TimeFrames(state, draw, [&viewer] { viewer.screen.Frame(); });
     state.counters["listed"] = ViewerFrame::Listed();
-    cpu.Report(state, false);
+    if (draw == Draw::GL) state.counters["previewPx"] = ViewerFrame::PreviewPixels();
 }
+
+void BM_ViewerFrame(benchmark::State& state) { ViewerFrames(state, Draw::Off); }
 BENCHMARK(BM_ViewerFrame)->Unit(benchmark::kMicrosecond);
 
 /// The same frame built by the renderer for the null backend, the render-texture pass included.
-void BM_ViewerFrame_Null(benchmark::State& state)
-{
-    ViewerFrame& viewer = gametest::Kept<ViewerFrame>(Draw::Null);
-    if (!gametest::Usable(state, viewer.screen)) return;
-    gametest::FrameCpu cpu;
-    for (auto _ : state) {
-        cpu.Begin();
-        viewer.screen.Frame();
-        cpu.End();
-    }
-    state.counters["listed"] = ViewerFrame::Listed();
-    cpu.Report(state, false);
-}
+void BM_ViewerFrame_Null(benchmark::State& state) { ViewerFrames(state, Draw::Null); }
 BENCHMARK(BM_ViewerFrame_Null)->Unit(benchmark::kMicrosecond);
 
-void BM_ViewerFrame_GL(benchmark::State& state)
-{
-    ViewerFrame& viewer = gametest::Kept<ViewerFrame>(Draw::GL);
-    if (!gametest::Usable(state, viewer.screen)) return;
-    gametest::FrameCpu cpu;
-    for (auto _ : state) {
-        cpu.Begin();
-        viewer.screen.Frame();
-        cpu.End();
-    }
-    state.counters["listed"] = ViewerFrame::Listed();
-    state.counters["previewPx"] = ViewerFrame::PreviewPixels();
-    cpu.Report(state);
-    gametest::AddFillCounters(state, gametest::BenchScreen::kWidth, gametest::BenchScreen::kHeight, [&viewer] { viewer.screen.Frame(); });
-}
+void BM_ViewerFrame_GL(benchmark::State& state) { ViewerFrames(state, Draw::GL); }
 BENCHMARK(BM_ViewerFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

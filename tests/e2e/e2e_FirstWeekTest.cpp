@@ -6,6 +6,7 @@
 // server's copy and the texts on screen must tell the same story.
 
 #include "tests/support/GameWorld.h"
+#include "tests/support/PointerRows.h"
 #include "tests/support/ScriptedPlayer.h"
 
 #include <gtest/gtest.h>
@@ -382,46 +383,13 @@ protected:
     }
 
     /// Taps an object where it is on the screen.
-    bool TapObject(engine::GameObject* object, int settle = 6)
-    {
-        glm::vec2 at;
-        if (!object || !GameWorld::ScreenPointOf(*object, at)) {
-            ADD_FAILURE() << "nothing to tap";
-            return false;
-        }
-        world->host().Tap(at);
-        world->RunFrames(2 + settle);
-        return true;
-    }
+    bool TapObject(engine::GameObject* object, int settle = 6) { return gametest::TapObject(*world, object, settle); }
 
     /// The row showing index in a looping list, brought into full view by thumb drags.
     template <class Row>
     Row* RowAt(engine::LoopScrollRect* list, int index)
     {
-        for (int attempt = 0; attempt < 40 && list; ++attempt) {
-            const auto cells = list->visibleCells();
-            if (cells.empty()) return nullptr;
-            for (size_t i = 0; i < cells.size(); ++i) {
-                if (cells[i].first != index) continue;
-                const bool inner = (i > 0 || index == 0) && (i + 1 < cells.size() || index == list->totalCount() - 1);
-                if (inner) return cells[i].second->GetComponent<Row>();
-            }
-            const float dy = cells.front().first >= index ? -260.0f : 260.0f;
-            glm::vec2 centre;
-            if (!GameWorld::ScreenPointOf(*list->gameObject(), centre)) return nullptr;
-            const glm::vec2 from = centre - glm::vec2(0.0f, dy / 2.0f);
-            const glm::vec2 to = centre + glm::vec2(0.0f, dy / 2.0f);
-            world->host().PointerDown(from);
-            world->RunFrames(1);
-            for (int step = 1; step <= 10; ++step) {
-                world->host().PointerMove(from + (to - from) * (static_cast<float>(step) / 10.0f));
-                world->RunFrames(1);
-            }
-            world->RunFrames(3);
-            world->host().PointerUp(to);
-            world->RunFrames(120);
-        }
-        return nullptr;
+        return gametest::RowAt<Row>(*world, list, index);
     }
 
     /// Two cells holding plain guns of one level, or false.

@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "tests/support/FillCounters.h"
 
 #include "tests/support/BusyHall.h"
 
@@ -22,39 +21,14 @@ struct FullHall : gametest::BusyHall {
     explicit FullHall(Draw draw) : BusyHall(draw, true) {}
 };
 
-void BM_FullHallFrame(benchmark::State& state)
-{
-    FullHall& hall = gametest::Kept<FullHall>(Draw::Off);
-    if (!gametest::Usable(state, hall.screen)) return;
-    for (auto _ : state) hall.Frame();
-    state.counters["producing"] = FullHall::Producing();
-}
+void BM_FullHallFrame(benchmark::State& state) { gametest::BusyHallFrames<FullHall>(state, Draw::Off); }
 BENCHMARK(BM_FullHallFrame)->Unit(benchmark::kMicrosecond);
 
 /// The same frame built by the renderer for the null backend: the CPU of the frame's build.
-void BM_FullHallFrame_Null(benchmark::State& state)
-{
-    FullHall& hall = gametest::Kept<FullHall>(Draw::Null);
-    if (!gametest::Usable(state, hall.screen)) return;
-    for (auto _ : state) hall.Frame();
-    state.counters["producing"] = FullHall::Producing();
-}
+void BM_FullHallFrame_Null(benchmark::State& state) { gametest::BusyHallFrames<FullHall>(state, Draw::Null); }
 BENCHMARK(BM_FullHallFrame_Null)->Unit(benchmark::kMicrosecond);
 
-void BM_FullHallFrame_GL(benchmark::State& state)
-{
-    FullHall& hall = gametest::Kept<FullHall>(Draw::GL);
-    if (!gametest::Usable(state, hall.screen)) return;
-    gametest::FrameCpu cpu;
-    for (auto _ : state) {
-        cpu.Begin();
-        hall.Frame();
-        cpu.End();
-    }
-    state.counters["producing"] = FullHall::Producing();
-    cpu.Report(state);
-    gametest::AddFillCounters(state, gametest::BenchScreen::kWidth, gametest::BenchScreen::kHeight, [&hall] { hall.Frame(); });
-}
+void BM_FullHallFrame_GL(benchmark::State& state) { gametest::BusyHallFrames<FullHall>(state, Draw::GL); }
 BENCHMARK(BM_FullHallFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

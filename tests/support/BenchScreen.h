@@ -23,6 +23,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "tests/support/FillCounters.h"
 #include "tests/support/GameWorld.h"
 
 namespace benchmark {
@@ -122,6 +123,21 @@ private:
 /// Skips the benchmark with the set-up's error; false when it did.
 bool Usable(benchmark::State& state, const BenchScreen& screen);
 bool Usable(benchmark::State& state, const std::string& error);
+
+/// Times frame() over the benchmark's iterations with its main-thread CPU (and the process's,
+/// and the fill of one more frame, when drawn through GL).
+template <class Frame>
+void TimeFrames(benchmark::State& state, Draw draw, Frame frame)
+{
+    FrameCpu cpu;
+    for (auto _ : state) {
+        cpu.Begin();
+        frame();
+        cpu.End();
+    }
+    cpu.Report(state, draw == Draw::GL);
+    if (draw == Draw::GL) AddFillCounters(state, BenchScreen::kWidth, BenchScreen::kHeight, frame);
+}
 
 /// One scene of a benchmark kept from one call of the benchmark to the next: the library calls it
 /// several times while it sizes the iteration count, and a boot each time would cost far more than

@@ -134,4 +134,14 @@ private:
     engine::Ref<GunMixTempView> mPairOverlay[3];
 };
 
+/// Times a busy hall's frames (Hall is a BusyHall kept from one call to the next).
+template <class Hall>
+void BusyHallFrames(benchmark::State& state, Draw draw)
+{
+    Hall& hall = Kept<Hall>(draw);
+    if (!Usable(state, hall.screen)) return;
+    TimeFrames(state, draw, [&hall] { hall.Frame(); });
+    state.counters["producing"] = Hall::Producing();
+}
+
 }  // namespace gametest
