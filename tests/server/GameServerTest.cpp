@@ -231,7 +231,9 @@ TEST_F(GameServerTest, ForgedOrStaleRequestsAreRejected)
         {"data changed after signing",
          Tamper{std::nullopt, false, Json{{"rankScore", 999}, {"rankType", 2}, {"token", "device-sign"}}}, 401},
         {"timestamp 301 s old", Tamper{std::to_string(now - 301), false, std::nullopt}, 403},
-        {"timestamp 301 s ahead", Tamper{std::to_string(now + 301), false, std::nullopt}, 403},
+        // The server reads its clock later than `now` was taken (a second boundary may pass on a
+        // loaded machine), so a stamp ahead keeps a few seconds beyond the 300 s window.
+        {"timestamp 305 s ahead", Tamper{std::to_string(now + 305), false, std::nullopt}, 403},
         {"timestamp not digits", Tamper{std::string("12ab"), false, std::nullopt}, 400},
         {"timestamp 290 s old", Tamper{std::to_string(now - 290), false, std::nullopt}, 200},
     };
