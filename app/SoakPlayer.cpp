@@ -44,7 +44,7 @@ bool IsHallsOwn(std::string_view controller)
 
 bool TapIfTouchable(engine::HeadlessHost& host, const std::string& path)
 {
-    engine::GameObject* go = FindActive(path);
+    engine::GameObject* go = engine::GameObject::FindFromAny(path);
     glm::vec2 at;
     if (!Touchable(go) || !engine::UiHeadless::ScreenPointOf(go, at)) return false;
     host.Tap(at);
@@ -53,8 +53,8 @@ bool TapIfTouchable(engine::HeadlessHost& host, const std::string& path)
 
 bool Drag(engine::HeadlessHost& host, const std::string& fromPath, const std::string& toPath)
 {
-    engine::GameObject* from = FindActive(fromPath);
-    engine::GameObject* to = FindActive(toPath);
+    engine::GameObject* from = engine::GameObject::FindFromAny(fromPath);
+    engine::GameObject* to = engine::GameObject::FindFromAny(toPath);
     glm::vec2 a, b;
     if (!Touchable(from) || !to || !engine::UiHeadless::ScreenPointOf(from, a) ||
         !engine::UiHeadless::ScreenPointOf(to, b)) {
@@ -125,8 +125,8 @@ void SoakPlayer::Frame()
     }
     if (now < mNextAct) return;
     mNextAct = now + kActEvery;
-    if (engine::GameObject* box = FindActive("Guide/TargetBox")) {
-        if (FindActive("Guide/TargetBox/Bag1") && FindActive("Guide/TargetBox/Bag0")) {
+    if (engine::GameObject* box = engine::GameObject::FindFromAny("Guide/TargetBox")) {
+        if (engine::GameObject::FindFromAny("Guide/TargetBox/Bag1") && engine::GameObject::FindFromAny("Guide/TargetBox/Bag0")) {
             Drag(mHost, "Guide/TargetBox/Bag1", "Guide/TargetBox/Bag0");
             return;
         }
@@ -157,7 +157,7 @@ void SoakPlayer::Frame()
 
 void SoakPlayer::PlayHall(double now)
 {
-    if (!WindowOpen("HallWin") || !FindActive("Hall/GunBag/CallButton")) return;
+    if (!WindowOpen("HallWin") || !engine::GameObject::FindFromAny("Hall/GunBag/CallButton")) return;
     mStuckSince = -1.0;
     if (now >= mNextPause) {
         mNextPause = now + kPauseEvery;

@@ -49,23 +49,6 @@ bool WindowOpen(const char* name)
     return w && w->IsActive();
 }
 
-engine::GameObject* FindActive(std::string_view path)
-{
-    const size_t slash = path.find('/');
-    const std::string_view rootName = path.substr(0, slash);
-    engine::GameObject* found = nullptr;
-    engine::GameObject::ForEachObject([&](engine::GameObject* go) {
-        if (found || go->name() != rootName || !go->activeInHierarchy()) return;
-        if (slash == std::string_view::npos) {
-            found = go;
-            return;
-        }
-        engine::Transform* child = go->transform()->Find(path.substr(slash + 1));
-        if (child && child->gameObject()->activeInHierarchy()) found = child->gameObject();
-    });
-    return found;
-}
-
 bool Touchable(engine::GameObject* go)
 {
     if (!go || !go->activeInHierarchy()) return false;
@@ -122,14 +105,14 @@ void PrintUiTrace(std::FILE* out)
     for (const WindowRegistry::Row& row : WindowRegistry::Rows()) {
         if (WindowOpen(row.controller)) std::fprintf(out, "trace: window %s\n", row.controller);
     }
-    if (engine::GameObject* box = FindActive(kGuideBox)) {
+    if (engine::GameObject* box = engine::GameObject::FindFromAny(kGuideBox)) {
         engine::Transform* t = box->transform();
         for (int i = 0; i < t->childCount(); ++i) {
             engine::GameObject* child = t->GetChild(i)->gameObject();
             PrintAt(out, std::string(kGuideBox) + "/" + child->name(), child);
         }
     }
-    for (const char* path : kButtons) PrintAt(out, path, FindActive(path));
+    for (const char* path : kButtons) PrintAt(out, path, engine::GameObject::FindFromAny(path));
     glm::vec2 drag;
     if (battle && AimDrag(drag)) std::fprintf(out, "trace: aim %.1f %.1f\n", drag.x, drag.y);
     std::fputs("trace: end\n", out);

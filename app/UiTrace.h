@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string_view>
 
 #include <glm/vec2.hpp>
 
@@ -16,9 +15,6 @@ class GameObject;
 
 namespace app {
 
-/// The active object at "root/child/..." (the root found anywhere: a window's view sits under its
-/// layer root), or nullptr.
-engine::GameObject* FindActive(std::string_view path);
 /// Active, and no canvas group above it hides it or lets touches through.
 bool Touchable(engine::GameObject* go);
 /// The window registered under this controller name ("HallWin") is open.

@@ -148,6 +148,22 @@ GameObject* GameObject::Find(std::string_view path) {
     return nullptr;
 }
 
+GameObject* GameObject::FindFromAny(std::string_view path) {
+    const size_t slash = path.find('/');
+    const std::string_view firstName = path.substr(0, slash);
+    GameObject* found = nullptr;
+    ForEachObject([&](GameObject* go) {
+        if (found || go->name() != firstName || !go->activeInHierarchy()) return;
+        if (slash == std::string_view::npos) {
+            found = go;
+            return;
+        }
+        Transform* child = go->transform()->Find(path.substr(slash + 1));
+        if (child && child->gameObject()->activeInHierarchy()) found = child->gameObject();
+    });
+    return found;
+}
+
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     GameObject* found = nullptr;
     ForEachObject([&](GameObject* g) {

@@ -82,6 +82,9 @@ public:
     // Finding objects.
     /// An active object by name, or by "a/b/c" path from a root ("/a/b" the same).
     static GameObject* Find(std::string_view nameOrPath);
+    /// An active object by a path whose first name is any active object's, not only a root's
+    /// ("Shop/Panel/Close" under whatever layer holds the shop's view), nullptr when none.
+    static GameObject* FindFromAny(std::string_view path);
     /// First active object with the tag, nullptr when none.
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);

@@ -2,6 +2,7 @@
 // compared with the committed pictures by RGB with a tolerance. GAME_UPDATE_GOLDEN=1 rewrites
 // them (look at each before committing).
 
+#include "tests/battle/windows_Support.h"
 #include "tests/support/GoldenHall.h"
 #include "tests/support/ScriptedPlayer.h"
 
@@ -56,12 +57,7 @@ protected:
         GoldenHallTest::TearDown();
     }
 
-    void StartStage(uint32_t stage)
-    {
-        ClientDataManager::Instance().SimpleData->Stage = stage;
-        ASSERT_TRUE(world->Tap("Hall/BattleButton"));
-        ASSERT_TRUE(ScriptedPlayer::InBattle());
-    }
+    void StartStage(uint32_t stage) { ASSERT_TRUE(battle_windows_test::StartStageFromHall(*world, stage)); }
 
     /// Shoots for seconds of frames, the battle going on.
     void Shoot(double seconds) { ASSERT_TRUE(player->PlayFrames(static_cast<int>(seconds * 60))); }

@@ -52,12 +52,7 @@ protected:
         return toast->mUIResView()->Text->text();
     }
 
-    void StartStage(uint32_t stage)
-    {
-        Rec().Stage = stage;
-        ASSERT_TRUE(world.Tap("Hall/BattleButton"));
-        ASSERT_TRUE(ScriptedPlayer::InBattle());
-    }
+    void StartStage(uint32_t stage) { ASSERT_TRUE(StartStageFromHall(world, stage)); }
 
     GameWorld world;
     ScriptedPlayer player{world};

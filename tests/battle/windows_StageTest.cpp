@@ -92,13 +92,7 @@ protected:
         world.FinishFirstRunGuide();
     }
 
-    /// The hall's battle button at a stage.
-    void StartStage(uint32_t stage)
-    {
-        Rec().Stage = stage;
-        ASSERT_TRUE(world.Tap("Hall/BattleButton"));
-        ASSERT_TRUE(ScriptedPlayer::InBattle());
-    }
+    void StartStage(uint32_t stage) { ASSERT_TRUE(StartStageFromHall(world, stage)); }
 
     GameWorld world;
     ScriptedPlayer player{world};

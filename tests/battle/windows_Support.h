@@ -6,6 +6,7 @@
 #include "tests/support/GameWorld.h"
 #include "tests/support/ScriptedPlayer.h"
 
+#include <cstdint>
 #include <string>
 
 #include "battle/PlayerBattleProxy.h"
@@ -46,5 +47,12 @@ inline std::string TextAt(const std::string& path)
 }
 
 inline int Count(const gametest::EventRecorder& r) { return static_cast<int>(r.calls.size()); }
+
+/// Puts the record at a stage and taps the hall's battle button; true once the battle is on.
+inline bool StartStageFromHall(GameWorld& world, uint32_t stage)
+{
+    Rec().Stage = stage;
+    return world.Tap("Hall/BattleButton") && gametest::ScriptedPlayer::InBattle();
+}
 
 }  // namespace battle_windows_test

@@ -362,18 +362,8 @@ engine::GameObject* GameWorld::Find(std::string_view path)
         engine::Transform* child = go->transform()->Find(path.substr(slash + 1));
         if (child && child->gameObject()->activeInHierarchy()) found = child->gameObject();
     });
-    if (found) return found;
     // Not a root: the path may start anywhere (a window's view under its layer root).
-    engine::GameObject::ForEachObject([&](engine::GameObject* go) {
-        if (found || go->name() != rootName || !go->activeInHierarchy()) return;
-        if (slash == std::string_view::npos) {
-            found = go;
-            return;
-        }
-        engine::Transform* child = go->transform()->Find(path.substr(slash + 1));
-        if (child && child->gameObject()->activeInHierarchy()) found = child->gameObject();
-    });
-    return found;
+    return found ? found : engine::GameObject::FindFromAny(path);
 }
 
 void GameWorld::FinishFirstRunGuide()

@@ -101,6 +101,20 @@ TEST_F(WorldTest, ReceiverDestroyedMidSendIsNotCalled) {
     EXPECT_EQ(GameObject::Find("root"), nullptr);
 }
 
+TEST_F(WorldTest, FindFromAnyStartsAtAnyActiveObject) {
+    auto* layer = GameObject::Create("Layer");
+    auto* view = GameObject::Create("Shop", layer->transform());
+    auto* close = GameObject::Create("Close", GameObject::Create("Panel", view->transform())->transform());
+    EXPECT_EQ(GameObject::Find("Shop/Panel/Close"), nullptr) << "not a root";
+    EXPECT_EQ(GameObject::FindFromAny("Shop/Panel/Close"), close);
+    EXPECT_EQ(GameObject::FindFromAny("Shop"), view);
+    close->SetActive(false);
+    EXPECT_EQ(GameObject::FindFromAny("Shop/Panel/Close"), nullptr) << "inactive leaf";
+    close->SetActive(true);
+    layer->SetActive(false);
+    EXPECT_EQ(GameObject::FindFromAny("Shop/Panel/Close"), nullptr) << "inactive under its layer";
+}
+
 TEST_F(WorldTest, FindByTagTypeAndLayer) {
     auto* a = GameObject::Create("a");
     a->SetTag("GuiCamera");
