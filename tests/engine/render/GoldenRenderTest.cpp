@@ -248,52 +248,6 @@ TEST_F(RenderGl, PlainQuadsBesideTextsKeepTheirColour) {
     }
 }
 
-TEST_F(RenderGl, OnlyAnOpaqueQuadOverTheWholeFrameHidesWhatIsUnderIt) {
-    // Whatever lies under an opaque full-frame quad is skipped; a see-through or partial quad
-    // must still show the red pass under it.
-    struct Case {
-        const char* name;
-        uint8_t alpha;
-        float right;  ///< the quad's right edge, -1..1 across the frame
-        int centreRed, rightRed;
-    };
-    const Case cases[] = {
-        {"opaque over all", 255, 1.0f, 0, 0},
-        {"see-through over all", 128, 1.0f, 127, 127},
-        {"opaque over the left half", 255, 0.0f, 0, 255},
-    };
-    for (const Case& c : cases) {
-        RenderFrame frame;
-        frame.width = kWidth;
-        frame.height = kHeight;
-        CameraPass pass;
-        pass.viewport = Rect{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
-        pass.clear = CameraClearFlags::SolidColor;
-        pass.background = Color{1, 0, 0, 1};
-        frame.passes.push_back(pass);
-        SpriteList quad;
-        quad.screenSpace = true;
-        const glm::vec2 corners[] = {{-1, -1}, {-1, 1}, {c.right, 1}, {c.right, -1}};
-        for (const glm::vec2& p : corners) {
-            SpriteVertex v;
-            v.position = glm::vec3(p, 0.0f);
-            v.color = Color32{0, 0, 255, c.alpha};
-            quad.vertices.push_back(v);
-        }
-        quad.indices = {0, 1, 2, 0, 2, 3};
-        SpriteBatch batch;
-        batch.indexCount = 6;
-        quad.batches.push_back(batch);
-        frame.overlays.push_back(quad);
-        backend->Execute(frame);
-        const goldentest::Shot px = ReadBack();
-        const glm::ivec3 centre = px.At({kWidth / 4, kHeight / 2}), right = px.At({kWidth * 3 / 4, kHeight / 2});
-        EXPECT_NEAR(centre.r, c.centreRed, 2) << c.name;
-        EXPECT_NEAR(right.r, c.rightRed, 2) << c.name;
-        EXPECT_NEAR(centre.b, c.alpha == 255 ? 255 : 128, 2) << c.name;
-    }
-}
-
 namespace {
 /// A flat quad over x0..x1, y0..y1 of the frame (-1..1 each way) in one colour.
 SpriteList FlatQuad(float x0, float y0, float x1, float y1, Color32 colour) {
@@ -313,6 +267,47 @@ SpriteList FlatQuad(float x0, float y0, float x1, float y1, Color32 colour) {
     return quad;
 }
 
+/// A frame of the test's size with one screen pass clearing to red.
+RenderFrame RedFrame() {
+    RenderFrame frame;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    CameraPass pass;
+    pass.viewport = Rect{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+    pass.clear = CameraClearFlags::SolidColor;
+    pass.background = Color{1, 0, 0, 1};
+    frame.passes.push_back(pass);
+    return frame;
+}
+}  // namespace
+
+TEST_F(RenderGl, OnlyAnOpaqueQuadOverTheWholeFrameHidesWhatIsUnderIt) {
+    // Whatever lies under an opaque full-frame quad is skipped; a see-through or partial quad
+    // must still show the red pass under it.
+    struct Case {
+        const char* name;
+        uint8_t alpha;
+        float right;  ///< the quad's right edge, -1..1 across the frame
+        int centreRed, rightRed;
+    };
+    const Case cases[] = {
+        {"opaque over all", 255, 1.0f, 0, 0},
+        {"see-through over all", 128, 1.0f, 127, 127},
+        {"opaque over the left half", 255, 0.0f, 0, 255},
+    };
+    for (const Case& c : cases) {
+        RenderFrame frame = RedFrame();
+        frame.overlays.push_back(FlatQuad(-1, -1, c.right, 1, Color32{0, 0, 255, c.alpha}));
+        backend->Execute(frame);
+        const goldentest::Shot px = ReadBack();
+        const glm::ivec3 centre = px.At({kWidth / 4, kHeight / 2}), right = px.At({kWidth * 3 / 4, kHeight / 2});
+        EXPECT_NEAR(centre.r, c.centreRed, 2) << c.name;
+        EXPECT_NEAR(right.r, c.rightRed, 2) << c.name;
+        EXPECT_NEAR(centre.b, c.alpha == 255 ? 255 : 128, 2) << c.name;
+    }
+}
+
+namespace {
 /// A screen pass clearing to red with an unlit green quad over the whole frame at depth z.
 CameraPass GreenPass(int w, int h, CameraClearFlags clear, float z) {
     CameraPass pass;
@@ -399,14 +394,7 @@ TEST_F(RenderGl, AFlatPassStillClearsTheDepthALaterPassTestsWithoutClearing) {
 TEST_F(RenderGl, AnOpaqueStretchOfABatchDrawsUnblendedAndTheSeeThroughRestStillBlends) {
     // One batch: an opaque blue backdrop over the left 60%, then a half see-through green bar
     // over the right half, over a red clear. Each must keep its own blending and the order.
-    RenderFrame frame;
-    frame.width = kWidth;
-    frame.height = kHeight;
-    CameraPass pass;
-    pass.viewport = Rect{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
-    pass.clear = CameraClearFlags::SolidColor;
-    pass.background = Color{1, 0, 0, 1};
-    frame.passes.push_back(pass);
+    RenderFrame frame = RedFrame();
     SpriteList list = FlatQuad(-1, -1, 0.2f, 1, Color32{0, 0, 255, 255});
     const SpriteList bar = FlatQuad(0, -1, 1, 1, Color32{0, 255, 0, 128});
     for (uint32_t i : bar.indices) list.indices.push_back(i + 4);
