@@ -158,6 +158,12 @@ void main() {
 // battle-like frame's meshes showed no gain from it).
 constexpr uint32_t kFlushIndices = 4000;
 
+// Every colour texture, the frame's own included, is made with the unsized internal format and
+// blue-green-red-alpha data: a software driver then stores it in that order, the one its fast
+// paths for flat drawing and sampling take (a sized RGBA8 is stored red first, which fills a
+// plain opaque quad about 15 times and a blended textured one about 2 times slower).
+constexpr GLint kColorFormat = GL_RGBA;
+
 // Texels a texture upload stages at a time (256 KB).
 constexpr int kUploadTexels = 64 * 1024;
 
@@ -265,7 +271,7 @@ bool GLBackend::Init(SDL_Window* window, bool ownsWindow, std::string& error) {
     const uint8_t white[4] = {255, 255, 255, 255};
     gl.GenTextures(1, &mWhite);
     gl.BindTexture(GL_TEXTURE_2D, mWhite);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, kColorFormat, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, white);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     return true;
@@ -388,10 +394,9 @@ bool GLBackend::EnsureTarget(int w, int h) {
         gl.GenFramebuffers(1, &mFboColor);
         gl.GenTextures(1, &mColorTex);
     }
-    // Colour is kept in blue-green-red-alpha order (the format of the data handed over picks it):
-    // a software rasteriser's fast path for flat drawing without depth takes no other order.
+    // Colour is kept in blue-green-red-alpha order (kColorFormat).
     gl.BindTexture(GL_TEXTURE_2D, mColorTex);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, kColorFormat, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     mTargetW = w;
@@ -427,7 +432,7 @@ GLBackend::GpuTarget* GLBackend::TargetFor(const std::shared_ptr<RenderTexture>&
         gl.GenRenderbuffers(1, &t.depth);
     }
     gl.BindTexture(GL_TEXTURE_2D, t.color);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, kColorFormat, tex->width(), tex->height(), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -488,18 +493,19 @@ unsigned GLBackend::TextureFor(const std::shared_ptr<Texture2D>& tex) {
     slot.owner = tex;
     slot.version = tex->version();
     slot.opaque = std::all_of(source.pixels().begin(), source.pixels().end(), [](const Color32& c) { return c.a == 255; });
-    // The driver holds its own copy now: a picture read from a file keeps none besides it.
-    tex->ReleasePixels();
+    // The driver holds its own copy now: a picture read from a file keeps none besides it. The
+    // pixels go once the frame is drawn, so all of the frame that shows it first can still find
+    // which of its parts are one colour (UniformColour), whichever use uploaded it.
+    mUploadedThisFrame.push_back(tex);
     return slot.id;
 }
 
 void GLBackend::Upload(const Texture2D& tex) {
     const int w = tex.width(), h = tex.height();
-    // Stored in blue-green-red-alpha order like the frame's colour, the one order the fast path
-    // samples (the order of the data handed over picks it). Texture rows go from the bottom up,
-    // which is GL's order too. The pixels go over a band of rows at a time, so the staging copy
+    // Stored in blue-green-red-alpha order like the frame's colour (kColorFormat). Texture rows
+    // go from the bottom up, which is GL's order too. The pixels go over a band of rows at a time, so the staging copy
     // is of a band and not of the whole picture.
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, kColorFormat, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const int bandRows = std::clamp(kUploadTexels / w, 1, h);
     std::vector<Color32> band(static_cast<size_t>(bandRows) * w);
@@ -910,39 +916,55 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
     mTriPlain.assign(list.indices.size() / 3, 0);
     mFlat.clear();
     mRunFlat.assign(mSpriteRuns.size(), 0);
+    constexpr float kMinArea = 0.01f * 4.0f;  // a separate draw pays off from 1% of the target
+    // A quad's corners on the target and the box of texture it samples; false when it reaches
+    // behind the eye or names a corner the list lacks.
+    auto quadArea = [&list](uint32_t q, glm::vec4& uv) -> float {
+        glm::vec2 ndc[6];
+        uv = glm::vec4(1e30f, 1e30f, -1e30f, -1e30f);
+        for (int k = 0; k < 6; ++k) {
+            const uint32_t vi = list.indices[q + k];
+            if (vi >= list.vertices.size()) return 0.0f;
+            const SpriteVertex& v = list.vertices[vi];
+            const glm::vec4 h = list.viewProjection * glm::vec4(v.position, 1.0f);
+            if (!(h.w > 0.0f)) return 0.0f;
+            ndc[k] = glm::vec2(h) / h.w;
+            uv = glm::vec4(std::min(uv.x, v.uv.x), std::min(uv.y, v.uv.y), std::max(uv.z, v.uv.x), std::max(uv.w, v.uv.y));
+        }
+        float area = 0.0f;
+        for (int t = 0; t < 2; ++t) {
+            const glm::vec2 *a = &ndc[3 * t], *bb = a + 1, *c = a + 2;
+            area += std::abs((bb->x - a->x) * (c->y - a->y) - (c->x - a->x) * (bb->y - a->y)) * 0.5f;
+        }
+        return area;
+    };
     for (std::size_t ri = 0; ri < mSpriteRuns.size(); ++ri) {
         const SpriteRun& r = mSpriteRuns[ri];
         const SpriteBatch& b = *r.first;
-        if (b.softDot || !r.texture || !r.plains.empty() || r.texture == atlas || dynamic_cast<RenderTexture*>(r.texture.get()) ||
+        if (b.softDot || !r.texture || dynamic_cast<RenderTexture*>(r.texture.get()) ||
             !(b.shader == ShaderKind::UiDefault || b.shader == ShaderKind::UiGray || b.shader == ShaderKind::BlackMask))
             continue;
-        const uint32_t end = std::min<uint32_t>(b.firstIndex + r.indexCount, static_cast<uint32_t>(list.indices.size()));
-        for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
-            glm::vec2 ndc[6];
-            glm::vec4 uv(1e30f, 1e30f, -1e30f, -1e30f);
-            bool ok = true;
-            for (int k = 0; k < 6 && ok; ++k) {
-                const uint32_t vi = list.indices[q + k];
-                ok = vi < list.vertices.size();
-                if (!ok) break;
-                const SpriteVertex& v = list.vertices[vi];
-                const glm::vec4 h = list.viewProjection * glm::vec4(v.position, 1.0f);
-                ok = h.w > 0.0f;
-                ndc[k] = glm::vec2(h) / h.w;
-                uv = glm::vec4(std::min(uv.x, v.uv.x), std::min(uv.y, v.uv.y), std::max(uv.z, v.uv.x), std::max(uv.w, v.uv.y));
-            }
-            if (!ok) continue;
-            float area = 0.0f;
-            for (int t = 0; t < 2; ++t) {
-                const glm::vec2 *a = &ndc[3 * t], *bb = a + 1, *c = a + 2;
-                area += std::abs((bb->x - a->x) * (c->y - a->y) - (c->x - a->x) * (bb->y - a->y)) * 0.5f;
-            }
-            constexpr float kMinArea = 0.01f * 4.0f;  // a separate draw pays off from 1% of the target
-            Color32 colour;
-            if (area < kMinArea || !UniformColour(r.texture, uv, colour)) continue;
+        auto flatten = [&](uint32_t q, Color32 colour) {
             mFlat.push_back(FlatQuad{q, colour});
             mTriPlain[q / 3] = mTriPlain[q / 3 + 1] = 1;
             mRunFlat[ri] = 1;
+        };
+        glm::vec4 uv;
+        if (!r.plains.empty()) {
+            // A large plain quad among texts (a screen dim behind a pop-up's captions) leaves the
+            // run's texture: sampling the atlas's white texel over it would double its cost.
+            for (const SpriteBatch* pb : r.plains) {
+                const uint32_t end = std::min<uint32_t>(pb->firstIndex + pb->indexCount, static_cast<uint32_t>(list.indices.size()));
+                for (uint32_t q = pb->firstIndex; q + 6 <= end; q += 6)
+                    if (quadArea(q, uv) >= kMinArea) flatten(q, Color32{255, 255, 255, 255});
+            }
+            continue;
+        }
+        if (r.texture == atlas) continue;
+        const uint32_t end = std::min<uint32_t>(b.firstIndex + r.indexCount, static_cast<uint32_t>(list.indices.size()));
+        for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
+            Color32 colour;
+            if (quadArea(q, uv) >= kMinArea && UniformColour(r.texture, uv, colour)) flatten(q, colour);
         }
     }
     bool rewrite = !mFlat.empty();
@@ -1221,6 +1243,15 @@ void GLBackend::Execute(const RenderFrame& frame) {
     SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
     // A new or resized target holds no last frame to keep.
     if (mHasDamage && (frame.width != mTargetW || frame.height != mTargetH)) mHasDamage = false;
+    // Pictures uploaded during the frame give their pixels up when it is drawn (see TextureFor).
+    struct ReleaseUploads {
+        std::vector<std::weak_ptr<Texture2D>>& uploads;
+        ~ReleaseUploads() {
+            for (const std::weak_ptr<Texture2D>& uploaded : uploads)
+                if (auto t = uploaded.lock()) t->ReleasePixels();
+            uploads.clear();
+        }
+    } releaseUploads{mUploadedThisFrame};
     if (!EnsureTarget(frame.width, frame.height)) return;
     mFill.Clear();
     if (mHasDamage) mUnpresented.push_back(IRect{mDamageX, mDamageY, mDamageX + mDamageW, mDamageY + mDamageH});
