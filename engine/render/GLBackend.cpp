@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <tuple>
 
@@ -875,6 +876,46 @@ bool GLBackend::UniformColour(const std::shared_ptr<Texture2D>& tex, const glm::
     return uniform;
 }
 
+bool GLBackend::CullToScissor(const SpriteList& list, const std::vector<SpriteVertex>& vertices, const Rect& viewport, int fullW,
+                              int fullH) {
+    if (!mScissorOn) return false;
+    const Rect& s = mScissor;
+    // Worth it only when the box leaves out much of the target.
+    if (s.width * s.height > 0.5f * static_cast<float>(fullW) * static_cast<float>(fullH)) return false;
+    const std::size_t triangles = list.indices.size() / 3;
+    mCorners.resize(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const glm::vec4 h = list.viewProjection * glm::vec4(vertices[i].position, 1.0f);
+        // A corner behind the eye has no place on the target: its triangles are kept.
+        mCorners[i] = h.w > 0.0f ? glm::vec2(viewport.x + (h.x / h.w * 0.5f + 0.5f) * viewport.width,
+                                               viewport.y + (h.y / h.w * 0.5f + 0.5f) * viewport.height)
+                                   : glm::vec2(std::numeric_limits<float>::quiet_NaN());
+    }
+    mKeptBefore.resize(triangles + 1);
+    mCulledIndices.clear();
+    // A pixel of margin: a corner a rounding error outside still touches the edge pixels.
+    const float x0 = s.x - 1.0f, y0 = s.y - 1.0f, x1 = s.x + s.width + 1.0f, y1 = s.y + s.height + 1.0f;
+    for (std::size_t t = 0; t < triangles; ++t) {
+        mKeptBefore[t] = static_cast<uint32_t>(mCulledIndices.size() / 3);
+        const uint32_t* tri = &list.indices[t * 3];
+        bool keep = false;
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        for (int k = 0; k < 3 && !keep; ++k) {
+            if (tri[k] >= mCorners.size()) {
+                keep = true;  // the driver's business, as without the box
+                break;
+            }
+            const glm::vec2 c = mCorners[tri[k]];
+            if (!(c.x == c.x)) keep = true;
+            minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+            minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+        }
+        if (keep || (maxX >= x0 && minX <= x1 && maxY >= y0 && minY <= y1)) mCulledIndices.insert(mCulledIndices.end(), tri, tri + 3);
+    }
+    mKeptBefore[triangles] = static_cast<uint32_t>(mCulledIndices.size() / 3);
+    return true;
+}
+
 void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH, std::size_t firstBatch) {
     if (list.batches.empty()) return;
     if (list.screenSpace || !pass) gl.Viewport(0, 0, fullW, fullH);
@@ -986,12 +1027,26 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
             }
         vertices = &mSpriteStaging;
     }
+    // Under a damage box most of a canvas lies outside the scissor: those triangles are left out
+    // of the indices handed over, in order, so the driver neither shades their corners nor bins
+    // them, and a draw left with none is not made. What is left draws the same pixels.
+    const Rect listViewport = list.screenSpace || !pass ? Rect(0.0f, 0.0f, static_cast<float>(fullW), static_cast<float>(fullH))
+                                                        : pass->viewport;
+    const std::vector<uint32_t>* indices = &list.indices;
+    const bool cull = CullToScissor(list, *vertices, listViewport, fullW, fullH);
+    if (cull) indices = &mCulledIndices;
+    // A range of the list's indices as the range of what was handed over.
+    auto handedOver = [&](uint32_t first, uint32_t count) -> std::pair<uint32_t, uint32_t> {
+        if (!cull) return {first, count};
+        const uint32_t a = mKeptBefore[first / 3], b = mKeptBefore[(first + count) / 3];
+        return {a * 3, (b - a) * 3};
+    };
     gl.BindVertexArray(mSpriteVao);
     gl.BindBuffer(GL_ARRAY_BUFFER, mSpriteVbo);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices->size() * sizeof(SpriteVertex)), vertices->data(),
                   GL_STREAM_DRAW);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mSpriteEbo);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)), list.indices.data(),
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices->size() * sizeof(uint32_t)), indices->data(),
                   GL_STREAM_DRAW);
     gl.ActiveTexture(GL_TEXTURE0);
     ++mPassStamp;  // every list has its own matrices
@@ -1053,6 +1108,7 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
         if (mSegments.empty()) mSegments.push_back(Segment{b.firstIndex, runEnd > b.firstIndex ? runEnd - b.firstIndex : 0, false, false});
         gl.BindTexture(GL_TEXTURE_2D, tex);
         for (const Segment& seg : mSegments) {
+            if (handedOver(seg.first, seg.count).second == 0) continue;
             unsigned variant = b.shader == ShaderKind::UiGray ? 1u : (b.shader == ShaderKind::BlackMask ? 2u : 0u);
             // Plain quads between textured items join their run and sample its white texel, as a
             // program change costs more than their few samples; a run of plain quads alone (a
@@ -1085,13 +1141,13 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
                 }
                 blend = wantBlend;
             }
-            CountSprites(list, *vertices, seg.first, seg.count,
-                         list.screenSpace || !pass ? Rect(0.0f, 0.0f, static_cast<float>(fullW), static_cast<float>(fullH)) : pass->viewport,
-                         wantBlend != 2);
-            gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(seg.count), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<uintptr_t>(seg.first) * sizeof(uint32_t)));
+            CountSprites(list, *vertices, seg.first, seg.count, listViewport, wantBlend != 2);
+            const auto [first, count] = handedOver(seg.first, seg.count);
+            if (count > 0)
+                gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
         }
-        FlushEvery(run.indexCount);
+        FlushEvery(handedOver(b.firstIndex, runEnd > b.firstIndex ? runEnd - b.firstIndex : 0).second);
     }
     gl.BindVertexArray(0);
     if (pass && list.screenSpace)

@@ -84,6 +84,10 @@ private:
     void DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& draws, bool blended);
     /// Draws the list's batches from firstBatch on (the ones before are hidden under it).
     void DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH, std::size_t firstBatch = 0);
+    /// Under a small scissor box: the list's triangles that can reach it, in order, in
+    /// mCulledIndices, and in mKeptBefore how many of them come before each triangle. False when
+    /// every triangle is handed over as it is.
+    bool CullToScissor(const SpriteList& list, const std::vector<SpriteVertex>& vertices, const Rect& viewport, int fullW, int fullH);
     /// Whether every texel a sample inside the uv box (u0, v0, u1, v1) can reach has one colour,
     /// and which; known only for boxes first met while the picture had its pixels.
     bool UniformColour(const std::shared_ptr<Texture2D>& tex, const glm::vec4& uv, Color32& out);
@@ -126,6 +130,9 @@ private:
     std::vector<IRect> mShown;       ///< per pass: the box its 3D part shows in
     std::vector<bool> mDepthNeeded;  ///< per pass: whether its depth clear is read
     bool mScissorOn = false;
+    std::vector<glm::vec2> mCorners;       ///< CullToScissor: each vertex on the target
+    std::vector<uint32_t> mKeptBefore;       ///< CullToScissor: kept triangles before each one
+    std::vector<uint32_t> mCulledIndices;    ///< CullToScissor: the indices handed over
     Rect mScissor;
     SDL_Window* mWindow = nullptr;
     bool mOwnsWindow = false;

@@ -1,8 +1,12 @@
 // A window leaves out frames that draw nothing new and draws a changed frame again only around
 // the sprites that moved; the picture must be the one a whole frame would give.
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
+#include "SampleScene.h"
 #include "engine/render/GLBackend.h"
 #include "engine/ui/Image.h"
 
@@ -106,6 +110,44 @@ TEST(RenderFrameDamage, UnchangedFramesAreLeftOutAndMovedSpritesRedrawOnlyTheirP
     const std::vector<uint8_t> withToast = w.Pixels();
     Renderer::RenderNow();
     EXPECT_EQ(withToast, w.Pixels());
+}
+
+/// The largest difference of one colour channel between two pictures of the same size.
+int WorstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    EXPECT_EQ(a.size(), b.size());
+    int worst = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    return worst;
+}
+
+TEST(RenderFrameDamage, ABoxOverALongCanvasDrawsWhatTheWholeFrameDoes) {
+    // Many draws in one canvas, most of them far from the moving piece: a box that leaves the far
+    // ones out must still hand the near ones their own triangles (two pictures that alternate
+    // break the canvas into separate draws, each a run of its own texture). A blended pixel may
+    // come out one step apart: the driver blends a quad cut by the box on another path.
+    DamageWorld w;
+    if (!w.gl) GTEST_SKIP() << "offscreen GL unavailable: " << w.error;
+    const std::shared_ptr<Sprite> frames[2] = {FrameSprite(Color32{200, 60, 60, 255}), FrameSprite(Color32{60, 200, 90, 180})};
+    for (int row = 0; row < 12; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            RectTransform* rt = w.Box("Cell", {-70.0f + col * 70.0f, -200.0f + row * 36.0f}, {60, 30}, Color{1, 1, 1, 1});
+            rt->gameObject()->GetComponent<Image>()->SetSprite(frames[(row + col) % 2]);
+        }
+        w.Box("Bar", {0, -186.0f + row * 36.0f}, {210, 4}, Color{0.9f, 0.9f, 1.0f, 0.6f});
+    }
+    RectTransform* piece = w.Box("Piece", {30, 20}, {16, 16}, Color{1, 0.8f, 0.2f, 0.9f});
+    Runtime::Frame(1.0 / 60);
+    for (const glm::vec2 to : {glm::vec2{34, 24}, glm::vec2{-60, -150}, glm::vec2{70, 180}}) {
+        SCOPED_TRACE(testing::Message() << "piece to " << to.x << "," << to.y);
+        piece->SetAnchoredPosition(to);
+        Runtime::Frame(1.0 / 60);
+        ASSERT_FALSE(Renderer::lastFrameSkipped());
+        const Rect d = Renderer::lastDamage();
+        EXPECT_LT(d.width * d.height, 0.5f * kWidth * kHeight) << "the whole frame was drawn again";
+        const std::vector<uint8_t> partial = w.Pixels();
+        Renderer::RenderNow();
+        EXPECT_LE(WorstDifference(partial, w.Pixels()), 1) << "the partly drawn frame differs from the whole one";
+    }
 }
 
 }  // namespace
