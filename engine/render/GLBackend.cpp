@@ -1570,14 +1570,16 @@ void GLBackend::Present() {
         if (mUnpresentedAll || mUnpresented.empty() || ww != mPresentedW || wh != mPresentedH)
             mUnpresented.assign(1, IRect{0, 0, ww, wh});
         gl.Enable(GL_SCISSOR_TEST);
-        for (const IRect& r : mUnpresented) {
-            const int x0 = std::clamp(r.x0, 0, ww), y0 = std::clamp(r.y0, 0, wh);
-            const int x1 = std::clamp(r.x1, 0, ww), y1 = std::clamp(r.y1, 0, wh);
-            if (x1 <= x0 || y1 <= y0) continue;
-            gl.Scissor(x0, y0, x1 - x0, y1 - y0);
-            gl.BlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            mCopySubBuffer(mXDisplay, mXWindow, x0, y0, x1 - x0, y1 - y0);
+        for (IRect& r : mUnpresented) {
+            r = IRect{std::clamp(r.x0, 0, ww), std::clamp(r.y0, 0, wh), std::clamp(r.x1, 0, ww), std::clamp(r.y1, 0, wh)};
+            if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
+            gl.Scissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            gl.BlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
+        // Every box is copied into the back buffer before any goes on to the screen: each copy to
+        // the screen flushes the driver, and the copies between them would each wake its threads.
+        for (const IRect& r : mUnpresented)
+            if (r.x1 > r.x0 && r.y1 > r.y0) mCopySubBuffer(mXDisplay, mXWindow, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
         gl.Disable(GL_SCISSOR_TEST);
         mScissorOn = false;
         mPresentedW = ww;

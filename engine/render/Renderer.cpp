@@ -392,7 +392,10 @@ struct Damage {
         any = false;
         const Rect box = Rect::MinMax(x0, y0, x1, y1);
         constexpr size_t kMaxBoxes = 4;
-        constexpr float kApart = 48.0f * 48.0f;  // less extra area than this: drawn as one
+        // Less extra area than this: drawn as one. A box drawn on its own costs a frame's set-up
+        // again (every canvas handed over, the driver's threads woken and joined), which on a
+        // software driver is about what filling this much more area costs.
+        constexpr float kApart = 200.0f * 200.0f;
         auto joined = [](const Rect& a, const Rect& b) {
             return Rect::MinMax(std::min(a.xMin(), b.xMin()), std::min(a.yMin(), b.yMin()), std::max(a.xMax(), b.xMax()),
                                 std::max(a.yMax(), b.yMax()));
