@@ -154,10 +154,11 @@ void main() {
 })";
 
 // A software driver bins every triangle it is given before its threads fill any tile, so the main
-// thread and the fill threads take turns; handing sprites over every few thousand indices lets
-// them overlap (hall-like frame 10-30% shorter; more often costs more than it saves, and the
-// battle-like frame's meshes showed no gain from it).
-constexpr uint32_t kFlushIndices = 4000;
+// thread and the fill threads take turns; handing sprites over every several thousand indices lets
+// them overlap. Each hand-over wakes the fill threads and has them meet at its end, so with the
+// fill in the driver's own pixel order (kColorFormat) a hand-over every 12,000 indices does best:
+// the hall frames 10-25% shorter than at 4,000, and none at all is no better.
+constexpr uint32_t kFlushIndices = 12000;
 
 // Every colour texture, the frame's own included, is made with the unsized internal format and
 // blue-green-red-alpha data: a software driver then stores it in that order, the one its fast
