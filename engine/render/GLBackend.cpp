@@ -877,6 +877,24 @@ bool GLBackend::UniformColour(const std::shared_ptr<Texture2D>& tex, const glm::
     return uniform;
 }
 
+bool GLBackend::ClipOnTarget(const SpriteList& list, const Rect& viewport, const Rect& clip, IRect& out) {
+    const glm::mat4& m = list.viewProjection;
+    // Upright and flat: x on the target follows x alone, y follows y alone, w is 1.
+    if (m[1][0] != 0.0f || m[2][0] != 0.0f || m[0][1] != 0.0f || m[2][1] != 0.0f || m[0][3] != 0.0f || m[1][3] != 0.0f ||
+        m[2][3] != 0.0f || m[3][3] != 1.0f || !(m[0][0] > 0.0f) || !(m[1][1] > 0.0f))
+        return false;
+    auto onX = [&](float x) { return viewport.x + ((m[0][0] * x + m[3][0]) * 0.5f + 0.5f) * viewport.width; };
+    auto onY = [&](float y) { return viewport.y + ((m[1][1] * y + m[3][1]) * 0.5f + 0.5f) * viewport.height; };
+    // The pixels whose centres the clip keeps (it keeps min <= p < max).
+    auto first = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); };
+    out = IRect{first(onX(clip.x)), first(onY(clip.y)), first(onX(clip.x + clip.width)), first(onY(clip.y + clip.height))};
+    return true;
+}
+
+GLBackend::IRect GLBackend::Intersect(const IRect& a, const IRect& b) {
+    return IRect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
 bool GLBackend::CullToScissor(const SpriteList& list, const std::vector<SpriteVertex>& vertices, const Rect& viewport, int fullW,
                               int fullH) {
     if (!mScissorOn) return false;
@@ -1035,6 +1053,18 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
                                                         : pass->viewport;
     const std::vector<uint32_t>* indices = &list.indices;
     const bool cull = CullToScissor(list, *vertices, listViewport, fullW, fullH);
+    // The scissor the list was given (a damage box or none), put back after clips that use it.
+    struct BaseScissor {
+        bool On;
+        Rect rect;
+        IRect box;
+        void Restore(GLBackend& g) const {
+            if (On) g.Scissor(true, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+            else g.Scissor(false);
+        }
+    } baseScissor{mScissorOn, mScissor,
+                  IRect{static_cast<int>(mScissor.x), static_cast<int>(mScissor.y), static_cast<int>(mScissor.x + mScissor.width),
+                        static_cast<int>(mScissor.y + mScissor.height)}};
     if (cull) indices = &mCulledIndices;
     // A range of the list's indices as the range of what was handed over.
     auto handedOver = [&](uint32_t first, uint32_t count) -> std::pair<uint32_t, uint32_t> {
@@ -1117,7 +1147,19 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
             if (b.softDot) variant |= kDot;
             else if (run.texture && !seg.flat) variant |= kTextured;
             if (fog) variant |= kFog;
-            if (b.clipped) variant |= kClip;
+            // A clip that is an upright rectangle on the target (a list's mask on a flat canvas)
+            // cuts with the scissor instead of throwing pixels away one by one: the pixels outside
+            // are never shaded and the driver keeps its fast path.
+            IRect clipBox;
+            const bool clipByScissor = b.clipped && ClipOnTarget(list, listViewport, b.clipRect, clipBox);
+            if (b.clipped && !clipByScissor) variant |= kClip;
+            if (clipByScissor) {
+                const IRect cut = baseScissor.On ? Intersect(clipBox, baseScissor.box) : clipBox;
+                if (cut.x1 <= cut.x0 || cut.y1 <= cut.y0) continue;
+                Scissor(true, cut.x0, cut.y0, cut.x1 - cut.x0, cut.y1 - cut.y0);
+            } else if (mScissorOn != baseScissor.On || (mScissorOn && !(mScissor == baseScissor.rect))) {
+                baseScissor.Restore(*this);
+            }
             Program* p = SpriteProgram(variant);
             if (!p) continue;
             if (Switch(p, current)) {
@@ -1129,7 +1171,7 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
                     FogUniform(p->uFogRange, pass->fog);
                 }
             }
-            if (b.clipped)
+            if (b.clipped && !clipByScissor)
                 gl.Uniform4f(p->uClipRect, b.clipRect.x, b.clipRect.y, b.clipRect.x + b.clipRect.width, b.clipRect.y + b.clipRect.height);
             const int wantBlend = seg.opaque ? 2 : (b.shader == ShaderKind::ParticleAdd ? 1 : 0);
             if (wantBlend != blend) {
@@ -1150,6 +1192,7 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
         }
         FlushEvery(handedOver(b.firstIndex, runEnd > b.firstIndex ? runEnd - b.firstIndex : 0).second);
     }
+    if (mScissorOn != baseScissor.On || (mScissorOn && !(mScissor == baseScissor.rect))) baseScissor.Restore(*this);
     gl.BindVertexArray(0);
     if (pass && list.screenSpace)
         gl.Viewport(static_cast<int>(pass->viewport.x), static_cast<int>(pass->viewport.y), static_cast<int>(pass->viewport.width),

@@ -97,6 +97,10 @@ private:
     struct IRect {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
+    static IRect Intersect(const IRect& a, const IRect& b);
+    /// The pixel rectangle a clip rectangle keeps on the target, when the list lies upright and
+    /// flat on it (so the scissor can do the clip's work); false otherwise.
+    static bool ClipOnTarget(const SpriteList& list, const Rect& viewport, const Rect& clip, IRect& out);
     /// The opaque rectangles of a flat list over a w x h frame, in whole pixels they surely cover.
     void AddOccluders(const SpriteList& list, int w, int h, std::vector<IRect>& out);
     /// The box on the frame around everything the pass's meshes and particles may touch; false

@@ -1,5 +1,7 @@
 // A window leaves out frames that draw nothing new and draws a changed frame again only around
-// the sprites that moved; the picture must be the one a whole frame would give.
+// the sprites that moved; the picture must be the one a whole frame would give. Both cut what a
+// canvas draws with the scissor, as does a list's rectangular mask: it keeps the very pixels the
+// clip keeps.
 #include <algorithm>
 #include <cstdlib>
 
@@ -9,6 +11,7 @@
 #include "SampleScene.h"
 #include "engine/render/GLBackend.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 
 using namespace rendertest;
 
@@ -148,6 +151,24 @@ TEST(RenderFrameDamage, ABoxOverALongCanvasDrawsWhatTheWholeFrameDoes) {
         Renderer::RenderNow();
         EXPECT_LE(WorstDifference(partial, w.Pixels()), 1) << "the partly drawn frame differs from the whole one";
     }
+}
+
+TEST(RenderFrameDamage, AMaskCutsAtThePixelsWhoseCentresItHolds) {
+    // The mask's edges fall between pixel centres: 110.7 to 150.3 across, 200.8 to 240.2 up, so
+    // columns 111-149 and rows 201-239 show what it holds.
+    DamageWorld w;
+    if (!w.gl) GTEST_SKIP() << "offscreen GL unavailable: " << w.error;
+    RectTransform* mask = w.Box("Mask", {10.5f, -4.5f}, {39.6f, 39.4f}, Color{0, 0, 0, 0});
+    mask->gameObject()->AddComponent<RectMask2D>();
+    GameObject* inner = GameObject::Create("Inner", mask);
+    inner->AddComponent<RectTransform>()->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 120});
+    inner->AddComponent<Image>()->SetColor(Color{1, 0, 0, 1});
+    Runtime::Frame(1.0 / 60);
+    const std::vector<uint8_t> px = w.Pixels();
+    // Pixels come top row first; x and y here count from the bottom left like the frame.
+    auto red = [&](int x, int y) { return px[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4] == 255; };
+    for (int x = 105; x <= 155; ++x) EXPECT_EQ(red(x, 220), x >= 111 && x <= 149) << "column " << x;
+    for (int y = 195; y <= 245; ++y) EXPECT_EQ(red(130, y), y >= 201 && y <= 239) << "row " << y;
 }
 
 }  // namespace
