@@ -166,6 +166,9 @@ constexpr uint32_t kFlushIndices = 12000;
 // plain opaque quad about 15 times and a blended textured one about 2 times slower).
 constexpr GLint kColorFormat = GL_RGBA;
 
+// Pictures up to this many texels keep their pixels after the upload (see TextureFor).
+constexpr std::size_t kKeptTexels = 64 * 64;
+
 // Texels a texture upload stages at a time (256 KB).
 constexpr int kUploadTexels = 64 * 1024;
 
@@ -497,8 +500,10 @@ unsigned GLBackend::TextureFor(const std::shared_ptr<Texture2D>& tex) {
     slot.opaque = std::all_of(source.pixels().begin(), source.pixels().end(), [](const Color32& c) { return c.a == 255; });
     // The driver holds its own copy now: a picture read from a file keeps none besides it. The
     // pixels go once the frame is drawn, so all of the frame that shows it first can still find
-    // which of its parts are one colour (UniformColour), whichever use uploaded it.
-    mUploadedThisFrame.push_back(tex);
+    // which of its parts are one colour (UniformColour), whichever use uploaded it. Small pictures
+    // (a panel's sliced frame, at most 16 KB) keep theirs: a later frame may stretch them over
+    // much of the screen and ask then.
+    if (static_cast<std::size_t>(tex->width()) * tex->height() > kKeptTexels) mUploadedThisFrame.push_back(tex);
     return slot.id;
 }
 
@@ -728,15 +733,25 @@ bool Overwrites(const SpriteList& list, const SpriteBatch& b) {
 }
 }  // namespace
 
-bool GLBackend::BatchCoversTarget(const SpriteList& list, const SpriteBatch& b) {
+bool GLBackend::BatchCoversTarget(const SpriteList& list, const SpriteBatch& b, const glm::vec4& area) {
     if (!Overwrites(list, b)) return false;
     // Plain quads sample a solid texel of whichever texture their run ends up with.
-    if (b.texture && !TextureOpaque(b.texture)) return false;
+    const bool texOpaque = !b.texture || TextureOpaque(b.texture);
     const uint32_t end = std::min<uint32_t>(b.firstIndex + b.indexCount, static_cast<uint32_t>(list.indices.size()));
     for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
         glm::vec4 r;
-        // Reaching past every edge of the target.
-        if (OpaqueQuad(list, q, r) && r.x <= -1.0f && r.y <= -1.0f && r.z >= 1.0f && r.w >= 1.0f) return true;
+        // Reaching past every edge of the area.
+        if (!OpaqueQuad(list, q, r) || r.x > area.x || r.y > area.y || r.z < area.z || r.w < area.w) continue;
+        if (texOpaque) return true;
+        // A quad of a see-through picture (a pop-up panel's centre under a small damage box)
+        // still hides what lies under it where all it samples is one opaque colour.
+        glm::vec4 uv(1e30f, 1e30f, -1e30f, -1e30f);
+        for (int k = 0; k < 6; ++k) {
+            const glm::vec2& t = list.vertices[list.indices[q + k]].uv;
+            uv = glm::vec4(std::min(uv.x, t.x), std::min(uv.y, t.y), std::max(uv.z, t.x), std::max(uv.w, t.y));
+        }
+        Color32 colour;
+        if (UniformColour(b.texture, uv, colour) && colour.a == 255) return true;
     }
     return false;
 }
@@ -1371,9 +1386,14 @@ void GLBackend::Execute(const RenderFrame& frame) {
     bool covered = false;
     {
         bool depthRead = false;  // something after the candidate reads depth the skipped part wrote
+        // What must be covered: the damage box when only that is drawn, else the whole frame.
+        const IRect areaPx = mHasDamage ? IRect{mDamageX, mDamageY, mDamageX + mDamageW, mDamageY + mDamageH}
+                                        : IRect{0, 0, frame.width, frame.height};
+        const glm::vec4 area(areaPx.x0 * 2.0f / frame.width - 1.0f, areaPx.y0 * 2.0f / frame.height - 1.0f,
+                             areaPx.x1 * 2.0f / frame.width - 1.0f, areaPx.y1 * 2.0f / frame.height - 1.0f);
         auto scan = [&](const SpriteList& l) {
             for (std::size_t bi = l.batches.size(); bi-- > 0;)
-                if (BatchCoversTarget(l, l.batches[bi])) return static_cast<long>(bi);
+                if (BatchCoversTarget(l, l.batches[bi], area)) return static_cast<long>(bi);
             return -1L;
         };
         for (std::size_t li = frame.overlays.size(); li-- > 0 && !covered;) {
@@ -1388,9 +1408,9 @@ void GLBackend::Execute(const RenderFrame& frame) {
         for (std::size_t pi = frame.passes.size(); pi-- > 0 && !covered;) {
             const CameraPass& pass = frame.passes[pi];
             if (pass.target) continue;
-            const bool fullView = pass.viewport.x <= 0 && pass.viewport.y <= 0 &&
-                                  pass.viewport.x + pass.viewport.width >= frame.width &&
-                                  pass.viewport.y + pass.viewport.height >= frame.height;
+            const bool fullView = pass.viewport.x <= areaPx.x0 && pass.viewport.y <= areaPx.y0 &&
+                                  pass.viewport.x + pass.viewport.width >= areaPx.x1 &&
+                                  pass.viewport.y + pass.viewport.height >= areaPx.y1;
             for (std::size_t li = pass.canvases.size(); li-- > 0 && !covered;) {
                 const long bi = depthRead || !fullView ? -1 : scan(pass.canvases[li]);
                 if (bi >= 0) {

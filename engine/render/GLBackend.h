@@ -91,8 +91,9 @@ private:
     /// Whether every texel a sample inside the uv box (u0, v0, u1, v1) can reach has one colour,
     /// and which; known only for boxes first met while the picture had its pixels.
     bool UniformColour(const std::shared_ptr<Texture2D>& tex, const glm::vec4& uv, Color32& out);
-    /// Whether one of the batch's quads is opaque and fills the whole target it is drawn on.
-    bool BatchCoversTarget(const SpriteList& list, const SpriteBatch& batch);
+    /// Whether one of the batch's quads is opaque and fills all of area (a box in normalised
+    /// device coordinates: the whole target, or the damage box drawn).
+    bool BatchCoversTarget(const SpriteList& list, const SpriteBatch& batch, const glm::vec4& area);
     /// Pixels from x0, y0 up to (not including) x1, y1.
     struct IRect {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
