@@ -153,6 +153,40 @@ TEST(RenderFrameDamage, ABoxOverALongCanvasDrawsWhatTheWholeFrameDoes) {
     }
 }
 
+TEST(RenderFrameDamage, APanelsOpaqueCentreOverTheWholeBoxHidesWhatLiesUnderIt) {
+    // A pop-up's sliced panel (a see-through rounded frame round a one-coloured opaque centre)
+    // over a busy backdrop; a piece moves on it. While the box around the piece lies inside the
+    // centre, nothing under the panel is drawn in it; once the box reaches past the centre's edge
+    // what lies under the frame shows again. Either way the picture is the whole frame's.
+    DamageWorld w;
+    if (!w.gl) GTEST_SKIP() << "offscreen GL unavailable: " << w.error;
+    w.gl->SetCountFill(true);
+    for (int i = 0; i < 6; ++i) w.Box("Stripe", {-90.0f + i * 36.0f, 0}, {20, 420}, Color{0.2f + 0.1f * i, 0.5f, 0.3f, 0.7f});
+    RectTransform* panel = w.Box("Panel", {0, 0}, {180, 240}, Color{1, 1, 1, 1});
+    panel->gameObject()->GetComponent<Image>()->SetSprite(FrameSprite(Color32{40, 60, 140, 255}));
+    RectTransform* piece = w.Box("Piece", {0, 0}, {16, 16}, Color{1, 0.8f, 0.2f, 0.9f});
+    Runtime::Frame(1.0 / 60);
+    struct Step {
+        glm::vec2 to;
+        bool insideCentre;
+    };
+    for (const Step& st : {Step{{6, 4}, true}, Step{{10, 8}, true}, Step{{82, 8}, false}, Step{{86, 4}, false}}) {
+        SCOPED_TRACE(testing::Message() << "piece to " << st.to.x << "," << st.to.y);
+        piece->SetAnchoredPosition(st.to);
+        Runtime::Frame(1.0 / 60);
+        ASSERT_FALSE(Renderer::lastFrameSkipped());
+        const Rect d = Renderer::lastDamage();
+        const double box = static_cast<double>(d.width) * d.height;
+        // Inside the centre: the centre's quad and the piece (the stripes and the clear skipped).
+        const double shaded = w.gl->lastFill().shaded() + w.gl->lastFill().clears;
+        if (st.insideCentre) EXPECT_LT(shaded, 2.5 * box);
+        else EXPECT_GT(shaded, 2.5 * box);
+        const std::vector<uint8_t> partial = w.Pixels();
+        Renderer::RenderNow();
+        EXPECT_LE(WorstDifference(partial, w.Pixels()), 1) << "the partly drawn frame differs from the whole one";
+    }
+}
+
 TEST(RenderFrameDamage, AMaskCutsAtThePixelsWhoseCentresItHolds) {
     // The mask's edges fall between pixel centres: 110.7 to 150.3 across, 200.8 to 240.2 up, so
     // columns 111-149 and rows 201-239 show what it holds.
