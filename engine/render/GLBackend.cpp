@@ -1560,8 +1560,16 @@ void GLBackend::Execute(const RenderFrame& frame) {
                 CountClear(vx, vy, vw, vh);
             } else if (pass.clear == CameraClearFlags::Depth && depthNeeded) {
                 gl.DepthMask(GL_TRUE);
+                // Depth alone under a scissor is cleared by drawing a quad, per pixel about six
+                // times a plain fill of the whole target (a gun's box of 640 x 450 on a 640 x
+                // 1200 frame: 0.8 against 0.3 ms of fill). A pass over the whole target may clear
+                // all of its depth, which is what it asks for; only a small box keeps the quad.
+                const bool plain = partial && vx <= 0 && vy <= 0 && vx + vw >= fullW && vy + vh >= fullH &&
+                                   4LL * sw * sh >= static_cast<long long>(fullW) * fullH;
+                if (plain) Scissor(false);
                 gl.Clear(depthBits);
                 CountClear(vx, vy, vw, vh);
+                if (plain) Scissor(true, sx, sy, sw, sh);
             }
         }
         auto drawCanvas = [&](const SpriteList& c, std::size_t firstBatch) {

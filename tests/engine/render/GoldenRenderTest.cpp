@@ -454,20 +454,33 @@ TEST_F(RenderGl, AQuadSamplingOneColourOfItsPictureDrawsThatColourAndOthersKeepT
 
 TEST_F(RenderGl, APassClearingOnlyDepthClearsItWhereverItsModelReaches) {
     // The scene leaves near depth over the whole frame; the pass above clears depth and draws a
-    // far quad in the middle: the quad must show all over, the scene around it.
+    // far quad: the quad must show all over, the scene around it. A small quad's depth clear is
+    // cut to the box around it; a large one's clears the whole frame (a plain fill is cheaper
+    // than the quad a scissored depth clear is drawn as).
     backend->SetCountFill(true);
-    CameraPass scene = GreenPass(kWidth, kHeight, CameraClearFlags::SolidColor, -0.5f);
-    CameraPass gun = GreenPass(kWidth, kHeight, CameraClearFlags::Depth, 0.9f);
-    gun.opaque[0].model = glm::translate(glm::mat4(1.0f), glm::vec3(0.1f, -0.2f, 0.9f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.8f, 0.6f, 1));
-    gun.opaque[0].color = Color{0, 0, 1, 1};
-    RenderFrame frame{kWidth, kHeight, {scene, gun}, {}};
-    backend->Execute(frame);
-    const goldentest::Shot px = ReadBack();
-    // The quad spans x -0.3..0.5 and y -0.5..0.1 of the -1..1 frame.
-    for (const glm::vec2& at : {glm::vec2(0.1f, -0.2f), glm::vec2(-0.28f, -0.48f), glm::vec2(0.48f, 0.08f)}) {
-        const glm::vec2 p((at.x * 0.5f + 0.5f) * kWidth, (at.y * 0.5f + 0.5f) * kHeight);
-        EXPECT_EQ(px.At(p), glm::ivec3(0, 0, 255)) << at.x << "," << at.y;
+    struct Case {
+        float x0, y0, x1, y1;  // the quad, in the -1..1 frame
+        bool cut;
+    };
+    for (const Case& c : {Case{-0.3f, -0.5f, 0.5f, 0.1f, true}, Case{-0.8f, -0.9f, 0.8f, 0.3f, false}}) {
+        SCOPED_TRACE(c.cut ? "small quad" : "large quad");
+        CameraPass scene = GreenPass(kWidth, kHeight, CameraClearFlags::SolidColor, -0.5f);
+        CameraPass gun = GreenPass(kWidth, kHeight, CameraClearFlags::Depth, 0.9f);
+        gun.opaque[0].model = glm::translate(glm::mat4(1.0f), glm::vec3((c.x0 + c.x1) * 0.5f, (c.y0 + c.y1) * 0.5f, 0.9f)) *
+                              glm::scale(glm::mat4(1.0f), glm::vec3(c.x1 - c.x0, c.y1 - c.y0, 1));
+        gun.opaque[0].color = Color{0, 0, 1, 1};
+        RenderFrame frame{kWidth, kHeight, {scene, gun}, {}};
+        backend->Execute(frame);
+        const goldentest::Shot px = ReadBack();
+        const float inset = 0.02f;
+        for (const glm::vec2& at : {glm::vec2((c.x0 + c.x1) * 0.5f, (c.y0 + c.y1) * 0.5f), glm::vec2(c.x0 + inset, c.y0 + inset),
+                                    glm::vec2(c.x1 - inset, c.y1 - inset)}) {
+            const glm::vec2 p((at.x * 0.5f + 0.5f) * kWidth, (at.y * 0.5f + 0.5f) * kHeight);
+            EXPECT_EQ(px.At(p), glm::ivec3(0, 0, 255)) << at.x << "," << at.y;
+        }
+        EXPECT_EQ(px.At({kWidth * 0.1f, kHeight * 0.9f}), glm::ivec3(0, 255, 0));
+        EXPECT_EQ(px.At({kWidth * 0.95f, kHeight * 0.02f}), glm::ivec3(0, 255, 0));
+        if (c.cut) EXPECT_LT(backend->lastFill().clears, 1.5 * kWidth * kHeight) << "the depth clear was not cut to the quad";
+        else EXPECT_GE(backend->lastFill().clears, 2.0 * kWidth * kHeight) << "the depth clear was cut to the quad";
     }
-    EXPECT_EQ(px.At({kWidth * 0.1f, kHeight * 0.9f}), glm::ivec3(0, 255, 0));
-    EXPECT_LT(backend->lastFill().clears, 1.5 * kWidth * kHeight) << "the depth clear was not cut to the quad";
 }
