@@ -648,6 +648,9 @@ void Canvas::Walk(Transform* t, WalkState& st) {
         r.blocks = saved.blocks;
         r.clipped = saved.clipped;
         r.clip = saved.clip;
+        // The flat nodes below were written afresh, without poses: a remap reads them first.
+        r.haveWorld = false;
+        r.posesRead = 0;
     }
     st = saved;
     st.depth = depth;
@@ -691,20 +694,43 @@ void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
             for (uint32_t v = 0; v < f.vertexCount; ++v) StoreXyz(out[v].position, Map(m, in[v]));
         }
     };
+    // Whether every local pose below an object is the one the flat nodes hold: a remap that read
+    // them all came after its last walk, and no local pose below it changed since.
+    auto posesHeld = [](const RectTransform* rt) {
+        return rt->mWalk.posesRead != 0 && rt->mPosedBelowGeneration <= rt->mWalk.posesRead;
+    };
+    // Whether the root itself moved (its world matrix is not the one of its last remap): then
+    // everything below moved.
+    RectTransform* const rootRect = mFlatNodes[root].rect;
+    RectTransform::WalkRecord& record = rootRect->mWalk;
+    const bool rootMoved = record.haveWorld && std::memcmp(&record.world, &rootWorld, sizeof(glm::mat4)) != 0;
+    const bool rootPosesKept = rootMoved && posesHeld(rootRect);
     // Depth first through the flat lists; `world` is node's world matrix. Below an object whose
     // world surely changed (allMoved) every object moved: their marks are not read, and their
     // records keep the older generation (a later walk or remap then maps them once more than
     // needed, never less). Any guess of allMoved is safe: the marks catch what it misses.
-    // m is canvasFromWorld times world.
-    auto remap = [&](auto& self, size_t node, const Affine& world, const Affine& m, bool allMoved) -> void {
+    // m is canvasFromWorld times world. posesKept (only with allMoved): the flat nodes below hold
+    // every local pose, so the objects need not be read.
+    auto remap = [&](auto& self, size_t node, const Affine& world, const Affine& m, bool allMoved,
+                     bool posesKept) -> void {
         const FlatNode& n = mFlatNodes[node];
         emit(n, m);
         for (size_t c = node + 1, end = node + n.size; c < end; c += mFlatNodes[c].size) {
             FlatNode& child = mFlatNodes[c];
             RectTransform* rt = child.rect;
+            if (posesKept && child.translated) {
+                // Its local pose is the translation the node holds: the object is not read at all.
+                Affine w = Translated(world, child.position), cm = m;
+                cm.c[3] = ((canvasFromWorld.c[0] * w.c[3][0] + canvasFromWorld.c[1] * w.c[3][1]) +
+                           canvasFromWorld.c[2] * w.c[3][2]) +
+                          canvasFromWorld.c[3];
+                if (child.size == 1) emit(child, cm);
+                else self(self, c, w, cm, true, true);
+                continue;
+            }
             // The objects are not in cache by now: ask for the local pose a few siblings ahead
             // (it may straddle two lines).
-            if (c + 4 < end) {
+            if (!posesKept && c + 4 < end) {
                 const char* ahead = reinterpret_cast<const char*>(mFlatNodes[c + 4].rect);
                 __builtin_prefetch(ahead + 48);
                 __builtin_prefetch(ahead + 112);
@@ -734,13 +760,26 @@ void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
                 w = Product(world, ToAffine(Transform::ComposeTRS(p, q, s)));
                 cm = Product(canvasFromWorld, w);
             }
-            if (child.size == 1) emit(child, cm);
-            else self(self, c, w, cm, moved);
+            if (child.size == 1) {
+                emit(child, cm);
+            } else if (moved && !allMoved) {
+                // Everything below moves with it: once every pose below has been read, later
+                // moves take them from the flat nodes.
+                const bool held = posesHeld(rt);
+                self(self, c, w, cm, true, held);
+                if (!held) rt->mWalk.posesRead = generation;
+            } else {
+                self(self, c, w, cm, moved, posesKept);
+            }
         }
     };
-    mFlatNodes[root].rect->mWalk.generation = generation;
+    record.generation = generation;
     const Affine world = ToAffine(rootWorld);
-    remap(remap, root, world, Product(canvasFromWorld, world), false);
+    remap(remap, root, world, Product(canvasFromWorld, world), rootMoved, rootPosesKept);
+    // A moved root had every pose below read (or kept from such a read).
+    if (rootMoved && !rootPosesKept) record.posesRead = generation;
+    record.world = rootWorld;
+    record.haveWorld = true;
 }
 
 Graphic* Canvas::RaycastTop(const glm::vec2& screen) const {

@@ -101,6 +101,13 @@ private:
     /// Marks node and its ancestors' rectangles as moved in this generation.
     static void MarkMovedNode(Transform* node);
 
+public:
+    /// A local pose below node changed: node and its ancestors' rectangles are marked in this
+    /// generation (RectTransform calls it with the changed one's parent).
+    static void MarkPosedBelow(Transform* node);
+
+private:
+
     static inline uint64_t sUiEpoch = 1;
     static inline uint64_t sLayoutEpoch = 1;
     static inline uint64_t sGeneration = 1;
