@@ -100,8 +100,8 @@ struct Affine {
     out[3] = {r.xMax(), r.yMin(), 0};
 }
 
-// A rectangle's local corners through m: canvas-space corners and their bounding box (the remap
-// takes the box in the same order).
+// A rectangle's local corners through m: canvas-space corners and their bounding box (a hit
+// refresh takes the box in the same order).
 void MapCorners(const glm::mat4& m, const glm::vec3 lc[4], glm::vec2 out[4], glm::vec2& lo, glm::vec2& hi) {
     lo = glm::vec2(1e30f);
     hi = glm::vec2(-1e30f);

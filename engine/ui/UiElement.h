@@ -56,6 +56,9 @@ public:
         ++sUiEpoch;
         MarkMovedNode(node);
     }
+    /// A local pose below node changed: node and its ancestors' rectangles are marked in this
+    /// generation (RectTransform calls it with the changed one's parent).
+    static void MarkPosedBelow(Transform* node);
     /// Something that feeds layout changed (sizes, hierarchy, activity, layout settings, text,
     /// sprite); also counts as a drawn change.
     static void MarkLayoutChanged(Transform* node) {
@@ -100,13 +103,6 @@ private:
     static void MarkNode(Transform* node, bool all);
     /// Marks node and its ancestors' rectangles as moved in this generation.
     static void MarkMovedNode(Transform* node);
-
-public:
-    /// A local pose below node changed: node and its ancestors' rectangles are marked in this
-    /// generation (RectTransform calls it with the changed one's parent).
-    static void MarkPosedBelow(Transform* node);
-
-private:
 
     static inline uint64_t sUiEpoch = 1;
     static inline uint64_t sLayoutEpoch = 1;
