@@ -66,6 +66,9 @@ struct Kept {
     float scaleFactor = 0.0f;
     uint64_t lastUse = 0;
     bool filled = false;  ///< geometry holds the build (else only the version was seen)
+    /// geometry's positions, indices and batches are those of an earlier version: its colours and
+    /// uvs are current, the rest is made again from the move record (moves write only the output).
+    bool moved = false;
     SpriteList geometry;
     CanvasBatcher::MoveRecord move;
 };
@@ -183,23 +186,23 @@ void GroupBatches(SpriteList& out, size_t firstBatch, size_t firstIndex) {
     s.batches.clear();  // lets go of the textures
 }
 
-// A kept build brought to a list that only moved: the positions (and the clip positions made from
-// them) written again, and the batches grouped again from before grouping, since what overlaps
-// may have changed.
-void MoveKept(Kept& k, const CanvasDrawList& list) {
-    SpriteList& g = k.geometry;
+// A kept build brought to a list that only moved, straight into out: the kept vertices with the
+// positions (and the clip positions made from them) written again, and the batches grouped again
+// from before grouping, since what overlaps may have changed.
+void MoveKept(const Kept& k, const CanvasDrawList& list, SpriteList& out) {
+    out.vertices = k.geometry.vertices;  // into the buffers out had: no allocation
     const UIVertex* const in = list.vertices.data();
-    SpriteVertex* const out = g.vertices.data();
+    SpriteVertex* const v = out.vertices.data();
     for (const CanvasBatcher::MoveRecord::Run& r : k.move.runs)
         for (uint32_t i = 0; i < r.count; ++i) {
             const glm::vec3& p = in[r.from + i].position;
-            SpriteVertex& v = out[r.to + i];
-            v.position = p;
-            v.clip = {p.x, p.y};
+            SpriteVertex& o = v[r.to + i];
+            o.position = p;
+            o.clip = {p.x, p.y};
         }
-    g.indices.assign(k.move.looseIndices.begin(), k.move.looseIndices.end());
-    g.batches.assign(k.move.looseBatches.begin(), k.move.looseBatches.end());
-    GroupBatches(g, 0, 0);
+    out.indices = k.move.looseIndices;
+    out.batches = k.move.looseBatches;
+    GroupBatches(out, 0, 0);
 }
 }  // namespace
 
@@ -222,6 +225,15 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
         if (k.filled && k.version == list.version && k.atlasResets == atlas.resets() && k.atlasTexture == atlas.texture().get() &&
             k.scaleFactor == list.scaleFactor) {
             k.lastUse = gKeptUse;
+            if (k.moved) {
+                // Came to rest after moves: made once more, then kept whole again.
+                MoveKept(k, list, out);
+                k.geometry.vertices = out.vertices;
+                k.geometry.indices = out.indices;
+                k.geometry.batches = out.batches;
+                k.moved = false;
+                return;
+            }
             out.vertices = k.geometry.vertices;
             out.indices = k.geometry.indices;
             out.batches = k.geometry.batches;
@@ -232,12 +244,10 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
             k.move.listVertices == list.vertices.size() && k.atlasResets == atlas.resets() &&
             k.atlasTexture == atlas.texture().get() && k.scaleFactor == list.scaleFactor) {
             ++gKeptMoves;
-            MoveKept(k, list);
+            MoveKept(k, list, out);
             k.version = list.version;
+            k.moved = true;
             k.lastUse = gKeptUse;
-            out.vertices = k.geometry.vertices;
-            out.indices = k.geometry.indices;
-            out.batches = k.geometry.batches;
             return;
         }
     ++gKeptMisses;
@@ -260,6 +270,7 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
     slot->scaleFactor = list.scaleFactor;
     slot->lastUse = gKeptUse;
     slot->filled = seenBefore;
+    slot->moved = false;
     if (seenBefore) {
         slot->geometry.vertices = out.vertices;
         slot->geometry.indices = out.indices;

@@ -49,6 +49,9 @@ struct State {
     std::vector<uint64_t> versions;
     Rect damage;  // what the last drawn frame drew again, in pixels: the box around damageRects
     std::vector<Rect> damageRects;
+    // Canvas sprite lists of an earlier frame, handed out again (first canvas first) so a canvas
+    // that moves every frame fills the buffers it had instead of allocating new ones.
+    std::vector<SpriteList> spareLists;
 };
 State& S() {
     static State s;
@@ -644,9 +647,39 @@ void Renderer::RenderNow() {
     }
 }
 
+namespace {
+// The canvas lists of the frame being rebuilt go back to the spares, in reverse so the back is
+// the one the first canvas had.
+void RecycleCanvasLists(RenderFrame& frame) {
+    std::vector<SpriteList>& spare = S().spareLists;
+    const size_t first = spare.size();
+    for (CameraPass& p : frame.passes)
+        for (SpriteList& l : p.canvases) spare.push_back(std::move(l));
+    for (SpriteList& l : frame.overlays) spare.push_back(std::move(l));
+    std::reverse(spare.begin() + static_cast<std::ptrdiff_t>(first), spare.end());
+    constexpr size_t kMaxSpare = 32;  // a frame with more canvases than this allocates for the rest
+    if (spare.size() > kMaxSpare) spare.erase(spare.begin(), spare.end() - static_cast<std::ptrdiff_t>(kMaxSpare));
+}
+
+// An empty canvas list, with a spare's buffers when there is one.
+SpriteList TakeCanvasList() {
+    std::vector<SpriteList>& spare = S().spareLists;
+    if (spare.empty()) return SpriteList{};
+    SpriteList l = std::move(spare.back());
+    spare.pop_back();
+    l.Clear();
+    l.view = glm::mat4(1.0f);
+    l.fog = false;
+    l.depthTest = false;
+    l.screenSpace = false;
+    return l;
+}
+}  // namespace
+
 void Renderer::BuildFrame(RenderFrame& out, int width, int height) {
     out.width = std::max(1, width);
     out.height = std::max(1, height);
+    RecycleCanvasLists(out);
     out.passes.clear();
     out.overlays.clear();
     GlyphAtlas& atlas = GlyphAtlas::Shared();
@@ -714,7 +747,7 @@ void Renderer::BuildFrame(RenderFrame& out, int width, int height) {
                 vp = pass.projection * pass.view * dl.canvasToWorld;
             }
             if (!mine) continue;
-            SpriteList sl;
+            SpriteList sl = TakeCanvasList();
             sl.viewProjection = vp;
             sl.depthTest = cv->renderMode == Canvas::RenderMode::WorldSpace;
             sl.screenSpace = !sl.depthTest;
@@ -732,7 +765,7 @@ void Renderer::BuildFrame(RenderFrame& out, int width, int height) {
             overlay = !wc || !wc->isActiveAndEnabled();  // no camera: drawn like an overlay
         }
         if (!overlay) continue;
-        SpriteList sl;
+        SpriteList sl = TakeCanvasList();
         sl.viewProjection = ScreenCanvasMatrix(dl, out.width, out.height);
         sl.screenSpace = true;
         CanvasBatcher::BuildKept(dl, atlas, sl);  // canvas batches kept while the draw list is unchanged
@@ -759,6 +792,7 @@ void Renderer::ResetState() {
     Uninstall();
     S().backend = std::make_unique<NullBackend>();
     S().frame = RenderFrame{};
+    S().spareLists.clear();
     S().refreshCanvases = true;
     GlyphAtlas::Shared().Clear();
     CanvasBatcher::ClearFileCache();

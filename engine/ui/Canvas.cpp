@@ -85,12 +85,12 @@ struct Affine {
 [[gnu::always_inline]] inline Lanes Map(const Affine& m, const glm::vec3& p) {
     return (m.c[0] * p.x + m.c[1] * p.y) + (m.c[2] * p.z + m.c[3]);
 }
-// The same for a point with z = 0 (m2 0 added to m3 changes at most a zero's sign).
-[[gnu::always_inline]] inline Lanes MapFlat(const Affine& m, const glm::vec3& p) {
-    return (m.c[0] * p.x + m.c[1] * p.y) + m.c[3];
+// Lane by lane from the register (a memcpy goes through memory and reads the parts back).
+[[gnu::always_inline]] inline void StoreXyz(glm::vec3& out, Lanes v) {
+    out.x = v[0];
+    out.y = v[1];
+    out.z = v[2];
 }
-
-[[gnu::always_inline]] inline void StoreXyz(glm::vec3& out, Lanes v) { std::memcpy(&out, &v, sizeof(out)); }
 
 // RectTransform::GetLocalCorners of a kept rectangle.
 [[gnu::always_inline]] inline void LocalCorners(const Rect& r, glm::vec3 out[4]) {
@@ -100,8 +100,8 @@ struct Affine {
     out[3] = {r.xMax(), r.yMin(), 0};
 }
 
-// A rectangle's local corners through m: canvas-space corners and their bounding box (the remap
-// takes the box in the same order).
+// A rectangle's local corners through m: canvas-space corners and their bounding box (a hit
+// refresh takes the box in the same order).
 void MapCorners(const glm::mat4& m, const glm::vec3 lc[4], glm::vec2 out[4], glm::vec2& lo, glm::vec2& hi) {
     lo = glm::vec2(1e30f);
     hi = glm::vec2(-1e30f);
@@ -648,6 +648,9 @@ void Canvas::Walk(Transform* t, WalkState& st) {
         r.blocks = saved.blocks;
         r.clipped = saved.clipped;
         r.clip = saved.clip;
+        // The flat nodes below were written afresh, without poses: a remap reads them first.
+        r.haveWorld = false;
+        r.posesRead = 0;
     }
     st = saved;
     st.depth = depth;
@@ -663,48 +666,88 @@ void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
     // m: the object's canvas-from-local matrix.
     auto emit = [&](const FlatNode& n, const Affine& m) __attribute__((always_inline)) {
         if (n.graphics == 0) return;
-        glm::vec3 lc[4];
-        LocalCorners(n.local, lc);
-        Lanes mapped[4];
-        glm::vec2 corners[4], lo(1e30f), hi(-1e30f);
-        for (int c = 0; c < 4; ++c) {
-            mapped[c] = MapFlat(m, lc[c]);  // corners lie in the rectangle's plane
-            corners[c] = {mapped[c][0], mapped[c][1]};
-            lo = glm::min(lo, corners[c]);
-            hi = glm::max(hi, corners[c]);
-        }
+        // The rectangle's corners (lower-left, upper-left, upper-right, lower-right) through m:
+        // Map's sums for z = 0 (m2 0 added to m3 changes at most a zero's sign), the products
+        // shared, in named values so they stay in registers (a store of a whole lane group read
+        // back in parts stalls).
+        const Rect& r = n.local;
+        const Lanes x0 = m.c[0] * r.xMin(), x1 = m.c[0] * r.xMax();
+        const Lanes y0 = m.c[1] * r.yMin(), y1 = m.c[1] * r.yMax();
+        const Lanes q0 = (x0 + y0) + m.c[3], q1 = (x0 + y1) + m.c[3];
+        const Lanes q2 = (x1 + y1) + m.c[3], q3 = (x1 + y0) + m.c[3];
         for (uint32_t i = n.graphic, end = n.graphic + n.graphics; i < end; ++i) {
             const FlatGraphic& f = mFlatGraphics[i];
-            if (f.hit != FlatGraphic::kNone) {
-                HitEntry& h = mHits[f.hit];
-                for (int c = 0; c < 4; ++c) h.corners[c] = corners[c];
-                h.boundsMin = lo;
-                h.boundsMax = hi;
-            }
             UIVertex* out = vertices + f.firstVertex;
             if (f.quadIsRect) {
-                // The same points as the corners: mapped once for both.
-                for (int c = 0; c < 4; ++c) StoreXyz(out[c].position, mapped[c]);
+                // The same points as the corners: its hit corners are read from them when asked for.
+                StoreXyz(out[0].position, q0);
+                StoreXyz(out[1].position, q1);
+                StoreXyz(out[2].position, q2);
+                StoreXyz(out[3].position, q3);
                 continue;
+            }
+            if (f.hit != FlatGraphic::kNone) {
+                HitEntry& h = mHits[f.hit];
+                const Lanes q[4] = {q0, q1, q2, q3};
+                glm::vec2 lo(1e30f), hi(-1e30f);
+                for (int c = 0; c < 4; ++c) {
+                    h.corners[c] = {q[c][0], q[c][1]};
+                    lo = glm::min(lo, h.corners[c]);
+                    hi = glm::max(hi, h.corners[c]);
+                }
+                h.boundsMin = lo;
+                h.boundsMax = hi;
             }
             const glm::vec3* in = localPositions + f.firstVertex;
             for (uint32_t v = 0; v < f.vertexCount; ++v) StoreXyz(out[v].position, Map(m, in[v]));
         }
     };
+    // Whether every local pose below an object is the one the flat nodes hold: a remap that read
+    // them all came after its last walk, and no local pose below it changed since.
+    auto posesHeld = [](const RectTransform* rt) {
+        return rt->mWalk.posesRead != 0 && rt->mPosedBelowGeneration <= rt->mWalk.posesRead;
+    };
+    // Whether the root itself moved (its world matrix is not the one of its last remap): then
+    // everything below moved.
+    RectTransform* const rootRect = mFlatNodes[root].rect;
+    RectTransform::WalkRecord& record = rootRect->mWalk;
+    const bool rootMoved = record.haveWorld && std::memcmp(&record.world, &rootWorld, sizeof(glm::mat4)) != 0;
+    const bool rootPosesKept = rootMoved && posesHeld(rootRect);
     // Depth first through the flat lists; `world` is node's world matrix. Below an object whose
     // world surely changed (allMoved) every object moved: their marks are not read, and their
     // records keep the older generation (a later walk or remap then maps them once more than
     // needed, never less). Any guess of allMoved is safe: the marks catch what it misses.
-    // m is canvasFromWorld times world.
-    auto remap = [&](auto& self, size_t node, const Affine& world, const Affine& m, bool allMoved) -> void {
+    // m is canvasFromWorld times world. posesKept (only with allMoved): the flat nodes below hold
+    // every local pose, so the objects need not be read.
+    auto remap = [&](auto& self, size_t node, const Affine& world, const Affine& m, bool allMoved,
+                     bool posesKept) -> void {
         const FlatNode& n = mFlatNodes[node];
         emit(n, m);
         for (size_t c = node + 1, end = node + n.size; c < end; c += mFlatNodes[c].size) {
             FlatNode& child = mFlatNodes[c];
             RectTransform* rt = child.rect;
+            if (posesKept && child.translated) {
+                // Its local pose is the translation the node holds: the object is not read at all.
+                if (c + 8 < end) {
+                    const FlatNode& ahead = mFlatNodes[c + 8];
+                    __builtin_prefetch(&ahead);
+                    if (ahead.graphics != 0) {
+                        const FlatGraphic& fg = mFlatGraphics[ahead.graphic];
+                        __builtin_prefetch(vertices + fg.firstVertex, 1);
+                        __builtin_prefetch(reinterpret_cast<const char*>(vertices + fg.firstVertex) + 64, 1);
+                    }
+                }
+                Affine w = Translated(world, child.position), cm = m;
+                cm.c[3] = ((canvasFromWorld.c[0] * w.c[3][0] + canvasFromWorld.c[1] * w.c[3][1]) +
+                           canvasFromWorld.c[2] * w.c[3][2]) +
+                          canvasFromWorld.c[3];
+                if (child.size == 1) emit(child, cm);
+                else self(self, c, w, cm, true, true);
+                continue;
+            }
             // The objects are not in cache by now: ask for the local pose a few siblings ahead
             // (it may straddle two lines).
-            if (c + 4 < end) {
+            if (!posesKept && c + 4 < end) {
                 const char* ahead = reinterpret_cast<const char*>(mFlatNodes[c + 4].rect);
                 __builtin_prefetch(ahead + 48);
                 __builtin_prefetch(ahead + 112);
@@ -734,16 +777,53 @@ void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
                 w = Product(world, ToAffine(Transform::ComposeTRS(p, q, s)));
                 cm = Product(canvasFromWorld, w);
             }
-            if (child.size == 1) emit(child, cm);
-            else self(self, c, w, cm, moved);
+            if (child.size == 1) {
+                emit(child, cm);
+            } else if (moved && !allMoved) {
+                // Everything below moves with it: once every pose below has been read, later
+                // moves take them from the flat nodes.
+                const bool held = posesHeld(rt);
+                self(self, c, w, cm, true, held);
+                if (!held) rt->mWalk.posesRead = generation;
+            } else {
+                self(self, c, w, cm, moved, posesKept);
+            }
         }
     };
-    mFlatNodes[root].rect->mWalk.generation = generation;
+    record.generation = generation;
+    mHitsStale = true;
     const Affine world = ToAffine(rootWorld);
-    remap(remap, root, world, Product(canvasFromWorld, world), false);
+    remap(remap, root, world, Product(canvasFromWorld, world), rootMoved, rootPosesKept);
+    // A moved root had every pose below read (or kept from such a read).
+    if (rootMoved && !rootPosesKept) record.posesRead = generation;
+    record.world = rootWorld;
+    record.haveWorld = true;
+}
+
+void Canvas::RefreshHits() const {
+    mHitsStale = false;
+    const UIVertex* const vertices = mDrawList.vertices.data();
+    const size_t vertexCount = mDrawList.vertices.size();
+    for (size_t i = 0; i < mFlatGraphicCount && i < mFlatGraphics.size(); ++i) {
+        const FlatGraphic& f = mFlatGraphics[i];
+        if (f.hit == FlatGraphic::kNone || !f.quadIsRect || f.hit >= mHits.size() || f.firstVertex + 4 > vertexCount)
+            continue;
+        // The corners and their box as a walk makes them (MapCorners: the same points, the same order).
+        HitEntry& h = mHits[f.hit];
+        glm::vec2 lo(1e30f), hi(-1e30f);
+        for (int c = 0; c < 4; ++c) {
+            const glm::vec3& v = vertices[f.firstVertex + c].position;
+            h.corners[c] = {v.x, v.y};
+            lo = glm::min(lo, h.corners[c]);
+            hi = glm::max(hi, h.corners[c]);
+        }
+        h.boundsMin = lo;
+        h.boundsMax = hi;
+    }
 }
 
 Graphic* Canvas::RaycastTop(const glm::vec2& screen) const {
+    if (mHitsStale) RefreshHits();
     glm::vec2 p;
     if (!ScreenToCanvas(screen, p)) return nullptr;
     for (auto it = mHits.rbegin(); it != mHits.rend(); ++it) {

@@ -60,7 +60,10 @@ public:
         bool blocks = true;    ///< the canvas groups above let ray casts hit it
         glm::vec2 boundsMin{0.0f}, boundsMax{0.0f};  ///< the corners' bounding box (a quick first test)
     };
-    const std::vector<HitEntry>& hitEntries() const { return mHits; }
+    const std::vector<HitEntry>& hitEntries() const {
+        if (mHitsStale) RefreshHits();
+        return mHits;
+    }
     /// The topmost ray-cast target under a screen point, nullptr when none.
     Graphic* RaycastTop(const glm::vec2& screen) const;
 
@@ -120,10 +123,16 @@ private:
     void Walk(Transform* t, WalkState& st);
     /// Maps the subtree at flat node `node` (whose world matrix is `world`) to canvas space again.
     void Remap(size_t node, const glm::mat4& world);
+    /// Writes the hit corners a remap left to the drawn vertices (see mHitsStale).
+    void RefreshHits() const;
 
     float mScaleFactor = 1.0f;
     CanvasDrawList mDrawList;
-    std::vector<HitEntry> mHits;
+    mutable std::vector<HitEntry> mHits;
+    /// A remap moved graphics drawn as their rectangle without writing their hit corners: those
+    /// are their first four drawn vertices, read from there when the hits are first asked for (a
+    /// list that moves every frame is seldom touched in every one).
+    mutable bool mHitsStale = false;
     std::vector<ItemSource> mItemSources;
     std::vector<ItemSource> mRunSources;
     std::vector<FlatNode> mFlatNodes;

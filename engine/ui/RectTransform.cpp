@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <cstring>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiElement.h"
 
@@ -86,9 +88,28 @@ void RectTransform::Refresh() {
             rc->Refresh();
 }
 
+namespace {
+// Bit for bit: a zero that changed sign is a change (it can show in a product's zero).
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void RectTransform::NoteLocalPose() {
+    const glm::vec3 p = localPosition(), s = localScale();
+    const glm::quat q = localRotation();
+    if (SameBits(p, mSeenPosition) && SameBits(q, mSeenRotation) && SameBits(s, mSeenScale)) return;
+    mSeenPosition = p;
+    mSeenRotation = q;
+    mSeenScale = s;
+    UiElement::MarkPosedBelow(parent());
+}
+
 void RectTransform::OnTransformChanged() {
     // A pose change alone: the rest of this handler marks what else it changes.
     UiElement::MarkUiMoved(this);
+    NoteLocalPose();
     if (mApplying) return;
     if (mFresh) {
         mFresh = false;
@@ -117,6 +138,7 @@ void RectTransform::OnParentChanged() {
 
 void RectTransform::CopyFrom(const Transform& other) {
     Transform::CopyFrom(other);
+    NoteLocalPose();
     mElementsStale = true;
     if (auto* o = dynamic_cast<const RectTransform*>(&other)) {
         mAnchorMin = o->mAnchorMin;

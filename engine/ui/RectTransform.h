@@ -4,6 +4,8 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Transform.h"
 #include "engine/ui/Rect.h"
@@ -93,6 +95,8 @@ private:
     /// Recomputes the rectangle and the local position from the stored values; updates children.
     void Refresh();
     void AdoptLocalPosition();
+    /// Marks the ancestors when the local pose is not the one seen last.
+    void NoteLocalPose();
     /// Marks layout changed when a layout group on the parent places this rectangle.
     void NoteOwnChange() const;
 
@@ -102,12 +106,21 @@ private:
     glm::vec2 mAnchoredPosition{0.0f};
     glm::vec2 mSizeDelta{100.0f, 100.0f};
     Rect mRect{-50.0f, -50.0f, 100.0f, 100.0f};
+    // What every pose change reads or writes, in one cache line (a parent's move visits each
+    // object below it). The local pose as the last pose change saw it: a change that leaves it
+    // as it was came from above (a parent moved), one that does not is marked on the ancestors.
+    alignas(64) glm::vec3 mSeenPosition{0.0f};
+    glm::quat mSeenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 mSeenScale{1.0f};
     glm::vec2 mWritten{0.0f};  // local x, y as last written or adopted
+    /// The mark generation of the last pose change in this subtree (beside the record's
+    /// generation: a remap reads both).
+    uint64_t mMovedGeneration = 0;
+    bool mFresh = true;     // the local position is adopted at the first sync
+    bool mApplying = false;
     uint64_t mStamp = 0;
     uint64_t mParentStamp = ~uint64_t(0);
     const Transform* mStampParent = nullptr;
-    bool mFresh = true;     // the local position is adopted at the first sync
-    bool mApplying = false;
     mutable bool mElementsStale = true;
     mutable uint32_t mKinds = 0;
     mutable std::vector<UiElement*> mElements;
@@ -116,9 +129,10 @@ private:
     friend class Canvas;
     /// The mark generation of the last change in this subtree.
     uint64_t mDirtyGeneration = 0;
-    /// The mark generation of the last pose change in this subtree (beside the record's
-    /// generation: a remap reads both).
-    uint64_t mMovedGeneration = 0;
+    /// The mark generation of the last change of a local pose below this object (its own not
+    /// counted): while none came after a remap read every pose below, a remap may use the poses
+    /// it read then.
+    uint64_t mPosedBelowGeneration = 0;
     /// What the last canvas walk produced for this subtree, reused while nothing in it changed
     /// and it starts at the same place with the same inherited state.
     struct WalkRecord {
@@ -132,6 +146,12 @@ private:
         float alpha = 1.0f;
         bool interactable = true, blocks = true, clipped = false;
         Rect clip;
+        /// The world matrix the subtree was last remapped with (haveWorld: there is one since
+        /// the last walk), and the generation of the last remap that read every local pose below
+        /// (0: none since the last walk).
+        bool haveWorld = false;
+        uint64_t posesRead = 0;
+        glm::mat4 world{1.0f};
     } mWalk;
 };
 

@@ -49,6 +49,14 @@ void UiElement::MarkMovedNode(Transform* t) {
         }
 }
 
+void UiElement::MarkPosedBelow(Transform* t) {
+    for (; t; t = t->parent())
+        if (RectTransform* r = AsRect(t)) {
+            if (r->mPosedBelowGeneration == sGeneration) return;
+            r->mPosedBelowGeneration = sGeneration;
+        }
+}
+
 void UiElement::WatchSettings() {
     if (mWatchIndex >= 0) return;
     mWatchIndex = static_cast<int>(Watched().size());

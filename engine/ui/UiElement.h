@@ -56,6 +56,9 @@ public:
         ++sUiEpoch;
         MarkMovedNode(node);
     }
+    /// A local pose below node changed: node and its ancestors' rectangles are marked in this
+    /// generation (RectTransform calls it with the changed one's parent).
+    static void MarkPosedBelow(Transform* node);
     /// Something that feeds layout changed (sizes, hierarchy, activity, layout settings, text,
     /// sprite); also counts as a drawn change.
     static void MarkLayoutChanged(Transform* node) {

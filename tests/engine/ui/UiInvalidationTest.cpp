@@ -502,6 +502,43 @@ TEST(UiInvalidation, MovedSubtreeMatchesAFreshBuildWhateverElseChanged) {
         }
 }
 
+// A subtree that keeps moving maps later moves from the local poses it read once; a pose that
+// changes below it, in a frame it moves or one it rests, is read again.
+TEST(UiInvalidation, KeptPosesFollowEveryChangeBelowAMovingSubtree) {
+    struct Case {
+        const char* name;
+        std::function<void(MovingPanel&)> change;
+    };
+    const Case cases[] = {
+        {"a row nudged", [](MovingPanel& s) { s.rows[0]->transform()->SetLocalPosition({3, -2, 0}); }},
+        {"a holder moved in z", [](MovingPanel& s) { s.holder->SetLocalPosition(s.holder->localPosition() + glm::vec3(0, 0, 5)); }},
+        {"a turned child set straight", [](MovingPanel& s) {
+             s.deep->transform()->SetLocalEulerAngles({0, 0, 0});
+             s.deep->transform()->SetLocalScale({1, 1, 1});
+         }},
+        {"a straight child turned", [](MovingPanel& s) { s.rows[2]->transform()->SetLocalEulerAngles({0, 0, 15}); }},
+        {"a zero that turned negative", [](MovingPanel& s) { s.holder->SetLocalPosition({50, -150, -0.0f}); }},
+        {"a child reparented keeping its world pose", [](MovingPanel& s) { s.target->transform()->SetParent(s.holder, true); }},
+    };
+    for (bool moveWithIt : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (moveWithIt ? ", in a frame it moves" : ", in a frame it rests"));
+            MovingPanel s(false);
+            for (int i = 0; i < 3; ++i) {  // the poses read once, then kept
+                s.Move({2, 1, 0});
+                UiWorld::Frame();
+            }
+            if (moveWithIt) s.Move({-4, 0, 0});
+            c.change(s);
+            UiWorld::Frame();
+            for (int i = 0; i < 2; ++i) {
+                s.Move({1, -3, 0});
+                UiWorld::Frame();
+            }
+            ExpectMatchesFreshBuild(s.w.canvas);
+        }
+}
+
 // A remapped button takes the touch at its new place, a remapped cell under a mask that did not
 // move keeps its clip, and a moved mask's content is clipped where the mask now is.
 TEST(UiInvalidation, RemappedGraphicsAreHitWhereTheyAreDrawn) {
