@@ -286,8 +286,14 @@ int main(int argc, char** argv)
     Clock::time_point waitBeganWall{}, waitEndedWall{};
     int tag = 0;
     auto& bus = EventManger::Instance();
-    bus.Register(EventName::EVENT_GAME_ENTER_HALL,
-                 EventFunc::Keyed(&tag, 0, [&inHall](const engine::Args&) { inHall = true; }));
+    bus.Register(EventName::EVENT_GAME_ENTER_HALL, EventFunc::Keyed(&tag, 0, [&inHall](const engine::Args&) {
+        inHall = true;
+#if defined(__GLIBC__)
+        // The loading before the hall (tables read, views built, a battle's scene let go) leaves
+        // free pages in the heap: they go back to the system here rather than stay resident.
+        malloc_trim(0);
+#endif
+    }));
     bus.Register(EventName::EVENT_GAME_START_LOADING_MESSAGE, EventFunc::Keyed(&tag, 1, [&](const engine::Args& a) {
         if (a.size() == 3 && waitBeganGame < 0.0) {
             waitBeganGame = engine::Time::realtimeSinceStartupAsDouble();

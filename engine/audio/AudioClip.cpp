@@ -1,5 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -53,7 +55,7 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frames, int c
     clip->mFrames = frames;
     clip->mChannels = channels;
     clip->mFrequency = frequency;
-    clip->mData.assign(static_cast<size_t>(frames) * channels, 0.0f);
+    clip->mData.assign(static_cast<size_t>(frames) * channels, 0);
     return clip;
 }
 
@@ -61,8 +63,14 @@ bool AudioClip::SetData(const std::vector<float>& interleaved, int frameOffset) 
     if (frameOffset < 0) return false;
     size_t start = static_cast<size_t>(frameOffset) * mChannels;
     if (start + interleaved.size() > mData.size()) return false;
-    std::copy(interleaved.begin(), interleaved.end(), mData.begin() + static_cast<std::ptrdiff_t>(start));
+    std::transform(interleaved.begin(), interleaved.end(), mData.begin() + static_cast<std::ptrdiff_t>(start), ToStored);
     return true;
+}
+
+int16_t AudioClip::ToStored(float v) {
+    if (!(v == v)) return 0;
+    const float scaled = std::round(std::clamp(v, -1.0f, 1.0f) * 32768.0f);
+    return static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<uint8_t>& bytes, std::string& error) {
@@ -111,7 +119,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<uint8_t>& bytes,
     const int frames = static_cast<int>(dataSize / frameBytes);
     auto clip = Create("", frames, channels, static_cast<int>(rate));
     for (size_t i = 0; i < static_cast<size_t>(frames) * channels; ++i)
-        clip->mData[i] = ReadSample(data + i * bytesPerSample, bits, isFloat);
+        clip->mData[i] = ToStored(ReadSample(data + i * bytesPerSample, bits, isFloat));
     return clip;
 }
 
@@ -130,7 +138,7 @@ std::shared_ptr<AudioClip> AudioClip::FromOgg(const std::vector<uint8_t>& bytes,
         clip = Create("", frames, keep, rate);
         for (int f = 0; f < frames; ++f)
             for (int c = 0; c < keep; ++c)
-                clip->mData[static_cast<size_t>(f) * keep + c] = pcm[static_cast<size_t>(f) * channels + c] / 32768.0f;
+                clip->mData[static_cast<size_t>(f) * keep + c] = pcm[static_cast<size_t>(f) * channels + c];
     } else {
         error = "ogg: no channels";
     }

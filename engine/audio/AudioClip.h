@@ -30,8 +30,13 @@ public:
     int frequency() const { return mFrequency; }
     /// Seconds at pitch 1.
     float length() const { return mFrequency > 0 ? static_cast<float>(mFrames) / mFrequency : 0.0f; }
-    /// Interleaved samples (frames × channels).
-    const std::vector<float>& data() const { return mData; }
+    /// Interleaved samples (frames × channels), 16-bit: what every shipped sound holds, at half
+    /// the memory of floats (the two hall tracks play together, decoded whole).
+    const std::vector<int16_t>& data() const { return mData; }
+    /// One interleaved sample as -1..1.
+    float sample(size_t i) const { return mData[i] * (1.0f / 32768.0f); }
+    /// A -1..1 sample as stored (clamped, rounded).
+    static int16_t ToStored(float v);
     /// Writes interleaved samples from frame offset on; false when they do not fit. Call before
     /// the clip is played.
     bool SetData(const std::vector<float>& interleaved, int frameOffset = 0);
@@ -40,7 +45,7 @@ private:
     int mFrames = 0;
     int mChannels = 1;
     int mFrequency = 44100;
-    std::vector<float> mData;
+    std::vector<int16_t> mData;
 };
 
 }  // namespace engine

@@ -77,8 +77,9 @@ bool MixVoice(Voice& v, bool loop, float pitch, float gain, float* out, int fram
     if (n <= 0) return false;
     const double step = static_cast<double>(pitch) * c.frequency() / AudioSystem::kOutputRate;
     if (gain == 0.0f) return SkipVoice(v, loop, step, frames);
-    const float* data = c.data().data();
+    const int16_t* data = c.data().data();
     const int ch = c.channels();
+    const float scaled = gain * (1.0f / 32768.0f);  // stored samples to -1..1, times the gain
     for (int i = 0; i < frames; ++i) {
         if (v.pos >= n) {
             if (!loop) return false;
@@ -88,11 +89,15 @@ bool MixVoice(Voice& v, bool loop, float pitch, float gain, float* out, int fram
         const float frac = static_cast<float>(v.pos - i0);
         int i1 = i0 + 1;
         if (i1 >= n) i1 = loop ? 0 : i0;
-        float l = data[i0 * ch] + (data[i1 * ch] - data[i0 * ch]) * frac;
+        const float l0 = data[i0 * ch], l1 = data[i1 * ch];
+        float l = l0 + (l1 - l0) * frac;
         float r = l;
-        if (ch > 1) r = data[i0 * ch + 1] + (data[i1 * ch + 1] - data[i0 * ch + 1]) * frac;
-        out[2 * i] += l * gain;
-        out[2 * i + 1] += r * gain;
+        if (ch > 1) {
+            const float r0 = data[i0 * ch + 1], r1 = data[i1 * ch + 1];
+            r = r0 + (r1 - r0) * frac;
+        }
+        out[2 * i] += l * scaled;
+        out[2 * i + 1] += r * scaled;
         v.pos += step;
     }
     return loop || v.pos < n;

@@ -498,12 +498,11 @@ unsigned GLBackend::TextureFor(const std::shared_ptr<Texture2D>& tex) {
     slot.owner = tex;
     slot.version = tex->version();
     slot.opaque = std::all_of(source.pixels().begin(), source.pixels().end(), [](const Color32& c) { return c.a == 255; });
-    // The driver holds its own copy now: a picture read from a file keeps none besides it. The
-    // pixels go once the frame is drawn, so all of the frame that shows it first can still find
-    // which of its parts are one colour (UniformColour), whichever use uploaded it. Small pictures
-    // (a panel's sliced frame, at most 16 KB) keep theirs: a later frame may stretch them over
-    // much of the screen and ask then.
-    if (static_cast<std::size_t>(tex->width()) * tex->height() > kKeptTexels) mUploadedThisFrame.push_back(tex);
+    // The driver holds its own copy now: a picture read from a file keeps none besides it. Small
+    // pictures (a panel's sliced frame, at most 16 KB) keep theirs, so UniformColour can still
+    // tell which of their parts are one colour whenever a frame stretches them over much of the
+    // screen, whichever use uploaded them first.
+    if (static_cast<std::size_t>(tex->width()) * tex->height() > kKeptTexels) tex->ReleasePixels();
     return slot.id;
 }
 
@@ -1358,15 +1357,6 @@ void GLBackend::Execute(const RenderFrame& frame) {
     SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
     // A new or resized target holds no last frame to keep.
     if (mHasDamage && (frame.width != mTargetW || frame.height != mTargetH)) mHasDamage = false;
-    // Pictures uploaded during the frame give their pixels up when it is drawn (see TextureFor).
-    struct ReleaseUploads {
-        std::vector<std::weak_ptr<Texture2D>>& uploads;
-        ~ReleaseUploads() {
-            for (const std::weak_ptr<Texture2D>& uploaded : uploads)
-                if (auto t = uploaded.lock()) t->ReleasePixels();
-            uploads.clear();
-        }
-    } releaseUploads{mUploadedThisFrame};
     if (!EnsureTarget(frame.width, frame.height)) return;
     mFill.Clear();
     if (mHasDamage) mUnpresented.push_back(IRect{mDamageX, mDamageY, mDamageX + mDamageW, mDamageY + mDamageH});

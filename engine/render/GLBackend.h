@@ -217,7 +217,6 @@ private:
         bool opaque = false;  ///< every texel's alpha is 255
     };
     std::unordered_map<const Texture2D*, GpuTexture> mTextures;
-    std::vector<std::weak_ptr<Texture2D>> mUploadedThisFrame;  ///< their pixels go when the frame is drawn
     struct GpuMesh {
         std::weak_ptr<Mesh> owner;
         unsigned vao = 0, vbo = 0, ebo = 0;

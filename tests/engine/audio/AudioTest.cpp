@@ -309,7 +309,7 @@ TEST_F(AudioTest, WavClipsDecodeEveryEncodingWithTheirLength) {
         EXPECT_EQ(clip->channels(), c.channels);
         EXPECT_EQ(clip->frequency(), c.rate);
         EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(c.frames) / c.rate);
-        EXPECT_NEAR(clip->data().back(), 0.5f, 0.01f);
+        EXPECT_NEAR(clip->sample(clip->data().size() - 1), 0.5f, 0.01f);
     }
     std::string error;
     EXPECT_EQ(AudioClip::FromWav({'n', 'o', 'p', 'e'}, error), nullptr);
