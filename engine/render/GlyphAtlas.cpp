@@ -54,11 +54,21 @@ GlyphAtlas& GlyphAtlas::Shared() {
 }
 
 void* GlyphAtlas::Font(const std::string& file, int pixelSize) {
-    std::string key = file + '#' + std::to_string(pixelSize);
-    auto it = mFonts.find(key);
-    if (it != mFonts.end()) return it->second;
-    if (!TTF_WasInit() && TTF_Init() != 0) return mFonts[key] = nullptr;
-    return mFonts[key] = TTF_OpenFont(file.c_str(), pixelSize);
+    // One opened font a file, set to the size asked for: every size opened on its own holds its
+    // own copy of the font's tables (about 1.5 MB for the Chinese one).
+    auto it = mFonts.find(file);
+    if (it == mFonts.end()) {
+        if (!TTF_WasInit() && TTF_Init() != 0) return mFonts[file] = nullptr;
+        it = mFonts.emplace(file, TTF_OpenFont(file.c_str(), pixelSize)).first;
+        mFontSizes[file] = pixelSize;
+    }
+    auto* font = static_cast<TTF_Font*>(it->second);
+    int& size = mFontSizes[file];
+    if (font && size != pixelSize) {
+        if (TTF_SetFontSize(font, pixelSize) != 0) return nullptr;
+        size = pixelSize;
+    }
+    return font;
 }
 
 bool GlyphAtlas::Pack(int w, int h, int& x, int& y) {

@@ -10,7 +10,8 @@ namespace engine {
 namespace {
 
 struct Face {
-    TTF_Font* font = nullptr;
+    TTF_Font* font = nullptr;  ///< the file's one opened font (Cache::files), set to size before use
+    int size = 0;
     FaceMetrics metrics;
     std::unordered_map<char32_t, GlyphMetrics> glyphs;
 };
@@ -19,9 +20,17 @@ struct Cache {
     bool initTried = false;
     bool ok = false;
     std::unordered_map<std::string, Face> faces;
+    // One opened font a file and the size it is set to: every size opened on its own would hold
+    // its own copy of the font's tables (about 1.5 MB for the Chinese one).
+    std::unordered_map<std::string, std::pair<TTF_Font*, int>> files;
+    void CloseAll() {
+        for (auto& [k, f] : files)
+            if (f.first) TTF_CloseFont(f.first);
+        files.clear();
+        faces.clear();
+    }
     ~Cache() {
-        for (auto& [k, f] : faces)
-            if (f.font) TTF_CloseFont(f.font);
+        CloseAll();
         if (ok) TTF_Quit();
     }
 };
@@ -29,6 +38,18 @@ struct Cache {
 Cache& C() {
     static Cache c;
     return c;
+}
+
+/// Sets the file's font to the face's size; false when the font refuses it.
+bool Sized(const Face& f) {
+    for (auto& [file, entry] : C().files) {
+        if (entry.first != f.font) continue;
+        if (entry.second == f.size) return true;
+        if (TTF_SetFontSize(entry.first, f.size) != 0) return false;
+        entry.second = f.size;
+        return true;
+    }
+    return false;
 }
 
 Face& GetFace(const std::string& file, int size) {
@@ -41,7 +62,13 @@ Face& GetFace(const std::string& file, int size) {
         c.initTried = true;
         c.ok = TTF_Init() == 0;
     }
-    if (c.ok && size > 0) f.font = TTF_OpenFontIndex(file.c_str(), size, 0);
+    f.size = size;
+    if (c.ok && size > 0) {
+        auto [at, fresh] = c.files.try_emplace(file, nullptr, size);
+        if (fresh) at->second.first = TTF_OpenFontIndex(file.c_str(), size, 0);
+        f.font = at->second.first;
+        if (f.font && !Sized(f)) f.font = nullptr;
+    }
     if (f.font) {
         f.metrics.ascent = TTF_FontAscent(f.font);
         f.metrics.descent = TTF_FontDescent(f.font);
@@ -66,7 +93,7 @@ const GlyphMetrics& FontCache::Glyph(const std::string& file, int size, char32_t
     auto it = f.glyphs.find(cp);
     if (it != f.glyphs.end()) return it->second;
     GlyphMetrics g;
-    if (f.font) {
+    if (f.font && Sized(f)) {
         g.provided = TTF_GlyphIsProvided32(f.font, static_cast<Uint32>(cp)) != 0;
         if (TTF_GlyphMetrics32(f.font, static_cast<Uint32>(cp), &g.minX, &g.maxX, &g.minY, &g.maxY, &g.advance) != 0)
             g = GlyphMetrics{};
@@ -81,10 +108,6 @@ const GlyphMetrics& FontCache::Glyph(const std::string& file, int size, char32_t
 
 bool FontCache::HasGlyph(const std::string& file, int size, char32_t cp) { return Glyph(file, size, cp).provided; }
 
-void FontCache::Clear() {
-    for (auto& [k, f] : C().faces)
-        if (f.font) TTF_CloseFont(f.font);
-    C().faces.clear();
-}
+void FontCache::Clear() { C().CloseAll(); }
 
 }  // namespace engine
