@@ -19,6 +19,14 @@ namespace {
 
 constexpr int kWidth = 240, kHeight = 450;
 
+/// The largest difference of one colour channel between two pictures of the same size.
+int WorstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    EXPECT_EQ(a.size(), b.size());
+    int worst = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    return worst;
+}
+
 struct DamageWorld : RenderWorld {
     Canvas* canvas = nullptr;
     GLBackend* gl = nullptr;
@@ -51,6 +59,23 @@ struct DamageWorld : RenderWorld {
         std::vector<uint8_t> px;
         EXPECT_TRUE(gl->ReadPixels(w, h, px));
         return px;
+    }
+    struct Drawn {
+        Rect box;        ///< the damage drawn again
+        FillCount fill;  ///< what drawing it shaded
+    };
+    /// Moves a piece, draws the frame again around what moved and checks the picture against the
+    /// same frame drawn whole; a blended pixel may come out one step apart (the driver blends a
+    /// quad cut by the box on another path).
+    Drawn MoveAndCompare(RectTransform* piece, glm::vec2 to) {
+        piece->SetAnchoredPosition(to);
+        Runtime::Frame(1.0 / 60);
+        EXPECT_FALSE(Renderer::lastFrameSkipped());
+        const Drawn drawn{Renderer::lastDamage(), gl->lastFill()};
+        const std::vector<uint8_t> partial = Pixels();
+        Renderer::RenderNow();
+        EXPECT_LE(WorstDifference(partial, Pixels()), 1) << "the partly drawn frame differs from the whole one";
+        return drawn;
     }
 };
 
@@ -115,14 +140,6 @@ TEST(RenderFrameDamage, UnchangedFramesAreLeftOutAndMovedSpritesRedrawOnlyTheirP
     EXPECT_EQ(withToast, w.Pixels());
 }
 
-/// The largest difference of one colour channel between two pictures of the same size.
-int WorstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    EXPECT_EQ(a.size(), b.size());
-    int worst = 0;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
-    return worst;
-}
-
 TEST(RenderFrameDamage, ABoxOverALongCanvasDrawsWhatTheWholeFrameDoes) {
     // Many draws in one canvas, most of them far from the moving piece: a box that leaves the far
     // ones out must still hand the near ones their own triangles (two pictures that alternate
@@ -142,14 +159,8 @@ TEST(RenderFrameDamage, ABoxOverALongCanvasDrawsWhatTheWholeFrameDoes) {
     Runtime::Frame(1.0 / 60);
     for (const glm::vec2 to : {glm::vec2{34, 24}, glm::vec2{-60, -150}, glm::vec2{70, 180}}) {
         SCOPED_TRACE(testing::Message() << "piece to " << to.x << "," << to.y);
-        piece->SetAnchoredPosition(to);
-        Runtime::Frame(1.0 / 60);
-        ASSERT_FALSE(Renderer::lastFrameSkipped());
-        const Rect d = Renderer::lastDamage();
+        const Rect d = w.MoveAndCompare(piece, to).box;
         EXPECT_LT(d.width * d.height, 0.5f * kWidth * kHeight) << "the whole frame was drawn again";
-        const std::vector<uint8_t> partial = w.Pixels();
-        Renderer::RenderNow();
-        EXPECT_LE(WorstDifference(partial, w.Pixels()), 1) << "the partly drawn frame differs from the whole one";
     }
 }
 
@@ -172,18 +183,12 @@ TEST(RenderFrameDamage, APanelsOpaqueCentreOverTheWholeBoxHidesWhatLiesUnderIt) 
     };
     for (const Step& st : {Step{{6, 4}, true}, Step{{10, 8}, true}, Step{{82, 8}, false}, Step{{86, 4}, false}}) {
         SCOPED_TRACE(testing::Message() << "piece to " << st.to.x << "," << st.to.y);
-        piece->SetAnchoredPosition(st.to);
-        Runtime::Frame(1.0 / 60);
-        ASSERT_FALSE(Renderer::lastFrameSkipped());
-        const Rect d = Renderer::lastDamage();
-        const double box = static_cast<double>(d.width) * d.height;
+        const DamageWorld::Drawn drawn = w.MoveAndCompare(piece, st.to);
+        const double box = static_cast<double>(drawn.box.width) * drawn.box.height;
         // Inside the centre: the centre's quad and the piece (the stripes and the clear skipped).
-        const double shaded = w.gl->lastFill().shaded() + w.gl->lastFill().clears;
+        const double shaded = drawn.fill.shaded() + drawn.fill.clears;
         if (st.insideCentre) EXPECT_LT(shaded, 2.5 * box);
         else EXPECT_GT(shaded, 2.5 * box);
-        const std::vector<uint8_t> partial = w.Pixels();
-        Renderer::RenderNow();
-        EXPECT_LE(WorstDifference(partial, w.Pixels()), 1) << "the partly drawn frame differs from the whole one";
     }
 }
 
