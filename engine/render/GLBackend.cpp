@@ -1069,16 +1069,19 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
     const bool cull = CullToScissor(list, *vertices, listViewport, fullW, fullH);
     // The scissor the list was given (a damage box or none), put back after clips that use it.
     struct BaseScissor {
-        bool On;
+        bool on;
         Rect rect;
-        IRect box;
-        void Restore(GLBackend& g) const {
-            if (On) g.Scissor(true, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        IRect box() const {
+            return IRect{static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.x + rect.width),
+                         static_cast<int>(rect.y + rect.height)};
+        }
+        void RestoreIfChanged(GLBackend& g) const {
+            if (g.mScissorOn == on && (!on || g.mScissor == rect)) return;
+            const IRect b = box();
+            if (on) g.Scissor(true, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
             else g.Scissor(false);
         }
-    } baseScissor{mScissorOn, mScissor,
-                  IRect{static_cast<int>(mScissor.x), static_cast<int>(mScissor.y), static_cast<int>(mScissor.x + mScissor.width),
-                        static_cast<int>(mScissor.y + mScissor.height)}};
+    } baseScissor{mScissorOn, mScissor};
     if (cull) indices = &mCulledIndices;
     // A range of the list's indices as the range of what was handed over.
     auto handedOver = [&](uint32_t first, uint32_t count) -> std::pair<uint32_t, uint32_t> {
@@ -1168,11 +1171,11 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
             const bool clipByScissor = b.clipped && ClipOnTarget(list, listViewport, b.clipRect, clipBox);
             if (b.clipped && !clipByScissor) variant |= kClip;
             if (clipByScissor) {
-                const IRect cut = baseScissor.On ? Intersect(clipBox, baseScissor.box) : clipBox;
+                const IRect cut = baseScissor.on ? Intersect(clipBox, baseScissor.box()) : clipBox;
                 if (cut.x1 <= cut.x0 || cut.y1 <= cut.y0) continue;
                 Scissor(true, cut.x0, cut.y0, cut.x1 - cut.x0, cut.y1 - cut.y0);
-            } else if (mScissorOn != baseScissor.On || (mScissorOn && !(mScissor == baseScissor.rect))) {
-                baseScissor.Restore(*this);
+            } else {
+                baseScissor.RestoreIfChanged(*this);
             }
             Program* p = SpriteProgram(variant);
             if (!p) continue;
@@ -1206,7 +1209,7 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
         }
         FlushEvery(handedOver(b.firstIndex, runEnd > b.firstIndex ? runEnd - b.firstIndex : 0).second);
     }
-    if (mScissorOn != baseScissor.On || (mScissorOn && !(mScissor == baseScissor.rect))) baseScissor.Restore(*this);
+    baseScissor.RestoreIfChanged(*this);
     gl.BindVertexArray(0);
     if (pass && list.screenSpace)
         gl.Viewport(static_cast<int>(pass->viewport.x), static_cast<int>(pass->viewport.y), static_cast<int>(pass->viewport.width),

@@ -45,7 +45,7 @@ bool GlyphAtlas::Grow() {
 GlyphAtlas::~GlyphAtlas() {
     if (TTF_WasInit())
         for (auto& [k, f] : mFonts)
-            if (f) TTF_CloseFont(static_cast<TTF_Font*>(f));
+            if (f.font) TTF_CloseFont(static_cast<TTF_Font*>(f.font));
 }
 
 GlyphAtlas& GlyphAtlas::Shared() {
@@ -58,15 +58,14 @@ void* GlyphAtlas::Font(const std::string& file, int pixelSize) {
     // own copy of the font's tables (about 1.5 MB for the Chinese one).
     auto it = mFonts.find(file);
     if (it == mFonts.end()) {
-        if (!TTF_WasInit() && TTF_Init() != 0) return mFonts[file] = nullptr;
-        it = mFonts.emplace(file, TTF_OpenFont(file.c_str(), pixelSize)).first;
-        mFontSizes[file] = pixelSize;
+        void* opened = (TTF_WasInit() || TTF_Init() == 0) ? TTF_OpenFont(file.c_str(), pixelSize) : nullptr;
+        it = mFonts.emplace(file, OpenedFont{opened, pixelSize}).first;
     }
-    auto* font = static_cast<TTF_Font*>(it->second);
-    int& size = mFontSizes[file];
-    if (font && size != pixelSize) {
+    OpenedFont& f = it->second;
+    auto* font = static_cast<TTF_Font*>(f.font);
+    if (font && f.size != pixelSize) {
         if (TTF_SetFontSize(font, pixelSize) != 0) return nullptr;
-        size = pixelSize;
+        f.size = pixelSize;
     }
     return font;
 }

@@ -57,8 +57,11 @@ private:
     std::shared_ptr<Texture2D> mTexture;
     std::unordered_map<uint64_t, Entry> mEntries;
     std::unordered_map<std::string, int> mFontIds;
-    std::unordered_map<std::string, void*> mFonts;   ///< by file: one opened font each
-    std::unordered_map<std::string, int> mFontSizes;  ///< the size each is set to
+    struct OpenedFont {
+        void* font = nullptr;
+        int size = 0;  ///< the size it is set to
+    };
+    std::unordered_map<std::string, OpenedFont> mFonts;  ///< by file: one opened font each
     int mPenX = 1, mPenY = 1, mRowHeight = 0;
     int mResets = 0;
 };

@@ -9,8 +9,15 @@ namespace engine {
 
 namespace {
 
+/// A file's one opened font and the size it is set to.
+struct OpenedFile {
+    TTF_Font* font = nullptr;
+    int size = 0;
+};
+
 struct Face {
-    TTF_Font* font = nullptr;  ///< the file's one opened font (Cache::files), set to size before use
+    TTF_Font* font = nullptr;  ///< the file's one opened font, set to size before use
+    OpenedFile* file = nullptr;
     int size = 0;
     FaceMetrics metrics;
     std::unordered_map<char32_t, GlyphMetrics> glyphs;
@@ -22,10 +29,10 @@ struct Cache {
     std::unordered_map<std::string, Face> faces;
     // One opened font a file and the size it is set to: every size opened on its own would hold
     // its own copy of the font's tables (about 1.5 MB for the Chinese one).
-    std::unordered_map<std::string, std::pair<TTF_Font*, int>> files;
+    std::unordered_map<std::string, OpenedFile> files;
     void CloseAll() {
         for (auto& [k, f] : files)
-            if (f.first) TTF_CloseFont(f.first);
+            if (f.font) TTF_CloseFont(f.font);
         files.clear();
         faces.clear();
     }
@@ -42,14 +49,11 @@ Cache& C() {
 
 /// Sets the file's font to the face's size; false when the font refuses it.
 bool Sized(const Face& f) {
-    for (auto& [file, entry] : C().files) {
-        if (entry.first != f.font) continue;
-        if (entry.second == f.size) return true;
-        if (TTF_SetFontSize(entry.first, f.size) != 0) return false;
-        entry.second = f.size;
-        return true;
-    }
-    return false;
+    if (!f.file || !f.file->font) return false;
+    if (f.file->size == f.size) return true;
+    if (TTF_SetFontSize(f.file->font, f.size) != 0) return false;
+    f.file->size = f.size;
+    return true;
 }
 
 Face& GetFace(const std::string& file, int size) {
@@ -64,9 +68,10 @@ Face& GetFace(const std::string& file, int size) {
     }
     f.size = size;
     if (c.ok && size > 0) {
-        auto [at, fresh] = c.files.try_emplace(file, nullptr, size);
-        if (fresh) at->second.first = TTF_OpenFontIndex(file.c_str(), size, 0);
-        f.font = at->second.first;
+        auto [at, fresh] = c.files.try_emplace(file, OpenedFile{nullptr, size});
+        if (fresh) at->second.font = TTF_OpenFontIndex(file.c_str(), size, 0);
+        f.file = &at->second;  // map nodes stay put
+        f.font = at->second.font;
         if (f.font && !Sized(f)) f.font = nullptr;
     }
     if (f.font) {
