@@ -86,6 +86,9 @@ bool SameClip(const SpriteBatch& b, bool clipped, const Rect& r) {
     return !clipped || (b.clipRect.x == r.x && b.clipRect.y == r.y && b.clipRect.width == r.width && b.clipRect.height == r.height);
 }
 
+/// Canvas units between two items of one texture that still make one batch as they are listed.
+constexpr float kJoinGap = 2.0f;
+
 struct Box {
     glm::vec2 lo{1e30f}, hi{-1e30f};
     void Add(const Box& o) {
@@ -94,6 +97,10 @@ struct Box {
     }
     /// Touching counts as overlapping: the test only has to be safe, not tight.
     bool Overlaps(const Box& o) const { return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y; }
+    /// Overlapping or less than gap apart on both axes.
+    bool Near(const Box& o, float gap) const {
+        return lo.x <= o.hi.x + gap && o.lo.x <= hi.x + gap && lo.y <= o.hi.y + gap && o.lo.y <= hi.y + gap;
+    }
 };
 
 /// Gathers the batches made since firstBatch into as few draws as the picture allows: a batch
@@ -120,7 +127,7 @@ GroupScratch& Scratch() {
 
 void GroupBatches(SpriteList& out, size_t firstBatch, size_t firstIndex) {
     const size_t count = out.batches.size() - firstBatch;
-    if (count < 3) return;
+    if (count < 2) return;
     // Only a flat list can be judged by its canvas-plane boxes: items at different depths may
     // overlap on screen in perspective though their boxes do not.
     const float z0 = out.vertices.empty() ? 0.0f : out.vertices[out.indices.empty() ? 0 : out.indices[firstIndex]].position.z;
@@ -147,12 +154,20 @@ void GroupBatches(SpriteList& out, size_t firstBatch, size_t firstIndex) {
     s.groupOf.resize(count);
     for (size_t i = 0; i < count; ++i) {
         size_t into = groups.size();
+        // The latest group of the same state it can reach (each group passed is drawn after it
+        // from now on, so none of those may overlap it). Inside a list's mask, the earliest: the
+        // latest would chain the cells one after another (a cell's badge joins the next cell's
+        // frame, and every later item of that cell then finds itself overlapped). Elsewhere the
+        // latest keeps a piece moving on top in the group it had, and the frame comparable with
+        // the last one.
+        const bool earliest = out.batches[firstBatch + i].clipped;
         for (size_t g = groups.size(), looked = 0; g-- > 0 && looked < kLookBack; ++looked) {
+            const bool overlaps = groups[g].box.Overlaps(s.boxes[i]);
             if (same(groups[g].state, i)) {
                 into = g;
-                break;
+                if (!earliest) break;
             }
-            if (groups[g].box.Overlaps(s.boxes[i])) break;
+            if (overlaps) break;
         }
         if (into == groups.size()) groups.push_back(GroupScratch::Group{i, {}, 0});
         groups[into].box.Add(s.boxes[i]);
@@ -160,6 +175,17 @@ void GroupBatches(SpriteList& out, size_t firstBatch, size_t firstIndex) {
         s.groupOf[i] = static_cast<uint32_t>(into);
     }
     if (groups.size() == count) return;
+    if (std::is_sorted(s.groupOf.begin(), s.groupOf.end())) {
+        // Only neighbours joined: the indices stay where they are and the batches merge in place.
+        size_t kept = firstBatch;
+        for (size_t i = 1; i < count; ++i) {
+            SpriteBatch& b = out.batches[firstBatch + i];
+            if (s.groupOf[i] == s.groupOf[i - 1]) out.batches[kept].indexCount += b.indexCount;
+            else if (++kept != firstBatch + i) out.batches[kept] = std::move(b);
+        }
+        out.batches.resize(kept + 1);
+        return;
+    }
     // Each group's members in batch order, groups one after another.
     s.start.resize(groups.size());
     for (uint32_t g = 0, at = 0; g < groups.size(); ++g) {
@@ -311,6 +337,7 @@ void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, Sprite
     const size_t firstBatch = out.batches.size(), firstIndex = out.indices.size();
     out.vertices.reserve(out.vertices.size() + list.vertices.size());
     out.indices.reserve(out.indices.size() + list.indices.size());
+    Box lastBox;  // of the last batch's items
     for (const DrawItem& item : list.items) {
         if (item.indexCount == 0 || item.firstIndex + item.indexCount > list.indices.size()) continue;
         if (item.firstVertex + item.vertexCount > list.vertices.size()) continue;
@@ -333,9 +360,12 @@ void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, Sprite
 
         // Copy the vertices this item uses; indices in the list are absolute.
         const auto base = static_cast<uint32_t>(out.vertices.size());
+        Box itemBox;
         for (uint32_t i = 0; i < item.vertexCount; ++i) {
             const UIVertex& v = list.vertices[item.firstVertex + i];
             out.vertices.push_back(SpriteVertex{v.position, v.color, v.uv0, {v.position.x, v.position.y}});
+            itemBox.lo = glm::min(itemBox.lo, glm::vec2(v.position));
+            itemBox.hi = glm::max(itemBox.hi, glm::vec2(v.position));
         }
         if (record) {
             auto& runs = record->runs;
@@ -394,12 +424,18 @@ void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, Sprite
         }
         if (!out.batches.empty()) {
             SpriteBatch& last = out.batches.back();
+            // Only items that touch (or nearly: a tiled grid's hairline gaps) join here: one batch
+            // over two cells of a list (a cell's last frame and the next one's first) would
+            // overlap the icons between them and keep the grouping below from gathering the
+            // cells' frames, icons and labels.
             if (last.texture == tex && last.shader == shader && SameClip(last, item.clipped, item.clipRect) &&
-                last.firstIndex + last.indexCount == firstIndex) {
+                last.firstIndex + last.indexCount == firstIndex && lastBox.Near(itemBox, kJoinGap)) {
                 last.indexCount += item.indexCount;
+                lastBox.Add(itemBox);
                 continue;
             }
         }
+        lastBox = itemBox;
         SpriteBatch b;
         b.firstIndex = firstIndex;
         b.indexCount = item.indexCount;

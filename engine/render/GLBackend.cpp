@@ -358,11 +358,7 @@ GLBackend::~GLBackend() {
                 gl.DeleteBuffers(1, &m.vbo);
                 gl.DeleteBuffers(1, &m.ebo);
             }
-            for (auto& [k, t] : mTargets) {
-                gl.DeleteFramebuffers(1, &t.fbo);
-                gl.DeleteTextures(1, &t.color);
-                gl.DeleteRenderbuffers(1, &t.depth);
-            }
+            for (auto& [k, t] : mTargets) DeleteTarget(t);
             for (auto& [k, p] : mMeshPrograms)
                 if (p.id) gl.DeleteProgram(p.id);
             for (auto& [k, p] : mSpritePrograms)
@@ -429,36 +425,38 @@ void GLBackend::DepthStorage() {
 
 GLBackend::GpuTarget* GLBackend::TargetFor(const std::shared_ptr<RenderTexture>& tex) {
     auto& t = mTargets[tex.get()];
-    bool fresh = t.fbo == 0 || t.owner.expired() || t.owner.lock() != tex;
+    bool fresh = t.fbo[0] == 0 || t.owner.expired() || t.owner.lock() != tex;
     if (!fresh && t.storage == tex->storageVersion()) return &t;
-    if (t.fbo == 0) {
-        gl.GenFramebuffers(1, &t.fbo);
-        gl.GenTextures(1, &t.color);
+    if (t.fbo[0] == 0) {
+        gl.GenFramebuffers(2, t.fbo);
+        gl.GenTextures(2, t.color);
         gl.GenRenderbuffers(1, &t.depth);
     }
-    gl.BindTexture(GL_TEXTURE_2D, t.color);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, kColorFormat, tex->width(), tex->height(), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl.BindRenderbuffer(GL_RENDERBUFFER, t.depth);
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, tex->width(), tex->height());
     // Made mid-frame when a texture is first shown: put the frame's binding and viewport back after.
     GLint previous = 0, viewport[4] = {};
     gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     gl.GetIntegerv(GL_VIEWPORT, viewport);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-    // New storage is undefined: start see-through, as a camera that has not drawn yet shows nothing.
     const bool scissorWas = mScissorOn;
     const Rect scissorRect = mScissor;
     Scissor(false);
     gl.Viewport(0, 0, tex->width(), tex->height());
     gl.DepthMask(GL_TRUE);
     gl.ClearColor(0, 0, 0, 0);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    for (int i = 0; i < 2; ++i) {
+        gl.BindTexture(GL_TEXTURE_2D, t.color[i]);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, kColorFormat, tex->width(), tex->height(), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo[i]);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color[i], 0);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        // New storage is undefined: start see-through, as a camera that has not drawn yet shows nothing.
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<unsigned>(previous));
     gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     if (scissorWas)
@@ -466,11 +464,22 @@ GLBackend::GpuTarget* GLBackend::TargetFor(const std::shared_ptr<RenderTexture>&
                 static_cast<int>(scissorRect.height));
     t.owner = tex;
     t.storage = tex->storageVersion();
+    t.shown = 0;
+    t.drawing = -1;
     return &t;
 }
 
+void GLBackend::DeleteTarget(const GpuTarget& t) {
+    gl.DeleteFramebuffers(2, t.fbo);
+    gl.DeleteTextures(2, t.color);
+    gl.DeleteRenderbuffers(1, &t.depth);
+}
+
 unsigned GLBackend::TextureFor(const std::shared_ptr<Texture2D>& tex) {
-    if (auto* rt = dynamic_cast<RenderTexture*>(tex.get())) return TargetFor(std::shared_ptr<RenderTexture>(tex, rt))->color;
+    if (auto* rt = dynamic_cast<RenderTexture*>(tex.get())) {
+        const GpuTarget* t = TargetFor(std::shared_ptr<RenderTexture>(tex, rt));
+        return t->color[t->shown];
+    }
     if (!tex || !(tex->hasPixels() || tex->pixelsReleased()) || tex->width() <= 0 || tex->height() <= 0) return mWhite;
     auto& slot = mTextures[tex.get()];
     bool fresh = slot.id == 0 || slot.owner.expired() || slot.owner.lock() != tex;
@@ -1260,11 +1269,7 @@ void GLBackend::Collect() {
         gl.DeleteBuffers(1, &m.vbo);
         gl.DeleteBuffers(1, &m.ebo);
     });
-    dropOrphans(mTargets, [this](const GpuTarget& t) {
-        gl.DeleteFramebuffers(1, &t.fbo);
-        gl.DeleteTextures(1, &t.color);
-        gl.DeleteRenderbuffers(1, &t.depth);
-    });
+    dropOrphans(mTargets, [this](const GpuTarget& t) { DeleteTarget(t); });
 }
 
 void GLBackend::SetDamage(const Rect* damage) {
@@ -1362,6 +1367,7 @@ void GLBackend::Execute(const RenderFrame& frame) {
     if (mHasDamage && (frame.width != mTargetW || frame.height != mTargetH)) mHasDamage = false;
     if (!EnsureTarget(frame.width, frame.height)) return;
     mFill.Clear();
+    mTexturesPending = false;
     if (mHasDamage) mUnpresented.push_back(IRect{mDamageX, mDamageY, mDamageX + mDamageW, mDamageY + mDamageH});
     else mUnpresentedAll = true;
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
@@ -1512,9 +1518,18 @@ void GLBackend::Execute(const RenderFrame& frame) {
         unsigned fbo = mFbo;
         if (pass.target) {
             GpuTarget* t = TargetFor(pass.target);
-            fbo = t->fbo;
             fullW = pass.target->width();
             fullH = pass.target->height();
+            if (t->drawnFrame != mFrames + 1) {
+                // The frame's first pass into it: one that clears all of it draws into the buffer
+                // not shown; one that keeps some of what is there draws over the shown one.
+                const bool whole = (pass.clear == CameraClearFlags::SolidColor || pass.clear == CameraClearFlags::Skybox) &&
+                                   pass.viewport.x <= 0 && pass.viewport.y <= 0 && pass.viewport.x + pass.viewport.width >= fullW &&
+                                   pass.viewport.y + pass.viewport.height >= fullH;
+                t->drawing = whole ? 1 - t->shown : -1;
+                t->drawnFrame = mFrames + 1;
+            }
+            fbo = t->fbo[t->drawing >= 0 ? t->drawing : t->shown];
         }
         if (fbo != bound) {
             gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -1596,6 +1611,12 @@ void GLBackend::Execute(const RenderFrame& frame) {
                     overlaysCovered && li == coverList ? coverBatch : 0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
     Scissor(false);  // presenting and reading pixels take the whole frame
+    for (auto& [key, t] : mTargets)
+        if (t.drawnFrame == mFrames + 1 && t.drawing >= 0) {
+            t.shown = t.drawing;
+            t.drawing = -1;
+            mTexturesPending = true;
+        }
     if (++mFrames % 120 == 0) Collect();
 }
 

@@ -40,6 +40,7 @@ public:
     const char* name() const override { return "gl"; }
     void Execute(const RenderFrame& frame) override;
     void SetDamage(const Rect* damage) override;
+    bool TexturesPending() const override { return mTexturesPending; }
     void Present() override;
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
     /// glFinish: returns once every command handed over has been drawn.
@@ -74,6 +75,7 @@ private:
     GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
     struct GpuTarget;
     GpuTarget* TargetFor(const std::shared_ptr<RenderTexture>& tex);
+    void DeleteTarget(const GpuTarget& t);
     /// A program variant (compiled on first use) with its uniform locations.
     struct Program;
     Program* MeshProgram(unsigned variant);
@@ -144,6 +146,7 @@ private:
     void* mContext = nullptr;
     unsigned mFbo = 0, mFboColor = 0, mColorTex = 0, mDepthRb = 0;
     bool mHasDamage = false;
+    bool mTexturesPending = false;  ///< the last Execute drew into render-texture buffers not yet shown
     int mDamageX = 0, mDamageY = 0, mDamageW = 0, mDamageH = 0;
     /// What changed since the last present: the boxes drawn again, or the whole frame.
     std::vector<IRect> mUnpresented;
@@ -223,10 +226,17 @@ private:
         uint32_t version = 0;
     };
     std::unordered_map<const Mesh*, GpuMesh> mMeshes;
+    /// A render texture keeps two colour buffers when its pass clears all of it: the pass draws
+    /// into one while the frame samples the other, drawn the frame before. Sampling a texture the
+    /// driver is still drawing makes it finish every frame handed over first (the gun viewer's
+    /// frame waited about 1 ms on it); what it shows is a frame late instead.
     struct GpuTarget {
         std::weak_ptr<Texture2D> owner;
-        unsigned fbo = 0, color = 0, depth = 0;
+        unsigned fbo[2] = {}, color[2] = {}, depth = 0;
         unsigned storage = 0;
+        int shown = 0;              // the buffer sampled: the last one finished
+        int drawing = -1;           // the buffer this frame's passes draw into, when not the shown one
+        uint64_t drawnFrame = 0;    // the frame whose passes drew it last
     };
     std::unordered_map<const Texture2D*, GpuTarget> mTargets;
     uint64_t mFrames = 0;

@@ -21,6 +21,9 @@ public:
     /// keeping the last frame's pixels; nullptr draws the whole frame. Render textures are not drawn
     /// while a rectangle is set (the renderer sets one only when none of them changed).
     virtual void SetDamage(const Rect* damage) { (void)damage; }
+    /// Whether the last Execute drew render textures that it showed as they were before: a texture
+    /// shows what its passes drew from the next Execute on (one drawn with damage set is enough).
+    virtual bool TexturesPending() const { return false; }
     /// Waits until the GPU has finished every frame handed over (timing); no-op without one.
     virtual void Finish() {}
     /// Presents the last frame on screen (windows only).

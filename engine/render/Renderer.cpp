@@ -575,6 +575,9 @@ void Renderer::Install() {
             CollectVersions(s.frame, s.versions);
             std::vector<Rect>& rects = s.damageRects;
             const bool partial = s.haveShown && s.versions == s.shownVersions && FindDamage(s.frame, s.shown, rects);
+            // Render textures drawn last frame show from this one on, wherever they are shown.
+            if (partial && s.backend->TexturesPending())
+                rects.assign(1, Rect{0.0f, 0.0f, static_cast<float>(s.frame.width), static_cast<float>(s.frame.height)});
             if (partial && rects.empty()) {
                 s.skipped = true;
                 return;
@@ -637,6 +640,13 @@ void Renderer::RenderNow() {
     BuildFrame(S().frame, Screen::width(), Screen::height());
     State& s = S();
     s.backend->Execute(s.frame);
+    if (s.backend->TexturesPending()) {
+        // Drawn now, not a frame late: the render textures just drawn are shown at once.
+        const Rect all{0.0f, 0.0f, static_cast<float>(s.frame.width), static_cast<float>(s.frame.height)};
+        s.backend->SetDamage(&all);
+        s.backend->Execute(s.frame);
+        s.backend->SetDamage(nullptr);
+    }
     if (s.skipUnchanged) {
         // What is on the frame now is this frame, drawn whole: the next one compares with it.
         CollectVersions(s.frame, s.shownVersions);

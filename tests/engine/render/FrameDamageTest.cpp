@@ -10,7 +10,9 @@
 #include "RenderFixture.h"
 #include "SampleScene.h"
 #include "engine/render/GLBackend.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask2D.h"
 
 using namespace rendertest;
@@ -208,6 +210,48 @@ TEST(RenderFrameDamage, AMaskCutsAtThePixelsWhoseCentresItHolds) {
     auto red = [&](int x, int y) { return px[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4] == 255; };
     for (int x = 105; x <= 155; ++x) EXPECT_EQ(red(x, 220), x >= 111 && x <= 149) << "column " << x;
     for (int y = 195; y <= 245; ++y) EXPECT_EQ(red(130, y), y >= 201 && y <= 239) << "row " << y;
+}
+
+TEST(RenderFrameDamage, ARenderTextureShowsWhatItsCameraDrewByTheFrameAfter) {
+    // A camera that clears all of its texture draws into a second buffer while the screen shows
+    // the first (sampling what the driver is still drawing would wait for it): what it drew shows
+    // a frame later, and that frame is drawn though nothing else changed. A frame drawn at once
+    // (a screenshot) shows it at once.
+    DamageWorld w;
+    if (!w.gl) GTEST_SKIP() << "offscreen GL unavailable: " << w.error;
+    Camera* preview = RenderWorld::MakeCamera("Preview", {0, 0, -10}, 5, 1u << 7);
+    preview->targetTexture = std::make_shared<RenderTexture>(32, 32);
+    auto* clear = preview->gameObject()->AddComponent<CameraClear>();
+    clear->clearFlags = CameraClearFlags::SolidColor;
+    clear->backgroundColor = Color{1, 0, 0, 1};
+    RectTransform* view = w.Box("View", {0, 0}, {80, 80}, Color{1, 1, 1, 1});
+    Object::Destroy(view->gameObject()->GetComponent<Image>());
+    Runtime::Frame(1.0 / 60);
+    view->gameObject()->AddComponent<RawImage>()->SetTexture(preview->targetTexture);
+    auto centre = [&w] {
+        const std::vector<uint8_t> px = w.Pixels();
+        const size_t i = (static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4;
+        return glm::ivec3(px[i], px[i + 1], px[i + 2]);
+    };
+    auto settle = [&] {
+        for (int i = 0; i < 3; ++i) Runtime::Frame(1.0 / 60);
+        EXPECT_TRUE(Renderer::lastFrameSkipped()) << "frames kept being drawn";
+    };
+    settle();
+    EXPECT_EQ(centre(), glm::ivec3(255, 0, 0));
+
+    clear->backgroundColor = Color{0, 1, 0, 1};
+    Runtime::Frame(1.0 / 60);
+    EXPECT_FALSE(Renderer::lastFrameSkipped());
+    Runtime::Frame(1.0 / 60);
+    EXPECT_FALSE(Renderer::lastFrameSkipped()) << "the frame that shows what the texture drew was left out";
+    EXPECT_EQ(centre(), glm::ivec3(0, 255, 0));
+    settle();
+    EXPECT_EQ(centre(), glm::ivec3(0, 255, 0));
+
+    clear->backgroundColor = Color{0, 0, 1, 1};
+    Renderer::RenderNow();
+    EXPECT_EQ(centre(), glm::ivec3(0, 0, 255));
 }
 
 }  // namespace

@@ -330,6 +330,41 @@ TEST(RenderCanvas, SideBySideCellsDrawOneBatchPerTextureButStackedItemsKeepTheir
     EXPECT_EQ(sl.batches[2].indexCount, 6u);
 }
 
+TEST(RenderCanvas, AMaskedListsCellsGatherIntoOneBatchPerLayerThoughEachCellEndsOnItsFirstTexture) {
+    // Each cell of a list under a mask: a frame, an icon on it and a badge on the icon's corner,
+    // the badge of the frame's own texture. A cell's badge and the next cell's frame come one
+    // after the other in one texture; neither that pair nor the badges may chain the cells into
+    // a batch of their own each: frames, then icons, then badges.
+    CanvasWorld w;
+    auto frameTex = std::make_shared<Texture2D>(4, 4);
+    auto iconTex = std::make_shared<Texture2D>(4, 4);
+    auto frame = Sprite::Create(frameTex, Rect{0, 0, 4, 4});
+    auto icon = Sprite::Create(iconTex, Rect{0, 0, 4, 4});
+    GameObject* maskGo = GameObject::Create("Mask", w.canvas->transform());
+    maskGo->SetLayer(5);
+    maskGo->AddComponent<RectTransform>()->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 200});
+    maskGo->AddComponent<RectMask2D>();
+    constexpr int kCells = 6;
+    for (int i = 0; i < kCells; ++i) {
+        const float x = -250.0f + i * 100.0f;
+        UiRect(maskGo->transform(), "Frame", x, 0, 80, 80)->gameObject()->AddComponent<Image>()->SetSprite(frame);
+        UiRect(maskGo->transform(), "Icon", x, 0, 60, 60)->gameObject()->AddComponent<Image>()->SetSprite(icon);
+        UiRect(maskGo->transform(), "Badge", x + 30, 30, 20, 20)->gameObject()->AddComponent<Image>()->SetSprite(frame);
+    }
+    const SpriteList& sl = Frame().passes.at(0).canvases.at(0);
+    ASSERT_EQ(sl.batches.size(), 3u);
+    const std::shared_ptr<Texture2D> order[3] = {frameTex, iconTex, frameTex};
+    for (size_t b = 0; b < 3; ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(sl.batches[b].texture, order[b]);
+        EXPECT_EQ(sl.batches[b].indexCount, 6u * kCells);
+        EXPECT_TRUE(sl.batches[b].clipped);
+    }
+    // The badges are the last batch: the quads of that batch sit at the cells' top-right corners.
+    for (uint32_t k = sl.batches[2].firstIndex; k < sl.batches[2].firstIndex + sl.batches[2].indexCount; ++k)
+        EXPECT_GE(sl.vertices[sl.indices[k]].position.y, 20.0f - 0.01f);
+}
+
 TEST(RenderCanvas, GrayMaterialAndTextGlyphsFromTheAtlas) {
     CanvasWorld w(320, 600);  // half the design size: glyphs are rasterised at half size too
     Image* img = w.AddImage("Locked", 0, 0, 50, 50);
