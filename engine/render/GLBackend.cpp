@@ -1451,7 +1451,10 @@ void GLBackend::Execute(const RenderFrame& frame) {
                                 firstScreen->viewport.x <= 0 && firstScreen->viewport.y <= 0 &&
                                 firstScreen->viewport.x + firstScreen->viewport.width >= frame.width &&
                                 firstScreen->viewport.y + firstScreen->viewport.height >= frame.height;
-    if (!coveredByFirst || covered) {
+    // Under a cover the frame needs no clear: its opaque quad writes every pixel, and it is only
+    // taken while nothing drawn after it tests a depth it has not cleared itself (a full-screen
+    // window over the hall clears nothing).
+    if (!covered && !coveredByFirst) {
         gl.ClearColor(0, 0, 0, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT | depthBits);
         CountClear(0, 0, frame.width, frame.height);

@@ -374,6 +374,31 @@ TEST_F(RenderGl, ThePassUnderOpaquePanelsDrawsOnlyInTheGapTheyLeave) {
     }
 }
 
+TEST_F(RenderGl, AFrameUnderAnOpaqueCoverIsNotClearedAtAll) {
+    // A full-screen window over the 3D scene: its opaque quad writes every pixel, so neither the
+    // frame nor the scene's pass clears anything; a see-through one still lets the scene show.
+    backend->SetCountFill(true);
+    for (const uint8_t alpha : {uint8_t{255}, uint8_t{128}}) {
+        SCOPED_TRACE(static_cast<int>(alpha));
+        backend->Execute(RenderFrame{kWidth, kHeight, {}, {FlatQuad(-1, -1, 1, 1, Color32{255, 255, 255, 255})}});
+        RenderFrame frame{kWidth, kHeight, {GreenPass(kWidth, kHeight, CameraClearFlags::SolidColor, 0.5f)},
+                          {FlatQuad(-1, -1, 1, 1, Color32{0, 0, 255, alpha})}};
+        backend->Execute(frame);
+        const goldentest::Shot px = ReadBack();
+        for (const glm::vec2 at : {glm::vec2{1, 1}, glm::vec2{kWidth / 2.0f, kHeight / 2.0f}, glm::vec2{kWidth - 1.0f, kHeight - 1.0f}}) {
+            const glm::ivec3 c = px.At(at);
+            if (alpha == 255) {
+                EXPECT_EQ(c, glm::ivec3(0, 0, 255)) << at.x << "," << at.y;
+            } else {
+                EXPECT_NEAR(c.g, 127, 2) << at.x << "," << at.y;
+                EXPECT_NEAR(c.b, 128, 2) << at.x << "," << at.y;
+            }
+        }
+        if (alpha == 255) EXPECT_EQ(backend->lastFill().clears, 0.0);
+        else EXPECT_GE(backend->lastFill().clears, 1.0 * kWidth * kHeight);
+    }
+}
+
 TEST_F(RenderGl, AFlatPassStillClearsTheDepthALaterPassTestsWithoutClearing) {
     // A frame whose near quad leaves depth close to the eye, then a frame whose first pass draws
     // no depth and whose second keeps the depth it finds: the far quad must show.
