@@ -1516,7 +1516,7 @@ void GLBackend::Execute(const RenderFrame& frame) {
         const CameraPass& pass = frame.passes[pi];
         const bool hidden = covered && !pass.target && pi < coverPass;
         if (hidden) continue;
-        if (mHasDamage && pass.target) continue;  // unchanged: the texture keeps what it shows
+        if (mHasDamage && pass.target && !pass.redraw) continue;  // unchanged: the texture keeps what it shows
         int fullW = frame.width, fullH = frame.height;
         unsigned fbo = mFbo;
         if (pass.target) {
@@ -1533,6 +1533,8 @@ void GLBackend::Execute(const RenderFrame& frame) {
                 t->drawnFrame = mFrames + 1;
             }
             fbo = t->fbo[t->drawing >= 0 ? t->drawing : t->shown];
+            // Drawn whole, whatever box of the frame this one is limited to.
+            if (mScissorOn) Scissor(false);
         }
         if (fbo != bound) {
             gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -1603,9 +1605,14 @@ void GLBackend::Execute(const RenderFrame& frame) {
             DrawMeshes(pass, pass.blended, true);
             DrawSprites(pass.particles, &pass, fullW, fullH);
         }
-        // The canvases are what hides the rest: they draw wherever the damage lets them.
-        if (partial) RestoreScissor();
+        // The canvases are what hides the rest: they draw wherever the damage lets them (all over
+        // a texture).
+        if (partial) {
+            if (pass.target) Scissor(false);
+            else RestoreScissor();
+        }
         for (const SpriteList& c : pass.canvases) drawCanvas(c, 0);
+        if (pass.target) RestoreScissor();
     }
     if (bound != mFboColor) gl.BindFramebuffer(GL_FRAMEBUFFER, mFboColor);
     const bool overlaysCovered = covered && coverPass == frame.passes.size();

@@ -18,8 +18,8 @@ public:
     /// Draws the frame (into the backend's frame buffer of frame.width x frame.height).
     virtual void Execute(const RenderFrame& frame) = 0;
     /// Limits the next Execute to a rectangle of the frame (pixels, origin bottom-left), the rest
-    /// keeping the last frame's pixels; nullptr draws the whole frame. Render textures are not drawn
-    /// while a rectangle is set (the renderer sets one only when none of them changed).
+    /// keeping the last frame's pixels; nullptr draws the whole frame. While a rectangle is set,
+    /// only the render textures whose pass says redraw are drawn (whole).
     virtual void SetDamage(const Rect* damage) { (void)damage; }
     /// Whether the last Execute drew render textures that it showed as they were before: a texture
     /// shows what its passes drew from the next Execute on (one drawn with damage set is enough).

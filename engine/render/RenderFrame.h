@@ -95,6 +95,8 @@ struct SpriteList {
 struct CameraPass {
     /// Where the pass draws: nullptr for the frame itself, else this texture (viewport in its pixels).
     std::shared_ptr<RenderTexture> target;
+    /// A render texture's pass drawn even in a frame limited to boxes (what it draws changed).
+    bool redraw = false;
     Rect viewport;  ///< pixels, origin bottom-left
     CameraClearFlags clear = CameraClearFlags::Depth;
     Color background = Color::black();

@@ -49,6 +49,7 @@ struct State {
     std::vector<uint64_t> versions;
     Rect damage;  // what the last drawn frame drew again, in pixels: the box around damageRects
     std::vector<Rect> damageRects;
+    std::vector<size_t> redrawn;  ///< render-texture passes drawn again in a frame limited to boxes
     // Canvas sprite lists of an earlier frame, handed out again (first canvas first) so a canvas
     // that moves every frame fills the buffers it had instead of allocating new ones.
     std::vector<SpriteList> spareLists;
@@ -513,8 +514,47 @@ void DiffMeshes(const CameraPass& pass, const std::vector<MeshDraw>& now, const 
     }
 }
 
+/// Adds the screen boxes of what samples render texture `target` (any render texture: nullptr) in
+/// the frame's canvases; false when a model samples it (no box to trust on screen).
+bool AddTextureShown(const RenderFrame& f, const Texture2D* target, Damage& d) {
+    const Rect screen{0.0f, 0.0f, static_cast<float>(f.width), static_cast<float>(f.height)};
+    auto shows = [target](const std::shared_ptr<Texture2D>& t) {
+        return t && (target ? t.get() == target : dynamic_cast<const RenderTexture*>(t.get()) != nullptr);
+    };
+    auto addList = [&](const SpriteList& l, const Rect& vp) {
+        for (const SpriteBatch& b : l.batches) {
+            if (!shows(b.texture)) continue;
+            for (uint32_t t = b.firstIndex; t + 2 < b.firstIndex + b.indexCount && t + 2 < l.indices.size(); t += 3) {
+                const uint32_t* idx = &l.indices[t];
+                if (idx[0] >= l.vertices.size() || idx[1] >= l.vertices.size() || idx[2] >= l.vertices.size()) {
+                    d.full = true;
+                    return;
+                }
+                AddTriangle(d, l, l.vertices, idx, vp);
+                if (d.full) return;
+            }
+            d.Close();
+        }
+    };
+    for (const CameraPass& p : f.passes) {
+        for (const MeshDraw& m : p.opaque)
+            if (shows(m.texture)) return false;
+        for (const MeshDraw& m : p.blended)
+            if (shows(m.texture)) return false;
+        if (p.target) continue;  // what is drawn into a texture shows only through it
+        for (const SpriteList& c : p.canvases) addList(c, c.screenSpace ? screen : p.viewport);
+        addList(p.particles, p.viewport);
+    }
+    for (const SpriteList& l : f.overlays) addList(l, screen);
+    return !d.full;
+}
+
 /// False when the whole frame must be drawn; else the rectangles to draw again (none: nothing).
-bool FindDamage(const RenderFrame& now, const RenderFrame& before, std::vector<Rect>& out) {
+/// A render texture whose pass changed is drawn again (its pass index goes to redrawn) and so
+/// is where it shows; with pending, every render texture drawn in the last frame shows now.
+bool FindDamage(const RenderFrame& now, const RenderFrame& before, std::vector<Rect>& out, bool pending,
+                std::vector<size_t>& redrawn) {
+    redrawn.clear();
     out.clear();
     if (now.width != before.width || now.height != before.height || now.passes.size() != before.passes.size() ||
         now.overlays.size() != before.overlays.size())
@@ -523,15 +563,21 @@ bool FindDamage(const RenderFrame& now, const RenderFrame& before, std::vector<R
     const Rect screen{0.0f, 0.0f, static_cast<float>(now.width), static_cast<float>(now.height)};
     for (size_t i = 0; i < now.passes.size() && !d.full; ++i) {
         const CameraPass &x = now.passes[i], &y = before.passes[i];
-        if (x.target != y.target || !(x.viewport == y.viewport) || x.clear != y.clear || !(x.background == y.background) ||
-            x.view != y.view || x.projection != y.projection || !SameFog(x.fog, y.fog) || !SameLight(x.light, y.light) ||
-            x.canvases.size() != y.canvases.size())
-            return false;
-        // What a render texture shows lands anywhere on the screen: it must not change.
-        if (x.target && (!SameMeshes(x.opaque, y.opaque) || !SameMeshes(x.blended, y.blended) ||
-                         !SameSprites(x.particles, y.particles) ||
-                         !std::equal(x.canvases.begin(), x.canvases.end(), y.canvases.begin(), SameSprites)))
-            return false;
+        if (x.target != y.target || !(x.viewport == y.viewport)) return false;
+        const bool sameSetUp = x.clear == y.clear && x.background == y.background && x.view == y.view &&
+                               x.projection == y.projection && SameFog(x.fog, y.fog) && SameLight(x.light, y.light) &&
+                               x.canvases.size() == y.canvases.size();
+        if (!x.target && !sameSetUp) return false;
+        // A render texture that changed is drawn again whole; on screen, where it shows.
+        if (x.target) {
+            if (!sameSetUp || !SameMeshes(x.opaque, y.opaque) || !SameMeshes(x.blended, y.blended) ||
+                !SameSprites(x.particles, y.particles) ||
+                !std::equal(x.canvases.begin(), x.canvases.end(), y.canvases.begin(), SameSprites)) {
+                redrawn.push_back(i);
+                if (!AddTextureShown(now, x.target.get(), d) || !AddTextureShown(before, x.target.get(), d)) return false;
+            }
+            continue;
+        }
         DiffMeshes(x, x.opaque, y.opaque, d);
         DiffMeshes(x, x.blended, y.blended, d);
         DiffSprites(x.particles, y.particles, x.viewport, d);
@@ -539,6 +585,7 @@ bool FindDamage(const RenderFrame& now, const RenderFrame& before, std::vector<R
             DiffSprites(x.canvases[c], y.canvases[c], x.canvases[c].screenSpace ? screen : x.viewport, d);
     }
     for (size_t i = 0; i < now.overlays.size() && !d.full; ++i) DiffSprites(now.overlays[i], before.overlays[i], screen, d);
+    if (pending && !d.full && !AddTextureShown(now, nullptr, d)) return false;
     if (d.full) return false;
     d.Close();
     // A margin for filtering and anti-aliased edges, whole pixels, inside the frame.
@@ -574,10 +621,9 @@ void Renderer::Install() {
         if (s.skipUnchanged) {
             CollectVersions(s.frame, s.versions);
             std::vector<Rect>& rects = s.damageRects;
-            const bool partial = s.haveShown && s.versions == s.shownVersions && FindDamage(s.frame, s.shown, rects);
             // Render textures drawn last frame show from this one on, wherever they are shown.
-            if (partial && s.backend->TexturesPending())
-                rects.assign(1, Rect{0.0f, 0.0f, static_cast<float>(s.frame.width), static_cast<float>(s.frame.height)});
+            const bool partial = s.haveShown && s.versions == s.shownVersions &&
+                                 FindDamage(s.frame, s.shown, rects, s.backend->TexturesPending(), s.redrawn);
             if (partial && rects.empty()) {
                 s.skipped = true;
                 return;
@@ -589,7 +635,10 @@ void Renderer::Install() {
                     all = Rect::MinMax(std::min(all.xMin(), r.xMin()), std::min(all.yMin(), r.yMin()), std::max(all.xMax(), r.xMax()),
                                        std::max(all.yMax(), r.yMax()));
                     s.backend->SetDamage(&r);
+                    for (size_t p : s.redrawn) s.frame.passes[p].redraw = true;
                     s.backend->Execute(s.frame);
+                    for (size_t p : s.redrawn) s.frame.passes[p].redraw = false;  // drawn once a frame
+                    s.redrawn.clear();
                 }
                 s.damage = all;
             } else {

@@ -215,8 +215,9 @@ TEST(RenderFrameDamage, AMaskCutsAtThePixelsWhoseCentresItHolds) {
 TEST(RenderFrameDamage, ARenderTextureShowsWhatItsCameraDrewByTheFrameAfter) {
     // A camera that clears all of its texture draws into a second buffer while the screen shows
     // the first (sampling what the driver is still drawing would wait for it): what it drew shows
-    // a frame later, and that frame is drawn though nothing else changed. A frame drawn at once
-    // (a screenshot) shows it at once.
+    // a frame later, and that frame is drawn though nothing else changed. Both frames draw the
+    // screen again only where the texture shows. A frame drawn at once (a screenshot) shows it at
+    // once.
     DamageWorld w;
     if (!w.gl) GTEST_SKIP() << "offscreen GL unavailable: " << w.error;
     Camera* preview = RenderWorld::MakeCamera("Preview", {0, 0, -10}, 5, 1u << 7);
@@ -240,12 +241,21 @@ TEST(RenderFrameDamage, ARenderTextureShowsWhatItsCameraDrewByTheFrameAfter) {
     settle();
     EXPECT_EQ(centre(), glm::ivec3(255, 0, 0));
 
+    auto drawnWhereItShows = [] {
+        const Rect d = Renderer::lastDamage();
+        EXPECT_GT(d.width * d.height, 80.0f * 80.0f);
+        EXPECT_LT(d.width * d.height, 0.25f * kWidth * kHeight) << "the whole frame was drawn again";
+    };
     clear->backgroundColor = Color{0, 1, 0, 1};
     Runtime::Frame(1.0 / 60);
     EXPECT_FALSE(Renderer::lastFrameSkipped());
+    drawnWhereItShows();
     Runtime::Frame(1.0 / 60);
     EXPECT_FALSE(Renderer::lastFrameSkipped()) << "the frame that shows what the texture drew was left out";
+    drawnWhereItShows();
     EXPECT_EQ(centre(), glm::ivec3(0, 255, 0));
+    const std::vector<uint8_t> partial = w.Pixels();
+    Renderer::RenderNow();
     settle();
     EXPECT_EQ(centre(), glm::ivec3(0, 255, 0));
 
