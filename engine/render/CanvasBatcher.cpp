@@ -95,12 +95,12 @@ struct Box {
         lo = glm::min(lo, o.lo);
         hi = glm::max(hi, o.hi);
     }
-    /// Touching counts as overlapping: the test only has to be safe, not tight.
-    bool Overlaps(const Box& o) const { return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y; }
     /// Overlapping or less than gap apart on both axes.
     bool Near(const Box& o, float gap) const {
         return lo.x <= o.hi.x + gap && o.lo.x <= hi.x + gap && lo.y <= o.hi.y + gap && o.lo.y <= hi.y + gap;
     }
+    /// Touching counts as overlapping: the test only has to be safe, not tight.
+    bool Overlaps(const Box& o) const { return Near(o, 0.0f); }
 };
 
 /// Gathers the batches made since firstBatch into as few draws as the picture allows: a batch

@@ -50,6 +50,9 @@ struct State {
     Rect damage;  // what the last drawn frame drew again, in pixels: the box around damageRects
     std::vector<Rect> damageRects;
     std::vector<size_t> redrawn;  ///< render-texture passes drawn again in a frame limited to boxes
+    /// The last frame drew render textures it did not show yet (in any of its boxes: the boxes
+    /// after the one that drew them say nothing of it).
+    bool texturesPending = false;
     // Canvas sprite lists of an earlier frame, handed out again (first canvas first) so a canvas
     // that moves every frame fills the buffers it had instead of allocating new ones.
     std::vector<SpriteList> spareLists;
@@ -623,7 +626,7 @@ void Renderer::Install() {
             std::vector<Rect>& rects = s.damageRects;
             // Render textures drawn last frame show from this one on, wherever they are shown.
             const bool partial = s.haveShown && s.versions == s.shownVersions &&
-                                 FindDamage(s.frame, s.shown, rects, s.backend->TexturesPending(), s.redrawn);
+                                 FindDamage(s.frame, s.shown, rects, s.texturesPending, s.redrawn);
             if (partial && rects.empty()) {
                 s.skipped = true;
                 return;
@@ -631,21 +634,25 @@ void Renderer::Install() {
             if (partial) {
                 // Each box is drawn again whole, from its clear up, so boxes that overlap agree.
                 Rect all = rects.front();
+                bool pending = false;
                 for (const Rect& r : rects) {
                     all = Rect::MinMax(std::min(all.xMin(), r.xMin()), std::min(all.yMin(), r.yMin()), std::max(all.xMax(), r.xMax()),
                                        std::max(all.yMax(), r.yMax()));
                     s.backend->SetDamage(&r);
                     for (size_t p : s.redrawn) s.frame.passes[p].redraw = true;
                     s.backend->Execute(s.frame);
+                    pending = pending || s.backend->TexturesPending();
                     for (size_t p : s.redrawn) s.frame.passes[p].redraw = false;  // drawn once a frame
                     s.redrawn.clear();
                 }
+                s.texturesPending = pending;
                 s.damage = all;
             } else {
                 rects.assign(1, Rect{0.0f, 0.0f, static_cast<float>(s.frame.width), static_cast<float>(s.frame.height)});
                 s.damage = rects.front();
                 s.backend->SetDamage(nullptr);
                 s.backend->Execute(s.frame);
+                s.texturesPending = s.backend->TexturesPending();
             }
             s.backend->SetDamage(nullptr);
             std::swap(s.frame, s.shown);
@@ -674,6 +681,7 @@ void Renderer::SetSkipUnchangedFrames(bool skip) {
     s.skipUnchanged = skip;
     s.skipped = false;
     s.haveShown = false;
+    s.texturesPending = false;
     s.shown = RenderFrame{};
     s.shownVersions.clear();
 }
@@ -696,6 +704,7 @@ void Renderer::RenderNow() {
         s.backend->Execute(s.frame);
         s.backend->SetDamage(nullptr);
     }
+    s.texturesPending = false;  // all shown
     if (s.skipUnchanged) {
         // What is on the frame now is this frame, drawn whole: the next one compares with it.
         CollectVersions(s.frame, s.shownVersions);

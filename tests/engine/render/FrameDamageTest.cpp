@@ -225,13 +225,13 @@ TEST(RenderFrameDamage, ARenderTextureShowsWhatItsCameraDrewByTheFrameAfter) {
     auto* clear = preview->gameObject()->AddComponent<CameraClear>();
     clear->clearFlags = CameraClearFlags::SolidColor;
     clear->backgroundColor = Color{1, 0, 0, 1};
-    RectTransform* view = w.Box("View", {0, 0}, {80, 80}, Color{1, 1, 1, 1});
+    RectTransform* view = w.Box("View", {-70, -170}, {80, 80}, Color{1, 1, 1, 1});  // low on the left
     Object::Destroy(view->gameObject()->GetComponent<Image>());
     Runtime::Frame(1.0 / 60);
     view->gameObject()->AddComponent<RawImage>()->SetTexture(preview->targetTexture);
-    auto centre = [&w] {
+    auto centre = [&w] {  // of the view
         const std::vector<uint8_t> px = w.Pixels();
-        const size_t i = (static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4;
+        const size_t i = (static_cast<size_t>(kHeight / 2 + 170) * kWidth + kWidth / 2 - 70) * 4;
         return glm::ivec3(px[i], px[i + 1], px[i + 2]);
     };
     auto settle = [&] {
@@ -254,10 +254,24 @@ TEST(RenderFrameDamage, ARenderTextureShowsWhatItsCameraDrewByTheFrameAfter) {
     EXPECT_FALSE(Renderer::lastFrameSkipped()) << "the frame that shows what the texture drew was left out";
     drawnWhereItShows();
     EXPECT_EQ(centre(), glm::ivec3(0, 255, 0));
+    // The clear under a box may round a step apart from the whole frame's.
     const std::vector<uint8_t> partial = w.Pixels();
     Renderer::RenderNow();
+    EXPECT_LE(WorstDifference(partial, w.Pixels()), 1) << "the partly drawn frame differs from the whole one";
     settle();
     EXPECT_EQ(centre(), glm::ivec3(0, 255, 0));
+
+    // The texture changes while a piece far from it moves: the frame is drawn in two boxes, and
+    // the texture drawn in the first still shows in the frame after.
+    RectTransform* piece = w.Box("Piece", {96, 200}, {16, 16}, Color{1, 0.8f, 0.2f, 1});
+    settle();
+    piece->SetAnchoredPosition({100, 204});
+    clear->backgroundColor = Color{1, 0, 1, 1};
+    Runtime::Frame(1.0 / 60);
+    EXPECT_EQ(Renderer::lastDamageRects().size(), 2u);
+    Runtime::Frame(1.0 / 60);
+    EXPECT_EQ(centre(), glm::ivec3(255, 0, 255)) << "what the texture drew last never showed";
+    settle();
 
     clear->backgroundColor = Color{0, 0, 1, 1};
     Renderer::RenderNow();
