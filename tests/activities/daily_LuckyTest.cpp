@@ -34,16 +34,16 @@
 #include "engine/ui/Text.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
-#include "framework/LanguageUtil.h"
 #include "framework/ui/PanelManager.h"
 #include "sdk/video/PlayerVideoProxy.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
+using gametest::Rec;
 using engine::DateTime;
 using gametest::VideoAnswer;
 
-PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
 PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 PlayerVideoProxy& Video() { return *PlayerVideoProxy::Get(); }
 
@@ -128,9 +128,9 @@ protected:
         auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
         return t ? t->text() : "";
     }
-    bool ToastShows(const std::string& key)
+    bool ToastShows(const std::string& text)
     {
-        return world->RunUntil([&] { return ToastText() == LanguageUtil::GetLanguage(key); }, 120, "toast " + key);
+        return world->RunUntil([&] { return ToastText() == text; }, 120, "toast " + text);
     }
 
     std::unique_ptr<gametest::GameWorld> world;
@@ -250,7 +250,7 @@ TEST_F(Wheel, PaidAndVideoDrawsSpendWhatTheyShould)
     Open();
     // 19 diamonds: refused.
     ASSERT_TRUE(world->Tap("Lucky/Panel/DiamondBtn"));
-    EXPECT_TRUE(ToastShows("10002"));
+    EXPECT_TRUE(ToastShows("钻石不足"));
     EXPECT_FALSE(win->IsAnimalLock());
     EXPECT_EQ(Base().RealDiamond(), 19u);
     // A failed video keeps the draw.
@@ -281,7 +281,7 @@ TEST_F(Wheel, PaidAndVideoDrawsSpendWhatTheyShould)
     Open();
     EXPECT_EQ(Text(View()._freeText), ":(0/10)");
     ASSERT_TRUE(world->Tap("Lucky/Panel/FreeVideoBtn"));
-    EXPECT_TRUE(ToastShows("KEY_TIPS_1"));
+    EXPECT_TRUE(ToastShows("免费次数已用完，每8小时恢复1次"));
     EXPECT_EQ(ToastText(), "免费次数已用完，每8小时恢复1次");
 }
 
@@ -368,81 +368,56 @@ TEST_F(Wheel, ForcedPlayCountsBeforeTheVideoAndSpins)
     EXPECT_EQ(Rec().LuckDraw, 3u);
 }
 
-TEST_F(Wheel, ASpinCutShortByAHideAllGrantsItsPrizeOnce)
+TEST_F(Wheel, ASpinOrAPrizePopUpCutShortGrantsThePrizeOnceBeforeTheSave)
 {
-    Base().CostDiamond(Base().RealDiamond());
-    Open();
-    roll.Set(100);
-    Base().AddDiamond(20, false);
-    ASSERT_TRUE(world->Tap("Lucky/Panel/DiamondBtn"));
-    world->RunFrames(100);
-    ASSERT_TRUE(win->IsSpinning());
-    EXPECT_EQ(Base().RealDiamond(), 0u);
-    PanelManager::Instance()->HideAll();
-    world->RunSeconds(1.0);
-    EXPECT_EQ(Base().RealDiamond(), 100u);
-    EXPECT_FALSE(prize->IsActive());
-    EXPECT_FALSE(LuckyWin::HasPendingPrize());
-    // The wheel works again and nothing more is granted.
-    Open();
-    EXPECT_FALSE(win->IsAnimalLock());
-    world->RunSeconds(1.0);
-    EXPECT_EQ(Base().RealDiamond(), 100u);
-}
-
-TEST_F(Wheel, APrizePopUpHiddenByAHideAllGrantsOnce)
-{
-    Base().CostDiamond(Base().RealDiamond());
-    Open();
-    SpinWithDiamonds(100);
-    PanelManager::Instance()->HideAll();
-    world->RunSeconds(1.0);
-    EXPECT_EQ(Base().RealDiamond(), 100u);
-    EXPECT_FALSE(LuckyWin::HasPendingPrize());
-    Open();
-    EXPECT_FALSE(win->IsAnimalLock());
-}
-
-TEST_F(Wheel, QuittingMidSpinGrantsThePrizeBeforeTheSave)
-{
-    Base().CostDiamond(Base().RealDiamond());
-    Open();
-    roll.Set(100);
-    Base().AddDiamond(20, false);
-    ASSERT_TRUE(world->Tap("Lucky/Panel/DiamondBtn"));
-    world->RunFrames(50);
-    ASSERT_TRUE(win->IsSpinning());
-    world->host().Quit();
-    EXPECT_EQ(Base().RealDiamond(), 100u);
-    EXPECT_FALSE(LuckyWin::HasPendingPrize());
-}
-
-TEST_F(Wheel, APauseGrantsTheWaitingPrizeOnceBeforeTheSaveAndTheCloseAfterAddsNothing)
-{
-    for (const bool midSpin : {true, false}) {
-        SCOPED_TRACE(midSpin ? "paused mid-spin" : "paused on the prize pop-up");
+    enum class Cut { HideAll, Pause, Quit };
+    const struct {
+        const char* name;
+        bool midSpin;
+        Cut cut;
+    } cases[] = {
+        {"a hide-all mid-spin", true, Cut::HideAll},
+        {"a hide-all over the prize pop-up", false, Cut::HideAll},
+        {"a pause mid-spin", true, Cut::Pause},
+        {"a pause over the prize pop-up", false, Cut::Pause},
+        {"a quit mid-spin", true, Cut::Quit},  // last: the game ends
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Base().CostDiamond(Base().RealDiamond());
         Open();
-        if (midSpin) {
+        if (c.midSpin) {
             roll.Set(100);
             Base().AddDiamond(20, false);
             ASSERT_TRUE(world->Tap("Lucky/Panel/DiamondBtn"));
             world->RunFrames(50);
             ASSERT_TRUE(win->IsSpinning());
+            EXPECT_EQ(Base().RealDiamond(), 0u);
         } else {
             SpinWithDiamonds(100);
         }
-        world->host().Pause();
+        switch (c.cut) {
+        case Cut::HideAll: PanelManager::Instance()->HideAll(); world->RunSeconds(1.0); break;
+        case Cut::Pause: world->host().Pause(); break;
+        case Cut::Quit: world->host().Quit(); break;
+        }
         EXPECT_EQ(Base().RealDiamond(), 100u);
-        EXPECT_EQ(Rec().Gem, 100u);
         EXPECT_FALSE(LuckyWin::HasPendingPrize());
-        world->host().Resume();
-        ASSERT_TRUE(world->RunUntil([&] { return prize->IsActive(); }, 600, "the prize pop-up"));
-        world->RunSeconds(0.5);
-        ASSERT_TRUE(world->Tap("ReceiveLucky/Panel/CloseButton"));
-        ASSERT_TRUE(world->RunUntil([&] { return !prize->IsBindUI(); }, 200, "the prize pop-up closes"));
-        EXPECT_EQ(Base().RealDiamond(), 100u) << "granted at the pause only";
+        if (c.cut == Cut::Quit) break;
+        if (c.cut == Cut::Pause) {
+            EXPECT_EQ(Rec().Gem, 100u) << "in the record the pause saved";
+            world->host().Resume();
+            ASSERT_TRUE(world->RunUntil([&] { return prize->IsActive(); }, 600, "the prize pop-up"));
+            world->RunSeconds(0.5);
+            ASSERT_TRUE(world->Tap("ReceiveLucky/Panel/CloseButton"));
+            ASSERT_TRUE(world->RunUntil([&] { return !prize->IsBindUI(); }, 200, "the prize pop-up closes"));
+        } else {
+            EXPECT_FALSE(prize->IsActive());
+            Open();  // the wheel works again
+        }
         EXPECT_FALSE(win->IsAnimalLock());
+        world->RunSeconds(1.0);
+        EXPECT_EQ(Base().RealDiamond(), 100u) << "nothing more granted";
         Close();
     }
 }

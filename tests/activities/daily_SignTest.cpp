@@ -24,18 +24,18 @@
 #include "engine/ui/Text.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
-#include "framework/LanguageUtil.h"
 #include "framework/Log.h"
 #include "framework/ui/PanelManager.h"
 #include "sdk/video/PlayerVideoProxy.h"
 #include "server/GameServer.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
+using gametest::Rec;
 using engine::Decimal;
 using gametest::VideoAnswer;
 
-PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
 PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 PlayerVideoProxy& Video() { return *PlayerVideoProxy::Get(); }
 
@@ -301,16 +301,16 @@ TEST_F(SignDays, WithoutTheServerTimeTheCalendarIsMaskedAndRetriesEveryThreeSeco
     world->RunSeconds(0.6);
     EXPECT_TRUE(View()._mask->activeSelf());
     EXPECT_TRUE(View()._outLine->gameObject()->activeSelf());
-    EXPECT_EQ(View()._outLine->text(), LanguageUtil::GetLanguage("KEY_TIPS_41"));
+    EXPECT_EQ(View()._outLine->text(), "服务器维护中，请稍后再来");
     EXPECT_FALSE(View()._mask->transform()->GetChild(0)->gameObject()->activeSelf());
     ASSERT_TRUE(world->Tap("Sign/Panel/VideoBtn"));
     ASSERT_TRUE(world->RunUntil(
         [] {
             engine::GameObject* go = gametest::GameWorld::Find("Toast/Panel/Text");
             auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
-            return t && t->text() == LanguageUtil::GetLanguage("KEY_TIPS_4");
+            return t && t->text() == "正在获取服务器时间，请稍候";
         },
-        120, "the toast KEY_TIPS_4"));
+        120, "the time toast"));
     EXPECT_EQ(Rec().Signature, 0u);
     const size_t before = lines.size();
     world->RunSeconds(3.2);
@@ -341,10 +341,10 @@ TEST_F(SignDays, DroppedSessionsShowTheSpinnerNotTheMaintenanceNotice)
     world->RunSeconds(0.5);
     EXPECT_FALSE(win->IsCanSign());
     EXPECT_TRUE(View()._mask->activeSelf());
-    if (NetSender::LoginState != NetSender::SenderLoginState::ServerMaintain) {
-        EXPECT_FALSE(View()._outLine->gameObject()->activeSelf());
-        EXPECT_TRUE(View()._mask->transform()->GetChild(0)->gameObject()->activeSelf());
-    }
+    // A dropped session is not maintenance: the spinner, not the notice.
+    ASSERT_NE(NetSender::LoginState, NetSender::SenderLoginState::ServerMaintain);
+    EXPECT_FALSE(View()._outLine->gameObject()->activeSelf());
+    EXPECT_TRUE(View()._mask->transform()->GetChild(0)->gameObject()->activeSelf());
 }
 
 TEST_F(SignDays, ADeviceClockADayAheadIsRedrawnOnTheServerDayAndTheVideoGrantsOnce)

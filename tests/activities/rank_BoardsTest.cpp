@@ -21,27 +21,22 @@
 #include "engine/ui/Text.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
-#include "framework/LanguageUtil.h"
 #include "framework/Log.h"
 #include "framework/ui/PanelManager.h"
 #include "server/GameServer.h"
 #include "tests/activities/task_Support.h"
 #include "tests/server/TestClient.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
+using gametest::TextAt;
+using gametest::Shown;
 using Json = nlohmann::ordered_json;
 
 RankWin& Win() { return *PanelManager::Instance()->GetWindow<RankWin>(); }
 
-std::string TextAt(const std::string& path)
-{
-    engine::GameObject* object = gametest::GameWorld::Find(path);
-    engine::Text* text = object ? object->GetComponent<engine::Text>() : nullptr;
-    return text ? text->text() : std::string("<missing " + path + ">");
-}
 
-bool Shown(const std::string& path) { return gametest::GameWorld::Find(path) != nullptr; }
 
 /// A self row's texts ("_indexNum", "_name", "_infoWords"); the row names itself after its rank.
 std::string SelfText(int board, const char* part)
@@ -210,20 +205,20 @@ TEST_F(Boards, FailuresShowTheirNotices)
     Start(3);
     world->peer()->SetMaintenance(true);
     Open();
-    EXPECT_EQ(TextAt("Rank/Panel/_outLine"), LanguageUtil::GetLanguage("KEY_TIPS_41"));
+    EXPECT_EQ(TextAt("Rank/Panel/_outLine"), "服务器维护中，请稍后再来");
     Close();
 
     world->peer()->SetMaintenance(false);
     world->peer()->DropSessions();
     Open();
     // 205: the notice, and the list of the selected board shown.
-    EXPECT_EQ(TextAt("Rank/Panel/_outLine"), LanguageUtil::GetLanguage("KEY_TIPS_42"));
+    EXPECT_EQ(TextAt("Rank/Panel/_outLine"), "排行榜暂时无法获取");
     EXPECT_TRUE(Shown("Rank/Panel/_scrollTraceRect"));
     Close();
 
     world->peer()->Stop();
     Open();
-    EXPECT_EQ(TextAt("Rank/Panel/_outLine"), LanguageUtil::GetLanguage("KEY_TIPS_26"));
+    EXPECT_EQ(TextAt("Rank/Panel/_outLine"), "网络连接失败，请稍后再试");
     EXPECT_FALSE(Shown("Rank/Panel/_scrollTraceRect"));
 }
 

@@ -36,10 +36,11 @@
 #include "framework/ui/windows/ToastBhvr.h"
 #include "framework/ui/windows/ToastWin.h"
 #include "hall/CommonRewardWin.h"
+#include "tests/support/WorldQueries.h"
 
 namespace storetest {
 
-inline PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
+using gametest::Rec;
 inline PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 inline PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
 inline PlayerShopProxy& Shop() { return *GameDB::Instance().PlayerShopProxy; }

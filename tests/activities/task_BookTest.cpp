@@ -30,16 +30,17 @@
 #include "tests/server/TestClient.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/activities/task_Support.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
+using gametest::Rec;
 using engine::Decimal;
 using gametest::EventRecorder;
 using Info = PlayerTaskProxy::TaskInfo;
 using tasktest::kMarch10;
 using tasktest::SeedRecord;
 
-PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
 PlayerTaskProxy& Book() { return *GameDB::Instance().PlayerTaskProxy; }
 PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
 

@@ -26,12 +26,14 @@
 #include "engine/ui/Text.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
-#include "framework/LanguageUtil.h"
 #include "framework/ui/PanelManager.h"
 #include "tests/activities/task_Support.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
+using gametest::TextAt;
+using gametest::Shown;
 using engine::Decimal;
 using tasktest::Bag;
 using tasktest::SeedRecord;
@@ -41,14 +43,7 @@ PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 PlayerTaskProxy& Book() { return *GameDB::Instance().PlayerTaskProxy; }
 TaskWin& Win() { return *PanelManager::Instance()->GetWindow<TaskWin>(); }
 
-std::string TextAt(const std::string& path)
-{
-    engine::GameObject* object = gametest::GameWorld::Find(path);
-    engine::Text* text = object ? object->GetComponent<engine::Text>() : nullptr;
-    return text ? text->text() : std::string("<missing " + path + ">");
-}
 
-bool Shown(const std::string& path) { return gametest::GameWorld::Find(path) != nullptr; }
 
 engine::LoopVerticalScrollRect* ListAt(const std::string& path)
 {
@@ -221,7 +216,7 @@ TEST_F(TaskWindow, GoButtonsLeadToTheStageTheChallengeOrTheHall)
 
     // A challenge task before the challenge is unlocked: a toast, the window stays.
     ASSERT_TRUE(world->Tap(RowOf(1005) + "/GotoBtn"));
-    const std::string locked = LanguageUtil::GetLanguage("KEY_ChallengeLocked");
+    const std::string locked = "通关第10关后解锁挑战模式";
     ASSERT_TRUE(world->RunUntil([&] { return TextAt("Toast/Panel/Text") == locked; }, 60, "the locked toast"));
     EXPECT_TRUE(Win().IsActive());
 
@@ -229,7 +224,7 @@ TEST_F(TaskWindow, GoButtonsLeadToTheStageTheChallengeOrTheHall)
     ASSERT_TRUE(world->Tap(RowOf(1003) + "/GotoBtn"));
     ASSERT_TRUE(world->RunUntil([] { return Shown("MessageClose/Panel/ConfirmButton"); }, 120, "the question"));
     world->RunFrames(30);
-    EXPECT_EQ(TextAt("MessageClose/Panel/ConentText"), LanguageUtil::GetLanguage("KEY_TASKTIPS_1"));
+    EXPECT_EQ(TextAt("MessageClose/Panel/ConentText"), "前往关卡完成任务吗？");
     ASSERT_TRUE(world->Tap("MessageClose/Panel/ConfirmButton"));
     world->RunFrames(60);
     EXPECT_EQ(battles, 1);
@@ -243,7 +238,7 @@ TEST_F(TaskWindow, GoButtonsLeadToTheStageTheChallengeOrTheHall)
     ASSERT_TRUE(world->Tap(RowOf(1005) + "/GotoBtn"));
     ASSERT_TRUE(world->RunUntil([] { return Shown("MessageClose/Panel/ConfirmButton"); }, 120, "the question"));
     world->RunFrames(30);
-    EXPECT_EQ(TextAt("MessageClose/Panel/ConentText"), LanguageUtil::GetLanguage("KEY_TASKTIPS_2"));
+    EXPECT_EQ(TextAt("MessageClose/Panel/ConentText"), "前往挑战模式完成任务吗？");
     ASSERT_TRUE(world->Tap("MessageClose/Panel/ConfirmButton"));
     world->RunFrames(60);
     EXPECT_EQ(challenges, 1);

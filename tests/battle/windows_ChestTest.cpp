@@ -51,7 +51,7 @@ protected:
             ADD_FAILURE() << "no chest in this battle";
             return false;
         }
-        return world.RunUntil([] { return Shown("OpenTreasureChestWin"); }, 300, "the chest window");
+        return world.RunUntil([] { return WindowShown("OpenTreasureChestWin"); }, 300, "the chest window");
     }
 
     bool OpenByVideo()
@@ -73,12 +73,12 @@ TEST_F(ChestBattle, AWatchedChestPaysItsGoldOnCollectAndThenTheSuccessButtonsSho
     ASSERT_TRUE(WinWithChest(TreasureChestItemType::Gold, 60.0f));
     EXPECT_FALSE(ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn")) << "the chest comes first";
     ASSERT_TRUE(OpenByVideo());
-    ASSERT_TRUE(world.RunUntil([] { return Shown("CommonRewardWin"); }, 600, "the reward pop-up"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("CommonRewardWin"); }, 600, "the reward pop-up"));
     world.RunSeconds(0.1);
     EXPECT_TRUE(Win<OpenTreasureChestWin>()->isCanHide());
     world.RunSeconds(0.35);
-    EXPECT_FALSE(Shown("OpenTreasureChestWin")) << "closing 0.2 s after the video";
-    EXPECT_TRUE(Shown("CommonRewardWin")) << "the reward waits for its collect";
+    EXPECT_FALSE(WindowShown("OpenTreasureChestWin")) << "closing 0.2 s after the video";
+    EXPECT_TRUE(WindowShown("CommonRewardWin")) << "the reward waits for its collect";
     const engine::Decimal gold = Base().RealGold();
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 300));
     ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
@@ -103,7 +103,7 @@ TEST_F(ChestBattle, APauseWhileTheChestGoldWaitsGrantsItOnceBeforeTheSave)
     EXPECT_EQ(Rec().GoldStr, Base().RealGold().ToString());
     world.host().Resume();
     world.RunFrames(2);
-    ASSERT_TRUE(Shown("CommonRewardWin"));
+    ASSERT_TRUE(WindowShown("CommonRewardWin"));
     ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
     world.RunSeconds(1.0);
     EXPECT_EQ(Base().RealGold() - gold, engine::Decimal(7600)) << "the collect after the pause adds nothing";
@@ -132,11 +132,11 @@ TEST_F(ChestBattle, ADeclinedChestCountsOnceAndHandsBackHalfASecondLater)
                                240));
     const int declined = PlayerVideoProxy::Get()->DidNotWatchVideoCnt();
     ASSERT_TRUE(world.Tap("OpenTreasureChest/Panel/CloseButton"));
-    ASSERT_TRUE(world.RunUntil([] { return Shown("MessageCloseTwoBtnWin"); }, 60, "the question"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("MessageCloseTwoBtnWin"); }, 60, "the question"));
     ASSERT_TRUE(world.Tap("MessageCloseTwoBtn/Panel/ConfirmButton"));
     world.RunSeconds(0.3);
-    EXPECT_TRUE(Shown("OpenTreasureChestWin"));
-    ASSERT_TRUE(world.RunUntil([] { return !Shown("OpenTreasureChestWin"); }, 120, "the chest closed"));
+    EXPECT_TRUE(WindowShown("OpenTreasureChestWin"));
+    ASSERT_TRUE(world.RunUntil([] { return !WindowShown("OpenTreasureChestWin"); }, 120, "the chest closed"));
     EXPECT_EQ(PlayerVideoProxy::Get()->DidNotWatchVideoCnt(), declined + 1);
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn"); }, 300,
                                "the success window's buttons"));
@@ -218,7 +218,7 @@ bool CollectSupplyChest(GameWorld& world, const std::string& battleButton)
         ADD_FAILURE() << "no chest in this battle";
         return false;
     }
-    if (!world.RunUntil([] { return Shown("OpenTreasureChestWin"); }, 300, "the chest window")) return false;
+    if (!world.RunUntil([] { return WindowShown("OpenTreasureChestWin"); }, 300, "the chest window")) return false;
     world.video().Push(VideoAnswer::Success);
     if (!world.RunUntil([] { return Win<OpenTreasureChestWin>()->mUIResView() &&
                                     Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward(); },

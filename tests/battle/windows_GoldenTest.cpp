@@ -23,24 +23,15 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/PanelManager.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
+using gametest::TextAt;
+using gametest::WindowShown;
 using gametest::ScriptedPlayer;
 using gametest::VideoAnswer;
 
-std::string TextOf(const char* path)
-{
-    engine::GameObject* go = gametest::GameWorld::Find(path);
-    auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
-    return text ? text->text() : "<missing>";
-}
-
-bool Shown(const char* controller)
-{
-    UIWindow* w = PanelManager::Instance()->GetWindowByName(controller);
-    return w && w->IsActive();
-}
 
 class BattleGolden : public goldentest::GoldenHallTest {
 protected:
@@ -78,11 +69,11 @@ TEST_F(BattleGolden, ThePauseDialog)
 TEST_F(BattleGolden, TheReviveOfferAndTheFailureWindow)
 {
     StartStage(2);
-    ASSERT_TRUE(player->IdleUntil([] { return Shown("BattleReviveWin"); }, 20000, "the revive offer"));
+    ASSERT_TRUE(player->IdleUntil([] { return WindowShown("BattleReviveWin"); }, 20000, "the revive offer"));
     world->RunSeconds(1.5);
     goldentest::Shot revive;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_revive", revive));
-    ASSERT_TRUE(world->RunUntil([] { return Shown("BattleLevelFailedWin"); }, 600, "the failure window"));
+    ASSERT_TRUE(world->RunUntil([] { return WindowShown("BattleLevelFailedWin"); }, 600, "the failure window"));
     world->RunSeconds(1.0);
     goldentest::Shot failed;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_failure", failed));
@@ -92,7 +83,7 @@ TEST_F(BattleGolden, TheSuccessOfAStageAndTheNextBattlesOffer)
 {
     StartStage(2);
     ASSERT_TRUE(player->PlayBattle());
-    ASSERT_TRUE(world->RunUntil([] { return Shown("BattleSuccessWin"); }, 120));
+    ASSERT_TRUE(world->RunUntil([] { return WindowShown("BattleSuccessWin"); }, 120));
     world->RunSeconds(3.0);
     goldentest::Shot success;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_success_stage", success));
@@ -102,7 +93,7 @@ TEST_F(BattleGolden, ThePowerfulBulletOffer)
 {
     GameDB::Instance().PlayerBattleProxy->isPrevGameLevelFail = true;
     StartStage(3);
-    ASSERT_TRUE(world->RunUntil([] { return Shown("BattleAssistanceWin"); }, 60));
+    ASSERT_TRUE(world->RunUntil([] { return WindowShown("BattleAssistanceWin"); }, 60));
     world->RunSeconds(1.0);
     goldentest::Shot shot;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_offer", shot));
@@ -120,7 +111,7 @@ TEST_F(BattleGolden, TheChallengeScreenAndItsSuccess)
     goldentest::Shot hud;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_challenge_hud", hud));
     // Every revive offer let run out: the challenge ends in its success window.
-    ASSERT_TRUE(player->IdleUntil([] { return Shown("BattleSuccessWin"); }, 30000, "the challenge's success"));
+    ASSERT_TRUE(player->IdleUntil([] { return WindowShown("BattleSuccessWin"); }, 30000, "the challenge's success"));
     world->RunSeconds(3.0);
     goldentest::Shot success;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_success_challenge", success));
@@ -193,7 +184,7 @@ TEST_F(ChestGolden, TheChestAfterTheBaseReward)
     ASSERT_TRUE(world->Tap("Hall/BattleButton"));
     ScriptedPlayer player(*world);
     ASSERT_TRUE(player.PlayBattle());
-    ASSERT_TRUE(world->RunUntil([] { return Shown("OpenTreasureChestWin"); }, 300, "the chest window"));
+    ASSERT_TRUE(world->RunUntil([] { return WindowShown("OpenTreasureChestWin"); }, 300, "the chest window"));
     world->RunSeconds(1.5);
     goldentest::Shot shot;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_chest", shot));
@@ -214,13 +205,13 @@ TEST_F(LevelHudGolden, TheLevelScreenWithTheChestShotInItsSecondSubLevel)
     ASSERT_EQ(begin.calls.size(), 2u);
     ASSERT_TRUE(chest.calls.empty());
     // Left standing until nine seconds remain, then shot at.
-    ASSERT_TRUE(player.IdleUntil([] { return TextOf("Battle/Clock/Time") == "00:09"; }, 4000, "00:09"));
+    ASSERT_TRUE(player.IdleUntil([] { return TextAt("Battle/Clock/Time") == "00:09"; }, 4000, "00:09"));
     for (int i = 0; i < 60 && chest.calls.empty(); ++i) ASSERT_TRUE(player.PlayFrames(1));
     ASSERT_EQ(chest.calls.size(), 1u) << "the chest was not shot within a second";
     // Shot on: the icon on its way to the top bar, the word rising, the sight red on the next target.
     for (int i = 0; i < 10 || (i < 24 && !WeaponCameraControl::isTriggerDown); ++i) ASSERT_TRUE(player.PlayFrames(1));
     EXPECT_TRUE(WeaponCameraControl::isTriggerDown) << "the sight on a target";
-    ASSERT_EQ(TextOf("Battle/Clock/Time"), "00:09");
+    ASSERT_EQ(TextAt("Battle/Clock/Time"), "00:09");
     goldentest::Shot shot;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_level_hud", shot));
 }

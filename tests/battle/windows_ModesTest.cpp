@@ -98,20 +98,20 @@ TEST_F(ModeBattle, AChallengeRevivedTwiceEndsInTheSuccessWindowWithItsScore)
     EXPECT_EQ(TextAt("Battle/ScoreObj/TotleScore"), "0");
     for (int revive = 1; revive <= 2; ++revive) {
         ASSERT_TRUE(PlayToTimeOut(revive == 1 ? 8.0 : 2.0));
-        ASSERT_TRUE(Shown("BattleReviveWin")) << "revive " << revive;
+        ASSERT_TRUE(WindowShown("BattleReviveWin")) << "revive " << revive;
         // The score's roll has ended: plain digits of the sum of the kills.
         EXPECT_EQ(TextAt("Battle/ScoreObj/TotleScore"), std::to_string(log.score)) << "revive " << revive;
         world.video().Push(VideoAnswer::Success);
         ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleRevive/Panel/ReviveBtn"); }, 60));
         ASSERT_TRUE(world.Tap("BattleRevive/Panel/ReviveBtn"));
-        ASSERT_TRUE(world.RunUntil([] { return !Shown("BattleReviveWin"); }, 600, "the revive"));
+        ASSERT_TRUE(world.RunUntil([] { return !WindowShown("BattleReviveWin"); }, 600, "the revive"));
         EXPECT_EQ(PlayerKVProxy::CurrentGet("CR"), std::to_string(revive));
         ASSERT_TRUE(world.RunUntil([] { return TextAt("Battle/TimePlusText") == "+15"; }, 120, "+15"))
             << TextAt("Battle/TimePlusText");
     }
     ASSERT_TRUE(PlayToTimeOut(0.0));
-    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleSuccessWin"); }, 240, "the success window"));
-    EXPECT_FALSE(Shown("BattleReviveWin")) << "two revives per challenge";
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 240, "the success window"));
+    EXPECT_FALSE(WindowShown("BattleReviveWin")) << "two revives per challenge";
     ASSERT_EQ(Count(score), 1);
     const uint32_t total = engine::ArgUInt(score.calls[0], 0);
     ASSERT_FALSE(scores.calls.empty());
@@ -131,11 +131,11 @@ TEST_F(ModeBattle, ADeclinedChallengeReviveGivesTheSuccessWindowAndOneScore)
     Battle().isPrevGameLevelFail = true;  // a lost level before: the offer is for level battles only
     StartChallenge(10);
     world.RunFrames(30);
-    EXPECT_FALSE(Shown("BattleAssistanceWin"));
+    EXPECT_FALSE(WindowShown("BattleAssistanceWin"));
     const int declined = PlayerVideoProxy::Get()->DidNotWatchVideoCnt();
     ASSERT_TRUE(PlayToTimeOut(3.0));
-    ASSERT_TRUE(Shown("BattleReviveWin"));
-    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleSuccessWin"); }, 600, "the success window after 5 s"));
+    ASSERT_TRUE(WindowShown("BattleReviveWin"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 600, "the success window after 5 s"));
     EXPECT_EQ(Count(score), 1);
     EXPECT_EQ(PlayerVideoProxy::Get()->DidNotWatchVideoCnt(), declined + 1);
     EXPECT_EQ(PlayerKVProxy::CurrentGet("CR"), "");
@@ -208,8 +208,8 @@ TEST_F(ModeBattle, AGoldLevelShowsOneBannerNeverRevivesAndPaysItsGoldInOneRow)
         EXPECT_NEAR(t->_maxHP, 8.83f, 0.005f) << t->gameObject()->name();
     }
     ASSERT_TRUE(player.PlayBattle());
-    EXPECT_FALSE(Shown("BattleReviveWin"));
-    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleSuccessWin"); }, 240, "the success window"));
+    EXPECT_FALSE(WindowShown("BattleReviveWin"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 240, "the success window"));
     // One fly per kill, each 4 (the gun's offline gold) times 56 to 61.
     ASSERT_FALSE(gold.added.empty());
     engine::Decimal sum;

@@ -63,8 +63,8 @@ TEST_F(ResultEdges, AGoldBattleThatCollectedNothingOffersOnlyTheCloseButton)
     PlayerKVProxy::CurrentSet("ICLIGM", "1");
     StartStage(11);
     const int declined = PlayerVideoProxy::Get()->DidNotWatchVideoCnt();
-    ASSERT_TRUE(player.IdleUntil([] { return Shown("BattleSuccessWin"); }, 20000, "the success window"));
-    EXPECT_FALSE(Shown("BattleReviveWin")) << "gold battles never revive";
+    ASSERT_TRUE(player.IdleUntil([] { return WindowShown("BattleSuccessWin"); }, 20000, "the success window"));
+    EXPECT_FALSE(WindowShown("BattleReviveWin")) << "gold battles never revive";
     EXPECT_FALSE(GameWorld::Find("BattleSuccess/Panel/RewardList/Row0"));
     EXPECT_FALSE(GameWorld::Find("BattleSuccess/Panel/Multiple/DoubleRewardBtn"));
     const float opened = engine::Time::time();
@@ -80,12 +80,12 @@ TEST_F(ResultEdges, AGoldBattleThatCollectedNothingOffersOnlyTheCloseButton)
 TEST_F(ResultEdges, AFailedReviveVideoResumesTheCountdownAndTheOfferBlocksThePause)
 {
     StartStage(2);
-    ASSERT_TRUE(player.IdleUntil([] { return Shown("BattleReviveWin"); }, 20000, "the revive offer"));
+    ASSERT_TRUE(player.IdleUntil([] { return WindowShown("BattleReviveWin"); }, 20000, "the revive offer"));
     world.RunSeconds(0.5);
     // The offer covers the battle: the pause button takes no tap beneath it.
     ASSERT_TRUE(world.Tap("Battle/OptionButton"));
     world.RunFrames(30);
-    EXPECT_FALSE(Shown("PauseWin"));
+    EXPECT_FALSE(WindowShown("PauseWin"));
     world.video().Push(VideoAnswer::Error);
     ASSERT_TRUE(world.Tap("BattleRevive/Panel/ReviveBtn"));
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleRevive/Panel/ReviveBtn"); }, 600,
@@ -93,7 +93,7 @@ TEST_F(ResultEdges, AFailedReviveVideoResumesTheCountdownAndTheOfferBlocksThePau
     const std::string left = TextAt("BattleRevive/Panel/TimeText");
     world.RunSeconds(1.05);
     EXPECT_NE(TextAt("BattleRevive/Panel/TimeText"), left) << "the countdown runs on";
-    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleLevelFailedWin"); }, 600, "the failure window"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleLevelFailedWin"); }, 600, "the failure window"));
 }
 
 TEST_F(ResultEdges, AFailedForcedMultiplierVideoStillLetsThePlayerLeave)
@@ -103,7 +103,7 @@ TEST_F(ResultEdges, AFailedForcedMultiplierVideoStillLetsThePlayerLeave)
     ASSERT_TRUE(video->IsNeedForceWatch());
     StartStage(2);
     ASSERT_TRUE(player.PlayBattle());
-    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleSuccessWin"); }, 120, "the success window"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 120, "the success window"));
     world.video().SetDefault(VideoAnswer::Error);
     const int forced = video->ForceWatchVideoCnt();
     ASSERT_TRUE(world.RunUntil([&] { return video->ForceWatchVideoCnt() == forced + 1; }, 600, "the forced video"));
@@ -123,7 +123,7 @@ TEST_F(ResultEdges, AMultiplierPressedBeforeItShowsThenAgainIsToldTheRewardWasMu
     });
     StartStage(2);
     ASSERT_TRUE(player.PlayBattle());
-    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleSuccessWin"); }, 120, "the success window"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 120, "the success window"));
     const engine::Decimal gold = Base().RealGold();
     const uint64_t diamonds = Base().RealDiamond();
     ASSERT_TRUE(world.RunUntil([&] { return Base().RealGold() == gold + engine::Decimal(1600); }, 120, "+1,600"));
@@ -141,7 +141,7 @@ TEST_F(ResultEdges, AMultiplierPressedBeforeItShowsThenAgainIsToldTheRewardWasMu
                                "+16,000 after the first roll"));
     EXPECT_TRUE(world.RunUntil([] { return ToastText() == "This reward was already multiplied"; }, 600,
                                "the toast after the second roll"));
-    ASSERT_TRUE(world.RunUntil([] { return !Shown("BattleSuccessWin"); }, 600, "the way home"));
+    ASSERT_TRUE(world.RunUntil([] { return !WindowShown("BattleSuccessWin"); }, 600, "the way home"));
     EXPECT_EQ(Base().RealGold(), gold + engine::Decimal(17600)) << "the multiplied gold once";
     EXPECT_EQ(Base().RealDiamond(), diamonds + 22) << "the multiplied diamonds once";
 }
@@ -150,30 +150,30 @@ TEST_F(ResultEdges, AReviveVideoThatIsNotReadyAsksToRetryAndClosingTheQuestionDe
 {
     EventRecorder revived(GameEvent::GAME_CONTINUE);
     StartStage(2);
-    ASSERT_TRUE(player.IdleUntil([] { return Shown("BattleReviveWin"); }, 20000, "the revive offer"));
+    ASSERT_TRUE(player.IdleUntil([] { return WindowShown("BattleReviveWin"); }, 20000, "the revive offer"));
     world.RunSeconds(0.5);
     const int declined = PlayerVideoProxy::Get()->DidNotWatchVideoCnt();
     // The edition whose video SDK can answer that it is not ready yet.
     ClientConfig::Channel = ChannelType::Belvane_Uc;
     PlaceholderAnswer::Set("sdk_not_init_success");
     ASSERT_TRUE(world.Tap("BattleRevive/Panel/ReviveBtn"));
-    ASSERT_TRUE(world.RunUntil([] { return Shown("MessageCloseTwoBtnWin"); }, 120, "the question"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("MessageCloseTwoBtnWin"); }, 120, "the question"));
     EXPECT_EQ(TextAt("MessageCloseTwoBtn/Panel/ConentText"), "视频还没准备好，是否重试？");
     auto* retry = GameWorld::Find("MessageCloseTwoBtn/Panel/ConfirmButton")->GetComponentInChildren<engine::Text>();
     ASSERT_NE(retry, nullptr);
     EXPECT_EQ(retry->text(), "重试");
     // Retry: half a second later the revive button is pressed again, and asks again.
     ASSERT_TRUE(world.Tap("MessageCloseTwoBtn/Panel/ConfirmButton"));
-    ASSERT_TRUE(world.RunUntil([] { return !Shown("MessageCloseTwoBtnWin"); }, 120, "the question closed"));
+    ASSERT_TRUE(world.RunUntil([] { return !WindowShown("MessageCloseTwoBtnWin"); }, 120, "the question closed"));
     world.RunSeconds(0.3);
-    EXPECT_FALSE(Shown("MessageCloseTwoBtnWin")) << "the retry waits half a second";
-    ASSERT_TRUE(world.RunUntil([] { return Shown("MessageCloseTwoBtnWin"); }, 120, "the question again"));
-    EXPECT_TRUE(Shown("BattleReviveWin"));
+    EXPECT_FALSE(WindowShown("MessageCloseTwoBtnWin")) << "the retry waits half a second";
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("MessageCloseTwoBtnWin"); }, 120, "the question again"));
+    EXPECT_TRUE(WindowShown("BattleReviveWin"));
     // Closing the question declines the revive.
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("MessageCloseTwoBtn/Panel/CloseButton"); }, 120));
     ASSERT_TRUE(world.Tap("MessageCloseTwoBtn/Panel/CloseButton"));
-    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleLevelFailedWin"); }, 240, "the failure window"));
-    EXPECT_TRUE(world.RunUntil([] { return !Shown("BattleReviveWin") && !Shown("BattleWin"); }, 120, "the offer and the battle closed"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleLevelFailedWin"); }, 240, "the failure window"));
+    EXPECT_TRUE(world.RunUntil([] { return !WindowShown("BattleReviveWin") && !WindowShown("BattleWin"); }, 120, "the offer and the battle closed"));
     EXPECT_EQ(Count(revived), 0);
     EXPECT_EQ(PlayerVideoProxy::Get()->DidNotWatchVideoCnt(), declined + 1);
 }
@@ -182,7 +182,7 @@ TEST_F(ResultEdges, AReviveVideoThatNeverAnswersOffersTheCancelButtonWhichDeclin
 {
     EventRecorder revived(GameEvent::GAME_CONTINUE);
     StartStage(2);
-    ASSERT_TRUE(player.IdleUntil([] { return Shown("BattleReviveWin"); }, 20000, "the revive offer"));
+    ASSERT_TRUE(player.IdleUntil([] { return WindowShown("BattleReviveWin"); }, 20000, "the revive offer"));
     world.RunSeconds(0.5);
     EXPECT_FALSE(ScriptedPlayer::Touchable("BattleRevive/Panel/ReviveCancelBtn")) << "no cancel before a video";
     const int declined = PlayerVideoProxy::Get()->DidNotWatchVideoCnt();
@@ -194,8 +194,8 @@ TEST_F(ResultEdges, AReviveVideoThatNeverAnswersOffersTheCancelButtonWhichDeclin
                                "the cancel button after the loading overlay"));
     EXPECT_EQ(TextAt("BattleRevive/Panel/TimeText"), left) << "the countdown waits for the video";
     ASSERT_TRUE(world.Tap("BattleRevive/Panel/ReviveCancelBtn"));
-    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleLevelFailedWin"); }, 240, "the failure window"));
-    EXPECT_TRUE(world.RunUntil([] { return !Shown("BattleReviveWin"); }, 120, "the offer closed"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleLevelFailedWin"); }, 240, "the failure window"));
+    EXPECT_TRUE(world.RunUntil([] { return !WindowShown("BattleReviveWin"); }, 120, "the offer closed"));
     EXPECT_EQ(Count(revived), 0);
     EXPECT_EQ(PlayerVideoProxy::Get()->DidNotWatchVideoCnt(), declined + 1);
 }

@@ -55,7 +55,7 @@ TEST(BattleStage, AFreshRecordTrainsWinsStageOneAndComesHomeWithItsRewards)
     ASSERT_TRUE(player.PlayBattle());
     EXPECT_EQ(player.okTaps(), 2) << "tutorial stages 3 and 4 wait for OK";
 
-    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleSuccessWin"); }, 120, "the success window"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 120, "the success window"));
     EXPECT_EQ(TextAt(std::string(kSuccess) + "StageText"), "第1关");
     EXPECT_EQ(TextAt(std::string(kSuccess) + "RewardList/Row0/Amount"), "x100");
     EXPECT_EQ(TextAt(std::string(kSuccess) + "RewardList/Row1/Amount"), "x2");
@@ -72,7 +72,7 @@ TEST(BattleStage, AFreshRecordTrainsWinsStageOneAndComesHomeWithItsRewards)
     ASSERT_TRUE(player.LeaveResult());
     EXPECT_EQ(Count(home), 1);
     EXPECT_FALSE(Battle().IsInBattle());
-    ASSERT_TRUE(world.RunUntil([] { return !Shown("BattleSuccessWin"); }, 60, "the success window closed"));
+    ASSERT_TRUE(world.RunUntil([] { return !WindowShown("BattleSuccessWin"); }, 60, "the success window closed"));
     EXPECT_EQ(Base().RealGold(), gold + engine::Decimal(100)) << "nothing more without the multiplier";
     ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find(Lifted("CallButton")) != nullptr; }, 300,
                                "the hand on the buy button"));
@@ -103,7 +103,7 @@ TEST_F(StageBattle, AWatchedMultiplierPaysTenTimesOnTopAndLeavesByItself)
     EventRecorder home(EventName::EVENT_BATTLE_RETURN_HALL);
     StartStage(2);
     ASSERT_TRUE(player.PlayBattle());
-    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleSuccessWin"); }, 120, "the success window"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 120, "the success window"));
     EXPECT_EQ(TextAt(std::string(kSuccess) + "RewardList/Row0/Amount"), "x1.6K");
     EXPECT_EQ(TextAt(std::string(kSuccess) + "RewardList/Row1/Amount"), "x2");
     EXPECT_EQ(TextAt(std::string(kMultiple) + "Reward1Text"), "x16K");
@@ -125,7 +125,7 @@ TEST_F(StageBattle, AWatchedMultiplierPaysTenTimesOnTopAndLeavesByItself)
     const int declined = PlayerVideoProxy::Get()->DidNotWatchVideoCnt();
     // 2.5 s after the grant the window leaves by itself.
     world.RunSeconds(2.0);
-    EXPECT_TRUE(Shown("BattleSuccessWin"));
+    EXPECT_TRUE(WindowShown("BattleSuccessWin"));
     ASSERT_TRUE(world.RunUntil([&] { return Count(home) == 1; }, 240, "the hall"));
     EXPECT_EQ(Rec().Stage, 3u);
     EXPECT_EQ(PlayerVideoProxy::Get()->DidNotWatchVideoCnt(), declined) << "taking the multiplier is no decline";
@@ -139,14 +139,14 @@ TEST_F(StageBattle, ALostLevelOffersARevivesThenTheFailureWindowAndTheNextBattle
     StartStage(2);
     const int declined = PlayerVideoProxy::Get()->DidNotWatchVideoCnt();
     // The player lets the clock run out.
-    ASSERT_TRUE(player.IdleUntil([] { return Shown("BattleReviveWin"); }, 20000, "the revive offer"));
+    ASSERT_TRUE(player.IdleUntil([] { return WindowShown("BattleReviveWin"); }, 20000, "the revive offer"));
     EXPECT_EQ(TextAt("BattleRevive/Panel/FailText"), "时间到了");
     EXPECT_EQ(TextAt("BattleRevive/Panel/TimeText"), "5");
     world.RunSeconds(4.1);
     EXPECT_EQ(TextAt("BattleRevive/Panel/TimeText"), "1");
-    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleLevelFailedWin"); }, 240, "the failure window"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleLevelFailedWin"); }, 240, "the failure window"));
     EXPECT_EQ(PlayerVideoProxy::Get()->DidNotWatchVideoCnt(), declined + 1);
-    ASSERT_TRUE(world.RunUntil([] { return !Shown("BattleWin"); }, 60, "the battle window closed"));
+    ASSERT_TRUE(world.RunUntil([] { return !WindowShown("BattleWin"); }, 60, "the battle window closed"));
     EXPECT_EQ(TextAt("BattleLevelFailed/Panel/StageText"), "第2关");
     EXPECT_TRUE(Battle().isPrevGameLevelFail);
     ASSERT_TRUE(player.LeaveResult());
@@ -155,21 +155,21 @@ TEST_F(StageBattle, ALostLevelOffersARevivesThenTheFailureWindowAndTheNextBattle
 
     // The next battle opens with the powerful-bullet offer, counting down from 15 s.
     ASSERT_TRUE(world.Tap("Hall/BattleButton"));
-    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleAssistanceWin"); }, 60, "the powerful-bullet offer"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleAssistanceWin"); }, 60, "the powerful-bullet offer"));
     EXPECT_EQ(TextAt("BattleAssistance/Panel/TimeText"), "15秒");
     world.RunSeconds(1.05);
     EXPECT_EQ(TextAt("BattleAssistance/Panel/TimeText"), "14秒");
     // The offer covers the battle: no pause beneath it.
     ASSERT_TRUE(world.Tap("Battle/OptionButton"));
     world.RunFrames(30);
-    EXPECT_FALSE(Shown("PauseWin"));
+    EXPECT_FALSE(WindowShown("PauseWin"));
     world.video().Push(VideoAnswer::Success);
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleAssistance/Panel/GetButton"); }, 60));
     ASSERT_TRUE(world.Tap("BattleAssistance/Panel/GetButton"));
     ASSERT_TRUE(world.RunUntil([&] { return Count(reload) == 1; }, 600, "the powerful bullets"));
-    ASSERT_TRUE(world.RunUntil([] { return !Shown("BattleAssistanceWin"); }, 60, "the offer closed"));
+    ASSERT_TRUE(world.RunUntil([] { return !WindowShown("BattleAssistanceWin"); }, 60, "the offer closed"));
     ASSERT_TRUE(player.PlayBattle());
-    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleSuccessWin"); }, 120, "the success window"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 120, "the success window"));
     EXPECT_FALSE(Battle().isPrevGameLevelFail);
 }
 
@@ -198,8 +198,8 @@ TEST_F(StageBattle, ThePauseDialogStopsTheClockAndQuittingALevelShowsTheFailureW
     ASSERT_TRUE(world.Tap("Battle/OptionButton"));
     ASSERT_TRUE(world.RunUntil([&] { return Count(pause) == 3; }, 60));
     ASSERT_TRUE(world.Tap("Pause/Panel/QuitButton"));
-    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleLevelFailedWin"); }, 120, "the failure window"));
-    EXPECT_FALSE(Shown("BattleReviveWin")) << "giving up is no time-out";
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleLevelFailedWin"); }, 120, "the failure window"));
+    EXPECT_FALSE(WindowShown("BattleReviveWin")) << "giving up is no time-out";
     ASSERT_TRUE(player.LeaveResult());
     EXPECT_EQ(Rec().Stage, 2u);
 }
@@ -213,7 +213,7 @@ TEST_F(StageBattle, AResumeDuringThePauseDialogsOpeningLeavesTheBattleRunning)
     ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find("Pause/Panel/CloseButton") != nullptr; }, 60));
     ASSERT_TRUE(world.Tap("Pause/Panel/CloseButton", 0));
     world.RunFrames(40);
-    EXPECT_FALSE(Shown("PauseWin"));
+    EXPECT_FALSE(WindowShown("PauseWin"));
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     // The last word on the pause is "running".
     ASSERT_FALSE(pause.calls.empty());
@@ -251,7 +251,7 @@ TEST_F(StageBattle, ThePowerfulBulletOfferCountsATimeOutAndAFailedVideoButNotIts
         }
         ASSERT_TRUE(world.RunUntil([&] { return Count(cancel) == cancels + 1; }, 1200, "the offer's answer"));
         EXPECT_EQ(video->DidNotWatchVideoCnt(), (c.clears ? 0 : declined) + c.declines);
-        ASSERT_TRUE(world.RunUntil([] { return !Shown("BattleAssistanceWin"); }, 60));
+        ASSERT_TRUE(world.RunUntil([] { return !WindowShown("BattleAssistanceWin"); }, 60));
         // Back to the hall by giving up.
         ASSERT_TRUE(world.Tap("Battle/OptionButton"));
         ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("Pause/Panel/QuitButton"); }, 120));
@@ -266,7 +266,7 @@ TEST_F(StageBattle, ShootingATargetThatMustNotBeShotOffersTheReviveWithItsReason
     // The thumb drags the sight onto the first live fail target and holds it there.
     glm::vec2 finger(320.0f, 700.0f);
     world.host().PointerDown(finger);
-    for (int i = 0; i < 20000 && !Shown("BattleReviveWin"); ++i) {
+    for (int i = 0; i < 20000 && !WindowShown("BattleReviveWin"); ++i) {
         engine::Transform* aim = nullptr;
         for (FailGameTarget* t : engine::GameObject::FindObjectsOfType<FailGameTarget>()) {
             if (!t->dead() && t->normalObject) aim = t->normalObject->transform();
@@ -284,7 +284,7 @@ TEST_F(StageBattle, ShootingATargetThatMustNotBeShotOffersTheReviveWithItsReason
         world.RunFrames(1);
     }
     world.host().PointerUp(finger);
-    ASSERT_TRUE(Shown("BattleReviveWin"));
+    ASSERT_TRUE(WindowShown("BattleReviveWin"));
     EXPECT_EQ(TextAt("BattleRevive/Panel/FailText"), "击中了禁止射击的目标");
 }
 
@@ -292,8 +292,8 @@ TEST_F(StageBattle, WithTheDaysRevivesUsedALossGoesStraightToTheFailureWindow)
 {
     Rec().DailyStageReviveNum = 20;
     StartStage(2);
-    ASSERT_TRUE(player.IdleUntil([] { return Shown("BattleLevelFailedWin"); }, 20000, "the failure window"));
-    EXPECT_FALSE(Shown("BattleReviveWin"));
+    ASSERT_TRUE(player.IdleUntil([] { return WindowShown("BattleLevelFailedWin"); }, 20000, "the failure window"));
+    EXPECT_FALSE(WindowShown("BattleReviveWin"));
 }
 
 TEST_F(StageBattle, ASecondStartWhileTheWindowIsOpenOnlyLogs)
@@ -304,7 +304,7 @@ TEST_F(StageBattle, ASecondStartWhileTheWindowIsOpenOnlyLogs)
     world.RunFrames(5);
     EXPECT_EQ(Count(start), 1);
     ASSERT_TRUE(player.PlayBattle());
-    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleSuccessWin"); }, 120, "the success window"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 120, "the success window"));
     EXPECT_EQ(Rec().Stage, 3u) << "one stage per battle";
 }
 

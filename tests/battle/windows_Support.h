@@ -17,12 +17,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/PanelManager.h"
+#include "tests/support/WorldQueries.h"
 
 namespace battle_windows_test {
 
+using gametest::Rec;
+using gametest::TextAt;
+using gametest::WindowShown;
 using gametest::GameWorld;
 
-inline PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
 inline PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 inline PlayerBattleProxy& Battle() { return *GameDB::Instance().PlayerBattleProxy; }
 
@@ -32,19 +35,7 @@ W* Win()
     return PanelManager::Instance()->GetWindow<W>();
 }
 
-inline bool Shown(const char* controller)
-{
-    UIWindow* w = PanelManager::Instance()->GetWindowByName(controller);
-    return w && w->IsActive();
-}
 
-/// The text of the Text at path, or "<missing>".
-inline std::string TextAt(const std::string& path)
-{
-    engine::GameObject* go = GameWorld::Find(path);
-    auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
-    return text ? text->text() : "<missing>";
-}
 
 inline int Count(const gametest::EventRecorder& r) { return static_cast<int>(r.calls.size()); }
 

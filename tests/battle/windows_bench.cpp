@@ -41,9 +41,11 @@
 #include "framework/GameEvent.h"
 #include "framework/ObjectPoolManager.h"
 #include "framework/ui/PanelManager.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
+using gametest::WindowShown;
 using gametest::BenchScreen;
 using gametest::Draw;
 
@@ -51,11 +53,6 @@ constexpr int kWords = 10, kGolds = 5;
 
 double CpuMs() { return gametest::ThreadCpuSeconds() * 1000.0; }
 
-bool Shown(const char* controller)
-{
-    UIWindow* w = PanelManager::Instance()->GetWindowByName(controller);
-    return w && w->IsActive();
-}
 
 void BootIntoStage(gametest::GameWorld& world)
 {
@@ -235,7 +232,7 @@ void BM_SuccessCloseToHall(benchmark::State& state)
     for (auto _ : state) {
         const double before = CpuMs();
         world.Tap("BattleSuccess/Panel/CloseBtn", 0);
-        world.RunUntil([] { return Shown("HallWin"); }, 600);
+        world.RunUntil([] { return WindowShown("HallWin"); }, 600);
         const double spent = CpuMs() - before;
         state.SetIterationTime(spent / 1000.0);
         state.counters["closeCpu_ms"] = spent;

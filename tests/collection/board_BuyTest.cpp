@@ -20,6 +20,7 @@ namespace {
 using boardtest::Box;
 using boardtest::Empty;
 using boardtest::Gun;
+using gametest::Rec;
 using engine::Decimal;
 using gametest::EventRecorder;
 

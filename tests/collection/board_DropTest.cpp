@@ -26,6 +26,7 @@ namespace {
 using boardtest::Box;
 using boardtest::Empty;
 using boardtest::Gun;
+using gametest::Rec;
 using engine::Decimal;
 using gametest::EventRecorder;
 

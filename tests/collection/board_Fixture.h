@@ -3,6 +3,7 @@
 // moves and lifts at points given in reference-canvas units around a cell or a board part.
 
 #include "tests/support/GameWorld.h"
+#include "tests/support/WorldQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,8 @@
 #include "framework/ui/windows/ToastWin.h"
 
 namespace boardtest {
+
+using gametest::Rec;
 
 /// A slot to seed: a plain gun level, a closed box of a level, or empty.
 struct Slot {
@@ -107,7 +110,6 @@ protected:
         world.reset();
     }
 
-    static PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
     static PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
     static PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 

@@ -33,15 +33,16 @@
 #include "framework/EventName.h"
 #include "sdk/SdkCallRecorder.h"
 #include "server/GameServer.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
+using gametest::Rec;
 using engine::Decimal;
 using Json = nlohmann::json;
 
 PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
 PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
-PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
 
 /// The publisher events sent since the last call, as "name json".
 class PublisherEvents {

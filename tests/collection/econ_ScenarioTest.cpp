@@ -31,16 +31,17 @@
 #include "framework/EventName.h"
 #include "framework/NativeUtil.h"
 #include "server/GameServer.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
+using gametest::Rec;
 using gametest::EventRecorder;
 using engine::Decimal;
 using Json = nlohmann::json;
 
 PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
 PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
-PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
 
 /// The record, the key-value store and the peer's stored copy hold the same bag and waiting guns.
 void ExpectCopiesAgree(gametest::GameWorld& world, const std::string& when)

@@ -26,10 +26,12 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/PanelManager.h"
+#include "tests/support/WorldQueries.h"
 
 namespace viewer_test {
 
-inline PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
+using gametest::Rec;
+using gametest::Shown;
 inline PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
 inline PlayerPendantProxy& Pendants() { return *GameDB::Instance().PlayerPendantProxy; }
 
@@ -98,11 +100,6 @@ inline std::string PathOf(engine::GameObject* go)
 
 inline GunPropertyView& Panel() { return *Viewer()->GetUI()->GunPropertyView.Get(); }
 inline std::string Text(const engine::Ref<engine::Text>& t) { return t.Get() ? t.Get()->text() : "<none>"; }
-inline bool Shown(std::string_view path)
-{
-    engine::GameObject* go = gametest::GameWorld::Find(path);
-    return go && go->activeInHierarchy();
-}
 
 class ViewerTest : public ::testing::Test {
 protected:

@@ -65,35 +65,26 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/core/Transform.h"
 #include "server/GameServer.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
+using gametest::Rec;
+using gametest::TextAt;
+using gametest::WindowShown;
 namespace fs = std::filesystem;
 using gametest::GameWorld;
 using gametest::ScriptedPlayer;
 using gametest::VideoAnswer;
 using Json = nlohmann::json;
 
-PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
 PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
 PlayerPendantProxy& Pendants() { return *GameDB::Instance().PlayerPendantProxy; }
 
 std::string Lifted(const char* name) { return std::string("Guide/TargetBox/") + name; }
 
-bool Shown(const char* controller)
-{
-    UIWindow* w = PanelManager::Instance()->GetWindowByName(controller);
-    return w && w->IsActive();
-}
 
-/// The text of the Text at path, or "<missing>".
-std::string TextAt(const std::string& path)
-{
-    engine::GameObject* go = GameWorld::Find(path);
-    auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
-    return text ? text->text() : "<missing>";
-}
 
 /// The shown views of every layer but the base one, for failure messages.
 std::string OpenViews()
@@ -324,14 +315,14 @@ protected:
     bool EnterStage()
     {
         if (!TapWhenReady("Hall/BattleButton")) return false;
-        if (!world->RunUntil([] { return ScriptedPlayer::InBattle() || Shown("BattleAssistanceWin"); }, 300,
+        if (!world->RunUntil([] { return ScriptedPlayer::InBattle() || WindowShown("BattleAssistanceWin"); }, 300,
                              "the battle window")) {
             ADD_FAILURE() << "open: " << OpenViews();
             return false;
         }
-        if (Shown("BattleAssistanceWin")) {
+        if (WindowShown("BattleAssistanceWin")) {
             if (!TapWhenReady("BattleAssistance/Panel/CloseButton")) return false;
-            if (!world->RunUntil([] { return !Shown("BattleAssistanceWin"); }, 300, "the offer closed")) return false;
+            if (!world->RunUntil([] { return !WindowShown("BattleAssistanceWin"); }, 300, "the offer closed")) return false;
         }
         return world->RunUntil([] { return ScriptedPlayer::InBattle(); }, 300, "the battle under way");
     }
@@ -340,7 +331,7 @@ protected:
     bool BackInHall()
     {
         const bool home = world->RunUntil(
-            [] { return Shown("HallWin") && !GameDB::Instance().PlayerBattleProxy->IsInBattle(); }, 3000, "the hall");
+            [] { return WindowShown("HallWin") && !GameDB::Instance().PlayerBattleProxy->IsInBattle(); }, 3000, "the hall");
         Settle();
         return home;
     }
@@ -356,10 +347,10 @@ protected:
     /// After a won battle: a chest shot in it is opened by a video and collected; true when one was.
     bool TakeChest()
     {
-        if (!world->RunUntil([] { return Shown("OpenTreasureChestWin") || ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn"); },
+        if (!world->RunUntil([] { return WindowShown("OpenTreasureChestWin") || ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn"); },
                              900, "the chest or the success window's buttons"))
             return false;
-        if (!Shown("OpenTreasureChestWin")) return false;
+        if (!WindowShown("OpenTreasureChestWin")) return false;
         world->video().Push(VideoAnswer::Success);
         auto* chest = PanelManager::Instance()->GetWindow<OpenTreasureChestWin>();
         EXPECT_TRUE(world->RunUntil([&] { return chest->mUIResView() && chest->mUIResView()->GetCanClickReward(); }, 600,
@@ -475,7 +466,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     {
         ASSERT_TRUE(EnterStage());
         ASSERT_TRUE(player->PlayBattle());
-        ASSERT_TRUE(world->RunUntil([] { return Shown("BattleSuccessWin"); }, 300, "the success window"));
+        ASSERT_TRUE(world->RunUntil([] { return WindowShown("BattleSuccessWin"); }, 300, "the success window"));
         EXPECT_EQ(TextAt("BattleSuccess/Panel/StageText"), "第2关");
         EXPECT_EQ(TextAt("BattleSuccess/Panel/RewardList/Row0/Amount"), "x1.6K");
         const engine::Decimal won = Base().RealGold();
@@ -484,7 +475,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         EXPECT_EQ(Base().RealDiamond(), wonDiamonds + 2);
         // This battle's chest comes first.
         EXPECT_TRUE(TakeChest());
-        ASSERT_TRUE(world->RunUntil([] { return !Shown("OpenTreasureChestWin") && !Shown("CommonRewardWin"); }, 600,
+        ASSERT_TRUE(world->RunUntil([] { return !WindowShown("OpenTreasureChestWin") && !WindowShown("CommonRewardWin"); }, 600,
                                     "the chest's windows closed"));
         world->RunSeconds(0.5);
         const engine::Decimal gold = Base().RealGold();
@@ -503,10 +494,10 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     {
         const std::string goldBefore = Base().RealGold().ToString();
         ASSERT_TRUE(EnterStage());
-        ASSERT_TRUE(player->IdleUntil([] { return Shown("BattleReviveWin"); }, 30000, "the revive offer"));
+        ASSERT_TRUE(player->IdleUntil([] { return WindowShown("BattleReviveWin"); }, 30000, "the revive offer"));
         // Turned down by letting its five seconds run out.
         EXPECT_EQ(TextAt("BattleRevive/Panel/TimeText"), "5");
-        ASSERT_TRUE(world->RunUntil([] { return Shown("BattleLevelFailedWin"); }, 900, "the failure window"));
+        ASSERT_TRUE(world->RunUntil([] { return WindowShown("BattleLevelFailedWin"); }, 900, "the failure window"));
         EXPECT_EQ(TextAt("BattleLevelFailed/Panel/StageText"), "第3关");
         ASSERT_TRUE(player->LeaveResult());
         ASSERT_TRUE(BackInHall());
@@ -516,12 +507,12 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     // Stage 3 again: the clock runs out, a video revives, and the stage is won.
     {
         ASSERT_TRUE(EnterStage());
-        ASSERT_TRUE(player->IdleUntil([] { return Shown("BattleReviveWin"); }, 30000, "the revive offer"));
+        ASSERT_TRUE(player->IdleUntil([] { return WindowShown("BattleReviveWin"); }, 30000, "the revive offer"));
         world->video().Push(VideoAnswer::Success);
         ASSERT_TRUE(TapWhenReady("BattleRevive/Panel/ReviveBtn"));
-        ASSERT_TRUE(world->RunUntil([] { return !Shown("BattleReviveWin"); }, 900, "the revive"));
+        ASSERT_TRUE(world->RunUntil([] { return !WindowShown("BattleReviveWin"); }, 900, "the revive"));
         ASSERT_TRUE(player->PlayBattle());
-        ASSERT_TRUE(world->RunUntil([] { return Shown("BattleSuccessWin"); }, 300, "the success window"));
+        ASSERT_TRUE(world->RunUntil([] { return WindowShown("BattleSuccessWin"); }, 300, "the success window"));
         EXPECT_EQ(TextAt("BattleSuccess/Panel/StageText"), "第3关");
         TakeChest();
         ASSERT_TRUE(player->LeaveResult());
@@ -535,7 +526,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         SCOPED_TRACE(stage);
         ASSERT_TRUE(EnterStage());
         ASSERT_TRUE(player->PlayBattle());
-        ASSERT_TRUE(world->RunUntil([] { return Shown("BattleSuccessWin"); }, 300, "the success window"));
+        ASSERT_TRUE(world->RunUntil([] { return WindowShown("BattleSuccessWin"); }, 300, "the success window"));
         const uint64_t pendants = Pendants().GetTotalPendantNum();
         const engine::Decimal gold = Base().RealGold();
         const uint64_t diamonds = Base().RealDiamond();
@@ -557,7 +548,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     // three alike composed into one piece of the next colour.
     ASSERT_EQ(Pendants().GetTotalPendantNum(), 0u);
     ASSERT_TRUE(TapWhenReady("Hall/SwitchGunButton"));
-    ASSERT_TRUE(world->RunUntil([] { return Shown("SelectGunWin"); }, 300, "the gun viewer"));
+    ASSERT_TRUE(world->RunUntil([] { return WindowShown("SelectGunWin"); }, 300, "the gun viewer"));
     world->RunSeconds(0.5);
     EXPECT_EQ(TextAt("SelectGun/GunPropertyView/LevelBadge/LevelText"), "6");
     EXPECT_EQ(TextAt("SelectGun/GunPropertyView/GunNameText"), "寒霜手枪");
@@ -632,7 +623,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         EXPECT_EQ(icon != nullptr, slots[i] != 0) << "slot " << i;
     }
     ASSERT_TRUE(TapWhenReady("SelectGun/CloseButton"));
-    ASSERT_TRUE(world->RunUntil([] { return !Shown("SelectGunWin") && Shown("HallWin"); }, 300, "the hall"));
+    ASSERT_TRUE(world->RunUntil([] { return !WindowShown("SelectGunWin") && WindowShown("HallWin"); }, 300, "the hall"));
     Settle();
     {
         const Story s = Agree("the gun viewer");
@@ -647,7 +638,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         }
         Settle();
         ASSERT_TRUE(TapWhenReady("Hall/ShopButton"));
-        ASSERT_TRUE(world->RunUntil([] { return Shown("ShopWin"); }, 300, "the shop"));
+        ASSERT_TRUE(world->RunUntil([] { return WindowShown("ShopWin"); }, 300, "the shop"));
         world->RunSeconds(1.0);
         ShopBhvr* view = PanelManager::Instance()->GetWindow<ShopWin>()->mUIResView();
         ASSERT_NE(view, nullptr);
@@ -677,7 +668,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         EXPECT_EQ(Rec().PrivilegeOutputUpId, 101);
         EXPECT_EQ(paid(), engine::Decimal(5430));
         ASSERT_TRUE(TapWhenReady("Shop/Panel/CloseBtn"));
-        ASSERT_TRUE(world->RunUntil([] { return !Shown("ShopWin"); }, 300, "the shop closed"));
+        ASSERT_TRUE(world->RunUntil([] { return !WindowShown("ShopWin"); }, 300, "the shop closed"));
         Settle();
         const Story s = Agree("the shop");
         EXPECT_EQ(Str(Json::parse(*world->peer()->PlayerRecordJson(NativeUtil::GetDeviceId())), "PrivilegeOutputUpId"), "101");
@@ -686,7 +677,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     // 6. The task window: the first claimable task is claimed.
     {
         ASSERT_TRUE(TapWhenReady("Hall/TaskButton"));
-        ASSERT_TRUE(world->RunUntil([] { return Shown("TaskWin"); }, 300, "the task window"));
+        ASSERT_TRUE(world->RunUntil([] { return WindowShown("TaskWin"); }, 300, "the task window"));
         world->RunSeconds(1.0);
         PlayerTaskProxy& book = *GameDB::Instance().PlayerTaskProxy;
         std::string claim;
@@ -743,7 +734,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         while (TakePopUps()) {
         }
         ASSERT_TRUE(TapWhenReady("Task/Panel/CloseButton"));
-        ASSERT_TRUE(world->RunUntil([] { return !Shown("TaskWin"); }, 300, "the task window closed"));
+        ASSERT_TRUE(world->RunUntil([] { return !WindowShown("TaskWin"); }, 300, "the task window closed"));
         Settle();
         const Story s = Agree("a task claimed");
         EXPECT_NE((s.dailyDone + "|" + s.achieveDone).find(std::to_string(id)), std::string::npos)
@@ -868,13 +859,13 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         SCOPED_TRACE(stage);
         ASSERT_TRUE(EnterStage());
         ASSERT_TRUE(player->PlayBattle());
-        if (Shown("BattleReviveWin")) {
+        if (WindowShown("BattleReviveWin")) {
             world->video().Push(VideoAnswer::Success);
             ASSERT_TRUE(TapWhenReady("BattleRevive/Panel/ReviveBtn"));
-            ASSERT_TRUE(world->RunUntil([] { return !Shown("BattleReviveWin"); }, 900, "the revive"));
+            ASSERT_TRUE(world->RunUntil([] { return !WindowShown("BattleReviveWin"); }, 900, "the revive"));
             ASSERT_TRUE(player->PlayBattle());
         }
-        ASSERT_TRUE(world->RunUntil([] { return Shown("BattleSuccessWin"); }, 300, "the success window"));
+        ASSERT_TRUE(world->RunUntil([] { return WindowShown("BattleSuccessWin"); }, 300, "the success window"));
         TakeChest();
         ASSERT_TRUE(player->LeaveResult());
         ASSERT_TRUE(BackInHall());
@@ -893,16 +884,16 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         // Shooting for eight seconds, then the clock runs out.
         const float until = engine::Time::time() + 8.0f;
         ASSERT_TRUE(player->PlayBattle(60000, [until] { return engine::Time::time() > until; }));
-        ASSERT_TRUE(Shown("BattleReviveWin"));
+        ASSERT_TRUE(WindowShown("BattleReviveWin"));
         world->video().Push(VideoAnswer::Success);
         ASSERT_TRUE(TapWhenReady("BattleRevive/Panel/ReviveBtn"));
-        ASSERT_TRUE(world->RunUntil([] { return !Shown("BattleReviveWin"); }, 900, "the revive"));
+        ASSERT_TRUE(world->RunUntil([] { return !WindowShown("BattleReviveWin"); }, 900, "the revive"));
         ASSERT_TRUE(world->RunUntil([] { return TextAt("Battle/TimePlusText") == "+15"; }, 120, "+15"));
         const float more = engine::Time::time() + 2.0f;
         ASSERT_TRUE(player->PlayBattle(60000, [more] { return engine::Time::time() > more; }));
         // The second offer is left to run out.
-        EXPECT_TRUE(Shown("BattleReviveWin"));
-        ASSERT_TRUE(world->RunUntil([] { return Shown("BattleSuccessWin"); }, 900, "the success window"));
+        EXPECT_TRUE(WindowShown("BattleReviveWin"));
+        ASSERT_TRUE(world->RunUntil([] { return WindowShown("BattleSuccessWin"); }, 900, "the success window"));
         EXPECT_EQ(PlayerKVProxy::CurrentGet("CR"), "1") << "one revive taken today";
         const std::string score = TextAt("Battle/ScoreObj/TotleScore");
         EXPECT_EQ(TextAt("BattleSuccess/Panel/StageText"), "得分 " + score);

@@ -26,13 +26,14 @@
 #include "engine/core/Application.h"
 #include "server/GameServer.h"
 #include "server/ServerStore.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
+using gametest::Rec;
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
 
 std::string Bytes(const fs::path& path)
 {

@@ -35,12 +35,13 @@
 #include "hall/RoleInfoWin.h"
 #include "hall/TopPlayerInfoWin.h"
 #include "server/GameServer.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
+using gametest::Rec;
 using Json = nlohmann::json;
 
-PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
 RoleInfoWin& Info() { return *PanelManager::Instance()->GetWindow<RoleInfoWin>(); }
 ChangeNameWin& Rename() { return *PanelManager::Instance()->GetWindow<ChangeNameWin>(); }
 

@@ -24,9 +24,11 @@
 #include "collection/HallHooks.h"
 #include "hall/GetAnimation.h"
 #include "hall/TopPlayerInfoWin.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
+using gametest::Shown;
 using engine::Decimal;
 
 class TopBarWorld : public ::testing::Test {
@@ -46,7 +48,6 @@ protected:
     }
     void TearDown() override { world.reset(); }
 
-    static bool Shown(const char* path) { return gametest::GameWorld::Find(path) != nullptr; }
     /// Brings the balance to a value through the wallet (a gain or a cost).
     void SetBalance(const Decimal& value)
     {

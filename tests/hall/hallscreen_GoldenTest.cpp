@@ -18,10 +18,11 @@
 #include "framework/ui/PanelManager.h"
 #include "hall/HallSideWin.h"
 #include "hall/HallWin.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
-PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
+using gametest::Rec;
 HallWin& Hall() { return *PanelManager::Instance()->GetWindow<HallWin>(); }
 
 class HallScreenGolden : public goldentest::GoldenHallTest {

@@ -49,24 +49,20 @@
 #include "hall/HallWin.h"
 #include "hall/MessageChallengeWin.h"
 #include "tests/support/EventRecorder.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
+using gametest::Rec;
+using gametest::TextAt;
+using gametest::Shown;
 using gametest::GameWorld;
 using gametest::VideoAnswer;
 
-PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
 PlayerKVProxy& KV() { return *GameDB::Instance().PlayerKVProxy; }
 HallWin& Hall() { return *PanelManager::Instance()->GetWindow<HallWin>(); }
 
-std::string TextAt(const std::string& path)
-{
-    engine::GameObject* go = GameWorld::Find(path);
-    engine::Text* text = go ? go->GetComponent<engine::Text>() : nullptr;
-    return text ? text->text() : "<missing " + path + ">";
-}
 
-bool Shown(const std::string& path) { return GameWorld::Find(path) != nullptr; }
 
 float AlphaAt(const engine::Ref<engine::CanvasGroup>& group)
 {

@@ -32,13 +32,14 @@
 #include "framework/ui/PanelManager.h"
 #include "hall/OfflineWin.h"
 #include "hall/PlayerBeginProxy.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
+using gametest::Rec;
 using engine::Decimal;
 using gametest::EventRecorder;
 
-PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
 PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
 PlayerBeginProxy& Queue() { return *GameDB::Instance().PlayerBeginProxy; }

@@ -47,13 +47,15 @@
 #include "sdk/SdkCallRecorder.h"
 #include "sdk/video/MultipleRollingBtn.h"
 #include "sdk/video/PlayerVideoProxy.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
+using gametest::Rec;
+using gametest::TextAt;
 using engine::Decimal;
 using gametest::VideoAnswer;
 
-PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
 PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 PlayerSupplyProxy& Supply() { return *GameDB::Instance().PlayerSupplyProxy; }
 PlayerSpeedUpProxy& SpeedUp() { return *GameDB::Instance().PlayerSpeedUpProxy; }
@@ -159,12 +161,6 @@ protected:
             200, "the video answers and the overlay goes");
     }
 
-    static std::string TextAt(const std::string& path)
-    {
-        engine::GameObject* go = gametest::GameWorld::Find(path);
-        engine::Text* text = go ? go->GetComponent<engine::Text>() : nullptr;
-        return text ? text->text() : "<missing " + path + ">";
-    }
     bool ToastShows(const std::string& key)
     {
         return world->RunUntil([&] { return TextAt("Toast/Panel/Text") == LanguageUtil::GetLanguage(key); }, 60,
