@@ -190,8 +190,13 @@ TEST_F(Boards, AReplyDrawsItsOwnBoardWhateverTabIsShownAndShortBoardsFillTenRows
     EXPECT_EQ(List("_scrollTraceRect")->totalCount(), 10);
     EXPECT_EQ(TextAt(RowAt("_scrollTraceRect", 0) + "/_infoWords"), "3000 分");
     EXPECT_EQ(TextAt(RowAt("_scrollTraceRect", 1) + "/_name"), "小**");
-    // Rows 4 to 10 (the board holds the three and the player's own 0): dashes and the unit.
-    for (int i = 4; i < 7; ++i) {
+    // Rows 4 to 10 (list positions 3 to 9; the board holds only the three): dashes and the unit.
+    // The list builds the cells in view only: drag it up for the last rows.
+    for (int i = 3; i < 10; ++i) {
+        if (RowAt("_scrollTraceRect", i).empty()) {
+            ASSERT_TRUE(world->Drag(RowAt("_scrollTraceRect", i - 1), RowAt("_scrollTraceRect", 0), 12));
+            world->RunSeconds(1.0);
+        }
         const std::string row = RowAt("_scrollTraceRect", i);
         ASSERT_FALSE(row.empty()) << i;
         EXPECT_EQ(TextAt(row + "/_indexNum"), "-") << i;
