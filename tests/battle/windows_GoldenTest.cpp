@@ -64,6 +64,7 @@ TEST_F(BattleGolden, ThePauseDialog)
     world->RunFrames(40);
     goldentest::Shot shot;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_pause", shot));
+    gametest::ExpectShownTexts("Pause", {"暂停", "×", "退出将视为本关失败", "退出战斗"});
 }
 
 TEST_F(BattleGolden, TheReviveOfferAndTheFailureWindow)
@@ -73,10 +74,13 @@ TEST_F(BattleGolden, TheReviveOfferAndTheFailureWindow)
     world->RunSeconds(1.5);
     goldentest::Shot revive;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_revive", revive));
+    gametest::ExpectShownTexts("BattleRevive", {"还差一点！", "时间到了", "4", "看视频获得更多时间", "继续"});
     ASSERT_TRUE(world->RunUntil([] { return WindowShown("BattleLevelFailedWin"); }, 600, "the failure window"));
     world->RunSeconds(1.0);
     goldentest::Shot failed;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_failure", failed));
+    gametest::ExpectShownTexts("BattleLevelFailed",
+                               {"挑战失败", "第2关", "升级枪械后再来挑战吧", "返回大厅"});
 }
 
 TEST_F(BattleGolden, TheSuccessOfAStageAndTheNextBattlesOffer)
@@ -87,6 +91,8 @@ TEST_F(BattleGolden, TheSuccessOfAStageAndTheNextBattlesOffer)
     world->RunSeconds(3.0);
     goldentest::Shot success;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_success_stage", success));
+    gametest::ExpectShownTexts("BattleSuccess", {"关卡完成", "第2关", "干得漂亮！继续前进吧", "x1.6K", "x2",
+                                                 "x16K", "x20", "看视频领取", "10倍", "收下"});
 }
 
 TEST_F(BattleGolden, ThePowerfulBulletOffer)
@@ -97,24 +103,27 @@ TEST_F(BattleGolden, ThePowerfulBulletOffer)
     world->RunSeconds(1.0);
     goldentest::Shot shot;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_offer", shot));
+    gametest::ExpectShownTexts("BattleAssistance",
+                               {"强力子弹", "×", "看视频装满强力子弹，伤害更高", "15秒", "免费装填"});
 }
 
 TEST_F(BattleGolden, TheChallengeScreenAndItsSuccess)
 {
     ClientDataManager::Instance().SimpleData->Stage = 10;
-    PlayerKVProxy::CurrentSet("CN", "1");
-    // The hall's challenge entry hides the hall before it opens the battle.
-    PanelManager::Instance()->GetWindowByName("HallWin")->Hide();
-    BattleWin::ShowBattle(GamePlayType::Challenge, GameModeType::Challenge);
-    ASSERT_TRUE(world->RunUntil([] { return ScriptedPlayer::InBattle(); }, 60));
+    ASSERT_TRUE(world->Tap("Hall/TrainButton"));  // the day's free challenge
+    ASSERT_TRUE(world->RunUntil([] { return ScriptedPlayer::InBattle(); }, 600));
     Shoot(6.0);
     goldentest::Shot hud;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_challenge_hud", hud));
+    gametest::ExpectShownTexts(
+        "Battle", {"+236", "+232", "+236", "+228", "金币目标出现！", "00:43", "得分", "11", "自动瞄准"});
     // Every revive offer let run out: the challenge ends in its success window.
     ASSERT_TRUE(player->IdleUntil([] { return WindowShown("BattleSuccessWin"); }, 30000, "the challenge's success"));
     world->RunSeconds(3.0);
     goldentest::Shot success;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_success_challenge", success));
+    gametest::ExpectShownTexts("BattleSuccess", {"挑战结束", "得分 12", "新的纪录在等着你", "x932", "x9.3K",
+                                                 "看视频领取", "10倍", "收下"});
 }
 
 }  // namespace
@@ -135,6 +144,7 @@ TEST_F(TrainingGolden, TutorialStageThreeAndTheBossBanner)
     world->RunSeconds(2.2);
     goldentest::Shot stage3;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_teach_stage3", stage3));
+    gametest::ExpectShownTexts("Battle", {"00:45", "第1关", "自动瞄准", "小心！不要击中带叉的目标", "确定"});
     // Played on to the boss: its banner in the middle of its animation.
     gametest::EventRecorder boss(GameEvent::PREPARE_TARGET_BOSS);
     for (int i = 0; i < 20000 && boss.calls.empty() && ScriptedPlayer::InBattle(); ++i) player.PlayFrames(1);
@@ -142,6 +152,7 @@ TEST_F(TrainingGolden, TutorialStageThreeAndTheBossBanner)
     world->RunSeconds(0.5);
     goldentest::Shot banner;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_boss_banner", banner));
+    gametest::ExpectShownTexts("Battle", {"强敌来袭！", "00:45", "第1关", "自动瞄准"});
 }
 
 }  // namespace
@@ -188,6 +199,7 @@ TEST_F(ChestGolden, TheChestAfterTheBaseReward)
     world->RunSeconds(1.5);
     goldentest::Shot shot;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_chest", shot));
+    gametest::ExpectShownTexts("OpenTreasureChest", {"发现宝箱！", "×", "开启宝箱"});
 }
 
 TEST_F(LevelHudGolden, TheLevelScreenWithTheChestShotInItsSecondSubLevel)
@@ -214,6 +226,7 @@ TEST_F(LevelHudGolden, TheLevelScreenWithTheChestShotInItsSecondSubLevel)
     ASSERT_EQ(TextAt("Battle/Clock/Time"), "00:09");
     goldentest::Shot shot;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_level_hud", shot));
+    gametest::ExpectShownTexts("Battle", {"超神", "00:09", "第2关", "自动瞄准"});
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "battle/BattleSwitchScene.h"
 #include "battle/HitTarget.h"
 #include "battle/windows/BattleSuccessWin.h"
@@ -64,16 +66,14 @@ protected:
         world.FinishFirstRunGuide();
     }
 
-    /// The hall's challenge entry would do this: today's challenge counters, then the window.
+    /// Enters the day's free challenge by the hall's challenge button; revives, when given, is
+    /// then written as today's revive count.
     void StartChallenge(uint32_t stage, const std::string& revives = "")
     {
         Rec().Stage = stage;
-        PlayerKVProxy::CurrentSet("CN", "1");
-        PlayerKVProxy::CurrentSet("CR", revives);
-        // The hall's challenge entry hides the hall before it opens the battle.
-        PanelManager::Instance()->GetWindowByName("HallWin")->Hide();
-        BattleWin::ShowBattle(GamePlayType::Challenge, GameModeType::Challenge);
-        ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::InBattle(); }, 60, "the challenge"));
+        ASSERT_TRUE(world.Tap("Hall/TrainButton"));
+        ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::InBattle(); }, 600, "the challenge"));
+        if (!revives.empty()) PlayerKVProxy::CurrentSet("CR", revives);
     }
 
     /// Shoots for a few seconds, then lets the clock run out until the revive offer or a result.
@@ -138,7 +138,7 @@ TEST_F(ModeBattle, ADeclinedChallengeReviveGivesTheSuccessWindowAndOneScore)
     ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 600, "the success window after 5 s"));
     EXPECT_EQ(Count(score), 1);
     EXPECT_EQ(PlayerVideoProxy::Get()->DidNotWatchVideoCnt(), declined + 1);
-    EXPECT_EQ(PlayerKVProxy::CurrentGet("CR"), "");
+    EXPECT_EQ(PlayerKVProxy::CurrentGet("CR"), "0") << "the entry's count, no revive added";
 }
 
 TEST_F(ModeBattle, TheStyleSwitchBetweenLevelsFadesToBlackAndBackInASecond)
@@ -210,16 +210,16 @@ TEST_F(ModeBattle, AGoldLevelShowsOneBannerNeverRevivesAndPaysItsGoldInOneRow)
     ASSERT_TRUE(player.PlayBattle());
     EXPECT_FALSE(WindowShown("BattleReviveWin"));
     ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 240, "the success window"));
-    // One fly per kill, each 4 (the gun's offline gold) times 56 to 61.
+    // One fly per kill, each 4 (the gun's offline gold) times 56 to 61, in the short number form.
+    const std::map<std::string, int> flies = {{"+224", 224}, {"+228", 228}, {"+232", 232},
+                                              {"+236", 236}, {"+240", 240}, {"+244", 244}};
     ASSERT_FALSE(gold.added.empty());
     engine::Decimal sum;
     for (size_t i = 0; i < gold.added.size(); ++i) {
-        const engine::Decimal& a = gold.added[i];
-        bool known = false;
-        for (int k = 56; k <= 61; ++k) known = known || a == engine::Decimal(4 * k);
-        EXPECT_TRUE(known) << "kill " << i << " added " << a.ToString();
-        EXPECT_EQ(gold.shown[i], "+" + a.ToString()) << "kill " << i;
-        sum = sum + a;
+        const auto fly = flies.find(gold.shown[i]);
+        ASSERT_NE(fly, flies.end()) << "kill " << i << " shows " << gold.shown[i];
+        EXPECT_EQ(gold.added[i], engine::Decimal(fly->second)) << "kill " << i;
+        sum = sum + gold.added[i];
     }
     EXPECT_EQ(Battle().BattleGold, sum);
     EXPECT_FALSE(GameWorld::Find("BattleSuccess/Panel/RewardList/Row1"));

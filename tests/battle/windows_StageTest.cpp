@@ -8,7 +8,6 @@
 
 #include "battle/FailGameTarget.h"
 #include "battle/windows/BattleAssistanceWin.h"
-#include "tests/battle/support/ThumbDrag.h"
 #include "battle/windows/BattleLevelFailedWin.h"
 #include "battle/windows/BattleReviveWin.h"
 #include "battle/windows/BattleSuccessWin.h"
@@ -16,7 +15,6 @@
 #include "battle/windows/PauseWin.h"
 #include "data/player/PlayerKVProxy.h"
 #include "engine/core/Time.h"
-#include "engine/data/Format.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/ui/CanvasGroup.h"
 #include "framework/EventName.h"
@@ -24,6 +22,7 @@
 #include "framework/NativeUtil.h"
 #include "sdk/video/PlayerVideoProxy.h"
 #include "server/GameServer.h"
+#include "tests/battle/support/ThumbDrag.h"
 
 namespace {
 
@@ -180,8 +179,7 @@ TEST_F(StageBattle, ThePauseDialogStopsTheClockAndQuittingALevelShowsTheFailureW
     StartStage(2);
     world.RunSeconds(2.0);
     ASSERT_FALSE(time.calls.empty());
-    const int remaining = static_cast<int>(engine::ArgFloat(time.calls.back(), 1) - engine::ArgFloat(time.calls.back(), 0));
-    EXPECT_EQ(TextAt("Battle/Clock/Time"), engine::Format("{0:D2}:{1:D2}", remaining / 60, remaining % 60));
+    EXPECT_EQ(TextAt("Battle/Clock/Time"), "00:43") << "stage 2's 45 s, 2 s in";
     ASSERT_TRUE(world.Tap("Battle/OptionButton"));
     ASSERT_TRUE(world.RunUntil([&] { return Count(pause) == 1; }, 60, "the pause after the opening"));
     EXPECT_TRUE(engine::ArgBool(pause.calls[0], 0));
@@ -300,6 +298,7 @@ TEST_F(StageBattle, ASecondStartWhileTheWindowIsOpenOnlyLogs)
 {
     EventRecorder start(GameEvent::GAME_START);
     StartStage(2);
+    // No button of the game reaches the battle while it is open: the second start is asked directly.
     BattleWin::ShowBattle(GamePlayType::Stage, GameModeType::Level);
     world.RunFrames(5);
     EXPECT_EQ(Count(start), 1);

@@ -7,6 +7,7 @@
 
 #include "engine/data/NumberText.h"
 #include "framework/DateTimeUtil.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
@@ -26,23 +27,30 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenViewer(*world));
         world->RunSeconds(0.5);
     }
-    void Shot(const std::string& name)
-    {
+    /// Checks the picture and the texts the viewer shows.
+    void Shot(const std::string& name, const std::vector<std::string>& texts) {
         goldentest::Shot shot;
         ASSERT_NO_FATAL_FAILURE(hall->Check("collection", name, shot));
+        gametest::ExpectShownTexts("SelectGun", texts);
     }
 };
 
 TEST_F(ViewerGolden, EquippedLevelWithItsModel)
 {
-    Shot("viewer_level12");
+    Shot("viewer_level12",
+         {"12",     "苍鹰冲锋枪", "冲锋枪", "产出：400", "伤害",   "25",     "射速",   "791.9999", "弹容量",
+          "40",     "精准度",     "0.8",    "换弹",      "1.653",  "×",      "◀",      "▶",        "枪口特效",
+          "使用中", "装备",       "合成",   "配件箱",    "已装备", "已装备", "已装备", "已装备",   "装备"});
 }
 
 TEST_F(ViewerGolden, LockedLevelIsASilhouette)
 {
     for (int i = 0; i < 7; ++i) ASSERT_TRUE(world->Tap("SelectGun/SwitchRightButton"));
     world->RunSeconds(0.3);
-    Shot("viewer_level19_locked");
+    Shot("viewer_level19_locked",
+         {"19",     "烈阳霰弹枪", "霰弹枪", "产出：7.5K", "伤害",   "???",    "射速",   "???",    "弹容量",
+          "???",    "精准度",     "???",    "换弹",       "???",    "×",      "◀",      "▶",      "枪口特效",
+          "未解锁", "装备",       "合成",   "配件箱",     "已装备", "已装备", "已装备", "已装备", "装备"});
 }
 
 TEST_F(ViewerGolden, ComposeWithThreeChosen)
@@ -52,7 +60,10 @@ TEST_F(ViewerGolden, ComposeWithThreeChosen)
         ASSERT_TRUE(world->Tap("SelectGun/PendantView/PendantScroll/Content/CellPendantItem " + std::to_string(i)));
     }
     world->RunSeconds(0.3);
-    Shot("viewer_compose_three");
+    Shot("viewer_compose_three",
+         {"12",     "苍鹰冲锋枪", "冲锋枪", "产出：400", "伤害",   "25", "射速", "791.9999", "弹容量", "40",
+          "精准度", "0.8",        "换弹",   "1.653",     "×",      "◀",  "▶",    "枪口特效", "使用中", "装备",
+          "合成",   "配件箱",     "已装备", "已装备",    "已装备", "✓",  "✓",    "✓",        "合成"});
 }
 
 TEST_F(ViewerGolden, TheSuccessPopupOverTheViewer)
@@ -63,7 +74,19 @@ TEST_F(ViewerGolden, TheSuccessPopupOverTheViewer)
     }
     ASSERT_TRUE(world->Tap("SelectGun/PendantView/PendantComposeView/ComposeButton"));
     world->RunSeconds(1.0);
-    Shot("viewer_compose_success");
+    Shot("viewer_compose_success", {"12",     "苍鹰冲锋枪",
+                                    "冲锋枪", "产出：400",
+                                    "伤害",   "25",
+                                    "射速",   "791.9999",
+                                    "弹容量", "40",
+                                    "精准度", "0.8",
+                                    "换弹",   "1.653",
+                                    "×",      "◀",
+                                    "▶",      "枪口特效",
+                                    "使用中", "装备",
+                                    "合成",   "配件箱",
+                                    "已装备", "已装备",
+                                    "已装备", "选择三个相同的配件合成更高级的配件"});
 }
 
 TEST_F(ViewerGolden, TheBoxCountdown)
@@ -71,7 +94,30 @@ TEST_F(ViewerGolden, TheBoxCountdown)
     GameDB::Instance().PlayerKVProxy->Set("PBNGT", engine::DoubleToString(DateTimeUtil::GetTimeNow() + 200));
     ASSERT_TRUE(world->Tap("SelectGun/Tabs/BoxPendantToggle"));
     world->RunSeconds(0.3);
-    Shot("viewer_box_countdown");
+    Shot("viewer_box_countdown", {"12",
+                                  "苍鹰冲锋枪",
+                                  "冲锋枪",
+                                  "产出：400",
+                                  "伤害",
+                                  "25",
+                                  "射速",
+                                  "791.9999",
+                                  "弹容量",
+                                  "40",
+                                  "精准度",
+                                  "0.8",
+                                  "换弹",
+                                  "1.653",
+                                  "×",
+                                  "◀",
+                                  "▶",
+                                  "枪口特效",
+                                  "使用中",
+                                  "装备",
+                                  "合成",
+                                  "配件箱",
+                                  "看视频打开配件箱，获得随机配件",
+                                  "03:20后可领取"});
 }
 
 TEST_F(ViewerGolden, TheMuzzleEffectPicker)
@@ -79,7 +125,10 @@ TEST_F(ViewerGolden, TheMuzzleEffectPicker)
     Mix().SetUnlockWeaEff("200002");
     ASSERT_TRUE(world->Tap("SelectGun/GunFireButton"));
     world->RunSeconds(1.0);
-    Shot("viewer_picker");
+    Shot("viewer_picker",
+         {"12",     "苍鹰冲锋枪", "冲锋枪", "产出：400", "伤害",   "25",     "射速",   "791.9999", "弹容量",
+          "40",     "精准度",     "0.8",    "换弹",      "1.653",  "×",      "◀",      "▶",        "枪口特效",
+          "使用中", "装备",       "合成",   "配件箱",    "已装备", "已装备", "已装备", "已装备",   "装备"});
 }
 
 }  // namespace

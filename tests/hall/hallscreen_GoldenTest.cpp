@@ -49,10 +49,11 @@ protected:
         ASSERT_TRUE(world->RunUntil([] { return Hall().IsActive() && Hall().isCanHide(); }, 60, "the hall shown"));
         world->RunSeconds(1.0);
     }
-    void Check(const char* name)
-    {
+    /// Checks the picture and the texts shown under root.
+    void Check(const char* name, const char* root, const std::vector<std::string>& texts) {
         goldentest::Shot shot;
         ASSERT_NO_FATAL_FAILURE(hall->Check("hall", name, shot));
+        gametest::ExpectShownTexts(root, texts);
     }
 };
 
@@ -64,7 +65,10 @@ TEST_F(HallScreenGolden, TheHallWithItsDotsAndTheGunInThreeD)
     bus.Trigger(EventName::EVENT_SIGN_TIP, {engine::Value(true)});
     bus.Trigger(EventName::EVENT_TASK_TIP, {engine::Value(true), engine::Value(false)});
     world->RunFrames(2);
-    Check("hallscreen_hall");
+    Check("hallscreen_hall", "Hall",
+          {"签到",       "转盘",      "排行", "任务",     "商店",     "限时道具", "免费金币", "设置",
+           "速度 100%",  "产出 100%", "X2",   "自动合成", "铁砧左轮", "左轮手枪", "枪械",     "挑战",
+           "第10关解锁", "1",         "100",  "第3关",    "普通关卡", "开始战斗"});
 }
 
 TEST_F(HallScreenGolden, AGoldStageInTheGoldRain)
@@ -73,7 +77,10 @@ TEST_F(HallScreenGolden, AGoldStageInTheGoldRain)
     ASSERT_NO_FATAL_FAILURE(Reshow());
     EventManger::Instance().Trigger(EventName::EVENT_SUPPLY_OUTPUT_BEGIN);
     world->RunSeconds(1.2);  // the first coins are half way down
-    Check("hallscreen_gold_rain");
+    Check("hallscreen_gold_rain", "Hall",
+          {"签到",       "转盘",      "排行", "任务",     "商店",     "限时道具", "免费金币", "设置",
+           "速度 100%",  "产出 100%", "X2",   "自动合成", "铁砧左轮", "左轮手枪", "枪械",     "挑战",
+           "第10关解锁", "1",         "100",  "第1关",    "金币关卡", "开始战斗"});
 }
 
 TEST_F(HallScreenGolden, TheChallengePanelAfterTheFreeEntry)
@@ -84,7 +91,30 @@ TEST_F(HallScreenGolden, TheChallengePanelAfterTheFreeEntry)
     Rec().ChallengeUseCnt = 1;
     Rec().ChallengeUseTime = engine::DateTime::Now();
     ASSERT_NO_FATAL_FAILURE(Reshow());
-    Check("hallscreen_challenge");
+    Check("hallscreen_challenge", "Hall",
+          {"签到",
+           "转盘",
+           "排行",
+           "任务",
+           "商店",
+           "限时道具",
+           "免费金币",
+           "设置",
+           "速度 100%",
+           "产出 100%",
+           "X2",
+           "自动合成",
+           "铁砧左轮",
+           "左轮手枪",
+           "枪械",
+           "挑战",
+           "今日免费次数：0/1",
+           "最高分：12.3K",
+           "1",
+           "100",
+           "第12关",
+           "普通关卡",
+           "开始战斗"});
 }
 
 TEST_F(HallScreenGolden, AHallTip)
@@ -93,7 +123,10 @@ TEST_F(HallScreenGolden, AHallTip)
     bus.Trigger(EventName::EVENT_PUSH_HALL_TIP, {engine::Value(100010)});
     bus.Trigger(EventName::EVENT_TRIGGER_HALL_TIP);
     world->RunSeconds(0.4);  // popped in, well before its second is over
-    Check("hallscreen_tip");
+    Check("hallscreen_tip", "Hall",
+          {"签到",       "转盘",           "排行", "任务",     "商店",     "限时道具", "免费金币", "设置",
+           "速度 100%",  "产出 100%",      "X2",   "自动合成", "铁砧左轮", "左轮手枪", "枪械",     "挑战",
+           "第10关解锁", "自动合成已开启", "1",    "100",      "第1关",    "普通关卡", "开始战斗"});
 }
 
 TEST_F(HallScreenGolden, TheSideDrawer)
@@ -102,7 +135,7 @@ TEST_F(HallScreenGolden, TheSideDrawer)
     auto* side = PanelManager::Instance()->GetWindow<HallSideWin>();
     ASSERT_TRUE(world->RunUntil([&] { return side->IsActive() && side->isCanHide(); }, 120, "the drawer"));
     world->RunSeconds(0.5);
-    Check("hallscreen_drawer");
+    Check("hallscreen_drawer", "HallSide", {"快捷入口", "公告", "邮件", "任务", "设置"});
 }
 
 }  // namespace

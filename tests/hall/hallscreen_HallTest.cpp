@@ -3,6 +3,7 @@
 // drawer. The player taps and drags through the real pointer input; the clock is the world's.
 
 #include "tests/support/GameWorld.h"
+#include "tests/support/ScriptedPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "activities/PlayerTaskProxy.h"
+#include "battle/BattleConfig.h"
 #include "battle/BattleTypes.h"
+#include "battle/PlayerBattleProxy.h"
 #include "battle/SceneControl.h"
 #include "battle/WeaponBase.h"
 #include "collection/BagItem.h"
@@ -27,7 +31,6 @@
 #include "data/player/PlayerChallengeProxy.h"
 #include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
-#include "activities/PlayerTaskProxy.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -53,11 +56,12 @@
 
 namespace {
 
-using gametest::Rec;
-using gametest::TextAt;
-using gametest::Shown;
 using gametest::GameWorld;
+using gametest::Rec;
+using gametest::Shown;
+using gametest::TextAt;
 using gametest::VideoAnswer;
+using gametest::WindowShown;
 
 PlayerKVProxy& KV() { return *GameDB::Instance().PlayerKVProxy; }
 HallWin& Hall() { return *PanelManager::Instance()->GetWindow<HallWin>(); }
@@ -101,13 +105,26 @@ struct LogLines {
     }
 };
 
-/// The battles the hall asks for.
-struct BattleCalls {
-    std::vector<std::pair<GamePlayType, GameModeType>> calls;
-    BattleCalls()
-    {
-        HallHooks::Table().battleWin = [this](GamePlayType p, GameModeType m) { calls.emplace_back(p, m); };
+/// The battles the hall's buttons start in the real battle window, each given up at once by the
+/// pause dialog so the hall comes back.
+struct Battles {
+    explicit Battles(GameWorld& world) : world(world), player(world) {}
+    /// Taps the button; true once a battle has opened, been noted and been left.
+    bool TapAndLeave(const char* button) { return world.Tap(button) && NoteAndLeave(); }
+    /// Waits for a battle the game opens, notes it and leaves it.
+    bool NoteAndLeave() {
+        if (!world.RunUntil([] { return gametest::ScriptedPlayer::InBattle(); }, 600, "the battle"))
+            return false;
+        const auto& config = GameDB::Instance().PlayerBattleProxy->BattleConfig();
+        calls.emplace_back(config->GamePlayType(), config->GameModeType());
+        EXPECT_TRUE(world.RunUntil([] { return !Hall().IsActive(); }, 60, "the hall hidden"));
+        EXPECT_FALSE(PanelManager::Instance()->GetWindowByName("TopPlayerInfoWin")->IsActive());
+        return player.QuitBattle() &&
+               world.RunUntil([] { return Hall().IsActive() && Hall().isCanHide(); }, 600, "the hall back");
     }
+    GameWorld& world;
+    gametest::ScriptedPlayer player;
+    std::vector<std::pair<GamePlayType, GameModeType>> calls;
 };
 
 class HallScreen : public ::testing::Test {
@@ -137,82 +154,57 @@ protected:
 
 // ----------------------------------------------------------------------------- buttons
 
-TEST_F(HallScreen, EveryButtonOpensItsWindow)
-{
-    // Windows built by other features open by controller name: either their view shows, or
-    // (while only the registry's stand-in exists) the manager was asked for their template.
+TEST_F(HallScreen, EveryButtonOpensItsWindow) {
     const struct {
         const char* button;
         const char* controller;
-        const char* path;
     } cases[] = {
-        {"Hall/RankButton", "RankWin", "Builds/rank/rank"},
-        {"Hall/LuckyButton", "LuckyWin", "Builds/luckdarw/luckdarw"},
-        {"Hall/SignButton", "SignWin", "Builds/sign/sign"},
-        {"Hall/ShopButton", "ShopWin", "Builds/shop/shop"},
-        {"Hall/TimePropButton", "TimePropWin", "Builds/timeprop/TimeProp"},
-        {"Hall/TaskButton", "TaskWin", "Builds/task/task"},
-        {"Hall/DoubleSpeedButton", "SpeedUpWin", "Builds/speedup/speedup"},
-        {"Hall/FreeGoldButton", "FreeGoldWin", "Builds/message/Messagegoldadd"},
-        {"Hall/SettingButton", "RoleInfoWin", "Builds/roleinfo/roleinfo"},
-        {"Hall/ArrowButton", "HallSideWin", "Builds/Hall/shouqi"},
-        {"Hall/AutoMixButton", "SupplyWin", "Builds/openchest/openchest"},
+        {"Hall/RankButton", "RankWin"},
+        {"Hall/LuckyButton", "LuckyWin"},
+        {"Hall/SignButton", "SignWin"},
+        {"Hall/ShopButton", "ShopWin"},
+        {"Hall/TimePropButton", "TimePropWin"},
+        {"Hall/TaskButton", "TaskWin"},
+        {"Hall/DoubleSpeedButton", "SpeedUpWin"},
+        {"Hall/FreeGoldButton", "FreeGoldWin"},
+        {"Hall/SettingButton", "RoleInfoWin"},
+        {"Hall/ArrowButton", "HallSideWin"},
+        {"Hall/AutoMixButton", "SupplyWin"},
+        {"Hall/SwitchGunButton", "SelectGunWin"},
+        {"Hall/SwitchGunButton2", "SelectGunWin"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        LogLines log;
         UIWindow* win = PanelManager::Instance()->GetWindowByName(c.controller);
         ASSERT_NE(win, nullptr);
         ASSERT_TRUE(world->Tap(c.button));
-        world->RunFrames(10);
-        const bool opened = win->IsActive();
-        EXPECT_TRUE(opened || log.Has(std::string("no view template at \"") + c.path + "\""));
-        if (opened) {
-            win->Hide();
-            ASSERT_TRUE(world->RunUntil([&] { return !win->IsActive(); }, 120, "the window closes"));
-        }
-        EXPECT_TRUE(Hall().IsActive());
+        ASSERT_TRUE(world->RunUntil([&] { return win->IsActive(); }, 60, "the window opens"));
+        win->Hide();
+        ASSERT_TRUE(world->RunUntil([&] { return !win->IsActive(); }, 120, "the window closes"));
+        ASSERT_TRUE(world->RunUntil([] { return Hall().IsActive(); }, 120, "the hall shows"));
     }
-    // Both gun-viewer buttons open the gun viewer (its hook).
-    int viewer = 0;
-    HallHooks::Table().selectGunWin = [&] { ++viewer; };
-    ASSERT_TRUE(world->Tap("Hall/SwitchGunButton"));
-    ASSERT_TRUE(world->Tap("Hall/SwitchGunButton2"));
-    EXPECT_EQ(viewer, 2);
 }
 
-TEST_F(HallScreen, TheBattleButtonHidesTheHallAndStartsTheStageOrTheGoldStage)
-{
+TEST_F(HallScreen, TheBattleButtonHidesTheHallForTheStageOrTheGoldStageAndTheHallComesBack) {
     Rec().Stage = 3;
     Reshow();
     EXPECT_EQ(TextAt("Hall/BattleButton/StageText"), "第3关");
     EXPECT_EQ(TextAt("Hall/BattleButton/LevelDescText"), "普通关卡");
     EXPECT_FALSE(Shown("Hall/GoldeModeEffect"));
 
-    BattleCalls battles;
-    ASSERT_TRUE(world->Tap("Hall/BattleButton"));
+    Battles battles(*world);
+    ASSERT_TRUE(battles.TapAndLeave("Hall/BattleButton"));
     ASSERT_EQ(battles.calls.size(), 1u);
     EXPECT_EQ(battles.calls[0], std::make_pair(GamePlayType::Stage, GameModeType::Level));
-    ASSERT_TRUE(world->RunUntil([] { return !Hall().IsActive(); }, 60, "the hall hidden"));
-    EXPECT_FALSE(PanelManager::Instance()->GetWindowByName("TopPlayerInfoWin")->IsActive());
+    EXPECT_TRUE(PanelManager::Instance()->GetWindowByName("TopPlayerInfoWin")->IsActive());
 
     KV().Set("ICLIGM", "1");
-    Hall().Show();
-    ASSERT_TRUE(world->RunUntil([] { return Hall().IsActive() && Hall().isCanHide(); }, 60, "the hall back"));
-    EXPECT_TRUE(PanelManager::Instance()->GetWindowByName("TopPlayerInfoWin")->IsActive());
+    Reshow();
     EXPECT_EQ(TextAt("Hall/BattleButton/LevelDescText"), "金币关卡");
     EXPECT_TRUE(Shown("Hall/GoldeModeEffect"));
-    ASSERT_TRUE(world->Tap("Hall/BattleButton"));
+    ASSERT_TRUE(battles.TapAndLeave("Hall/BattleButton"));
     ASSERT_EQ(battles.calls.size(), 2u);
     EXPECT_EQ(battles.calls[1], std::make_pair(GamePlayType::Stage, GameModeType::Gold));
-}
-
-TEST_F(HallScreen, WithoutABattleWindowTheBattleButtonBringsTheHallBack)
-{
-    ASSERT_TRUE(world->Tap("Hall/BattleButton"));
-    ASSERT_TRUE(world->RunUntil([] { return !Hall().IsActive(); }, 60, "the hall hidden"));
-    if (HallHooks::FallbackLog().find("BattleWin") == std::string::npos) GTEST_SKIP() << "a battle window exists";
-    ASSERT_TRUE(world->RunUntil([] { return Hall().IsActive(); }, 120, "the hall back"));
 }
 
 // ----------------------------------------------------------------------------- the shown gun
@@ -266,10 +258,10 @@ TEST_F(HallScreen, ALockedChallengeIsRefusedWithAToast)
     Reshow();
     EXPECT_TRUE(Shown("Hall/TrainButton/ChallengeLockObj"));
     EXPECT_FALSE(Shown("Hall/TrainButton/ChallengeUnlockObj"));
-    BattleCalls battles;
     ASSERT_TRUE(world->Tap("Hall/TrainButton"));
     ASSERT_TRUE(world->RunUntil([] { return TextAt("Toast/Panel/Text") == "通关第10关后解锁挑战模式"; }, 60, "the toast"));
-    EXPECT_TRUE(battles.calls.empty());
+    world->RunFrames(60);
+    EXPECT_FALSE(WindowShown("BattleWin"));
     EXPECT_TRUE(Hall().IsActive());
 }
 
@@ -288,18 +280,17 @@ TEST_F(HallScreen, TheDaysFreeEntryGoesStraightInTheNextNeedsAVideoAndTheEntries
     EXPECT_TRUE(Shown("Hall/TrainButton/ChallengeUnlockObj/ChallengeHaveFreeTag"));
     EXPECT_TRUE(Shown("Hall/TrainButton/ChallengeReadPoint"));
 
-    BattleCalls battles;
-    ASSERT_TRUE(world->Tap("Hall/TrainButton"));
+    Battles battles(*world);
+    const double entered = DateTimeUtil::GetTimeNow();
+    ASSERT_TRUE(battles.TapAndLeave("Hall/TrainButton"));
     ASSERT_EQ(battles.calls.size(), 1u);
     EXPECT_EQ(battles.calls[0], std::make_pair(GamePlayType::Challenge, GameModeType::Challenge));
     EXPECT_EQ(KV().Get("CN"), "1");
     EXPECT_EQ(KV().Get("CR"), "0");
-    EXPECT_NEAR(std::stod(KV().Get("CPET")), DateTimeUtil::GetTimeNow(), 1.0);
-    ASSERT_TRUE(world->RunUntil([] { return !Hall().IsActive(); }, 60, "the hall hidden"));
+    EXPECT_NEAR(std::stod(KV().Get("CPET")), entered, 1.0);
 
     KV().Set("CR", "3");  // revives of today's first challenge
-    Hall().Show();
-    ASSERT_TRUE(world->RunUntil([] { return Hall().IsActive() && Hall().isCanHide(); }, 60, "the hall back"));
+    Reshow();
     EXPECT_EQ(TextAt("Hall/TrainButton/ChallengeUnlockObj/ChallengeUnlockTip1"), "今日免费次数：0/1");
     EXPECT_FALSE(Shown("Hall/TrainButton/ChallengeUnlockObj/ChallengeHaveFreeTag"));
     EXPECT_TRUE(Shown("Hall/TrainButton/ChallengeUnlockObj/ChallengeNoFreeTag"));
@@ -314,7 +305,8 @@ TEST_F(HallScreen, TheDaysFreeEntryGoesStraightInTheNextNeedsAVideoAndTheEntries
     EXPECT_EQ(battles.calls.size(), 1u);
     world->video().Push(VideoAnswer::Success);
     ASSERT_TRUE(world->Tap("MessageChallenge/Panel/FreeButton"));
-    ASSERT_TRUE(world->RunUntil([&] { return battles.calls.size() == 2; }, 600, "the challenge after the video"));
+    ASSERT_TRUE(battles.NoteAndLeave());
+    ASSERT_EQ(battles.calls.size(), 2u);
     EXPECT_EQ(battles.calls[1], std::make_pair(GamePlayType::Challenge, GameModeType::Challenge));
     EXPECT_EQ(KV().Get("CN"), "2");
     EXPECT_EQ(KV().Get("CR"), "3");
@@ -324,7 +316,7 @@ TEST_F(HallScreen, EntryCountsThatAreNotNumbersStartANewDay)
 {
     Rec().Stage = 12;
     Reshow();
-    BattleCalls battles;
+    Battles battles(*world);
     for (const auto& [cn, cpet] : std::vector<std::pair<std::string, std::string>>{
              {"x7", ""}, {"3", "soon"}, {"", ""}}) {
         SCOPED_TRACE(cn + " / " + cpet);
@@ -332,22 +324,15 @@ TEST_F(HallScreen, EntryCountsThatAreNotNumbersStartANewDay)
         KV().Set("CPET", cpet);
         KV().Set("CR", "5");
         Rec().ChallengeUseCnt = 0;
-        if (!Hall().IsActive()) {
-            Hall().Show();
-            ASSERT_TRUE(world->RunUntil([] { return Hall().IsActive() && Hall().isCanHide(); }, 60, "the hall back"));
-        }
-        ASSERT_TRUE(world->Tap("Hall/TrainButton"));
+        ASSERT_TRUE(battles.TapAndLeave("Hall/TrainButton"));
         EXPECT_EQ(KV().Get("CN"), "1");
         EXPECT_EQ(KV().Get("CR"), "0");
-        ASSERT_TRUE(world->RunUntil([] { return !Hall().IsActive(); }, 60, "the hall hidden"));
     }
     // An empty entry time counts as now: the count goes on.
     KV().Set("CN", "2");
     KV().Set("CPET", "");
     Rec().ChallengeUseCnt = 0;
-    Hall().Show();
-    ASSERT_TRUE(world->RunUntil([] { return Hall().IsActive() && Hall().isCanHide(); }, 60, "the hall back"));
-    ASSERT_TRUE(world->Tap("Hall/TrainButton"));
+    ASSERT_TRUE(battles.TapAndLeave("Hall/TrainButton"));
     EXPECT_EQ(KV().Get("CN"), "3");
 }
 
@@ -374,12 +359,9 @@ TEST(HallScreenMidnight, EveryListenerOfTheNewDayReadsItsClearedCountAndThePanel
     ASSERT_TRUE(world.RunUntil([&] { return !hall.IsActive(); }, 60, "the hall hidden"));
     hall.Show();
     ASSERT_TRUE(world.RunUntil([&] { return hall.IsActive() && hall.isCanHide(); }, 60, "the hall shown"));
-    BattleCalls battles;
-    ASSERT_TRUE(world.Tap("Hall/TrainButton"));
+    Battles battles(world);
+    ASSERT_TRUE(battles.TapAndLeave("Hall/TrainButton"));
     ASSERT_EQ(battles.calls.size(), 1u);
-    ASSERT_TRUE(world.RunUntil([&] { return !hall.IsActive(); }, 60, "the hall hidden"));
-    hall.Show();
-    ASSERT_TRUE(world.RunUntil([&] { return hall.IsActive() && hall.isCanHide(); }, 60, "the hall back"));
     EXPECT_EQ(TextAt("Hall/TrainButton/ChallengeUnlockObj/ChallengeUnlockTip1"), "今日免费次数：0/1");
 
     // Both daily counts raise the new day; at each raise every count already reads 0.
@@ -406,7 +388,7 @@ TEST(HallScreenMidnight, EveryListenerOfTheNewDayReadsItsClearedCountAndThePanel
     EXPECT_TRUE(Shown("Hall/TrainButton/ChallengeUnlockObj/ChallengeHaveFreeTag"));
 
     KV().Set("CR", "4");
-    ASSERT_TRUE(world.Tap("Hall/TrainButton"));
+    ASSERT_TRUE(battles.TapAndLeave("Hall/TrainButton"));
     ASSERT_EQ(battles.calls.size(), 2u) << "the new day's free entry";
     EXPECT_EQ(KV().Get("CN"), "1");
     EXPECT_EQ(KV().Get("CR"), "0");
@@ -448,12 +430,10 @@ TEST_F(HallScreen, TheSideDrawerOpensWithTheArrowAndClosesFully)
     ASSERT_TRUE(world->RunUntil([&] { return !role->IsActive(); }, 120, "the player info closes"));
 
     open();
-    LogLines log;
     ASSERT_TRUE(world->Tap("HallSide/Panel/TaskButton"));
     ASSERT_TRUE(closed());
     UIWindow* task = PanelManager::Instance()->GetWindowByName("TaskWin");
-    world->RunFrames(10);
-    EXPECT_TRUE(task->IsActive() || log.Has("no view template at \"Builds/task/task\""));
+    ASSERT_TRUE(world->RunUntil([&] { return task->IsActive(); }, 60, "the task window"));
 }
 
 // ----------------------------------------------------------------------------- show and hide

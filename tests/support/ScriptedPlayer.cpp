@@ -162,6 +162,26 @@ bool ScriptedPlayer::LeaveResult(int maxFrames)
         maxFrames, "the hall after the battle");
 }
 
+bool ScriptedPlayer::QuitBattle(int maxFrames) {
+    FingerUp();
+    const std::string option = "Battle/OptionButton", quit = "Pause/Panel/QuitButton";
+    const std::string declineOffer = "BattleAssistance/Panel/CloseButton";
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        if (Touchable(quit)) return mWorld.Tap(quit) && LeaveResult(maxFrames);
+        if (Touchable(declineOffer)) {
+            mWorld.Tap(declineOffer);
+        } else if (InBattle() && Touchable(option)) {
+            // The dialog opens after the battle's opening; a second tap would land on its backdrop.
+            mWorld.Tap(option);
+            for (int wait = 0; wait < 60 && !Touchable(quit); ++wait, ++frame) mWorld.RunFrames(1);
+        } else {
+            mWorld.RunFrames(1);
+        }
+    }
+    ADD_FAILURE() << "no pause dialog to quit the battle within " << maxFrames << " frames";
+    return false;
+}
+
 bool ScriptedPlayer::PlayStageFromHall(const std::string& battleButtonPath)
 {
     if (!mWorld.Tap(battleButtonPath)) return false;

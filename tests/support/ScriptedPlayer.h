@@ -27,6 +27,9 @@ public:
     /// Leaves the result window by its button (the success window's close once it takes touches,
     /// the failure window's back) and runs until the hall is shown again and the battle is over.
     bool LeaveResult(int maxFrames = 3000);
+    /// Gives the open battle up by the pause dialog's quit (declining a powerful-bullet offer that
+    /// shows first) and leaves the result window: back in the hall with the battle over.
+    bool QuitBattle(int maxFrames = 3000);
     /// Taps the hall's battle button (at path), plays the battle and comes home.
     bool PlayStageFromHall(const std::string& battleButtonPath = "Hall/BattleButton");
 

@@ -4,10 +4,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "data/player/ClientDataManager.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/PanelManager.h"
 #include "tests/support/GameWorld.h"
@@ -33,6 +38,36 @@ inline bool WindowShown(std::string_view controller)
 {
     UIWindow* w = PanelManager::Instance()->GetWindowByName(std::string(controller));
     return w && w->IsActive();
+}
+
+/// The non-empty texts a player sees under the active object at path, in drawing order: enabled
+/// Text components of active objects, neither transparent nor under a transparent canvas group.
+inline std::vector<std::string> ShownTexts(std::string_view path) {
+    std::vector<std::string> out;
+    auto walk = [&out](auto& self, engine::Transform* t) -> void {
+        engine::GameObject* go = t->gameObject();
+        if (!go->activeInHierarchy()) return;
+        if (const engine::CanvasGroup* group = go->GetComponent<engine::CanvasGroup>();
+            group && group->alpha <= 0.0f)
+            return;
+        if (engine::Text* text = go->GetComponent<engine::Text>();
+            text && text->enabled() && text->color().a > 0.0f && !text->text().empty()) {
+            out.push_back(text->text());
+        }
+        for (int i = 0; i < t->childCount(); ++i) self(self, t->GetChild(i));
+    };
+    if (engine::GameObject* root = GameWorld::Find(path)) walk(walk, root->transform());
+    return out;
+}
+
+/// Expects exactly these texts shown under path (see ShownTexts): a picture retaken over a
+/// wrong number or caption fails on the text. The failure lists what shows, written as code.
+inline void ExpectShownTexts(std::string_view path, const std::vector<std::string>& expected) {
+    const std::vector<std::string> shown = ShownTexts(path);
+    if (shown == expected) return;
+    std::string listed;
+    for (const std::string& t : shown) listed += (listed.empty() ? "\"" : ", \"") + t + "\"";
+    ADD_FAILURE() << "texts shown under " << path << ": {" << listed << "}";
 }
 
 }  // namespace gametest
