@@ -7,6 +7,7 @@
 #include "framework/EventName.h"
 #include "data/player/GameDB.h"
 #include "hall/CommonRewardWin.h"
+#include "hall/OfflineWin.h"
 #include "hall/PlayerBeginProxy.h"
 #include "collection/HallHooks.h"
 #include "framework/ui/PanelManager.h"
@@ -84,6 +85,8 @@ void SettlePendingRewards()
 {
     PanelManager* panels = PanelManager::InstanceIfAlive();
     if (CommonRewardWin* win = panels ? panels->GetWindow<CommonRewardWin>() : nullptr) win->GrantPending();
+    // An offline pop-up still opening: the stamp may already have moved past its absence.
+    if (OfflineWin* win = panels ? panels->GetWindow<OfflineWin>() : nullptr) win->SettlePayment();
 }
 
 void InstallHallHooks()

@@ -68,7 +68,9 @@ void OfflineWin::ShowByReward(const engine::Decimal& reward, const engine::Decim
     mRewardValue = reward;
     mOfflineTime = seconds;
     if (IsActive()) {
-        // A new absence while the pop-up is open: its opening plays again and pays this amount.
+        // A new absence while the pop-up is open: its opening plays again and pays this amount,
+        // once the earlier absence is paid.
+        SettlePayment();
         mIsPaid = false;
         OnShow();
     } else {
@@ -118,6 +120,16 @@ void OfflineWin::OnOpenAniComplete()
     // Counted before the video starts: starting one clears the declined count.
     video->ForceWatchOnce();
     if (MultipleRollingBtn* button = view->multipleRollingBtn.Get()) button->ShowMultipleRollingBtn(true);
+}
+
+void OfflineWin::SettlePayment()
+{
+    if (IsActive() && !mIsPaid) PayOffline();
+}
+
+void OfflineWin::OnBeginPlayHideAni()
+{
+    SettlePayment();
 }
 
 void OfflineWin::PayOffline()

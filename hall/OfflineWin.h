@@ -11,12 +11,15 @@
 
 /// The offline-income pop-up. It pays the gold earned while the game was closed as soon as its
 /// opening has ended, whatever the player does next, and offers more for a video: the reward
-/// multiplier button (the multiplier drawn on every show) or the plain five-times button.
+/// multiplier button (the multiplier drawn on every show) or the plain five-times button. A pop-up
+/// that leaves before its opening ended (a close, a video's reward, a hide-all), or a save made
+/// meanwhile, pays it then: the end of an interrupted opening never comes.
 ///
 /// One payment per showing: a ShowByReward while the pop-up is open replays the opening for the new
-/// absence, whose end pays that absence (the idle economy's stamp moved on with the first payment,
-/// so nothing is paid twice; the hall-entry queue never calls an open pop-up). One video reward per
-/// showing: the plain button does nothing while the multiplied gold is on its way.
+/// absence, whose end pays that absence (the earlier one is paid first if its opening had not ended;
+/// the idle economy's stamp moved on with each payment, so nothing is paid twice; the hall-entry
+/// queue never calls an open pop-up). One video reward per showing: the plain button does nothing
+/// while the multiplied gold is on its way.
 class OfflineWin : public UIWindow {
 public:
     /// Fixed multiplier of the plain video button.
@@ -30,6 +33,8 @@ public:
     void OnShow() override;
     /// Pays the offline gold (once per showing), restarts the idle output, reports; then forced play.
     void OnOpenAniComplete() override;
+    /// Pays the offline gold when the opening has not yet.
+    void OnBeginPlayHideAni() override;
     /// Takes the banner down, then the base step.
     void OnHide() override;
 
@@ -52,6 +57,8 @@ public:
 
     /// The offline gold of this showing has been paid.
     bool IsPaid() const { return mIsPaid; }
+    /// Pays the offline gold of an open pop-up whose opening has not yet (before a save).
+    void SettlePayment();
     OfflineBhvr* mUIResView() const { return ViewAs<OfflineBhvr>(); }
 
 private:

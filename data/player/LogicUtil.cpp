@@ -94,8 +94,10 @@ ItemType LogicUtil::AddItem(int32_t id, const Decimal& count, bool isShowAni, co
         if (!base || !mix) break;
         Decimal value = DecimalMultiply(mix->GetAverageOutputWithPrivilege(), Decimal(row->time));
         if (isShowAni) {
-            EndAction end = [value] {
-                if (auto b = Base()) b->AddGold(value, false);
+            // In the balance now, so no save misses it; the counter shows it when the burst lands.
+            base->AddGold(value, true);
+            EndAction end = [] {
+                if (auto b = Base()) b->ShowFollowUpGold();
             };
             if (GetAniHandler) {
                 GetAniHandler(1, std::move(end));

@@ -263,6 +263,7 @@ engine::Routine Main::PeriodicSaveRoutine()
         co_await engine::SecondsRealtime{SavePeriodSeconds};
         // Only the local files: the uploads keep their own moments (pause, quit, the features').
         if (!CanSave()) continue;
+        Call(Hooks().settlePendingRewards);
         Call(Hooks().refreshActiveData);
         Call(Hooks().saveClientDataIfChanged);
     }
@@ -339,6 +340,8 @@ void Main::Save()
     if (!CanSave()) {
         return;
     }
+    // A paid reward still waiting in its pop-up is granted first: no save holds a charge without it.
+    Call(Hooks().settlePendingRewards);
     Call(Hooks().refreshActiveData);
     Call(Hooks().saveServerData);
     Call(Hooks().saveClientData);
@@ -347,7 +350,6 @@ void Main::Save()
 void Main::OnApplicationPause(bool paused)
 {
     if (paused) {
-        if (mDataReady) Call(Hooks().settlePendingRewards);
         Save();
     }
 }
@@ -362,6 +364,5 @@ void Main::OnApplicationFocus(bool focused)
 void Main::OnApplicationQuit()
 {
     Call(Hooks().sdkOnExit);
-    if (mDataReady) Call(Hooks().settlePendingRewards);
     Save();
 }

@@ -17,6 +17,7 @@ class UIWindow;
 /// player data), then opens the hall and keeps the local notifications up to date. It also
 /// saves the player's data when the application pauses, loses focus or quits, and in the hall
 /// every SavePeriodSeconds of real time when the record changed (a kill loses at most that).
+/// Every save first grants what a paid reward's pop-up still holds.
 class Main : public engine::Behaviour {
 public:
     /// The input event system object (scene data).

@@ -202,16 +202,16 @@ TEST_F(Wheel, EachSlotStopsAtItsAngleUnderThePointerAndItsPrizeIsGrantedOnConfir
         EXPECT_NEAR(icon.x, centre.x, 1.0f) << k;
         EXPECT_GT(icon.y, centre.y) << k;
         EXPECT_TRUE(win->IsAnimalLock());
-        EXPECT_EQ(Base().RealDiamond(), 0u);  // paid, the prize not yet granted
-        EXPECT_EQ(Rec().LuckDraw, 3u);        // a paid spin leaves the free draws alone
-        const uint64_t diamonds = Base().RealDiamond();
+        const uint64_t won[8] = {0, 10, 0, 0, 50, 0, 0, 100};
+        // Paid; the prize waits for the confirm, unless a periodic save granted it meanwhile.
+        EXPECT_EQ(Base().RealDiamond(), LuckyWin::HasPendingPrize() ? 0u : won[k]);
+        EXPECT_EQ(Rec().LuckDraw, 3u);  // a paid spin leaves the free draws alone
         const std::string shown = Text(prize->mUIResView()->_gettedInfo);
         const std::vector<std::string> prizes = {"金币 x2000", "钻石 x10", "加速", "小袋金币", "钻石 x50", "枪械空投", "大箱金币",
                                                  "钻石 x100"};
         EXPECT_EQ(shown, prizes[k]);
         Confirm();
-        const uint64_t won[8] = {0, 10, 0, 0, 50, 0, 0, 100};
-        EXPECT_EQ(Base().RealDiamond() - diamonds, won[k]) << k;
+        EXPECT_EQ(Base().RealDiamond(), won[k]) << k;
         Base().CostDiamond(Base().RealDiamond());
         EXPECT_FALSE(win->IsAnimalLock());
     }

@@ -170,18 +170,20 @@ TEST_F(TaskWindow, AClaimGrantsItsRewardsOnceAndMarksTheRowReceived)
     ASSERT_FALSE(row.empty());
     ASSERT_TRUE(world->Tap(row + "/ReceiveBtn"));
     EXPECT_EQ(Base().RealDiamond(), diamonds + 25);
-    // The ten minutes of output (84 gold/s) arrive in one step when the coin burst lands; the
-    // bag's own ticks meanwhile are small.
+    // The ten minutes of output (84 gold/s) are in the balance at once; the counter shows them in
+    // one step when the coin burst lands. The bag's own ticks meanwhile are small.
+    EXPECT_GE(Base().RealGold() - gold, Decimal(50400));
+    EXPECT_LT(Base().RealGold() - gold, Decimal(50400 + 1000));
     Decimal burst;
-    Decimal last = Base().RealGold();
+    Decimal last = Base().Gold();
     ASSERT_TRUE(world->RunUntil([&] {
-        const Decimal now = Base().RealGold();
+        const Decimal now = Base().Gold();
         if (now - last > Decimal(1000)) burst = now - last;
         last = now;
         return burst > Decimal::Zero;
-    }, 600, "the coin burst's gold"));
-    EXPECT_EQ(burst, Decimal(50400));
-    (void)gold;
+    }, 600, "the coin burst's gold on the counter"));
+    EXPECT_GE(burst, Decimal(50400));
+    last = Base().RealGold();
     const std::string claimed = RowOf(1004);
     ASSERT_FALSE(claimed.empty());
     EXPECT_TRUE(gametest::GameWorld::Find(claimed + "/ReceivedText") != nullptr);

@@ -133,15 +133,19 @@ TEST_F(LogicUtilTest, AddItemActsByTheRowTypeAndAnswersIt)
     EXPECT_EQ(mBase->Exp(), Decimal(120));
     EXPECT_EQ(mBase->Level(), 2u);
 
-    // Timed gold: row time x average output, whatever the count; with animation only at its end.
+    // Timed gold: row time x average output, whatever the count; with animation in the balance at
+    // once (no save can miss it) and on the counter at its end.
     EXPECT_EQ(LogicUtil::AddItem(ItemIdOf(4), Decimal(99), false, {}, false), ItemType::TimeProp);
     Decimal afterTimed = mBase->RealGold();
     EXPECT_EQ(afterTimed, Decimal(11500) + Decimal(420) + Decimal(200));  // + level 2 reward gold
+    const Decimal shown = mBase->Gold();
     EXPECT_EQ(LogicUtil::AddItem(ItemIdOf(4), Decimal(1), true, {}, false), ItemType::TimeProp);
-    EXPECT_EQ(mBase->RealGold(), afterTimed);
+    EXPECT_EQ(mBase->RealGold(), afterTimed + Decimal(420));
+    EXPECT_EQ(mBase->Gold(), shown);
     ASSERT_EQ(mAnis, std::vector<int>{1});
     mAniEnds[0]();
     EXPECT_EQ(mBase->RealGold(), afterTimed + Decimal(420));
+    EXPECT_EQ(mBase->Gold(), mBase->RealGold());
 
     EXPECT_EQ(LogicUtil::AddItem(ItemIdOf(5), Decimal(9), false, {}, false), ItemType::SpeedUp);
     EXPECT_EQ(mSpeedUp->pushed, std::vector<int>{3});

@@ -174,17 +174,17 @@ TEST_F(EntryQueue, TheOfflinePopUpOpensByItselfAtTheSecondStartAndPaysOnce)
     EXPECT_EQ(ShowsOf(*shows, ViewName::Offline), 1);
 }
 
-TEST_F(EntryQueue, APauseBeforeThePopUpHasPaidStampsNothingAndItStillPaysOnce)
+TEST_F(EntryQueue, APauseBeforeThePopUpHasPaidPaysItOnceBeforeTheSave)
 {
     RestartThreeHoursLater();
     ASSERT_TRUE(world->RunUntil([] { return Offline()->IsActive(); }, 600, "the offline pop-up opens"));
     ASSERT_FALSE(Offline()->IsPaid());
     const double away = Rec().PrevActiveTime;
-    // The pause saves; the unpaid absence keeps its stamp.
+    // The pause pays the open pop-up's absence before it saves, so the save's stamp loses nothing.
     world->host().Pause();
-    EXPECT_EQ(Rec().PrevActiveTime, away);
+    EXPECT_TRUE(Offline()->IsPaid());
     world->host().Resume();
-    // The resume offered the same absence to the open pop-up, which pays it once.
+    // Paid once: neither the resume nor the opening's end pays it again.
     EXPECT_EQ(RunUntilPaid(), Decimal(604800));
     EXPECT_GT(Rec().PrevActiveTime, away);
     const Decimal gold = Base().RealGold();
