@@ -27,15 +27,16 @@
 #include "framework/ui/PanelManager.h"
 #include "hall/OfflineWin.h"
 #include "sdk/video/PlayerVideoProxy.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
+using gametest::Rec;
 using engine::Decimal;
 using gametest::EventRecorder;
 using gametest::GameWorld;
 using gametest::VideoAnswer;
 
-PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
 PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
 OfflineWin* Offline() { return PanelManager::Instance()->GetWindow<OfflineWin>(); }
