@@ -30,6 +30,8 @@ constexpr const char* kNonRecordKeys[] = {"token", "session", "uid", "ctime", "i
 constexpr std::size_t kMaxDeviceIdLength = 256;
 constexpr int kDefaultTop = 50;
 constexpr int kMaxTop = 100;
+// The leaderboard of the stage reached (1 is the best challenge score).
+constexpr int64_t kStageBoard = 2;
 
 bool IsNonRecordKey(const std::string& key)
 {
@@ -123,8 +125,9 @@ Json ParseRecord(const std::string& text)
     return record;
 }
 
-// The parsed body as a JSON value, without parsing the text a second time.
-Json ToJson(const Canonical::Token& token)
+// The parsed body as a JSON value, without parsing the text a second time; each token's text and
+// children are let go as they are taken, so the body is not held twice.
+Json ToJson(Canonical::Token&& token)
 {
     using Kind = Canonical::Token::Kind;
     switch (token.kind) {
@@ -140,23 +143,27 @@ Json ToJson(const Canonical::Token& token)
     case Kind::Float:
         return std::strtod(token.text.c_str(), nullptr);
     case Kind::String:
-        return token.text;
+        return std::move(token.text);
     case Kind::Object: {
         // The parse already made the keys unique: append them, the ordered object's own insert
         // would search its list for each.
         Json object = Json::object();
         auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(object.get_ref<Json::object_t&>());
-        members.reserve(token.members.size());
-        for (const auto& [key, value] : token.members) {
-            members.emplace_back(key, ToJson(value));
+        members.reserve(token.size());
+        for (std::size_t i = 0; i < token.size(); ++i) {
+            members.emplace_back(std::move((*token.children)[2 * i].text), ToJson(std::move(token.Value(i))));
         }
+        token.children.reset();
         return object;
     }
     case Kind::Array: {
         Json array = Json::array();
-        for (const auto& item : token.items) {
-            array.push_back(ToJson(item));
+        auto& items = array.get_ref<Json::array_t&>();
+        items.reserve(token.size());
+        for (auto& item : *token.children) {
+            items.push_back(ToJson(std::move(item)));
         }
+        token.children.reset();
         return array;
     }
     }
@@ -312,7 +319,7 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
             return ErrorBody(kBadRequest, "body is not a JSON object");
         }
         const auto* op = envelope.Find("op");
-        const auto* data = envelope.Find("data");
+        auto* data = envelope.Find("data");
         const auto* timestamp = envelope.Find("timestamp");
         const auto* signature = envelope.Find("signature");
         if (op == nullptr || op->kind != Canonical::Token::Kind::String) {
@@ -343,7 +350,7 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
         }
         Request request;
         request.op = op->text;
-        request.data = ToJson(*data);
+        request.data = ToJson(std::move(*data));
         request.device = StringField(request.data, "token");
         if (mMaintenance) {
             Log(request, kMaintenance);
@@ -541,7 +548,10 @@ std::string CommandHandler::UpdateRank(Request& request)
         Log(request, kBadRequest, "bad rankScore");
         return ErrorBody(kBadRequest, "rankScore must be a whole number of at least 0");
     }
-    if (!mStore.SubmitScore(request.uid, static_cast<int>(*type), *score)) {
+    // Every client holds the signing key, so the stage board takes no more than the stage the
+    // player's stored record has reached.
+    const int64_t stored = *type == kStageBoard ? std::min(*score, mStore.RecordStage(request.uid)) : *score;
+    if (!mStore.SubmitScore(request.uid, static_cast<int>(*type), stored)) {
         Log(request, kServerError);
         return ErrorBody(kServerError, "cannot store the score");
     }

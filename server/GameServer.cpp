@@ -154,12 +154,19 @@ struct PendingRequest {
     std::string body;
     int64_t bodyDeadline = 0;
     std::atomic<std::size_t>* inFlight = nullptr;
+    // Grew past the cap: the rest is read past and answered 413.
+    bool tooLarge = false;
 
-    ~PendingRequest()
+    ~PendingRequest() { Release(); }
+
+    // Gives the body's bytes back to the budget.
+    void Release()
     {
         if (inFlight != nullptr) {
             inFlight->fetch_sub(body.size());
+            inFlight = nullptr;
         }
+        std::string().swap(body);
     }
 };
 
@@ -323,10 +330,14 @@ struct GameServer::Impl {
             return ReplyError(connection, 404);
         }
         if (*uploadSize != 0) {
-            if (pending->body.size() + *uploadSize > options.maxBodyBytes) {
-                // A body without a declared length grew past the cap: drop the connection rather
-                // than read the rest of it.
-                return MHD_NO;
+            if (pending->tooLarge || pending->body.size() + *uploadSize > options.maxBodyBytes) {
+                // A body without a declared length grew past the cap: what it held is let go and
+                // the rest is read past (within the request's deadline), so that the client,
+                // still writing, reads its 413 as for a declared length.
+                pending->tooLarge = true;
+                pending->Release();
+                *uploadSize = 0;
+                return MHD_YES;
             }
             if (MonotonicSeconds() > pending->bodyDeadline) {
                 // A body trickling in byte by byte holds its slot and its memory: it is dropped.
@@ -340,6 +351,9 @@ struct GameServer::Impl {
             pending->body.append(uploadData, *uploadSize);
             *uploadSize = 0;
             return MHD_YES;
+        }
+        if (pending->tooLarge) {
+            return ReplyAndClose(connection, 413);
         }
         try {
             return Reply(connection, 200, handler->Handle(pending->body, ClientAddress(connection)));

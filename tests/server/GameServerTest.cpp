@@ -43,6 +43,8 @@ protected:
         record["Uid"] = 0;
         record["CharName"] = name;
         record["CharLevel"] = level;
+        // The stage board takes no more than the stored stage.
+        record["Stage"] = 100;
         EXPECT_EQ(client.Send("CREATE", record)["code"], 200);
         return client;
     }
@@ -456,7 +458,8 @@ TEST(GameServerStart, ServesManyClientsAtOnce)
     for (int i = 0; i < kClients; ++i) {
         threads.emplace_back([&, i] {
             TestClient client(peer.port(), "/server/", "device-many-" + std::to_string(i));
-            if (client.Login().value("code", 0) != 200) {
+            if (client.Login().value("code", 0) != 200 ||
+                client.Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"Stage", kRequests}}).value("code", 0) != 200) {
                 ++failures[i];
             }
             for (int r = 0; r < kRequests; ++r) {
