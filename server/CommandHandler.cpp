@@ -307,6 +307,21 @@ bool CommandHandler::TakeNewPlayer(const std::string& address, int64_t now)
     return true;
 }
 
+bool CommandHandler::HasNewPlayer(const std::string& address, int64_t now)
+{
+    const int perHour = mNewPlayersPerHour;
+    if (perHour <= 0) {
+        return true;
+    }
+    std::lock_guard lock(mQuotaMutex);
+    const auto found = mNewPlayerQuota.find(address);
+    if (found == mNewPlayerQuota.end()) {
+        return true;
+    }
+    const auto& [left, filled] = found->second;
+    return left + static_cast<double>(now - filled) * perHour / 3600.0 >= 1.0;
+}
+
 std::string CommandHandler::Handle(std::string_view body, const std::string& address)
 {
     try {
@@ -359,15 +374,42 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
         if (request.device.empty() || request.device.size() > kMaxDeviceIdLength) {
             return ErrorBody(kBadRequest, "no device id in \"token\"");
         }
+        request.address = address;
+        // Queries change nothing: run again, they answer the same, so they keep no reply.
+        if (IsQuery(request.op)) {
+            return Dispatch(request);
+        }
+        // A reply is kept only for a request that passed its own checks, under whom it proved to
+        // be: a signature alone (every client holds the key) makes no entry.
+        std::string owner;
+        if (request.op == "LOGIN") {
+            // No session yet: a known device, or a new one within its address's new-player quota.
+            if (!mStore.FindByDevice(request.device) && !HasNewPlayer(request.address, now)) {
+                Log(request, kTooManyNewPlayers);
+                return ErrorBody(kTooManyNewPlayers, "too many new players from this address; try again later");
+            }
+            owner = "device " + request.device;
+        } else {
+            if (!IsCommand(request.op)) {
+                Log(request, kUnknownCommand);
+                return ErrorBody(kUnknownCommand, "unknown op");
+            }
+            const auto uid = mSessions.Check(StringField(request.data, "session"), request.device, now);
+            if (!uid) {
+                Log(request, kRelogin);
+                return ErrorBody(kRelogin, "session expired, log in again");
+            }
+            request.uid = *uid;
+            owner = "player " + std::to_string(*uid);
+        }
         // One signature, one entry: the check above takes either case, so the cache must too.
         std::string signatureKey = signature->text;
         for (char& c : signatureKey) {
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
-        request.address = address;
         // A signature can come again only while its timestamp is accepted; the reply is kept that long.
         std::string reply;
-        switch (mReplies.Begin(signatureKey, request.device, now, *seconds + mWindow + 1, reply)) {
+        switch (mReplies.Begin(signatureKey, owner, now, *seconds + mWindow + 1, reply)) {
         case ReplayCache::State::Replay:
             Log(request, std::atoi(reply.c_str() + std::min<std::size_t>(reply.size(), 8)), "repeat");
             return reply;
@@ -392,12 +434,27 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
     }
 }
 
+namespace {
+
+using Handler = std::string (CommandHandler::*)(CommandHandler::Request&);
+
+} // namespace
+
+bool CommandHandler::IsQuery(const std::string& op)
+{
+    return op == "GET_SERVER_TIME" || op == "GET_RANK" || op == "GET_SIGNIN";
+}
+
+bool CommandHandler::IsCommand(const std::string& op)
+{
+    return op == "LOGIN" || op == "CREATE" || op == "UPLOAD" || op == "UPDATE_RANK" || op == "SYSLOG" || IsQuery(op);
+}
+
 std::string CommandHandler::Dispatch(Request& request)
 {
     if (request.op == "LOGIN") {
         return Login(request);
     }
-    using Handler = std::string (CommandHandler::*)(Request&);
     static const std::pair<const char*, Handler> kCommands[] = {
         {"CREATE", &CommandHandler::Create},         {"UPLOAD", &CommandHandler::Upload},
         {"UPDATE_RANK", &CommandHandler::UpdateRank}, {"GET_RANK", &CommandHandler::GetRank},
@@ -414,12 +471,14 @@ std::string CommandHandler::Dispatch(Request& request)
         Log(request, kUnknownCommand);
         return ErrorBody(kUnknownCommand, "unknown op");
     }
-    const auto uid = mSessions.Check(StringField(request.data, "session"), request.device, RealNow());
-    if (!uid) {
-        Log(request, kRelogin);
-        return ErrorBody(kRelogin, "session expired, log in again");
+    if (request.uid == 0) {
+        const auto uid = mSessions.Check(StringField(request.data, "session"), request.device, RealNow());
+        if (!uid) {
+            Log(request, kRelogin);
+            return ErrorBody(kRelogin, "session expired, log in again");
+        }
+        request.uid = *uid;
     }
-    request.uid = *uid;
     return (this->*handler)(request);
 }
 
@@ -609,15 +668,18 @@ std::string CommandHandler::GetSignIn(Request& request)
 
 std::string CommandHandler::SysLog(Request& request)
 {
-    Json entry = request.data;
+    // The request's data are not read again: taken, not copied.
+    const std::string logType = StringField(request.data, "logType");
+    Json entry = std::move(request.data);
     entry.erase("token");
     entry.erase("session");
     const std::string text = Dump(entry);
+    entry = nullptr;
     if (text.size() > kMaxLogEntryBytes) {
         Log(request, kTooLarge, "log entry");
         return ErrorBody(kTooLarge, "log entry over " + std::to_string(kMaxLogEntryBytes) + " bytes");
     }
-    if (!mStore.AddLog(request.uid, StringField(request.data, "logType"), text, RealNow(), kMaxLogBytesPerDay)) {
+    if (!mStore.AddLog(request.uid, logType, text, RealNow(), kMaxLogBytesPerDay)) {
         Log(request, kServerError);
         return ErrorBody(kServerError, "cannot store the log");
     }
