@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/player/JsonLimits.h"
+
 namespace server {
 
 namespace {
@@ -31,14 +33,14 @@ public:
     }
     bool string(string_t& value) override { return Add(Scalar(Token::Kind::String, value)); }
     bool binary(binary_t&) override { return false; }
-    bool start_object(std::size_t) override { return Open(Token::Kind::Object); }
+    bool start_object(std::size_t) override { return Count() && Open(Token::Kind::Object); }
     bool key(string_t& value) override
     {
         mFrames.back().key = value;
         return true;
     }
     bool end_object() override { return Close(); }
-    bool start_array(std::size_t) override { return Open(Token::Kind::Array); }
+    bool start_array(std::size_t) override { return Count() && Open(Token::Kind::Array); }
     bool end_array() override { return Close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override
     {
@@ -65,6 +67,16 @@ private:
         return token;
     }
 
+    // A container is counted when it opens, so that a text of empty lists is stopped as it comes.
+    bool Count()
+    {
+        if (++mValues > JsonLimits::kMaxValues) {
+            mError = "JSON with more than " + std::to_string(JsonLimits::kMaxValues) + " values";
+            return false;
+        }
+        return true;
+    }
+
     bool Open(Token::Kind kind)
     {
         // Requests nest two or three levels; a deep text is refused before it can exhaust the stack
@@ -73,7 +85,10 @@ private:
             mError = "JSON nested too deeply";
             return false;
         }
-        mFrames.push_back({Scalar(kind, ""), {}, {}});
+        Frame frame;
+        frame.token.kind = kind;
+        frame.token.children = std::make_unique<std::vector<Token>>();
+        mFrames.push_back(std::move(frame));
         return true;
     }
 
@@ -81,33 +96,47 @@ private:
     {
         Token done = std::move(mFrames.back().token);
         mFrames.pop_back();
-        return Add(std::move(done));
+        // The growth reserve of a long list is not kept while the request lives.
+        done.children->shrink_to_fit();
+        return Add(std::move(done), false);
     }
 
-    bool Add(Token value)
+    // counted: false for a container closing (it was counted when it opened).
+    bool Add(Token value, bool counted = true)
     {
+        // Every value costs a token before the signature can be checked: a body may hold only so many.
+        if (counted && !Count()) {
+            return false;
+        }
         if (mFrames.empty()) {
             root = std::move(value);
             return true;
         }
         Frame& parent = mFrames.back();
+        std::vector<Token>& children = *parent.token.children;
         if (parent.token.kind == Token::Kind::Array) {
-            parent.token.items.push_back(std::move(value));
+            if (children.size() >= JsonLimits::kMaxArrayElements) {
+                mError = "JSON array with more than " + std::to_string(JsonLimits::kMaxArrayElements) + " elements";
+                return false;
+            }
+            children.push_back(std::move(value));
             return true;
         }
-        const auto [place, isNew] = parent.places.emplace(parent.key, parent.token.members.size());
+        const auto [place, isNew] = parent.places.emplace(parent.key, children.size() / 2);
         if (!isNew) {
-            parent.token.members[place->second].second = std::move(value);
+            children[2 * place->second + 1] = std::move(value);
             return true;
         }
-        if (parent.token.members.size() >= Canonical::kMaxObjectKeys) {
+        if (children.size() / 2 >= Canonical::kMaxObjectKeys) {
             mError = "JSON object with more than " + std::to_string(Canonical::kMaxObjectKeys) + " keys";
             return false;
         }
-        parent.token.members.emplace_back(parent.key, std::move(value));
+        children.push_back(Token::String(parent.key));
+        children.push_back(std::move(value));
         return true;
     }
 
+    std::size_t mValues = 0;
     std::vector<Frame> mFrames;
 };
 
@@ -153,38 +182,89 @@ struct Utf16Reader {
     }
 };
 
-// The text an array element sorts by: booleans by their capitalised names, null as nothing.
-std::string SortText(const Token& token)
+// Appends the canonical text of a token; each part's text is made once, however deep it sits.
+void Append(const Token& token, std::string& out)
 {
     switch (token.kind) {
-    case Token::Kind::Boolean:
-        return token.text == "true" ? "True" : "False";
-    case Token::Kind::Null:
-        return "";
-    default:
-        return Canonical::GenParamStr(token);
-    }
-}
-
-std::string Join(const std::vector<std::string>& parts)
-{
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            out += '&';
+    case Token::Kind::Object: {
+        std::vector<std::size_t> order(token.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
         }
-        out += parts[i];
+        std::stable_sort(order.begin(), order.end(), [&token](std::size_t x, std::size_t y) {
+            return Canonical::OrdinalLess(token.Key(x), token.Key(y));
+        });
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i > 0) {
+                out += '&';
+            }
+            out += token.Key(order[i]);
+            out += '=';
+            Append(token.Value(order[i]), out);
+        }
+        return;
     }
-    return out;
+    case Token::Kind::Array: {
+        // Elements sort by their own text; booleans by their capitalised names, null as nothing.
+        std::vector<std::string> texts(token.size());
+        std::vector<std::size_t> order(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            Append(token.Item(i), texts[i]);
+            order[i] = i;
+        }
+        const auto sortText = [&](std::size_t i) -> std::string_view {
+            switch (token.Item(i).kind) {
+            case Token::Kind::Boolean:
+                return texts[i] == "true" ? "True" : "False";
+            case Token::Kind::Null:
+                return {};
+            default:
+                return texts[i];
+            }
+        };
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+            return Canonical::OrdinalLess(sortText(x), sortText(y));
+        });
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i > 0) {
+                out += '&';
+            }
+            out += texts[order[i]];
+        }
+        return;
+    }
+    case Token::Kind::Null:
+        out += "null";
+        return;
+    default:
+        out += token.text;
+        return;
+    }
 }
 
 } // namespace
 
+std::size_t Canonical::Token::size() const
+{
+    if (!children) {
+        return 0;
+    }
+    return kind == Kind::Object ? children->size() / 2 : children->size();
+}
+
 const Canonical::Token* Canonical::Token::Find(std::string_view key) const
 {
-    for (const auto& member : members) {
-        if (member.first == key) {
-            return &member.second;
+    return const_cast<Token*>(this)->Find(key);
+}
+
+Canonical::Token* Canonical::Token::Find(std::string_view key)
+{
+    if (kind != Kind::Object) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < size(); ++i) {
+        if (Key(i) == key) {
+            return &Value(i);
         }
     }
     return nullptr;
@@ -228,52 +308,21 @@ bool Canonical::OrdinalLess(std::string_view a, std::string_view b)
 
 std::string Canonical::GenParamStr(const Token& token)
 {
-    switch (token.kind) {
-    case Token::Kind::Object: {
-        std::vector<const std::pair<std::string, Token>*> pairs;
-        pairs.reserve(token.members.size());
-        for (const auto& member : token.members) {
-            pairs.push_back(&member);
-        }
-        std::stable_sort(pairs.begin(), pairs.end(),
-                         [](const auto* x, const auto* y) { return OrdinalLess(x->first, y->first); });
-        std::vector<std::string> parts;
-        parts.reserve(pairs.size());
-        for (const auto* pair : pairs) {
-            parts.push_back(pair->first + "=" + GenParamStr(pair->second));
-        }
-        return Join(parts);
-    }
-    case Token::Kind::Array: {
-        std::vector<std::pair<std::string, const Token*>> keyed;
-        keyed.reserve(token.items.size());
-        for (const auto& item : token.items) {
-            keyed.emplace_back(SortText(item), &item);
-        }
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& x, const auto& y) { return OrdinalLess(x.first, y.first); });
-        std::vector<std::string> parts;
-        parts.reserve(keyed.size());
-        for (const auto& entry : keyed) {
-            parts.push_back(GenParamStr(*entry.second));
-        }
-        return Join(parts);
-    }
-    case Token::Kind::Null:
-        return "null";
-    default:
-        return token.text;
-    }
+    std::string out;
+    Append(token, out);
+    return out;
 }
 
 std::string Canonical::SignText(const Token& op, const Token& data, const Token& timestamp)
 {
-    Token envelope;
-    envelope.kind = Token::Kind::Object;
-    envelope.members.emplace_back("action", op);
-    envelope.members.emplace_back("data", data);
-    envelope.members.emplace_back("timestamp", timestamp);
-    return GenParamStr(envelope);
+    // The envelope's three keys in their sorted order, without a copy of the data.
+    std::string out = "action=";
+    Append(op, out);
+    out += "&data=";
+    Append(data, out);
+    out += "&timestamp=";
+    Append(timestamp, out);
+    return out;
 }
 
 } // namespace server

@@ -30,6 +30,8 @@ constexpr const char* kNonRecordKeys[] = {"token", "session", "uid", "ctime", "i
 constexpr std::size_t kMaxDeviceIdLength = 256;
 constexpr int kDefaultTop = 50;
 constexpr int kMaxTop = 100;
+// The leaderboard of the stage reached (1 is the best challenge score).
+constexpr int64_t kStageBoard = 2;
 
 bool IsNonRecordKey(const std::string& key)
 {
@@ -123,8 +125,9 @@ Json ParseRecord(const std::string& text)
     return record;
 }
 
-// The parsed body as a JSON value, without parsing the text a second time.
-Json ToJson(const Canonical::Token& token)
+// The parsed body as a JSON value, without parsing the text a second time; each token's text and
+// children are let go as they are taken, so the body is not held twice.
+Json ToJson(Canonical::Token&& token)
 {
     using Kind = Canonical::Token::Kind;
     switch (token.kind) {
@@ -140,23 +143,27 @@ Json ToJson(const Canonical::Token& token)
     case Kind::Float:
         return std::strtod(token.text.c_str(), nullptr);
     case Kind::String:
-        return token.text;
+        return std::move(token.text);
     case Kind::Object: {
         // The parse already made the keys unique: append them, the ordered object's own insert
         // would search its list for each.
         Json object = Json::object();
         auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(object.get_ref<Json::object_t&>());
-        members.reserve(token.members.size());
-        for (const auto& [key, value] : token.members) {
-            members.emplace_back(key, ToJson(value));
+        members.reserve(token.size());
+        for (std::size_t i = 0; i < token.size(); ++i) {
+            members.emplace_back(std::move((*token.children)[2 * i].text), ToJson(std::move(token.Value(i))));
         }
+        token.children.reset();
         return object;
     }
     case Kind::Array: {
         Json array = Json::array();
-        for (const auto& item : token.items) {
-            array.push_back(ToJson(item));
+        auto& items = array.get_ref<Json::array_t&>();
+        items.reserve(token.size());
+        for (auto& item : *token.children) {
+            items.push_back(ToJson(std::move(item)));
         }
+        token.children.reset();
         return array;
     }
     }
@@ -300,6 +307,21 @@ bool CommandHandler::TakeNewPlayer(const std::string& address, int64_t now)
     return true;
 }
 
+bool CommandHandler::HasNewPlayer(const std::string& address, int64_t now)
+{
+    const int perHour = mNewPlayersPerHour;
+    if (perHour <= 0) {
+        return true;
+    }
+    std::lock_guard lock(mQuotaMutex);
+    const auto found = mNewPlayerQuota.find(address);
+    if (found == mNewPlayerQuota.end()) {
+        return true;
+    }
+    const auto& [left, filled] = found->second;
+    return left + static_cast<double>(now - filled) * perHour / 3600.0 >= 1.0;
+}
+
 std::string CommandHandler::Handle(std::string_view body, const std::string& address)
 {
     try {
@@ -312,7 +334,7 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
             return ErrorBody(kBadRequest, "body is not a JSON object");
         }
         const auto* op = envelope.Find("op");
-        const auto* data = envelope.Find("data");
+        auto* data = envelope.Find("data");
         const auto* timestamp = envelope.Find("timestamp");
         const auto* signature = envelope.Find("signature");
         if (op == nullptr || op->kind != Canonical::Token::Kind::String) {
@@ -343,7 +365,7 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
         }
         Request request;
         request.op = op->text;
-        request.data = ToJson(*data);
+        request.data = ToJson(std::move(*data));
         request.device = StringField(request.data, "token");
         if (mMaintenance) {
             Log(request, kMaintenance);
@@ -352,15 +374,42 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
         if (request.device.empty() || request.device.size() > kMaxDeviceIdLength) {
             return ErrorBody(kBadRequest, "no device id in \"token\"");
         }
+        request.address = address;
+        // Queries change nothing: run again, they answer the same, so they keep no reply.
+        if (IsQuery(request.op)) {
+            return Dispatch(request);
+        }
+        // A reply is kept only for a request that passed its own checks, under whom it proved to
+        // be: a signature alone (every client holds the key) makes no entry.
+        std::string owner;
+        if (request.op == "LOGIN") {
+            // No session yet: a known device, or a new one within its address's new-player quota.
+            if (!mStore.FindByDevice(request.device) && !HasNewPlayer(request.address, now)) {
+                Log(request, kTooManyNewPlayers);
+                return ErrorBody(kTooManyNewPlayers, "too many new players from this address; try again later");
+            }
+            owner = "device " + request.device;
+        } else {
+            if (!IsCommand(request.op)) {
+                Log(request, kUnknownCommand);
+                return ErrorBody(kUnknownCommand, "unknown op");
+            }
+            const auto uid = mSessions.Check(StringField(request.data, "session"), request.device, now);
+            if (!uid) {
+                Log(request, kRelogin);
+                return ErrorBody(kRelogin, "session expired, log in again");
+            }
+            request.uid = *uid;
+            owner = "player " + std::to_string(*uid);
+        }
         // One signature, one entry: the check above takes either case, so the cache must too.
         std::string signatureKey = signature->text;
         for (char& c : signatureKey) {
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
-        request.address = address;
         // A signature can come again only while its timestamp is accepted; the reply is kept that long.
         std::string reply;
-        switch (mReplies.Begin(signatureKey, request.device, now, *seconds + mWindow + 1, reply)) {
+        switch (mReplies.Begin(signatureKey, owner, now, *seconds + mWindow + 1, reply)) {
         case ReplayCache::State::Replay:
             Log(request, std::atoi(reply.c_str() + std::min<std::size_t>(reply.size(), 8)), "repeat");
             return reply;
@@ -385,12 +434,27 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
     }
 }
 
+namespace {
+
+using Handler = std::string (CommandHandler::*)(CommandHandler::Request&);
+
+} // namespace
+
+bool CommandHandler::IsQuery(const std::string& op)
+{
+    return op == "GET_SERVER_TIME" || op == "GET_RANK" || op == "GET_SIGNIN";
+}
+
+bool CommandHandler::IsCommand(const std::string& op)
+{
+    return op == "LOGIN" || op == "CREATE" || op == "UPLOAD" || op == "UPDATE_RANK" || op == "SYSLOG" || IsQuery(op);
+}
+
 std::string CommandHandler::Dispatch(Request& request)
 {
     if (request.op == "LOGIN") {
         return Login(request);
     }
-    using Handler = std::string (CommandHandler::*)(Request&);
     static const std::pair<const char*, Handler> kCommands[] = {
         {"CREATE", &CommandHandler::Create},         {"UPLOAD", &CommandHandler::Upload},
         {"UPDATE_RANK", &CommandHandler::UpdateRank}, {"GET_RANK", &CommandHandler::GetRank},
@@ -407,12 +471,14 @@ std::string CommandHandler::Dispatch(Request& request)
         Log(request, kUnknownCommand);
         return ErrorBody(kUnknownCommand, "unknown op");
     }
-    const auto uid = mSessions.Check(StringField(request.data, "session"), request.device, RealNow());
-    if (!uid) {
-        Log(request, kRelogin);
-        return ErrorBody(kRelogin, "session expired, log in again");
+    if (request.uid == 0) {
+        const auto uid = mSessions.Check(StringField(request.data, "session"), request.device, RealNow());
+        if (!uid) {
+            Log(request, kRelogin);
+            return ErrorBody(kRelogin, "session expired, log in again");
+        }
+        request.uid = *uid;
     }
-    request.uid = *uid;
     return (this->*handler)(request);
 }
 
@@ -541,7 +607,10 @@ std::string CommandHandler::UpdateRank(Request& request)
         Log(request, kBadRequest, "bad rankScore");
         return ErrorBody(kBadRequest, "rankScore must be a whole number of at least 0");
     }
-    if (!mStore.SubmitScore(request.uid, static_cast<int>(*type), *score)) {
+    // Every client holds the signing key, so the stage board takes no more than the stage the
+    // player's stored record has reached.
+    const int64_t stored = *type == kStageBoard ? std::min(*score, mStore.RecordStage(request.uid)) : *score;
+    if (!mStore.SubmitScore(request.uid, static_cast<int>(*type), stored)) {
         Log(request, kServerError);
         return ErrorBody(kServerError, "cannot store the score");
     }
@@ -599,15 +668,18 @@ std::string CommandHandler::GetSignIn(Request& request)
 
 std::string CommandHandler::SysLog(Request& request)
 {
-    Json entry = request.data;
+    // The request's data are not read again: taken, not copied.
+    const std::string logType = StringField(request.data, "logType");
+    Json entry = std::move(request.data);
     entry.erase("token");
     entry.erase("session");
     const std::string text = Dump(entry);
+    entry = nullptr;
     if (text.size() > kMaxLogEntryBytes) {
         Log(request, kTooLarge, "log entry");
         return ErrorBody(kTooLarge, "log entry over " + std::to_string(kMaxLogEntryBytes) + " bytes");
     }
-    if (!mStore.AddLog(request.uid, StringField(request.data, "logType"), text, RealNow(), kMaxLogBytesPerDay)) {
+    if (!mStore.AddLog(request.uid, logType, text, RealNow(), kMaxLogBytesPerDay)) {
         Log(request, kServerError);
         return ErrorBody(kServerError, "cannot store the log");
     }

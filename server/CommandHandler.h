@@ -85,11 +85,14 @@ public:
     /// One checked request on its way to its command.
     struct Request;
 
+    /// Commands that change nothing (the clock, a board, the calendar).
+    static bool IsQuery(const std::string& op);
+    /// Every command the peer knows.
+    static bool IsCommand(const std::string& op);
+
 private:
     std::string Dispatch(Request& request);
-    bool TakeNewPlayer(const std::string& address, int64_t now);
     std::string Login(Request& request);
-    static std::string LoginBody(const ServerStore::Player& player, const std::string& token);
     std::string Create(Request& request);
     std::string Upload(Request& request);
     std::string UpdateRank(Request& request);
@@ -97,6 +100,10 @@ private:
     std::string GetSignIn(Request& request);
     std::string SysLog(Request& request);
     std::string GetServerTime(Request& request);
+    bool TakeNewPlayer(const std::string& address, int64_t now);
+    /// True when the address may make a new player now (nothing is taken).
+    bool HasNewPlayer(const std::string& address, int64_t now);
+    static std::string LoginBody(const ServerStore::Player& player, const std::string& token);
     void Log(const Request& request, int code, const std::string& note = {}) const;
 
     ServerStore& mStore;

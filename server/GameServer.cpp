@@ -3,8 +3,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -12,6 +16,8 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <thread>
+#include <unordered_map>
 
 #include <microhttpd.h>
 #include <nlohmann/json.hpp>
@@ -33,19 +39,19 @@ constexpr const char* kHost = "127.0.0.1";
 // connections only cost a slot in the event loop, never a thread, so a generous value keeps the
 // game's kept-alive link.
 constexpr unsigned kIdleTimeoutSeconds = 15;
-// Until a request is complete a connection may be silent only this long: the game's requests come
-// in one piece, and a client dripping them, or gone without closing, holds a slot for nothing.
-constexpr unsigned kRequestSilenceSeconds = 5;
-// A request's body must be complete this long after its headers.
-constexpr int64_t kBodyDeadlineSeconds = 30;
 // Connections served at once; past this new ones wait in the listen queue.
 constexpr unsigned kConnectionLimit = 4000;
-// Connections one address may hold: one client cannot take the slots of everyone else.
-constexpr unsigned kConnectionsPerAddress = 512;
+// Connections one address may hold: a 64th of the slots, so that one client, or a few, cannot take
+// the slots of everyone else.
+constexpr unsigned kConnectionsPerAddress = kConnectionLimit / 64;
 // Bodies being received, all connections together: past it a growing body is dropped, so many
 // unfinished large bodies cannot take the memory of the machine.
 constexpr std::size_t kBodiesInFlightBytes = 32u * 1024u * 1024u;
+// What one address may hold of it: a 64th, or one largest body when that is more.
+constexpr std::size_t kAddressShareDivisor = 64;
 constexpr unsigned kListenBacklog = 4096;
+// A body past this size (the game's largest is a whole record, under 1 MiB) is handled alone.
+constexpr std::size_t kLargeBody = 1024u * 1024u;
 // Room for the request line and headers of one request (the game's are a few hundred bytes).
 constexpr std::size_t kConnectionMemory = 64u * 1024u;
 
@@ -104,11 +110,7 @@ std::string StatusMessage(int status)
     }
 }
 
-int64_t MonotonicSeconds()
-{
-    using namespace std::chrono;
-    return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
-}
+using Clock = std::chrono::steady_clock;
 
 struct FramingCount {
     int lengths = 0;
@@ -147,20 +149,124 @@ bool IsAmbiguousFraming(MHD_Connection* connection)
 
 } // namespace
 
+// The bytes of bodies being received, all together and by address.
+class BodyBudget {
+public:
+    void Reset(std::size_t total, std::size_t perAddress)
+    {
+        std::lock_guard lock(mMutex);
+        mTotal = total;
+        mPerAddress = perAddress;
+        mHeld = 0;
+        mByAddress.clear();
+    }
+    // False when the bytes would pass the whole or the address's share.
+    bool Take(const std::string& address, std::size_t bytes)
+    {
+        std::lock_guard lock(mMutex);
+        std::size_t& mine = mByAddress[address];
+        if (mHeld + bytes > mTotal || mine + bytes > mPerAddress) {
+            if (mine == 0) {
+                mByAddress.erase(address);
+            }
+            return false;
+        }
+        mHeld += bytes;
+        mine += bytes;
+        return true;
+    }
+    void Give(const std::string& address, std::size_t bytes)
+    {
+        std::lock_guard lock(mMutex);
+        const auto found = mByAddress.find(address);
+        if (found != mByAddress.end()) {
+            found->second -= std::min(found->second, bytes);
+            if (found->second == 0) {
+                mByAddress.erase(found);
+            }
+        }
+        mHeld -= std::min(mHeld, bytes);
+    }
+
+private:
+    std::mutex mMutex;
+    std::size_t mTotal = 0;
+    std::size_t mPerAddress = 0;
+    std::size_t mHeld = 0;
+    std::unordered_map<std::string, std::size_t> mByAddress;
+};
+
 // One request in flight on a connection: what it asks for and its body so far.
 struct PendingRequest {
     enum class Kind { Api, Switches, NotFound };
     Kind kind = Kind::Api;
     std::string body;
-    int64_t bodyDeadline = 0;
-    std::atomic<std::size_t>* inFlight = nullptr;
+    std::string address;
+    BodyBudget* budget = nullptr;
+    // Grew past the cap: the rest is read past and answered 413.
+    bool tooLarge = false;
 
-    ~PendingRequest()
+    ~PendingRequest() { Release(); }
+
+    // Gives the body's bytes back to the budget.
+    void Release()
     {
-        if (inFlight != nullptr) {
-            inFlight->fetch_sub(body.size());
+        if (budget != nullptr) {
+            budget->Give(address, body.size());
+            budget = nullptr;
+        }
+        std::string().swap(body);
+    }
+};
+
+// Every open connection with the time its request must be complete by, closed from a timer when
+// that passes whatever bytes keep it busy (a byte dripped into a header line or a chunk-size line
+// resets the silence allowance, and the latter never even reaches the request handler).
+class Deadlines {
+public:
+    void Open(MHD_Connection* connection, int fd, Clock::time_point until)
+    {
+        std::lock_guard lock(mMutex);
+        mOpen[connection] = {fd, until};
+    }
+    void Set(MHD_Connection* connection, Clock::time_point until)
+    {
+        std::lock_guard lock(mMutex);
+        const auto found = mOpen.find(connection);
+        if (found != mOpen.end()) {
+            found->second.until = until;
         }
     }
+    void Close(MHD_Connection* connection)
+    {
+        std::lock_guard lock(mMutex);
+        mOpen.erase(connection);
+    }
+    // Ends every connection past its time: its socket is shut, and the event loop closes it as
+    // one the client ended. Under the lock, so a socket is never shut after the loop closed it.
+    void Expire(Clock::time_point now)
+    {
+        std::lock_guard lock(mMutex);
+        for (auto& [connection, entry] : mOpen) {
+            if (entry.until <= now) {
+                ::shutdown(entry.fd, SHUT_RDWR);
+                entry.until = Clock::time_point::max();
+            }
+        }
+    }
+    void Clear()
+    {
+        std::lock_guard lock(mMutex);
+        mOpen.clear();
+    }
+
+private:
+    struct Entry {
+        int fd = -1;
+        Clock::time_point until;
+    };
+    std::mutex mMutex;
+    std::unordered_map<MHD_Connection*, Entry> mOpen;
 };
 
 struct GameServer::Impl {
@@ -175,7 +281,13 @@ struct GameServer::Impl {
     std::atomic<bool> maintenance{false};
     std::atomic<int64_t> clockOffset{0};
     std::string lastError;
-    std::atomic<std::size_t> bodiesInFlight{0};
+    BodyBudget bodies;
+    std::mutex largeBodyMutex;
+    Deadlines deadlines;
+    std::thread timer;
+    std::mutex timerMutex;
+    std::condition_variable timerWake;
+    bool timerStop = false;
     mutable std::mutex switchesMutex;
     std::string switchesText;
     std::mutex logMutex;
@@ -286,9 +398,9 @@ struct GameServer::Impl {
         const bool isPost = std::strcmp(method, MHD_HTTP_METHOD_POST) == 0;
         if (*state == nullptr) {
             auto pending = std::make_unique<PendingRequest>();
-            // The body has its deadline; until the reply the connection keeps the short silence
-            // allowance, so one whose client went away (a half-close, a dead link) goes soon.
-            pending->bodyDeadline = MonotonicSeconds() + kBodyDeadlineSeconds;
+            // The header is in: the body has its time from now. Until the reply the connection
+            // keeps the short silence allowance, so one whose client went away goes soon.
+            deadlines.Set(connection, Clock::now() + options.bodyTime);
             if (IsAmbiguousFraming(connection)) {
                 // The body cannot be told from the next request: refuse it, and end the connection.
                 return ReplyAndClose(connection, 400);
@@ -323,25 +435,39 @@ struct GameServer::Impl {
             return ReplyError(connection, 404);
         }
         if (*uploadSize != 0) {
-            if (pending->body.size() + *uploadSize > options.maxBodyBytes) {
-                // A body without a declared length grew past the cap: drop the connection rather
-                // than read the rest of it.
+            if (pending->tooLarge || pending->body.size() + *uploadSize > options.maxBodyBytes) {
+                // A body without a declared length grew past the cap: what it held is let go and
+                // the rest is read past (within the request's deadline), so that the client,
+                // still writing, reads its 413 as for a declared length.
+                pending->tooLarge = true;
+                pending->Release();
+                *uploadSize = 0;
+                return MHD_YES;
+            }
+            if (pending->budget == nullptr) {
+                pending->address = ClientAddress(connection);
+            }
+            if (!bodies.Take(pending->address, *uploadSize)) {
+                // Past the bodies' budget, or its address's share of it: dropped.
                 return MHD_NO;
             }
-            if (MonotonicSeconds() > pending->bodyDeadline) {
-                // A body trickling in byte by byte holds its slot and its memory: it is dropped.
-                return MHD_NO;
-            }
-            if (bodiesInFlight.fetch_add(*uploadSize) + *uploadSize > kBodiesInFlightBytes) {
-                bodiesInFlight.fetch_sub(*uploadSize);
-                return MHD_NO;
-            }
-            pending->inFlight = &bodiesInFlight;
+            pending->budget = &bodies;
             pending->body.append(uploadData, *uploadSize);
             *uploadSize = 0;
             return MHD_YES;
         }
+        if (pending->tooLarge) {
+            return ReplyAndClose(connection, 413);
+        }
+        // Answered now: the reply is not timed.
+        deadlines.Set(connection, Clock::time_point::max());
         try {
+            // A large body costs tens of bytes per value it holds while it is checked: one at a
+            // time, so that a few at once cannot add up.
+            std::unique_lock<std::mutex> large(largeBodyMutex, std::defer_lock);
+            if (pending->body.size() > kLargeBody) {
+                large.lock();
+            }
             return Reply(connection, 200, handler->Handle(pending->body, ClientAddress(connection)));
         } catch (const std::exception&) {
             return Reply(connection, 500, CommandHandler::ErrorBody(CommandHandler::kServerError, "server error"));
@@ -364,10 +490,38 @@ struct GameServer::Impl {
         return static_cast<Impl*>(cls)->Answer(connection, url, method, uploadData, uploadSize, state);
     }
 
-    static void OnCompleted(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode)
+    static void OnCompleted(void* cls, MHD_Connection* connection, void** state, MHD_RequestTerminationCode)
     {
         delete static_cast<PendingRequest*>(*state);
         *state = nullptr;
+        // A kept-alive connection may idle, then its next header has its time.
+        Impl& impl = *static_cast<Impl*>(cls);
+        impl.deadlines.Set(connection, Clock::now() + std::chrono::seconds(kIdleTimeoutSeconds) + impl.options.headerTime);
+    }
+
+    static void OnConnection(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code)
+    {
+        Impl& impl = *static_cast<Impl*>(cls);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            if (info != nullptr) {
+                impl.deadlines.Open(connection, info->connect_fd, Clock::now() + impl.options.headerTime);
+            }
+        } else {
+            impl.deadlines.Close(connection);
+        }
+    }
+
+    void RunTimer()
+    {
+        // A tenth of the shorter time: a request is closed at most that late.
+        const auto tick = std::clamp<std::chrono::milliseconds>(std::min(options.headerTime, options.bodyTime) / 10,
+                                                                std::chrono::milliseconds(10), std::chrono::seconds(1));
+        std::unique_lock lock(timerMutex);
+        while (!timerStop) {
+            timerWake.wait_for(lock, tick);
+            deadlines.Expire(Clock::now());
+        }
     }
 };
 
@@ -402,7 +556,9 @@ bool GameServer::Start(const Options& options)
     impl.sessions.Clear();
     impl.maintenance = options.maintenance;
     impl.clockOffset = options.clockOffsetSeconds;
-    impl.replies.Clear();
+    impl.replies.Reset(options.replyCacheBytes);
+    impl.bodies.Reset(kBodiesInFlightBytes, std::max(kBodiesInFlightBytes / kAddressShareDivisor, options.maxBodyBytes));
+    impl.deadlines.Clear();
     impl.handler = std::make_unique<CommandHandler>(impl.store, impl.sessions, impl.replies, options.signKey,
                                                     options.timestampWindowSeconds);
     impl.handler->SetMaintenance(impl.maintenance);
@@ -425,14 +581,17 @@ bool GameServer::Start(const Options& options)
         MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(options.threads),
         MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, kConnectionsPerAddress,
-        MHD_OPTION_CONNECTION_TIMEOUT, kRequestSilenceSeconds,
+        MHD_OPTION_CONNECTION_TIMEOUT, options.requestSilenceSeconds,
         MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
-        MHD_OPTION_NOTIFY_COMPLETED, &Impl::OnCompleted, nullptr,
+        MHD_OPTION_NOTIFY_COMPLETED, &Impl::OnCompleted, &impl,
+        MHD_OPTION_NOTIFY_CONNECTION, &Impl::OnConnection, &impl,
         MHD_OPTION_END);
     if (impl.daemon == nullptr) {
         return impl.Fail("cannot listen on " + std::string(kHost) + ":" + std::to_string(options.port));
     }
+    impl.timerStop = false;
+    impl.timer = std::thread([&impl] { impl.RunTimer(); });
     const MHD_DaemonInfo* info = MHD_get_daemon_info(impl.daemon, MHD_DAEMON_INFO_BIND_PORT);
     impl.port = info != nullptr ? info->port : options.port;
     impl.running = true;
@@ -448,8 +607,15 @@ void GameServer::Stop()
     if (!impl.running.exchange(false)) {
         return;
     }
+    {
+        std::lock_guard lock(impl.timerMutex);
+        impl.timerStop = true;
+    }
+    impl.timerWake.notify_all();
+    impl.timer.join();
     MHD_stop_daemon(impl.daemon);
     impl.daemon = nullptr;
+    impl.deadlines.Clear();
     impl.replies.Clear();  // its rebuilds point into the handler
     impl.handler.reset();
     impl.store.Close();

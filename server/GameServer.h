@@ -38,6 +38,15 @@ public:
         /// New players (LOGINs of unknown devices) one address may make per hour, at most this many
         /// at once; past it such a LOGIN gets 429. 0: no limit.
         int newPlayersPerAddressPerHour = 1000;
+        /// A request's header must be complete this long after the connection opened (or after
+        /// the idle time that follows a reply on a kept-alive connection), whatever bytes arrive.
+        std::chrono::milliseconds headerTime{10000};
+        /// A request's body must be complete this long after its header, whatever bytes arrive.
+        std::chrono::milliseconds bodyTime{30000};
+        /// Silence allowed on a connection until its request is complete.
+        unsigned requestSilenceSeconds = 5;
+        /// Replies kept for repeated requests, all players together.
+        std::size_t replyCacheBytes = 128u * 1024u * 1024u;
         /// Event-loop threads; each serves many connections at once.
         int threads = 8;
         /// Writes one line per request to stderr (never the key, never a whole device id).

@@ -150,6 +150,14 @@ void ReplayCache::Clear()
     mBytes = 0;
 }
 
+void ReplayCache::Reset(std::size_t maxBytes)
+{
+    Clear();
+    std::lock_guard lock(mMutex);
+    mMaxBytes = maxBytes;
+    mDeviceMaxBytes = maxBytes / 64;
+}
+
 std::size_t ReplayCache::size() const
 {
     std::lock_guard lock(mMutex);

@@ -45,6 +45,8 @@ public:
     void Finish(const std::string& signature, const std::string& reply, bool keep, Rebuild rebuild = {});
     /// Forgets everything.
     void Clear();
+    /// Forgets everything and holds at most maxBytes from now on (a device its 64th).
+    void Reset(std::size_t maxBytes);
     /// Signatures held (running or finished).
     std::size_t size() const;
     /// Bytes accounted as held.

@@ -57,6 +57,7 @@ constexpr const char* kSelectScore = "SELECT score FROM ranks WHERE uid = ?1 AND
 constexpr const char* kUpsertScore =
     "INSERT INTO ranks(uid, rank_type, score, achieved) VALUES(?1, ?2, ?3, ?4) "
     "ON CONFLICT(uid, rank_type) DO UPDATE SET score = excluded.score, achieved = excluded.achieved";
+constexpr const char* kRecordStage = "SELECT IFNULL(json_extract(record, '$.Stage'), 1) FROM players WHERE uid = ?1";
 constexpr const char* kMaxAchieved = "SELECT IFNULL(MAX(achieved), 0) FROM ranks";
 constexpr const char* kOwnRank =
     "SELECT (SELECT COUNT(*) FROM ranks o WHERE o.rank_type = r.rank_type AND o.score > 0 AND "
@@ -397,6 +398,17 @@ bool ServerStore::SubmitScore(uint32_t uid, int rankType, int64_t score)
     sqlite3_bind_int64(upsert.get(), 3, score);
     sqlite3_bind_int64(upsert.get(), 4, ++mAchievedSeq);
     return sqlite3_step(upsert.get()) == SQLITE_DONE;
+}
+
+int64_t ServerStore::RecordStage(uint32_t uid)
+{
+    std::lock_guard lock(mMutex);
+    Use stage(Statement(kRecordStage));
+    if (!stage) {
+        return 0;
+    }
+    sqlite3_bind_int64(stage.get(), 1, uid);
+    return sqlite3_step(stage.get()) == SQLITE_ROW ? sqlite3_column_int64(stage.get(), 0) : 0;
 }
 
 std::optional<ServerStore::Board> ServerStore::GetBoard(uint32_t uid, int rankType, int top)

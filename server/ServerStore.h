@@ -78,6 +78,8 @@ public:
     /// Records a score on a board, keeping the player's best; a new best ranks after earlier equal ones.
     /// False, with nothing stored, when uid is not a stored player.
     bool SubmitScore(uint32_t uid, int rankType, int64_t score);
+    /// The "Stage" of uid's stored record; the record's default (1) when it holds none, 0 for an unknown uid.
+    int64_t RecordStage(uint32_t uid);
     /// The top rows (score above 0, best first) and the rank of uid on a board.
     std::optional<Board> GetBoard(uint32_t uid, int rankType, int top);
 

@@ -118,9 +118,9 @@ TEST(Canonical, ARepeatedKeyKeepsItsFirstPlaceAndLastValue)
 {
     Canonical::Token token;
     ASSERT_TRUE(Canonical::Parse(R"({"b":1,"a":2,"b":3})", token));
-    ASSERT_EQ(token.members.size(), 2u);
-    EXPECT_EQ(token.members[0].first, "b");
-    EXPECT_EQ(token.members[0].second.text, "3");
+    ASSERT_EQ(token.size(), 2u);
+    EXPECT_EQ(token.Key(0), "b");
+    EXPECT_EQ(token.Value(0).text, "3");
     // A body of many keys (each one looked up as it comes) is read whole up to the cap; one key
     // more is refused.
     std::string wide = "{";
@@ -128,7 +128,7 @@ TEST(Canonical, ARepeatedKeyKeepsItsFirstPlaceAndLastValue)
         wide += (i == 0 ? "\"k" : ",\"k") + std::to_string(i) + "\":0";
     }
     ASSERT_TRUE(Canonical::Parse(wide + "}", token));
-    EXPECT_EQ(token.members.size(), Canonical::kMaxObjectKeys);
+    EXPECT_EQ(token.size(), Canonical::kMaxObjectKeys);
     EXPECT_FALSE(Canonical::Parse(wide + ",\"one-more\":0}", token));
     // A repeated key does not count twice.
     EXPECT_TRUE(Canonical::Parse(wide + ",\"k0\":1}", token));

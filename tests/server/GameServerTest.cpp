@@ -43,6 +43,8 @@ protected:
         record["Uid"] = 0;
         record["CharName"] = name;
         record["CharLevel"] = level;
+        // The stage board takes no more than the stored stage.
+        record["Stage"] = 100;
         EXPECT_EQ(client.Send("CREATE", record)["code"], 200);
         return client;
     }
@@ -456,7 +458,8 @@ TEST(GameServerStart, ServesManyClientsAtOnce)
     for (int i = 0; i < kClients; ++i) {
         threads.emplace_back([&, i] {
             TestClient client(peer.port(), "/server/", "device-many-" + std::to_string(i));
-            if (client.Login().value("code", 0) != 200) {
+            if (client.Login().value("code", 0) != 200 ||
+                client.Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"Stage", kRequests}}).value("code", 0) != 200) {
                 ++failures[i];
             }
             for (int r = 0; r < kRequests; ++r) {
@@ -595,8 +598,9 @@ TEST_F(GameServerTest, SlowAndIdleConnectionsDoNotStopOtherClients)
 {
     // Hundreds of connections that never finish their headers, or send nothing at all.
     std::vector<RawConnection> held;
+    // From five other addresses: each holds only its share of the slots.
     for (int i = 0; i < 300; ++i) {
-        held.emplace_back(mServer.port());
+        held.emplace_back(mServer.port(), ("127.0.0." + std::to_string(2 + i / 60)).c_str());
         ASSERT_TRUE(held.back().ok()) << i;
         if (i % 2 == 0) {
             held.back().Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\n");
@@ -630,8 +634,9 @@ TEST_F(GameServerTest, SlowAndIdleConnectionsDoNotStopOtherClients)
 
 TEST_F(GameServerTest, ABurstOfConnectionsIsServedAndKeptAliveConnectionsServeOn)
 {
-    // Connects started all at once wait in the listen queue, none is reset.
-    constexpr int kBurst = 300;
+    // Connects started all at once wait in the listen queue, none is reset: as many as one
+    // address may hold (a 64th of the slots).
+    constexpr int kBurst = 4000 / 64;
     std::vector<RawConnection> burst = RawConnection::ConnectAtOnce(mServer.port(), kBurst);
     const std::string get = "GET /web/config/android-1.0.5.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     for (auto& connection : burst) {
@@ -644,8 +649,8 @@ TEST_F(GameServerTest, ABurstOfConnectionsIsServedAndKeptAliveConnectionsServeOn
     }
     EXPECT_EQ(served, kBurst);
 
-    // One connection, many requests in a row.
-    RawConnection one(mServer.port());
+    // One connection, many requests in a row (from another address: the burst holds its share).
+    RawConnection one(mServer.port(), "127.0.0.2");
     for (int i = 0; i < 50; ++i) {
         ASSERT_TRUE(one.Send(get)) << i;
         const std::string reply = one.ReadReply();

@@ -191,6 +191,8 @@ void BM_TwoHundredClientsBesideSlowHeaders(benchmark::State& state)
     std::vector<std::unique_ptr<TestClient>> clients;
     for (int i = 0; i < kClients; ++i) {
         clients.push_back(std::make_unique<TestClient>(peer.port(), "/server/", "bench-many-" + std::to_string(i)));
+        // Eight machines: one address holds only a 64th of the slots.
+        clients.back()->ConnectFrom("127.0.0." + std::to_string(2 + i % 8));
         clients.back()->Login();
         clients.back()->Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"CharName", "bench"}, {"GoldStr", "0"}});
     }

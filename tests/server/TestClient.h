@@ -3,6 +3,9 @@
 // A small client of the game-server peer for tests and benchmarks. It signs requests on its own,
 // independently of server/Canonical, so that a fault on either side shows up as a rejected request.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <csignal>
 #include <chrono>
@@ -101,6 +104,17 @@ public:
         mHttp.set_tcp_nodelay(true);
         mHttp.set_connection_timeout(5, 0);
         mHttp.set_read_timeout(5, 0);
+    }
+
+    /// Connects from this loopback address from now on ("127.0.0.2" looks like another machine).
+    void ConnectFrom(const std::string& address)
+    {
+        mHttp.set_socket_options([address](socket_t sock) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            inet_pton(AF_INET, address.c_str(), &source.sin_addr);
+            ::bind(sock, reinterpret_cast<sockaddr*>(&source), sizeof(source));
+        });
     }
 
     /// Signs and posts a command; the parsed reply, or {"transport": error} when none came.
