@@ -50,9 +50,10 @@ const std::shared_ptr<PlayerSimpleData>& LocalRecord()
     return ClientDataManager::Instance().SimpleData;
 }
 
-/// Sends a partial upload built on the base keys; nothing without a local record.
+/// Sends a partial upload built on the base keys; nothing without a local record. onSuccess runs
+/// once the peer has stored it.
 template <class F>
-void SendUpload(const char* what, F&& addKeys)
+void SendUpload(const char* what, F&& addKeys, NetSender::SuccessFunc onSuccess = nullptr)
 {
     if (!LocalRecord()) {
         std::string line = "[ServerDB] ";
@@ -62,7 +63,7 @@ void SendUpload(const char* what, F&& addKeys)
     }
     Json data = ServerDB::CreateBaseSendData();
     addKeys(data, *LocalRecord());
-    NetSender::SendToServer(Op::UPLOAD, data, nullptr, nullptr);
+    NetSender::SendToServer(Op::UPLOAD, data, std::move(onSuccess), nullptr);
 }
 
 }  // namespace
@@ -475,7 +476,14 @@ void ServerDB::SendUpdateRank(uint32_t rankScore, int rankType)
     Json data = CreateBaseSendData();
     data["rankScore"] = rankScore;
     data["rankType"] = rankType;
-    NetSender::SendToServer(Op::UPDATE_RANK, data, nullptr, nullptr);
+    if (rankType != 2) {
+        NetSender::SendToServer(Op::UPDATE_RANK, data, nullptr, nullptr);
+        return;
+    }
+    // The peer keeps the stage board at most at the stage of the record it holds: the stage goes
+    // up first, and the board once it is stored (requests may arrive in any order).
+    SendUpload("SendStage", [](Json& upload, PlayerSimpleData& rec) { upload["Stage"] = rec.Stage; },
+               [data](const Json&) { NetSender::SendToServer(Op::UPDATE_RANK, data, nullptr, nullptr); });
 }
 
 void ServerDB::SendGetRank(int rankType, NetSender::SuccessFunc onSuccess, NetSender::FailFunc onFail)

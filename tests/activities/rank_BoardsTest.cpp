@@ -88,7 +88,7 @@ protected:
             servertest::TestClient client(world->peer()->port(), "/server/", "rank-seed-" + std::to_string(i));
             ASSERT_EQ(client.Login().value("code", 0), 200);
             const std::string who = name ? name(i) : "玩家" + std::to_string(i);
-            ASSERT_EQ(client.Send("CREATE", {{"Uid", 0}, {"CharName", who}, {"CharLevel", 5}}).value("code", 0), 200);
+            ASSERT_EQ(client.Send("CREATE", {{"Uid", 0}, {"CharName", who}, {"CharLevel", 5}, {"Stage", 100 + i}}).value("code", 0), 200);
             ASSERT_EQ(client.Send("UPDATE_RANK", {{"rankScore", 1000 * i}, {"rankType", 1}}).value("code", 0), 200);
             ASSERT_EQ(client.Send("UPDATE_RANK", {{"rankScore", 100 + i}, {"rankType", 2}}).value("code", 0), 200);
         }

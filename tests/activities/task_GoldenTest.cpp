@@ -71,7 +71,7 @@ TEST(TaskGolden, BothLeaderboards)
         servertest::TestClient client(world.peer()->port(), "/server/", "golden-rank-" + std::to_string(i));
         ASSERT_EQ(client.Login().value("code", 0), 200);
         const std::string who = std::string(names[i % 11]) + std::to_string(i);
-        ASSERT_EQ(client.Send("CREATE", {{"Uid", 0}, {"CharName", who}, {"CharLevel", 5}}).value("code", 0), 200);
+        ASSERT_EQ(client.Send("CREATE", {{"Uid", 0}, {"CharName", who}, {"CharLevel", 5}, {"Stage", 10 + 3 * i}}).value("code", 0), 200);
         ASSERT_EQ(client.Send("UPDATE_RANK", {{"rankScore", 1250 * i}, {"rankType", 1}}).value("code", 0), 200);
         ASSERT_EQ(client.Send("UPDATE_RANK", {{"rankScore", 10 + 3 * i}, {"rankType", 2}}).value("code", 0), 200);
     }

@@ -492,6 +492,7 @@ TEST_F(ServerDBTest, PartialUploadsAndQueriesSendTheirKeysInOrder)
         const char* op;
         std::vector<std::string> keys;  // after Uid, CharLevel; before token, session
         const char* bodyPart;           // how a value is written in the body
+        const char* uploadFirst = nullptr;  // a partial upload sent (and stored) before it
     };
     const std::vector<Case> cases = {
         {ServerDB::SendDeviceInfo, "UPLOAD", {"idfa", "gaid"}, R"("idfa":"","gaid":"")"},
@@ -512,19 +513,29 @@ TEST_F(ServerDBTest, PartialUploadsAndQueriesSendTheirKeysInOrder)
         {ServerDB::SendSupplyAutoMix, "UPLOAD", {"SupplyAutoMixSecond"}, R"("SupplyAutoMixSecond":3.0)"},
         {ServerDB::SendGuide, "UPLOAD", {"GuideStep"}, R"("GuideStep":4)"},
         {[] { ServerDB::SendUpdateRank(35, 2); }, "UPDATE_RANK", {"rankScore", "rankType"},
-         R"("rankScore":35,"rankType":2)"},
+         R"("rankScore":35,"rankType":2)", R"("Stage":)"},  // the peer bounds the board by the stored stage
+        {[] { ServerDB::SendUpdateRank(36, 1); }, "UPDATE_RANK", {"rankScore", "rankType"},
+         R"("rankScore":36,"rankType":1)"},
         {[] { ServerDB::SendGetRank(1, nullptr, nullptr); }, "GET_RANK", {"top", "step", "rankType"},
          R"("top":50,"step":50,"rankType":1)"},
         {[] { ServerDB::SendGetSignIn(nullptr, nullptr); }, "GET_SIGNIN", {}, R"("CharLevel":12,"token")"},
         {[] { ServerDB::SendGetServerTime(nullptr, nullptr); }, "GET_SERVER_TIME", {}, R"("CharLevel":12,"token")"},
     };
+    size_t sent = 0;
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(std::string(c.op) + " #" + std::to_string(i));
         c.send();
+        if (c.uploadFirst) Settle();  // its answer sends the next request
         HttpViaWebRequest::WaitIdle(std::chrono::seconds(15));
         const auto bodies = fake.Bodies();
-        ASSERT_EQ(bodies.size(), i + 1);
+        sent += c.uploadFirst ? 2 : 1;
+        ASSERT_EQ(bodies.size(), sent);
+        if (c.uploadFirst) {
+            const std::string& upload = bodies[bodies.size() - 2];
+            EXPECT_EQ(Json::parse(upload).value("op", ""), "UPLOAD");
+            EXPECT_NE(upload.find(c.uploadFirst), std::string::npos) << upload;
+        }
         const Json body = Json::parse(bodies.back());
         EXPECT_EQ(body.value("op", ""), c.op);
         std::vector<std::string> keys;
@@ -543,7 +554,7 @@ TEST_F(ServerDBTest, PartialUploadsAndQueriesSendTheirKeysInOrder)
     Local().reset();
     ServerDB::SendGuide();
     HttpViaWebRequest::WaitIdle(std::chrono::seconds(15));
-    EXPECT_EQ(fake.Bodies().size(), cases.size());
+    EXPECT_EQ(fake.Bodies().size(), sent);
 }
 
 /// How a start finds nothing it can read.
