@@ -20,6 +20,7 @@
 #include "collection/HallHooks.h"
 #include "collection/PlayerGuideProxy.h"
 #include "collection/PlayerMixProxy.h"
+#include "collection/PlayerPendantProxy.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
@@ -28,17 +29,18 @@
 #include "engine/ui/Text.h"
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
-#include "collection/PlayerPendantProxy.h"
 #include "framework/ui/PanelManager.h"
 #include "hall/OfflineWin.h"
 #include "hall/PlayerBeginProxy.h"
+#include "tests/support/ScriptedPlayer.h"
 #include "tests/support/WorldQueries.h"
 
 namespace {
 
-using gametest::Rec;
 using engine::Decimal;
 using gametest::EventRecorder;
+using gametest::Rec;
+using gametest::WindowShown;
 
 PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
@@ -75,9 +77,7 @@ protected:
     /// A first start past the first-run guide with best gun 10 and the bag [10, 10, 8] (84 gold
     /// a second), changed by seed, ended by a quit; then a second start three hours later, booted
     /// with the recorders listening. Returns the gold saved at the quit.
-    Decimal RestartThreeHoursLater(const std::function<void(PlayerSimpleData&)>& seed = {},
-                                   const std::function<void()>& afterBoot = {})
-    {
+    Decimal RestartThreeHoursLater(const std::function<void(PlayerSimpleData&)>& seed = {}) {
         gametest::WorldOptions first = gametest::WithoutPeer();
         first.dataName = "queue_entry_" + std::to_string(::getpid());
         Decimal saved;
@@ -117,9 +117,6 @@ protected:
             lastTicks = Ticks(*outputs);
         });
         EXPECT_TRUE(world->BootToHall());
-        // The sign-in and wheel entries are asked only once the offline pop-up has closed, so
-        // hooks set here stand in for those features whatever the boot installed.
-        if (afterBoot) afterBoot();
         return saved;
     }
 
@@ -193,50 +190,55 @@ TEST_F(EntryQueue, APauseBeforeThePopUpHasPaidPaysItOnceBeforeTheSave)
     EXPECT_EQ(Base().RealGold() - gold - (Ticks(*outputs) - ticks), Decimal(0));
 }
 
-TEST_F(EntryQueue, ClosesOpenTheSignInThenTheWheelInOrder)
-{
-    // The daily features' hooks as they will answer: the sign-in is open, the wheel can roll.
-    std::vector<std::string> opened;
-    RestartThreeHoursLater({}, [&] {
-        HallHooks::Table().signGetIsSigned = [] { return true; };
-        HallHooks::Table().signShowByReward = [&] { opened.push_back("sign"); };
-        HallHooks::Table().luckyGetCanRoll = [] { return true; };
-        HallHooks::Table().luckyShowByReward = [&] { opened.push_back("lucky"); };
-    });
+/// The queue's own pop-ups after the offline one: the calendar (today's sign-in not taken) and
+/// then no wheel, which never follows a calendar the queue opened in the same run.
+void CloseCalendarAndSeeTheQueueEnd(gametest::GameWorld& world) {
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("SignWin"); }, 300, "the calendar after the pop-up"));
+    EXPECT_FALSE(Offline()->IsActive());
+    EXPECT_TRUE(Queue().IsBeginActive());
+    ASSERT_TRUE(
+        world.RunUntil([] { return gametest::ScriptedPlayer::Touchable("Sign/Panel/CloseButton"); }, 300));
+    ASSERT_TRUE(world.Tap("Sign/Panel/CloseButton"));
+    ASSERT_TRUE(world.RunUntil([] { return !WindowShown("SignWin"); }, 300, "the calendar closes"));
+    world.RunFrames(60);
+    EXPECT_FALSE(WindowShown("LuckyWin"));
+    EXPECT_FALSE(Queue().IsBeginActive());
+}
+
+TEST_F(EntryQueue, ClosesOpenTheSignInAndTheWheelStaysShutAfterIt) {
+    // Today's sign-in is not taken and the wheel has its free spins: both are queued.
+    RestartThreeHoursLater();
     ASSERT_TRUE(world->RunUntil([] { return Offline()->IsActive() && Offline()->IsPaid(); }, 600, "offline pop-up"));
-    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(WindowShown("SignWin"));
     EXPECT_EQ(Queue().ViewNames(), (std::vector<ViewName>{ViewName::Offline, ViewName::Sign, ViewName::Lucky}));
 
     // An unrelated window closing does not move the queue.
-    EventManger::Instance().Trigger(EventName::EVENT_GAME_UI_HIDE, {engine::Value(static_cast<int>(ViewName::Shop))});
-    EXPECT_TRUE(opened.empty());
+    UIWindow* shop = PanelManager::Instance()->GetWindowByName("ShopWin");
+    shop->Show();
+    ASSERT_TRUE(world->RunUntil([&] { return shop->IsActive() && shop->isCanHide(); }, 300, "the shop"));
+    shop->Hide();
+    ASSERT_TRUE(world->RunUntil([&] { return !shop->IsActive(); }, 300, "the shop closes"));
+    world->RunFrames(10);
+    EXPECT_FALSE(WindowShown("SignWin"));
     EXPECT_EQ(Queue().ViewNames().size(), 3u);
 
     ASSERT_TRUE(world->Tap("Offline/Panel/CloseButton"));
-    ASSERT_TRUE(world->RunUntil([] { return !Offline()->IsActive(); }, 300, "the pop-up closes"));
-    EXPECT_EQ(opened, (std::vector<std::string>{"sign"}));
-    // The sign-in window's close (as it raises it) opens the wheel; the wheel's ends the queue.
-    EventManger::Instance().Trigger(EventName::EVENT_GAME_UI_HIDE, {engine::Value(static_cast<int>(ViewName::Sign))});
-    EXPECT_EQ(opened, (std::vector<std::string>{"sign", "lucky"}));
-    EXPECT_TRUE(Queue().IsBeginActive());
-    EventManger::Instance().Trigger(EventName::EVENT_GAME_UI_HIDE, {engine::Value(static_cast<int>(ViewName::Lucky))});
-    EXPECT_FALSE(Queue().IsBeginActive());
+    ASSERT_NO_FATAL_FAILURE(CloseCalendarAndSeeTheQueueEnd(*world));
     EXPECT_EQ(ShowsOf(*shows, ViewName::Offline), 1);
 }
 
 TEST_F(EntryQueue, AQueuedWindowClosingOutOfTurnRetriesTheFirstWithoutOpeningItAgain)
 {
-    int lucky = 0;
-    RestartThreeHoursLater({}, [&] {
-        HallHooks::Table().signGetIsSigned = [] { return false; };  // today's sign-in already taken
-        HallHooks::Table().luckyGetCanRoll = [] { return true; };
-        HallHooks::Table().luckyShowByReward = [&] { ++lucky; };
-    });
+    RestartThreeHoursLater();
     ASSERT_TRUE(world->RunUntil([] { return Offline()->IsActive(); }, 600, "offline pop-up"));
     EXPECT_EQ(RunUntilPaid(), Decimal(604800));
     // The wheel, shown by other means, closes while the offline pop-up is still first: its entry
     // goes, and the offline pop-up, still open, is neither opened nor paid again.
-    EventManger::Instance().Trigger(EventName::EVENT_GAME_UI_HIDE, {engine::Value(static_cast<int>(ViewName::Lucky))});
+    UIWindow* wheel = PanelManager::Instance()->GetWindowByName("LuckyWin");
+    wheel->Show();
+    ASSERT_TRUE(world->RunUntil([&] { return wheel->IsActive() && wheel->isCanHide(); }, 300, "the wheel"));
+    wheel->Hide();
+    ASSERT_TRUE(world->RunUntil([&] { return !wheel->IsActive(); }, 300, "the wheel closes"));
     EXPECT_EQ(Queue().ViewNames(), (std::vector<ViewName>{ViewName::Offline, ViewName::Sign}));
     const Decimal gold = Base().RealGold();
     const Decimal ticks = Ticks(*outputs);
@@ -244,9 +246,8 @@ TEST_F(EntryQueue, AQueuedWindowClosingOutOfTurnRetriesTheFirstWithoutOpeningItA
     EXPECT_EQ(ShowsOf(*shows, ViewName::Offline), 1);
     EXPECT_EQ(Base().RealGold() - gold - (Ticks(*outputs) - ticks), Decimal(0));
     ASSERT_TRUE(world->Tap("Offline/Panel/CloseButton"));
-    ASSERT_TRUE(world->RunUntil([] { return !Offline()->IsActive(); }, 300, "the pop-up closes"));
-    EXPECT_EQ(lucky, 0);
-    EXPECT_FALSE(Queue().IsBeginActive());
+    ASSERT_NO_FATAL_FAILURE(CloseCalendarAndSeeTheQueueEnd(*world));
+    EXPECT_EQ(ShowsOf(*shows, ViewName::Offline), 1);
 }
 
 TEST_F(EntryQueue, ADueGuidePaysTheAbsenceAtEntryWithoutAPopUp)
