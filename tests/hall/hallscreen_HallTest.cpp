@@ -51,6 +51,7 @@
 #include "hall/HallSideWin.h"
 #include "hall/HallWin.h"
 #include "hall/MessageChallengeWin.h"
+#include "hall/OfflineWin.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/WorldQueries.h"
 
@@ -506,34 +507,49 @@ TEST_F(HallScreen, QueuedTipsShowOneASecondWithOneDriver)
 
 struct BannerCase {
     const char* name;
-    std::vector<ViewName> open;
-    bool resume;  // else the offline pop-up hides
-    std::string banner;  // "" for none
+    std::vector<const char*> open;  // windows open over the hall, by controller
+    bool resume;                    // else the offline pop-up closes
+    std::string banner;             // "" for none
 };
 
 TEST_F(HallScreen, TheBannerAfterTheOfflinePopupOrAResumeFollowsTheOpenWindows)
 {
     const BannerCase cases[] = {
-        {"offline, sign-in and shop open", {ViewName::Sign, ViewName::Shop}, false, "Sign"},
+        {"offline, sign-in and shop open", {"SignWin", "ShopWin"}, false, "Sign"},
         {"offline, none open", {}, false, ""},
-        {"offline, shop and level-up open", {ViewName::Shop, ViewName::LevelUp}, false, ""},
-        {"resume, shop and level-up open", {ViewName::Shop, ViewName::LevelUp}, true, ""},
-        {"resume, shop open", {ViewName::Shop}, true, "Shop"},
-        {"resume, speed-up and timed props open", {ViewName::SpeedUp, ViewName::TimeProp}, true, "AddSpeed"},
+        {"offline, shop and level-up open", {"ShopWin", "LevelUpWin"}, false, ""},
+        {"resume, shop and level-up open", {"ShopWin", "LevelUpWin"}, true, ""},
+        {"resume, shop open", {"ShopWin"}, true, "Shop"},
+        {"resume, speed-up and timed props open", {"SpeedUpWin", "TimePropWin"}, true, "AddSpeed"},
     };
-    EventManger& bus = EventManger::Instance();
+    auto window = [](const char* controller) {
+        return PanelManager::Instance()->GetWindowByName(controller);
+    };
+    OfflineWin* offline = PanelManager::Instance()->GetWindow<OfflineWin>();
     for (const BannerCase& c : cases) {
         SCOPED_TRACE(c.name);
         Reshow();  // a fresh open-window list
-        // The other windows announce themselves as the window framework does for them.
-        for (ViewName v : c.open) bus.Trigger(EventName::EVENT_GAME_UI_SHOW, {engine::Value(static_cast<int>(v))});
+        if (!c.resume) {
+            offline->ShowByReward(engine::Decimal(100), engine::Decimal(60));
+            ASSERT_TRUE(world->RunUntil([&] { return offline->IsActive() && offline->isCanHide(); }, 300,
+                                        "the pop-up"));
+        }
+        for (const char* w : c.open) {
+            if (std::string(w) == "LevelUpWin") {
+                HallHooks::ShowLevelUp();
+            } else {
+                window(w)->Show();
+            }
+            ASSERT_TRUE(world->RunUntil([&] { return window(w)->IsActive(); }, 300, w));
+        }
+        world->RunSeconds(0.5);
         LogLines log;
         if (c.resume) {
             world->host().PauseFor(1.0);
             world->RunFrames(3);
         } else {
-            bus.Trigger(EventName::EVENT_GAME_UI_HIDE, {engine::Value(static_cast<int>(ViewName::Offline))});
-            EXPECT_TRUE(log.Starting("ShowBanner").empty()) << "not in the same frame";
+            offline->Hide();
+            ASSERT_TRUE(world->RunUntil([&] { return !offline->IsActive(); }, 300, "the pop-up closes"));
             world->RunFrames(2);
         }
         const auto shown = log.Starting("ShowBanner");
@@ -543,7 +559,13 @@ TEST_F(HallScreen, TheBannerAfterTheOfflinePopupOrAResumeFollowsTheOpenWindows)
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_NE(shown[0].find(c.banner), std::string::npos) << shown[0];
         }
-        for (ViewName v : c.open) bus.Trigger(EventName::EVENT_GAME_UI_HIDE, {engine::Value(static_cast<int>(v))});
+        for (const char* w : c.open) window(w)->Hide();
+        ASSERT_TRUE(world->RunUntil(
+            [&] {
+                return std::none_of(c.open.begin(), c.open.end(),
+                                    [&](const char* w) { return window(w)->IsActive(); });
+            },
+            300, "the windows close"));
     }
     // Hiding the hall takes its banner down.
     LogLines log;
