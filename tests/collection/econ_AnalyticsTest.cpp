@@ -153,13 +153,7 @@ TEST_F(EconomyAnalyticsTest, GoldForTimeAwayIsReportedWhetherPaidDirectlyOrByThe
     // A guide is due: the resume path pays at once, without a window.
     PlayerMixProxy::Seams().isGuideDue = [] { return true; };
     // Four level-10 guns: (4 x 173) / 5 = 138 gold a second away.
-    for (int i = 0; i < 4; ++i) {
-        BagItem* slot = Mix().GetBagByIndex(i);
-        slot->IsUnlock = true;
-        slot->Birth(10);
-        slot->BeginOutput(false);
-    }
-    EventManger::Instance().Trigger(EventName::EVENT_GUN_DATE_CHANGE);
+    gametest::FillProducingSlots(4, 10);
     mWorld->RunFrames(2);
     ASSERT_EQ(Mix().GetAverageOutputWithPrivilege(), Decimal(138));
     Mix().OnRefreshActiveData();

@@ -44,17 +44,6 @@ OfflineWin* Offline() { return PanelManager::Instance()->GetWindow<OfflineWin>()
 /// Four level-10 guns: (4 x 173) / 5 = 138 gold a second away.
 constexpr int kGoldPerSecondAway = 138;
 
-void FourLevelTenGuns()
-{
-    for (int i = 0; i < 4; ++i) {
-        BagItem* slot = Mix().GetBagByIndex(i);
-        slot->IsUnlock = true;
-        slot->Birth(10);
-        slot->BeginOutput(false);
-    }
-    EventManger::Instance().Trigger(EventName::EVENT_GUN_DATE_CHANGE);
-}
-
 /// Seconds since 1970 of the world's injected UTC clock.
 double UtcSeconds(GameWorld& world)
 {
@@ -120,7 +109,7 @@ TEST_F(OfflineLeave, ClosedAsItOpensAfterASecondStartItPaysOnceAndTheMinutesPlay
         dir = first.dataDir();
         ASSERT_TRUE(first.BootToHall());
         first.FinishFirstRunGuide();
-        FourLevelTenGuns();
+        gametest::FillProducingSlots(4, 10);
         ASSERT_TRUE(first.RunSeconds(3.0));
         quitAt = UtcSeconds(first);
         first.host().Quit();
@@ -170,7 +159,7 @@ TEST_F(OfflineLeave, EveryWayThePopUpLeavesAsItOpensPaysTheTimeAwayOnce)
     world = std::make_unique<GameWorld>(gametest::WithoutPeer());
     ASSERT_TRUE(world->BootToHall());
     world->FinishFirstRunGuide();
-    FourLevelTenGuns();
+    gametest::FillProducingSlots(4, 10);
     world->RunFrames(2);
     outputs = std::make_unique<EventRecorder>(EventName::EVENT_ROLE_OUTPUT);
     auto tap = [](const char* path) {

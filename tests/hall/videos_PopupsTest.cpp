@@ -247,14 +247,7 @@ TEST_F(VideoPopups, OfflineGoldIsPaidOnceWhenThePopupOpensAndAClosedPopupStaysPa
 TEST_F(VideoPopups, ALaterAbsenceWhileThePopupIsOpenReplaysItAndPaysThatAbsenceOnce)
 {
     NoBoardOutput();
-    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
-    for (int i = 0; i < 4; ++i) {
-        BagItem* slot = mix.GetBagByIndex(i);
-        slot->IsUnlock = true;
-        slot->Birth(10);
-        slot->BeginOutput(false);
-    }
-    EventManger::Instance().Trigger(EventName::EVENT_GUN_DATE_CHANGE);
+    gametest::FillProducingSlots(4, 10);
     world->RunFrames(2);
     // Output ticks the board credits meanwhile are counted apart from the offline gold.
     gametest::EventRecorder ticks(EventName::EVENT_ROLE_OUTPUT);
@@ -283,7 +276,7 @@ TEST_F(VideoPopups, ALaterAbsenceWhileThePopupIsOpenReplaysItAndPaysThatAbsenceO
     EXPECT_EQ(TextAt("Offline/Panel/OfflineTimeText"), "02:00:00");
     EXPECT_EQ(Base().RealGold() - tickGold(), before + Decimal(82800) + Decimal(993600));
     EXPECT_EQ(EventCount("gt_get_coins", R"("method":"14")"), 2u);
-    EXPECT_TRUE(mix.IsActiveLoopRunning());
+    EXPECT_TRUE(GameDB::Instance().PlayerMixProxy->IsActiveLoopRunning());
 }
 
 TEST_F(VideoPopups, TheFirstMultiplierVideoGivesTenTimesAndTheWindowClosesByItself)

@@ -1,6 +1,6 @@
 #pragma once
-// What whole-screen tests read off the booted game: the record, a text on screen, whether an
-// object or a window shows. Paths are the scene paths GameWorld::Find takes.
+// What whole-screen tests read off the booted game (the record, a text on screen, whether an
+// object or a window shows) and the few seeds they share. Paths are the scene paths GameWorld::Find takes.
 
 #include <string>
 #include <string_view>
@@ -8,12 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include "collection/BagItem.h"
+#include "collection/PlayerMixProxy.h"
 #include "data/player/ClientDataManager.h"
+#include "data/player/GameDB.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "framework/EventManger.h"
+#include "framework/EventName.h"
 #include "framework/ui/PanelManager.h"
 #include "tests/support/GameWorld.h"
 
@@ -21,6 +26,20 @@ namespace gametest {
 
 /// The player's record the game plays on.
 inline PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
+
+/// Puts a producing gun of level into each of the first count bag slots (unlocked), as the
+/// board's own births do, and tells the board.
+inline void FillProducingSlots(int count, int level)
+{
+    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+    for (int i = 0; i < count; ++i) {
+        BagItem* slot = mix.GetBagByIndex(i);
+        slot->IsUnlock = true;
+        slot->Birth(level);
+        slot->BeginOutput(false);
+    }
+    EventManger::Instance().Trigger(EventName::EVENT_GUN_DATE_CHANGE);
+}
 
 /// The text of the Text at path, or "<missing PATH>" when no active object with a Text is there.
 inline std::string TextAt(std::string_view path)
