@@ -4,6 +4,7 @@
 #include "data/net/HttpViaWebRequest.h"
 #include "data/net/NetLoginLink.h"
 #include "data/net/ServerDef.h"
+#include "data/player/OutsideJson.h"
 #include "engine/data/Json.h"
 #include "framework/Log.h"
 #include "framework/NativeUtil.h"
@@ -150,7 +151,7 @@ void NetSender::HandleReply(const std::string& text, const SuccessFunc& onSucces
 {
     engine::JsonDocument doc;
     std::string error;
-    if (!engine::JsonDocument::Parse(text, doc, &error)) {
+    if (!engine::JsonDocument::Parse(text, doc, &error, OutsideJsonLimits())) {
         Log::PlatformLog(LogType::Warning, "[NetSender] reply is not JSON: " + error);
         Fail(onFail, error.empty() ? std::string("reply is not JSON") : error);
         return;
