@@ -1,7 +1,7 @@
 // Texts from outside built to cost time to read: LOGIN replies with a million-element array or
 // hundreds of thousands of repeats of one key, and saves whose lists hold 100,000 entries. Each is
 // read, refused or cut on the way to the hall without a frame that stalls: the longest frame of
-// the boot stays within 0.2 s of the longest frame of the same boot with plain texts.
+// the boot stays within 0.2 s (wall clock) of the longest frame of the same boot with plain texts.
 
 #include "tests/support/GameWorld.h"
 
@@ -113,13 +113,20 @@ double LongestBootFrame(const std::string& reply, const std::string& record)
     return longest;
 }
 
+/// The shorter of two boots' longest frames: a stall of the game shows in both, a moment the
+/// machine gave the test no processor seldom hits both.
+double LongestFrameOfTwoBoots(const std::string& reply, const std::string& record)
+{
+    return std::min(LongestBootFrame(reply, record), LongestBootFrame(reply, record));
+}
+
 TEST(HostileText, LongArraysRepeatedKeysAndLongListsReachTheHallWithoutAStall)
 {
     const std::string login = R"({"code":200,"msg":"ok","data":{"uid":10001,"CharLevel":2)";
     const std::string listed = R"("Uid":0,"CharLevel":2,"GuideStep":5)";
     // The plain boots first: they also read the shipped tables that every later world reuses.
-    const double plainReply = LongestBootFrame(login + "}}", "");
-    const double plainSave = LongestBootFrame("", listed);
+    const double plainReply = LongestFrameOfTwoBoots(login + "}}", "");
+    const double plainSave = LongestFrameOfTwoBoots("", listed);
     std::printf("longest frame of a plain boot: %.3f s (a reply), %.3f s (a save)\n", plainReply, plainSave);
 
     struct Case {
@@ -145,7 +152,7 @@ TEST(HostileText, LongArraysRepeatedKeysAndLongListsReachTheHallWithoutAStall)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const double longest = LongestBootFrame(c.reply, c.record);
+        const double longest = LongestFrameOfTwoBoots(c.reply, c.record);
         const double plain = c.reply.empty() ? plainSave : plainReply;
         std::printf("%s: longest frame %.3f s, %.3f s over the plain boot\n", c.name, longest, longest - plain);
         EXPECT_LT(longest - plain, kAllowance);
