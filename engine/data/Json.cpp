@@ -52,6 +52,8 @@ public:
 
     /// Hands the kept number texts to the document (after a parse that succeeded).
     void Finish() {
+        // One allocation for the buckets: growing them text by text costs most of a long parse.
+        mDoc.numberTexts.reserve(mTexts.size());
         for (NumberText& t : mTexts) {
             if (t.live) mDoc.numberTexts[std::move(t.pointer)] = std::move(t.text);
         }
