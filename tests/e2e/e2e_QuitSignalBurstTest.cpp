@@ -2,7 +2,7 @@
 // SIGHUP with SIGTERM, and `timeout`, which signals the game and then its whole process group. The
 // second signal comes while the first one's quit is still pending (or, from `timeout`, at the same
 // moment, taken by another of the game's threads); the game must still end as a quit that saves,
-// with status 0.
+// with status 0. A third signal ends the process at once.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,9 +17,40 @@
 #include <unistd.h>
 
 #include "engine/core/Application.h"
+#include "engine/platform/QuitSignals.h"
 #include "framework/StorageUtil.h"
 
 #include "e2e_Shell.h"
+
+namespace {
+
+TEST(QuitSignalBurst, TheSecondSignalIsIgnoredAndTheThirdEndsTheProcessAtOnce)
+{
+    struct Case {
+        int signals;
+        bool ends;
+    };
+    for (const Case c : {Case{1, false}, Case{2, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.signals);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::QuitSignals::Install();
+            for (int i = 0; i < c.signals; ++i) std::raise(SIGHUP);
+            // Still here: the quit is pending, as the first signal asked.
+            ::_exit(engine::QuitSignals::Pending() == SIGHUP ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (c.ends) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << "status " << status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        }
+    }
+}
+
+}  // namespace
 
 #ifdef LUMO_PATH
 namespace {
