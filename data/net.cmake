@@ -15,6 +15,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/net/NetSender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/net/NetTypes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/net/ObjAutoSelector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/net/ReloginPace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/net/ReplyLog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/net/RouletteEnable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/net/ServerData.cpp

@@ -5,6 +5,7 @@
 #include "data/net/ClientConfig.h"
 #include "data/net/HttpViaWebRequest.h"
 #include "data/net/ServerDef.h"
+#include "data/player/OutsideJson.h"
 #include "engine/data/Json.h"
 #include "framework/Log.h"
 #include "framework/NativeUtil.h"
@@ -155,7 +156,7 @@ void DynConfig::LoadConfig(const std::string& url, ObjectFunc onSuccess, TextFun
         [onSuccess](const std::string& text) {
             engine::JsonDocument doc;
             std::string error;
-            const bool parsed = engine::JsonDocument::Parse(text, doc, &error);
+            const bool parsed = engine::JsonDocument::Parse(text, doc, &error, OutsideJsonLimits());
             const bool isObject = parsed && doc.root.is_object();
             if (isObject) {
                 Log::PlatformLog(LogType::Info, "dyn config parse data success");

@@ -19,6 +19,9 @@ public:
     virtual bool IsSeverLoadedInResourceLoaded() const = 0;
     /// The server copy has a higher level than the local record, which it could no longer replace.
     virtual bool IsHigherThanClient() const = 0;
-    /// Starts a background LOGIN at once with no completion (a reply said 205).
+    /// A reply said 205: logs in again in the background, with no completion, as the pacing of
+    /// re-logins allows (at once, after a back-off, or joined to one already on its way).
     virtual void LoadServerDataInBackground() = 0;
+    /// A command other than LOGIN was answered with a code other than 205.
+    virtual void OnCommandAnswered() {}
 };

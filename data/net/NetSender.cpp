@@ -4,6 +4,7 @@
 #include "data/net/HttpViaWebRequest.h"
 #include "data/net/NetLoginLink.h"
 #include "data/net/ServerDef.h"
+#include "data/player/OutsideJson.h"
 #include "engine/data/Json.h"
 #include "framework/Log.h"
 #include "framework/NativeUtil.h"
@@ -123,7 +124,8 @@ void NetSender::LowSendToServer(engine::Json envelope, SuccessFunc onSuccess, Fa
     ++gPosted;
     HttpViaWebRequest::Post(
         ServerDef::ServerURL(), body,
-        [onSuccess, onFail](const std::string& text) { HandleReply(text, onSuccess, onFail); }, onFail, headers);
+        [onSuccess, onFail, op](const std::string& text) { HandleReply(text, onSuccess, onFail, op); }, onFail,
+        headers);
 }
 
 std::string NetSender::CodeText(const engine::Json& reply)
@@ -144,11 +146,12 @@ std::string NetSender::CodeText(const engine::Json& reply)
     return it->dump();
 }
 
-void NetSender::HandleReply(const std::string& text, const SuccessFunc& onSuccess, const FailFunc& onFail)
+void NetSender::HandleReply(const std::string& text, const SuccessFunc& onSuccess, const FailFunc& onFail,
+                            const std::string& op)
 {
     engine::JsonDocument doc;
     std::string error;
-    if (!engine::JsonDocument::Parse(text, doc, &error)) {
+    if (!engine::JsonDocument::Parse(text, doc, &error, OutsideJsonLimits())) {
         Log::PlatformLog(LogType::Warning, "[NetSender] reply is not JSON: " + error);
         Fail(onFail, error.empty() ? std::string("reply is not JSON") : error);
         return;
@@ -163,8 +166,13 @@ void NetSender::HandleReply(const std::string& text, const SuccessFunc& onSucces
         Fail(onFail, "reply has no code");
         return;
     }
-    if (CodeText(doc.root) == "205" && LoginState == SenderLoginState::LoginSuccess && gLink != nullptr) {
-        gLink->LoadServerDataInBackground();
+    const bool relogin = CodeText(doc.root) == "205";
+    if (gLink != nullptr) {
+        if (relogin && LoginState == SenderLoginState::LoginSuccess) {
+            gLink->LoadServerDataInBackground();
+        } else if (!relogin && op != "LOGIN") {
+            gLink->OnCommandAnswered();
+        }
     }
     if (onSuccess) {
         onSuccess(doc.root);

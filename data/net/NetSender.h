@@ -51,8 +51,10 @@ public:
     static nlohmann::ordered_json MakeEnvelope(OpName op, const nlohmann::ordered_json& data);
     /// Signs an envelope and writes the body that would be posted.
     static std::string MakeBody(nlohmann::ordered_json envelope);
-    /// Handles a reply text as the sender does (tests): onSuccess, or onFail when it is not a JSON object with a "code".
-    static void HandleReply(const std::string& text, const SuccessFunc& onSuccess, const FailFunc& onFail);
+    /// Handles the reply text of command `op` as the sender does (tests): onSuccess, or onFail when
+    /// it is not a JSON object with a "code".
+    static void HandleReply(const std::string& text, const SuccessFunc& onSuccess, const FailFunc& onFail,
+                            const std::string& op = std::string());
     /// The text of a reply's "code" ("205"); empty when there is none.
     static std::string CodeText(const nlohmann::ordered_json& reply);
 

@@ -11,6 +11,7 @@
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/bridge/DeviceId.h"
+#include "engine/core/Time.h"
 #include "engine/data/DateTime.h"
 #include "engine/data/Json.h"
 #include "framework/CastUtil.h"
@@ -86,6 +87,7 @@ void ServerDB::Init()
 {
     ++mGeneration;
     ClearState();
+    mReloginPace.Reset();
     if (!mListening) {
         EventManger& bus = EventManger::Instance();
         bus.Register(EventName::EVENT_LOAD_SERVER_DATA_FINISHED, EventFunc(this, &ServerDB::OnServerLoaded));
@@ -101,6 +103,7 @@ void ServerDB::Uninit()
 {
     ++mGeneration;
     ClearState();
+    mReloginPace.Reset();
     if (mListening) {
         EventManger& bus = EventManger::Instance();
         bus.Unregister(EventName::EVENT_LOAD_SERVER_DATA_FINISHED, EventFunc(this, &ServerDB::OnServerLoaded));
@@ -141,7 +144,20 @@ void ServerDB::LoadServerData(float delay, LoadCallback completion)
 
 void ServerDB::LoadServerDataInBackground()
 {
-    LoadServerData(0.0f, nullptr);
+    const std::optional<double> wait = mReloginPace.OnCode205(engine::Time::timeAsDouble());
+    if (!wait) return;  // joins the re-login on its way
+    if (*wait > 0.0) {
+        Log::Debug("[ServerDB] code 205 again: LOGIN in " + std::to_string(static_cast<int>(*wait)) + " s");
+    }
+    // The chain is told apart from the start's by its completion; it retries like any other.
+    LoadServerData(static_cast<float>(*wait), [this](bool success) {
+        if (success) mReloginPace.OnReloginSucceeded(engine::Time::timeAsDouble());
+    });
+}
+
+void ServerDB::OnCommandAnswered()
+{
+    mReloginPace.OnCommandAnswered();
 }
 
 float ServerDB::GetSecondsSiceLoadServerBegin() const
@@ -242,7 +258,11 @@ void ServerDB::OnLoginError(const std::string& error, const LoadCallback& comple
     Log::Error("login error: " + error);
     NetSender::LoginState = State::LoginFail;
     // A missing signing key is a configuration error: a retry would fail the same way.
-    if (error != NetSender::kNoSignKeyError) RetryLogin(completion);
+    if (error != NetSender::kNoSignKeyError) {
+        RetryLogin(completion);
+    } else {
+        mReloginPace.OnReloginGaveUp();
+    }
     if (completion) completion(false);
 }
 

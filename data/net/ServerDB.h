@@ -11,6 +11,7 @@
 
 #include "data/net/NetLoginLink.h"
 #include "data/net/NetSender.h"
+#include "data/net/ReloginPace.h"
 #include "data/net/ServerDBHooks.h"
 #include "engine/routine/Routine.h"
 #include "framework/SingleManger.h"
@@ -95,6 +96,7 @@ public:
     bool IsServerCmdNotOK() const override;
     bool IsHigherThanClient() const override;
     void LoadServerDataInBackground() override;
+    void OnCommandAnswered() override;
 
     /// Listeners told after every LOGIN that succeeded (the first and every later one), keyed by
     /// owner; adding an owner again replaces its listener.
@@ -119,6 +121,8 @@ private:
     // Kept across Init and Uninit: proxies add and remove their own.
     std::vector<std::pair<const void*, std::function<void()>>> mLoginSuccessListeners;
     bool mListening = false;
+    // When code-205 replies may log in again (on game time, as the retry).
+    ReloginPace mReloginPace;
     // Bumped by Init and Uninit so that chains and replies of an earlier run end quietly.
     uint64_t mGeneration = 0;
 };

@@ -1,6 +1,7 @@
 #include "data/player/ClientDataManager.h"
 
 #include "data/player/ClientLocalDataManager.h"
+#include "data/player/OutsideJson.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/bridge/SafeFile.h"
 #include "engine/data/Json.h"
@@ -64,7 +65,7 @@ void ClientDataManager::LoadClientData()
     if (read.status == StorageReadStatus::Ok) {
         engine::JsonDocument doc;
         std::string error;
-        if (engine::JsonDocument::Parse(read.text, doc, &error)) {
+        if (engine::JsonDocument::Parse(read.text, doc, &error, OutsideJsonLimits())) {
             if (const engine::Json* node = FindWrapped(doc, RootKey)) {
                 auto rec = std::make_shared<PlayerSimpleData>();
                 engine::ReadRecord(*rec, doc, *node, engine::JsonPointerChild("", RootKey));

@@ -1,5 +1,6 @@
 #include "data/player/ClientLocalDataManager.h"
 
+#include "data/player/OutsideJson.h"
 #include "data/player/PlayerLocalData.h"
 #include "engine/data/Json.h"
 #include "engine/data/Record.h"
@@ -11,7 +12,7 @@ void ClientLocalDataManager::LoadClientData()
     StorageReadResult read = StorageUtil::Read(FileName);
     if (read.status == StorageReadStatus::Ok) {
         engine::JsonDocument doc;
-        if (engine::JsonDocument::Parse(read.text, doc) && doc.root.is_object()) {
+        if (engine::JsonDocument::Parse(read.text, doc, nullptr, OutsideJsonLimits()) && doc.root.is_object()) {
             auto it = doc.root.find(RootKey);
             if (it != doc.root.end() && it->is_object()) {
                 auto rec = std::make_shared<PlayerLocalData>();

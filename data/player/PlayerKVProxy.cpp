@@ -3,6 +3,7 @@
 #include "data/player/GameDB.h"
 
 #include "data/player/ClientDataManager.h"
+#include "data/player/OutsideJson.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/data/Json.h"
 #include "framework/Log.h"
@@ -17,7 +18,7 @@ void PlayerKVProxy::Init()
     *mJObject = engine::Json::object();
     if (!mData || mData->KV.empty()) return;
     engine::JsonDocument doc;
-    if (engine::JsonDocument::Parse(mData->KV, doc) && doc.root.is_object()) {
+    if (engine::JsonDocument::Parse(mData->KV, doc, nullptr, OutsideJsonLimits()) && doc.root.is_object()) {
         *mJObject = std::move(doc.root);
     } else {
         // The text also comes from the server; a broken store starts empty rather than failing.

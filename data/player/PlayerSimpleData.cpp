@@ -90,10 +90,31 @@ bool IsShowableName(std::string_view name, size_t max)
     return !name.empty() && NameRules::FindNameFault(name, max) == NameRules::NameFault::None;
 }
 
+/// The first max entries of a "|"-joined list (its readers take time in the entries).
+void KeepFirstEntries(std::string& list, size_t max)
+{
+    size_t at = 0;
+    for (size_t n = 0; n < max; ++n) {
+        at = list.find('|', at);
+        if (at == std::string::npos) return;
+        ++at;
+    }
+    list.resize(at - 1);
+}
+
 }  // namespace
 
 void PlayerSimpleData::ApplyValueRules()
 {
+    for (std::string* list : {&BagItemsStr, &GunBuyCntDicStr, &UnlockWeaEffL}) KeepFirstEntries(*list, kMaxListEntries);
+    for (NullableString* list : {&DailyTaskIDList, &DailyTaskDoneList, &AchieveTaskDoneList, &TaskTotalData,
+                                 &TaskDailyData, &TaskTotalMixData, &TaskDailyMixData, &EquipPendantIdList,
+                                 &TotalPendantIdList}) {
+        if (list->IsNull()) continue;
+        std::string text = list->Value();
+        KeepFirstEntries(text, kMaxListEntries);
+        *list = NullableString(std::move(text));
+    }
     GoldStr = SaturatedMoney(GoldStr);
     TotalGoldStr = SaturatedMoney(TotalGoldStr);
     CharExpStr = SaturatedMoney(CharExpStr);

@@ -108,13 +108,17 @@ public:
     static constexpr uint64_t kMaxGems = 999999999;           ///< Gem and TotalGem
     static constexpr double kMaxSupplySeconds = 86400.0;      ///< SupplyOutputSecond, SupplyAutoMixSecond
     static constexpr size_t kMaxNameCharacters = 32;          ///< CharName, as the game-server peer keeps it
+    /// Entries a "|"-joined list field keeps (the bag, maps, id lists, attachments): far above the
+    /// largest table such a list names, so nothing the game wrote is cut.
+    static constexpr size_t kMaxListEntries = 1000;
 
     /// Brings the fields of a record read from a save or the server into what the game can hold,
     /// one rule per kind: money texts saturate into [0, the decimal maximum] (NaN and other
     /// non-numbers read as 0), gems into [0, kMaxGems], the guide step and the level into their
     /// tables' range (once the tables are loaded), durations into [0, their longest legal value]
-    /// (a non-finite one is 0), the last-active stamp into [0, now + a day], and a name holding
-    /// control or format characters (or empty, or too long) falls back to the default name.
+    /// (a non-finite one is 0), the last-active stamp into [0, now + a day], a name holding
+    /// control or format characters (or empty, or too long) falls back to the default name, and
+    /// each list field keeps its first kMaxListEntries entries.
     void ApplyValueRules();
 
     /// The field table.

@@ -15,7 +15,7 @@ constexpr std::string_view kDecimalPrefix = "\x1f\x1e";
 // Builds the tree through the SAX interface and keeps the lexeme of every floating-point number.
 class DocumentBuilder {
 public:
-    explicit DocumentBuilder(JsonDocument& doc) : mDoc(doc) {}
+    DocumentBuilder(JsonDocument& doc, const JsonParseLimits& limits) : mDoc(doc), mLimits(limits) {}
 
     bool null() { return Put(Json(nullptr)) != nullptr; }
     bool boolean(bool v) { return Put(Json(v)) != nullptr; }
@@ -24,7 +24,7 @@ public:
     bool number_float(Json::number_float_t v, const Json::string_t& text) {
         std::string pointer = ChildPointer();
         if (Put(Json(v)) == nullptr) return false;
-        mDoc.numberTexts[pointer] = text;
+        mTexts.push_back(NumberText{std::move(pointer), text, true});
         return true;
     }
     bool string(Json::string_t& v) { return Put(Json(std::move(v))) != nullptr; }
@@ -50,7 +50,28 @@ public:
 
     const std::string& Error() const { return mError; }
 
+    /// Hands the kept number texts to the document (after a parse that succeeded).
+    void Finish() {
+        // One allocation for the buckets: growing them text by text costs most of a long parse.
+        mDoc.numberTexts.reserve(mTexts.size());
+        for (NumberText& t : mTexts) {
+            if (t.live) mDoc.numberTexts[std::move(t.pointer)] = std::move(t.text);
+        }
+    }
+
 private:
+    struct NumberText {
+        std::string pointer;
+        std::string text;
+        bool live;  // false once a repeated key replaced the value it belongs to
+    };
+    // One member of an object: where it sits, and the number texts of its current value
+    // (mTexts[textsBegin, textsEnd), contiguous because values are read depth first).
+    struct Place {
+        size_t member;
+        size_t textsBegin;
+        size_t textsEnd;
+    };
     struct Frame {
         Json* node;
         std::string pointer;
@@ -58,7 +79,9 @@ private:
         size_t index = 0;
         // Where each key of an object sits: the ordered object finds keys by walking its list, so
         // a large object would take quadratic time to build through it.
-        std::unordered_map<std::string, size_t> places;
+        std::unordered_map<std::string, Place> places;
+        // The member read last, whose texts end where the next member's begin.
+        Place* last = nullptr;
     };
 
     std::string ChildPointer() const {
@@ -75,11 +98,15 @@ private:
         std::string pointer = ChildPointer();
         Json* node = Put(std::move(container));
         if (node == nullptr) return false;
-        mStack.push_back(Frame{node, std::move(pointer), std::string(), 0, {}});
+        mStack.push_back(Frame{node, std::move(pointer), std::string(), 0, {}, nullptr});
         return true;
     }
 
     Json* Put(Json&& v) {
+        if (mLimits.maxValues != 0 && ++mValues > mLimits.maxValues) {
+            mError = "JSON text with more than " + std::to_string(mLimits.maxValues) + " values";
+            return nullptr;
+        }
         if (mStack.empty()) {
             mDoc.root = std::move(v);
             return &mDoc.root;
@@ -88,10 +115,15 @@ private:
         if (f.node->is_object()) {
             auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(
                 f.node->get_ref<Json::object_t&>());
-            const auto [place, isNew] = f.places.try_emplace(f.key, members.size());
+            if (f.last != nullptr) f.last->textsEnd = mTexts.size();
+            const auto [it, isNew] = f.places.try_emplace(f.key, Place{members.size(), mTexts.size(), mTexts.size()});
+            Place& place = it->second;
+            f.last = &place;
             if (!isNew) {
-                ForgetTextsUnder(JsonPointerChild(f.pointer, f.key));
-                Json& slot = members[place->second].second;
+                // The earlier value goes, and with it the texts kept for its numbers.
+                for (size_t i = place.textsBegin; i < place.textsEnd; ++i) mTexts[i].live = false;
+                place.textsBegin = place.textsEnd = mTexts.size();
+                Json& slot = members[place.member].second;
                 slot = std::move(v);
                 return &slot;
             }
@@ -102,22 +134,19 @@ private:
             members.emplace_back(f.key, std::move(v));
             return &members.back().second;
         }
+        if (mLimits.maxArrayElements != 0 && f.index >= mLimits.maxArrayElements) {
+            mError = "JSON array with more than " + std::to_string(mLimits.maxArrayElements) + " elements";
+            return nullptr;
+        }
         f.node->push_back(std::move(v));
         ++f.index;
         return &f.node->back();
     }
 
-    // A repeated key replaces the earlier value, and with it the texts kept for its numbers.
-    void ForgetTextsUnder(const std::string& pointer) {
-        for (auto it = mDoc.numberTexts.begin(); it != mDoc.numberTexts.end();) {
-            const std::string& k = it->first;
-            bool under = k == pointer || (k.size() > pointer.size() && k.compare(0, pointer.size(), pointer) == 0 &&
-                                          k[pointer.size()] == '/');
-            it = under ? mDoc.numberTexts.erase(it) : std::next(it);
-        }
-    }
-
     JsonDocument& mDoc;
+    JsonParseLimits mLimits;
+    size_t mValues = 0;
+    std::vector<NumberText> mTexts;
     std::vector<Frame> mStack;
     std::string mError;
 };
@@ -188,14 +217,16 @@ void Write(const Json& j, std::string& out, int indent, int level) {
 
 }  // namespace
 
-bool JsonDocument::Parse(std::string_view text, JsonDocument& out, std::string* error) {
+bool JsonDocument::Parse(std::string_view text, JsonDocument& out, std::string* error,
+                         const JsonParseLimits& limits) {
     JsonDocument doc;
-    DocumentBuilder builder(doc);
+    DocumentBuilder builder(doc, limits);
     bool ok = Json::sax_parse(text.data(), text.data() + text.size(), &builder);
     if (!ok) {
         if (error) *error = builder.Error().empty() ? "invalid JSON" : builder.Error();
         return false;
     }
+    builder.Finish();
     out = std::move(doc);
     return true;
 }

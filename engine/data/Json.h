@@ -22,6 +22,13 @@ inline constexpr size_t kJsonMaxDepth = 128;
 /// few hundred; a text from outside with hundreds of thousands is an attack on the parse time).
 inline constexpr size_t kJsonMaxObjectKeys = 16384;
 
+/// Caps for a text from outside, on top of the depth and key caps; 0 leaves a cap off (the game's
+/// own tables). The caller names the values, so that the engine keeps no policy of its own.
+struct JsonParseLimits {
+    size_t maxArrayElements = 0;  ///< elements one array may hold
+    size_t maxValues = 0;         ///< values of any kind, containers included, in the whole text
+};
+
 /// A parsed document plus the source text of every number a double may not hold as written
 /// (non-integers and integers beyond 64 bits), keyed by the JSON pointer of the value ("/rows/3/price").
 struct JsonDocument {
@@ -29,9 +36,10 @@ struct JsonDocument {
     std::unordered_map<std::string, std::string> numberTexts;
 
     /// Parses `text`; false (and `error` set when given) on malformed JSON, nesting deeper than
-    /// kJsonMaxDepth or an object with more than kJsonMaxObjectKeys keys. A repeated key keeps the
-    /// last value.
-    static bool Parse(std::string_view text, JsonDocument& out, std::string* error = nullptr);
+    /// kJsonMaxDepth, an object with more than kJsonMaxObjectKeys keys or a text past `limits`. A
+    /// repeated key keeps the last value, in time linear in the text however often it repeats.
+    static bool Parse(std::string_view text, JsonDocument& out, std::string* error = nullptr,
+                      const JsonParseLimits& limits = {});
     /// The source text of the number at `pointer`, or nullptr when none was kept there.
     const std::string* NumberTextAt(const std::string& pointer) const;
 };

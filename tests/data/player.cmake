@@ -5,3 +5,4 @@ game_add_test(player_rules_test LABEL data
           player_NameRulesTest.cpp LIBS game)
 game_add_bench(player_bench LABEL data SOURCES player_bench.cpp LIBS game)
 game_add_test(player_merge_test LABEL data SOURCES player_MergeTest.cpp LIBS game)
+game_add_test(player_list_bound_test LABEL data SOURCES player_ListBoundTest.cpp LIBS game)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace e2etest {
 
@@ -23,6 +24,16 @@ inline std::string ReadBytes(const std::filesystem::path& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+/// Polls the file until it holds text (every 50 ms, at most seconds); whether it came.
+inline bool WaitForText(const std::filesystem::path& path, const std::string& text, int seconds)
+{
+    for (int i = 0; i < seconds * 20; ++i) {
+        if (ReadBytes(path).find(text) != std::string::npos) return true;
+        ::usleep(50 * 1000);
+    }
+    return ReadBytes(path).find(text) != std::string::npos;
 }
 
 /// Runs command with its output and errors written to log; output gets what it printed. Returns

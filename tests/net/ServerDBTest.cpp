@@ -338,7 +338,7 @@ TEST_F(ServerDBTest, ForeignLocalRecordIsKeptAsideAndTheServerCopyTaken)
     EXPECT_EQ(PeerRecord().value("GoldStr", ""), "333");
 }
 
-TEST_F(ServerDBTest, EachCode205ReplyStartsOneBackgroundLogin)
+TEST_F(ServerDBTest, ACode205ReplyStartsABackgroundLogin)
 {
     FirstRun();
     nettest::LogCapture log;
@@ -361,14 +361,15 @@ TEST_F(ServerDBTest, EachCode205ReplyStartsOneBackgroundLogin)
     EXPECT_EQ(calls.size(), judgements);
     EXPECT_EQ(GetRank(), "200");
 
-    // Two refused requests start two chains; nothing merges them. (Not GET_RANK 1 again: within the
-    // same second it would be the very request above, which the peer answers with its first reply.)
+    // Two refused requests answered in one frame: the second joins the re-login the first started.
+    // (Not GET_RANK 1 again: within the same second it would be the very request above, which the
+    // peer answers with its first reply.)
     peer->DropSessions();
     ServerDB::SendGetServerTime(nullptr, nullptr);
     ServerDB::SendGetRank(2, nullptr, nullptr);
     Settle();
     Settle();
-    EXPECT_EQ(CountLines(log, "LOGIN token: "), 3);
+    EXPECT_EQ(CountLines(log, "LOGIN token: "), 2);
     EXPECT_EQ(GetRank(), "200");
 }
 

@@ -118,31 +118,27 @@ TEST_F(PeerClientTest, SaveAtPauseAndFocusLossIsAppliedOnceAndAnOldSaveSentAgain
     EXPECT_EQ(stored.value("CharLevel", 0u), 3u);
 }
 
-TEST_F(PeerClientTest, TwoLoginChainsOfTwoRefusedRequestsGetOneLogin)
+TEST_F(PeerClientTest, TwoRequestsRefusedInOneFrameGetOneLogin)
 {
     FirstRun();
     const size_t loginsBefore = relay->Of("LOGIN").size();
     peer->DropSessions();
     {
         PinnedSecond second;
-        // Two requests refused with 205 in one frame start two login chains at once.
+        // Two requests refused with 205 in one frame: the second joins the re-login the first started.
         ServerDB::SendGetServerTime(nullptr, nullptr);
         ServerDB::SendGetRank(2, nullptr, nullptr);
         Settle();
         Settle();
     }
     const auto logins = relay->Of("LOGIN");
-    ASSERT_EQ(logins.size(), loginsBefore + 2);
-    const auto& first = logins[loginsBefore];
-    const auto& second = logins[loginsBefore + 1];
-    ASSERT_EQ(first.body, second.body);
-    EXPECT_EQ(second.reply, first.reply) << "one login token, not two";
-    const Json reply = Json::parse(first.reply);
+    ASSERT_EQ(logins.size(), loginsBefore + 1);
+    const Json reply = Json::parse(logins[loginsBefore].reply);
     ASSERT_EQ(reply.value("code", 0), 200);
     EXPECT_EQ(ClientDataManager::Instance().token, reply["data"].value("token", ""));
     EXPECT_EQ(NetSender::LoginState, State::LoginSuccess);
 
-    // The token both chains took works.
+    // The token it took works.
     std::string code;
     ServerDB::SendGetRank(1, [&](const Json& r) { code = NetSender::CodeText(r); }, nullptr);
     ASSERT_TRUE(StepUntil([&] { return !code.empty(); }));

@@ -1,0 +1,155 @@
+// Quit signals that come in a burst: a terminal that hangs up twice, a service manager that follows
+// SIGHUP with SIGTERM, and `timeout`, which signals the game and then its whole process group. The
+// second signal comes while the first one's quit is still pending (or, from `timeout`, at the same
+// moment, taken by another of the game's threads); the game must still end as a quit that saves,
+// with status 0. A third signal ends the process at once.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/core/Application.h"
+#include "engine/platform/QuitSignals.h"
+#include "framework/StorageUtil.h"
+
+#include "e2e_Shell.h"
+
+namespace {
+
+TEST(QuitSignalBurst, TheSecondSignalIsIgnoredAndTheThirdEndsTheProcessAtOnce)
+{
+    struct Case {
+        int signals;
+        bool ends;
+    };
+    for (const Case c : {Case{1, false}, Case{2, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.signals);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::QuitSignals::Install();
+            for (int i = 0; i < c.signals; ++i) std::raise(SIGHUP);
+            // Still here: the quit is pending, as the first signal asked.
+            ::_exit(engine::QuitSignals::Pending() == SIGHUP ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (c.ends) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << "status " << status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        }
+    }
+}
+
+}  // namespace
+
+#ifdef LUMO_PATH
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The hall's stamp in the save of the game's data folder; 0 when there is no readable record.
+double SavedActiveStamp(const fs::path& data)
+{
+    engine::Application::SetPersistentDataPath(data.string());
+    const StorageReadResult read = StorageUtil::Read("player.data", u"qzmvk");
+    if (read.status != StorageReadStatus::Ok) return 0.0;
+    const nlohmann::json doc = nlohmann::json::parse(read.text, nullptr, false);
+    if (!doc.is_object() || !doc.contains("PlayerData")) return 0.0;
+    return doc["PlayerData"].value("PrevActiveTime", 0.0);
+}
+
+/// Starts argv with its output in log, nobody listening at the server address.
+pid_t Launch(const std::vector<std::string>& argv, const fs::path& log)
+{
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::setenv("LUMO_SERVERURL_DIS_BELVANE", "http://127.0.0.1:9/server/", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+}
+
+/// How the run ended, as a text the failure shows.
+std::string Ending(int status)
+{
+    if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+struct Burst {
+    const char* name;
+    std::vector<int> signals;  // 5 ms apart: the first one is taken, the quit is not yet run
+};
+
+TEST(QuitSignalBurst, TwoSignalsBeforeTheQuitRanStillEndAsAQuitThatSaves)
+{
+    const fs::path root = fs::temp_directory_path() / ("lumo-e2e-burst-" + std::to_string(::getpid()));
+    const Burst bursts[] = {{"SIGHUP twice", {SIGHUP, SIGHUP}}, {"SIGHUP then SIGTERM", {SIGHUP, SIGTERM}}};
+    for (const Burst& burst : bursts) {
+        SCOPED_TRACE(burst.name);
+        fs::remove_all(root);
+        fs::create_directories(root);
+        const fs::path log = root / "run.log";
+        const fs::path data = root / "game";
+        const pid_t child = Launch({LUMO_PATH, "--headless", "--data", data.string()}, log);
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(e2etest::WaitForText(log, "Init Complete", 60)) << e2etest::ReadBytes(log);
+        // A second later the headless game plays in the hall.
+        ::sleep(1);
+        for (size_t i = 0; i < burst.signals.size(); ++i) {
+            if (i > 0) ::usleep(5000);
+            ::kill(child, burst.signals[i]);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Ending(status);
+        EXPECT_GT(SavedActiveStamp(data), 0.0) << "no save from the hall";
+    }
+    fs::remove_all(root);
+}
+
+TEST(QuitSignalBurst, TimeoutsSignalToTheGameAndItsGroupEndsAsAQuitThatSaves)
+{
+    const fs::path root = fs::temp_directory_path() / ("lumo-e2e-timeout-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path log = root / "run.log";
+    const fs::path data = root / "game";
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit = "90";  // the instrumented start-up is several times slower
+#else
+    const std::string limit = "25";
+#endif
+    const pid_t child =
+        Launch({"timeout", "--preserve-status", "-s", "TERM", limit, LUMO_PATH, "--headless", "--data", data.string()},
+               log);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string output = e2etest::ReadBytes(log);
+    ASSERT_NE(output.find("Init Complete"), std::string::npos) << "the hall was not reached in " << limit << " s";
+    // With --preserve-status, timeout ends as the game did.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Ending(status) << "\n" << output;
+    EXPECT_GT(SavedActiveStamp(data), 0.0) << "no save from the hall";
+    fs::remove_all(root);
+}
+
+}  // namespace
+#endif
