@@ -260,15 +260,14 @@ private:
         }
         const Box own = BoxOf(*text.rectTransform());
         const float cx = (own.x0 + own.x1) * 0.5f, cy = (own.y0 + own.y1) * 0.5f;
-        const engine::Button* button = HoldingButton(text);
-        const Box face = button ? BoxOf(*button->rectTransform()) : Box{};
-        // A text set on a button's face (its middle on the button) stays on it; captions placed
-        // under an icon button are not on its face.
-        if (button && !out && cx >= face.x0 && cx <= face.x1 && cy >= face.y0 && cy <= face.y1) {
+        const engine::Image* picture = HoldingPicture(text);
+        const Box face = picture ? BoxOf(*picture->rectTransform()) : Box{};
+        // A text set on a picture (its middle on it: a button's face, a cell, a chip) stays on it;
+        // captions placed under an icon are not on it.
+        if (picture && !out && cx >= face.x0 && cx <= face.x1 && cy >= face.y0 && cy <= face.y1) {
             for (const Box& g : boxes) {
                 if (g.x0 < face.x0 - 1 || g.x1 > face.x1 + 1 || g.y0 < face.y0 - 1 || g.y1 > face.y1 + 1) {
-                    Fail(Name(&text) + " runs past the edge of its button " + Name(button) + " with \"" + text.text() +
-                         "\"");
+                    Fail(Name(&text) + " runs past the edge of " + Name(picture) + " with \"" + text.text() + "\"");
                     break;
                 }
             }
@@ -280,13 +279,13 @@ private:
         return boxes;
     }
 
-    /// The button whose face a text lies on: the first picture above the text, when it is a button's
-    /// (a text on a badge stuck to a button's corner belongs to the badge).
-    const engine::Button* HoldingButton(const engine::Text& text) const
+    /// The picture a text lies on: the first one above it that shows (a button's face, a cell, a
+    /// badge, a panel).
+    const engine::Image* HoldingPicture(const engine::Text& text) const
     {
         for (const engine::Transform* t = text.transform()->parent(); t && t != mRoot->parent(); t = t->parent()) {
-            if (const auto* button = t->gameObject()->GetComponent<engine::Button>()) return button;
-            if (t->gameObject()->GetComponent<engine::Image>()) return nullptr;
+            const auto* image = t->gameObject()->GetComponent<engine::Image>();
+            if (image && image->color().a > 0.0f) return image;
         }
         return nullptr;
     }

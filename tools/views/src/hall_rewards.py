@@ -26,7 +26,8 @@ def cell(name, badge=False, size=112):
     """One reward cell (ItemBaseView): the tile, the item's icon, its count under it and, for
     attachments, the colour badge in the corner."""
     icon = Icon("Icon", EMPTY, at=(0, 8), size=(size - 32, size - 32))
-    text = Label("NameAndCntText", "caption", text="", font=26, at=(0, -size // 2 + 16), size=(size + 30, 36))
+    # The count keeps within its cell: the widest ("x888.8K") fits the cell's width.
+    text = Label("NameAndCntText", "caption", text="", font=22, at=(0, -size // 2 + 16), size=(size - 6, 32))
     children = [icon, text]
     fields = {"Icon": Ref(icon, "Image"), "NameAndCntText": Ref(text, "Text")}
     if badge:
