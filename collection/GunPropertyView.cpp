@@ -197,24 +197,43 @@ void GunPropertyView::FrameCorners(engine::GameObject& model, engine::GameObject
         }
         return false;
     };
+    // Each mesh corner in the world with whether it turns with the body.
+    auto eachCorner = [&model, &under](const auto& use) {
+        for (engine::MeshFilter* f : model.GetComponentsInChildren<engine::MeshFilter>(false)) {
+            const auto& mesh = f->sharedMesh();
+            if (!mesh) continue;
+            const engine::Bounds& b = mesh->bounds();
+            const bool withBody = under(f->transform());
+            for (int i = 0; i < 8; ++i) {
+                const glm::vec3 c = b.center + b.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+                use(f->transform()->TransformPoint(c), withBody);
+            }
+        }
+    };
     glm::vec3 lo(1e9f), hi(-1e9f);
-    float reach = 0.0f;
-    for (engine::MeshFilter* f : model.GetComponentsInChildren<engine::MeshFilter>(false)) {
-        const auto& mesh = f->sharedMesh();
-        if (!mesh) continue;
-        const engine::Bounds& b = mesh->bounds();
-        const bool withBody = under(f->transform());
-        for (int i = 0; i < 8; ++i) {
-            const glm::vec3 corner = b.center + b.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
-            const glm::vec3 w = f->transform()->TransformPoint(corner);
-            lo = glm::min(lo, w);
-            hi = glm::max(hi, w);
-            const glm::vec3 from = withBody ? axis : pivotAt;
-            const float r = glm::length(glm::vec2(w.x - from.x, w.z - from.z)) + (withBody ? 0.0f : apart);
-            reach = std::max(reach, r);
+    bool allWithBody = body != nullptr;
+    eachCorner([&](const glm::vec3& w, bool withBody) {
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+        allWithBody = allWithBody && withBody;
+    });
+    if (hi.x < lo.x) return;
+    if (allWithBody) {
+        // Everything hangs under the body: its parts move together so that their middle stands on
+        // the body's axis, and the gun turns in place instead of swinging round its grip.
+        const glm::vec3 middle = (lo + hi) * 0.5f;
+        const glm::vec3 shift(middle.x - axis.x, 0.0f, middle.z - axis.z);
+        const glm::vec3 local = body->InverseTransformPoint(axis + shift) - body->InverseTransformPoint(axis);
+        for (int i = 0; i < body->childCount(); ++i) {
+            engine::Transform* part = body->GetChild(i);
+            part->SetLocalPosition(part->localPosition() - local);
         }
     }
-    if (hi.x < lo.x) return;
+    float reach = 0.0f;
+    eachCorner([&](const glm::vec3& w, bool withBody) {
+        const glm::vec3 from = withBody ? axis : pivotAt;
+        reach = std::max(reach, glm::length(glm::vec2(w.x - from.x, w.z - from.z)) + (withBody ? 0.0f : apart));
+    });
     mFrameCenter = glm::vec3(axis.x, (lo.y + hi.y) * 0.5f, axis.z);
     mFrameReach = std::max(0.02f, reach);
     mFrameHalfHeight = std::max(0.01f, (hi.y - lo.y) * 0.5f);
