@@ -167,36 +167,99 @@ void GunPropertyView::FrameModel()
     // The panel turns the copy about its middle itself; the model's own turning would swing it
     // round its grip.
     if (WeaponSelfRotate* self = model->GetComponent<WeaponSelfRotate>()) engine::Object::Destroy(self);
-    if (!mFramed && ++mModelAge >= 3) {
-        glm::vec3 lo(1e9f), hi(-1e9f);
-        for (engine::MeshFilter* f : model->GetComponentsInChildren<engine::MeshFilter>(false)) {
+    if (!mFramed && ++mModelAge >= 3) FrameCorners(*model, *pivot);
+    if (mFramed) Turn(0.3f);
+    // From the side and a little above, far enough that the gun fits the picture at every turn.
+    const glm::vec3 dir = glm::normalize(glm::vec3(-1.0f, -0.25f, 0.0f));
+    engine::Camera* c = cam->GetComponent<engine::Camera>();
+    const float distance = c ? FitDistance(*c, dir) : mFrameRadius * 3.0f;
+    cam->transform()->SetPosition((mFramed ? mFrameCenter : pivot->transform()->position()) - dir * distance);
+    cam->transform()->SetRotation(glm::quatLookAtLH(dir, glm::vec3(0.0f, 1.0f, 0.0f)));
+    if (c) {
+        c->nearClipPlane = std::max(0.01f, distance - mFrameRadius * 1.5f);
+        c->farClipPlane = distance + mFrameRadius * 1.5f;
+    }
+}
+
+void GunPropertyView::FrameCorners(engine::GameObject& model, engine::GameObject& pivot)
+{
+    // The weapon model pins a viewer copy's body to a fixed place, so what hangs under the body
+    // turns about the body's upright axis and the rest about the pivot's. The camera looks at the
+    // body's axis and keeps the upright cylinder that every mesh corner sweeps while it turns.
+    WeaponBase* gun = model.GetComponent<WeaponBase>();
+    engine::Transform* body = gun ? gun->aimRotateNode() : nullptr;
+    const glm::vec3 pivotAt = pivot.transform()->position();
+    const glm::vec3 axis = body ? body->position() : pivotAt;
+    const float apart = glm::length(glm::vec2(axis.x - pivotAt.x, axis.z - pivotAt.z));
+    auto under = [body](engine::Transform* t) {
+        for (; t && body; t = t->parent()) {
+            if (t == body) return true;
+        }
+        return false;
+    };
+    // Each mesh corner in the world with whether it turns with the body.
+    auto eachCorner = [&model, &under](const auto& use) {
+        for (engine::MeshFilter* f : model.GetComponentsInChildren<engine::MeshFilter>(false)) {
             const auto& mesh = f->sharedMesh();
             if (!mesh) continue;
             const engine::Bounds& b = mesh->bounds();
+            const bool withBody = under(f->transform());
             for (int i = 0; i < 8; ++i) {
-                const glm::vec3 corner = b.center + b.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
-                const glm::vec3 w = f->transform()->TransformPoint(corner);
-                lo = glm::min(lo, w);
-                hi = glm::max(hi, w);
+                const glm::vec3 c = b.center + b.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+                use(f->transform()->TransformPoint(c), withBody);
             }
         }
-        if (hi.x >= lo.x) {
-            // The weapon model pins a viewer copy's body to a fixed place; the camera looks there.
-            mFrameCenter = (lo + hi) * 0.5f;
-            mFrameRadius = std::max(0.02f, glm::length(hi - lo) * 0.5f);
-            mFramed = true;
+    };
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    bool allWithBody = body != nullptr;
+    eachCorner([&](const glm::vec3& w, bool withBody) {
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+        allWithBody = allWithBody && withBody;
+    });
+    if (hi.x < lo.x) return;
+    if (allWithBody) {
+        // Everything hangs under the body: its parts move together so that their middle stands on
+        // the body's axis, and the gun turns in place instead of swinging round its grip.
+        const glm::vec3 middle = (lo + hi) * 0.5f;
+        const glm::vec3 shift(middle.x - axis.x, 0.0f, middle.z - axis.z);
+        const glm::vec3 local = body->InverseTransformPoint(axis + shift) - body->InverseTransformPoint(axis);
+        for (int i = 0; i < body->childCount(); ++i) {
+            engine::Transform* part = body->GetChild(i);
+            part->SetLocalPosition(part->localPosition() - local);
         }
     }
-    if (mFramed) Turn(0.3f);
-    // From the side and a little above, far enough that the whole gun fits the height.
-    const glm::vec3 dir = glm::normalize(glm::vec3(-1.0f, -0.25f, 0.0f));
-    const float distance = mFrameRadius * 2.9f;
-    cam->transform()->SetPosition((mFramed ? mFrameCenter : pivot->transform()->position()) - dir * distance);
-    cam->transform()->SetRotation(glm::quatLookAtLH(dir, glm::vec3(0.0f, 1.0f, 0.0f)));
-    if (engine::Camera* c = cam->GetComponent<engine::Camera>()) {
-        c->nearClipPlane = distance * 0.05f;
-        c->farClipPlane = distance * 4.0f;
+    float reach = 0.0f;
+    eachCorner([&](const glm::vec3& w, bool withBody) {
+        const glm::vec3 from = withBody ? axis : pivotAt;
+        reach = std::max(reach, glm::length(glm::vec2(w.x - from.x, w.z - from.z)) + (withBody ? 0.0f : apart));
+    });
+    mFrameCenter = glm::vec3(axis.x, (lo.y + hi.y) * 0.5f, axis.z);
+    mFrameReach = std::max(0.02f, reach);
+    mFrameHalfHeight = std::max(0.01f, (hi.y - lo.y) * 0.5f);
+    mFrameRadius = glm::length(glm::vec2(mFrameReach, mFrameHalfHeight));
+    mFramed = true;
+}
+
+float GunPropertyView::FitDistance(const engine::Camera& camera, const glm::vec3& dir) const
+{
+    // The distance at which every corner of the box round the turning cylinder lies inside the
+    // picture, a little in from its edges.
+    const float margin = 0.92f;
+    const float tanV = std::tan(glm::radians(camera.fieldOfView * 0.5f)) * margin;
+    const float tanH = tanV * std::max(0.1f, camera.aspect());
+    const glm::vec3 forward = dir;
+    const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), forward));
+    const glm::vec3 up = glm::cross(forward, right);
+    float distance = 0.05f;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 p(i & 1 ? mFrameReach : -mFrameReach, i & 2 ? mFrameHalfHeight : -mFrameHalfHeight,
+                          i & 4 ? mFrameReach : -mFrameReach);
+        const float depth = glm::dot(p, forward);
+        distance = std::max({distance, std::abs(glm::dot(p, right)) / tanH - depth,
+                             std::abs(glm::dot(p, up)) / tanV - depth});
     }
+    return distance;
 }
 
 void GunPropertyView::ShowModel(bool isLock)

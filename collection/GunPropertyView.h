@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -86,6 +87,10 @@ private:
     void EnsureCamera();
     void FitTexture();
     void FrameModel();
+    /// Keeps the upright cylinder the copy turns in (the camera frames that).
+    void FrameCorners(engine::GameObject& model, engine::GameObject& pivot);
+    /// How far the camera stands back along dir for the turning copy to fit its picture.
+    float FitDistance(const engine::Camera& camera, const glm::vec3& dir) const;
   public:
     /// Turns the copy about its vertical axis through its middle.
     void Turn(float degrees);
@@ -101,6 +106,8 @@ private:
     std::shared_ptr<engine::RenderTexture> mTexture;
     glm::vec3 mFrameCenter{0.0f};
     float mFrameRadius = 1.0f;
+    float mFrameReach = 1.0f;       // farthest mesh corner from the turning axis
+    float mFrameHalfHeight = 0.5f;  // half the meshes' height
     bool mFramed = false;
     int mModelAge = 0;
     engine::Ref<engine::GameObject> mPivot;

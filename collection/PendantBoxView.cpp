@@ -190,6 +190,10 @@ void PendantBoxView::OnGetComplete()
     SetKv(Key::PendantBoxOneDayTime, DoubleText(now));
     SetKv(Key::PendantBoxNextGetTime, DoubleText(mNextGetTime));
     OnTimerTick();
+    // The box tab's dot goes now, not at the viewer's next one-second check.
+    if (PanelManager* pm = PanelManager::InstanceIfAlive()) {
+        if (SelectGunWin* viewer = pm->GetWindow<SelectGunWin>()) viewer->UpdateBoxRedDot();
+    }
 }
 
 void PendantBoxView::CheckMountingsGuide()

@@ -339,6 +339,7 @@ void SelectGunWin::OnBoxPendantToggle(bool isOn)
     SelectGunBhvr* view = GetUI();
     if (!view) return;
     ::PendantBoxView* box = view->PendantBoxView.Get();
+    UpdateBoxRedDot();
     if (isOn) {
         if (box) box->Show();
         if (::PendantView* pendants = view->PendantView.Get()) pendants->HideEquipAndComposePendantView();

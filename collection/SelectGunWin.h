@@ -41,6 +41,8 @@ public:
     void OnEquipPendantToggle(bool isOn);
     void OnComposePendantToggle(bool isOn);
     void OnBoxPendantToggle(bool isOn);
+    /// Shows the box tab's red dot while a box is ready.
+    void UpdateBoxRedDot();
 
     /// Fills the hall's gun button and the weapon model's viewer camera.
     static void Install();
@@ -55,7 +57,6 @@ private:
     void OnResetGunEffect();
     void UpdateFireNewTag();
     void UpdatePendantRedDots();
-    void UpdateBoxRedDot();
     int32_t ShownWeaponType() const;
     void Unlisten();
 

@@ -82,6 +82,34 @@ std::vector<Shaped> Shape(const std::u32string& cps, const std::vector<std::stri
     return out;
 }
 
+// Chinese closing marks never start a line, opening marks never end one.
+bool IsClosingMark(char32_t c) {
+    static const std::u32string kMarks = U"，。、；：！？）》」』】〕…%％,.;:!?)";
+    return kMarks.find(c) != std::u32string::npos;
+}
+bool IsOpeningMark(char32_t c) {
+    static const std::u32string kMarks = U"（《「『【〔(";
+    return kMarks.find(c) != std::u32string::npos;
+}
+bool IsWordChar(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.'; }
+
+/// Whether a wrapped line may start at character k: after a space, or between Chinese characters,
+/// except before a closing mark, after an opening mark, or between a number and the unit after it
+/// ("13级" stays whole).
+bool MayStartLine(const std::vector<Shaped>& g, int k) {
+    const char32_t before = g[k - 1].cp, at = g[k].cp;
+    if (before == ' ') return at != ' ';
+    if (!IsCjk(before) && !IsCjk(at)) return false;
+    if (IsClosingMark(at) || IsOpeningMark(before)) return false;
+    return !(IsWordChar(before) && IsCjk(at));
+}
+
+int Visible(const std::vector<Shaped>& g, int a, int b) {
+    int n = 0;
+    for (int i = a; i < b; ++i) n += g[i].cp != ' ' && g[i].cp != '\n';
+    return n;
+}
+
 std::vector<Line> BreakLines(const std::vector<Shaped>& g, bool wrap, float maxWidth) {
     std::vector<Line> lines;
     int n = static_cast<int>(g.size());
@@ -92,11 +120,29 @@ std::vector<Line> BreakLines(const std::vector<Shaped>& g, bool wrap, float maxW
         for (int i = a; i < b; ++i) w += g[i].advance;
         return w;
     };
+    // A paragraph's last line left with one character takes the character before it along, when
+    // the line above keeps at least two and may break there.
+    auto endParagraph = [&]() {
+        const size_t last = lines.size() - 1;
+        if (!wrap || last == 0) return;
+        Line& above = lines[last - 1];
+        Line& tail = lines[last];
+        if (above.end != tail.start || g[above.end - 1].cp == '\n') return;
+        if (Visible(g, tail.start, tail.end) != 1) return;
+        int cut = above.end - 1;
+        while (cut > above.start && !MayStartLine(g, cut)) --cut;
+        if (cut <= above.start || Visible(g, above.start, cut) < 2) return;
+        if (widthOf(cut, tail.end) > maxWidth + 0.001f) return;
+        above.end = tail.start = cut;
+        above.width = widthOf(above.start, cut);
+        tail.width = widthOf(cut, tail.end);
+    };
     float pen = 0;
     int lastBreak = -1;  // a line may end before this index
     for (int i = 0; i < n; ++i) {
         if (g[i].cp == '\n') {
             lines.push_back({start, i + 1, widthOf(start, i + 1)});
+            endParagraph();
             start = i + 1;
             pen = 0;
             lastBreak = -1;
@@ -111,11 +157,12 @@ std::vector<Line> BreakLines(const std::vector<Shaped>& g, bool wrap, float maxW
             lastBreak = -1;
         }
         pen += g[i].advance;
-        if (g[i].cp == ' ') lastBreak = i + 1;
-        else if (IsCjk(g[i].cp)) lastBreak = i + 1;
-        if (i + 1 < n && IsCjk(g[i + 1].cp)) lastBreak = i + 1;
+        if (i + 1 < n && MayStartLine(g, i + 1)) lastBreak = i + 1;
     }
-    if (start < n || lines.empty() || (n > 0 && g[n - 1].cp == '\n')) lines.push_back({start, n, widthOf(start, n)});
+    if (start < n || lines.empty() || (n > 0 && g[n - 1].cp == '\n')) {
+        lines.push_back({start, n, widthOf(start, n)});
+        endParagraph();
+    }
     return lines;
 }
 

@@ -266,7 +266,8 @@ TEST_F(ViewerTest, TheModelsTextureFollowsThePictureOnScreen)
     const glm::ivec2 full = size();
     ASSERT_GT(full.x, 0);
     EXPECT_LT(full.x * full.y, engine::Screen::width() * engine::Screen::height() / 4) << "the picture's size, not the screen's";
-    EXPECT_NEAR(static_cast<float>(full.x) / static_cast<float>(full.y), 520.0f / 230.0f, 0.02f);
+    const engine::Rect picture = Panel().ModelImage.Get()->rectTransform()->rect();
+    EXPECT_NEAR(static_cast<float>(full.x) / static_cast<float>(full.y), picture.width / picture.height, 0.02f);
     const int w = engine::Screen::width(), h = engine::Screen::height();
     engine::Screen::SetSize(w / 2, h / 2);
     world->RunFrames(3);

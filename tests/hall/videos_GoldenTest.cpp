@@ -59,7 +59,7 @@ TEST_F(VideoPopupsGolden, OfflineEarningsWithTheMultiplier)
     // The multiplier button is green, its bubble red.
     const glm::ivec3 button = AtCanvas(shot, -120, -190);
     EXPECT_GT(button.g, button.r + 40);
-    const glm::ivec3 bubble = AtCanvas(shot, 133, -93);
+    const glm::ivec3 bubble = AtCanvas(shot, 123, -127);
     EXPECT_GT(bubble.r, bubble.g + 60);
 }
 

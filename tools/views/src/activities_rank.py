@@ -32,8 +32,8 @@ tab2 = Toggle("_toggleTrace2", tabs, key="RankTabStage", at=(138, 0), size=(270,
 tabs[tab1, tab2]
 
 cell = Use("RankItemCell", "Builds/rank/rankitem", active=False)
-board1 = LoopList("_scrollTraceRect", cell, spacing=6, at=(0, -6), size=(560, 690), bind=True)
-board2 = LoopList("_scrollLevelRect", cell, spacing=6, at=(0, -6), size=(560, 690), bind=True, active=False)
+board1 = LoopList("_scrollTraceRect", cell, spacing=6, at=(0, -14), size=(560, 674), bind=True)
+board2 = LoopList("_scrollLevelRect", cell, spacing=6, at=(0, -14), size=(560, 674), bind=True, active=False)
 
 self1 = rank_row("_selfTraceInfo", color="panel", at=(0, -440), bind="_selfTraceInfo:RankItem")
 self2 = rank_row("_selfLevelInfo", color="panel", at=(0, -440), active=False, bind="_selfLevelInfo:RankItem")
@@ -45,14 +45,16 @@ view("Builds/rank/rank",
              Badge("TitleBar", key="RankTitle", at=(0, 520), size=(300, 84)),
              Btn("_closeBtn", "close", at=(266, 510), bind=True, comps=CLOSE),
              tabs,
-             Label("CountdownCaption", "small", key="RankCountdown", align="MiddleRight", at=(40, 356),
-                   size=(260, 34)),
-             Label("_refreshTime", "small", text=" 30:00", color="gold", align="MiddleLeft", at=(216, 356),
-                   size=(110, 34), bind=True),
-             Image("ListFrame", sprite=FRAME, sliced=True, color="track", at=(-0, -6), size=(572, 702)),
+             # The countdown sits in the gap between the tabs and the list, touching neither.
+             Label("CountdownCaption", "small", key="RankCountdown", align="MiddleRight", at=(40, 347),
+                   size=(260, 30)),
+             Label("_refreshTime", "small", text=" 30:00", color="gold", align="MiddleLeft", at=(216, 347),
+                   size=(110, 30), bind=True),
+             Image("ListFrame", sprite=FRAME, sliced=True, color="track", at=(0, -14), size=(572, 686)),
              board1, board2, cell,
              Label("_outLine", "body", text="", color="soft", at=(0, 0), size=(520, 120), active=False, bind=True),
-             Label("MineCaption", "small", key="RankMine", align="MiddleLeft", at=(-196, -384), size=(200, 30)),
+             # Inside the panel's edge and above the own row's frame.
+             Label("MineCaption", "small", key="RankMine", align="MiddleLeft", at=(-176, -373), size=(200, 28)),
              Image("SelfFrame", sprite=FRAME, sliced=True, color="gold_badge", at=(0, -440), size=(560, 100)),
              self1, self2,
          ],

@@ -21,9 +21,10 @@ def reward_slot(i):
 
 icon = Icon("TaskIcon", "icon/task/task_1", at=(-222, 0), size=(78, 78))
 explain = Label("TaskExplain", "status", text="", font=24, align="MiddleLeft", at=(-20, 34), size=(310, 36))
-bar = Bar("TaskProgress", at=(-106, -20), size=(124, 24))
-progress_text = Label("TaskProgressText", "small", text="0/0", font=17, color="white", at=(-106, -20),
-                      size=(190, 24))
+# The progress text lies on its bar; the longest ("999999/1000000") fits it.
+bar = Bar("TaskProgress", at=(-104, -20), size=(140, 24))
+progress_text = Label("TaskProgressText", "small", text="0/0", font=15, color="white", at=(-104, -20),
+                      size=(140, 24))
 slots = [reward_slot(i) for i in range(3)]
 receive = Btn("ReceiveBtn", "confirm", key="KEY_GET_BTN", font=28, at=(208, 0), size=(108, 66),
               comps=[Comp("CanvasGroup")] + CLICK)

@@ -70,19 +70,23 @@ part("Builds/selectgun/EffectCell", row)
 stat_nodes, stat_fields = stat_rows(130, 30, 24, bar=(10, (250, 18)), value=(215, (130, 30)),
                                      caption=(-185, (130, 30)))
 
-model = Node("ModelImage", at=(0, 300), size=(520, 230), comps=[Comp("RawImage", raycastTarget=False)])
+# The model's picture lies inside the stage's rim, clear of the level switches beside it; the
+# panel frames each gun so that it turns inside this picture.
+STAGE_AT, STAGE_SIZE = (0, 262), (420, 150)
+PICTURE_SIZE = (STAGE_SIZE[0] - 24, STAGE_SIZE[1] - 20)
+model = Node("ModelImage", at=STAGE_AT, size=PICTURE_SIZE, comps=[Comp("RawImage", raycastTarget=False)])
 # The drag area over the model: a drag turns it, a tap fires.
-model_btn = Image("IconBtn", color="clear", raycast=True, at=(0, 300), size=(520, 230))
+model_btn = Image("IconBtn", color="clear", raycast=True, at=STAGE_AT, size=PICTURE_SIZE)
 model_btn.comps = [Comp("Button", targetGraphic=Ref(model_btn, "Image")), Comp("GunModelOperate")] + click()
 level = Label("LevelText", "caption", text="1", font=30, color="outline", outline=False, anchor="fill")
 name = Label("GunNameText", "heading", text="", font=38, at=(0, 452), size=(360, 54))
 gtype = Label("GunTypeText", "small", text="", font=24, at=(0, 416), size=(300, 30))
-output = Label("GunOutPutText", "gold", text="", font=28, at=(-120, 168), size=(300, 36))
+output = Label("GunOutPutText", "gold", text="", font=28, align="MiddleLeft", at=(-110, 166), size=(300, 36))
 prop = Group("GunPropertyView", anchor="fill")
 prop.comps = [Comp("GunPropertyView", ModelImage=Ref(model, "RawImage"), IconBtn=Ref(model_btn, "Button"),
                    LevelText=Ref(level, "Text"), GunNameText=Ref(name, "Text"), GunOutPutText=Ref(output, "Text"),
                    GunTypeText=Ref(gtype, "Text"), **stat_fields)]
-prop[(Icon("Stage", "UISprites/rewards/GunStage", at=(0, 250), size=(420, 160)), model, model_btn,
+prop[(Image("Stage", sprite="UISprites/rewards/GunStage", at=STAGE_AT, size=STAGE_SIZE), model, model_btn,
       Image("LevelBadge", sprite=FRAME, sliced=True, color="gold_badge", at=(-230, 452), size=(70, 46))[level],
       name, gtype, output) + tuple(stat_nodes)]
 
@@ -193,7 +197,7 @@ box[Icon("Box", "image/chest2", at=(0, -270), size=(200, 160)),
 prop.bind("GunPropertyView:GunPropertyView")
 pendants.bind("PendantView:PendantView")
 box.bind("PendantBoxView:PendantBoxView")
-fire_btn = Btn("GunFireButton", "cancel", key="SelectGunFire", at=(220, 190), size=(160, 60), font=26, bind=True,
+fire_btn = Btn("GunFireButton", "cancel", key="SelectGunFire", at=(210, 162), size=(160, 46), font=24, bind=True,
                comps=click())
 fire_btn[red_dot("GunFireNewTag", (74, 24), bind="GunFireNewTag:")]
 

@@ -7,12 +7,16 @@ from viewkit import *
 # times the drawn multiplier with a red multiplier bubble; the strip rolls the numbers while the
 # result comes; the result face says the reward is on its way.
 def multiplier_button():
-    r1_image = Icon("Reward1Image", "icon/gold", at=(-62, 12), size=(54, 54))
-    r1_text = Label("Reward1Text", "caption", text="x0", font=40, align="MiddleLeft", at=(95, 12), size=(200, 56))
-    r2_image = Icon("Reward2Image", "icon/diamond", at=(150, 12), size=(44, 44), group=True)
-    r2_text = Label("Reward2Text", "diamond", text="x0", at=(200, 12), size=(110, 50), comps=[Comp("CanvasGroup")])
-    m_text = Label("MultipleText", "caption", text="", font=28, anchor="fill")
-    bubble = Image("Bubble", sprite=FRAME, sliced=True, color="danger", at=(170, 58), size=(110, 48))[m_text]
+    # Placed for two amounts; the button moves the first icon and text itself (to -62 and 95) when
+    # it shows one. Both amounts at their widest ("x888.8AE", "x8.8K") stay on the button's face.
+    r1_image = Icon("Reward1Image", "icon/gold", at=(-169, 8), size=(50, 50))
+    r1_text = Label("Reward1Text", "caption", text="x0", font=34, align="MiddleLeft", at=(-16, 8), size=(180, 50))
+    r2_image = Icon("Reward2Image", "icon/diamond", at=(96, 8), size=(40, 40), group=True)
+    r2_text = Label("Reward2Text", "diamond", text="x0", font=28, align="MiddleLeft", at=(158, 8), size=(80, 44),
+                    comps=[Comp("CanvasGroup")])
+    m_text = Label("MultipleText", "caption", text="", font=24, anchor="fill")
+    # The multiplier bubble sits in the button's top right corner, above the amounts.
+    bubble = Image("Bubble", sprite=FRAME, sliced=True, color="danger", at=(152, 40), size=(88, 36))[m_text]
     s1 = Group("State1", anchor="fill", comps=[Comp("CanvasGroup")])[
         r1_image, r1_text, r2_image, r2_text,
         Icon("Video", "UISprites/videos/VideoIcon", at=(-84, -36), size=(34, 26)),

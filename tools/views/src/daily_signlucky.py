@@ -114,8 +114,9 @@ sign.bind("_closeBtn", close)
 view("Builds/sign/sign", sign[
     Panel("Panel", at=(0, -60), size=(600, 900))[
         title("KEY_SIGN_TITLE", 440),
-        close,
         Group("Days", at=(0, 60), size=(560, 640))[tuple(cards + [seventh])],
+        # Drawn over the days (the third day's frame reaches under it), under the loading mask.
+        close,
         offer,
         sign_btn,
         video_btn,
@@ -209,11 +210,12 @@ for k in range(8):
     rows.append(Image("Row%d" % k, sprite=FRAME, sliced=True, color="hall", at=(0, 218 - 66 * k), size=(460, 58))[
         name, chance])
 info_close = Btn("CloseButton", "close", at=(250, 290), comps=shut())
+# The odds panel stands lower than the wheel's, so its close button lies clear of the wheel's.
 info = Window("luckinfo", "LuckyInfoBhvr", "Popup", view_name="LuckyInfo", bg="dim", anim="dialog")
 info.fields = {"_freeText": names, "_resumeTimeText": odds}
 info.bind("_closeBtn", info_close)
 view("Builds/luckdarw/luckinfo", info[
-    Panel("Panel", at=(0, 0), size=(540, 610))[title("KEY_LUCKY_ODDS_TITLE", 300), info_close, *rows],
+    Panel("Panel", at=(0, -60), size=(540, 610))[title("KEY_LUCKY_ODDS_TITLE", 300), info_close, *rows],
 ])
 
 # ----------------------------------------------------------------------------- prize pop-up

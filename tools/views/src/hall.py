@@ -94,7 +94,8 @@ switch_gun = Btn("SwitchGunButton", "cancel", text="", size=(150, 64), at=(-192,
     Icon("Mark", BOARD + "Scope", at=(-44, 0), size=(42, 42)),
     Label("Caption", "caption", font=26, key="HallGuns", align="MiddleLeft", at=(26, 0), size=(80, 40)),
     tag("NewGunEffectTag", "HallNew", (56, 30), size=(44, 26)),
-    dot("PendantTip", at=(70, 28), alpha=True),
+    # The attachment dot sits on the left corner: the new-effect tag holds the right one.
+    dot("PendantTip", at=(-70, 28), alpha=True),
 ]
 
 # The challenge entry with its panel: locked before the unlock stage; afterwards today's free

@@ -26,7 +26,8 @@ def cell(name, badge=False, size=112):
     """One reward cell (ItemBaseView): the tile, the item's icon, its count under it and, for
     attachments, the colour badge in the corner."""
     icon = Icon("Icon", EMPTY, at=(0, 8), size=(size - 32, size - 32))
-    text = Label("NameAndCntText", "caption", text="", font=26, at=(0, -size // 2 + 16), size=(size + 30, 36))
+    # The count keeps within its cell: the widest ("x888.8K") fits the cell's width.
+    text = Label("NameAndCntText", "caption", text="", font=22, at=(0, -size // 2 + 16), size=(size - 6, 32))
     children = [icon, text]
     fields = {"Icon": Ref(icon, "Image"), "NameAndCntText": Ref(text, "Text")}
     if badge:
@@ -48,9 +49,9 @@ def cell_row(count, at, badge=False, size=112, spacing=14):
     return row, [Ref(c, "ItemBaseView") for c in cells]
 
 
-def video_mark(at):
+def video_mark(at, size=46):
     """The play mark on a video button."""
-    return Icon("VideoIcon", IMG + "VideoIcon", at=at, size=(46, 46))
+    return Icon("VideoIcon", IMG + "VideoIcon", at=at, size=(size, size))
 
 
 def level_badge(name, at, bind=None):
@@ -70,17 +71,24 @@ def sparkles():
 # No close animation: the window closes within the call, so the attachment box can show it again
 # from its own hide action.
 cr_cells, cr_refs = cell_row(5, at=(0, 40), badge=True, size=100, spacing=10)
-white_tag = Image("MountingsExtraWhiteTag", sprite=FRAME, sliced=True, color="white", at=(30, 0), size=(54, 54),
-                  active=False, bind="MountingsExtraWhiteTag:")
-green_tag = Image("MountingsExtraGreenTag", sprite=FRAME, sliced=True, color="confirm", at=(30, 0), size=(54, 54),
-                  active=False, bind="MountingsExtraGreenTag:")
+# The extra attachment: its picture with the colour's gem in the corner (white or green), the
+# count, and the video button inside the strip with its play mark beside the caption.
+white_tag = Icon("MountingsExtraWhiteTag", "image/l1", at=(-35, 18), size=(30, 30), active=False,
+                 bind="MountingsExtraWhiteTag:")
+green_tag = Icon("MountingsExtraGreenTag", "image/l2", at=(-35, 18), size=(30, 30), active=False,
+                 bind="MountingsExtraGreenTag:")
+extra_btn = Btn("MountingsExtraButton", "confirm", text="", at=(155, 0), size=(190, 66), bind=True)[
+    video_mark((-66, 0), size=40),
+    Label("Caption", "caption", key="KEY_Reward_ExtraBtn", font=24, at=(20, 0), size=(132, 40)),
+]
 extra = Image("MountingsExtraObj", sprite=FRAME, sliced=True, color="toast", at=(0, -78), size=(520, 86), active=False,
               bind="MountingsExtraObj:")[
-    Label("ExtraText", "status", key="KEY_Reward_Extra", font=26, align="MiddleLeft", at=(-130, 0), size=(220, 50)),
+    Label("ExtraText", "status", key="KEY_Reward_Extra", font=26, align="MiddleLeft", at=(-170, 0), size=(160, 50)),
+    Icon("ExtraIcon", "image/gunpart", at=(-55, 0), size=(56, 56)),
     white_tag, green_tag,
-    Label("MountingsExtraCntText", "caption", text="x1", font=30, at=(92, 0), size=(70, 50), bind=True),
-    Btn("MountingsExtraButton", "confirm", key="KEY_Reward_ExtraBtn", font=24, at=(188, 0), size=(150, 66), bind=True)[
-        video_mark((-58, 30))],
+    Label("MountingsExtraCntText", "caption", text="x1", font=30, align="MiddleLeft", at=(18, 0), size=(64, 50),
+          bind=True),
+    extra_btn,
 ]
 box = Icon("BoxObj", IMG + "OpenBox", at=(0, 250), size=(260, 220), active=False, bind="BoxObj:")
 particles = Group("ParticleCanvasGroup", at=(0, 150), size=(600, 400), comps=[Comp("CanvasGroup", alpha=0)],
@@ -102,9 +110,10 @@ view("Builds/commonreward/commonreward", common[
 
 # ----------------------------------------------------------------------------- level-up
 # The reward button lays its amounts out by moving the first icon and text (x only): their texts
-# hang from their right edge so both one and two amounts sit centred in the button.
-r1_image = Icon("Reward1Image", EMPTY, at=(-37, -24), size=(44, 44))
-r1_text = Label("Reward1Text", "caption", text="x0", font=30, align="MiddleLeft", pivot=(1, 0.5), at=(116, -24),
+# hang from their right edge so both one and two amounts sit centred in the button. Placed here for
+# two amounts; one amount moves them to -37 and 116.
+r1_image = Icon("Reward1Image", EMPTY, at=(-169, -24), size=(44, 44))
+r1_text = Label("Reward1Text", "caption", text="x0", font=30, align="MiddleLeft", pivot=(1, 0.5), at=(-16, -24),
                 size=(128, 44))
 r2_image = Icon("Reward2Image", EMPTY, at=(30, -24), size=(44, 44), group=True)
 r2_text = Label("Reward2Text", "caption", text="x0", font=30, align="MiddleLeft", pivot=(1, 0.5), at=(182, -24),
@@ -227,10 +236,11 @@ def gun_card(prefix, x, glow=False):
 view("Builds/gunupgrade/gunupgrade",
      Window("gunupgrade", "FreeGunUpBhvr", "Popup", view_name="FreeGunUp", bg="dim", anim="dialog")[
          Panel("Panel", at=(0, 0), size=(600, 620))[
-             (ribbon("KEY_FreeGunUp_Title", at=(0, 300)),
-              Label("Tip", "body", key="KEY_FreeGunUp_Tip", font=28, at=(0, 195), size=(540, 80)))
+             # The tip comes after the cards: the upgraded card's rays turn under it, not over it.
+             (ribbon("KEY_FreeGunUp_Title", at=(0, 300)),)
              + tuple(gun_card("Base", -150)) + tuple(gun_card("Up", 150, glow=True)) +
-             (Icon("Arrow", IMG + "Arrow", at=(0, 40), size=(84, 56)),
+             (Label("Tip", "body", key="KEY_FreeGunUp_Tip", font=28, at=(0, 195), size=(540, 80)),
+              Icon("Arrow", IMG + "Arrow", at=(0, 40), size=(84, 56)),
               Btn("CancleButton", "cancel", key="KEY_FreeGunUp_Cancel", at=(-150, -200), size=(230, 90), font=30,
                   bind=True),
               Btn("FreeButton", "confirm", key="KEY_FreeGunUp_Btn", at=(125, -200), size=(280, 90), font=30,

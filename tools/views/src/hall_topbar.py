@@ -23,7 +23,8 @@ HALL_IMG = "Builds/Hall/img/"
 
 
 def counter(name, icon, text_name, style, x, diamond):
-    text = Label(text_name, style, text="0", align="MiddleLeft", at=(22, 0), size=(120, 44),
+    # The widest amount ("888.8AE") fits its chip.
+    text = Label(text_name, style, text="0", font=28, align="MiddleLeft", at=(22, 0), size=(124, 44),
                  comps=[Comp("NumberRoll", isShowDiamond=diamond)])
     icon_node = Icon(icon, HALL_IMG + icon.replace("IconObj", ""), at=(-66, 0), size=(52, 52))
     chip = Image(name, sprite=FRAME, sliced=True, color="toast", anchor="top", at=(x, -48), size=(180, 56))[
@@ -42,9 +43,10 @@ role_button = Image("RolInfoButton", color="clear", raycast=True, anchor="top-le
                     bind="RolInfoButton:Button")
 role_button.comps = [Comp("Button", targetGraphic=Ref(role_button, "Image"))]
 role_button[badge]
-exp_slider = Bar("ExpSlider", anchor="top-left", pivot=(0, 0.5), at=(118, -76), size=(150, 18))
-exp_text = Label("ExpText", "small", text="", at=(0, 0), size=(150, 24))
-exp_area = Group("ExpArea", anchor="top-left", pivot=(0, 0.5), at=(118, -76), size=(150, 24),
+# The experience bar ends short of the gold chip.
+exp_slider = Bar("ExpSlider", anchor="top-left", pivot=(0, 0.5), at=(118, -76), size=(128, 18))
+exp_text = Label("ExpText", "small", text="", at=(0, 0), size=(128, 24))
+exp_area = Group("ExpArea", anchor="top-left", pivot=(0, 0.5), at=(118, -76), size=(128, 24),
                  bind="ExpRectTransform:RectTransform")[exp_text]
 output = Label("EachSecondOutputText", "small", text="0/s", align="MiddleLeft", anchor="top", at=(50, -94),
                size=(200, 28), bind=True)

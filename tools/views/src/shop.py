@@ -25,8 +25,9 @@ def group(name, at, size, visible=False):
 
 def price_button(name, icon_bind, text_bind):
     """A green buy button holding the currency icon and the price."""
-    icon = Icon("CostTypeImage", "icon/gold", at=(-52, 0), size=(44, 44))
-    text = Label("CostText", "caption", text="0", font=32, align="MiddleLeft", at=(22, 0), size=(110, 50))
+    # The widest price ("888.8AE") fits beside the icon.
+    icon = Icon("CostTypeImage", "icon/gold", at=(-60, 0), size=(44, 44))
+    text = Label("CostText", "caption", text="0", font=26, align="MiddleLeft", at=(20, 0), size=(116, 50))
     button = Btn(name, "confirm", text="", size=(180, 80), comps=click())[icon, text]
     return button, icon, text
 
@@ -38,7 +39,8 @@ level = Label("Level", "caption", text="1", font=28, color="outline", outline=Fa
 name = Label("NameText", "caption", text="", font=32, align="MiddleLeft", at=(-20, 26), size=(230, 46))
 kind = Label("TypeText", "small", text="", font=24, align="MiddleLeft", at=(-20, -22), size=(230, 36))
 sale_text = Label("SaleText", "caption", text="", font=24, anchor="fill")
-sale = Image("SaleTag", sprite=FRAME, sliced=True, color="danger", at=(-150, 50), size=(86, 38),
+# The discount tag sits on the gun's picture, below the level badge, clear of the name.
+sale = Image("SaleTag", sprite=FRAME, sliced=True, color="danger", at=(-196, -52), size=(86, 36),
              comps=[Comp("CanvasGroup", alpha=0, blocksRaycasts=False)])[sale_text]
 
 lock_button = Btn("LockButton", "cancel", text="", size=(180, 80), comps=click())[
@@ -77,8 +79,8 @@ p_icon = Icon("Icon", "icon/privilege/output_1", at=(-204, 10), size=(96, 96))
 p_title = Label("TitletText", "caption", text="", font=30, align="MiddleLeft", at=(-30, 38), size=(220, 44))
 p_add = Label("AddText", "gold", text="", font=26, at=(-204, -56), size=(110, 34))
 p_content = Label("ContentText", "small", text="", font=22, align="MiddleLeft", at=(-30, -20), size=(220, 60))
-p_cost_icon = Icon("CostTypeImage", "icon/gold", at=(-52, 0), size=(44, 44))
-p_cost = Label("CostValueText", "caption", text="0", font=30, align="MiddleLeft", at=(22, 0), size=(110, 50))
+p_cost_icon = Icon("CostTypeImage", "icon/gold", at=(-60, 0), size=(44, 44))
+p_cost = Label("CostValueText", "caption", text="0", font=26, align="MiddleLeft", at=(20, 0), size=(116, 50))
 p_buy = Btn("BuyButton", "confirm", text="", size=(180, 80), comps=click())[p_cost_icon, p_cost]
 p_buy_group = group("BuyGroup", (172, 0), (180, 80), visible=True)[p_buy]
 p_lock_text = Label("LockText", "small", text="", font=20, color="white", at=(22, 0), size=(124, 70))
