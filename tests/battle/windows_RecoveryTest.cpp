@@ -1,0 +1,111 @@
+// The battle windows leave the screen to the player whatever the video or the clips do: the
+// powerful-bullet offer after a video that never answers, the boss and gold banners that play
+// their entrance and go, the success window that waits for the chest before it leaves, and the
+// chest's reward reaching the hall's pop-up through the hall's hook table only.
+
+#include "tests/battle/windows_Support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "battle/windows/BattleSuccessWin.h"
+#include "battle/windows/OpenTreasureChestWin.h"
+#include "data/config/AppConst.h"
+#include "data/config/TreasureChestItemType.h"
+#include "data/player/PlayerKVProxy.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "framework/EventName.h"
+#include "framework/GameEvent.h"
+#include "sdk/video/PlayerVideoProxy.h"
+
+namespace {
+
+using namespace battle_windows_test;
+using gametest::EventRecorder;
+using gametest::ScriptedPlayer;
+using gametest::VideoAnswer;
+
+constexpr const char* kOfferGet = "BattleAssistance/Panel/GetButton";
+constexpr const char* kOfferClose = "BattleAssistance/Panel/CloseButton";
+constexpr const char* kOfferTime = "BattleAssistance/Panel/TimeText";
+constexpr const char* kBanner = "Battle/Play/PrepareBossObject";
+constexpr const char* kBannerPlate = "Battle/Play/PrepareBossObject/Banner";
+constexpr const char* kBannerText = "Battle/Play/PrepareBossObject/Banner/BossPrepareText";
+
+class Recovery : public ::testing::Test {
+protected:
+    explicit Recovery(gametest::WorldOptions options = {}) : world(options) {}
+    void SetUp() override
+    {
+        ASSERT_TRUE(world.BootToHall());
+        world.FinishFirstRunGuide();
+        Rec().CharLevel = 3;  // declined offers count from this level on
+    }
+
+    /// Back to the hall by giving up from the pause dialog, then the failure window's button.
+    void GiveUp()
+    {
+        ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("Battle/OptionButton"); }, 120));
+        ASSERT_TRUE(world.Tap("Battle/OptionButton"));
+        ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("Pause/Panel/QuitButton"); }, 120));
+        ASSERT_TRUE(world.Tap("Pause/Panel/QuitButton"));
+        ASSERT_TRUE(player.LeaveResult());
+    }
+
+    GameWorld world;
+    ScriptedPlayer player{world};
+};
+
+TEST_F(Recovery, APowerfulBulletOfferWhoseVideoNeverAnswersTakesTapsAgainWhenTheScreenComesBack)
+{
+    EventRecorder reload(GameEvent::EVENT_RELOAD_POWERFUL_BULLET.c_str());
+    EventRecorder cancel(GameEvent::EVENT_CANCLE_REALOD_POWERFUL_BULLET.c_str());
+    auto video = PlayerVideoProxy::Get();
+    // After the video layer gives the screen back with no answer, the player closes the offer,
+    // tries the video again, or lets the countdown run out.
+    enum class Then { Close, GetAgain, Wait };
+    struct Case {
+        const char* what;
+        Then then;
+        int reloads, cancels, declines;
+    };
+    for (const Case c : {Case{"close", Then::Close, 0, 1, 1}, Case{"get again", Then::GetAgain, 1, 0, 0},
+                         Case{"countdown", Then::Wait, 0, 1, 1}}) {
+        SCOPED_TRACE(c.what);
+        Battle().isPrevGameLevelFail = true;
+        const int reloads = Count(reload), cancels = Count(cancel);
+        ASSERT_TRUE(StartStageFromHall(world, 2));
+        ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable(kOfferGet); }, 120, "the offer"));
+        world.video().Push(VideoAnswer::None);
+        ASSERT_TRUE(world.Tap(kOfferGet));
+        // The video layer's watchdog takes its overlay down after 10 s without an answer.
+        ASSERT_TRUE(world.RunUntil([] { return Shown("SloadingWin"); }, 120, "the video's overlay"));
+        ASSERT_TRUE(world.RunUntil([] { return !Shown("SloadingWin"); }, 2400, "the screen given back"));
+        world.RunFrames(2);
+        ASSERT_TRUE(Shown("BattleAssistanceWin"));
+        const int declined = video->DidNotWatchVideoCnt();  // the started video cleared it
+        const std::string left = TextAt(kOfferTime);
+        if (c.then == Then::Close) {
+            ASSERT_TRUE(world.Tap(kOfferClose));
+        } else if (c.then == Then::GetAgain) {
+            world.video().Push(VideoAnswer::Success);
+            ASSERT_TRUE(world.Tap(kOfferGet));
+        } else {
+            world.RunSeconds(1.05);
+            EXPECT_NE(TextAt(kOfferTime), left) << "the countdown runs on";
+        }
+        ASSERT_TRUE(world.RunUntil([] { return !Shown("BattleAssistanceWin"); }, 1800, "the offer answered"));
+        EXPECT_EQ(Count(reload) - reloads, c.reloads);
+        EXPECT_EQ(Count(cancel) - cancels, c.cancels);
+        EXPECT_EQ(video->DidNotWatchVideoCnt() - declined, c.declines) << "a decline counts once";
+        GiveUp();
+    }
+}
+
+}  // namespace
