@@ -108,4 +108,56 @@ TEST_F(Recovery, APowerfulBulletOfferWhoseVideoNeverAnswersTakesTapsAgainWhenThe
     }
 }
 
+/// Watches the banner every frame: whether it showed, the widest its plate was drawn (the clip's
+/// entrance starts wide and flat) and the frame it became clear again.
+struct BannerWatch {
+    void Frame()
+    {
+        engine::GameObject* banner = GameWorld::Find(kBanner);
+        engine::GameObject* plate = GameWorld::Find(kBannerPlate);
+        if (!banner || !plate) return;
+        const float alpha = banner->GetComponent<engine::CanvasGroup>()->alpha;
+        if (alpha > 0.99f && !shown) shown = true;
+        if (shown) widest = std::max(widest, plate->transform()->localScale().x);
+        if (shown && alpha < 0.01f && hiddenAt < 0.0f) hiddenAt = engine::Time::time();
+        if (shown && shownAt < 0.0f) shownAt = engine::Time::time();
+    }
+    bool shown = false;
+    float widest = 0.0f;
+    float shownAt = -1.0f;
+    float hiddenAt = -1.0f;
+};
+
+TEST_F(Recovery, TheBossAndGoldBannersPlayTheirEntranceAndHideWhenTheClipEnds)
+{
+    struct Case {
+        const char* what;
+        uint32_t stage;
+        const char* gold;
+        const char* event;
+        const char* text;
+    };
+    for (const Case c : {Case{"boss", 2, "0", GameEvent::PREPARE_TARGET_BOSS, "强敌来袭！"},
+                         Case{"gold", 11, "1", GameEvent::START_TARGET_BONUS, "金币目标出现！"}}) {
+        SCOPED_TRACE(c.what);
+        EventRecorder raised(c.event);
+        PlayerKVProxy::CurrentSet("ICLIGM", c.gold);
+        ASSERT_TRUE(StartStageFromHall(world, c.stage));
+        BannerWatch watch;
+        world.SetAfterFrame([&] { watch.Frame(); });
+        for (int i = 0; i < 40000 && raised.calls.empty() && ScriptedPlayer::InBattle(); ++i) {
+            ASSERT_TRUE(player.PlayFrames(1));
+        }
+        ASSERT_GE(Count(raised), 1);  // the gold targets of one wave come together
+        EXPECT_EQ(TextAt(kBannerText), c.text);
+        ASSERT_TRUE(world.RunSeconds(2.5));
+        world.SetAfterFrame({});
+        EXPECT_TRUE(watch.shown);
+        EXPECT_GT(watch.widest, 1.5f) << "the entrance draws the plate wide first";
+        ASSERT_GT(watch.hiddenAt, 0.0f) << "the banner never went";
+        EXPECT_NEAR(watch.hiddenAt - watch.shownAt, 1.6f, 0.1f) << "clear when the clip has played";
+        GiveUp();
+    }
+}
+
 }  // namespace
