@@ -160,4 +160,50 @@ TEST_F(Recovery, TheBossAndGoldBannersPlayTheirEntranceAndHideWhenTheClipEnds)
     }
 }
 
+/// A world whose stage-2 battle brings a chest group (its seed makes the 20 % draw come up).
+gametest::WorldOptions ChestWorld()
+{
+    gametest::WorldOptions options;
+    options.seed = 2;
+    return options;
+}
+
+class ChestRecovery : public Recovery {
+protected:
+    ChestRecovery() : Recovery(ChestWorld()) {}
+};
+
+TEST_F(ChestRecovery, AnEarlyMultiplierLeavesOnlyOnceTheChestIsDone)
+{
+    constexpr const char* kMultiplier = "BattleSuccess/Panel/Multiple/DoubleRewardBtn";
+    AppConst::TreasureChestProbaility = {{TreasureChestItemType::Gold, 100, 60.0f}};
+    EventRecorder home(EventName::EVENT_BATTLE_RETURN_HALL);
+    Rec().Stage = 2;
+    ASSERT_TRUE(world.Tap("Hall/BattleButton"));
+    ASSERT_TRUE(player.PlayBattle());
+    ASSERT_TRUE(Battle().isGetTreasureChestInGame) << "no chest in this battle";
+    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleSuccessWin"); }, 120, "the success window"));
+    const engine::Decimal gold = Base().RealGold();
+    ASSERT_TRUE(world.RunUntil([&] { return Base().RealGold() > gold; }, 120, "the base reward"));
+    // The offer is still clear, but its spot takes the press: the multiplied reward comes at once.
+    world.video().Push(VideoAnswer::Success);
+    ASSERT_TRUE(world.Tap(kMultiplier));
+    ASSERT_TRUE(world.RunUntil([] { return Shown("OpenTreasureChestWin"); }, 300, "the chest window"));
+    ASSERT_TRUE(world.RunUntil([] { return Win<BattleSuccessWin>()->isGetFiveReward; }, 600, "the multiplied reward"));
+    world.RunSeconds(4.0);
+    EXPECT_TRUE(Shown("OpenTreasureChestWin"));
+    EXPECT_TRUE(Shown("BattleSuccessWin")) << "the success window left the chest window over the hall";
+    EXPECT_EQ(Count(home), 0);
+    // The player declines the chest: then the window leaves by itself.
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("OpenTreasureChest/Panel/CloseButton"); }, 300));
+    ASSERT_TRUE(world.Tap("OpenTreasureChest/Panel/CloseButton"));
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("MessageCloseTwoBtn/Panel/ConfirmButton"); }, 120));
+    ASSERT_TRUE(world.Tap("MessageCloseTwoBtn/Panel/ConfirmButton"));
+    ASSERT_TRUE(world.RunUntil([&] { return Count(home) == 1; }, 1200, "back in the hall"));
+    // Their close animations may still be ending; then nothing of the battle stays over the hall.
+    EXPECT_TRUE(world.RunUntil([] { return !Shown("BattleSuccessWin") && !Shown("OpenTreasureChestWin"); }, 60,
+                               "the result windows gone"));
+    EXPECT_TRUE(Shown("HallWin"));
+}
+
 }  // namespace
