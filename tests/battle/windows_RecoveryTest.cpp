@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "battle/windows/BattleSuccessWin.h"
 #include "battle/windows/OpenTreasureChestWin.h"
