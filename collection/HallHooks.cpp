@@ -277,6 +277,21 @@ void HallHooks::ClosedMountingsBoxExtra(const std::vector<uint32_t>&, const Acti
     if (hide) hide();
 }
 
+void HallHooks::ShowChestReward(uint32_t id, const engine::Decimal& count, const Action& get)
+{
+    if (Table().chestRewardWin) {
+        Table().chestRewardWin(id, count, get);
+    } else {
+        ClosedChestReward(id, count, get);
+    }
+}
+
+void HallHooks::ClosedChestReward(uint32_t /*id*/, const engine::Decimal& /*count*/, const Action& get)
+{
+    NoteFallback("CommonRewardWin", "chestRewardWin");
+    if (get) get();
+}
+
 void HallHooks::FillWaiting()
 {
     HallHooks& t = Table();
@@ -294,6 +309,7 @@ void HallHooks::FillWaiting()
     FillWaitingHook(t.selectGunWin, "HallHooks.selectGunWin", &HallHooks::ClosedSelectGun);
     FillWaitingHook(t.mountingsBoxWin, "HallHooks.mountingsBoxWin", &HallHooks::ClosedMountingsBox);
     FillWaitingHook(t.mountingsBoxExtraWin, "HallHooks.mountingsBoxExtraWin", &HallHooks::ClosedMountingsBoxExtra);
+    FillWaitingHook(t.chestRewardWin, "HallHooks.chestRewardWin", &HallHooks::ClosedChestReward);
     // The daily features answer "nothing to show" until they exist.
     FillWaitingHook(t.signGetIsSigned, "HallHooks.signGetIsSigned", [] { return false; });
     FillWaitingHook(t.signShowByReward, "HallHooks.signShowByReward", [] {});

@@ -55,6 +55,10 @@ public:
         mountingsBoxWin;
     std::function<void(const std::vector<uint32_t>& extra, const Action& grant, const Action& hide)>
         mountingsBoxExtraWin;
+    /// The post-battle chest's reward: CommonRewardWin.ShowByRewardFromBox([id], [count], get)
+    /// with the pending grant (paid for by the video: get runs once, by the collect, any other
+    /// hide, or a pause or quit).
+    std::function<void(uint32_t id, const engine::Decimal& count, const Action& get)> chestRewardWin;
     /// The daily features the hall asks about: SignWin.GetIsSigned (today's sign-in still open),
     /// SignWin.ShowByReward, SignWin.CheckSignTip, LuckyWin.GetCanRoll, LuckyWin.ShowByReward,
     /// LuckyWin.CheckLuckyTip. Until they are filled the answers are "off" and nothing opens.
@@ -99,6 +103,8 @@ public:
                                  const Action& get, const Action& extraGet, const Action& hide);
     /// Opens the extra pieces' pop-up, or runs grant then hide.
     static void ShowMountingsBoxExtra(const std::vector<uint32_t>& extra, const Action& grant, const Action& hide);
+    /// Opens the chest's reward pop-up, or runs get.
+    static void ShowChestReward(uint32_t id, const engine::Decimal& count, const Action& get);
 
     /// Names of the hooks whose fallback ran so far (each logs once).
     static const std::string& FallbackLog();
@@ -123,4 +129,5 @@ public:
     static void ClosedMountingsBox(const std::vector<uint32_t>& origin, const std::vector<uint32_t>& extra,
                                    const Action& get, const Action& extraGet, const Action& hide);
     static void ClosedMountingsBoxExtra(const std::vector<uint32_t>& extra, const Action& grant, const Action& hide);
+    static void ClosedChestReward(uint32_t id, const engine::Decimal& count, const Action& get);
 };

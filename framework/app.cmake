@@ -2,6 +2,7 @@
 set(_fw ${CMAKE_CURRENT_LIST_DIR})
 list(APPEND GAME_SOURCES
   ${_fw}/ui/AnimatorPlayOnce.cpp
+  ${_fw}/ui/BackKey.cpp
   ${_fw}/ui/MaskItem.cpp
   ${_fw}/ui/PanelManager.cpp
   ${_fw}/ui/PlainBhvr.cpp

@@ -47,6 +47,7 @@
 #include "framework/StringUtil.h"
 #include "framework/TimerManager.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/ui/BackKey.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
 #include "framework/ui/ViewName.h"
@@ -256,6 +257,11 @@ void HallWin::OnShow()
         mCheckPendantBoxRedTagTimer =
             timers->Register(kPendantBoxCheckSeconds, [this] { UpdatePendantBoxRedTag(); }, {}, true, false);
     }
+}
+
+void HallWin::OnBackKey()
+{
+    if (isCanHide() && IsActive()) BackKey::AskQuit();
 }
 
 void HallWin::Hide()

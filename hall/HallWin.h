@@ -44,6 +44,8 @@ public:
     void Hide() override;
     /// Banner down, the base step, the hosted widgets hidden, tips and open-window list cleared.
     void OnHide() override;
+    /// Back over the hall asks before quitting the game.
+    void OnBackKey() override;
 
     // Buttons.
     void OnClickBattle();

@@ -163,6 +163,13 @@ void InstallRewardPopupHooks()
             HallHooks::ClosedMountingsBoxExtra(extra, grant, hide);
         }
     };
+    hooks.chestRewardWin = [](uint32_t id, const engine::Decimal& count, const HallHooks::Action& get) {
+        if (CommonRewardWin* win = Window<CommonRewardWin>()) {
+            win->ShowByRewardFromBox({id}, {count}, get, CommonRewardWin::GetRule::Pending);
+        } else {
+            HallHooks::ClosedChestReward(id, count, get);
+        }
+    };
     hooks.freeGunUpWin = [](uint32_t baseGunId, const HallHooks::Action& cancel, const HallHooks::Action& free) {
         if (FreeGunUpWin* win = Window<FreeGunUpWin>()) {
             win->ShowByGunId(baseGunId, cancel, free);

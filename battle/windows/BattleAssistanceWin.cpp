@@ -17,8 +17,12 @@ void BattleAssistanceWin::OnSetBehavior()
 void BattleAssistanceWin::OnShow()
 {
     UIWindow::OnShow();
+    ++mShowing;
     mAnswered = false;
     mVideoPending = false;
+    mUnanswered = false;
+    // Also the forced video's: the countdown starts from here when that video gives no answer.
+    time = 15;
     BattleAssistanceBhvr* view = mUIResView();
     auto video = PlayerVideoProxy::Get();
     if (video && video->IsNeedForceWatch()) {
@@ -26,7 +30,6 @@ void BattleAssistanceWin::OnShow()
         StartVideo();
         return;
     }
-    time = 15;
     if (view) view->StartRoutine(Countdown());
 }
 
@@ -59,21 +62,34 @@ void BattleAssistanceWin::StartVideo()
         return;
     }
     mVideoPending = true;
+    const int showing = mShowing;
     video->ShowVideo(
         EVideoType::BattleAssistanceVideo,
-        [this] {
+        [this, showing] {
+            if (showing != mShowing) return;
             mVideoPending = false;
             if (mAnswered || !IsBindUI()) return;
             mAnswered = true;
             EventManger::Instance().Trigger(GameEvent::EVENT_RELOAD_POWERFUL_BULLET);
             BackToBattle();
         },
-        [this](VideoResult) {
+        [this, showing](VideoResult) {
+            if (showing != mShowing) return;
             mVideoPending = false;
             if (mAnswered || !IsBindUI()) return;
             TimeOut();
         },
-        {}, true);
+        [this, showing] { OnScreenGivenBack(showing); }, true);
+}
+
+void BattleAssistanceWin::OnScreenGivenBack(int showing)
+{
+    if (showing != mShowing || !mVideoPending) return;
+    mVideoPending = false;
+    BattleAssistanceBhvr* view = mUIResView();
+    if (mAnswered || !view) return;
+    mUnanswered = true;
+    view->StartRoutine(Countdown());
 }
 
 void BattleAssistanceWin::TimeOut()
@@ -89,6 +105,9 @@ void BattleAssistanceWin::OnClickClose()
 {
     if (mAnswered || mVideoPending) return;
     mAnswered = true;
+    if (mUnanswered) {
+        if (auto video = PlayerVideoProxy::Get()) video->AddDidNotWatchCnt();
+    }
     EventManger::Instance().Trigger(GameEvent::EVENT_CANCLE_REALOD_POWERFUL_BULLET);
     BackToBattle();
 }

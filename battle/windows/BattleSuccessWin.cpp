@@ -85,6 +85,8 @@ void BattleSuccessWin::OnShow()
     mLeaving = false;
     mBaseGranted = false;
     mButtonsShown = false;
+    mChestOpen = false;
+    mLeaveAfterChest = false;
     isGetFiveReward = false;
     if (UIWindow* bar = ByName("TopPlayerInfoWin"); bar && bar->IsActive()) bar->Hide();
     BattleSuccessBhvr* view = mUIResView();
@@ -237,6 +239,7 @@ void BattleSuccessWin::Grant(uint32_t ratio, const glm::vec3& p1, const glm::vec
         PlayerBattleProxy* b = Battle();
         if (b && b->isGetTreasureChestInGame) {
             if (BattleSuccessBhvr* view = mUIResView()) {
+                mChestOpen = true;
                 view->onShowTreasureChest = [] {
                     PanelManager* panels = PanelManager::InstanceIfAlive();
                     if (auto* chest = panels ? panels->GetWindow<OpenTreasureChestWin>() : nullptr) chest->Show();
@@ -252,6 +255,13 @@ void BattleSuccessWin::Grant(uint32_t ratio, const glm::vec3& p1, const glm::vec
 void BattleSuccessWin::ShowFiveBtnAndCloseBtn()
 {
     BattleSuccessBhvr* view = mUIResView();
+    mChestOpen = false;
+    if (mLeaveAfterChest) {
+        // The multiplied reward came while the chest was open: the leave waited for it.
+        mLeaveAfterChest = false;
+        Leave();
+        return;
+    }
     if (!view || mLeaving || mButtonsShown) return;
     mButtonsShown = true;
     if (!mHasReward) {
@@ -310,7 +320,13 @@ void BattleSuccessWin::OnMultipliedReward()
           button ? at(button->Reward2Image) : glm::vec3(0.0f));
     const int showing = mShowing;
     CoroutineUtil::StartDelayExec(2.5f, [this, showing] {
-        if (showing == mShowing) Leave();
+        if (showing != mShowing) return;
+        // Never leave the chest window (or its reward pop-up) over the hall: its hand-back leaves.
+        if (mChestOpen) {
+            mLeaveAfterChest = true;
+            return;
+        }
+        Leave();
     });
 }
 

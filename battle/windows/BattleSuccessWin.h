@@ -53,5 +53,9 @@ private:
     bool mLeaving = false;
     bool mBaseGranted = false;
     bool mButtonsShown = false;
+    /// The chest window was opened and has not handed back yet.
+    bool mChestOpen = false;
+    /// The leave after the multiplied reward waits for the chest's hand-back.
+    bool mLeaveAfterChest = false;
     int mShowing = 0;
 };

@@ -67,6 +67,8 @@ public:
 
     /// Handlers this overlay holds on the bus now (tests).
     bool IsListening() const { return mListening; }
+    /// This battle is the tutorial: the player is at the overlay's stage.
+    bool IsTeaching() const { return IsTeachStage(TeachStage); }
 
 private:
     static bool IsTeachStage(int32_t teachStage);

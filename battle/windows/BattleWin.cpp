@@ -11,6 +11,7 @@
 #include "battle/windows/BattleLevelFailedWin.h"
 #include "battle/windows/BattleReviveWin.h"
 #include "battle/windows/BattleSuccessWin.h"
+#include "battle/windows/BattleTeach.h"
 #include "battle/windows/PauseWin.h"
 #include "data/player/ItemType.h"
 #include "data/net/ServerDB.h"
@@ -674,6 +675,15 @@ void BattleWin::OnClickOption()
 {
     if (mEnded) return;
     if (PauseWin* pause = Window<PauseWin>()) pause->Show();
+}
+
+void BattleWin::OnBackKey()
+{
+    BattleBhvr* view = mUIResView();
+    if (!view || !isCanHide() || !IsActive()) return;
+    auto* teach = view->gameObject()->GetComponentInChildren<BattleTeach>(true);
+    if (teach && teach->IsTeaching()) return;
+    OnClickOption();
 }
 
 void BattleWin::OnHide()

@@ -63,6 +63,8 @@ public:
     /// Ends the battle as won: window closed, score or stage reported, the success window shown.
     void Success();
     void OnClickOption();
+    /// Back is the pause button, except in the first stage's tutorial and after the battle ended.
+    void OnBackKey() override;
 
     std::shared_ptr<BattleConfig> mBattleConfig;
     int lastTimeSecond = 0;

@@ -4,6 +4,7 @@
 
 #include "battle/windows/BattleSuccessWin.h"
 #include "collection/BagItem.h"
+#include "collection/HallHooks.h"
 #include "collection/PlayerMixProxy.h"
 #include "collection/PlayerSupplyProxy.h"
 #include "collection/PlayerTreasureChestProxy.h"
@@ -14,7 +15,6 @@
 #include "framework/CoroutineUtil.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
-#include "hall/CommonRewardWin.h"
 #include "sdk/video/PlayerVideoProxy.h"
 
 namespace {
@@ -172,15 +172,10 @@ void OpenTreasureChestWin::OpenChest()
     }
     }
     // Paid for by the video: granted once, by the collect, any other hide, or a pause or quit.
-    auto onGet = [this, collect] {
+    HallHooks::ShowChestReward(id, count, [this, collect] {
         if (collect) collect();
         HandBack();
-    };
-    if (CommonRewardWin* pop = Window<CommonRewardWin>()) {
-        pop->ShowByRewardFromBox({id}, {count}, onGet, CommonRewardWin::GetRule::Pending);
-    } else {
-        onGet();
-    }
+    });
 }
 
 void OpenTreasureChestWin::OnClickClose()

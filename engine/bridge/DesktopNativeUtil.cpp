@@ -62,6 +62,12 @@ std::string WallClockText(int64_t ms)
 
 std::atomic<int> gNotifyWrites{0};
 
+std::function<void()>& BackHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
 }  // namespace
 
 DesktopNativeUtil::DesktopNativeUtil() : JavaClass(kClassName) {}
@@ -122,6 +128,10 @@ bool DesktopNativeUtil::CallStatic(std::string_view method, const Args& args, Va
     if (method == "Escape") {
         if (DesktopMiCaller::TakesBackKey()) {
             return true;  // Back closes the rewarded video on screen; it does not quit
+        }
+        if (const std::function<void()> handler = BackHandler()) {
+            handler();
+            return true;
         }
         Debug::Log("NativeUtil: Back pressed, quitting");
         Application::Quit();
@@ -204,6 +214,11 @@ void DesktopNativeUtil::Save(const std::vector<Notification>& list) const
                          &reason)) {
         Debug::LogError("NativeUtil: cannot write " + path.string() + ": " + reason);
     }
+}
+
+void DesktopNativeUtil::SetBackHandler(std::function<void()> handler)
+{
+    BackHandler() = std::move(handler);
 }
 
 int DesktopNativeUtil::NotifyFileWrites()

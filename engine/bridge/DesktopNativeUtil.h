@@ -3,6 +3,7 @@
 #include "engine/bridge/JavaClass.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@ namespace engine {
 
 /// The desktop stand-in for the phone's native helper class: reports the build's version, keeps
 /// scheduled local notifications in "notifications.json" in the data folder (and logs them),
-/// and lets the Back key ask the application to quit.
+/// and hands the Back key to the game's handler (a playing rewarded video takes it first; with no
+/// handler Back asks the application to quit).
 class DesktopNativeUtil : public JavaClass {
 public:
     static constexpr const char* kClassName = "com.corlith.lumo.tools.NativeUtil";
@@ -35,6 +37,8 @@ public:
 
     /// Writes of the notification file so far in this process (tests).
     static int NotifyFileWrites();
+    /// What Back means on the desktop, decided by the game over its screens; empty: quit.
+    static void SetBackHandler(std::function<void()> handler);
 
     std::shared_ptr<JavaInstance> NewInstance(const Args& args) override;
     bool CallStatic(std::string_view method, const Args& args, Value& result) override;

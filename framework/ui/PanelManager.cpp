@@ -14,6 +14,7 @@
 #include "framework/EventManger.h"
 #include "framework/EventName.h"
 #include "framework/ResourceManager.h"
+#include "framework/ui/BackKey.h"
 #include "framework/ui/Tag.h"
 #include "framework/ui/WindowRegistry.h"
 
@@ -43,6 +44,8 @@ void PanelManager::Init()
 void PanelManager::Init(std::function<void(bool)> callBack)
 {
     mCallBack = std::move(callBack);
+    // On the desktop, Back goes to the window on top.
+    BackKey::Install();
     StartRoutine(InitRoutine());
 }
 
@@ -138,6 +141,15 @@ UIWindow* PanelManager::GetWindowByName(std::string_view controller) const
         if (entry.controller == controller) {
             return entry.window.get();
         }
+    }
+    return nullptr;
+}
+
+UIWindow* PanelManager::WindowOfView(const UIBehavior* view) const
+{
+    if (!view) return nullptr;
+    for (const Entry& entry : mUITypeMap) {
+        if (entry.window && entry.window->mUIRes() == view) return entry.window.get();
     }
     return nullptr;
 }

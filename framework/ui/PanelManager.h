@@ -46,6 +46,8 @@ public:
     }
     /// The controller registered under a controller class name ("HallWin"), or nullptr.
     UIWindow* GetWindowByName(std::string_view controller) const;
+    /// The controller whose bound view this is, or nullptr.
+    UIWindow* WindowOfView(const UIBehavior* view) const;
     /// Number of registered controllers (40 once the registry is built).
     int WindowCount() const { return static_cast<int>(mUITypeMap.size()); }
 

@@ -4,7 +4,9 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Button.h"
 #include "framework/EventName.h"
+#include "framework/ui/BackKey.h"
 #include "framework/ui/PanelManager.h"
 
 namespace {
@@ -33,6 +35,13 @@ bool UIWindow::IsActive() const
 {
     UIBehavior* view = _mUIRes.Get();
     return view && view->gameObject()->activeInHierarchy();
+}
+
+void UIWindow::OnBackKey()
+{
+    // A window that is closing already took its close.
+    if (!_isCanHide || !IsActive()) return;
+    if (engine::Button* close = BackKey::CloseButtonOf(_mUIRes.Get())) close->Press();
 }
 
 void UIWindow::Init()

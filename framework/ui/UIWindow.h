@@ -52,6 +52,9 @@ public:
     virtual void OnCloseAniComplete();
     /// Raises EVENT_GAME_UI_HIDE.
     virtual void OnHide();
+    /// The desktop Back key while this window is on top: what its close button does, when the
+    /// player could tap it now; nothing otherwise.
+    virtual void OnBackKey();
 
     /// A view is bound.
     bool IsBindUI() const { return _mUIRes.Get() != nullptr; }

@@ -17,3 +17,6 @@ game_add_test(windows_result_test LABEL battle
 # The gun's frame under the battle view (null and offscreen GL) and the success window's way home.
 game_add_bench(windows_bench LABEL battle GL SCREEN
   SOURCES windows_bench.cpp LIBS game_test_world)
+# The battle windows give the screen back: an offer's unanswered video, the banners, the chest.
+game_add_test(windows_recovery_test LABEL battle
+  SOURCES windows_RecoveryTest.cpp LIBS game_test_world)

@@ -136,6 +136,7 @@ std::map<std::string, Slot> GameSlots()
     s["HallHooks.battleWin"] = SlotOf(hall.battleWin);
     s["HallHooks.selectGunWin"] = SlotOf(hall.selectGunWin, [] { HallHooks::Table().selectGunWin(); });
     s["HallHooks.mountingsBoxWin"] = SlotOf(hall.mountingsBoxWin, [] { HallHooks::Table().mountingsBoxWin({}, {}, {}, {}, {}); });
+    s["HallHooks.chestRewardWin"] = SlotOf(hall.chestRewardWin, [] { HallHooks::Table().chestRewardWin(1, engine::Decimal(0), {}); });
     s["HallHooks.mountingsBoxExtraWin"] =
         SlotOf(hall.mountingsBoxExtraWin, [] { HallHooks::Table().mountingsBoxExtraWin({}, {}, {}); });
     s["HallHooks.signGetIsSigned"] = SlotOf(hall.signGetIsSigned, [] { (void)HallHooks::Table().signGetIsSigned(); });

@@ -84,6 +84,8 @@ boss = Group("PrepareBossObject", at=(0, 230), size=(560, 120), bind="PrepareBos
     Image("Banner", sprite=FRAME, sliced=True, color="danger", anchor="fill")[
         Label("BossPrepareText", "heading", text="", font=50, color="white", anchor="fill", bind=True)],
 ]
+# The one-shot helper plays the banner's own Animator, whose controller holds the "BOSS" clip.
+boss.comps[2].fields["ani"] = Ref(boss, "Animator")
 
 chest_goal = Group("ChestGoal", anchor="top-left", at=(70, -250), size=(80, 80), bind="TreasureChestTargetTransform:RectTransform")
 chest = Icon("ChestIcon", "image/chest1", at=(0, 0), size=(80, 80), bind="TreasureChestTransform:RectTransform",
