@@ -545,14 +545,18 @@ void SignWin::OnClickVideo()
     }
     auto video = PlayerVideoProxy::Get();
     if (!video) return;
-    const SlotInfo info = GetTodaySlotInfo();
-    const STUSign reward = _readySign;
     std::weak_ptr<int> alive = mAlive;
-    video->ShowVideo(EVideoType::SignVideo, [this, alive, info, reward] {
+    video->ShowVideo(EVideoType::SignVideo, [this, alive] {
         if (alive.expired()) return;
         PlayerSimpleData* rec = Rec();
         // One video sign-in per server day, whatever the device clock said when the offer was drawn.
         if (!rec || OnServerDay(rec->ViewSignatureTime)) return;
+        // The day is read when the answer comes: a late answer may find the base sign-in taken
+        // meanwhile (the close takes it), and then brings only the shares that make the day five.
+        const SlotInfo info = GetTodaySlotInfo();
+        const STUSign* entry = Entry(static_cast<size_t>(info.Round * kSlots + info.TodaySlotIndex));
+        if (!entry) return;
+        const STUSign reward = *entry;
         if (SignBhvr* view = mUIResView()) {
             const size_t at = static_cast<size_t>(info.TodaySlotIndex);
             if (at < view->_getedMasks.size()) SetShown(view->_getedMasks[at].Get(), true);

@@ -1,5 +1,6 @@
-// What counts as one sign-in day in the booted game with the in-process peer: the device's time
-// zone hopped back and forth while the server's clock stands still.
+// What counts as one sign-in day in the booted game with the in-process peer: a video answer that
+// arrives after the calendar was closed, and the device's time zone hopped back and forth while
+// the server's clock stands still.
 
 #include "tests/support/GameWorld.h"
 #include "tests/activities/daily_SignSupport.h"
@@ -31,6 +32,7 @@ namespace {
 using engine::Decimal;
 
 PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
+PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 
 class SignDay : public ::testing::Test {
 protected:
@@ -67,6 +69,31 @@ protected:
     std::unique_ptr<gametest::GameWorld> world;
     SignWin* win = nullptr;
 };
+
+TEST_F(SignDay, AVideoAnswerAfterTheCloseTookTheBaseBringsTheDayToFiveSharesAndTheNextSlotStays)
+{
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ServerAt(11, 4);
+    Open();
+    const Decimal gold = Base().RealGold();
+    // The video answers 12 s later: the 10 s watchdog gives the screen back first.
+    engine::Settings::Global().Set("VideoAnswer", "success@12");
+    ASSERT_TRUE(world->Tap("Sign/Panel/VideoBtn"));
+    world->RunSeconds(10.5);
+    ASSERT_FALSE(PlayerVideoProxy::Get()->IsRequestPending());
+    Close();
+    EXPECT_EQ(Base().RealGold() - gold, Decimal(3445));  // the base sign-in of the close
+    ASSERT_EQ(Rec().Signature, 1u);
+    world->RunSeconds(2.5);  // the late answer
+    EXPECT_EQ(Base().RealGold() - gold, Decimal(5 * 3445));
+    EXPECT_EQ(Rec().Signature, 1u);
+
+    // The next server day offers the second slot.
+    ServerAt(12, 4);
+    Open();
+    EXPECT_EQ(TodaySlot(), 1);
+    EXPECT_EQ(Rec().Signature, 1u);
+}
 
 TEST_F(SignDay, HoppingTheTimeZoneMovesTheSignInDayForwardOnceNeverBackAndForth)
 {
