@@ -115,7 +115,7 @@ void RankWin::OnSetBehavior()
         if (engine::Toggle* other = view->_toggleTrace2.Get()) other->SetIsOnWithoutNotify(_rankTypeSelected != 1);
         toggle->onValueChanged.AddListener(this, &RankWin::OnValueChanged);
     }
-    if (RankItem* self = view->_selfTraceInfo.Get()) self->UpdateInfo(1, self->_index);
+    ShowSelf(1);
     ShowObject(view->_selfTraceInfo.Get(), _rankTypeSelected == 1);
     ShowObject(view->_selfLevelInfo.Get(), _rankTypeSelected != 1);
     ShowObject(view->_scrollTraceRect.Get(), false);
@@ -201,11 +201,12 @@ void RankWin::OnBoard1(const Json& reply)
         int entries = 0;
         const int own = ReadBoard(reply, _infoDic1, entries);
         if (view) SetList(view->_scrollTraceRect.Get(), std::max(entries, 10));
-        if (const auto it = _infoDic1.find(own); own != 0 && it != _infoDic1.end()) {
-            _selfRankInfo1 = it->second;
-            if (view && view->_selfTraceInfo.Get()) view->_selfTraceInfo->UpdateInfo(1, _selfRankInfo1.rank);
-        }
+        TakeSelf(_infoDic1, own, _selfRankInfo1);
+        ShowSelf(1);
         if (view) RedrawRows(view->_scrollTraceRect.Get());
+    } else {
+        TakeSelf(_infoDic1, 0, _selfRankInfo1);
+        ShowSelf(1);
     }
     if (view) ShowSelectedList();
     _isHadNet = true;
@@ -215,16 +216,34 @@ void RankWin::OnBoard2(const Json& reply)
 {
     Log::Debug("RefreshRank success: " + reply.dump().substr(0, 2048));
     ChengeOutlineInfo(NetSender::CodeText(reply));
-    if (NetSender::CodeText(reply) != "200" || !reply.contains("data")) return;
+    if (NetSender::CodeText(reply) != "200" || !reply.contains("data")) {
+        TakeSelf(_infoDic2, 0, _selfRankInfo2);
+        ShowSelf(2);
+        return;
+    }
     RankBhvr* view = mUIResView();
     int entries = 0;
     const int own = ReadBoard(reply, _infoDic2, entries);
     if (view) SetList(view->_scrollLevelRect.Get(), std::max(entries, 10));
-    if (const auto it = _infoDic2.find(own); own != 0 && it != _infoDic2.end()) {
-        _selfRankInfo2 = it->second;
-        if (view && view->_selfLevelInfo.Get()) view->_selfLevelInfo->UpdateInfo(2, _selfRankInfo2.rank);
-    }
+    TakeSelf(_infoDic2, own, _selfRankInfo2);
+    ShowSelf(2);
     if (view) RedrawRows(view->_scrollLevelRect.Get());
+}
+
+void RankWin::TakeSelf(const std::map<int, STUInfo>& board, int own, STUInfo& self)
+{
+    // A reply without the player (out of the top 50, or no board at all) leaves no own entry: the
+    // rank kept from an earlier reply now belongs to someone else.
+    const auto it = board.find(own);
+    self = own != 0 && it != board.end() ? it->second : STUInfo{};
+}
+
+void RankWin::ShowSelf(int board)
+{
+    RankBhvr* view = mUIResView();
+    RankItem* row = view ? (board == 1 ? view->_selfTraceInfo.Get() : view->_selfLevelInfo.Get()) : nullptr;
+    const STUInfo& self = board == 1 ? _selfRankInfo1 : _selfRankInfo2;
+    if (row) row->ShowEntry(board, self.rank, self.CharName, self.score);
 }
 
 void RankWin::ShowNoNetNotice()
@@ -311,9 +330,7 @@ void RankWin::OnValueChanged(bool value)
         ShowObject(view->_selfTraceInfo.Get(), first);
         ShowObject(view->_scrollLevelRect.Get(), !first);
         ShowObject(view->_selfLevelInfo.Get(), !first);
-        if (RankItem* self = first ? view->_selfTraceInfo.Get() : view->_selfLevelInfo.Get()) {
-            self->UpdateInfo(_rankTypeSelected, first ? _selfRankInfo1.rank : _selfRankInfo2.rank);
-        }
+        ShowSelf(_rankTypeSelected);
     }
     UpdateShowToggle();
     if (RankBhvr* view = mUIResView(); view && !_isHadNet) {
