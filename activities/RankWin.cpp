@@ -21,33 +21,41 @@ namespace {
 
 constexpr const char* kButtonSound = "sounds/UI/Button";
 
-/// A whole number sent as a JSON number or as numeric text; false for anything else.
+/// A whole number sent as a JSON number or as numeric text; false for anything else. A number
+/// beyond the 64-bit range saturates at its end.
 bool ReadWhole(const Json& value, int64_t& out)
 {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
     if (value.is_number_integer()) {
-        out = value.is_number_unsigned()
-                  ? static_cast<int64_t>(std::min<uint64_t>(value.get<uint64_t>(), std::numeric_limits<int64_t>::max()))
-                  : value.get<int64_t>();
+        out = value.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(value.get<uint64_t>(), kMax))
+                                         : value.get<int64_t>();
         return true;
     }
     if (value.is_number_float()) {
         const double d = value.get<double>();
-        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e18) return false;
-        out = static_cast<int64_t>(d);
+        if (!std::isfinite(d) || d != std::floor(d)) return false;
+        // 2^63 is the first double past the range.
+        out = d >= 9223372036854775808.0 ? kMax : d < -9223372036854775808.0 ? kMin : static_cast<int64_t>(d);
         return true;
     }
-    if (value.is_string()) {
-        const std::string& text = value.get_ref<const std::string&>();
-        if (text.empty() || text.size() > 19) return false;
-        size_t i = text[0] == '-' ? 1 : 0;
-        if (i == text.size()) return false;
-        for (size_t k = i; k < text.size(); ++k) {
-            if (text[k] < '0' || text[k] > '9') return false;
+    if (!value.is_string()) return false;
+    const std::string& text = value.get_ref<const std::string&>();
+    const bool negative = !text.empty() && text[0] == '-';
+    const size_t first = negative ? 1 : 0;
+    if (first == text.size()) return false;
+    int64_t v = 0;
+    for (size_t k = first; k < text.size(); ++k) {
+        if (text[k] < '0' || text[k] > '9') return false;
+        const int digit = text[k] - '0';
+        if (negative) {
+            v = v < (kMin + digit) / 10 ? kMin : v * 10 - digit;
+        } else {
+            v = v > (kMax - digit) / 10 ? kMax : v * 10 + digit;
         }
-        out = std::stoll(text);
-        return true;
     }
-    return false;
+    out = v;
+    return true;
 }
 
 PlaySound* SoundOf(const engine::Ref<engine::Toggle>& toggle)
