@@ -329,7 +329,7 @@ void PlayerMixProxy::PushGunByShopFree(uint32_t gunId)
 
 void PlayerMixProxy::TryPopCacheGun()
 {
-    if (mWaitGuns.empty()) return;
+    if (!IsHaveWaitGun()) return;
     const int index = GetArrivalBagPos();
     if (index < 0) return;
     SupplyCacheGun gun;
@@ -378,11 +378,20 @@ void PlayerMixProxy::PushWaitGun(uint32_t gunId, BagGunBoxType type)
 
 bool PlayerMixProxy::PopWaitGun(SupplyCacheGun& out)
 {
-    if (mWaitGuns.empty()) return false;
-    out = mWaitGuns.front();
-    mWaitGuns.pop_front();
+    // A gun without a table row stays on the saved list, but never comes onto the board.
+    const auto next = std::find_if(mWaitGuns.begin(), mWaitGuns.end(),
+                                   [](const SupplyCacheGun& gun) { return WeaponRow(gun.GunId) != nullptr; });
+    if (next == mWaitGuns.end()) return false;
+    out = *next;
+    mWaitGuns.erase(next);
     SaveWaitGuns();
     return true;
+}
+
+bool PlayerMixProxy::IsHaveWaitGun() const
+{
+    return std::any_of(mWaitGuns.begin(), mWaitGuns.end(),
+                       [](const SupplyCacheGun& gun) { return WeaponRow(gun.GunId) != nullptr; });
 }
 
 void PlayerMixProxy::SaveWaitGuns()
