@@ -733,7 +733,12 @@ std::vector<uint32_t> PlayerMixProxy::GetUnlockWeaEffectTagList() const
     if (!kv) return ids;
     const std::string text = kv->Get(PlayerKVProxy::KVKey::NewGunEffectUnlockTag);
     if (text.empty()) return ids;
-    for (std::string_view part : Split(text, '|')) ids.push_back(CastUtil::ParseUint(part, 0));
+    // Saved or server text: a part that is no effect id (it read as effect 0, a tag no tap could
+    // clear) is skipped, and so is a repeated one.
+    for (std::string_view part : Split(text, '|')) {
+        const uint32_t id = CastUtil::ParseUint(part, 0);
+        if (id != 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
     return ids;
 }
 
