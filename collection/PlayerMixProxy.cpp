@@ -135,11 +135,16 @@ void PlayerMixProxy::Init()
         mHandlersOn = true;
     }
 
-    // Saved or server text: empty and repeated entries are dropped.
+    // Saved or server text: empty and repeated entries are dropped. The default effect is every
+    // player's, so it is on the list whatever the text holds (the chest never offers it as new).
     _unlockWeaEffL.clear();
     for (std::string_view part : Split(mData->UnlockWeaEffL, '|')) {
         if (part.empty() || std::find(_unlockWeaEffL.begin(), _unlockWeaEffL.end(), part) != _unlockWeaEffL.end()) continue;
         _unlockWeaEffL.emplace_back(part);
+    }
+    const std::string standard = std::to_string(kDefaultWeaEff);
+    if (std::find(_unlockWeaEffL.begin(), _unlockWeaEffL.end(), standard) == _unlockWeaEffL.end()) {
+        _unlockWeaEffL.insert(_unlockWeaEffL.begin(), standard);
     }
 }
 
