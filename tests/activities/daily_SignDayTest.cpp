@@ -38,16 +38,9 @@ class SignDay : public ::testing::Test {
 protected:
     void Boot(const gametest::WorldOptions& options = {})
     {
-        world = std::make_unique<gametest::GameWorld>(options);
-        ASSERT_TRUE(world->BootToHall());
-        world->FinishFirstRunGuide();
-        ASSERT_TRUE(world->RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; },
-                                    600, "the login"));
-        win = PanelManager::Instance()->GetWindow<SignWin>();
-        ASSERT_NE(win, nullptr);
-        // Best gun 5: its gold price is 689, the first slot's gold 3445. An empty bag earns no
-        // gold while a video waits, so every coin counted comes from the calendar.
-        Rec().MyGunMaxLevel = 5;
+        // Best gun 5: the first slot's gold is 3445. An empty bag earns no gold while a video
+        // waits, so every coin counted comes from the calendar.
+        ASSERT_NO_FATAL_FAILURE(signtest::BootToHall(world, options, win));
         PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
         for (int i = 0; i < 12; ++i)
             if (BagItem* slot = mix.GetBagByIndex(i)) slot->ClearGun();

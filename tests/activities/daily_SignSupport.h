@@ -8,12 +8,32 @@
 
 #include <chrono>
 #include <ctime>
+#include <memory>
 
 #include "activities/SignWin.h"
+#include "data/net/NetSender.h"
+#include "data/player/ClientDataManager.h"
+#include "data/player/PlayerSimpleData.h"
 #include "engine/data/DateTime.h"
+#include "framework/ui/PanelManager.h"
 #include "server/GameServer.h"
 
 namespace signtest {
+
+/// Boots a world into the hall past the first-run guide and waits for the login; the calendar's
+/// controller is put in `win`. The best gun is 5 (gold price 689), which the gold rewards multiply.
+inline void BootToHall(std::unique_ptr<gametest::GameWorld>& world, const gametest::WorldOptions& options,
+                       SignWin*& win)
+{
+    world = std::make_unique<gametest::GameWorld>(options);
+    ASSERT_TRUE(world->BootToHall());
+    world->FinishFirstRunGuide();
+    ASSERT_TRUE(world->RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; },
+                                600, "the login"));
+    win = PanelManager::Instance()->GetWindow<SignWin>();
+    ASSERT_NE(win, nullptr);
+    ClientDataManager::Instance().SimpleData->MyGunMaxLevel = 5;
+}
 
 /// The peer's clock at a UTC moment. A new second of the game's clock follows: the peer answers a
 /// repeated signed request with its first reply, and the next time request must not look like

@@ -53,15 +53,8 @@ protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(Boot({})); }
     void Boot(const gametest::WorldOptions& options)
     {
-        world = std::make_unique<gametest::GameWorld>(options);
-        ASSERT_TRUE(world->BootToHall());
-        world->FinishFirstRunGuide();
-        ASSERT_TRUE(world->RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; },
-                                    600, "the login"));
-        win = PanelManager::Instance()->GetWindow<SignWin>();
-        ASSERT_NE(win, nullptr);
         // Best gun 5: its gold price is 689.
-        Rec().MyGunMaxLevel = 5;
+        ASSERT_NO_FATAL_FAILURE(signtest::BootToHall(world, options, win));
         SignTip() = -1;
         EventManger::Instance().Register(EventName::EVENT_SIGN_TIP, EventFunc(&OnSignTip));
     }
