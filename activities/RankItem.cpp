@@ -53,13 +53,25 @@ void RankItem::UpdateInfo(int type, int index)
         index = _index;
     }
     const RankWin::STUInfo e = RankWin::GetItemInfo(_type, index);
-    const bool present = e.score != 0;
-    const std::string t = present ? std::to_string(e.rank) : "-";
+    Draw(e.rank, e.CharName, e.score);
+}
+
+void RankItem::ShowEntry(int type, int rank, const std::string& name, int64_t score)
+{
+    _type = type;
+    _index = rank;
+    Draw(rank, name, score);
+}
+
+void RankItem::Draw(int rank, const std::string& name, int64_t score)
+{
+    const bool present = score != 0;
+    const std::string t = present ? std::to_string(rank) : "-";
     if (engine::Text* text = _indexNum.Get()) text->SetText(t);
     gameObject()->SetName(t);
-    if (engine::Text* text = _name.Get()) text->SetText(present ? ClipName(e.CharName) : "- -");
+    if (engine::Text* text = _name.Get()) text->SetText(present ? ClipName(name) : "- -");
     if (engine::Text* text = _infoWords.Get()) {
-        text->SetText((present ? std::to_string(e.score) : "-") + " " +
+        text->SetText((present ? std::to_string(score) : "-") + " " +
                       LanguageUtil::GetLanguage(_type == 1 ? "KEY_Points" : "KEY_Pass"));
     }
     engine::Image* medal = _topIndexPic.Get();
@@ -78,10 +90,10 @@ void RankItem::UpdateInfo(int type, int index)
     if (plain) plain->gameObject()->SetActive(true);
     if (!number) return;
     number->gameObject()->SetActive(true);
-    if (e.rank >= 10000) {
+    if (rank >= 10000) {
         number->SetFontSize(12);
         number->SetText("9999+");
     } else {
-        number->SetFontSize(e.rank >= 1000 ? 18 : e.rank >= 100 ? 22 : 26);
+        number->SetFontSize(rank >= 1000 ? 18 : rank >= 100 ? 22 : 26);
     }
 }

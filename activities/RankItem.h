@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -26,6 +27,8 @@ public:
     void ScrollCellIndex(int id);
     /// Draws the row; 0 for either argument keeps the row's own value.
     void UpdateInfo(int type, int index);
+    /// Draws a self row from the player's own entry (rank, name, score): score 0 shows the dashes.
+    void ShowEntry(int type, int rank, const std::string& name, int64_t score);
 
     /// Names longer than this many display units (a wide character counts 2) are cut with "…".
     static constexpr int kNameUnits = 16;
@@ -33,4 +36,5 @@ public:
 
 private:
     int ListBoard() const;
+    void Draw(int rank, const std::string& name, int64_t score);
 };

@@ -21,33 +21,41 @@ namespace {
 
 constexpr const char* kButtonSound = "sounds/UI/Button";
 
-/// A whole number sent as a JSON number or as numeric text; false for anything else.
+/// A whole number sent as a JSON number or as numeric text; false for anything else. A number
+/// beyond the 64-bit range saturates at its end.
 bool ReadWhole(const Json& value, int64_t& out)
 {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
     if (value.is_number_integer()) {
-        out = value.is_number_unsigned()
-                  ? static_cast<int64_t>(std::min<uint64_t>(value.get<uint64_t>(), std::numeric_limits<int64_t>::max()))
-                  : value.get<int64_t>();
+        out = value.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(value.get<uint64_t>(), kMax))
+                                         : value.get<int64_t>();
         return true;
     }
     if (value.is_number_float()) {
         const double d = value.get<double>();
-        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e18) return false;
-        out = static_cast<int64_t>(d);
+        if (!std::isfinite(d) || d != std::floor(d)) return false;
+        // 2^63 is the first double past the range.
+        out = d >= 9223372036854775808.0 ? kMax : d < -9223372036854775808.0 ? kMin : static_cast<int64_t>(d);
         return true;
     }
-    if (value.is_string()) {
-        const std::string& text = value.get_ref<const std::string&>();
-        if (text.empty() || text.size() > 19) return false;
-        size_t i = text[0] == '-' ? 1 : 0;
-        if (i == text.size()) return false;
-        for (size_t k = i; k < text.size(); ++k) {
-            if (text[k] < '0' || text[k] > '9') return false;
+    if (!value.is_string()) return false;
+    const std::string& text = value.get_ref<const std::string&>();
+    const bool negative = !text.empty() && text[0] == '-';
+    const size_t first = negative ? 1 : 0;
+    if (first == text.size()) return false;
+    int64_t v = 0;
+    for (size_t k = first; k < text.size(); ++k) {
+        if (text[k] < '0' || text[k] > '9') return false;
+        const int digit = text[k] - '0';
+        if (negative) {
+            v = v < (kMin + digit) / 10 ? kMin : v * 10 - digit;
+        } else {
+            v = v > (kMax - digit) / 10 ? kMax : v * 10 + digit;
         }
-        out = std::stoll(text);
-        return true;
     }
-    return false;
+    out = v;
+    return true;
 }
 
 PlaySound* SoundOf(const engine::Ref<engine::Toggle>& toggle)
@@ -115,7 +123,7 @@ void RankWin::OnSetBehavior()
         if (engine::Toggle* other = view->_toggleTrace2.Get()) other->SetIsOnWithoutNotify(_rankTypeSelected != 1);
         toggle->onValueChanged.AddListener(this, &RankWin::OnValueChanged);
     }
-    if (RankItem* self = view->_selfTraceInfo.Get()) self->UpdateInfo(1, self->_index);
+    ShowSelf(1);
     ShowObject(view->_selfTraceInfo.Get(), _rankTypeSelected == 1);
     ShowObject(view->_selfLevelInfo.Get(), _rankTypeSelected != 1);
     ShowObject(view->_scrollTraceRect.Get(), false);
@@ -201,11 +209,12 @@ void RankWin::OnBoard1(const Json& reply)
         int entries = 0;
         const int own = ReadBoard(reply, _infoDic1, entries);
         if (view) SetList(view->_scrollTraceRect.Get(), std::max(entries, 10));
-        if (const auto it = _infoDic1.find(own); own != 0 && it != _infoDic1.end()) {
-            _selfRankInfo1 = it->second;
-            if (view && view->_selfTraceInfo.Get()) view->_selfTraceInfo->UpdateInfo(1, _selfRankInfo1.rank);
-        }
+        TakeSelf(_infoDic1, own, _selfRankInfo1);
+        ShowSelf(1);
         if (view) RedrawRows(view->_scrollTraceRect.Get());
+    } else {
+        TakeSelf(_infoDic1, 0, _selfRankInfo1);
+        ShowSelf(1);
     }
     if (view) ShowSelectedList();
     _isHadNet = true;
@@ -215,16 +224,34 @@ void RankWin::OnBoard2(const Json& reply)
 {
     Log::Debug("RefreshRank success: " + reply.dump().substr(0, 2048));
     ChengeOutlineInfo(NetSender::CodeText(reply));
-    if (NetSender::CodeText(reply) != "200" || !reply.contains("data")) return;
+    if (NetSender::CodeText(reply) != "200" || !reply.contains("data")) {
+        TakeSelf(_infoDic2, 0, _selfRankInfo2);
+        ShowSelf(2);
+        return;
+    }
     RankBhvr* view = mUIResView();
     int entries = 0;
     const int own = ReadBoard(reply, _infoDic2, entries);
     if (view) SetList(view->_scrollLevelRect.Get(), std::max(entries, 10));
-    if (const auto it = _infoDic2.find(own); own != 0 && it != _infoDic2.end()) {
-        _selfRankInfo2 = it->second;
-        if (view && view->_selfLevelInfo.Get()) view->_selfLevelInfo->UpdateInfo(2, _selfRankInfo2.rank);
-    }
+    TakeSelf(_infoDic2, own, _selfRankInfo2);
+    ShowSelf(2);
     if (view) RedrawRows(view->_scrollLevelRect.Get());
+}
+
+void RankWin::TakeSelf(const std::map<int, STUInfo>& board, int own, STUInfo& self)
+{
+    // A reply without the player (out of the top 50, or no board at all) leaves no own entry: the
+    // rank kept from an earlier reply now belongs to someone else.
+    const auto it = board.find(own);
+    self = own != 0 && it != board.end() ? it->second : STUInfo{};
+}
+
+void RankWin::ShowSelf(int board)
+{
+    RankBhvr* view = mUIResView();
+    RankItem* row = view ? (board == 1 ? view->_selfTraceInfo.Get() : view->_selfLevelInfo.Get()) : nullptr;
+    const STUInfo& self = board == 1 ? _selfRankInfo1 : _selfRankInfo2;
+    if (row) row->ShowEntry(board, self.rank, self.CharName, self.score);
 }
 
 void RankWin::ShowNoNetNotice()
@@ -311,9 +338,7 @@ void RankWin::OnValueChanged(bool value)
         ShowObject(view->_selfTraceInfo.Get(), first);
         ShowObject(view->_scrollLevelRect.Get(), !first);
         ShowObject(view->_selfLevelInfo.Get(), !first);
-        if (RankItem* self = first ? view->_selfTraceInfo.Get() : view->_selfLevelInfo.Get()) {
-            self->UpdateInfo(_rankTypeSelected, first ? _selfRankInfo1.rank : _selfRankInfo2.rank);
-        }
+        ShowSelf(_rankTypeSelected);
     }
     UpdateShowToggle();
     if (RankBhvr* view = mUIResView(); view && !_isHadNet) {

@@ -80,6 +80,10 @@ private:
     void OnBoard2Error(const std::string& error);
     void ShowNoNetNotice();
     void ShowSelectedList();
+    /// The player's own entry of a reply's board: its entry at the own rank, or none.
+    static void TakeSelf(const std::map<int, STUInfo>& board, int own, STUInfo& self);
+    /// Draws a board's self row from the kept own entry.
+    void ShowSelf(int board);
     // Replies and timer ticks that come after the controller has gone do nothing.
     std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };

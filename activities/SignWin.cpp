@@ -49,7 +49,16 @@ constexpr const char* kDoneKey = "KEY_SIGN_DONE";
 
 PlayerSimpleData* Rec() { return ClientDataManager::Instance().SimpleData.get(); }
 
-bool OnServerDay(const DateTime& time) { return DateTimeUtil::GetIsSameDay(time, SignWin::ServerTime()); }
+/// The day of a saved sign-in time is the server day or later. A time-zone change moves the server
+/// day on the device's wall clock back and forth; a day counts as new only once it is later than the
+/// saved one, so hopping between zones opens no second sign-in.
+bool OnServerDay(const DateTime& time) { return time.Date() >= SignWin::ServerTime().Date(); }
+
+/// A saved sign-in time never moves back to an earlier day (see OnServerDay).
+void KeepLater(DateTime& saved, const DateTime& now)
+{
+    if (now > saved) saved = now;
+}
 
 void SetShown(engine::GameObject* go, bool shown)
 {
@@ -264,8 +273,8 @@ void SignWin::SaveSignData(bool isBaseSign, bool isViewSign)
         rec->Signature = rec->Signature % kSlots;
         rec->Signature += 1;
     }
-    rec->SignatureTime = now;
-    if (isViewSign) rec->ViewSignatureTime = now;
+    KeepLater(rec->SignatureTime, now);
+    if (isViewSign) KeepLater(rec->ViewSignatureTime, now);
     if (rec->F == 0 && rec->Signature == static_cast<uint32_t>(kSlots)) {
         rec->F = 1;
         rec->FSignatureTime = now;
@@ -536,14 +545,18 @@ void SignWin::OnClickVideo()
     }
     auto video = PlayerVideoProxy::Get();
     if (!video) return;
-    const SlotInfo info = GetTodaySlotInfo();
-    const STUSign reward = _readySign;
     std::weak_ptr<int> alive = mAlive;
-    video->ShowVideo(EVideoType::SignVideo, [this, alive, info, reward] {
+    video->ShowVideo(EVideoType::SignVideo, [this, alive] {
         if (alive.expired()) return;
         PlayerSimpleData* rec = Rec();
         // One video sign-in per server day, whatever the device clock said when the offer was drawn.
         if (!rec || OnServerDay(rec->ViewSignatureTime)) return;
+        // The day is read when the answer comes: a late answer may find the base sign-in taken
+        // meanwhile (the close takes it), and then brings only the shares that make the day five.
+        const SlotInfo info = GetTodaySlotInfo();
+        const STUSign* entry = Entry(static_cast<size_t>(info.Round * kSlots + info.TodaySlotIndex));
+        if (!entry) return;
+        const STUSign reward = *entry;
         if (SignBhvr* view = mUIResView()) {
             const size_t at = static_cast<size_t>(info.TodaySlotIndex);
             if (at < view->_getedMasks.size()) SetShown(view->_getedMasks[at].Get(), true);

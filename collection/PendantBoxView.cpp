@@ -148,7 +148,9 @@ void PendantBoxView::OnClickGet()
     if (!video) return;
     engine::Ref<PendantBoxView> self(this);
     video->ShowVideo(EVideoType::PendantBox, [self] {
-        if (PendantBoxView* box = self.Get()) box->OnGetComplete();
+        // The box's timing goes with the grant: the panel may be gone by a late answer.
+        const double next = RecordBoxTaken();
+        if (PendantBoxView* box = self.Get()) box->OnGetComplete(next);
         const std::vector<uint32_t> origin = LogicUtil::GetMountingsBoxOutput();
         const std::vector<uint32_t> extra = LogicUtil::GetVideoRewardMountings(origin);
         Analysis(EVideoType::PendantBoxExtra);
@@ -173,7 +175,7 @@ void PendantBoxView::OnClickGet()
     });
 }
 
-void PendantBoxView::OnGetComplete()
+double PendantBoxView::RecordBoxTaken()
 {
     const double now = DateTimeUtil::GetTimeNow();
     int n = CastUtil::ParseInt(Kv(Key::PendantBoxOneDayCnt), 0);
@@ -181,14 +183,18 @@ void PendantBoxView::OnGetComplete()
     const double t = ReadDouble(Kv(Key::PendantBoxOneDayTime), now);
     if (!DateTimeUtil::GetIsSameDay(DateTimeUtil::GetDateTime(t))) n = 0;
     n = n + 1;
-    if (n < AppConst::PendantBoxOneDayMax) {
-        mNextGetTime = now + AppConst::PendantBoxRefreshInverval;
-    } else {
-        mNextGetTime = DateTimeUtil::ConvertToDouble(DateTimeUtil::GetTomorrowZeroTime());
-    }
+    const double next = n < AppConst::PendantBoxOneDayMax
+                            ? now + AppConst::PendantBoxRefreshInverval
+                            : DateTimeUtil::ConvertToDouble(DateTimeUtil::GetTomorrowZeroTime());
     SetKv(Key::PendantBoxOneDayCnt, std::to_string(n));
     SetKv(Key::PendantBoxOneDayTime, DoubleText(now));
-    SetKv(Key::PendantBoxNextGetTime, DoubleText(mNextGetTime));
+    SetKv(Key::PendantBoxNextGetTime, DoubleText(next));
+    return next;
+}
+
+void PendantBoxView::OnGetComplete(double nextGetTime)
+{
+    mNextGetTime = nextGetTime;
     OnTimerTick();
     // The box tab's dot goes now, not at the viewer's next one-second check.
     if (PanelManager* pm = PanelManager::InstanceIfAlive()) {

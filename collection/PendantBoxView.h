@@ -37,6 +37,8 @@ public:
     static bool IsBoxReady();
 
 private:
-    void OnGetComplete();
+    /// Counts an opened box in the key-value store and returns the time the next one may open.
+    static double RecordBoxTaken();
+    void OnGetComplete(double nextGetTime);
     static void CheckMountingsGuide();
 };

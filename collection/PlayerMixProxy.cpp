@@ -135,11 +135,16 @@ void PlayerMixProxy::Init()
         mHandlersOn = true;
     }
 
-    // Saved or server text: empty and repeated entries are dropped.
+    // Saved or server text: empty and repeated entries are dropped. The default effect is every
+    // player's, so it is on the list whatever the text holds (the chest never offers it as new).
     _unlockWeaEffL.clear();
     for (std::string_view part : Split(mData->UnlockWeaEffL, '|')) {
         if (part.empty() || std::find(_unlockWeaEffL.begin(), _unlockWeaEffL.end(), part) != _unlockWeaEffL.end()) continue;
         _unlockWeaEffL.emplace_back(part);
+    }
+    const std::string standard = std::to_string(kDefaultWeaEff);
+    if (std::find(_unlockWeaEffL.begin(), _unlockWeaEffL.end(), standard) == _unlockWeaEffL.end()) {
+        _unlockWeaEffL.insert(_unlockWeaEffL.begin(), standard);
     }
 }
 
@@ -329,7 +334,7 @@ void PlayerMixProxy::PushGunByShopFree(uint32_t gunId)
 
 void PlayerMixProxy::TryPopCacheGun()
 {
-    if (mWaitGuns.empty()) return;
+    if (!IsHaveWaitGun()) return;
     const int index = GetArrivalBagPos();
     if (index < 0) return;
     SupplyCacheGun gun;
@@ -378,11 +383,20 @@ void PlayerMixProxy::PushWaitGun(uint32_t gunId, BagGunBoxType type)
 
 bool PlayerMixProxy::PopWaitGun(SupplyCacheGun& out)
 {
-    if (mWaitGuns.empty()) return false;
-    out = mWaitGuns.front();
-    mWaitGuns.pop_front();
+    // A gun without a table row stays on the saved list, but never comes onto the board.
+    const auto next = std::find_if(mWaitGuns.begin(), mWaitGuns.end(),
+                                   [](const SupplyCacheGun& gun) { return WeaponRow(gun.GunId) != nullptr; });
+    if (next == mWaitGuns.end()) return false;
+    out = *next;
+    mWaitGuns.erase(next);
     SaveWaitGuns();
     return true;
+}
+
+bool PlayerMixProxy::IsHaveWaitGun() const
+{
+    return std::any_of(mWaitGuns.begin(), mWaitGuns.end(),
+                       [](const SupplyCacheGun& gun) { return WeaponRow(gun.GunId) != nullptr; });
 }
 
 void PlayerMixProxy::SaveWaitGuns()
@@ -724,7 +738,12 @@ std::vector<uint32_t> PlayerMixProxy::GetUnlockWeaEffectTagList() const
     if (!kv) return ids;
     const std::string text = kv->Get(PlayerKVProxy::KVKey::NewGunEffectUnlockTag);
     if (text.empty()) return ids;
-    for (std::string_view part : Split(text, '|')) ids.push_back(CastUtil::ParseUint(part, 0));
+    // Saved or server text: a part that is no effect id (it read as effect 0, a tag no tap could
+    // clear) is skipped, and so is a repeated one.
+    for (std::string_view part : Split(text, '|')) {
+        const uint32_t id = CastUtil::ParseUint(part, 0);
+        if (id != 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
     return ids;
 }
 

@@ -102,10 +102,11 @@ public:
     // ---- the waiting list ----
     /// Appends a gun to the waiting list and saves the list.
     void PushWaitGun(uint32_t gunId, BagGunBoxType type);
-    /// Takes the oldest waiting gun; false when none waits.
+    /// Takes the oldest waiting gun the tables know; false when none waits. Guns without a table
+    /// row are kept on the saved list and skipped.
     bool PopWaitGun(SupplyCacheGun& out);
     /// Some gun waits for a slot.
-    bool IsHaveWaitGun() const { return !mWaitGuns.empty(); }
+    bool IsHaveWaitGun() const;
     /// The waiting guns, oldest first.
     const std::deque<SupplyCacheGun>& WaitGuns() const { return mWaitGuns; }
 

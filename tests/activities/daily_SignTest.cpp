@@ -2,6 +2,7 @@
 // day by day through the peer, the calendar opened as the hall opens it, and its buttons tapped.
 
 #include "tests/support/GameWorld.h"
+#include "tests/activities/daily_SignSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -52,15 +53,8 @@ protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(Boot({})); }
     void Boot(const gametest::WorldOptions& options)
     {
-        world = std::make_unique<gametest::GameWorld>(options);
-        ASSERT_TRUE(world->BootToHall());
-        world->FinishFirstRunGuide();
-        ASSERT_TRUE(world->RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; },
-                                    600, "the login"));
-        win = PanelManager::Instance()->GetWindow<SignWin>();
-        ASSERT_NE(win, nullptr);
         // Best gun 5: its gold price is 689.
-        Rec().MyGunMaxLevel = 5;
+        ASSERT_NO_FATAL_FAILURE(signtest::BootToHall(world, options, win));
         SignTip() = -1;
         EventManger::Instance().Register(EventName::EVENT_SIGN_TIP, EventFunc(&OnSignTip));
     }
@@ -72,27 +66,9 @@ protected:
     }
 
     /// The server's clock at local noon of day n (day 1 is 2024-03-11, local time UTC+8).
-    void ServerDay(int n)
-    {
-        const engine::DateTime noonUtc(2024, 3, 10, 4, 0, 0);
-        const int64_t target = (noonUtc.Ticks() - engine::DateTime::UnixEpochTicks) / 10'000'000 + 86400LL * n;
-        world->peer()->SetClockOffset(std::chrono::seconds(target - static_cast<int64_t>(std::time(nullptr))));
-        // A new second of the game's clock: the peer answers a repeated signed request with its
-        // first reply, and the day's request must not look like the last one.
-        world->RunSeconds(1.1);
-    }
-    /// Opens the calendar as the hall does and waits for the server's time and the opening.
-    void Open()
-    {
-        win->Show();
-        ASSERT_TRUE(world->RunUntil([&] { return win->IsActive() && win->IsCanSign(); }, 300, "the calendar and its time"));
-        world->RunSeconds(0.5);
-    }
-    void Close()
-    {
-        ASSERT_TRUE(world->Tap("Sign/Panel/CloseButton"));
-        ASSERT_TRUE(world->RunUntil([&] { return !win->IsBindUI(); }, 200, "the calendar closes"));
-    }
+    void ServerDay(int n) { signtest::SetServerClock(*world, engine::DateTime(2024, 3, 10, 4, 0, 0).AddDays(n)); }
+    void Open() { signtest::OpenCalendar(*world, *win); }
+    void Close() { signtest::CloseCalendar(*world, *win); }
     void TapVideo()
     {
         ASSERT_TRUE(world->Tap("Sign/Panel/VideoBtn"));

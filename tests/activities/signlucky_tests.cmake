@@ -12,3 +12,6 @@ game_add_test(daily_golden_test LABEL activities GL SOURCES ${CMAKE_CURRENT_LIST
 set_tests_properties(daily_golden_test PROPERTIES RUN_SERIAL TRUE)
 # A frame of the spinning wheel over the hall on the null backend.
 game_add_bench(daily_bench LABEL activities SOURCES ${CMAKE_CURRENT_LIST_DIR}/daily_bench.cpp LIBS game_test_world)
+# One sign-in day: a video answer after the close, and time-zone hops with the server clock still.
+game_add_test(daily_signday_test LABEL activities SOURCES ${CMAKE_CURRENT_LIST_DIR}/daily_SignDayTest.cpp
+  LIBS game_test_world)

@@ -13,3 +13,6 @@ game_add_test(task_golden_test LABEL activities GL SOURCES task_GoldenTest.cpp
   LIBS game_test_world PkgConfig::TASK_TEST_HTTPLIB)
 # A frame of the leaderboard window while its 50-row board is dragged (null backend).
 game_add_bench(rank_bench LABEL activities SOURCES rank_bench.cpp LIBS game_test_world PkgConfig::TASK_TEST_HTTPLIB)
+# The leaderboards' own row when the player leaves the top 50, and board numbers past 64 bits.
+game_add_test(rank_selfrow_test LABEL activities SOURCES rank_SelfRowTest.cpp
+  LIBS game_test_world PkgConfig::TASK_TEST_HTTPLIB)

@@ -16,6 +16,8 @@
 #include "collection/GunPropertyView.h"
 #include "collection/PlayerMixProxy.h"
 #include "collection/PlayerPendantProxy.h"
+#include "collection/SelectEffectItemView.h"
+#include "collection/SelectFireWin.h"
 #include "collection/SelectGunWin.h"
 #include "data/player/CfgMuzzleFXProxy.h"
 #include "data/player/ClientDataManager.h"
@@ -23,6 +25,7 @@
 #include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/LoopScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/PanelManager.h"
@@ -96,6 +99,19 @@ inline std::string PathOf(engine::GameObject* go)
     std::string path = go->name();
     for (engine::Transform* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
     return path;
+}
+
+/// The picker's cell showing the effect id, or null.
+inline SelectEffectItemView* EffectCell(uint32_t id)
+{
+    auto* win = PanelManager::Instance()->GetWindow<SelectFireWin>();
+    auto* view = win ? win->GetUI() : nullptr;
+    if (!view || !view->LoopVerticalScroll.Get()) return nullptr;
+    for (const auto& [index, cell] : view->LoopVerticalScroll.Get()->visibleCells()) {
+        auto* item = cell->GetComponent<SelectEffectItemView>();
+        if (item && item->ShownId() == id) return item;
+    }
+    return nullptr;
 }
 
 inline GunPropertyView& Panel() { return *Viewer()->GetUI()->GunPropertyView.Get(); }

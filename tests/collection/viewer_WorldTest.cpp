@@ -176,19 +176,6 @@ TEST_F(ViewerTest, TheGoldChipRaisesEveryTickOfTheEquippedLevelOnly)
     EXPECT_EQ(bySlot[2], "173");
 }
 
-/// The picker's cell showing the effect id, or null.
-SelectEffectItemView* EffectCell(uint32_t id)
-{
-    auto* win = PanelManager::Instance()->GetWindow<SelectFireWin>();
-    auto* view = win ? win->GetUI() : nullptr;
-    if (!view || !view->LoopVerticalScroll.Get()) return nullptr;
-    for (const auto& [index, cell] : view->LoopVerticalScroll.Get()->visibleCells()) {
-        auto* item = cell->GetComponent<SelectEffectItemView>();
-        if (item && item->ShownId() == id) return item;
-    }
-    return nullptr;
-}
-
 std::string MuzzleFxOf(engine::GameObject* gun)
 {
     engine::Transform* node = gun ? gun->transform()->Find("Body/muzzleFX") : nullptr;
