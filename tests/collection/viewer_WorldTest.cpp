@@ -37,7 +37,9 @@ void ExpectStat(const engine::Ref<engine::Text>& text, const engine::Ref<engine:
 {
     SCOPED_TRACE(what);
     EXPECT_EQ(Text(text), want.text);
-    if (slider.Get()) EXPECT_NEAR(slider.Get()->value(), want.slider, 1e-6f);
+    if (slider.Get()) {
+        EXPECT_NEAR(slider.Get()->value(), want.slider, 1e-6f);
+    }
     const engine::Color c = text.Get()->color();
     const engine::Color bonus = Panel().HaveMountingsTagColor;
     if (want.bonus) {
@@ -335,8 +337,12 @@ TEST_F(ViewerTest, ThePickerOpensAtTheEquippedEffectsRow)
         bool shown = false;
         for (const auto& [index, cell] : cells) shown = shown || index == row;
         EXPECT_TRUE(shown) << fx;
-        if (row == 0) EXPECT_EQ(cells.front().first, 0) << "an id the catalog lacks starts at the top";
-        if (row == 7) EXPECT_GT(cells.front().first, 0) << "scrolled towards the equipped row";
+        if (row == 0) {
+            EXPECT_EQ(cells.front().first, 0) << "an id the catalog lacks starts at the top";
+        }
+        if (row == 7) {
+            EXPECT_GT(cells.front().first, 0) << "scrolled towards the equipped row";
+        }
         world.reset();
     }
 }
