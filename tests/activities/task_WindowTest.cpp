@@ -175,17 +175,17 @@ TEST_F(TaskWindow, AClaimGrantsItsRewardsOnceAndMarksTheRowReceived)
     ASSERT_FALSE(row.empty());
     ASSERT_TRUE(world->Tap(row + "/ReceiveBtn"));
     EXPECT_EQ(Base().RealDiamond(), diamonds + 25);
-    // The ten minutes of output (84 gold/s) arrive in one step when the coin burst lands; the
+    // The ten minutes of output (344 gold/s) arrive in one step when the coin burst lands; the
     // bag's own ticks meanwhile are small.
     Decimal burst;
     Decimal last = Base().RealGold();
     ASSERT_TRUE(world->RunUntil([&] {
         const Decimal now = Base().RealGold();
-        if (now - last > Decimal(1000)) burst = now - last;
+        if (now - last > Decimal(10000)) burst = now - last;
         last = now;
         return burst > Decimal::Zero;
     }, 600, "the coin burst's gold"));
-    EXPECT_EQ(burst, Decimal(50400));
+    EXPECT_EQ(burst, Decimal(206400));
     (void)gold;
     const std::string claimed = RowOf(1004);
     ASSERT_FALSE(claimed.empty());
@@ -196,7 +196,7 @@ TEST_F(TaskWindow, AClaimGrantsItsRewardsOnceAndMarksTheRowReceived)
     world->Tap(claimed + "/ReceiveBtn");
     world->RunSeconds(3.0);
     EXPECT_EQ(Base().RealDiamond(), diamonds + 25);
-    EXPECT_LT(Base().RealGold() - last, Decimal(1000));  // no second burst
+    EXPECT_LT(Base().RealGold() - last, Decimal(10000));  // no second burst
     EXPECT_EQ(Book().GetTaskStateById(1004), 2u);
 }
 

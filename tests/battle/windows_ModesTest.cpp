@@ -210,13 +210,13 @@ TEST_F(ModeBattle, AGoldLevelShowsOneBannerNeverRevivesAndPaysItsGoldInOneRow)
     ASSERT_TRUE(player.PlayBattle());
     EXPECT_FALSE(Shown("BattleReviveWin"));
     ASSERT_TRUE(world.RunUntil([] { return Shown("BattleSuccessWin"); }, 240, "the success window"));
-    // One fly per kill, each 4 (the gun's offline gold) times 56 to 61.
+    // One fly per kill, each 2 (the gun's offline gold) times 56 to 61.
     ASSERT_FALSE(gold.added.empty());
     engine::Decimal sum;
     for (size_t i = 0; i < gold.added.size(); ++i) {
         const engine::Decimal& a = gold.added[i];
         bool known = false;
-        for (int k = 56; k <= 61; ++k) known = known || a == engine::Decimal(4 * k);
+        for (int k = 56; k <= 61; ++k) known = known || a == engine::Decimal(2 * k);
         EXPECT_TRUE(known) << "kill " << i << " added " << a.ToString();
         EXPECT_EQ(gold.shown[i], "+" + a.ToString()) << "kill " << i;
         sum = sum + a;

@@ -71,7 +71,7 @@ protected:
         if (!dir.empty()) std::filesystem::remove_all(dir, ec);
     }
 
-    /// A first start past the first-run guide with best gun 10 and the bag [10, 10, 8] (84 gold
+    /// A first start past the first-run guide with best gun 10 and the bag [10, 10, 8] (344 gold
     /// a second), changed by seed, ended by a quit; then a second start three hours later, booted
     /// with the recorders listening. Returns the gold saved at the quit.
     Decimal RestartThreeHoursLater(const std::function<void(PlayerSimpleData&)>& seed = {},
@@ -147,9 +147,9 @@ TEST_F(EntryQueue, TheOfflinePopUpOpensByItselfAtTheSecondStartAndPaysOnce)
     EXPECT_FALSE(entryDelta.has_value());  // nothing paid before the pop-up
     ASSERT_TRUE(world->RunUntil([] { return Offline()->IsActive(); }, 600, "the offline pop-up opens"));
     EXPECT_TRUE(Queue().IsBeginActive());
-    EXPECT_EQ(Offline()->mUIResView()->OfflineRewardText->text(), "604.8K");
+    EXPECT_EQ(Offline()->mUIResView()->OfflineRewardText->text(), "2.4M");
     EXPECT_EQ(Offline()->mOfflineTime, Decimal(7200));
-    EXPECT_EQ(RunUntilPaid(), Decimal(604800));
+    EXPECT_EQ(RunUntilPaid(), Decimal(2476800));
     EXPECT_TRUE(Offline()->IsPaid());
 
     // Closing it moves the queue on to today's sign-in, still open on this record.
@@ -184,7 +184,7 @@ TEST_F(EntryQueue, APauseBeforeThePopUpHasPaidStampsNothingAndItStillPaysOnce)
     EXPECT_EQ(Rec().PrevActiveTime, away);
     world->host().Resume();
     // The resume offered the same absence to the open pop-up, which pays it once.
-    EXPECT_EQ(RunUntilPaid(), Decimal(604800));
+    EXPECT_EQ(RunUntilPaid(), Decimal(2476800));
     EXPECT_GT(Rec().PrevActiveTime, away);
     const Decimal gold = Base().RealGold();
     const Decimal ticks = Ticks(*outputs);
@@ -232,7 +232,7 @@ TEST_F(EntryQueue, AQueuedWindowClosingOutOfTurnRetriesTheFirstWithoutOpeningItA
         HallHooks::Table().luckyShowByReward = [&] { ++lucky; };
     });
     ASSERT_TRUE(world->RunUntil([] { return Offline()->IsActive(); }, 600, "offline pop-up"));
-    EXPECT_EQ(RunUntilPaid(), Decimal(604800));
+    EXPECT_EQ(RunUntilPaid(), Decimal(2476800));
     // The wheel, shown by other means, closes while the offline pop-up is still first: its entry
     // goes, and the offline pop-up, still open, is neither opened nor paid again.
     EventManger::Instance().Trigger(EventName::EVENT_GAME_UI_HIDE, {engine::Value(static_cast<int>(ViewName::Lucky))});
@@ -268,7 +268,7 @@ TEST_F(EntryQueue, ADueGuidePaysTheAbsenceAtEntryWithoutAPopUp)
         seen = false;
         RestartThreeHoursLater(c.seed);
         ASSERT_TRUE(entryDelta.has_value());
-        EXPECT_EQ(*entryDelta, Decimal(604800));
+        EXPECT_EQ(*entryDelta, Decimal(2476800));
         world->RunFrames(60);
         EXPECT_EQ(ShowsOf(*shows, ViewName::Offline), 0);
         EXPECT_FALSE(Queue().IsBeginActive());
