@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "app/UiTrace.h"
+#include "battle/PlayerBattleProxy.h"
 #include "collection/BagItem.h"
 #include "collection/PlayerMixProxy.h"
 #include "data/player/GameDB.h"
@@ -114,6 +115,7 @@ void SoakPlayer::Frame()
 {
     const double now = engine::Time::realtimeSinceStartupAsDouble();
     while (now >= (mMinute + 1) * 60.0) Report(++mMinute);
+    ReportStageWon();
     if (InBattle() || WindowOpen("BattleReviveWin")) {
         mStuckSince = -1.0;
         PlayBattle();
@@ -219,6 +221,26 @@ void SoakPlayer::PlayBattle()
     }
     mFinger = next;
     mHost.PointerMove(mFinger);
+}
+
+void SoakPlayer::ReportStageWon()
+{
+    if (!GameDB::HasInstance() || !GameDB::Instance().PlayerBaseProxy || !GameDB::Instance().PlayerMixProxy) return;
+    const auto stage = static_cast<int>(GameDB::Instance().PlayerBaseProxy->Stage());
+    if (mLastStage > 0 && stage == mLastStage + 1) {
+        // The stage's own gold (no video multiplier) against what the quick buy asks right now.
+        PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+        const uint32_t call = mix.CallGunId();
+        const engine::Decimal gold = PlayerBattleProxy::StageSuccessGold(mLastStage);
+        const engine::Decimal price = mix.GetGunBuyCost(call);
+        const double ratio = price > engine::Decimal(0) ? gold.ToDouble() / price.ToDouble() : 0.0;
+        std::printf("soak: stage %d won at %.0f s: gold %s, quick buy level %u (best %u) at %s%s, %.2f guns\n",
+                    mLastStage, engine::Time::realtimeSinceStartupAsDouble(), gold.ToString().c_str(), call,
+                    mix.MyGunMaxLevel(), price.ToString().c_str(), mix.IsBuyByDiamond(call) ? " diamonds" : "",
+                    ratio);
+        std::fflush(stdout);
+    }
+    mLastStage = stage;
 }
 
 void SoakPlayer::Report(int minute)

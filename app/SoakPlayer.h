@@ -4,6 +4,7 @@
 // first-run guide when it shows, and leaves any other window by its own buttons. Every minute of
 // game time it prints what a long run must keep flat:
 //   soak: minute M rss_kb R fds F saves S buys B merges G battles W pauses P stuck K
+// and for every stage it wins, the stage's gold over the price the quick buy then asks.
 // The shipped game never runs it.
 
 #include <cstdint>
@@ -27,6 +28,7 @@ private:
     void PlayBattle();
     void PlayHall(double now);
     void Report(int minute);
+    void ReportStageWon();
 
     engine::HeadlessHost& mHost;
     glm::vec2 mFinger{320.0f, 600.0f};
@@ -37,6 +39,7 @@ private:
     double mStuckSince = -1.0;
     int mMinute = 0;
     int mLastGuns = -1;
+    int mLastStage = 0;
     uint64_t mBuys = 0, mMerges = 0, mBattles = 0, mPauses = 0, mStuck = 0;
 };
 

@@ -15,6 +15,9 @@
 //   --soak            with --headless: play by itself (board buys and merges, a battle every three
 //                     minutes, pauses) and print the soak figures every minute of game time
 //                     (tools/soak.sh runs it; --max-seconds ends a run)
+//   --verbose         the terminal also shows the debug and analytics lines (SDK events,
+//                     vibrations, notifications); without it only warnings and errors, and one
+//                     line when the window opens. The in-game log viewer is not filtered by it.
 // On the way out (the hall's own quit, or SIGTERM, SIGINT or SIGHUP) the game gets its quit (the saves
 // and the last upload run) and the requests still in flight are given their time-out to finish.
 
@@ -25,6 +28,7 @@
 #include "engine/bridge/DesktopNativeUtil.h"
 #include "engine/core/Application.h"
 #include "engine/core/CryptoRandom.h"
+#include "engine/core/Debug.h"
 #include "engine/core/RandomSource.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -65,8 +69,11 @@ struct Options {
     double rssLimitMb = 0.0;
     bool traceUi = false;
     bool soak = false;
+    bool verbose = false;
     bool help = false;
 };
+
+constexpr uint64_t kSoakSeed = 20261219;
 
 constexpr const char* kUsage =
     "usage: lumo [--headless] [--exit-in-hall] [--data DIR] [--settings FILE] [--max-seconds S]\n"
@@ -176,6 +183,8 @@ bool ParseOptions(int argc, char** argv, Options& out)
             out.traceUi = true;
         } else if (arg == "--soak") {
             out.soak = true;
+        } else if (arg == "--verbose") {
+            out.verbose = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (arg == "--max-seconds") {
@@ -211,6 +220,7 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
+    engine::Debug::SetVerbose(options.verbose);
     std::string error;
     const std::string defaultSettings = (engine::ResourceFolder::root().parent_path() / "settings.json").string();
     if (!engine::Settings::Global().LoadFromCommandLine(argc, argv, defaultSettings, &error) &&
@@ -225,8 +235,11 @@ int main(int argc, char** argv)
 
     RegisterStartupTypes();
     engine::DesktopNativeUtil::Register();
-    // Every run plays differently; tests seed the source themselves.
-    {
+    // Every run plays differently, but the soak: its runs play the same, so its figures compare;
+    // tests seed the source themselves.
+    if (options.soak) {
+        engine::RandomSource::SeedGame(kSoakSeed);
+    } else {
         uint64_t seed = 0;
         if (engine::CryptoRandom::Bytes(reinterpret_cast<uint8_t*>(&seed), sizeof seed)) {
             engine::RandomSource::SeedGame(seed);
@@ -255,6 +268,10 @@ int main(int argc, char** argv)
                 return 1;
             }
             std::fprintf(stderr, "lumo: no window (%s); running headless\n", error.c_str());
+        } else if (options.screenshot.empty()) {
+            std::printf("lumo: the window is open%s\n",
+                        options.verbose ? "" : " (debug and analytics lines: --verbose)");
+            std::fflush(stdout);
         }
     }
     if (!host) {

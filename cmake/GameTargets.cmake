@@ -1,8 +1,13 @@
 # Helpers shared by every folder: tests and benchmarks registered with ctest.
 
-# One object library whose precompiled header (gtest, gmock, json) every test reuses.
-file(WRITE ${CMAKE_BINARY_DIR}/pch_dummy.cpp "// precompiled header host\n")
-add_library(game_test_pch OBJECT ${CMAKE_BINARY_DIR}/pch_dummy.cpp)
+# Tests and benchmarks stay out of `all` (what ./play builds: the game and the server); the target
+# `everything` builds them with the game and the server (./test).
+add_custom_target(everything)
+
+# One object library whose precompiled header (gtest, gmock, json) every test reuses. Its host file
+# is written only when its text changes: a new time stamp at every configure rebuilt the header.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pch_dummy.cpp CONTENT "// precompiled header host\n")
+add_library(game_test_pch OBJECT EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/pch_dummy.cpp)
 target_link_libraries(game_test_pch PUBLIC GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
 target_precompile_headers(game_test_pch PUBLIC
   <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> <string> <vector> <memory> <functional>)
@@ -28,6 +33,7 @@ function(game_add_test name)
     message(FATAL_ERROR "test ${name} needs a LABEL naming its area")
   endif()
   add_executable(${name} ${T_SOURCES})
+  add_dependencies(everything ${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
                                         nlohmann_json::nlohmann_json)
   target_precompile_headers(${name} REUSE_FROM game_test_pch)
@@ -53,6 +59,7 @@ function(game_add_bench name)
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   endif()
+  add_dependencies(everything ${name})
   target_compile_definitions(${name} PRIVATE GAME_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(GAME_BENCH_IN_CTEST)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01 ${B_ARGS})

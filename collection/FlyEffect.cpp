@@ -75,7 +75,7 @@ bool FlyEffect::InitEffect()
     if (auto tpl = engine::Resources::Load<engine::Template>(FlyEffectObjPath)) {
         prefab = engine::Instantiate(*tpl);
     } else {
-        Log::Warning(std::string("FlyEffect: no template ") + FlyEffectObjPath + ", plain icons fly");
+        Log::Warning(std::string("FlyEffect: no template ").append(FlyEffectObjPath).append(", plain icons fly"));
         prefab = MakePlainFlyObject();
     }
     if (!prefab) return false;

@@ -458,7 +458,7 @@ std::vector<std::string> LogicUtil::StringToTaskData(std::string_view text, bool
         // Counter texts also come from the server: the task rules index all five counters.
         list.resize(kCounters, "0");
         for (std::string& counter : list) {
-            if (counter.empty() || counter.find_first_not_of("0123456789") != std::string::npos) counter = "0";
+            if (counter.empty() || counter.find_first_not_of("0123456789") != std::string::npos) counter.assign(1, '0');
         }
     }
     return list;

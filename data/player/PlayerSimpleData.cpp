@@ -215,7 +215,6 @@ nlohmann::ordered_json PlayerSimpleData::ToJsonRaw() const
 
 nlohmann::ordered_json PlayerSimpleData::ToJsonData()
 {
-    GameDB& db = GameDB::Instance();
     if (const MixBagSource* mix = MixBagSource::Current()) {
         BagItemsStr = mix->GetBagItemsStr();
         GunBuyCntDicStr = mix->GetGunBuyCntDicStr();

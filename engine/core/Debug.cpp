@@ -1,5 +1,6 @@
 #include "engine/core/Debug.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -9,6 +10,11 @@ Debug::Sink& CurrentSink() {
     static Debug::Sink sink;
     return sink;
 }
+
+std::atomic<bool>& Verbose() {
+    static std::atomic<bool> verbose{false};
+    return verbose;
+}
 }  // namespace
 
 void Debug::Write(LogLevel level, std::string_view message, const Object* context) {
@@ -16,6 +22,7 @@ void Debug::Write(LogLevel level, std::string_view message, const Object* contex
         s(level, message, context);
         return;
     }
+    if (level == LogLevel::Info && !Verbose().load(std::memory_order_relaxed)) return;
     const char* prefix = level == LogLevel::Error ? "[error] " : level == LogLevel::Warning ? "[warning] " : "";
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());
 }
@@ -29,5 +36,7 @@ Debug::Sink Debug::SetSink(Sink sink) {
     CurrentSink() = std::move(sink);
     return old;
 }
+
+void Debug::SetVerbose(bool verbose) { Verbose().store(verbose, std::memory_order_relaxed); }
 
 }  // namespace engine

@@ -84,7 +84,7 @@ TEST_F(ShopTest, TheGunListStartsNearTheBestGunOrAtTheFreeGun)
 
 TEST_F(ShopTest, GunRowsShowPricesDiamondsAndLocksByTheBestGun)
 {
-    ASSERT_NE(OpenShop(Seed{}), nullptr);
+    ASSERT_NE(OpenShop({.gold = 2000}), nullptr);
     struct Row {
         uint32_t gun;
         const char* cost;  // "" for a locked row
@@ -93,8 +93,8 @@ TEST_F(ShopTest, GunRowsShowPricesDiamondsAndLocksByTheBestGun)
         bool blackIcon;
     };
     const std::vector<Row> rows = {
-        {1, "100", false, "", false},   {2, "162", false, "", false},  {3, "262", false, "", false},
-        {4, "425", false, "", false},   {5, "689", false, "", false},  {6, "1.1K", false, "", false},
+        {1, "50", false, "", false},    {2, "115", false, "", false},  {3, "264", false, "", false},
+        {4, "608", false, "", false},   {5, "1.4K", false, "", false}, {6, "3.2K", false, "", false},
         {7, "45", true, "", false},     {8, "50", true, "", false},
         {9, "", false, "合成11级枪械后解锁", false}, {10, "", false, "合成12级枪械后解锁", false},
         {11, "", false, "尚未获得", true}, {12, "", false, "尚未获得", true},
@@ -122,7 +122,7 @@ TEST_F(ShopTest, GunRowsShowPricesDiamondsAndLocksByTheBestGun)
     EXPECT_EQ(Gun(5)->NameText->text(), "赤焰手枪");
     EXPECT_EQ(Gun(7)->TypeText->text(), "左轮手枪");
 
-    // 1,120 gold is more than the player has: the buy button takes the lock's look, and a tap
+    // 3,220 gold is more than the player has: the buy button takes the lock's look, and a tap
     // offers free gold instead of buying.
     ShopItem* six = Gun(6);
     ASSERT_NE(six, nullptr);
@@ -131,7 +131,7 @@ TEST_F(ShopTest, GunRowsShowPricesDiamondsAndLocksByTheBestGun)
     EXPECT_NE(ButtonImage(Gun(5)->BuyButton)->color().r, ButtonImage(six->LockButton)->color().r);
     ASSERT_TRUE(TapObject(Gun(6)->BuyButton->gameObject(), 30));
     EXPECT_TRUE(Win<FreeGoldWin>()->IsActive());
-    EXPECT_EQ(Base().RealGold(), Decimal(1000));
+    EXPECT_EQ(Base().RealGold(), Decimal(2000));
 }
 
 TEST_F(ShopTest, GoldAndDiamondPurchasesAndTheirRefusals)
@@ -151,16 +151,16 @@ TEST_F(ShopTest, GoldAndDiamondPurchasesAndTheirRefusals)
         shown.push_back(Gun(3)->CostText->text());
         ASSERT_TRUE(TapObject(Gun(3)->BuyButton->gameObject()));
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"262", "262", "290"}));
-    EXPECT_EQ(Base().RealGold(), Decimal(186));
+    EXPECT_EQ(shown, (std::vector<std::string>{"264", "264", "293"}));
+    EXPECT_EQ(Base().RealGold(), Decimal(179));
     ASSERT_EQ(bought.calls.size(), 4u);
     EXPECT_EQ(engine::ArgUInt(bought.calls[0], 0), 7u);
     EXPECT_EQ(engine::ArgInt(bought.calls[0], 1), 100002);
     EXPECT_EQ(engine::ArgDecimal(bought.calls[0], 2), Decimal(45));
     EXPECT_EQ(engine::ArgUInt(bought.calls[1], 0), 3u);
     EXPECT_EQ(engine::ArgInt(bought.calls[1], 1), 100001);
-    EXPECT_EQ(engine::ArgDecimal(bought.calls[1], 2), Decimal(262));
-    EXPECT_EQ(engine::ArgDecimal(bought.calls[3], 2), Decimal(290));
+    EXPECT_EQ(engine::ArgDecimal(bought.calls[1], 2), Decimal(264));
+    EXPECT_EQ(engine::ArgDecimal(bought.calls[3], 2), Decimal(293));
     // Four shop boxes went into the four free slots.
     std::vector<uint32_t> bag;
     for (int i = 0; i < 7; ++i) bag.push_back(Mix().GetBagByIndex(i)->GunId());
@@ -172,13 +172,13 @@ TEST_F(ShopTest, GoldAndDiamondPurchasesAndTheirRefusals)
     ASSERT_NE(one, nullptr);
     ASSERT_TRUE(TapObject(one->BuyButton->gameObject()));
     EXPECT_EQ(Toast(), "没有空余的枪位了");
-    EXPECT_EQ(Base().RealGold(), Decimal(186));
+    EXPECT_EQ(Base().RealGold(), Decimal(179));
     EXPECT_EQ(bought.calls.size(), 4u);
 }
 
 TEST_F(ShopTest, TheDiscountTierTagsGoldPricesOnly)
 {
-    ASSERT_NE(OpenShop({.gold = 10000}), nullptr);
+    ASSERT_NE(OpenShop({.gold = 30000}), nullptr);
     TapPrivilegeTab();
     ASSERT_TRUE(PrivilegeList()->gameObject()->activeSelf());
     EXPECT_FALSE(GunList()->gameObject()->activeSelf());
@@ -191,7 +191,7 @@ TEST_F(ShopTest, TheDiscountTierTagsGoldPricesOnly)
     ASSERT_TRUE(GunList()->gameObject()->activeSelf());
     ShopItem* five = Gun(5);
     ASSERT_NE(five, nullptr);
-    EXPECT_EQ(five->CostText->text(), "675");
+    EXPECT_EQ(five->CostText->text(), "1.3K");
     EXPECT_EQ(Alpha(five->SaleTag), 1.0f);
     EXPECT_EQ(five->SaleText->text(), "2%");
     for (uint32_t gun : {7u, 8u}) {
@@ -205,12 +205,12 @@ protected:
     void SetUp() override
     {
         ShopTest::SetUp();
-        Apply({.best = 20, .gold = 30000});
+        Apply({.best = 20, .gold = 100000});
         ASSERT_TRUE(Shop().IsHaveFreeUp());  // the day's first start offers it
         ASSERT_NE(OpenShop(), nullptr);
         ASSERT_TRUE(TapObject(Gun(12)->BuyButton->gameObject(), 40));
         ASSERT_TRUE(Win<FreeGunUpWin>()->IsActive());
-        EXPECT_EQ(Base().RealGold(), Decimal(30000));
+        EXPECT_EQ(Base().RealGold(), Decimal(100000));
     }
     /// The level of the box bought into the bag, 0 when none.
     static uint32_t BoxLevel()
@@ -228,7 +228,7 @@ TEST_F(FreeUpgradeTest, AcceptedTheGunsPriceBuysABoxOfTheHigherLevel)
     world->video().Push(VideoAnswer::Success);
     ASSERT_TRUE(world->Tap("FreeGunUp/Panel/FreeButton", 120));
     EXPECT_EQ(BoxLevel(), 15u);
-    EXPECT_EQ(Base().RealGold(), Decimal(30000 - 20200));
+    EXPECT_EQ(Base().RealGold(), Decimal(100000 - 82600));
     EXPECT_FALSE(Shop().IsHaveFreeUp());
 }
 
@@ -236,13 +236,13 @@ TEST_F(FreeUpgradeTest, DeclinedTheGunIsBoughtAtItsPrice)
 {
     ASSERT_TRUE(world->Tap("FreeGunUp/Panel/CancleButton", 60));
     EXPECT_EQ(BoxLevel(), 12u);
-    EXPECT_EQ(Base().RealGold(), Decimal(30000 - 20200));
+    EXPECT_EQ(Base().RealGold(), Decimal(100000 - 82600));
     EXPECT_FALSE(Shop().IsHaveFreeUp());
 }
 
 TEST_F(FreeUpgradeTest, GoldSpentMeanwhileShowsTheMessageAndBuysNothing)
 {
-    Base().CostGold(Decimal(20000));  // spent elsewhere while the offer was open
+    Base().CostGold(Decimal(90000));  // spent elsewhere while the offer was open
     world->video().Push(VideoAnswer::Success);
     ASSERT_TRUE(world->Tap("FreeGunUp/Panel/FreeButton", 120));
     EXPECT_EQ(BoxLevel(), 0u);
@@ -359,7 +359,7 @@ TEST_F(ShopTest, PrivilegeRowsBuyInOrderAndLockByLevel)
     EXPECT_EQ(first->ContentText->text(), "提升所有枪械的金币产出");
     EXPECT_EQ(Alpha(first->BuyGroup), 1.0f);
     ASSERT_TRUE(TapObject(first->BuyButton->gameObject()));
-    EXPECT_EQ(Base().RealGold(), Decimal(34570));
+    EXPECT_EQ(Base().RealGold(), Decimal(17800));
     first = Tier(101);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->AlreadBuyImage->gameObject()->activeSelf());
@@ -371,7 +371,7 @@ TEST_F(ShopTest, PrivilegeRowsBuyInOrderAndLockByLevel)
     ASSERT_EQ(Alpha(second->BuyGroup), 1.0f);
     ASSERT_TRUE(TapObject(second->BuyButton->gameObject()));
     EXPECT_EQ(Toast(), "金币不足");
-    EXPECT_EQ(Base().RealGold(), Decimal(34570));
+    EXPECT_EQ(Base().RealGold(), Decimal(17800));
     ClearToast();
 
     PrivilegeItem* third = Tier(103);

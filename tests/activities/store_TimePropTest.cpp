@@ -1,4 +1,4 @@
-// The timed props in the booted game (best gun 10, bag [10, 10, 8] earning 84 gold a second):
+// The timed props in the booted game (best gun 10, bag [10, 10, 8] earning 344 gold a second):
 // what each prop is worth, with guns and with boxes only, the diamond price and its refusal, a
 // rate that changes while the window is open, and the pending grant of the common reward pop-up
 // (taken, closed by a hide-all, or the game paused while it is open: granted once, saved).
@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(world->RunUntil([this] { return Reward()->IsActive(); }, 300, "the reward pop-up"));
         EXPECT_EQ(Base().RealDiamond(), 0u);
         ASSERT_TRUE(Reward()->HasPendingGrant());
-        EXPECT_EQ(Reward()->Counts(), (std::vector<Decimal>{Decimal(50400)}));
+        EXPECT_EQ(Reward()->Counts(), (std::vector<Decimal>{Decimal(206400)}));
     }
     /// Taps the reward pop-up's get button; what the frame in which the pending grant went out
     /// added beyond the guns' own output ticks.
@@ -64,7 +64,7 @@ TEST_F(TimePropTest, EachPropIsWorthItsTimeOfTheGunsOutput)
     ASSERT_NE(OpenProps(seed), nullptr);
     EXPECT_EQ(List()->totalCount(), 4);
     const std::vector<std::pair<std::string, std::string>> worth = {
-        {"50.4K", "20"}, {"151.2K", "50"}, {"302.4K", "90"}, {"1.2M", "300"}};
+        {"206.4K", "20"}, {"619.2K", "50"}, {"1.2M", "90"}, {"4.9M", "300"}};
     for (int id = 1; id <= 4; ++id) {
         TimePropItemView* row = Prop(id);
         ASSERT_NE(row, nullptr) << id;
@@ -82,7 +82,7 @@ TEST_F(TimePropTest, EachPropIsWorthItsTimeOfTheGunsOutput)
     Apply(boxes);
     Mix().GetBagByIndex(0)->ToActiving(10, BagGunBoxType::Shop);
     ASSERT_NE(OpenProps(), nullptr);
-    const std::vector<std::string> fromBoxes = {"20.4K", "61.2K", "122.4K", "489.6K"};
+    const std::vector<std::string> fromBoxes = {"84.6K", "253.8K", "507.6K", "2M"};
     for (int id = 1; id <= 4; ++id) EXPECT_EQ(Prop(id)->RewardText->text(), fromBoxes[id - 1]) << id;
 }
 
@@ -91,7 +91,7 @@ TEST_F(TimePropTest, TheExactPriceBuysTheGoldOnceItIsTaken)
     ASSERT_NO_FATAL_FAILURE(BuyFirst());
     world->RunFrames(30);
     EXPECT_TRUE(Reward()->HasPendingGrant());  // nothing before the player takes it
-    EXPECT_EQ(TakeReward(), Decimal(50400));
+    EXPECT_EQ(TakeReward(), Decimal(206400));
     EXPECT_FALSE(Reward()->IsActive());
 }
 
@@ -106,15 +106,15 @@ TEST_F(TimePropTest, TooFewDiamondsBuyNothing)
 
 TEST_F(TimePropTest, APurchaseUsesTheRateAtTheMomentOfBuying)
 {
-    ASSERT_NE(OpenProps({.gold = 10000, .diamonds = 20}), nullptr);
-    EXPECT_EQ(Prop(1)->RewardText->text(), "50.4K");
-    // The output privilege's first tier (5 %) bought while the window is open: 88 a second.
-    Base().CostGold(Decimal(5430));
+    ASSERT_NE(OpenProps({.gold = 30000, .diamonds = 20}), nullptr);
+    EXPECT_EQ(Prop(1)->RewardText->text(), "206.4K");
+    // The output privilege's first tier (5 %) bought while the window is open: 361 a second.
+    Base().CostGold(Decimal(22200));
     Privilege().BuyPrivilege(101);
-    EXPECT_EQ(Prop(1)->RewardText->text(), "50.4K");  // shown when the row was filled
+    EXPECT_EQ(Prop(1)->RewardText->text(), "206.4K");  // shown when the row was filled
     ASSERT_TRUE(TapObject(Prop(1)->BuyButton->gameObject(), 10));
     ASSERT_TRUE(world->RunUntil([this] { return Reward()->IsActive(); }, 300, "the reward pop-up"));
-    EXPECT_EQ(Reward()->Counts(), (std::vector<Decimal>{Decimal(52800)}));
+    EXPECT_EQ(Reward()->Counts(), (std::vector<Decimal>{Decimal(216600)}));
 }
 
 TEST_F(TimePropTest, AHideAllOrAPauseStillGrantsThePaidGoldOnceAndSavesIt)
@@ -127,7 +127,7 @@ TEST_F(TimePropTest, AHideAllOrAPauseStillGrantsThePaidGoldOnceAndSavesIt)
             world->host().Pause();
             // Granted before the save the pause makes: the saved record holds it.
             EXPECT_FALSE(Reward()->HasPendingGrant());
-            EXPECT_EQ(Base().RealGold() - before, Decimal(50400));
+            EXPECT_EQ(Base().RealGold() - before, Decimal(206400));
             EXPECT_EQ(Rec().GoldStr, Base().RealGold().ToString());
             world->host().Resume();
             world->RunFrames(2);
@@ -137,7 +137,7 @@ TEST_F(TimePropTest, AHideAllOrAPauseStillGrantsThePaidGoldOnceAndSavesIt)
             PanelManager::Instance()->HideAll();
             EXPECT_FALSE(Reward()->IsActive());
             EXPECT_FALSE(Reward()->HasPendingGrant());
-            EXPECT_EQ(Base().RealGold() - before, Decimal(50400));
+            EXPECT_EQ(Base().RealGold() - before, Decimal(206400));
         }
         world->RunFrames(30);
     }
@@ -151,7 +151,7 @@ TEST_F(TimePropTest, ASecondRewardWhileOneIsPendingGrantsTheFirstInstead)
     // Another feature shows its own reward over the pending one: the paid gold goes out first.
     UITools::ShowCommonReward({AppConst::DiamondId}, {Decimal(5)}, [&] { secondTaken = true; });
     EXPECT_FALSE(Reward()->HasPendingGrant());
-    EXPECT_EQ(Base().RealGold() - before, Decimal(50400));
+    EXPECT_EQ(Base().RealGold() - before, Decimal(206400));
     world->RunFrames(2);
     EXPECT_EQ(Reward()->Ids(), (std::vector<uint32_t>{AppConst::DiamondId}));
     ASSERT_TRUE(world->Tap("CommonReward/Panel/GetButton"));

@@ -170,19 +170,19 @@ TEST_F(TaskWindow, AClaimGrantsItsRewardsOnceAndMarksTheRowReceived)
     ASSERT_FALSE(row.empty());
     ASSERT_TRUE(world->Tap(row + "/ReceiveBtn"));
     EXPECT_EQ(Base().RealDiamond(), diamonds + 25);
-    // The ten minutes of output (84 gold/s) are in the balance at once; the counter shows them in
+    // The ten minutes of output (344 gold/s) are in the balance at once; the counter shows them in
     // one step when the coin burst lands. The bag's own ticks meanwhile are small.
-    EXPECT_GE(Base().RealGold() - gold, Decimal(50400));
-    EXPECT_LT(Base().RealGold() - gold, Decimal(50400 + 1000));
+    EXPECT_GE(Base().RealGold() - gold, Decimal(206400));
+    EXPECT_LT(Base().RealGold() - gold, Decimal(206400 + 10000));
     Decimal burst;
     Decimal last = Base().Gold();
     ASSERT_TRUE(world->RunUntil([&] {
         const Decimal now = Base().Gold();
-        if (now - last > Decimal(1000)) burst = now - last;
+        if (now - last > Decimal(10000)) burst = now - last;
         last = now;
         return burst > Decimal::Zero;
     }, 600, "the coin burst's gold on the counter"));
-    EXPECT_GE(burst, Decimal(50400));
+    EXPECT_GE(burst, Decimal(206400));
     last = Base().RealGold();
     const std::string claimed = RowOf(1004);
     ASSERT_FALSE(claimed.empty());
@@ -193,7 +193,7 @@ TEST_F(TaskWindow, AClaimGrantsItsRewardsOnceAndMarksTheRowReceived)
     world->Tap(claimed + "/ReceiveBtn");
     world->RunSeconds(3.0);
     EXPECT_EQ(Base().RealDiamond(), diamonds + 25);
-    EXPECT_LT(Base().RealGold() - last, Decimal(1000));  // no second burst
+    EXPECT_LT(Base().RealGold() - last, Decimal(10000));  // no second burst
     EXPECT_EQ(Book().GetTaskStateById(1004), 2u);
 }
 

@@ -155,7 +155,9 @@ TEST_F(WeaponGolden, ThreeGunFamiliesInTheHandWithTheCrosshairOverTheGroup)
         const float arm = crosshair->FSCrossList[1]->transform()->localPosition().x - crosshair->baseDistance();
         const float resting = kScreenHeight * 0.5f * std::tan(glm::radians(row->minAccuracy)) / std::tan(glm::radians(30.0f));
         EXPECT_NEAR(arm, resting, 1.0f);
-        if (c.gun == 22) EXPECT_GT(arm, 40.0f);
+        if (c.gun == 22) {
+            EXPECT_GT(arm, 40.0f);
+        }
         Step(39);  // the gun takes the world camera, its idle pose settles, the icons load
         ASSERT_EQ(mWorld->transform()->parent(), go->transform()->Find("camera"));
         ASSERT_NE(gun->magazine(), nullptr);

@@ -82,9 +82,9 @@ TEST_F(ChestBattle, AWatchedChestPaysItsGoldOnCollectAndThenTheSuccessButtonsSho
     const engine::Decimal gold = Base().RealGold();
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 300));
     ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
-    // 100 x 60 for the best gun's price band plus the stage-2 gold.
+    // 50 x 60 for the best gun's price band plus the stage-2 gold.
     ASSERT_TRUE(world.RunUntil([&] { return Base().RealGold() > gold; }, 120, "the chest gold"));
-    EXPECT_EQ(Base().RealGold() - gold, engine::Decimal(7600));
+    EXPECT_EQ(Base().RealGold() - gold, engine::Decimal(4600));
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn"); }, 300,
                                "the success window's buttons"));
     ASSERT_TRUE(player.LeaveResult());
@@ -99,14 +99,14 @@ TEST_F(ChestBattle, APauseWhileTheChestGoldWaitsGrantsItOnceBeforeTheSave)
     const engine::Decimal gold = Base().RealGold();
     world.host().Pause();
     // Paid for by the video: the pause grants it, and the record it saves holds it.
-    EXPECT_EQ(Base().RealGold() - gold, engine::Decimal(7600));
+    EXPECT_EQ(Base().RealGold() - gold, engine::Decimal(4600));
     EXPECT_EQ(Rec().GoldStr, Base().RealGold().ToString());
     world.host().Resume();
     world.RunFrames(2);
     ASSERT_TRUE(WindowShown("CommonRewardWin"));
     ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
     world.RunSeconds(1.0);
-    EXPECT_EQ(Base().RealGold() - gold, engine::Decimal(7600)) << "the collect after the pause adds nothing";
+    EXPECT_EQ(Base().RealGold() - gold, engine::Decimal(4600)) << "the collect after the pause adds nothing";
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn"); }, 300,
                                "the success window's buttons"));
 }

@@ -34,7 +34,7 @@ using gametest::VideoAnswer;
 constexpr const char* kSuccess = "BattleSuccess/Panel/";
 constexpr const char* kMultiple = "BattleSuccess/Panel/Multiple/DoubleRewardBtn/State1/";
 
-std::string Lifted(const char* name) { return std::string("Guide/TargetBox/") + name; }
+std::string Lifted(const char* name) { return std::string("Guide/TargetBox/").append(name); }
 
 TEST(BattleStage, AFreshRecordTrainsWinsStageOneAndComesHomeWithItsRewards)
 {

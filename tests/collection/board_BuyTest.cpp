@@ -46,8 +46,8 @@ TEST_F(BoardBuy, APlainBuyChargesRaisesTheEventAndPlacesTheGun)
     const uint32_t call = Mix().CallGunId();
     const Decimal cost = Mix().GetGunBuyCost(call);
     const Decimal gold = Base().RealGold();
-    EXPECT_EQ(cost, Decimal(100)) << "the first gun 1 at its table price";
-    EXPECT_EQ(board->CallGunCostText->text(), "100");
+    EXPECT_EQ(cost, Decimal(50)) << "the first gun 1 at its table price";
+    EXPECT_EQ(board->CallGunCostText->text(), "50");
     Buy();
     EXPECT_EQ(Base().RealGold(), gold - cost);
     ASSERT_EQ(bought.calls.size(), 1u);

@@ -88,7 +88,7 @@ TEST(EconomyScenarioTest, BuyMergeEarnLeaveAndComeBack)
             Mix().BuyCallGun();
             EXPECT_EQ(Mix().CallGunId(), 1u);
         }
-        EXPECT_EQ(Base().RealGold(), Decimal(10000 - (100 + 100 + 111)));
+        EXPECT_EQ(Base().RealGold(), Decimal(10000 - (50 + 50 + 55)));
         ASSERT_EQ(got.calls.size(), 3u);
         std::set<uint32_t> slots;
         for (const auto& args : got.calls) {
@@ -146,8 +146,8 @@ TEST(EconomyScenarioTest, BuyMergeEarnLeaveAndComeBack)
             sum += engine::ArgDecimal(args, 1);
             ++ticks;
         }
-        // Guns 1 and 3 earn 4 and 9 gold every 5 s: twelve beats each in a minute.
-        EXPECT_EQ(sum, Decimal(156));
+        // Guns 1 and 3 earn 2 and 9 gold every 5 s: twelve beats each in a minute.
+        EXPECT_EQ(sum, Decimal(132));
         EXPECT_EQ(ticks, 24u);
         EXPECT_EQ(Mix().GetAverageOutputWithPrivilege(), Decimal(2)) << "13 gold in 5 s, floored";
 

@@ -37,7 +37,9 @@ void ExpectStat(const engine::Ref<engine::Text>& text, const engine::Ref<engine:
 {
     SCOPED_TRACE(what);
     EXPECT_EQ(Text(text), want.text);
-    if (slider.Get()) EXPECT_NEAR(slider.Get()->value(), want.slider, 1e-6f);
+    if (slider.Get()) {
+        EXPECT_NEAR(slider.Get()->value(), want.slider, 1e-6f);
+    }
     const engine::Color c = text.Get()->color();
     const engine::Color bonus = Panel().HaveMountingsTagColor;
     if (want.bonus) {
@@ -79,7 +81,7 @@ TEST_F(ViewerTest, StepsThroughLevelsShowsBonusesOnTheEquippedGunAndEquipsWithUs
                  {"40", 0.4f, true},
                  {"0.8", 0.84f, false},
                  {"1.653", 0.5277143f, true}});
-    EXPECT_EQ(Text(Panel().GunOutPutText), "产出：400");
+    EXPECT_EQ(Text(Panel().GunOutPutText), "产出：1.6K");
     EXPECT_TRUE(Shown("SelectGun/UsingButton"));
     EXPECT_FALSE(Shown("SelectGun/UseButton"));
     ASSERT_NE(Panel().GetWeapon(), nullptr);
@@ -99,7 +101,7 @@ TEST_F(ViewerTest, StepsThroughLevelsShowsBonusesOnTheEquippedGunAndEquipsWithUs
         EXPECT_EQ(Text(t), "???");
     }
     EXPECT_EQ(Panel().ShangHaiSlider.Get()->value(), 0.0f);
-    EXPECT_EQ(Text(Panel().GunOutPutText), "产出：7.5K");
+    EXPECT_EQ(Text(Panel().GunOutPutText), "产出：14.1K");
     ASSERT_FALSE(preview.calls.empty());
     EXPECT_EQ(engine::ArgUInt(preview.calls.back(), 0), 19u);
     EXPECT_TRUE(engine::ArgBool(preview.calls.back(), 1));
@@ -165,15 +167,15 @@ TEST_F(ViewerTest, TheGoldChipRaisesEveryTickOfTheEquippedLevelOnly)
     Boot(seed);
     EventRecorder ticks(EventName::EVENT_ROLE_OUTPUT);
     OpenViewer();
-    EXPECT_EQ(Text(Panel().GunOutPutText), "产出：394");
+    EXPECT_EQ(Text(Panel().GunOutPutText), "产出：1.6K");
     EXPECT_FLOAT_EQ(Panel().GunOutPutText.Get()->color().g, Panel().HaveMountingsTagColor.g);
     ASSERT_TRUE(world->Tap("SelectGun/CloseButton"));
     world->RunSeconds(5.5);
     std::map<uint32_t, std::string> bySlot;
     for (const auto& args : ticks.calls) bySlot[engine::ArgUInt(args, 0)] = engine::ArgDecimal(args, 1).ToString();
-    EXPECT_EQ(bySlot[0], "394");
-    EXPECT_EQ(bySlot[1], "394");
-    EXPECT_EQ(bySlot[2], "173");
+    EXPECT_EQ(bySlot[0], "1620");
+    EXPECT_EQ(bySlot[1], "1620");
+    EXPECT_EQ(bySlot[2], "708");
 }
 
 std::string MuzzleFxOf(engine::GameObject* gun)
@@ -323,8 +325,12 @@ TEST_F(ViewerTest, ThePickerOpensAtTheEquippedEffectsRow)
         bool shown = false;
         for (const auto& [index, cell] : cells) shown = shown || index == row;
         EXPECT_TRUE(shown) << fx;
-        if (row == 0) EXPECT_EQ(cells.front().first, 0) << "an id the catalog lacks starts at the top";
-        if (row == 7) EXPECT_GT(cells.front().first, 0) << "scrolled towards the equipped row";
+        if (row == 0) {
+            EXPECT_EQ(cells.front().first, 0) << "an id the catalog lacks starts at the top";
+        }
+        if (row == 7) {
+            EXPECT_GT(cells.front().first, 0) << "scrolled towards the equipped row";
+        }
         world.reset();
     }
 }

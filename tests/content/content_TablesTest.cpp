@@ -171,14 +171,18 @@ TEST_F(ContentTest, EveryGunLevelHitsAndEarnsMoreThanTheOneBelowAcrossWeaponType
     for (int level = 2; level <= 40; ++level) {
         const Configs::WeaponData& below = *guns.Item(level - 1);
         const Configs::WeaponData& gun = *guns.Item(level);
-        if (gun.weaponType == 1 || gun.weaponType == 2) EXPECT_EQ(gun.ammo, 1) << "gun " << level;
+        if (gun.weaponType == 1 || gun.weaponType == 2) {
+            EXPECT_EQ(gun.ammo, 1) << "gun " << level;
+        }
         EXPECT_GE(BurstDamagePerSecond(gun), BurstDamagePerSecond(below))
             << "gun " << level << " (type " << gun.weaponType << ") against gun " << level - 1 << " (type "
             << below.weaponType << ")";
         // Gold a second: one output tick every 5 s.
         EXPECT_GT(gun.offline / Decimal(5), below.offline / Decimal(5)) << "gun " << level;
         // Diamond prices keep pace: a dearer gun in gold is never cheaper in diamonds.
-        if (gun.goldCost > below.goldCost) EXPECT_GE(gun.diamondCost, below.diamondCost) << "gun " << level;
+        if (gun.goldCost > below.goldCost) {
+            EXPECT_GE(gun.diamondCost, below.diamondCost) << "gun " << level;
+        }
     }
 }
 
@@ -500,7 +504,9 @@ TEST_F(ContentTest, RewardListsGrantWhatTheyShow)
             const auto* item = Cfg().CfgItemBase->Item(ids[k]);
             ASSERT_NE(item, nullptr) << where << " names item " << ids[k];
             EXPECT_GT(counts[k], 0.0) << where << " item " << ids[k];
-            if (countIgnored.count(item->type)) EXPECT_EQ(counts[k], 1.0) << where << " item " << ids[k];
+            if (countIgnored.count(item->type)) {
+                EXPECT_EQ(counts[k], 1.0) << where << " item " << ids[k];
+            }
         }
     };
     auto decimals = [](const std::vector<Decimal>& v) {

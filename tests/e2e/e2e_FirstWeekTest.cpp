@@ -666,7 +666,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         Spent paid;
         ASSERT_TRUE(TapObject(tier->BuyButton->gameObject(), 30));
         EXPECT_EQ(Rec().PrivilegeOutputUpId, 101);
-        EXPECT_EQ(paid(), engine::Decimal(5430));
+        EXPECT_EQ(paid(), engine::Decimal(22200));
         ASSERT_TRUE(TapWhenReady("Shop/Panel/CloseBtn"));
         ASSERT_TRUE(world->RunUntil([] { return !WindowShown("ShopWin"); }, 300, "the shop closed"));
         Settle();

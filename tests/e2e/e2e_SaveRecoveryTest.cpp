@@ -44,7 +44,8 @@ protected:
     void TearDown() override { fs::remove_all(mRoot); }
 
     /// One start of the game, headless until the hall; `env` adds variables; `online` runs the
-    /// server beside it, otherwise the server address leads nowhere.
+    /// server beside it, otherwise the server address leads nowhere. Verbose: the checks read the
+    /// record judge's debug lines.
     int Run(bool online, const std::string& env, std::string& output)
     {
         const fs::path log = mRoot / "run.log";
@@ -52,7 +53,7 @@ protected:
                               " LUMO_SERVER_DATA=" + Quote((mRoot / "server").string());
         if (!online) command += " LUMO_SERVERURL_DIS_BELVANE=http://127.0.0.1:1/server/";
         command += " " + Quote(GAME_SOURCE_DIR "/tools/with-server.sh") + " " + Quote(LUMO_PATH) +
-                   " --headless --exit-in-hall --max-seconds 120 --data " + Quote(Game().string());
+                   " --headless --exit-in-hall --verbose --max-seconds 120 --data " + Quote(Game().string());
         return e2etest::RunLogged(command, log, output);
     }
 

@@ -134,7 +134,7 @@ TEST(SettledSaves, TheTimedGoldOfATaskClaimedWhileItsCoinsFlyIsInTheNextSave)
 {
     for (const SaveWay& way : {kPeriodic, kFocusLoss, kQuit}) {
         SCOPED_TRACE(way.name);
-        // Task 1004 reached (eight stages): 25 diamonds and ten minutes of output, 50,400 gold.
+        // Task 1004 reached (eight stages): 25 diamonds and ten minutes of output, 206,400 gold.
         auto world = Hall([](PlayerSimpleData& r) {
             tasktest::SeedTasks(r, "1004|1001|1003|1005|1010|1012");
             r.TaskDailyData = std::string("0|8|0|0|0");
@@ -145,7 +145,7 @@ TEST(SettledSaves, TheTimedGoldOfATaskClaimedWhileItsCoinsFlyIsInTheNextSave)
         const Json saved = SaveAndRead(*world, way.save);
         ASSERT_TRUE(saved.is_object());
         EXPECT_NE(saved.value("DailyTaskDoneList", "").find("1004"), std::string::npos) << "saved as claimed";
-        EXPECT_GE(SavedGold(saved) - before, Decimal(50400)) << "saved " << saved.value("GoldStr", "");
+        EXPECT_GE(SavedGold(saved) - before, Decimal(206400)) << "saved " << saved.value("GoldStr", "");
     }
 }
 

@@ -627,13 +627,13 @@ TEST_F(HallScreen, TheShopDotComesWithTheGoldForAPrivilege)
     PlayerBaseProxy& base = *GameDB::Instance().PlayerBaseProxy;
     base.CostGold(base.RealGold());
     Reshow();
-    base.AddGold(engine::Decimal(5429), false);
+    base.AddGold(engine::Decimal(22199), false);
     world->RunFrames(2);
     EXPECT_FALSE(ActiveRef(View().ShopTip));
-    EXPECT_FALSE(ActiveRef(View().ShopReadPoint)) << "5,429 gold";
+    EXPECT_FALSE(ActiveRef(View().ShopReadPoint)) << "22,199 gold";
     base.AddGold(engine::Decimal(1), false);
     world->RunFrames(2);
-    EXPECT_TRUE(ActiveRef(View().ShopReadPoint)) << "5,430 gold";
+    EXPECT_TRUE(ActiveRef(View().ShopReadPoint)) << "22,200 gold";
 }
 
 TEST_F(HallScreen, TheAttachmentDotWaitsForTheBoxTime)

@@ -526,7 +526,7 @@ TEST_F(RewardPopups, FreeGoldShowsTheUsesLeftAndGreysTheButtonWhenNoneRemain)
         EXPECT_EQ(view->FreeButtonCanvasGroup->alpha, c.grey ? 0.0f : 1.0f) << c.used;
         EXPECT_EQ(view->FreeButtonCanvasGroup->blocksRaycasts, !c.grey);
         EXPECT_EQ(view->DisButtonCanvasGroup->alpha, c.grey ? 1.0f : 0.0f);
-        EXPECT_EQ(view->GoldValueText->text(), "100") << "the first gun 1 at its table price";
+        EXPECT_EQ(view->GoldValueText->text(), "50") << "the first gun 1 at its table price";
         ASSERT_TRUE(world->Tap("MessageFreeGold/Panel/CloseButton"));
         ASSERT_TRUE(Closed(win, "free gold closes"));
     }

@@ -22,7 +22,7 @@ inline std::string ReadShippedTables(std::initializer_list<std::string_view> nam
     for (size_t i = 0; i < GameConfigManager::TableCount(); ++i) {
         const std::string name = GameConfigManager::TableName(i);
         if (names.size() > 0 && std::find(names.begin(), names.end(), name) == names.end()) continue;
-        std::ifstream in(std::string(GAME_SOURCE_DIR) + "/resources/Config/" + name + ".json");
+        std::ifstream in(std::string(GAME_SOURCE_DIR "/resources/Config/").append(name).append(".json"));
         std::stringstream text;
         text << in.rdbuf();
         std::string error;

@@ -133,8 +133,24 @@ TYPE_STATS = {
 }
 
 
+# Gun prices: the first gun's, then how much dearer each level is than the one below, up to a level.
+PRICE_FIRST = 50
+PRICE_STEPS = [(7, 2.3), (12, 1.62), (40, 1.45)]
+
+
 def lerp(a, b, t):
     return a + (b - a) * t
+
+
+def gold_cost(level):
+    """The table price of a gun level. A won stage pays 100 x stage^4 gold, which grows fastest over
+    the first stages, while the quick buy offers guns a few levels below the best: so the price rises
+    steeply over the first guns and more gently later, and a stage's gold buys a handful of the guns
+    the quick buy offers then (the soak measures it; content_StagePaceTest checks it)."""
+    price = PRICE_FIRST
+    for below in range(1, level):
+        price *= next(step for last, step in PRICE_STEPS if below < last)
+    return price
 
 
 def weapons():
@@ -149,8 +165,9 @@ def weapons():
         name = text("WEAPON_NAME_%d" % level, pz + zh, pe + " " + en)
         s = TYPE_STATS[t]
         base_damage = 15.0 * (1.09 ** (level - 1))      # damage per hit grows about 9 % a level
-        goldCost = sig(100 * (1.62 ** (level - 1)))
-        offline = sig(4 * (1.52 ** (level - 1)))
+        goldCost = sig(gold_cost(level))
+        # A gun's output pays its price back in 125 s at level 1, and 6.2 % slower each level up.
+        offline = sig(gold_cost(level) * 0.04 * (0.938 ** (level - 1)))
         reward_ids, reward_nums = [DIAMOND], [Decimal(2 + level // 3)]
         if level % 10 == 0:
             reward_ids.append(SPEED_UP)
