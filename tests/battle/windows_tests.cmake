@@ -17,3 +17,7 @@ game_add_test(windows_result_test LABEL battle
 # The gun's frame under the battle view (null and offscreen GL) and the success window's way home.
 game_add_bench(windows_bench LABEL battle GL SCREEN
   SOURCES windows_bench.cpp LIBS game_test_world)
+# What the player sees and touches: the training's warned target, taps under replacing windows,
+# the result faces and titles.
+game_add_test(windows_look_test LABEL battle
+  SOURCES windows_LookTest.cpp LIBS game_test_world)

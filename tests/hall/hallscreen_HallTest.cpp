@@ -272,7 +272,7 @@ TEST_F(HallScreen, ALockedChallengeIsRefusedWithAToast)
     EXPECT_FALSE(Shown("Hall/TrainButton/ChallengeUnlockObj"));
     BattleCalls battles;
     ASSERT_TRUE(world->Tap("Hall/TrainButton"));
-    ASSERT_TRUE(world->RunUntil([] { return TextAt("Toast/Panel/Text") == "通关第10关后解锁挑战模式"; }, 60, "the toast"));
+    ASSERT_TRUE(world->RunUntil([] { return TextAt("Toast/Panel/Text") == "到达第10关解锁挑战模式"; }, 60, "the toast"));
     EXPECT_TRUE(battles.calls.empty());
     EXPECT_TRUE(Hall().IsActive());
 }
