@@ -25,6 +25,8 @@ public:
     /// Reports that the free-gun video offer was seen.
     engine::Ref<ExposureStatistics> _exposureStatistics;
 
+    /// A tab turned on by a tap plays its click (the window's own switch at opening plays none).
+    void Awake() override;
     /// Removes every listener of the two buttons and the two toggles.
     void RemoveAllListen() override;
 };

@@ -7,6 +7,7 @@ list(APPEND GAME_SOURCES
   ${_fw}/ui/PanelManager.cpp
   ${_fw}/ui/PlainBhvr.cpp
   ${_fw}/ui/RegistryWin.cpp
+  ${_fw}/ui/TapGuard.cpp
   ${_fw}/ui/UIBehavior.cpp
   ${_fw}/ui/UIComponent.cpp
   ${_fw}/ui/UILocation.cpp

@@ -89,17 +89,17 @@ void BattleTeach::OnTrainStage(const engine::Args& args)
     case 1:
         if (mask) mask->SetHightLightSize(200.0f, 200.0f);
         SetText(TipText, LanguageUtil::GetLanguage("KEY_TEACH_TIP_1"));
-        SetText(AimTipText, LanguageUtil::GetLanguage("KEY_AimTip"));
+        SetAimTip(LanguageUtil::GetLanguage("KEY_AimTip"));
         SetText(TimeText, "00:45");
         break;
     case 2:
         SetText(TipText, LanguageUtil::GetLanguage("KEY_TEACH_TIP_2"));
-        SetText(AimTipText, LanguageUtil::GetLanguage("KEY_AimTip"));
+        SetAimTip(LanguageUtil::GetLanguage("KEY_AimTip"));
         stageCanShowUI = false;
         break;
     case 3:
         SetText(TipText, LanguageUtil::GetLanguage("KEY_TEACH_TIP_3"));
-        SetText(AimTipText, "");
+        SetAimTip("");
         break;
     case 4:
         if (mask) {
@@ -107,7 +107,7 @@ void BattleTeach::OnTrainStage(const engine::Args& args)
             mask->SetHightLightSize(120.0f, 66.0f);
         }
         SetText(TipText, LanguageUtil::GetLanguage("KEY_TEACH_TIP_4"));
-        SetText(AimTipText, "");
+        SetAimTip("");
         if (TimeHighLigtTarget) {
             const glm::vec3 p = TimeHighLigtTarget->transform()->localPosition();
             PlaceHighlight(glm::vec2(p.x, p.y));
@@ -154,6 +154,14 @@ void BattleTeach::OnTrainShowUI(const engine::Args& args)
     if (target) HighlightAt(target->position());
     ShowOk(stage == 3);
     StartShrink();
+}
+
+void BattleTeach::SetAimTip(const std::string& text)
+{
+    SetText(AimTipText, text);
+    // An empty plate says nothing: it goes with its text and comes back with the battle's next
+    // showing of the tip (the finger lifted, the next sub-level).
+    if (engine::CanvasGroup* plate = AimTipCanvas.Get(); plate && text.empty()) plate->alpha = 0.0f;
 }
 
 void BattleTeach::HighlightAt(const glm::vec3& world)
@@ -233,7 +241,7 @@ void BattleTeach::OnClickOk()
 {
     if (mCurStage != 3 && mCurStage != 4) return;
     EventManger::Instance().Trigger(GameEvent::GAME_TRAIN_HIDE_UI);
-    SetText(AimTipText, LanguageUtil::GetLanguage("KEY_AimTip"));
+    SetAimTip(LanguageUtil::GetLanguage("KEY_AimTip"));
 }
 
 void BattleTeach::OnTrainHideUI(const engine::Args&) { Hide(); }

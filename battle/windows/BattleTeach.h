@@ -35,6 +35,8 @@ public:
     engine::Ref<engine::Button> OkBtn;
     engine::Ref<engine::CanvasGroup> OkBtnCanvasGroup;
     engine::Ref<engine::Text> AimTipText;
+    /// The aim tip's plate: hidden while the tutorial has emptied its text.
+    engine::Ref<engine::CanvasGroup> AimTipCanvas;
     engine::Ref<engine::Text> TimeText;
     engine::Ref<engine::RectTransform> TimeHighLigtTarget;
     std::vector<engine::Ref<HitTarget>> targetList;
@@ -72,6 +74,7 @@ public:
 
 private:
     static bool IsTeachStage(int32_t teachStage);
+    void SetAimTip(const std::string& text);
     void HighlightAt(const glm::vec3& world);
     void PlaceHighlight(const glm::vec2& local);
     void ShowOk(bool show);

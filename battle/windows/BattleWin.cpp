@@ -382,6 +382,8 @@ void BattleWin::ShowAimTip(bool show)
 {
     BattleBhvr* view = mUIResView();
     if (!view) return;
+    // The tutorial empties the tip while its own tip speaks; an empty plate is not shown.
+    if (engine::Text* text = view->AimTipText.Get(); text && text->text().empty()) show = false;
     if (engine::Animator* animator = view->AimTipAnimator.Get()) {
         animator->Play(show ? "AimTipText" : "New State");
         animator->SetSpeed(show ? 1.0f : 0.0f);

@@ -2,7 +2,9 @@
 
 #include "data/config/AppConst.h"
 #include "data/player/GameDB.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Transform.h"
 #include "framework/LanguageUtil.h"
 #include "framework/StringUtil.h"
 #include "framework/TimerManager.h"
@@ -115,6 +117,15 @@ void MultipleRollingBtn::SetRewardDetail(const engine::Decimal& gold, uint32_t d
         line(Reward1Image, Reward1Text, true, gold);
     } else {
         line(Reward1Image, Reward1Text, false, engine::Decimal(diamonds));
+    }
+    // The result face, where the strip stops: the multiplier beside the first line's icon. The
+    // shared part holds it by name; a window may also fill it itself.
+    if (engine::Transform* face = transform()->Find("State3/MultipleResultText")) {
+        if (auto* t = face->gameObject()->GetComponent<engine::Text>()) t->SetText(MultipleLabel(ratio));
+    }
+    if (engine::Transform* coin = transform()->Find("State3/Coin")) {
+        UITools::FillIcon(gold > engine::Decimal() ? AppConst::GoldIcon : AppConst::DiamondIcon,
+                          coin->gameObject()->GetComponent<engine::Image>(), false);
     }
 }
 

@@ -4,3 +4,5 @@ game_add_test(store_timeprop_test LABEL activities SOURCES store_TimePropTest.cp
 game_add_test(store_golden_test LABEL activities GL SOURCES store_GoldenTest.cpp LIBS game_test_world)
 # A shop list flung by a finger: CPU per frame with no frame built, and drawn through offscreen GL.
 game_add_bench(store_bench LABEL activities GL SCREEN SOURCES store_bench.cpp LIBS game_test_world)
+# A tapped tab clicks in the shop as in the other tabbed windows.
+game_add_test(store_tabsound_test LABEL activities SOURCES store_TabSoundTest.cpp LIBS game_test_world)

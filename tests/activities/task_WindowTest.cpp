@@ -218,7 +218,7 @@ TEST_F(TaskWindow, GoButtonsLeadToTheStageTheChallengeOrTheHall)
 
     // A challenge task before the challenge is unlocked: a toast, the window stays.
     ASSERT_TRUE(world->Tap(RowOf(1005) + "/GotoBtn"));
-    const std::string locked = "通关第10关后解锁挑战模式";
+    const std::string locked = "到达第10关解锁挑战模式";
     ASSERT_TRUE(world->RunUntil([&] { return TextAt("Toast/Panel/Text") == locked; }, 60, "the locked toast"));
     EXPECT_TRUE(Win().IsActive());
 

@@ -1,6 +1,6 @@
 // The training battle's tutorial overlay in the booted game: what each tutorial stage shows, the
-// OK button of stages 3 and 4, and no tutorial handler left once the training and a stage-2
-// battle are over.
+// OK button of stages 3 and 4, and no tutorial handler left once the training is over and a
+// stage-2 battle has begun.
 
 #include "tests/battle/windows_Support.h"
 
@@ -87,7 +87,7 @@ TEST(BattleTeachOverlay, EachTutorialStageShowsItsTipHoleAndButton)
 
     // The stage-2 battle's overlay is deaf, and nothing of the training is left on the bus.
     world.FinishFirstRunGuide();
-    ASSERT_TRUE(player.PlayStageFromHall());
+    ASSERT_TRUE(StartStageFromHall(world, 2));
     world.RunFrames(10);
     for (const char* name : {GameEvent::GAME_TRAIN_STAGE, GameEvent::GAME_TRAIN_SHOW_UI, GameEvent::GAME_TRAIN_HIDE_UI}) {
         EXPECT_EQ(EventManger::Instance().HandlerCount(name), 0) << name;

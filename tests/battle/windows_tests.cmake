@@ -20,3 +20,7 @@ game_add_bench(windows_bench LABEL battle GL SCREEN
 # The battle windows give the screen back: an offer's unanswered video, the banners, the chest.
 game_add_test(windows_recovery_test LABEL battle
   SOURCES windows_RecoveryTest.cpp LIBS game_test_world)
+# What the player sees and touches: the training's warned target, taps under replacing windows,
+# the result faces and titles.
+game_add_test(windows_look_test LABEL battle
+  SOURCES windows_LookTest.cpp LIBS game_test_world)

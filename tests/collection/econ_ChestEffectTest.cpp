@@ -32,7 +32,7 @@ TEST(ChestEffect, ASavedListWithoutTheDefaultEffectGetsGoldNotTheDefaultEffect)
     ASSERT_TRUE(world.Tap("Hall/BattleButton"));
     ASSERT_TRUE(player.PlayBattle());
     ASSERT_TRUE(Battle().isGetTreasureChestInGame) << "no chest in this battle";
-    ASSERT_TRUE(world.RunUntil([] { return Shown("OpenTreasureChestWin"); }, 300, "the chest window"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("OpenTreasureChestWin"); }, 300, "the chest window"));
     const engine::Decimal gold = Base().RealGold();
     world.video().Push(gametest::VideoAnswer::Success);
     ASSERT_TRUE(world.RunUntil([] { return Win<OpenTreasureChestWin>()->mUIResView() &&

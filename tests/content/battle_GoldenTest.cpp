@@ -121,7 +121,7 @@ TEST_F(BattleWorldGolden, StyleScenesWithATargetGroupInFrontOfTheCamera) {
         {7, 2, 3, "hit_group_normal/target_group_19", 25, false}, {8, 1, 5, "hit_group_normal/target_group_23", 3, true},
         {2, 2, 0, "hit_group_boss/target_group_6", 4, false, "hit_target_boss", "boss"},
         {3, 1, 0, "hit_group_bonus/target_group_2", 1, false, "hit_target_bonus", "bonus"},
-        {6, 2, 4, "hit_group_train/target_group_4", 2, false, "hit_target_normal", "train4"},
+        {6, 2, 4, "hit_group_train/target_group_3", 2, false, "hit_target_normal", "train3"},
         {1, 1, 1, "hit_group_normal/target_group_24", 6, false, "hit_target_normal", "closeup", 7.0f},
     };
     const char* preview = std::getenv("GAME_BATTLE_PREVIEW");

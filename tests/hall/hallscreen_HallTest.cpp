@@ -260,7 +260,7 @@ TEST_F(HallScreen, ALockedChallengeIsRefusedWithAToast)
     EXPECT_TRUE(Shown("Hall/TrainButton/ChallengeLockObj"));
     EXPECT_FALSE(Shown("Hall/TrainButton/ChallengeUnlockObj"));
     ASSERT_TRUE(world->Tap("Hall/TrainButton"));
-    ASSERT_TRUE(world->RunUntil([] { return TextAt("Toast/Panel/Text") == "通关第10关后解锁挑战模式"; }, 60, "the toast"));
+    ASSERT_TRUE(world->RunUntil([] { return TextAt("Toast/Panel/Text") == "到达第10关解锁挑战模式"; }, 60, "the toast"));
     world->RunFrames(60);
     EXPECT_FALSE(WindowShown("BattleWin"));
     EXPECT_TRUE(Hall().IsActive());

@@ -12,6 +12,7 @@
 #include "engine/platform/HeadlessHost.h"
 #include "engine/ui/CanvasGroup.h"
 #include "framework/ui/PanelManager.h"
+#include "framework/ui/TapGuard.h"
 #include "tests/battle/support/ThumbDrag.h"
 #include "tests/support/GameWorld.h"
 
@@ -41,9 +42,14 @@ bool ScriptedPlayer::Touchable(const std::string& path)
 {
     engine::GameObject* go = GameWorld::Find(path);
     if (!go || !go->activeInHierarchy()) return false;
+    const std::vector<TapGuard*> guards = engine::GameObject::FindObjectsOfType<TapGuard>();
     for (engine::Transform* t = go->transform(); t; t = t->parent()) {
         if (auto* g = t->gameObject()->GetComponent<engine::CanvasGroup>()) {
             if (!g->blocksRaycasts || g->alpha < 0.5f) return false;
+        }
+        // A window just opened still covers its buttons.
+        for (TapGuard* guard : guards) {
+            if (guard->Holding() && guard->transform()->parent() == t) return false;
         }
     }
     return true;

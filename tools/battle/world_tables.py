@@ -672,8 +672,10 @@ def train_layouts(rng):
     return [
         make_layout([(0, 0.4, 0)]),
         make_layout([(-1.5, 0.4, 0), (0, 0.4, 0), (1.5, 0.4, 0)], motion={"kind": "sway", "amp": 0.4, "period": 3.0}),
-        make_layout([(-0.9, 0.4, 0.3), (0.9, 0.4, 0.3)], [(0, GROUND_Y, -1.6)]),
+        # Stage 3's tip warns of the crossed target and its highlight looks for one, so the
+        # player meets it here, announced, before the clock stage.
         make_layout([(-1.6, 0.4, 0), (1.6, 0.4, 0)], [], [(0, 0.4, -0.4)]),
+        make_layout([(-0.9, 0.4, 0.3), (0.9, 0.4, 0.3)], [(0, GROUND_Y, -1.6)]),
         make_layout([(0, 0.75, 0.6)], motion={"kind": "bob", "amp": 0.4, "period": 3.0}),
     ]
 

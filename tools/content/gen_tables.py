@@ -554,7 +554,7 @@ def ui_texts():
     t("KEY_Levelfinish_tips_2", "新的纪录在等着你", "A new record is waiting for you")
     t("KEY_REWARD_NUMBER", "x{0}", "x{0}")
     t("KEY_SCORE_NUMBER", "得分 {0}", "Score {0}")
-    t("KEY_ChallengeLocked", "通关第10关后解锁挑战模式", "Challenges unlock after stage 10")
+    t("KEY_ChallengeLocked", "到达第10关解锁挑战模式", "Challenges open at stage 10")
     t("KEY_TASKTIPS_1", "前往关卡完成任务吗？", "Go to a stage to finish the task?")
     t("KEY_TASKTIPS_2", "前往挑战模式完成任务吗？", "Go to a challenge to finish the task?")
     t("KEY_TEACH_TIP_1", "按住屏幕并拖动，把准星移到目标上", "Hold the screen and drag the sight onto a target")

@@ -5,6 +5,7 @@
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/AnimatorPlayOnce.h"
 #include "framework/ui/MaskItem.h"
+#include "framework/ui/TapGuard.h"
 #include "framework/ui/WindowRegistry.h"
 #include "framework/ui/windows/LoadingWin.h"
 #include "framework/ui/windows/MessageCloseTwoBtnWin.h"
@@ -58,6 +59,7 @@ void RegisterWindowViewTypes()
         .Field("TopImage", &MaskItem::TopImage)
         .Field("BottomImage", &MaskItem::BottomImage);
     Reflect<AnimatorPlayOnce>("AnimatorPlayOnce").Base<engine::Behaviour>().Field("ani", &AnimatorPlayOnce::ani);
+    Reflect<TapGuard>("TapGuard").Base<engine::Behaviour>().Field("seconds", &TapGuard::seconds);
 
     WindowRegistry::SetFactory("ToastWin", [] { return std::make_unique<ToastWin>(); });
     WindowRegistry::SetFactory("MessageCloseWin", [] { return std::make_unique<MessageCloseWin>(); });

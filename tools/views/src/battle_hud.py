@@ -118,6 +118,7 @@ teach.comps = [Comp("BattleTeach", HighLightImage=Ref(frame, "RectTransform"), M
                     HighLightCanvas=Ref(layer, "CanvasGroup"), TipTextCanvas=Ref(tip, "CanvasGroup"),
                     TipText=Ref(tip_text, "Text"), TipTextRect=Ref(tip, "RectTransform"), OkBtn=Ref(ok, "Button"),
                     OkBtnCanvasGroup=Ref(ok, "CanvasGroup"), AimTipText=Ref(aim_tip.children[1], "Text"),
+                    AimTipCanvas=Ref(aim_tip, "CanvasGroup"),
                     TimeText=Ref(time_text, "Text"), TimeHighLigtTarget=Ref(time_goal, "RectTransform"),
                     ParentObject=Ref(teach), TeachStage=1, speed=6)]
 

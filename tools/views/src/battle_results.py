@@ -27,6 +27,13 @@ def cover():
     return node
 
 
+def tap_guard():
+    """A clear cover over the whole window for its first moments. These windows open where the
+    window before them had its main button (the revive offer's continue, the success window's
+    multiplier), and the tap the player meant for that button must not land on theirs."""
+    return Image("TapGuard", color=(0, 0, 0, 0), anchor="fill", raycast=True, comps=[Comp("TapGuard", seconds=0.3)])
+
+
 # ----------------------------------------------------------------------------- revive
 class Fill(Image):
     """A radial fill (the countdown ring)."""
@@ -69,12 +76,13 @@ view("Builds/levelfail/levelfail",
             anim="battle_fail")[
          Panel("Panel", at=(0, 20), size=(540, 620))[
              Icon("Banner", IMG + "Broken", at=(0, 170), size=(200, 190)),
-             Badge("TitleBar", key="BattleFailTitle", at=(0, 300), size=(320, 84)),
+             Badge("TitleBar", key="BattleStageFailTitle", at=(0, 300), size=(320, 84)),
              Label("StageText", "heading", text="", font=48, at=(0, 20), size=(400, 64), bind=True),
              Label("Tip", "body", key="BattleFailTip", font=28, at=(0, -60), size=(460, 50)),
              Btn("BackButton", "confirm", key="BattleBack", at=(0, -200), size=(300, 96), bind=True, comps=click()),
          ],
          cover(),
+         tap_guard(),
      ])
 
 # ----------------------------------------------------------------------------- success
@@ -113,6 +121,7 @@ view("Builds/levelsucsses/levelsucsses",
              rewards, multiple, close,
          ],
          cover(),
+         tap_guard(),
      ])
 
 # ----------------------------------------------------------------------------- chest
@@ -131,4 +140,5 @@ view("Builds/chestreword/chestreword",
                  Label("Caption", "caption", key="BattleChestOpen", at=(24, 0), size=(200, 60)),
              ],
          ],
+         tap_guard(),
      ])

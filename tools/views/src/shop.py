@@ -104,12 +104,11 @@ part("Builds/shop/PrivilegeItem", privilege_row)
 # ----------------------------------------------------------------------------- window
 
 tabs = ToggleGroup("Tabs", at=(0, 352), size=(540, 80))
-# The shop plays no tab sound of its own; its smaller tabs take a smaller caption.
-gun_tab = Toggle("ShopToggle", tabs, key="ShopTabGuns", on=True, font=30, sound=None, at=(-136, 0), size=(260, 72),
-                 bind=True)
+# The tabs click as the other windows' tabs do; the smaller tabs take a smaller caption.
+gun_tab = Toggle("ShopToggle", tabs, key="ShopTabGuns", on=True, font=30, at=(-136, 0), size=(260, 72), bind=True)
 gun_tab[Icon("GunTip", IMG + "Dot", at=(118, 28), size=(34, 34), active=False, bind="GunTip:")]
-privilege_tab = Toggle("PrivilegeToggle", tabs, key="ShopTabPrivileges", font=30, sound=None, at=(136, 0),
-                       size=(260, 72), bind=True)
+privilege_tab = Toggle("PrivilegeToggle", tabs, key="ShopTabPrivileges", font=30, at=(136, 0), size=(260, 72),
+                       bind=True)
 privilege_tab[Icon("PrivilegeTip", IMG + "Dot", at=(118, 28), size=(34, 34), active=False, bind="PrivilegeTip:")]
 tabs[gun_tab, privilege_tab]
 
