@@ -42,7 +42,6 @@ TEST_F(BattleFlowTest, LevelBattleAtStageTwoClearsNodesZeroToFourThenFinishes)
         EXPECT_EQ(kill.type, kill.phase < 4 ? "normal" : "boss");
         EXPECT_FLOAT_EQ(kill.maxHP, (kill.phase < 4 ? 2.0f : 10.0f) * f + 0.5f);
     }
-    EXPECT_TRUE(Battle().isFinalLevelStage);
     EXPECT_EQ(GameModeBase::instance()->GetGameLevel(), 3) << "the level mode counts the finished stage";
     EXPECT_EQ(Count("GAME_FAILED"), 0);
     EXPECT_TRUE(mErrors.empty()) << mErrors.front();
@@ -109,7 +108,6 @@ TEST_F(BattleFlowTest, LevelTimeOutFailsAndAContinueAddsFifteenSeconds)
     EXPECT_EQ(mTimes[0], std::make_pair(0.0f, 45.0f)) << "the stage's time is reported as its first sub-level begins";
     EXPECT_EQ(mTimes[1], std::make_pair(1.0f, 45.0f)) << "then every whole second";
     EXPECT_EQ(mTimes.back(), std::make_pair(45.0f, 45.0f));
-    EXPECT_EQ(Battle().BattleTime, 45);
     EventManger::Instance().Trigger(GameEvent::GAME_CONTINUE);
     EXPECT_EQ(mTimes.back(), std::make_pair(45.0f, 60.0f));
     mHost->StepSeconds(10.0);
@@ -161,7 +159,6 @@ TEST_F(BattleFlowTest, ChallengePlaysTwoLevelsPerEightNodePathThenChangesStyle)
         want += kill.type == "normal" ? 2 * b : kill.type == "bonus" ? b : 10 * b;
     }
     EXPECT_EQ(challenge->gameScore, want);
-    EXPECT_EQ(static_cast<int64_t>(Battle().BattleScore), want);
 }
 
 TEST_F(BattleFlowTest, ChallengeCapLeavesExactlyFiftyFiveSecondsAfterARevive)

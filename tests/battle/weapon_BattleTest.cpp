@@ -174,7 +174,7 @@ TEST_F(ScriptedPlayerBattle, AScriptedPlayerWinsAStageTwoLevelBattleWithTheRealG
     RecordProperty("shots", gun->shotCount());
     RecordProperty("kills", static_cast<int>(mKills.size()));
     RecordProperty("reloads", static_cast<int>(play.reloads.size()));
-    RecordProperty("battleSeconds", Battle().BattleTime);
+    RecordProperty("battleSeconds", mTimes.empty() ? 0 : static_cast<int>(mTimes.back().first));
 }
 
 TEST_F(ScriptedPlayerBattle, AGunWithoutATableRowFiresWithTheFirstRowsStatsAndWinsStageTwo)

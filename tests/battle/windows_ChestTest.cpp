@@ -33,6 +33,33 @@ gametest::WorldOptions ChestWorld()
     return options;
 }
 
+/// Plays stage 2 from the given battle button until the chest window opens; false when no chest
+/// was shot.
+bool WinWithChest(GameWorld& world, TreasureChestItemType kind, float coefficient,
+                  const std::string& battleButton = "Hall/BattleButton")
+{
+    AppConst::TreasureChestProbaility = {{kind, 100, coefficient}};
+    Rec().Stage = 2;
+    ScriptedPlayer player(world);
+    if (!world.Tap(battleButton) || !player.PlayBattle()) return false;
+    if (!Battle().isGetTreasureChestInGame) {
+        ADD_FAILURE() << "no chest in this battle";
+        return false;
+    }
+    return world.RunUntil([] { return WindowShown("OpenTreasureChestWin"); }, 300, "the chest window");
+}
+
+/// Opens the shown chest by a watched video.
+bool OpenByVideo(GameWorld& world)
+{
+    world.video().Push(VideoAnswer::Success);
+    if (!world.RunUntil([] { return Win<OpenTreasureChestWin>()->mUIResView() &&
+                                    Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward(); },
+                        240, "the chest open"))
+        return false;
+    return world.Tap("OpenTreasureChest/Panel/GetButton");
+}
+
 class ChestBattle : public ::testing::Test {
 protected:
     void SetUp() override
@@ -41,28 +68,11 @@ protected:
         world.FinishFirstRunGuide();
     }
 
-    /// Plays stage 2 until the chest window opens; false when no chest was shot.
     bool WinWithChest(TreasureChestItemType kind, float coefficient)
     {
-        AppConst::TreasureChestProbaility = {{kind, 100, coefficient}};
-        Rec().Stage = 2;
-        if (!world.Tap("Hall/BattleButton") || !player.PlayBattle()) return false;
-        if (!Battle().isGetTreasureChestInGame) {
-            ADD_FAILURE() << "no chest in this battle";
-            return false;
-        }
-        return world.RunUntil([] { return WindowShown("OpenTreasureChestWin"); }, 300, "the chest window");
+        return ::WinWithChest(world, kind, coefficient);
     }
-
-    bool OpenByVideo()
-    {
-        world.video().Push(VideoAnswer::Success);
-        if (!world.RunUntil([] { return Win<OpenTreasureChestWin>()->mUIResView() &&
-                                        Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward(); },
-                            240, "the chest open"))
-            return false;
-        return world.Tap("OpenTreasureChest/Panel/GetButton");
-    }
+    bool OpenByVideo() { return ::OpenByVideo(world); }
 
     GameWorld world{ChestWorld()};
     ScriptedPlayer player{world};
@@ -90,38 +100,58 @@ TEST_F(ChestBattle, AWatchedChestPaysItsGoldOnCollectAndThenTheSuccessButtonsSho
     ASSERT_TRUE(player.LeaveResult());
 }
 
-TEST_F(ChestBattle, APauseWhileTheChestGoldWaitsGrantsItOnceBeforeTheSave)
+/// A chest reward paid for by its video, waiting on the reward pop-up's collect, when the game
+/// goes away: a pause or a quit grants it once, into the record that is saved then.
+struct LeftChest {
+    const char* name;
+    TreasureChestItemType kind;
+    float coefficient;
+    int64_t grant;  ///< gold: 100 x 60 for the best gun's price band plus the stage-2 gold
+    bool quit;      ///< a quit, else a pause and a resume
+};
+
+engine::Decimal Held(TreasureChestItemType kind)
 {
-    ASSERT_TRUE(WinWithChest(TreasureChestItemType::Gold, 60.0f));
+    return kind == TreasureChestItemType::Gold ? Base().RealGold()
+                                               : engine::Decimal(static_cast<int64_t>(Base().RealDiamond()));
+}
+std::string Saved(TreasureChestItemType kind)
+{
+    return kind == TreasureChestItemType::Gold ? Rec().GoldStr : std::to_string(Rec().Gem);
+}
+
+class ChestLeft : public ChestBattle, public ::testing::WithParamInterface<LeftChest> {};
+
+TEST_P(ChestLeft, TheWaitingRewardIsGrantedOnceIntoTheSavedRecord)
+{
+    const LeftChest& c = GetParam();
+    ASSERT_TRUE(WinWithChest(c.kind, c.coefficient));
     ASSERT_TRUE(OpenByVideo());
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600,
                                "the reward pop-up"));
-    const engine::Decimal gold = Base().RealGold();
-    world.host().Pause();
-    // Paid for by the video: the pause grants it, and the record it saves holds it.
-    EXPECT_EQ(Base().RealGold() - gold, engine::Decimal(4600));
-    EXPECT_EQ(Rec().GoldStr, Base().RealGold().ToString());
+    const engine::Decimal before = Held(c.kind);
+    if (c.quit) {
+        world.host().Quit();
+    } else {
+        world.host().Pause();
+    }
+    EXPECT_EQ(Held(c.kind) - before, engine::Decimal(c.grant));
+    EXPECT_EQ(Saved(c.kind), Held(c.kind).ToString());
+    if (c.quit) return;
     world.host().Resume();
     world.RunFrames(2);
     ASSERT_TRUE(WindowShown("CommonRewardWin"));
     ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
     world.RunSeconds(1.0);
-    EXPECT_EQ(Base().RealGold() - gold, engine::Decimal(4600)) << "the collect after the pause adds nothing";
+    EXPECT_EQ(Held(c.kind) - before, engine::Decimal(c.grant)) << "the collect after the pause adds nothing";
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn"); }, 300,
                                "the success window's buttons"));
 }
 
-TEST_F(ChestBattle, AQuitWhileTheChestDiamondsWaitGrantsThemIntoTheSavedRecord)
-{
-    ASSERT_TRUE(WinWithChest(TreasureChestItemType::Diamond, 20.0f));
-    ASSERT_TRUE(OpenByVideo());
-    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600,
-                               "the reward pop-up"));
-    const int64_t diamonds = Base().RealDiamond();
-    world.host().Quit();
-    EXPECT_EQ(Base().RealDiamond() - diamonds, 20);
-    EXPECT_EQ(Rec().Gem, Base().RealDiamond());
-}
+INSTANTIATE_TEST_SUITE_P(PauseOrQuit, ChestLeft,
+                         ::testing::Values(LeftChest{"GoldThenAPause", TreasureChestItemType::Gold, 60.0f, 4600, false},
+                                           LeftChest{"DiamondsThenAQuit", TreasureChestItemType::Diamond, 20.0f, 20, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChestBattle, ADeclinedChestCountsOnceAndHandsBackHalfASecondLater)
 {
@@ -210,21 +240,7 @@ TEST_F(ChestBattle, ThreeSupplyGunsIntoAFullBagAllWaitOnTheList)
 /// reward pop-up that carries the chest's gun has been collected.
 bool CollectSupplyChest(GameWorld& world, const std::string& battleButton)
 {
-    AppConst::TreasureChestProbaility = {{TreasureChestItemType::Supply, 100, 1.0f}};
-    Rec().Stage = 2;
-    ScriptedPlayer player(world);
-    if (!world.Tap(battleButton) || !player.PlayBattle()) return false;
-    if (!Battle().isGetTreasureChestInGame) {
-        ADD_FAILURE() << "no chest in this battle";
-        return false;
-    }
-    if (!world.RunUntil([] { return WindowShown("OpenTreasureChestWin"); }, 300, "the chest window")) return false;
-    world.video().Push(VideoAnswer::Success);
-    if (!world.RunUntil([] { return Win<OpenTreasureChestWin>()->mUIResView() &&
-                                    Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward(); },
-                        240, "the chest open"))
-        return false;
-    if (!world.Tap("OpenTreasureChest/Panel/GetButton")) return false;
+    if (!WinWithChest(world, TreasureChestItemType::Supply, 1.0f, battleButton) || !OpenByVideo(world)) return false;
     if (!world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600)) return false;
     return world.Tap("CommonReward/Panel/GetButton");
 }

@@ -1,20 +1,26 @@
 // The battle screen's tables in the booted game: the clock's text and colour, the notice of added
-// seconds and its count-up, the multi-kill word of one physics step, the warning words, where the
-// words start, the aim tip and the clock's blink between sub-levels. The level mode's own clock is
+// seconds and its count-up, the multi-kill word of one physics step (real kills across a wall-clock
+// second), the warning words, where the words start, the aim tip and the clock's blink between
+// sub-levels. The level mode's own clock is
 // held so that the test's time reports are the only ones.
 
 #include "tests/battle/windows_Support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "battle/GameModeImp.h"
+#include "tests/battle/support/PhysicsShot.h"
 #include "battle/windows/BattleWin.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/ui/CanvasGroup.h"
 #include "framework/EventManger.h"
+#include "framework/DateTimeUtil.h"
 #include "framework/GameEvent.h"
 
 namespace {
@@ -106,18 +112,45 @@ TEST_F(BattleScreen, AddedTimeShowsTheRealGrowthAndCountsUpOverASecond)
     EXPECT_EQ(Clock()->text(), "00:59");
 }
 
-TEST_F(BattleScreen, ThreeKillsOfOnePhysicsStepMakeOneTripleWord)
+TEST_F(BattleScreen, ThreeKillsOfOnePhysicsStepAcrossAWallClockSecondMakeOneTripleWord)
 {
     EventRecorder multi(GameEvent::GAME_MULTIPLE_HIT);
-    auto& bus = EventManger::Instance();
-    for (int i = 0; i < 3; ++i) bus.Trigger(GameEvent::TARGET_DESTROY);
+    EventRecorder kills(GameEvent::TARGET_DESTROY);
+    std::vector<engine::GameObject*> targets = battle_test::LiveTargetParts();
+    ASSERT_GE(targets.size(), 3u);
+    // A frame that runs no physics step: the kills before it and after it share the next step. At
+    // 60 frames and 50 steps a second, one frame in six runs none.
+    uint64_t steps = engine::Time::fixedStepCount();
+    for (int i = 0; i < 12; ++i) {
+        world.RunFrames(1);
+        if (engine::Time::fixedStepCount() == steps) break;
+        steps = engine::Time::fixedStepCount();
+    }
+    world.RunFrames(5);
+    // The wall clock a hundredth before the game's second turns over (its seconds are rounded, so
+    // at the half): that frame carries it past.
+    constexpr int64_t kSecond = 10'000'000;
+    world.host().SetUtcNowTicks((world.host().utcNowTicks() / kSecond + 1) * kSecond + kSecond / 2 - kSecond / 100);
+    const uint64_t step = engine::Time::fixedStepCount();
+    const int64_t before = static_cast<int64_t>(std::floor(DateTimeUtil::GetTimeNow()));
+    ASSERT_TRUE(battle_test::ShootThrough(targets[0], 1000.0f));
+    world.RunFrames(1);
+    const int64_t after = static_cast<int64_t>(std::floor(DateTimeUtil::GetTimeNow()));
+    ASSERT_TRUE(battle_test::ShootThrough(targets[1], 1000.0f));
+    ASSERT_TRUE(battle_test::ShootThrough(targets[2], 1000.0f));
+    ASSERT_EQ(Count(kills), 3);
+    ASSERT_EQ(engine::Time::fixedStepCount(), step) << "the three kills fell within one physics step";
+    ASSERT_EQ(after, before + 1) << "and on both sides of a wall-clock second";
     world.RunFrames(3);
     ASSERT_EQ(Count(multi), 1);
     EXPECT_EQ(engine::ArgInt(multi.calls[0], 0), 3);
     const auto words = Words();
-    EXPECT_NE(std::find(words.begin(), words.end(), "三杀"), words.end());
+    EXPECT_EQ(std::count(words.begin(), words.end(), "三杀"), 1);
+    EXPECT_EQ(std::count(words.begin(), words.end(), "双杀"), 0);
     // A single kill makes no multi-kill.
-    bus.Trigger(GameEvent::TARGET_DESTROY);
+    ASSERT_TRUE(world.RunUntil([] { return !battle_test::LiveTargetParts().empty(); }, 1200, "a live target"));
+    ASSERT_TRUE(battle_test::ShootThrough(battle_test::LiveTargetParts().front(), 1000.0f));
+    ASSERT_EQ(Count(kills), 4);
     world.RunFrames(3);
     EXPECT_EQ(Count(multi), 1);
 }

@@ -14,6 +14,8 @@ game_add_test(windows_display_test LABEL battle
   SOURCES windows_DisplayTest.cpp LIBS game_test_world)
 game_add_test(windows_result_test LABEL battle
   SOURCES windows_ResultTest.cpp LIBS game_test_world)
+game_add_test(windows_record_test LABEL battle
+  SOURCES windows_RecordTest.cpp LIBS game_test_world)
 # The gun's frame under the battle view (null and offscreen GL) and the success window's way home.
 game_add_bench(windows_bench LABEL battle GL SCREEN
   SOURCES windows_bench.cpp LIBS game_test_world)

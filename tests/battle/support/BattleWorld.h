@@ -3,13 +3,15 @@
 // A small battle world on the headless host, written by the test into its own resource folder:
 // style scenes with camera paths, group templates with target, obstacle and fail-target slots,
 // target, obstacle, fail-target and chest models, a game scene with the director and the battle
-// camera. These rule tests run without the window framework, so a stand-in here keeps the record
-// the way the battle window does in the game (tests/battle/windows_* drive the real window), and
+// camera. These rule tests run without the window framework: a stand-in starts the battle the way
+// the battle window opens one and only watches what the modes and targets report (the battle's
+// record, its rewards and its stage belong to the window's tests, tests/battle/windows_*), and
 // a test shooter fires the way the gun does: only while a sub-level runs and the mode allows it, one
 // ray from the camera through a chosen target, "OnHit" to every struck object up to the first
 // live one, so obstacles in the way still block.
 
 #include "tests/data/player_TestSupport.h"
+#include "tests/battle/support/PhysicsShot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -285,12 +287,12 @@ protected:
     void StartBattle(GamePlayType play, GameModeType mode)
     {
         Battle().InitBattleData(std::make_shared<BattleConfig>(play, mode));
-        mMode = mode;
         EventManger::Instance().Trigger(GameEvent::GAME_START,
                                         {static_cast<int>(mode), static_cast<int>(ClientDataManager::Instance().SimpleData->Stage)});
     }
 
-    /// The battle window's record keeping, for battles run without windows.
+    /// What the rule tests watch: whether a sub-level runs (the shooter fires only then), where the
+    /// camera stood at each begin, the clock's reports and the kills.
     void InstallStandIn()
     {
         EventManger& bus = EventManger::Instance();
@@ -299,20 +301,13 @@ protected:
             mPhase = engine::ArgInt(a, 0);
             Transform* camera = WeaponCameraControl::instance() ? WeaponCameraControl::instance()->transform() : nullptr;
             mCameraAtBegin.push_back(camera ? camera->position() : glm::vec3(0.0f));
-            if (mMode == GameModeType::Level && mPhase == 4) Battle().isFinalLevelStage = true;
         }));
         bus.Register(GameEvent::SUB_LEVEL_FINISH, EventFunc::Keyed(this, 2, [this](const engine::Args&) { mRunning = false; }));
         bus.Register(GameEvent::GAME_FAILED, EventFunc::Keyed(this, 3, [this](const engine::Args&) { mRunning = false; }));
         bus.Register(GameEvent::GAME_CONTINUE, EventFunc::Keyed(this, 4, [this](const engine::Args&) { mRunning = true; }));
         bus.Register(GameEvent::GAME_TIME, EventFunc::Keyed(this, 5, [this](const engine::Args& a) {
-            Battle().BattleTime = static_cast<int>(engine::ArgFloat(a, 0));
             mTimes.push_back({engine::ArgFloat(a, 0), engine::ArgFloat(a, 1)});
         }));
-        bus.Register(GameEvent::GAME_SCORE, EventFunc::Keyed(this, 6, [this](const engine::Args& a) {
-            Battle().BattleScore = static_cast<uint32_t>(engine::ArgInt64(a, 1));
-        }));
-        bus.Register(GameEvent::DESTROY_TARGET_BOX,
-                     EventFunc::Keyed(this, 7, [this](const engine::Args&) { Battle().isGetTreasureChestInGame = true; }));
         bus.Register(GameEvent::TARGET_DESTROY, EventFunc::Keyed(this, 8, [this](const engine::Args& a) {
             GameModeBase* mode = GameModeBase::instance();
             if (HitTarget* t = engine::ArgObject<HitTarget>(a, 0))
@@ -336,48 +331,20 @@ protected:
         return mTrace;
     }
 
-    static bool Live(engine::GameObject* go)
-    {
-        for (Transform* t = go->transform(); t; t = t->parent()) {
-            engine::GameObject* o = t->gameObject();
-            if (auto* h = o->GetComponent<HitTarget>()) return !h->dead();
-            if (auto* b = o->GetComponent<ObstacleTarget>()) return !b->dead();
-            if (o->GetComponent<FailGameTarget>()) return true;
-        }
-        return false;
-    }
-
     /// One shot at an object, as the gun casts it; false when firing is not allowed now.
     bool ShootAt(engine::GameObject* aim, float damage)
     {
         GameModeBase* mode = GameModeBase::instance();
-        engine::Camera* camera = engine::Camera::main();
-        if (!mRunning || !mode || !mode->IsAllowFire() || !camera || !aim) return false;
-        const glm::vec3 origin = camera->transform()->position();
-        const glm::vec3 dir = glm::normalize(aim->transform()->position() - origin);
-        std::vector<engine::RaycastHit> hits = engine::Physics::RaycastAll(
-            origin, dir, 200.0f, engine::LayerMask::GetMask({"HitTarget"}));
-        std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
-        for (size_t i = 0; i < hits.size() && i < 10; ++i) {
-            engine::GameObject* go = hits[i].gameObject();
-            if (!go) continue;
-            const bool stops = Live(go);
-            go->SendMessageUpwards("OnHit", {damage, hits[i].point});
-            if (stops) break;
-        }
-        return true;
+        if (!mRunning || !mode || !mode->IsAllowFire()) return false;
+        return ShootThrough(aim, damage);
     }
 
     /// The visible part of the first live hit target, or null.
     static engine::GameObject* FirstLiveTarget()
     {
-        for (HitTarget* t : engine::GameObject::FindObjectsOfType<HitTarget>()) {
-            // The gun fires in the frame's update, after new targets took their health.
-            if (t->dead() || !t->started()) continue;
-            engine::GameObject* part = t->brokenTarget && t->brokenTarget->activeSelf() ? t->brokenTarget.Get() : t->hitTarget.Get();
-            if (part) return part;
-        }
-        return nullptr;
+        // The gun fires in the frame's update, after new targets took their health.
+        const std::vector<engine::GameObject*> parts = LiveTargetParts();
+        return parts.empty() ? nullptr : parts.front();
     }
 
     /// Runs frames, killing a live target per frame (damage 1000) while shooting is on.
@@ -405,7 +372,6 @@ protected:
 
     fs::path mRes;
     WorldShape mShape;
-    GameModeType mMode = GameModeType::Level;
     bool mRunning = false;
     bool mShooting = true;
     int mPhase = 0;
