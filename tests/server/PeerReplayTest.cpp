@@ -84,8 +84,10 @@ TEST_F(PeerReplayTest, ARequestSentAgainAfterARestartChangesNothing)
         }
         EXPECT_EQ(*mServer.PlayerRecordJson("device-replayed"), record);
     }
-    // The player itself logs in anew as always.
-    EXPECT_EQ(Code(Client("device-replayed").Login()), 200);
+    // The player itself logs in anew as always (a LOGIN of its own second: the first may share this one).
+    servertest::Tamper later;
+    later.timestamp = std::to_string(servertest::NowSeconds() + 1);
+    EXPECT_EQ(Code(Client("device-replayed").Send("LOGIN", Json::object(), later)), 200);
 }
 
 TEST_F(PeerReplayTest, OneAddressMakingManyPlayersFillsOnlyItsOwnShare)
