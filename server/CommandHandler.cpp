@@ -441,10 +441,12 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
         }
         // A server error or a refused new player changed nothing, so a repeat may try again.
         const bool keep = reply.rfind("{\"code\":500,", 0) != 0 && reply.rfind("{\"code\":429,", 0) != 0;
-        if (keep) {
-            // A LOGIN reply holds a live session, which is not written down; nor is a large reply.
-            const bool storable = request.op != "LOGIN" && reply.size() <= ReplayCache::kMaxStoredReply;
-            mStore.KeepReply(signatureKey, expiresAt, storable ? reply : std::string(), now);
+        // What changed a record is written down, so that a restart does not forget it. A LOGIN is
+        // not: it changes no record, its reply holds a live session, and its body alone (the
+        // device id) is all a new LOGIN needs.
+        if (keep && request.op != "LOGIN") {
+            mStore.KeepReply(signatureKey, expiresAt, reply.size() <= ReplayCache::kMaxStoredReply ? reply : std::string(),
+                             now);
         }
         mReplies.Finish(signatureKey, reply, keep, std::move(request.rebuild));
         return reply;

@@ -61,7 +61,6 @@ TEST_F(PeerReplayTest, ARequestSentAgainAfterARestartChangesNothing)
     TestClient player = Client("device-replayed");
     const Json first = player.Login();
     ASSERT_EQ(Code(first), 200);
-    const std::string login = player.LastBody();
     ASSERT_EQ(Code(player.Send("CREATE", {{"Uid", 0}, {"CharLevel", 3}, {"CharName", "first"}})), 200);
     const std::string create = player.LastBody();
     ASSERT_EQ(Code(player.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 4}})), 200);
@@ -72,13 +71,6 @@ TEST_F(PeerReplayTest, ARequestSentAgainAfterARestartChangesNothing)
     for (int round = 0; round < 2; ++round, Restart()) {
         SCOPED_TRACE("round " + std::to_string(round));
         TestClient thief = Client("device-replayed");
-        // A LOGIN sent again would hand its sender a live session of the player.
-        const Json again = TestClient::Parse(thief.PostRaw(login).second);
-        EXPECT_NE(Code(again), 200) << again.dump();
-        if (again.contains("data") && again["data"].contains("token")) {
-            thief.SetSession(again["data"]["token"]);
-            EXPECT_EQ(Code(thief.Send("GET_SERVER_TIME")), 205) << "the repeat opened a session";
-        }
         for (const std::string* body : {&create, &upload}) {
             EXPECT_NE(Code(TestClient::Parse(thief.PostRaw(*body).second)), 200);
         }
