@@ -102,6 +102,12 @@ std::optional<int64_t> WholeField(const Json& data, const char* key)
     return std::nullopt;
 }
 
+// The "code" of a reply this peer wrote ({"code":N,...}).
+int ReplyCode(const std::string& reply)
+{
+    return std::atoi(reply.c_str() + std::min<std::size_t>(reply.size(), 8));
+}
+
 std::string StringField(const Json& data, const char* key)
 {
     const auto found = data.find(key);
@@ -408,16 +414,24 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
         // A signature can come again only while its timestamp is accepted; the reply is kept that long.
+        const int64_t expiresAt = *seconds + mWindow + 1;
         std::string reply;
-        switch (mReplies.Begin(signatureKey, owner, now, *seconds + mWindow + 1, reply)) {
+        switch (mReplies.Begin(signatureKey, owner, request.address, now, expiresAt, reply)) {
         case ReplayCache::State::Replay:
-            Log(request, std::atoi(reply.c_str() + std::min<std::size_t>(reply.size(), 8)), "repeat");
+            Log(request, ReplyCode(reply), "repeat");
             return reply;
         case ReplayCache::State::Full:
             Log(request, kBusy);
             return ErrorBody(kBusy, "busy, try again");
         case ReplayCache::State::Run:
             break;
+        }
+        // Applied before the peer last started: the database keeps what a repeat may have.
+        if (const auto kept = mStore.KeptReply(signatureKey, now)) {
+            reply = kept->empty() ? ErrorBody(kBusy, "applied before the server restarted; send a new request") : *kept;
+            mReplies.Finish(signatureKey, reply, true);
+            Log(request, ReplyCode(reply), "repeat after a restart");
+            return reply;
         }
         try {
             reply = Dispatch(request);
@@ -427,6 +441,13 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
         }
         // A server error or a refused new player changed nothing, so a repeat may try again.
         const bool keep = reply.rfind("{\"code\":500,", 0) != 0 && reply.rfind("{\"code\":429,", 0) != 0;
+        // What changed a record is written down, so that a restart does not forget it. A LOGIN is
+        // not: it changes no record, its reply holds a live session, and its body alone (the
+        // device id) is all a new LOGIN needs.
+        if (keep && request.op != "LOGIN") {
+            mStore.KeepReply(signatureKey, expiresAt, reply.size() <= ReplayCache::kMaxStoredReply ? reply : std::string(),
+                             now);
+        }
         mReplies.Finish(signatureKey, reply, keep, std::move(request.rebuild));
         return reply;
     } catch (const std::exception& ex) {

@@ -19,6 +19,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include <malloc.h>
 #include <microhttpd.h>
 #include <nlohmann/json.hpp>
 
@@ -464,11 +465,19 @@ struct GameServer::Impl {
         try {
             // A large body costs tens of bytes per value it holds while it is checked: one at a
             // time, so that a few at once cannot add up.
-            std::unique_lock<std::mutex> large(largeBodyMutex, std::defer_lock);
-            if (pending->body.size() > kLargeBody) {
-                large.lock();
+            if (pending->body.size() <= kLargeBody) {
+                return Reply(connection, 200, handler->Handle(pending->body, ClientAddress(connection)));
             }
-            return Reply(connection, 200, handler->Handle(pending->body, ClientAddress(connection)));
+            std::string reply;
+            {
+                std::lock_guard large(largeBodyMutex);
+                reply = handler->Handle(pending->body, ClientAddress(connection));
+                // Each worker thread allocates from a heap of its own, which keeps what it freed:
+                // without this, large bodies handled in turn by different workers would each
+                // leave their whole cost behind.
+                malloc_trim(0);
+            }
+            return Reply(connection, 200, reply);
         } catch (const std::exception&) {
             return Reply(connection, 500, CommandHandler::ErrorBody(CommandHandler::kServerError, "server error"));
         }

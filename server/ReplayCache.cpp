@@ -8,8 +8,33 @@ namespace server {
 
 namespace {
 
-// Rough cost of one entry beyond its texts: the map nodes, the signature twice, the device.
+// Rough cost of one entry beyond its texts: the map nodes, the signature twice, the owner, the address.
 constexpr std::size_t kEntryOverhead = 256;
+
+// Takes bytes from a holder's share; false, with nothing taken, when they would pass it.
+bool TakeShare(std::unordered_map<std::string, std::size_t>& held, const std::string& holder, std::size_t bytes,
+               std::size_t share)
+{
+    const auto found = held.find(holder);
+    const std::size_t already = found != held.end() ? found->second : 0;
+    if (already + bytes > share) {
+        return false;
+    }
+    held[holder] = already + bytes;
+    return true;
+}
+
+void GiveShare(std::unordered_map<std::string, std::size_t>& held, const std::string& holder, std::size_t bytes)
+{
+    const auto found = held.find(holder);
+    if (found == held.end()) {
+        return;
+    }
+    found->second -= std::min(found->second, bytes);
+    if (found->second == 0) {
+        held.erase(found);
+    }
+}
 
 std::string Sha256Hex(const std::string& text)
 {
@@ -29,13 +54,14 @@ std::string Sha256Hex(const std::string& text)
 
 } // namespace
 
-ReplayCache::ReplayCache(std::size_t maxBytes, std::size_t deviceBytes)
-    : mMaxBytes(maxBytes), mDeviceMaxBytes(deviceBytes != 0 ? deviceBytes : maxBytes / 64)
+ReplayCache::ReplayCache(std::size_t maxBytes, std::size_t ownerBytes, std::size_t addressBytes)
+    : mMaxBytes(maxBytes), mOwnerMaxBytes(ownerBytes != 0 ? ownerBytes : maxBytes / kOwnerShareDivisor),
+      mAddressMaxBytes(addressBytes != 0 ? addressBytes : maxBytes / kAddressShareDivisor)
 {
 }
 
-ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::string& device, int64_t now,
-                                      int64_t expiresAt, std::string& reply)
+ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::string& owner,
+                                      const std::string& address, int64_t now, int64_t expiresAt, std::string& reply)
 {
     std::unique_lock lock(mMutex);
     for (;;) {
@@ -64,22 +90,23 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::s
         mFinished.wait(lock);
     }
     PruneLocked(now);
-    const std::size_t cost = kEntryOverhead + 2 * signature.size() + device.size();
-    std::size_t& held = mDeviceBytes[device];
-    if (mBytes + cost > mMaxBytes || held + cost > mDeviceMaxBytes) {
-        if (held == 0) {
-            mDeviceBytes.erase(device);
-        }
+    const std::size_t cost = kEntryOverhead + 2 * signature.size() + owner.size() + address.size();
+    if (mBytes + cost > mMaxBytes || !TakeShare(mOwnerBytes, owner, cost, mOwnerMaxBytes)) {
+        return State::Full;
+    }
+    // An address may make many owners (players within its new-player quota): it has a share too.
+    if (!TakeShare(mAddressBytes, address, cost, mAddressMaxBytes)) {
+        GiveShare(mOwnerBytes, owner, cost);
         return State::Full;
     }
     Entry entry;
     entry.expiresAt = expiresAt;
-    entry.device = device;
+    entry.owner = owner;
+    entry.address = address;
     entry.cost = cost;
     mEntries.emplace(signature, std::move(entry));
     mByExpiry.emplace(expiresAt, signature);
     mBytes += cost;
-    held += cost;
     return State::Run;
 }
 
@@ -100,9 +127,11 @@ void ReplayCache::Finish(const std::string& signature, const std::string& reply,
             } else {
                 entry.reply = reply;
             }
+            // The reply is kept whatever the shares hold now: the request has been applied.
             entry.cost += entry.reply.size();
             mBytes += entry.reply.size();
-            mDeviceBytes[entry.device] += entry.reply.size();
+            mOwnerBytes[entry.owner] += entry.reply.size();
+            mAddressBytes[entry.address] += entry.reply.size();
         } else {
             // Left in the expiry list; pruning skips signatures that are gone.
             EraseLocked(found);
@@ -113,13 +142,8 @@ void ReplayCache::Finish(const std::string& signature, const std::string& reply,
 
 void ReplayCache::EraseLocked(std::unordered_map<std::string, Entry>::iterator found)
 {
-    const auto device = mDeviceBytes.find(found->second.device);
-    if (device != mDeviceBytes.end()) {
-        device->second -= std::min(device->second, found->second.cost);
-        if (device->second == 0) {
-            mDeviceBytes.erase(device);
-        }
-    }
+    GiveShare(mOwnerBytes, found->second.owner, found->second.cost);
+    GiveShare(mAddressBytes, found->second.address, found->second.cost);
     mBytes -= std::min(mBytes, found->second.cost);
     mEntries.erase(found);
 }
@@ -146,7 +170,8 @@ void ReplayCache::Clear()
     std::lock_guard lock(mMutex);
     mEntries.clear();
     mByExpiry.clear();
-    mDeviceBytes.clear();
+    mOwnerBytes.clear();
+    mAddressBytes.clear();
     mBytes = 0;
 }
 
@@ -155,7 +180,8 @@ void ReplayCache::Reset(std::size_t maxBytes)
     Clear();
     std::lock_guard lock(mMutex);
     mMaxBytes = maxBytes;
-    mDeviceMaxBytes = maxBytes / 64;
+    mOwnerMaxBytes = maxBytes / kOwnerShareDivisor;
+    mAddressMaxBytes = maxBytes / kAddressShareDivisor;
 }
 
 std::size_t ReplayCache::size() const

@@ -34,6 +34,11 @@ CREATE TABLE IF NOT EXISTS logs(
     received INTEGER NOT NULL,
     data TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS logs_by_uid ON logs(uid, id);
+CREATE TABLE IF NOT EXISTS replies(
+    signature TEXT PRIMARY KEY,
+    expires INTEGER NOT NULL,
+    reply TEXT NOT NULL) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS replies_by_expiry ON replies(expires);
 INSERT INTO sqlite_sequence(name, seq)
     SELECT 'players', 10000 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'players');
 )sql";
@@ -71,6 +76,10 @@ constexpr const char* kInsertLog = "INSERT INTO logs(uid, log_type, received, da
 constexpr const char* kTrimLogs =
     "DELETE FROM logs WHERE id IN (SELECT id FROM (SELECT id, SUM(length(data)) OVER (ORDER BY id DESC) AS total "
     "FROM logs WHERE uid = ?1 AND received > ?2) WHERE total > ?3)";
+constexpr const char* kKeepReply = "INSERT OR REPLACE INTO replies(signature, expires, reply) VALUES(?1, ?2, ?3)";
+constexpr const char* kDropExpiredReplies = "DELETE FROM replies WHERE expires < ?1";
+constexpr const char* kKeptReply = "SELECT reply FROM replies WHERE signature = ?1 AND expires >= ?2";
+constexpr const char* kCountReplies = "SELECT COUNT(*) FROM replies";
 constexpr const char* kCountLogs = "SELECT COUNT(*) FROM logs";
 constexpr const char* kLastLog = "SELECT uid, log_type, received, data FROM logs ORDER BY id DESC LIMIT 1";
 
@@ -476,10 +485,59 @@ bool ServerStore::AddLog(uint32_t uid, const std::string& logType, const std::st
     return true;
 }
 
-int64_t ServerStore::LogCount()
+bool ServerStore::KeepReply(const std::string& signature, int64_t expiresAt, const std::string& reply, int64_t now)
 {
     std::lock_guard lock(mMutex);
-    Use count(Statement(kCountLogs));
+    {
+        // The table holds only what the last window applied.
+        Use drop(Statement(kDropExpiredReplies));
+        if (!drop) {
+            return false;
+        }
+        sqlite3_bind_int64(drop.get(), 1, now);
+        if (sqlite3_step(drop.get()) != SQLITE_DONE) {
+            return false;
+        }
+    }
+    Use keep(Statement(kKeepReply));
+    if (!keep) {
+        return false;
+    }
+    BindText(keep.get(), 1, signature);
+    sqlite3_bind_int64(keep.get(), 2, expiresAt);
+    BindText(keep.get(), 3, reply);
+    return sqlite3_step(keep.get()) == SQLITE_DONE;
+}
+
+std::optional<std::string> ServerStore::KeptReply(const std::string& signature, int64_t now)
+{
+    std::lock_guard lock(mMutex);
+    Use kept(Statement(kKeptReply));
+    if (!kept) {
+        return std::nullopt;
+    }
+    BindText(kept.get(), 1, signature);
+    sqlite3_bind_int64(kept.get(), 2, now);
+    if (sqlite3_step(kept.get()) != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return ColumnText(kept.get(), 0);
+}
+
+int64_t ServerStore::KeptReplyCount()
+{
+    return Count(kCountReplies);
+}
+
+int64_t ServerStore::LogCount()
+{
+    return Count(kCountLogs);
+}
+
+int64_t ServerStore::Count(const char* sql)
+{
+    std::lock_guard lock(mMutex);
+    Use count(Statement(sql));
     if (!count || sqlite3_step(count.get()) != SQLITE_ROW) {
         return 0;
     }

@@ -86,6 +86,15 @@ public:
     /// Appends an analytics log.
     bool AddLog(uint32_t uid, const std::string& logType, const std::string& dataJson, int64_t now,
                 std::size_t maxBytesPerDay = 0);
+    /// What is kept of a signed request that changed something, while its timestamp is accepted:
+    /// its reply when that can be given again ("" when it cannot), so that the request sent again
+    /// after a restart changes nothing. Rows whose expiry passed go with the next one kept.
+    bool KeepReply(const std::string& signature, int64_t expiresAt, const std::string& reply, int64_t now);
+    /// The kept reply of a signature whose expiry has not passed; empty optional when none is kept.
+    std::optional<std::string> KeptReply(const std::string& signature, int64_t now);
+    /// Number of kept replies, expired ones included.
+    int64_t KeptReplyCount();
+
     /// Number of stored analytics logs.
     int64_t LogCount();
     /// The newest analytics log as {"uid", "logType", "received", "data"}; empty when none.
@@ -94,6 +103,8 @@ public:
 private:
     sqlite3_stmt* Statement(const char* sql);
     bool Exec(const char* sql, std::string* error = nullptr);
+    /// The single number a counting query answers; 0 on a database error.
+    int64_t Count(const char* sql);
     std::optional<Player> ReadPlayer(sqlite3_stmt* stmt);
     std::optional<Player> FindByDeviceLocked(const std::string& device);
     bool PlayerExistsLocked(uint32_t uid);

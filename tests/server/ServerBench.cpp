@@ -1,16 +1,9 @@
 // Requests per second of the peer under a bounded loopback load: each run sends a fixed number of
 // signed requests from a few client threads to 127.0.0.1 and then stops.
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,12 +11,12 @@
 #include <benchmark/benchmark.h>
 
 #include "server/GameServer.h"
+#include "tests/server/PeerProcess.h"
 #include "tests/server/RawConnection.h"
 #include "tests/server/TestClient.h"
 
-extern char** environ;
-
 using servertest::Json;
+using servertest::PeerProcess;
 using servertest::TestClient;
 
 namespace {
@@ -98,84 +91,6 @@ void BM_RankUpdateAndQuery(benchmark::State& state) { RunLoad(state, Load::RankU
 BENCHMARK(BM_ServerTime)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PartialUpload)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RankUpdateAndQuery)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The lumo_server program in a process of its own, on a free loopback port, with a database in a
-// fresh folder; stopped with SIGTERM like ./play stops it.
-class PeerProcess {
-public:
-    bool Start()
-    {
-        mDir = std::filesystem::temp_directory_path() / ("server_bench_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
-        int out[2];
-        if (::pipe(out) != 0) {
-            return false;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string data = mDir.string();
-        std::vector<std::string> args = {LUMO_SERVER_PATH, "--port", "0", "--settings", GAME_SOURCE_DIR "/settings.json",
-                                         "--data", data, "--quiet"};
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env = {std::string("LUMO_SIGNKEY=") + servertest::kTestKey};
-        for (char** e = environ; *e != nullptr; ++e) {
-            if (std::string_view(*e).rfind("LUMO_", 0) != 0) env.emplace_back(*e);
-        }
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        const int spawned = posix_spawn(&mPid, LUMO_SERVER_PATH, &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (spawned != 0) {
-            ::close(out[0]);
-            mPid = 0;
-            return false;
-        }
-        // It prints "port N" once it listens.
-        FILE* lines = ::fdopen(out[0], "r");
-        char line[256];
-        while (std::fgets(line, sizeof(line), lines) != nullptr) {
-            if (std::sscanf(line, "port %d", &mPort) == 1) break;
-        }
-        std::fclose(lines);
-        return mPort > 0;
-    }
-
-    /// Peak resident memory of the process so far (VmHWM), in KiB.
-    long PeakKiB() const
-    {
-        std::ifstream status("/proc/" + std::to_string(mPid) + "/status");
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-        }
-        return -1;
-    }
-
-    int port() const { return mPort; }
-
-    ~PeerProcess()
-    {
-        if (mPid > 0) {
-            ::kill(mPid, SIGTERM);
-            int status = 0;
-            ::waitpid(mPid, &status, 0);
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(mDir, ec);
-    }
-
-private:
-    std::filesystem::path mDir;
-    pid_t mPid = 0;
-    int mPort = 0;
-};
 
 // 200 clients at once, each on its own connection, while 8 connections trickle header lines and
 // never finish them. Bounded: a fixed number of runs of a fixed number of requests, loopback only.

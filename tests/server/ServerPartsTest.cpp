@@ -204,7 +204,7 @@ TEST(ReplayCache, OneCopyRunsAndEveryOtherGetsItsReply)
     for (int i = 0; i < 12; ++i) {
         threads.emplace_back([&] {
             std::string reply;
-            const State state = cache.Begin("sig-a", "dev", 1000, 1301, reply);
+            const State state = cache.Begin("sig-a", "dev", "addr", 1000, 1301, reply);
             if (state == State::Run) {
                 ++runs;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -222,21 +222,21 @@ TEST(ReplayCache, OneCopyRunsAndEveryOtherGetsItsReply)
 
     // A reply not kept (a server error) lets the next copy run again.
     std::string reply;
-    ASSERT_EQ(cache.Begin("sig-b", "dev", 1000, 1301, reply), State::Run);
+    ASSERT_EQ(cache.Begin("sig-b", "dev", "addr", 1000, 1301, reply), State::Run);
     cache.Finish("sig-b", "error", false);
-    EXPECT_EQ(cache.Begin("sig-b", "dev", 1000, 1301, reply), State::Run);
+    EXPECT_EQ(cache.Begin("sig-b", "dev", "addr", 1000, 1301, reply), State::Run);
     cache.Finish("sig-b", "ok", true);
 
     // Once its timestamp has left the window a signature is forgotten (it would be refused anyway).
     EXPECT_EQ(cache.size(), 2u);
-    ASSERT_EQ(cache.Begin("sig-c", "dev", 1302, 1603, reply), State::Run);
+    ASSERT_EQ(cache.Begin("sig-c", "dev", "addr", 1302, 1603, reply), State::Run);
     cache.Finish("sig-c", "ok", true);
     EXPECT_EQ(cache.size(), 1u);
 
     // Past its byte budget the cache refuses rather than forgetting replies early.
-    server::ReplayCache small(900, 900);
-    ASSERT_EQ(small.Begin("sig-1", "dev", 1000, 1301, reply), State::Run);
+    server::ReplayCache small(900, 900, 900);
+    ASSERT_EQ(small.Begin("sig-1", "dev", "addr", 1000, 1301, reply), State::Run);
     small.Finish("sig-1", std::string(400, 'r'), true);
-    EXPECT_EQ(small.Begin("sig-2", "dev", 1000, 1301, reply), State::Full);
-    EXPECT_EQ(small.Begin("sig-1", "dev", 1000, 1301, reply), State::Replay);
+    EXPECT_EQ(small.Begin("sig-2", "dev", "addr", 1000, 1301, reply), State::Full);
+    EXPECT_EQ(small.Begin("sig-1", "dev", "addr", 1000, 1301, reply), State::Replay);
 }

@@ -1,0 +1,107 @@
+// What the peer keeps of the requests it applied: a request sent again after the peer restarted
+// changes nothing, and one address making many players fills only its own share of the replies
+// kept for repeats.
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "server/GameServer.h"
+#include "tests/server/TestClient.h"
+
+using servertest::Json;
+using servertest::TestClient;
+
+namespace {
+
+#ifndef PEER_FLOOD_SCALE
+#define PEER_FLOOD_SCALE 1
+#endif
+// Fewer requests where every call costs many times more (the sanitizers).
+constexpr int kScale = PEER_FLOOD_SCALE;
+
+int Code(const Json& reply)
+{
+    return reply.value("code", -1);
+}
+
+class PeerReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mDir = std::filesystem::path(testing::TempDir()) / ("peer-replay-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(mDir);
+        std::filesystem::create_directories(mDir);
+        mOptions.signKey = servertest::kTestKey;
+        mOptions.threads = 2;
+        mOptions.dbPath = (mDir / "server.db").string();
+    }
+    void TearDown() override
+    {
+        mServer.Stop();
+        std::filesystem::remove_all(mDir);
+    }
+    void Start() { ASSERT_TRUE(mServer.Start(mOptions)) << mServer.LastError(); }
+    void Restart()
+    {
+        mServer.Stop();
+        Start();
+    }
+    TestClient Client(const std::string& device) { return TestClient(mServer.port(), "/server/", device); }
+
+    std::filesystem::path mDir;
+    server::GameServer::Options mOptions;
+    server::GameServer mServer;
+};
+
+TEST_F(PeerReplayTest, ARequestSentAgainAfterARestartChangesNothing)
+{
+    Start();
+    TestClient player = Client("device-replayed");
+    const Json first = player.Login();
+    ASSERT_EQ(Code(first), 200);
+    ASSERT_EQ(Code(player.Send("CREATE", {{"Uid", 0}, {"CharLevel", 3}, {"CharName", "first"}})), 200);
+    const std::string create = player.LastBody();
+    ASSERT_EQ(Code(player.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 4}})), 200);
+    const std::string upload = player.LastBody();
+    const std::string record = *mServer.PlayerRecordJson("device-replayed");
+    Restart();
+    // Once more after a second restart: what the peer keeps survives more than one.
+    for (int round = 0; round < 2; ++round, Restart()) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TestClient thief = Client("device-replayed");
+        for (const std::string* body : {&create, &upload}) {
+            EXPECT_NE(Code(TestClient::Parse(thief.PostRaw(*body).second)), 200);
+        }
+        EXPECT_EQ(*mServer.PlayerRecordJson("device-replayed"), record);
+    }
+    // The player itself logs in anew as always (a LOGIN of its own second: the first may share this one).
+    servertest::Tamper later;
+    later.timestamp = std::to_string(servertest::NowSeconds() + 1);
+    EXPECT_EQ(Code(Client("device-replayed").Send("LOGIN", Json::object(), later)), 200);
+}
+
+TEST_F(PeerReplayTest, OneAddressMakingManyPlayersFillsOnlyItsOwnShare)
+{
+    mOptions.replyCacheBytes = 256 * 1024 / kScale;
+    Start();
+    TestClient neighbour = Client("device-neighbour");
+    ASSERT_EQ(Code(neighbour.Login()), 200);
+    // Every LOGIN a new player, each within its own share and within the address's new-player
+    // quota: enough of them to fill every reply the peer keeps.
+    int refused = 0;
+    for (int i = 0; i < 1000 / kScale; ++i) {
+        TestClient made(mServer.port(), "/server/", "made-" + std::to_string(i));
+        made.ConnectFrom("127.0.0.2");
+        const int code = Code(made.Login());
+        ASSERT_TRUE(code == 200 || code == 503) << code;
+        refused += code == 503 ? 1 : 0;
+    }
+    EXPECT_GT(refused, 0) << "the address's share is full";
+    // Players of other addresses, old and new, are answered as always.
+    EXPECT_EQ(Code(neighbour.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 2}})), 412);
+    EXPECT_EQ(Code(Client("device-newcomer").Login()), 200);
+}
+
+} // namespace
