@@ -26,12 +26,13 @@
 #include "framework/ui/UIWindow.h"
 #include "sdk/video/PlayerVideoProxy.h"
 #include "server/GameServer.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
 using engine::Decimal;
+using gametest::Rec;
 
-PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
 PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 
 class SignDay : public ::testing::Test {

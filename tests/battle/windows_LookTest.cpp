@@ -104,7 +104,8 @@ protected:
     {
         ASSERT_TRUE(StartStageFromHall(world, 2));
         ASSERT_TRUE(player.PlayBattle());
-        ASSERT_TRUE(world.RunUntil([] { return Shown("BattleSuccessWin"); }, 120, "the success window"));
+        ASSERT_TRUE(
+            world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 120, "the success window"));
     }
 
     GameWorld world;
@@ -114,16 +115,17 @@ protected:
 TEST_F(ResultLook, ALateTapOnContinueLandsOnNothingInTheStageFailureWindow)
 {
     ASSERT_TRUE(StartStageFromHall(world, 2));
-    ASSERT_TRUE(player.IdleUntil([] { return Shown("BattleReviveWin"); }, 30000, "the revive offer"));
+    ASSERT_TRUE(player.IdleUntil([] { return WindowShown("BattleReviveWin"); }, 30000, "the revive offer"));
     const glm::vec2 revive = PointOf("BattleRevive/Panel/ReviveBtn");
-    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleLevelFailedWin"); }, 900, "the failure window"));
+    ASSERT_TRUE(
+        world.RunUntil([] { return WindowShown("BattleLevelFailedWin"); }, 900, "the failure window"));
     EXPECT_EQ(TextAt("BattleLevelFailed/Panel/TitleBar/Title"), "关卡失败");
     world.host().Tap(revive);
     world.RunSeconds(2.0);
-    EXPECT_TRUE(Shown("BattleLevelFailedWin")) << "the tap meant for 继续 took the player home";
+    EXPECT_TRUE(WindowShown("BattleLevelFailedWin")) << "the tap meant for 继续 took the player home";
     // Its own button takes the next tap.
     ASSERT_TRUE(world.Tap("BattleLevelFailed/Panel/BackButton"));
-    EXPECT_TRUE(world.RunUntil([] { return !Shown("BattleLevelFailedWin"); }, 600, "the way home"));
+    EXPECT_TRUE(world.RunUntil([] { return !WindowShown("BattleLevelFailedWin"); }, 600, "the way home"));
 }
 
 TEST_F(ResultLook, TheMultipliersResultFaceShowsWhatTheStripStoppedOn)
@@ -149,11 +151,11 @@ TEST_F(ChestLook, ATapMeantForTheMultiplierDoesNotOpenTheChestThatCoversIt)
     WinStageTwo();
     ASSERT_TRUE(Battle().isGetTreasureChestInGame);
     const glm::vec2 multiplier = PointOf("BattleSuccess/Panel/Multiple/DoubleRewardBtn");
-    ASSERT_TRUE(world.RunUntil([] { return Shown("OpenTreasureChestWin"); }, 600, "the chest window"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("OpenTreasureChestWin"); }, 600, "the chest window"));
     world.host().Tap(multiplier);
     world.RunSeconds(1.5);
     EXPECT_EQ(world.video().calls(), 0);
-    EXPECT_TRUE(Shown("OpenTreasureChestWin"));
+    EXPECT_TRUE(WindowShown("OpenTreasureChestWin"));
 }
 
 }  // namespace

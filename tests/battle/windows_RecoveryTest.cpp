@@ -84,10 +84,11 @@ TEST_F(Recovery, APowerfulBulletOfferWhoseVideoNeverAnswersTakesTapsAgainWhenThe
         world.video().Push(VideoAnswer::None);
         ASSERT_TRUE(world.Tap(kOfferGet));
         // The video layer's watchdog takes its overlay down after 10 s without an answer.
-        ASSERT_TRUE(world.RunUntil([] { return Shown("SloadingWin"); }, 120, "the video's overlay"));
-        ASSERT_TRUE(world.RunUntil([] { return !Shown("SloadingWin"); }, 2400, "the screen given back"));
+        ASSERT_TRUE(world.RunUntil([] { return WindowShown("SloadingWin"); }, 120, "the video's overlay"));
+        ASSERT_TRUE(
+            world.RunUntil([] { return !WindowShown("SloadingWin"); }, 2400, "the screen given back"));
         world.RunFrames(2);
-        ASSERT_TRUE(Shown("BattleAssistanceWin"));
+        ASSERT_TRUE(WindowShown("BattleAssistanceWin"));
         const int declined = video->DidNotWatchVideoCnt();  // the started video cleared it
         const std::string left = TextAt(kOfferTime);
         if (c.then == Then::Close) {
@@ -99,7 +100,8 @@ TEST_F(Recovery, APowerfulBulletOfferWhoseVideoNeverAnswersTakesTapsAgainWhenThe
             world.RunSeconds(1.05);
             EXPECT_NE(TextAt(kOfferTime), left) << "the countdown runs on";
         }
-        ASSERT_TRUE(world.RunUntil([] { return !Shown("BattleAssistanceWin"); }, 1800, "the offer answered"));
+        ASSERT_TRUE(
+            world.RunUntil([] { return !WindowShown("BattleAssistanceWin"); }, 1800, "the offer answered"));
         EXPECT_EQ(Count(reload) - reloads, c.reloads);
         EXPECT_EQ(Count(cancel) - cancels, c.cancels);
         EXPECT_EQ(video->DidNotWatchVideoCnt() - declined, c.declines) << "a decline counts once";
@@ -181,17 +183,17 @@ TEST_F(ChestRecovery, AnEarlyMultiplierLeavesOnlyOnceTheChestIsDone)
     ASSERT_TRUE(world.Tap("Hall/BattleButton"));
     ASSERT_TRUE(player.PlayBattle());
     ASSERT_TRUE(Battle().isGetTreasureChestInGame) << "no chest in this battle";
-    ASSERT_TRUE(world.RunUntil([] { return Shown("BattleSuccessWin"); }, 120, "the success window"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 120, "the success window"));
     const engine::Decimal gold = Base().RealGold();
     ASSERT_TRUE(world.RunUntil([&] { return Base().RealGold() > gold; }, 120, "the base reward"));
     // The offer is still clear, but its spot takes the press: the multiplied reward comes at once.
     world.video().Push(VideoAnswer::Success);
     ASSERT_TRUE(world.Tap(kMultiplier));
-    ASSERT_TRUE(world.RunUntil([] { return Shown("OpenTreasureChestWin"); }, 300, "the chest window"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("OpenTreasureChestWin"); }, 300, "the chest window"));
     ASSERT_TRUE(world.RunUntil([] { return Win<BattleSuccessWin>()->isGetFiveReward; }, 600, "the multiplied reward"));
     world.RunSeconds(4.0);
-    EXPECT_TRUE(Shown("OpenTreasureChestWin"));
-    EXPECT_TRUE(Shown("BattleSuccessWin")) << "the success window left the chest window over the hall";
+    EXPECT_TRUE(WindowShown("OpenTreasureChestWin"));
+    EXPECT_TRUE(WindowShown("BattleSuccessWin")) << "the success window left the chest window over the hall";
     EXPECT_EQ(Count(home), 0);
     // The player declines the chest: then the window leaves by itself.
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("OpenTreasureChest/Panel/CloseButton"); }, 300));
@@ -200,9 +202,10 @@ TEST_F(ChestRecovery, AnEarlyMultiplierLeavesOnlyOnceTheChestIsDone)
     ASSERT_TRUE(world.Tap("MessageCloseTwoBtn/Panel/ConfirmButton"));
     ASSERT_TRUE(world.RunUntil([&] { return Count(home) == 1; }, 1200, "back in the hall"));
     // Their close animations may still be ending; then nothing of the battle stays over the hall.
-    EXPECT_TRUE(world.RunUntil([] { return !Shown("BattleSuccessWin") && !Shown("OpenTreasureChestWin"); }, 60,
-                               "the result windows gone"));
-    EXPECT_TRUE(Shown("HallWin"));
+    EXPECT_TRUE(world.RunUntil(
+        [] { return !WindowShown("BattleSuccessWin") && !WindowShown("OpenTreasureChestWin"); }, 60,
+        "the result windows gone"));
+    EXPECT_TRUE(WindowShown("HallWin"));
 }
 
 TEST(RecoveryLayers, NoLowerSubsystemIncludesAHallWindow)

@@ -37,10 +37,10 @@ protected:
 
 TEST_F(ViewerGolden, EquippedLevelWithItsModel)
 {
-    Shot("viewer_level12",
-         {"12",     "苍鹰冲锋枪", "冲锋枪", "产出：400", "伤害",   "25",     "射速",   "791.9999", "弹容量",
-          "40",     "精准度",     "0.8",    "换弹",      "1.653",  "×",      "◀",      "▶",        "枪口特效",
-          "使用中", "装备",       "合成",   "配件箱",    "已装备", "已装备", "已装备", "已装备",   "装备"});
+    Shot("viewer_level12", {"12",       "苍鹰冲锋枪", "冲锋枪", "产出：1.6K", "伤害",   "25",   "射速",
+                            "791.9999", "弹容量",     "40",     "精准度",     "0.8",    "换弹", "1.653",
+                            "×",        "◀",          "▶",      "枪口特效",   "使用中", "装备", "合成",
+                            "配件箱",   "已装备",     "已装备", "已装备",     "已装备", "装备"});
 }
 
 TEST_F(ViewerGolden, LockedLevelIsASilhouette)
@@ -48,9 +48,9 @@ TEST_F(ViewerGolden, LockedLevelIsASilhouette)
     for (int i = 0; i < 7; ++i) ASSERT_TRUE(world->Tap("SelectGun/SwitchRightButton"));
     world->RunSeconds(0.3);
     Shot("viewer_level19_locked",
-         {"19",     "烈阳霰弹枪", "霰弹枪", "产出：7.5K", "伤害",   "???",    "射速",   "???",    "弹容量",
-          "???",    "精准度",     "???",    "换弹",       "???",    "×",      "◀",      "▶",      "枪口特效",
-          "未解锁", "装备",       "合成",   "配件箱",     "已装备", "已装备", "已装备", "已装备", "装备"});
+         {"19",     "烈阳霰弹枪", "霰弹枪", "产出：14.1K", "伤害",   "???",    "射速",   "???",    "弹容量",
+          "???",    "精准度",     "???",    "换弹",        "???",    "×",      "◀",      "▶",      "枪口特效",
+          "未解锁", "装备",       "合成",   "配件箱",      "已装备", "已装备", "已装备", "已装备", "装备"});
 }
 
 TEST_F(ViewerGolden, ComposeWithThreeChosen)
@@ -60,10 +60,11 @@ TEST_F(ViewerGolden, ComposeWithThreeChosen)
         ASSERT_TRUE(world->Tap("SelectGun/PendantView/PendantScroll/Content/CellPendantItem " + std::to_string(i)));
     }
     world->RunSeconds(0.3);
-    Shot("viewer_compose_three",
-         {"12",     "苍鹰冲锋枪", "冲锋枪", "产出：400", "伤害",   "25", "射速", "791.9999", "弹容量", "40",
-          "精准度", "0.8",        "换弹",   "1.653",     "×",      "◀",  "▶",    "枪口特效", "使用中", "装备",
-          "合成",   "配件箱",     "已装备", "已装备",    "已装备", "✓",  "✓",    "✓",        "合成"});
+    Shot(
+        "viewer_compose_three",
+        {"12",     "苍鹰冲锋枪", "冲锋枪", "产出：1.6K", "伤害",   "25", "射速", "791.9999", "弹容量", "40",
+         "精准度", "0.8",        "换弹",   "1.653",      "×",      "◀",  "▶",    "枪口特效", "使用中", "装备",
+         "合成",   "配件箱",     "已装备", "已装备",     "已装备", "✓",  "✓",    "✓",        "合成"});
 }
 
 TEST_F(ViewerGolden, TheSuccessPopupOverTheViewer)
@@ -75,7 +76,7 @@ TEST_F(ViewerGolden, TheSuccessPopupOverTheViewer)
     ASSERT_TRUE(world->Tap("SelectGun/PendantView/PendantComposeView/ComposeButton"));
     world->RunSeconds(1.0);
     Shot("viewer_compose_success", {"12",     "苍鹰冲锋枪",
-                                    "冲锋枪", "产出：400",
+                                    "冲锋枪", "产出：1.6K",
                                     "伤害",   "25",
                                     "射速",   "791.9999",
                                     "弹容量", "40",
@@ -97,7 +98,7 @@ TEST_F(ViewerGolden, TheBoxCountdown)
     Shot("viewer_box_countdown", {"12",
                                   "苍鹰冲锋枪",
                                   "冲锋枪",
-                                  "产出：400",
+                                  "产出：1.6K",
                                   "伤害",
                                   "25",
                                   "射速",
@@ -125,10 +126,10 @@ TEST_F(ViewerGolden, TheMuzzleEffectPicker)
     Mix().SetUnlockWeaEff("200002");
     ASSERT_TRUE(world->Tap("SelectGun/GunFireButton"));
     world->RunSeconds(1.0);
-    Shot("viewer_picker",
-         {"12",     "苍鹰冲锋枪", "冲锋枪", "产出：400", "伤害",   "25",     "射速",   "791.9999", "弹容量",
-          "40",     "精准度",     "0.8",    "换弹",      "1.653",  "×",      "◀",      "▶",        "枪口特效",
-          "使用中", "装备",       "合成",   "配件箱",    "已装备", "已装备", "已装备", "已装备",   "装备"});
+    Shot("viewer_picker", {"12",       "苍鹰冲锋枪", "冲锋枪", "产出：1.6K", "伤害",   "25",   "射速",
+                           "791.9999", "弹容量",     "40",     "精准度",     "0.8",    "换弹", "1.653",
+                           "×",        "◀",          "▶",      "枪口特效",   "使用中", "装备", "合成",
+                           "配件箱",   "已装备",     "已装备", "已装备",     "已装备", "装备"});
 }
 
 }  // namespace

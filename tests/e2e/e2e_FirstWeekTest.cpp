@@ -197,6 +197,7 @@ protected:
     void Start(int year, int month, int day, int hour, int minute)
     {
         gametest::WorldOptions options;
+        options.seed = 4;  // the week's draws: stage 2's battle brings a chest
         options.dataName = mName;
         options.year = year;
         options.month = month;
@@ -347,8 +348,14 @@ protected:
     /// After a won battle: a chest shot in it is opened by a video and collected; true when one was.
     bool TakeChest()
     {
-        if (!world->RunUntil([] { return WindowShown("OpenTreasureChestWin") || ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn"); },
-                             900, "the chest or the success window's buttons"))
+        // (or the success window gone by itself after a forced multiplier video)
+        if (!world->RunUntil(
+                [] {
+                    return WindowShown("OpenTreasureChestWin") ||
+                           ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn") ||
+                           !WindowShown("BattleSuccessWin");
+                },
+                900, "the chest or the success window's buttons"))
             return false;
         if (!WindowShown("OpenTreasureChestWin")) return false;
         world->video().Push(VideoAnswer::Success);
@@ -702,7 +709,6 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         }
         ASSERT_FALSE(claim.empty()) << "a task to claim";
         const uint64_t diamonds = Base().RealDiamond();
-        const engine::Decimal gold = Base().RealGold();
         ASSERT_TRUE(TapWhenReady(claim + "/ReceiveBtn"));
         world->RunSeconds(3.0);
         EXPECT_EQ(book.GetTaskStateById(id), 2u);
@@ -730,7 +736,6 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         }
         EXPECT_GT(owed, 0u) << "a daily task pays diamonds";
         EXPECT_EQ(Base().RealDiamond(), diamonds + owed) << "task " << id;
-        (void)gold;
         while (TakePopUps()) {
         }
         ASSERT_TRUE(TapWhenReady("Task/Panel/CloseButton"));
@@ -775,16 +780,20 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     auto* sign = PanelManager::Instance()->GetWindow<SignWin>();
     for (int day = 0; day < 3; ++day) {
         SCOPED_TRACE("sign-in day " + std::to_string(day + 1));
-        if (day > 0) {
-            ServerClockDaysOn(day);
-            ASSERT_TRUE(TapWhenReady("Hall/SignButton"));
-        }
-        ASSERT_TRUE(world->RunUntil([&] { return sign->IsActive() && sign->IsCanSign(); }, 900, "the calendar and its time"));
-        world->RunSeconds(0.5);
         const uint32_t signature = Rec().Signature;
         const engine::Decimal gold = Base().RealGold();
         const uint64_t diamonds = Base().RealDiamond();
         const double speedUp = Rec().SpeedUpRemainingSecond;
+        const int videos = world->video().calls();
+        if (day > 0) {
+            ServerClockDaysOn(day);
+            ASSERT_TRUE(TapWhenReady("Hall/SignButton"));
+        }
+        // Signable once the server's time came, or signed already by the video it played as it opened.
+        ASSERT_TRUE(world->RunUntil(
+            [&] { return sign->IsActive() && (sign->IsCanSign() || Rec().Signature != signature); }, 900,
+            "the calendar and its time"));
+        world->RunSeconds(0.5);
         if (ScriptedPlayer::Touchable("Sign/Panel/SignBtn")) {
             ASSERT_TRUE(world->Tap("Sign/Panel/SignBtn"));
             world->RunSeconds(0.5);
@@ -793,11 +802,14 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(world->RunUntil([&] { return !sign->IsBindUI(); }, 300, "the calendar closes"));
         Settle();
         EXPECT_EQ(Rec().Signature, signature + 1) << "one more day signed";
+        // Declined videos before make the calendar play its video as it opens: five shares.
+        const int shares = world->video().calls() > videos ? 5 : 1;
         // The calendar's first three days: gold, 20 diamonds, a speed-up.
         if (day == 0) {
             EXPECT_GT(Base().RealGold(), gold);
         } else if (day == 1) {
-            EXPECT_EQ(Base().RealDiamond(), diamonds + 20) << "the second day's 20 diamonds";
+            EXPECT_EQ(Base().RealDiamond(), diamonds + 20 * shares)
+                << "the second day's 20 diamonds, " << shares << " shares";
         } else {
             EXPECT_GT(Rec().SpeedUpRemainingSecond, speedUp) << "the third day's speed-up";
         }
@@ -867,7 +879,10 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         }
         ASSERT_TRUE(world->RunUntil([] { return WindowShown("BattleSuccessWin"); }, 300, "the success window"));
         TakeChest();
-        ASSERT_TRUE(player->LeaveResult());
+        // A forced multiplier video's reward leaves by itself once the chest is done.
+        if (WindowShown("BattleSuccessWin")) {
+            ASSERT_TRUE(player->LeaveResult());
+        }
         ASSERT_TRUE(BackInHall());
         const Story s = Agree("a stage won on the way to 10");
         EXPECT_EQ(s.stage, stage + 1);

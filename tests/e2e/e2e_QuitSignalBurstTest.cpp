@@ -108,7 +108,7 @@ TEST(QuitSignalBurst, TwoSignalsBeforeTheQuitRanStillEndAsAQuitThatSaves)
         fs::create_directories(root);
         const fs::path log = root / "run.log";
         const fs::path data = root / "game";
-        const pid_t child = Launch({LUMO_PATH, "--headless", "--data", data.string()}, log);
+        const pid_t child = Launch({LUMO_PATH, "--headless", "--verbose", "--data", data.string()}, log);
         ASSERT_GT(child, 0);
         ASSERT_TRUE(e2etest::WaitForText(log, "Init Complete", 60)) << e2etest::ReadBytes(log);
         // A second later the headless game plays in the hall.
@@ -137,9 +137,9 @@ TEST(QuitSignalBurst, TimeoutsSignalToTheGameAndItsGroupEndsAsAQuitThatSaves)
 #else
     const std::string limit = "25";
 #endif
-    const pid_t child =
-        Launch({"timeout", "--preserve-status", "-s", "TERM", limit, LUMO_PATH, "--headless", "--data", data.string()},
-               log);
+    const pid_t child = Launch({"timeout", "--preserve-status", "-s", "TERM", limit, LUMO_PATH, "--headless",
+                                "--verbose", "--data", data.string()},
+                               log);
     ASSERT_GT(child, 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

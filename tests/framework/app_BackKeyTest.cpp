@@ -18,30 +18,20 @@
 #include "framework/GameEvent.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
+#include "tests/support/WorldQueries.h"
 
 namespace {
 
 using gametest::GameWorld;
 using gametest::ScriptedPlayer;
-
-bool Shown(const char* controller)
-{
-    UIWindow* w = PanelManager::Instance()->GetWindowByName(controller);
-    return w && w->IsActive();
-}
+using gametest::TextAt;
+using gametest::WindowShown;
 
 /// Open and done opening (a Back during the opening would close it as a tap would).
 bool Settled(const char* controller)
 {
     UIWindow* w = PanelManager::Instance()->GetWindowByName(controller);
     return w && w->IsActive() && w->isCanHide() && ScriptedPlayer::Touchable(w->mUIRes()->gameObject()->name());
-}
-
-std::string TextAt(const std::string& path)
-{
-    engine::GameObject* go = GameWorld::Find(path);
-    auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
-    return text ? text->text() : "<missing>";
 }
 
 class BackKey : public ::testing::Test {
@@ -87,9 +77,9 @@ TEST_F(BackKey, OverAPopUpItDoesWhatItsCloseButtonDoesAndNothingWithoutOne)
         Back();
         world.RunSeconds(1.0);
         EXPECT_FALSE(engine::Application::quitRequested());
-        EXPECT_EQ(Shown(c.window), !c.closes);
-        EXPECT_TRUE(Shown("HallWin"));
-        EXPECT_FALSE(Shown("MessageCloseTwoBtnWin")) << "no question over a pop-up";
+        EXPECT_EQ(WindowShown(c.window), !c.closes);
+        EXPECT_TRUE(WindowShown("HallWin"));
+        EXPECT_FALSE(WindowShown("MessageCloseTwoBtnWin")) << "no question over a pop-up";
     }
     EXPECT_TRUE(closed) << "the box's close action ran";
     EXPECT_FALSE(got) << "nothing collected for the player";
@@ -104,7 +94,8 @@ TEST_F(BackKey, OverTheHallItAsksAndQuitsOnlyOnTheConfirm)
     EXPECT_FALSE(engine::Application::quitRequested());
     // A second Back is the box's cancel.
     Back();
-    ASSERT_TRUE(world.RunUntil([] { return !Shown("MessageCloseTwoBtnWin"); }, 240, "the question closed"));
+    ASSERT_TRUE(
+        world.RunUntil([] { return !WindowShown("MessageCloseTwoBtnWin"); }, 240, "the question closed"));
     EXPECT_FALSE(engine::Application::quitRequested());
     Back();
     ASSERT_TRUE(world.RunUntil([] { return Settled("MessageCloseTwoBtnWin"); }, 240, "the question again"));
@@ -122,7 +113,7 @@ TEST_F(BackKey, InABattleItPausesButNotInTheTutorial)
     world.RunSeconds(1.0);
     Back();
     world.RunSeconds(0.5);
-    EXPECT_FALSE(Shown("PauseWin")) << "no pause in the tutorial";
+    EXPECT_FALSE(WindowShown("PauseWin")) << "no pause in the tutorial";
     EXPECT_FALSE(engine::Application::quitRequested());
     ASSERT_TRUE(player.PlayBattle());
     ASSERT_TRUE(player.LeaveResult());
@@ -138,7 +129,7 @@ TEST_F(BackKey, InABattleItPausesButNotInTheTutorial)
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
     // Over the pause dialog Back is its close button: the battle goes on.
     Back();
-    ASSERT_TRUE(world.RunUntil([] { return !Shown("PauseWin"); }, 240, "the pause closed"));
+    ASSERT_TRUE(world.RunUntil([] { return !WindowShown("PauseWin"); }, 240, "the pause closed"));
     EXPECT_FALSE(engine::ArgBool(pause.calls.back(), 0));
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_TRUE(ScriptedPlayer::InBattle());

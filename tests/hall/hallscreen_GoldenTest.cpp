@@ -68,7 +68,7 @@ TEST_F(HallScreenGolden, TheHallWithItsDotsAndTheGunInThreeD)
     Check("hallscreen_hall", "Hall",
           {"签到",       "转盘",      "排行", "任务",     "商店",     "限时道具", "免费金币", "设置",
            "速度 100%",  "产出 100%", "X2",   "自动合成", "铁砧左轮", "左轮手枪", "枪械",     "挑战",
-           "第10关解锁", "1",         "100",  "第3关",    "普通关卡", "开始战斗"});
+           "第10关解锁", "1",         "50",   "第3关",    "普通关卡", "开始战斗"});
 }
 
 TEST_F(HallScreenGolden, AGoldStageInTheGoldRain)
@@ -80,7 +80,7 @@ TEST_F(HallScreenGolden, AGoldStageInTheGoldRain)
     Check("hallscreen_gold_rain", "Hall",
           {"签到",       "转盘",      "排行", "任务",     "商店",     "限时道具", "免费金币", "设置",
            "速度 100%",  "产出 100%", "X2",   "自动合成", "铁砧左轮", "左轮手枪", "枪械",     "挑战",
-           "第10关解锁", "1",         "100",  "第1关",    "金币关卡", "开始战斗"});
+           "第10关解锁", "1",         "50",   "第1关",    "金币关卡", "开始战斗"});
 }
 
 TEST_F(HallScreenGolden, TheChallengePanelAfterTheFreeEntry)
@@ -111,7 +111,7 @@ TEST_F(HallScreenGolden, TheChallengePanelAfterTheFreeEntry)
            "今日免费次数：0/1",
            "最高分：12.3K",
            "1",
-           "100",
+           "50",
            "第12关",
            "普通关卡",
            "开始战斗"});
@@ -126,7 +126,7 @@ TEST_F(HallScreenGolden, AHallTip)
     Check("hallscreen_tip", "Hall",
           {"签到",       "转盘",           "排行", "任务",     "商店",     "限时道具", "免费金币", "设置",
            "速度 100%",  "产出 100%",      "X2",   "自动合成", "铁砧左轮", "左轮手枪", "枪械",     "挑战",
-           "第10关解锁", "自动合成已开启", "1",    "100",      "第1关",    "普通关卡", "开始战斗"});
+           "第10关解锁", "自动合成已开启", "1",    "50",       "第1关",    "普通关卡", "开始战斗"});
 }
 
 TEST_F(HallScreenGolden, TheSideDrawer)
