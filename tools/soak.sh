@@ -48,8 +48,9 @@ while (( done_minutes < minutes )); do
   last_saves=0
   reported=0
   # One second more than the run's minutes, so that its last minute is reported.
-  while read -r tag _ minute _ rss _ fds _ saves _ buys _ merges _ battles _ pauses _ stuck; do
-    [[ "$tag" == "soak:" ]] || continue
+  while read -r tag kind minute _ rss _ fds _ saves _ buys _ merges _ battles _ pauses _ stuck; do
+    # The minute lines only (the player also prints a line per stage won).
+    [[ "$tag" == "soak:" && "$kind" == "minute" ]] || continue
     (( minute > this )) && continue
     total=$((done_minutes + minute))
     log_bytes=$(stat -c %s "$log")

@@ -25,10 +25,11 @@ namespace {
 
 using WallClock = std::chrono::steady_clock;
 
-/// The longest frame may grow by this much (seconds of wall time) for a hostile text; the
-/// instrumented build reads everything several times slower.
+/// The longest frame may grow by this much (seconds of wall time) for a hostile text. The
+/// instrumented build reads some texts thirty times slower on a loaded machine: there the bound only
+/// catches a cost that grows with the square of the text (those took minutes there).
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double kAllowance = 2.0;
+constexpr double kAllowance = 20.0;
 #else
 constexpr double kAllowance = 0.2;
 #endif
