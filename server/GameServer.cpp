@@ -470,7 +470,13 @@ struct GameServer::Impl {
             }
             std::string reply;
             {
-                std::lock_guard large(largeBodyMutex);
+                // Waiting here would hold an event thread and every connection it serves: a body
+                // that finds another in hand is sent back to be sent again (no game body is this big).
+                std::unique_lock large(largeBodyMutex, std::try_to_lock);
+                if (!large.owns_lock()) {
+                    return Reply(connection, 503,
+                                 CommandHandler::ErrorBody(CommandHandler::kBusy, "busy: send again"));
+                }
                 reply = handler->Handle(pending->body, ClientAddress(connection));
                 // Each worker thread allocates from a heap of its own, which keeps what it freed:
                 // without this, large bodies handled in turn by different workers would each

@@ -53,7 +53,9 @@ TEST_P(LevelRecord, TheWindowKeepsTheSecondsTheLastSubLevelAndTheStage)
     ASSERT_FALSE(time.calls.empty());
     const int lastReport = static_cast<int>(engine::ArgFloat(time.calls.back(), 0));
     EXPECT_EQ(Battle().BattleTime, lastReport) << "the whole seconds of the clock's last report";
-    if (!c.shoot) EXPECT_EQ(Battle().BattleTime, 45) << "the stage's full time";
+    if (!c.shoot) {
+        EXPECT_EQ(Battle().BattleTime, 45) << "the stage's full time";
+    }
     EXPECT_EQ(Battle().isFinalLevelStage, c.finalStage);
     EXPECT_EQ(Rec().Stage, c.stage);
     ASSERT_EQ(Count(success), c.stage > 2 ? 1 : 0);

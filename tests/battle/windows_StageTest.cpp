@@ -55,13 +55,13 @@ TEST(BattleStage, AFreshRecordTrainsWinsStageOneAndComesHomeWithItsRewards)
     EXPECT_EQ(player.okTaps(), 2) << "tutorial stages 3 and 4 wait for OK";
 
     ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 120, "the success window"));
-    EXPECT_EQ(TextAt(std::string(kSuccess) + "StageText"), "第1关");
-    EXPECT_EQ(TextAt(std::string(kSuccess) + "RewardList/Row0/Amount"), "x100");
-    EXPECT_EQ(TextAt(std::string(kSuccess) + "RewardList/Row1/Amount"), "x2");
+    EXPECT_EQ(TextAt(std::string(kSuccess).append("StageText")), "第1关");
+    EXPECT_EQ(TextAt(std::string(kSuccess).append("RewardList/Row0/Amount")), "x100");
+    EXPECT_EQ(TextAt(std::string(kSuccess).append("RewardList/Row1/Amount")), "x2");
     EXPECT_EQ(GameWorld::Find(std::string(kSuccess) + "RewardList/Row0")->transform()->localPosition().y, 40.0f);
-    EXPECT_EQ(TextAt(std::string(kMultiple) + "Bubble/MultipleText"), "10倍");
-    EXPECT_EQ(TextAt(std::string(kMultiple) + "Reward1Text"), "x1K");
-    EXPECT_EQ(TextAt(std::string(kMultiple) + "Reward2Text"), "x20");
+    EXPECT_EQ(TextAt(std::string(kMultiple).append("Bubble/MultipleText")), "10倍");
+    EXPECT_EQ(TextAt(std::string(kMultiple).append("Reward1Text")), "x1K");
+    EXPECT_EQ(TextAt(std::string(kMultiple).append("Reward2Text")), "x20");
     // The opening clip credits the base reward.
     ASSERT_TRUE(world.RunUntil([&] { return Base().RealGold() == gold + engine::Decimal(100); }, 120, "+100 gold"));
     EXPECT_EQ(Base().RealDiamond(), diamonds + 2);
@@ -103,10 +103,10 @@ TEST_F(StageBattle, AWatchedMultiplierPaysTenTimesOnTopAndLeavesByItself)
     StartStage(2);
     ASSERT_TRUE(player.PlayBattle());
     ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 120, "the success window"));
-    EXPECT_EQ(TextAt(std::string(kSuccess) + "RewardList/Row0/Amount"), "x1.6K");
-    EXPECT_EQ(TextAt(std::string(kSuccess) + "RewardList/Row1/Amount"), "x2");
-    EXPECT_EQ(TextAt(std::string(kMultiple) + "Reward1Text"), "x16K");
-    EXPECT_EQ(TextAt(std::string(kMultiple) + "Reward2Text"), "x20");
+    EXPECT_EQ(TextAt(std::string(kSuccess).append("RewardList/Row0/Amount")), "x1.6K");
+    EXPECT_EQ(TextAt(std::string(kSuccess).append("RewardList/Row1/Amount")), "x2");
+    EXPECT_EQ(TextAt(std::string(kMultiple).append("Reward1Text")), "x16K");
+    EXPECT_EQ(TextAt(std::string(kMultiple).append("Reward2Text")), "x20");
     const engine::Decimal gold = Base().RealGold();
     const uint64_t diamonds = Base().RealDiamond();
     ASSERT_TRUE(world.RunUntil([&] { return Base().RealGold() == gold + engine::Decimal(1600); }, 120, "+1,600"));

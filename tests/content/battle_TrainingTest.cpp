@@ -48,7 +48,9 @@ TEST(TrainingGroups, TheWarningStageHoldsAnUncoveredCrossedTarget)
         ++crossed;
         // The camera looks down +Z at the group's -Z face: cover in front has a smaller z.
         for (const Slot& o : slots) {
-            if (Starts(o.name, "obstacle_")) EXPECT_FALSE(std::abs(o.x - x.x) < 1.0f && o.z < x.z) << o.name;
+            if (Starts(o.name, "obstacle_")) {
+                EXPECT_FALSE(std::abs(o.x - x.x) < 1.0f && o.z < x.z) << o.name;
+            }
         }
     }
     EXPECT_GE(crossed, 1) << "stage 3's tip warns of a crossed target its highlight looks for";

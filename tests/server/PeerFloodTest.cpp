@@ -54,8 +54,9 @@ protected:
     }
     void Start() { ASSERT_TRUE(mServer.Start(mOptions)) << mServer.LastError(); }
 
-    /// Runs the attack on its own thread while 127.0.0.1 logs in, each time on a fresh connection,
-    /// until the attack ends (at least `logins` times); every LOGIN must be 200 within a second.
+    /// Runs the attack on its own thread while other machines (127.0.1.x) log in, each time on a fresh
+    /// connection, until the attack ends (at least `logins` times); every LOGIN must be 200 within a
+    /// second.
     void LoginsStayAnsweredDuring(const std::function<void(const std::atomic<bool>& stop)>& attack, int logins,
                                   std::chrono::milliseconds lead = 300ms)
     {
@@ -70,6 +71,8 @@ protected:
         double worst = 0;
         for (; count < logins || (!done && count < 50 * logins); ++count) {
             TestClient client(mServer.port(), "/server/", "device-bystander-" + std::to_string(count % 20));
+            // Players of many machines: each address keeps its own share of the peer's kept replies.
+            client.ConnectFrom("127.0.1." + std::to_string(count % 20 + 1));
             const auto start = Clock::now();
             const Json reply = client.Login();
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

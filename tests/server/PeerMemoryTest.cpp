@@ -63,12 +63,23 @@ TEST(PeerMemoryTest, LargestBodiesFromEightAddressesStayUnder300MB)
     std::vector<std::thread> senders;
     for (int a = 0; a < kAddresses; ++a) {
         senders.emplace_back([&, a] {
-            RawConnection connection(peer.port(), ("127.0.0." + std::to_string(2 + a)).c_str());
             const std::string& body = bodies[static_cast<std::size_t>(a)];
-            connection.Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n");
-            connection.Send(body);
-            answered += connection.ReadReply(std::chrono::seconds(60)).find("\"code\":200") != std::string::npos;
+            // A body that finds another in hand is sent back (503) to be sent again.
+            for (int attempt = 0; attempt < 600; ++attempt) {
+                RawConnection connection(peer.port(), ("127.0.0." + std::to_string(2 + a)).c_str());
+                connection.Send(
+                    "POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                    "Content-Length: " +
+                    std::to_string(body.size()) + "\r\n\r\n");
+                connection.Send(body);
+                const std::string reply = connection.ReadReply(std::chrono::seconds(60));
+                if (reply.find("\"code\":200") != std::string::npos) {
+                    ++answered;
+                    return;
+                }
+                if (reply.find(" 503 ") == std::string::npos) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
         });
     }
     // Another address logs in meanwhile, each time on a fresh connection.
