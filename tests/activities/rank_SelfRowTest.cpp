@@ -28,6 +28,7 @@
 #include "server/GameServer.h"
 #include "tests/activities/task_Support.h"
 #include "tests/server/TestClient.h"
+#include "tests/support/LocalServer.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ class Relay {
 public:
     Relay(int peerPort, std::function<void(Json&)> rewrite) : mRewrite(std::move(rewrite))
     {
-        mHttp.Post("/server/", [this, peerPort](const httplib::Request& req, httplib::Response& res) {
+        mLocal.http.Post("/server/", [this, peerPort](const httplib::Request& req, httplib::Response& res) {
             httplib::Client peer("127.0.0.1", peerPort);
             const auto answer = peer.Post("/server/", req.body, "application/json");
             if (!answer) {
@@ -96,22 +97,13 @@ public:
             }
             res.set_content(body, "application/json");
         });
-        mPort = mHttp.bind_to_any_port("127.0.0.1");
-        mThread = std::thread([this] { mHttp.listen_after_bind(); });
-        while (!mHttp.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        mLocal.Listen();
     }
-    ~Relay()
-    {
-        mHttp.stop();
-        mThread.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(mPort) + "/server/"; }
+    std::string Url() const { return mLocal.Url("/server/"); }
 
 private:
     std::function<void(Json&)> mRewrite;
-    httplib::Server mHttp;
-    std::thread mThread;
-    int mPort = 0;
+    gametest::LocalServer mLocal;
 };
 
 TEST(RankSelfRow, ThePlayerPushedOutOfTheTopFiftyShowsDashesOnBothTabs)

@@ -20,6 +20,7 @@
 #include "data/player/ClientDataManager.h"
 #include "engine/settings/Settings.h"
 #include "framework/StorageUtil.h"
+#include "tests/support/LocalServer.h"
 
 namespace {
 
@@ -57,26 +58,17 @@ class LoginReplyServer {
 public:
     explicit LoginReplyServer(std::string reply) : mReply(std::move(reply))
     {
-        mHttp.Post("/server/", [this](const httplib::Request& req, httplib::Response& res) {
+        mLocal.http.Post("/server/", [this](const httplib::Request& req, httplib::Response& res) {
             const bool login = req.body.find("\"op\":\"LOGIN\"") != std::string::npos;
             res.set_content(login ? mReply : std::string(R"({"code":200,"msg":"ok"})"), "application/json");
         });
-        mPort = mHttp.bind_to_any_port("127.0.0.1");
-        mThread = std::thread([this] { mHttp.listen_after_bind(); });
-        while (!mHttp.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        mLocal.Listen();
     }
-    ~LoginReplyServer()
-    {
-        mHttp.stop();
-        mThread.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(mPort) + "/server/"; }
+    std::string Url() const { return mLocal.Url("/server/"); }
 
 private:
     std::string mReply;
-    httplib::Server mHttp;
-    std::thread mThread;
-    int mPort = 0;
+    gametest::LocalServer mLocal;
 };
 
 /// Boots a world to the hall with the LOGIN answered by `reply` (none: no server) and the save
