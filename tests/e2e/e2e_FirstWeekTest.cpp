@@ -229,17 +229,20 @@ protected:
     }
 
     /// Steps out of the game (the phone's home key) so that it saves and uploads, reads the four
-    /// witnesses while nothing moves, compares them and comes back. In the hall only.
-    Story Agree(const char* step)
+    /// witnesses while nothing moves, compares them and comes back. In the hall only. The top
+    /// bar's texts are the step's own figures, written down: the week is the same every run.
+    Story Agree(const char* step, const char* goldText, const char* diamondText)
     {
         SCOPED_TRACE(step);
         Story story;
-        // The top bar rolls to a new amount; the story is told once it stands.
-        world->RunUntil([] { return TextAt("TopPlayerInfo/PlayerBaseView/Gold/GoldText") ==
-                                        StringUtil::FormatNumberToString(Base().RealGold()) &&
-                                    TextAt("TopPlayerInfo/PlayerBaseView/Diamond/DiamondText") ==
-                                        StringUtil::FormatNumberToString(engine::Decimal(static_cast<int64_t>(Base().RealDiamond()))); },
-                        600, "the gold and diamonds on the top bar");
+        // The top bar rolls to a new amount; the story is told once it stands, that is once it
+        // shows the amount as the game writes it. What it shows is checked below against the
+        // figures written down.
+        EXPECT_TRUE(world->RunUntil([] { return TextAt("TopPlayerInfo/PlayerBaseView/Gold/GoldText") ==
+                                                    StringUtil::FormatNumberToString(Base().RealGold()) &&
+                                                TextAt("TopPlayerInfo/PlayerBaseView/Diamond/DiamondText") ==
+                                                    StringUtil::FormatNumberToString(engine::Decimal(static_cast<int64_t>(Base().RealDiamond()))); },
+                                    600, "the gold and diamonds on the top bar"));
         world->host().Pause();
         world->RunFrames(1);  // the upload of the pause reaches the peer
         const Json saved = SavedRecord();
@@ -273,9 +276,9 @@ protected:
             EXPECT_EQ(Str(*rec, "TaskTotalData"), Rec().TaskTotalData.Value());
         }
         // The screen: the top bar, the battle button's stage and the board's cells.
-        EXPECT_EQ(TextAt("TopPlayerInfo/PlayerBaseView/Gold/GoldText"), StringUtil::FormatNumberToString(Base().RealGold()));
-        EXPECT_EQ(TextAt("TopPlayerInfo/PlayerBaseView/Diamond/DiamondText"),
-                  StringUtil::FormatNumberToString(engine::Decimal(static_cast<int64_t>(story.diamonds))));
+        EXPECT_EQ(TextAt("TopPlayerInfo/PlayerBaseView/Gold/GoldText"), goldText) << "gold " << story.gold;
+        EXPECT_EQ(TextAt("TopPlayerInfo/PlayerBaseView/Diamond/DiamondText"), diamondText)
+            << "diamonds " << story.diamonds;
         EXPECT_NE(TextAt("Hall/BattleButton/StageText").find(std::to_string(story.stage)), std::string::npos)
             << TextAt("Hall/BattleButton/StageText");
         for (int i = 0; i < 12; ++i) {
@@ -420,6 +423,19 @@ protected:
     std::unique_ptr<ScriptedPlayer> player;
 };
 
+/// The top bar's two texts after a step.
+struct TopBar {
+    const char* gold;
+    const char* diamonds;
+};
+
+// The top bar after each stage won from 4 on, and after each of the three days signed.
+const std::map<uint32_t, TopBar> kAfterStage = {
+    {4, {"67.7K", "53"}},  {5, {"199.7K", "55"}}, {6, {"615.5K", "210"}},
+    {7, {"855.7K", "212"}}, {8, {"1.2M", "214"}},   {9, {"3.8M", "222"}},
+};
+const TopBar kAfterSignDay[] = {{"482.4K", "88"}, {"482.7K", "188"}, {"482.9K", "188"}};
+
 TEST_F(FirstWeek, PlayedThroughTheWindows)
 {
     // 1. The first start: the hand on the battle button, the training battle, the guided buy and
@@ -440,7 +456,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     world->RunSeconds(1.0);
     ASSERT_EQ(Rec().GuideStep, 4);
     {
-        const Story s = Agree("the first start");
+        const Story s = Agree("the first start", "10K", "2");
         EXPECT_EQ(s.stage, 2u);
         EXPECT_EQ(s.bag[0], 2u);
         EXPECT_EQ(s.diamonds, 2u);
@@ -463,7 +479,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     ASSERT_EQ(BestGun(), 6u);
     Settle();
     {
-        const Story s = Agree("gun 6");
+        const Story s = Agree("gun 6", "7.8K", "27");
         EXPECT_EQ(Levels(s.bag), "6 0 0 0 0 0 0 0 0 0 0 0 ");
         EXPECT_EQ(s.stage, 2u);
     }
@@ -493,7 +509,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
                                     "+16,000 after the video"));
         EXPECT_EQ(Base().RealDiamond(), diamonds + 20);
         ASSERT_TRUE(BackInHall());
-        const Story s = Agree("stage 2 won with the multiplier");
+        const Story s = Agree("stage 2 won with the multiplier", "33.9K", "49");
         EXPECT_EQ(s.stage, 3u);
         EXPECT_EQ(s.diamonds, diamonds + 20);
     }
@@ -508,7 +524,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         EXPECT_EQ(TextAt("BattleLevelFailed/Panel/StageText"), "第3关");
         ASSERT_TRUE(player->LeaveResult());
         ASSERT_TRUE(BackInHall());
-        const Story s = Agree("stage 3 lost");
+        const Story s = Agree("stage 3 lost", "34K", "49");
         EXPECT_EQ(s.stage, 3u);
     }
     // Stage 3 again: the clock runs out, a video revives, and the stage is won.
@@ -524,7 +540,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         TakeChest();
         ASSERT_TRUE(player->LeaveResult());
         ASSERT_TRUE(BackInHall());
-        const Story s = Agree("stage 3 won after a revive");
+        const Story s = Agree("stage 3 won after a revive", "42.1K", "51");
         EXPECT_EQ(s.stage, 4u);
     }
     // Stages 4 and 5, with the chest of the first battle that shows one.
@@ -540,13 +556,17 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         if (TakeChest()) {
             ++chests;
             world->RunSeconds(1.0);
-            EXPECT_TRUE(Base().RealGold() > gold || Base().RealDiamond() > diamonds ||
-                        Pendants().GetTotalPendantNum() > pendants)
-                << "the chest paid something";
+            // The week's draw: stage 5 brings the chest, and it holds gold. Since the success
+            // window opened: the stage's own 2 diamonds and its gold with the chest's, 131,900 in
+            // all, and no attachment.
+            EXPECT_EQ(stage, 5u) << "the chest's stage";
+            EXPECT_EQ((Base().RealGold() - gold).ToString(), "131900") << "the stage's and the chest's gold";
+            EXPECT_EQ(Base().RealDiamond() - diamonds, 2u) << "the stage's diamonds only";
+            EXPECT_EQ(Pendants().GetTotalPendantNum() - pendants, 0u) << "no attachment";
         }
         ASSERT_TRUE(player->LeaveResult());
         ASSERT_TRUE(BackInHall());
-        const Story s = Agree("a stage won");
+        const Story s = Agree("a stage won", kAfterStage.at(stage).gold, kAfterStage.at(stage).diamonds);
         EXPECT_EQ(s.stage, stage + 1);
     }
     EXPECT_GE(chests, 1);
@@ -633,7 +653,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     ASSERT_TRUE(world->RunUntil([] { return !WindowShown("SelectGunWin") && WindowShown("HallWin"); }, 300, "the hall"));
     Settle();
     {
-        const Story s = Agree("the gun viewer");
+        const Story s = Agree("the gun viewer", "228.8K", "55");
         EXPECT_EQ(s.pendants, Pendants().TotalDataToString());
     }
     // 5. The shop: a gun bought with gold, then the first tier of more output. The supply drops
@@ -656,7 +676,8 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         Spent spent;
         const std::vector<uint32_t> bag = BagLevelsLive();
         ASSERT_TRUE(TapObject(row->BuyButton->gameObject(), 30));
-        EXPECT_EQ(StringUtil::FormatNumberToString(spent()), cost) << "the shown price was paid";
+        EXPECT_EQ(cost, "264") << "the price of gun 3";
+        EXPECT_EQ(spent().ToString(), "264") << "the shown price was paid";
         int threes = 0;
         for (int i = 0; i < 12; ++i) threes += (BagLevelsLive()[i] == 3 && bag[i] != 3) ? 1 : 0;
         EXPECT_EQ(threes, 1) << "a gun 3 in the bag: " << Levels(BagLevelsLive());
@@ -677,7 +698,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(TapWhenReady("Shop/Panel/CloseBtn"));
         ASSERT_TRUE(world->RunUntil([] { return !WindowShown("ShopWin"); }, 300, "the shop closed"));
         Settle();
-        const Story s = Agree("the shop");
+        const Story s = Agree("the shop", "206.6K", "73");
         EXPECT_EQ(Str(Json::parse(*world->peer()->PlayerRecordJson(NativeUtil::GetDeviceId())), "PrivilegeOutputUpId"), "101");
     }
 
@@ -741,14 +762,14 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(TapWhenReady("Task/Panel/CloseButton"));
         ASSERT_TRUE(world->RunUntil([] { return !WindowShown("TaskWin"); }, 300, "the task window closed"));
         Settle();
-        const Story s = Agree("a task claimed");
+        const Story s = Agree("a task claimed", "207K", "88");
         EXPECT_NE((s.dailyDone + "|" + s.achieveDone).find(std::to_string(id)), std::string::npos)
             << s.dailyDone << " / " << s.achieveDone;
     }
 
     // 7. A quit, and a second start three hours later: the offline gold through the hall-entry
     // queue, two hours at most.
-    const Story atQuit = Agree("before the quit");
+    const Story atQuit = Agree("before the quit", "207K", "88");
     const engine::Decimal goldAtQuit = Base().RealGold();
     const engine::DateTime quitAt = engine::DateTime::Now();
     world->host().Quit();
@@ -759,11 +780,13 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(world->BootToHall());
         auto* offline = PanelManager::Instance()->GetWindow<OfflineWin>();
         ASSERT_TRUE(world->RunUntil([&] { return offline->IsActive() && offline->IsPaid(); }, 900, "the offline pop-up"));
+        // Two hours of the board left at the quit (36 gold a second), paid once.
+        const engine::Decimal reward(static_cast<int64_t>(259200));
+        EXPECT_EQ(offline->mRewardValue.ToString(), reward.ToString());
+        EXPECT_EQ(Base().RealGold().ToString(), (goldAtQuit + reward).ToString()) << "gold at the quit " << goldAtQuit.ToString();
         world->RunSeconds(0.5);
         EXPECT_EQ(TextAt("Offline/Panel/OfflineTimeText"), "02:00:00");
-        EXPECT_EQ(TextAt("Offline/Panel/OfflineRewardText"), StringUtil::FormatNumberToString(offline->mRewardValue));
-        EXPECT_GT(offline->mRewardValue, engine::Decimal(0));
-        EXPECT_GE(Base().RealGold(), goldAtQuit + offline->mRewardValue);
+        EXPECT_EQ(TextAt("Offline/Panel/OfflineRewardText"), "259.2K");
         // Everything else came back as it was left.
         EXPECT_EQ(Base().RealDiamond(), atQuit.diamonds);
         EXPECT_EQ(Rec().Stage, atQuit.stage);
@@ -813,7 +836,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         } else {
             EXPECT_GT(Rec().SpeedUpRemainingSecond, speedUp) << "the third day's speed-up";
         }
-        const Story s = Agree("a day signed");
+        const Story s = Agree("a day signed", kAfterSignDay[day].gold, kAfterSignDay[day].diamonds);
         EXPECT_EQ(Str(Json::parse(*world->peer()->PlayerRecordJson(NativeUtil::GetDeviceId())), "Signature"),
                   std::to_string(Rec().Signature));
     }
@@ -832,14 +855,20 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         const engine::Decimal gold = Base().RealGold();
         const uint64_t diamonds = Base().RealDiamond();
         const uint64_t pendants = Pendants().GetTotalPendantNum();
+        // The week's draw lands on 2,000 gold.
+        ASSERT_TRUE(LuckyWin::_sGettedLuckDraw.has_value());
+        EXPECT_EQ(LuckyWin::_sGettedLuckDraw->rewards, static_cast<int32_t>(AppConst::GoldId)) << "the prize's item";
+        EXPECT_EQ(LuckyWin::_sGettedLuckDraw->num, 2000) << "the prize's amount";
         ASSERT_TRUE(TapWhenReady("ReceiveLucky/Panel/ConfirmButton", 900));
         world->RunSeconds(1.0);
-        EXPECT_TRUE(Base().RealGold() > gold || Base().RealDiamond() > diamonds || Pendants().GetTotalPendantNum() > pendants)
-            << "the prize";
+        // The 2,000 and the board's output meanwhile.
+        EXPECT_EQ((Base().RealGold() - gold).ToString(), "2489") << "the prize's gold";
+        EXPECT_EQ(Base().RealDiamond() - diamonds, 0u) << "the prize's diamonds";
+        EXPECT_EQ(Pendants().GetTotalPendantNum() - pendants, 0u) << "the prize's attachments";
         ASSERT_TRUE(TapWhenReady("Lucky/Panel/CloseButton"));
         ASSERT_TRUE(world->RunUntil([&] { return !lucky->IsBindUI(); }, 300, "the wheel closes"));
         Settle();
-        Agree("the wheel");
+        Agree("the wheel", "485.6K", "188");
     }
 
     // 10. Both leaderboards: the player alone on the stage board with the stage, nothing yet on
@@ -862,7 +891,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(TapWhenReady("Rank/Panel/_closeBtn"));
         ASSERT_TRUE(world->RunUntil([&] { return !rank->IsBindUI(); }, 300, "the leaderboards closed"));
         Settle();
-        Agree("the leaderboards");
+        Agree("the leaderboards", "485.8K", "188");
     }
 
     // 11. Stages 6 to 9 played to reach the challenge at stage 10: the hand on the challenge
@@ -884,7 +913,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
             ASSERT_TRUE(player->LeaveResult());
         }
         ASSERT_TRUE(BackInHall());
-        const Story s = Agree("a stage won on the way to 10");
+        const Story s = Agree("a stage won on the way to 10", kAfterStage.at(stage).gold, kAfterStage.at(stage).diamonds);
         EXPECT_EQ(s.stage, stage + 1);
     }
     {
@@ -914,7 +943,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         EXPECT_EQ(TextAt("BattleSuccess/Panel/StageText"), "得分 " + score);
         ASSERT_TRUE(player->LeaveResult());
         ASSERT_TRUE(BackInHall());
-        const Story s = Agree("the challenge");
+        const Story s = Agree("the challenge", "3.9M", "222");
         EXPECT_EQ(s.stage, 10u) << "a challenge leaves the stage alone";
         EXPECT_EQ(std::to_string(world->peer()->RankScore(NativeUtil::GetDeviceId(), 1).value_or(-1)), score)
             << "the challenge board";
