@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +19,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "activities/PlayerTaskProxy.h"
+#include "activities/TaskItem.h"
 #include "battle/BattleConfig.h"
 #include "battle/BattleTypes.h"
 #include "battle/PlayerBattleProxy.h"
@@ -25,6 +29,7 @@
 #include "collection/HallHooks.h"
 #include "collection/PlayerMixProxy.h"
 #include "collection/PlayerSupplyProxy.h"
+#include "data/config/AppConst.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
@@ -39,6 +44,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LoopScrollRect.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "framework/DateTimeUtil.h"
@@ -52,7 +58,9 @@
 #include "hall/HallWin.h"
 #include "hall/MessageChallengeWin.h"
 #include "hall/OfflineWin.h"
+#include "server/GameServer.h"
 #include "tests/support/EventRecorder.h"
+#include "tests/support/PointerRows.h"
 #include "tests/support/WorldQueries.h"
 
 namespace {
@@ -525,30 +533,43 @@ TEST_F(HallScreen, TheBannerAfterTheOfflinePopupOrAResumeFollowsTheOpenWindows)
     auto window = [](const char* controller) {
         return PanelManager::Instance()->GetWindowByName(controller);
     };
+    // The hall's button of each window; the level-up has none.
+    const std::map<std::string, const char*> buttons = {{"SignWin", "Hall/SignButton"},
+                                                        {"ShopWin", "Hall/ShopButton"},
+                                                        {"SpeedUpWin", "Hall/DoubleSpeedButton"},
+                                                        {"TimePropWin", "Hall/TimePropButton"}};
     OfflineWin* offline = PanelManager::Instance()->GetWindow<OfflineWin>();
     for (const BannerCase& c : cases) {
         SCOPED_TRACE(c.name);
         Reshow();  // a fresh open-window list
-        if (!c.resume) {
-            offline->ShowByReward(engine::Decimal(100), engine::Decimal(60));
-            ASSERT_TRUE(world->RunUntil([&] { return offline->IsActive() && offline->isCanHide(); }, 300,
-                                        "the pop-up"));
-        }
+        // The first window by its button on the hall; the hall's buttons lie under it, so a
+        // second one opens the way a feature inside the first opens it, by its window.
         for (const char* w : c.open) {
             if (std::string(w) == "LevelUpWin") {
-                HallHooks::ShowLevelUp();
+                HallHooks::ShowLevelUp();  // what a merge that raises the level calls
+            } else if (w == c.open.front()) {
+                ASSERT_TRUE(world->Tap(buttons.at(w)));
             } else {
                 window(w)->Show();
             }
             ASSERT_TRUE(world->RunUntil([&] { return window(w)->IsActive(); }, 300, w));
         }
         world->RunSeconds(0.5);
+        if (!c.resume) {
+            // Five minutes away: the offline pop-up comes with the return.
+            world->host().PauseFor(static_cast<double>(AppConst::OfflineTime) + 1.0);
+            ASSERT_TRUE(world->RunUntil([&] { return offline->IsActive() && offline->isCanHide(); }, 300,
+                                        "the pop-up"));
+            world->RunSeconds(0.5);
+        }
         LogLines log;
         if (c.resume) {
             world->host().PauseFor(1.0);
             world->RunFrames(3);
         } else {
-            offline->Hide();
+            ASSERT_TRUE(world->RunUntil([] { return gametest::ScriptedPlayer::Touchable("Offline/Panel/CloseButton"); },
+                                        300, "the pop-up's close"));
+            ASSERT_TRUE(world->Tap("Offline/Panel/CloseButton"));
             ASSERT_TRUE(world->RunUntil([&] { return !offline->IsActive(); }, 300, "the pop-up closes"));
             world->RunFrames(2);
         }
@@ -578,43 +599,161 @@ TEST_F(HallScreen, TheBannerAfterTheOfflinePopupOrAResumeFollowsTheOpenWindows)
 
 TEST_F(HallScreen, RedDotsAndTagsFollowTheirFeatures)
 {
-    EventManger& bus = EventManger::Instance();
+    // The sign-in check asks the server for its day: a world with the peer, its clock the game's.
+    world.reset();
+    Boot(gametest::WorldOptions{});
+    const int64_t game = (world->host().utcNowTicks() - engine::DateTime::UnixEpochTicks) / 10'000'000;
+    world->peer()->SetClockOffset(std::chrono::seconds(game - static_cast<int64_t>(std::time(nullptr))));
     HallBhvr& view = View();
-    // Sign-in and wheel dots follow their checks' answers.
-    for (bool on : {true, false}) {
-        bus.Trigger(EventName::EVENT_SIGN_TIP, {engine::Value(on)});
-        bus.Trigger(EventName::EVENT_LUCKY_TIP, {engine::Value(on)});
-        EXPECT_EQ(ActiveRef(view.SignTip), on);
-        EXPECT_EQ(ActiveRef(view.LuckyTip), on);
-    }
-    bus.Trigger(EventName::EVENT_SIGN_TIP);  // no argument reads as false
-    EXPECT_FALSE(ActiveRef(view.SignTip));
-    // Tasks: either list with something to collect.
-    bus.Trigger(EventName::EVENT_TASK_TIP, {engine::Value(false), engine::Value(true)});
-    EXPECT_EQ(AlphaAt(view.TaskTip), 1.0f);
-    bus.Trigger(EventName::EVENT_TASK_TIP, {engine::Value(false), engine::Value(false)});
-    EXPECT_EQ(AlphaAt(view.TaskTip), 0.0f);
-    // Speed-up: "X2" with its tag while none runs, else the time left.
-    bus.Trigger(EventName::EVENT_SPEED_UP_TIME, {engine::Value(0.0)});
+
+    // Speed-up: "X2" with its tag while none runs; a portion bought in its window counts down on
+    // the button.
     EXPECT_EQ(TextAt("Hall/DoubleSpeedButton/Time/SpeedUpTime"), "X2");
     EXPECT_TRUE(ActiveRef(view.SpeedUpTag));
-    bus.Trigger(EventName::EVENT_SPEED_UP_TIME, {engine::Value(3725.0)});
-    EXPECT_EQ(TextAt("Hall/DoubleSpeedButton/Time/SpeedUpTime"), "01:02:05");
+    Rec().Gem = 40;
+    ASSERT_TRUE(world->Tap("Hall/DoubleSpeedButton"));
+    ASSERT_TRUE(world->RunUntil([] { return gametest::ScriptedPlayer::Touchable("SpeedUp/Panel/BuyButton"); }, 300,
+                                "the speed-up window"));
+    ASSERT_TRUE(world->Tap("SpeedUp/Panel/BuyButton"));
+    ASSERT_TRUE(world->Tap("SpeedUp/Panel/CloseButton"));
+    ASSERT_TRUE(world->RunUntil([] { return !WindowShown("SpeedUpWin") && Hall().IsActive(); }, 300, "the window closed"));
     EXPECT_FALSE(ActiveRef(view.SpeedUpTag));
-    bus.Trigger(EventName::EVENT_SPEED_UP_TIME, {engine::Value(125.0)});
+    world->RunSeconds(25.0);
     EXPECT_EQ(TextAt("Hall/DoubleSpeedButton/Time/SpeedUpTime"), "02:05");
+    // More than an hour left (no purchase holds that much; a save from before the cap does):
+    // the hours show.
+    Rec().SpeedUpRemainingSecond = 3726.0;
+    world->RunSeconds(1.0);
+    EXPECT_EQ(TextAt("Hall/DoubleSpeedButton/Time/SpeedUpTime"), "01:02:05");
+
+    // Sign-in: six days signed, the last yesterday; today's seventh day, a muzzle effect, can be
+    // signed. Signed by the calendar's button, the dot goes and the effect tags the gun viewer.
+    Rec().Signature = 6;
+    Rec().SignatureTime = engine::DateTime::Now().AddHours(-24.0);
+    Rec().ViewSignatureTime = Rec().SignatureTime;
+    Rec().FSignatureTime = Rec().SignatureTime;
+    // Wheel: one free roll left.
+    Rec().LuckDraw = 1;
+    Reshow();
+    ASSERT_TRUE(world->RunUntil([&] { return ActiveRef(view.SignTip); }, 300, "the sign-in dot"));
+    EXPECT_TRUE(ActiveRef(view.LuckyTip));
+    EXPECT_FALSE(ActiveRef(view.NewGunEffectTag));
+    ASSERT_TRUE(world->Tap("Hall/SignButton"));
+    ASSERT_TRUE(world->RunUntil([] { return gametest::ScriptedPlayer::Touchable("Sign/Panel/SignBtn"); }, 600,
+                                "the calendar open to sign"));
+    ASSERT_TRUE(world->Tap("Sign/Panel/SignBtn"));
+    world->RunSeconds(0.5);
+    ASSERT_TRUE(world->Tap("Sign/Panel/CloseButton"));
+    ASSERT_TRUE(world->RunUntil([] { return !WindowShown("SignWin") && Hall().IsActive(); }, 300, "the calendar closed"));
+    EXPECT_EQ(Rec().Signature, 7u);
+    EXPECT_TRUE(world->RunUntil([&] { return !ActiveRef(view.SignTip); }, 300, "the sign-in dot gone"));
+    EXPECT_TRUE(GameDB::Instance().PlayerMixProxy->IsUnlockWeaEff(200002));
+    EXPECT_TRUE(ActiveRef(view.NewGunEffectTag)) << "the new muzzle effect tags the gun viewer";
+
+    // The wheel's free roll spent by its video: no dot.
+    ASSERT_TRUE(world->Tap("Hall/LuckyButton"));
+    world->video().Push(VideoAnswer::Success);
+    ASSERT_TRUE(world->RunUntil([] { return gametest::ScriptedPlayer::Touchable("Lucky/Panel/FreeVideoBtn"); }, 600,
+                                "the wheel"));
+    ASSERT_TRUE(world->Tap("Lucky/Panel/FreeVideoBtn"));
+    ASSERT_TRUE(world->RunUntil([] { return gametest::ScriptedPlayer::Touchable("ReceiveLucky/Panel/ConfirmButton"); },
+                                900, "the prize"));
+    ASSERT_TRUE(world->Tap("ReceiveLucky/Panel/ConfirmButton"));
+    world->RunSeconds(1.0);
+    EXPECT_EQ(Rec().LuckDraw, 0u);
+    EXPECT_FALSE(ActiveRef(view.LuckyTip));
+    ASSERT_TRUE(world->RunUntil([] { return gametest::ScriptedPlayer::Touchable("Lucky/Panel/CloseButton"); }, 600,
+                                "the wheel's close"));
+    ASSERT_TRUE(world->Tap("Lucky/Panel/CloseButton"));
+    ASSERT_TRUE(world->RunUntil([] { return !WindowShown("LuckyWin") && Hall().IsActive(); }, 300, "the wheel closed"));
+
+    // Tasks: guns bought and merged on the board until a task can be collected, then collected
+    // by its row.
+    EXPECT_EQ(AlphaAt(view.TaskTip), 0.0f);
+    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+    GameDB::Instance().PlayerBaseProxy->AddGold(engine::Decimal(100000000), false);
+    // The pop-ups a new gun or a level brings, taken by their plain buttons.
+    auto takePopUps = [&] {
+        for (bool took = true; took;) {
+            took = false;
+            for (const char* button : {"GunUnlock/Panel/SingleBtn", "LevelUp/Panel/GetButton", "CommonReward/Panel/GetButton"}) {
+                if (!took && gametest::ScriptedPlayer::Touchable(button)) {
+                    took = world->Tap(button);
+                    world->RunSeconds(0.6);
+                }
+            }
+        }
+    };
+    for (int round = 0; round < 200 && AlphaAt(view.TaskTip) != 1.0f; ++round) {
+        takePopUps();
+        int from = -1, to = -1;
+        for (int a = 0; a < 12 && from < 0; ++a)
+            for (int b = a + 1; b < 12 && from < 0; ++b) {
+                const BagItem* x = mix.GetBagByIndex(a);
+                const BagItem* y = mix.GetBagByIndex(b);
+                if (x && y && x->IsHavePlainGun() && y->IsHavePlainGun() && x->GunId() == y->GunId()) {
+                    from = b;
+                    to = a;
+                }
+            }
+        if (from >= 0) {
+            ASSERT_TRUE(world->Drag("Hall/GunBag/BagContainer/Bag" + std::to_string(from),
+                                    "Hall/GunBag/BagContainer/Bag" + std::to_string(to)));
+        } else {
+            ASSERT_TRUE(world->Tap("Hall/GunBag/CallButton"));
+        }
+        world->RunSeconds(0.6);
+    }
+    ASSERT_EQ(AlphaAt(view.TaskTip), 1.0f) << "a task done by buying and merging";
+    world->RunSeconds(1.0);
+    takePopUps();
+    ASSERT_TRUE(world->Tap("Hall/TaskButton"));
+    ASSERT_TRUE(world->RunUntil([] { return WindowShown("TaskWin"); }, 300, "the task window"));
+    world->RunSeconds(1.0);
+    // Every row that can be collected, on both tabs, brought into view and collected by its
+    // receive button; a collect can finish another task, so the lists are read until none is left.
+    PlayerTaskProxy& book = *GameDB::Instance().PlayerTaskProxy;
+    int collected = 0;
+    for (bool again = true; again && collected < 40;) {
+        again = false;
+        for (const char* list : {"DailyScroll", "AchievementScroll"}) {
+            // A collect's pop-ups can take the task window down with them: opened again.
+            if (!WindowShown("TaskWin")) {
+                takePopUps();
+                ASSERT_TRUE(world->Tap("Hall/TaskButton"));
+                ASSERT_TRUE(world->RunUntil([] { return WindowShown("TaskWin"); }, 300, "the task window again"));
+                world->RunSeconds(1.0);
+            }
+            ASSERT_TRUE(world->Tap(std::string("Task/Panel/Tabs/") + (list[0] == 'D' ? "DailyToggle" : "AchievementToggle")));
+            world->RunSeconds(0.5);
+            auto* loop = GameWorld::Find(std::string("Task/Panel/") + list)->GetComponent<engine::LoopVerticalScrollRect>();
+            ASSERT_NE(loop, nullptr) << list;
+            const auto& rows = list[0] == 'D' ? book.GetDailyTaskList(false) : book.GetAchieveTaskList(false);
+            for (int index = 0; index < static_cast<int>(rows.size()); ++index) {
+                if (book.GetTaskStateById(rows[static_cast<size_t>(index)].first) != 1) continue;
+                TaskItem* row = gametest::RowAt<TaskItem>(*world, loop, index);
+                ASSERT_NE(row, nullptr) << list << " row " << index;
+                ASSERT_TRUE(gametest::TapObject(*world, row->ReceiveBtn->gameObject(), 30));
+                world->RunSeconds(2.0);
+                takePopUps();
+                ++collected;
+                again = true;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(collected, 1);
+    ASSERT_TRUE(world->Tap("Task/Panel/CloseButton"));
+    ASSERT_TRUE(world->RunUntil([] { return !WindowShown("TaskWin") && Hall().IsActive(); }, 300, "the task window closed"));
+    EXPECT_EQ(AlphaAt(view.TaskTip), 0.0f) << "everything collected";
+
     // Auto merge: the dot while it does not run.
     EXPECT_TRUE(ActiveRef(view.AutoMixRedPoint));
     GameDB::Instance().PlayerSupplyProxy->SupplyAutoMix();  // EVENT_SUPPLY_AUTO_MIX_BEGIN
     EXPECT_FALSE(ActiveRef(view.AutoMixRedPoint));
     Rec().SupplyAutoMixSecond = 0.0;
-    bus.Trigger(EventName::EVENT_SUPPLY_AUTO_MIX_END);
+    EventManger::Instance().Trigger(EventName::EVENT_SUPPLY_AUTO_MIX_END);
     EXPECT_TRUE(ActiveRef(view.AutoMixRedPoint));
-    // A newly unlocked muzzle effect tags the gun-viewer button.
-    EXPECT_FALSE(ActiveRef(view.NewGunEffectTag));
-    GameDB::Instance().PlayerMixProxy->SetUnlockWeaEffTag("200002");
-    bus.Trigger(EventName::EVENT_UNLOCK_GUN_EFFECT_TAG_CHANGE);
-    EXPECT_TRUE(ActiveRef(view.NewGunEffectTag));
 }
 
 TEST_F(HallScreen, TheShopDotComesWithTheGoldForAPrivilege)
