@@ -231,7 +231,7 @@ protected:
     /// Steps out of the game (the phone's home key) so that it saves and uploads, reads the four
     /// witnesses while nothing moves, compares them and comes back. In the hall only. The top
     /// bar's texts are the step's own figures, written down: the week is the same every run.
-    Story Agree(const char* step, const char* goldText, const char* diamondText)
+    Story Agree(const char* step, const char* goldText, const std::string& diamondText)
     {
         SCOPED_TRACE(step);
         Story story;
@@ -423,18 +423,19 @@ protected:
     std::unique_ptr<ScriptedPlayer> player;
 };
 
-/// The top bar's two texts after a step.
+/// The top bar after a step: its gold text and the diamonds but for the claimed task's, which
+/// the task book's own draw of the day chooses (under a thousand, the text is the plain number).
 struct TopBar {
     const char* gold;
-    const char* diamonds;
+    uint64_t diamonds;
 };
 
 // The top bar after each stage won from 4 on, and after each of the three days signed.
 const std::map<uint32_t, TopBar> kAfterStage = {
-    {4, {"67.7K", "53"}},  {5, {"199.7K", "55"}}, {6, {"615.5K", "210"}},
-    {7, {"855.7K", "212"}}, {8, {"1.2M", "214"}},   {9, {"3.8M", "222"}},
+    {4, {"67.7K", 53}},  {5, {"199.7K", 55}}, {6, {"615.5K", 195}},
+    {7, {"855.7K", 197}}, {8, {"1.2M", 199}},  {9, {"3.8M", 207}},
 };
-const TopBar kAfterSignDay[] = {{"482.4K", "88"}, {"482.7K", "188"}, {"482.9K", "188"}};
+const TopBar kAfterSignDay[] = {{"482.4K", 73}, {"482.7K", 173}, {"482.9K", 173}};
 
 TEST_F(FirstWeek, PlayedThroughTheWindows)
 {
@@ -566,7 +567,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         }
         ASSERT_TRUE(player->LeaveResult());
         ASSERT_TRUE(BackInHall());
-        const Story s = Agree("a stage won", kAfterStage.at(stage).gold, kAfterStage.at(stage).diamonds);
+        const Story s = Agree("a stage won", kAfterStage.at(stage).gold, std::to_string(kAfterStage.at(stage).diamonds));
         EXPECT_EQ(s.stage, stage + 1);
     }
     EXPECT_GE(chests, 1);
@@ -703,6 +704,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     }
 
     // 6. The task window: the first claimable task is claimed.
+    uint64_t taskDiamonds = 0;
     {
         ASSERT_TRUE(TapWhenReady("Hall/TaskButton"));
         ASSERT_TRUE(world->RunUntil([] { return WindowShown("TaskWin"); }, 300, "the task window"));
@@ -757,19 +759,20 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         }
         EXPECT_GT(owed, 0u) << "a daily task pays diamonds";
         EXPECT_EQ(Base().RealDiamond(), diamonds + owed) << "task " << id;
+        taskDiamonds = owed;
         while (TakePopUps()) {
         }
         ASSERT_TRUE(TapWhenReady("Task/Panel/CloseButton"));
         ASSERT_TRUE(world->RunUntil([] { return !WindowShown("TaskWin"); }, 300, "the task window closed"));
         Settle();
-        const Story s = Agree("a task claimed", "207K", "88");
+        const Story s = Agree("a task claimed", "207K", std::to_string(73 + taskDiamonds));
         EXPECT_NE((s.dailyDone + "|" + s.achieveDone).find(std::to_string(id)), std::string::npos)
             << s.dailyDone << " / " << s.achieveDone;
     }
 
     // 7. A quit, and a second start three hours later: the offline gold through the hall-entry
     // queue, two hours at most.
-    const Story atQuit = Agree("before the quit", "207K", "88");
+    const Story atQuit = Agree("before the quit", "207K", std::to_string(73 + taskDiamonds));
     const engine::Decimal goldAtQuit = Base().RealGold();
     const engine::DateTime quitAt = engine::DateTime::Now();
     world->host().Quit();
@@ -836,7 +839,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         } else {
             EXPECT_GT(Rec().SpeedUpRemainingSecond, speedUp) << "the third day's speed-up";
         }
-        const Story s = Agree("a day signed", kAfterSignDay[day].gold, kAfterSignDay[day].diamonds);
+        const Story s = Agree("a day signed", kAfterSignDay[day].gold, std::to_string(kAfterSignDay[day].diamonds + taskDiamonds));
         EXPECT_EQ(Str(Json::parse(*world->peer()->PlayerRecordJson(NativeUtil::GetDeviceId())), "Signature"),
                   std::to_string(Rec().Signature));
     }
@@ -868,7 +871,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(TapWhenReady("Lucky/Panel/CloseButton"));
         ASSERT_TRUE(world->RunUntil([&] { return !lucky->IsBindUI(); }, 300, "the wheel closes"));
         Settle();
-        Agree("the wheel", "485.6K", "188");
+        Agree("the wheel", "485.6K", std::to_string(173 + taskDiamonds));
     }
 
     // 10. Both leaderboards: the player alone on the stage board with the stage, nothing yet on
@@ -891,7 +894,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(TapWhenReady("Rank/Panel/_closeBtn"));
         ASSERT_TRUE(world->RunUntil([&] { return !rank->IsBindUI(); }, 300, "the leaderboards closed"));
         Settle();
-        Agree("the leaderboards", "485.8K", "188");
+        Agree("the leaderboards", "485.8K", std::to_string(173 + taskDiamonds));
     }
 
     // 11. Stages 6 to 9 played to reach the challenge at stage 10: the hand on the challenge
@@ -913,7 +916,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
             ASSERT_TRUE(player->LeaveResult());
         }
         ASSERT_TRUE(BackInHall());
-        const Story s = Agree("a stage won on the way to 10", kAfterStage.at(stage).gold, kAfterStage.at(stage).diamonds);
+        const Story s = Agree("a stage won on the way to 10", kAfterStage.at(stage).gold, std::to_string(kAfterStage.at(stage).diamonds + taskDiamonds));
         EXPECT_EQ(s.stage, stage + 1);
     }
     {
@@ -943,7 +946,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         EXPECT_EQ(TextAt("BattleSuccess/Panel/StageText"), "得分 " + score);
         ASSERT_TRUE(player->LeaveResult());
         ASSERT_TRUE(BackInHall());
-        const Story s = Agree("the challenge", "3.9M", "222");
+        const Story s = Agree("the challenge", "3.9M", std::to_string(207 + taskDiamonds));
         EXPECT_EQ(s.stage, 10u) << "a challenge leaves the stage alone";
         EXPECT_EQ(std::to_string(world->peer()->RankScore(NativeUtil::GetDeviceId(), 1).value_or(-1)), score)
             << "the challenge board";
