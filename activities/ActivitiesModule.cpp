@@ -1,8 +1,8 @@
 #include "activities/ActivitiesModule.h"
 
-#include "activities/SignLuckyModule.h"
-#include "activities/StoreModule.h"
-#include "activities/TaskModule.h"
+#include "activities/daily/SignLuckyModule.h"
+#include "activities/store/StoreModule.h"
+#include "activities/task/TaskModule.h"
 
 void RegisterActivitiesTypes()
 {

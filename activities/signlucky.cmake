@@ -1,13 +1,13 @@
 list(APPEND GAME_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/SignLuckyModule.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PlayerSignProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PlayerLuckDrawProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SignBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SignWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LuckyBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LuckyWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LuckyInfoBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LuckyInfoWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ReceiveLuckyBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ReceiveLuckyWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/daily/SignLuckyModule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/daily/PlayerSignProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/daily/PlayerLuckDrawProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/daily/SignBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/daily/SignWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/daily/LuckyBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/daily/LuckyWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/daily/LuckyInfoBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/daily/LuckyInfoWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/daily/ReceiveLuckyBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/daily/ReceiveLuckyWin.cpp
 )

@@ -1,9 +1,9 @@
 list(APPEND GAME_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/StoreModule.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ShopBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ShopWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ShopItem.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PrivilegeItem.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TimePropWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TimePropItemView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/store/StoreModule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/store/ShopBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/store/ShopWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/store/ShopItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/store/PrivilegeItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/store/TimePropWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/store/TimePropItemView.cpp
 )

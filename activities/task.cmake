@@ -1,10 +1,10 @@
 list(APPEND GAME_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/TaskModule.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PlayerTaskProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TaskBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TaskItem.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TaskWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RankBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RankItem.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RankWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/task/TaskModule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/task/PlayerTaskProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/task/TaskBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/task/TaskItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/task/TaskWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rank/RankBhvr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rank/RankItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rank/RankWin.cpp
 )

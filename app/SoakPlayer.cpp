@@ -8,15 +8,15 @@
 #include <glm/geometric.hpp>
 
 #include "app/UiTrace.h"
-#include "battle/PlayerBattleProxy.h"
-#include "collection/BagItem.h"
-#include "collection/PlayerMixProxy.h"
+#include "battle/modes/PlayerBattleProxy.h"
+#include "collection/economy/BagItem.h"
+#include "collection/economy/PlayerMixProxy.h"
 #include "data/player/GameDB.h"
 #include "engine/bridge/SafeFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/HeadlessHost.h"
-#include "engine/ui/UiHeadless.h"
+#include "engine/ui/canvas/UiHeadless.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/WindowRegistry.h"
 

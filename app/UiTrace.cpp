@@ -6,9 +6,9 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "battle/LiveTarget.h"
-#include "battle/PlayerBattleProxy.h"
-#include "battle/WeaponCameraControl.h"
+#include "battle/targets/LiveTarget.h"
+#include "battle/modes/PlayerBattleProxy.h"
+#include "battle/weapon/WeaponCameraControl.h"
 #include "battle/windows/BattleWin.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
@@ -18,10 +18,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
-#include "engine/ui/Camera.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UiHeadless.h"
+#include "engine/ui/canvas/Camera.h"
+#include "engine/ui/canvas/CanvasGroup.h"
+#include "engine/ui/layout/RectTransform.h"
+#include "engine/ui/canvas/UiHeadless.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/WindowRegistry.h"
 

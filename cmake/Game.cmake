@@ -1,7 +1,7 @@
 # The game library: one folder per subsystem, each with its own explicit source list.
 set(GAME_SOURCES "")
 set(GAME_LINK_LIBS "")  # third-party targets a folder's sources.cmake needs
-foreach(dir framework data sdk collection battle hall activities)
+foreach(dir framework data sdk collection battle hall activities app/startup)
   if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/sources.cmake)
     include(${CMAKE_SOURCE_DIR}/${dir}/sources.cmake)
   endif()

@@ -2,11 +2,11 @@
 
 #include <set>
 
-#include "collection/PlayerMixProxy.h"
+#include "collection/economy/PlayerMixProxy.h"
 #include "data/player/GameDB.h"
-#include "framework/TimerManager.h"
+#include "framework/services/TimerManager.h"
 #include "framework/ui/PanelManager.h"
-#include "framework/WaitingSeams.h"
+#include "framework/services/WaitingSeams.h"
 #include "sdk/analytics/Fennick.h"
 #include "sdk/analytics/PlayerAnalysisProxy.h"
 

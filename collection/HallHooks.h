@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleTypes.h"
+#include "battle/modes/BattleTypes.h"
 #include "engine/data/Decimal.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-# Window framework (controllers, views, layers) and the start-up sequence with scene switching.
+# Window framework (controllers, views, layers, the common windows) and scene switching.
 set(_fw ${CMAKE_CURRENT_LIST_DIR})
 list(APPEND GAME_SOURCES
   ${_fw}/ui/AnimatorPlayOnce.cpp
@@ -32,11 +32,6 @@ list(APPEND GAME_SOURCES
   ${_fw}/ui/windows/ToastBhvr.cpp
   ${_fw}/ui/windows/ToastWin.cpp
   ${_fw}/ui/windows/WindowViewTypes.cpp
-  ${_fw}/startup/Exec.cpp
   ${_fw}/startup/GameSceneManager.cpp
-  ${_fw}/startup/Main.cpp
-  ${_fw}/startup/ReporterConfig.cpp
-  ${_fw}/startup/StartupHooks.cpp
-  ${_fw}/startup/StartupTypes.cpp
-  ${_fw}/WaitingSeams.cpp
+  ${_fw}/services/WaitingSeams.cpp
 )

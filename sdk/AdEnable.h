@@ -2,7 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/ui/Image.h"
+#include "engine/ui/widgets/Image.h"
 
 /// Hides an ad mark (the video icon of a button) while ads are switched off remotely.
 class AdEnable : public engine::Behaviour {

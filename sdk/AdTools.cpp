@@ -4,7 +4,7 @@
 #include "data/net/DynConfig.h"
 #include "engine/core/Debug.h"
 #include "engine/settings/Settings.h"
-#include "framework/CastUtil.h"
+#include "framework/util/CastUtil.h"
 #include "sdk/adapters/BelvaneManager.h"
 #include "sdk/adapters/CSJManager.h"
 #include "sdk/adapters/GDTAndroid.h"

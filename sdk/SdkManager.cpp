@@ -1,7 +1,7 @@
 #include "sdk/SdkManager.h"
 
 #include "engine/core/Object.h"
-#include "framework/CoroutineUtil.h"
+#include "framework/services/CoroutineUtil.h"
 #include "sdk/AdTools.h"
 
 void SdkManager::Start()

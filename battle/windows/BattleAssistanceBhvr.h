@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/widgets/Button.h"
+#include "engine/ui/text/Text.h"
 #include "framework/ui/UIBehavior.h"
 
 /// The powerful-bullet offer's view: a video button, a close button and the seconds left.

@@ -1,9 +1,9 @@
 #include "battle/windows/BattleAssistanceWin.h"
 
 #include "engine/data/Format.h"
-#include "framework/EventManger.h"
-#include "framework/GameEvent.h"
-#include "framework/LanguageUtil.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/GameEvent.h"
+#include "framework/util/LanguageUtil.h"
 #include "sdk/video/PlayerVideoProxy.h"
 
 void BattleAssistanceWin::OnSetBehavior()

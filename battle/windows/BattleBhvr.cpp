@@ -1,8 +1,8 @@
 #include "battle/windows/BattleBhvr.h"
 
-#include "framework/DateTimeUtil.h"
-#include "framework/EventManger.h"
-#include "framework/GameEvent.h"
+#include "framework/util/DateTimeUtil.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/GameEvent.h"
 
 void BattleBhvr::OnTargetDestroy()
 {

@@ -2,8 +2,8 @@
 
 #include "battle/windows/BattleQuit.h"
 #include "engine/core/Ref.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/widgets/Button.h"
+#include "engine/ui/text/Text.h"
 #include "framework/ui/UIBehavior.h"
 
 /// The failure window's view: the stage that was lost, the way back and the loading cover.

@@ -1,13 +1,13 @@
 #include "battle/windows/BattleLevelFailedWin.h"
 
-#include "battle/PlayerBattleProxy.h"
+#include "battle/modes/PlayerBattleProxy.h"
 #include "battle/windows/BattleResult.h"
 #include "data/player/GameDB.h"
 #include "engine/anim/Animator.h"
 #include "engine/data/Format.h"
-#include "framework/EventManger.h"
-#include "framework/EventName.h"
-#include "framework/LanguageUtil.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/EventName.h"
+#include "framework/util/LanguageUtil.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundName.h"
 

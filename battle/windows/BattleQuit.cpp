@@ -1,8 +1,8 @@
 #include "battle/windows/BattleQuit.h"
 
 #include "engine/resources/SceneManager.h"
-#include "framework/EventManger.h"
-#include "framework/GameEvent.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/GameEvent.h"
 #include "framework/startup/SceneName.h"
 
 void BattleQuit::Awake()

@@ -5,7 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Value.h"
-#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/canvas/CanvasGroup.h"
 
 /// The loading cover of the result windows: it reloads the game scene and, once the new scene
 /// reports "GAME_SCENE_LOADED", runs the stored action (for every such report of its life).

@@ -1,6 +1,6 @@
 #include "battle/windows/BattleResult.h"
 
-#include "battle/PlayerBattleProxy.h"
+#include "battle/modes/PlayerBattleProxy.h"
 #include "data/player/GameDB.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UIWindow.h"

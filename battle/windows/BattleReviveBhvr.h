@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/widgets/Button.h"
+#include "engine/ui/canvas/CanvasGroup.h"
+#include "engine/ui/widgets/Image.h"
+#include "engine/ui/text/Text.h"
 #include "framework/ui/UIBehavior.h"
 
 /// The revive offer's view: the revive button, the countdown ring and seconds, the reason of the

@@ -1,7 +1,7 @@
 #include "battle/windows/BattleSuccessBhvr.h"
 
 #include "engine/tween/Tweens.h"
-#include "engine/ui/UiAnimation.h"
+#include "engine/ui/canvas/UiAnimation.h"
 
 void BattleSuccessBhvr::OnGetReward()
 {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "battle/BattleConfig.h"
+#include "battle/modes/BattleConfig.h"
 #include "battle/windows/BattleSuccessBhvr.h"
 #include "engine/data/Decimal.h"
 #include "framework/ui/UIWindow.h"

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "battle/FailGameTarget.h"
-#include "battle/HitTarget.h"
+#include "battle/targets/FailGameTarget.h"
+#include "battle/targets/HitTarget.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
-#include "engine/ui/Camera.h"
-#include "engine/ui/RectTransformUtility.h"
-#include "engine/ui/UiAnimation.h"
-#include "framework/EventManger.h"
-#include "framework/GameEvent.h"
-#include "framework/LanguageUtil.h"
+#include "engine/ui/canvas/Camera.h"
+#include "engine/ui/layout/RectTransformUtility.h"
+#include "engine/ui/canvas/UiAnimation.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/GameEvent.h"
+#include "framework/util/LanguageUtil.h"
 
 namespace {
 

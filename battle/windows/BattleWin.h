@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleConfig.h"
-#include "battle/BattleTypes.h"
+#include "battle/modes/BattleConfig.h"
+#include "battle/modes/BattleTypes.h"
 #include "battle/windows/BattleBhvr.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"

@@ -4,7 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Ref.h"
-#include "engine/ui/Button.h"
+#include "engine/ui/widgets/Button.h"
 #include "framework/ui/UIBehavior.h"
 
 /// The chest window's view: the chest's animator, the get and close buttons. Its opening clip

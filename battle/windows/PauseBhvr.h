@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "engine/ui/Button.h"
+#include "engine/ui/widgets/Button.h"
 #include "framework/ui/UIBehavior.h"
 
 /// The pause dialog's view: resume by the backdrop or the close button, or give up.

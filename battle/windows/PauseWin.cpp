@@ -1,7 +1,7 @@
 #include "battle/windows/PauseWin.h"
 
-#include "framework/EventManger.h"
-#include "framework/GameEvent.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/GameEvent.h"
 
 void PauseWin::OnSetBehavior()
 {

@@ -6,9 +6,9 @@
 
 #include "data/config/ConfigTableReader.h"
 #include "engine/resources/TextAsset.h"
-#include "framework/LanguageUtil.h"
-#include "framework/Log.h"
-#include "framework/ResourceManager.h"
+#include "framework/util/LanguageUtil.h"
+#include "framework/services/Log.h"
+#include "framework/pools/ResourceManager.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "data/config/ConfigTables.h"
-#include "framework/SingleManger.h"
+#include "framework/services/SingleManger.h"
 
 /// The content tables, loaded once at start-up one after another. Each field stays null until its
 /// table has arrived; the field names are the resource names under "Config/".

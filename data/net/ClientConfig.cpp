@@ -2,7 +2,7 @@
 
 #include "data/net/ServerDef.h"
 #include "engine/settings/Settings.h"
-#include "framework/Log.h"
+#include "framework/services/Log.h"
 
 int ClientConfig::ServerType()
 {

@@ -4,7 +4,7 @@
 #include "engine/data/Json.h"
 #include "engine/data/Utf16.h"
 #include "engine/settings/Settings.h"
-#include "framework/Log.h"
+#include "framework/services/Log.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>

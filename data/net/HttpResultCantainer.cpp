@@ -1,6 +1,6 @@
 #include "data/net/HttpResultCantainer.h"
 
-#include "framework/Log.h"
+#include "framework/services/Log.h"
 #include "framework/tick/GlobalTicker.h"
 
 #include <exception>

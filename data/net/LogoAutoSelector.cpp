@@ -1,8 +1,8 @@
 #include "data/net/LogoAutoSelector.h"
 
 #include "data/net/ChannelDef.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Sprite.h"
+#include "engine/ui/widgets/Image.h"
+#include "engine/ui/canvas/Sprite.h"
 
 const std::shared_ptr<engine::Sprite>* LogoAutoSelector::FieldOf(const std::string& appName) const
 {

@@ -6,8 +6,8 @@
 #include "data/net/ServerDef.h"
 #include "data/player/OutsideJson.h"
 #include "engine/data/Json.h"
-#include "framework/Log.h"
-#include "framework/NativeUtil.h"
+#include "framework/services/Log.h"
+#include "framework/util/NativeUtil.h"
 
 #include <atomic>
 

@@ -4,7 +4,7 @@
 #include "data/net/ObjAutoSelector.h"
 #include "data/net/RouletteEnable.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/ui/Sprite.h"
+#include "engine/ui/canvas/Sprite.h"
 
 void RegisterNetTypes()
 {

@@ -14,12 +14,12 @@
 #include "engine/core/Time.h"
 #include "engine/data/DateTime.h"
 #include "engine/data/Json.h"
-#include "framework/CastUtil.h"
-#include "framework/CoroutineUtil.h"
-#include "framework/EventManger.h"
-#include "framework/EventName.h"
-#include "framework/Log.h"
-#include "framework/NativeUtil.h"
+#include "framework/util/CastUtil.h"
+#include "framework/services/CoroutineUtil.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/EventName.h"
+#include "framework/services/Log.h"
+#include "framework/util/NativeUtil.h"
 
 using engine::Json;
 using Op = NetSender::OpName;

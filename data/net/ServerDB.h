@@ -14,7 +14,7 @@
 #include "data/net/ReloginPace.h"
 #include "data/net/ServerDBHooks.h"
 #include "engine/routine/Routine.h"
-#include "framework/SingleManger.h"
+#include "framework/services/SingleManger.h"
 
 class ServerData;
 

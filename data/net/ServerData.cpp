@@ -8,8 +8,8 @@
 #include "data/player/GameDB.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/data/Json.h"
-#include "framework/CastUtil.h"
-#include "framework/Log.h"
+#include "framework/util/CastUtil.h"
+#include "framework/services/Log.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "data/net/ClientConfig.h"
 #include "engine/settings/Settings.h"
-#include "framework/Log.h"
+#include "framework/services/Log.h"
 
 #include <memory>
 

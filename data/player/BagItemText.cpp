@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/data/NumberText.h"
-#include "framework/CastUtil.h"
-#include "framework/Log.h"
+#include "framework/util/CastUtil.h"
+#include "framework/services/Log.h"
 
 namespace {
 

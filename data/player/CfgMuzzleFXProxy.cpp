@@ -3,9 +3,9 @@
 #include "data/config/GameConfigManager.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/PlayerSimpleData.h"
-#include "framework/EventManger.h"
-#include "framework/EventName.h"
-#include "framework/Log.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/EventName.h"
+#include "framework/services/Log.h"
 
 void CfgMuzzleFXProxy::Init()
 {

@@ -6,8 +6,8 @@
 #include "engine/bridge/SafeFile.h"
 #include "engine/data/Json.h"
 #include "engine/data/Record.h"
-#include "framework/Log.h"
-#include "framework/StorageUtil.h"
+#include "framework/services/Log.h"
+#include "framework/util/StorageUtil.h"
 
 namespace {
 

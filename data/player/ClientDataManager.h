@@ -5,7 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "framework/SingleManger.h"
+#include "framework/services/SingleManger.h"
 
 class PlayerSimpleData;
 

@@ -4,8 +4,8 @@
 #include "data/player/PlayerLocalData.h"
 #include "engine/data/Json.h"
 #include "engine/data/Record.h"
-#include "framework/Log.h"
-#include "framework/StorageUtil.h"
+#include "framework/services/Log.h"
+#include "framework/util/StorageUtil.h"
 
 void ClientLocalDataManager::LoadClientData()
 {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "framework/SingleManger.h"
+#include "framework/services/SingleManger.h"
 
 class PlayerLocalData;
 

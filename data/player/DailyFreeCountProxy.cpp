@@ -6,10 +6,10 @@
 
 #include "data/player/ClientDataManager.h"
 #include "data/player/PlayerSimpleData.h"
-#include "framework/DateTimeUtil.h"
-#include "framework/EventManger.h"
-#include "framework/EventName.h"
-#include "framework/TimerManager.h"
+#include "framework/util/DateTimeUtil.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/EventName.h"
+#include "framework/services/TimerManager.h"
 
 namespace {
 

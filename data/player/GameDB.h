@@ -13,7 +13,7 @@
 #include "data/player/PlayerChallengeProxy.h"
 #include "data/player/PlayerFreeGoldProxy.h"
 #include "data/player/PlayerKVProxy.h"
-#include "framework/SingleManger.h"
+#include "framework/services/SingleManger.h"
 
 class PlayerMixProxy;
 class PlayerTaskProxy;

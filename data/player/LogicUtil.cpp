@@ -14,11 +14,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/RandomSource.h"
 #include "engine/data/NumberText.h"
-#include "framework/CastUtil.h"
-#include "framework/Log.h"
-#include "framework/EventManger.h"
-#include "framework/EventName.h"
-#include "framework/MathUtil.h"
+#include "framework/util/CastUtil.h"
+#include "framework/services/Log.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/EventName.h"
+#include "framework/util/MathUtil.h"
 
 using engine::Decimal;
 

@@ -9,9 +9,9 @@
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/Random.h"
-#include "framework/CastUtil.h"
-#include "framework/EventManger.h"
-#include "framework/EventName.h"
+#include "framework/util/CastUtil.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/EventName.h"
 
 using engine::Decimal;
 

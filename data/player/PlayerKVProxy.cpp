@@ -6,7 +6,7 @@
 #include "data/player/OutsideJson.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/data/Json.h"
-#include "framework/Log.h"
+#include "framework/services/Log.h"
 
 PlayerKVProxy::PlayerKVProxy() : mJObject(std::make_unique<engine::Json>(engine::Json::object())) {}
 

@@ -18,8 +18,8 @@
 #include "data/player/TaskBookSource.h"
 #include "engine/data/Decimal.h"
 #include "engine/data/Record.h"
-#include "framework/DateTimeUtil.h"
-#include "framework/NativeUtil.h"
+#include "framework/util/DateTimeUtil.h"
+#include "framework/util/NativeUtil.h"
 
 using engine::DateTime;
 using engine::RecordSchema;

@@ -7,8 +7,8 @@
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/render/RenderBackend.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/backend/RenderBackend.h"
+#include "engine/render/scene/Renderer.h"
 #include "engine/settings/Settings.h"
 
 #include <algorithm>

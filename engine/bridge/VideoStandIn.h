@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/text/Text.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "engine/physics/MeshCollider.h"
 
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Mesh.h"
+#include "engine/render/scene/Mesh.h"
 
 namespace engine {
 

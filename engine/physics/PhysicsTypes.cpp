@@ -7,7 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/render/Mesh.h"
+#include "engine/render/scene/Mesh.h"
 
 namespace engine {
 

@@ -2,14 +2,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectMask2D.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/ScrollRect.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/widgets/Button.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/layout/CanvasScaler.h"
+#include "engine/ui/widgets/Image.h"
+#include "engine/ui/widgets/RectMask2D.h"
+#include "engine/ui/layout/RectTransform.h"
+#include "engine/ui/widgets/ScrollRect.h"
+#include "engine/ui/text/Text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/LogViewerFeed.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/ScrollRect.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/widgets/Button.h"
+#include "engine/ui/layout/RectTransform.h"
+#include "engine/ui/widgets/ScrollRect.h"
+#include "engine/ui/text/Text.h"
 
 #include <array>
 #include <cstdint>

@@ -1,11 +1,11 @@
 # Rendering (GL 3.3 core through SDL, and a null backend), the desktop window host.
 set(_render ${CMAKE_CURRENT_LIST_DIR})
 list(APPEND ENGINE_SOURCES
-  ${_render}/BuiltinShader.cpp ${_render}/CanvasBatcher.cpp ${_render}/FillCount.cpp ${_render}/GLBackend.cpp ${_render}/GLFunctions.cpp
-  ${_render}/GlyphAtlas.cpp ${_render}/ImageFile.cpp ${_render}/Light.cpp ${_render}/Mesh.cpp
-  ${_render}/MeshFilter.cpp ${_render}/MeshRenderer.cpp ${_render}/NullBackend.cpp ${_render}/ParticleSystem.cpp
-  ${_render}/PrimitiveMesh.cpp ${_render}/RenderTexture.cpp ${_render}/Renderer.cpp ${_render}/RenderSettings.cpp ${_render}/RenderTypes.cpp
-  ${_render}/SceneRenderSettings.cpp
+  ${_render}/backend/BuiltinShader.cpp ${_render}/batch/CanvasBatcher.cpp ${_render}/batch/FillCount.cpp ${_render}/backend/GLBackend.cpp ${_render}/backend/GLFunctions.cpp
+  ${_render}/batch/GlyphAtlas.cpp ${_render}/backend/ImageFile.cpp ${_render}/scene/Light.cpp ${_render}/scene/Mesh.cpp
+  ${_render}/scene/MeshFilter.cpp ${_render}/scene/MeshRenderer.cpp ${_render}/backend/NullBackend.cpp ${_render}/scene/ParticleSystem.cpp
+  ${_render}/scene/PrimitiveMesh.cpp ${_render}/backend/RenderTexture.cpp ${_render}/scene/Renderer.cpp ${_render}/scene/RenderSettings.cpp ${_render}/scene/RenderTypes.cpp
+  ${_render}/scene/SceneRenderSettings.cpp
   ${_render}/desktop/DesktopHost.cpp)
 pkg_check_modules(RENDER_SDL2 REQUIRED sdl2)
 pkg_check_modules(RENDER_SDL2_IMAGE REQUIRED SDL2_image)

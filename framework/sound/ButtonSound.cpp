@@ -1,6 +1,6 @@
 #include "framework/sound/ButtonSound.h"
 
-#include "engine/ui/Button.h"
+#include "engine/ui/widgets/Button.h"
 #include "framework/sound/SoundManager.h"
 
 void ButtonSound::Awake()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "framework/SingleMonoManager.h"
+#include "framework/services/SingleMonoManager.h"
 #include "framework/sound/SoundChannel.h"
 #include "framework/sound/SoundConfig.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/resources/LoadSceneMode.h"
-#include "framework/SingleMonoManager.h"
+#include "framework/services/SingleMonoManager.h"
 
 #include <functional>
 #include <string>

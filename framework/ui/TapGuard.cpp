@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Image.h"
+#include "engine/ui/widgets/Image.h"
 
 void TapGuard::OnEnable()
 {

@@ -1,8 +1,8 @@
 #include "framework/ui/UILocation.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/widgets/Image.h"
+#include "engine/ui/text/Text.h"
 
 void UILocation::Awake()
 {

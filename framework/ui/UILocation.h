@@ -3,8 +3,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/widgets/Image.h"
+#include "engine/ui/text/Text.h"
 
 #include <string>
 

@@ -3,9 +3,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Button.h"
-#include "framework/EventName.h"
+#include "engine/ui/canvas/CanvasGroup.h"
+#include "engine/ui/widgets/Button.h"
+#include "framework/services/EventName.h"
 #include "framework/ui/BackKey.h"
 #include "framework/ui/PanelManager.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "framework/EventManger.h"
+#include "framework/services/EventManger.h"
 #include "framework/ui/UIBehavior.h"
 
 #include <functional>

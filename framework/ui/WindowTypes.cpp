@@ -2,7 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/canvas/CanvasGroup.h"
 #include "framework/ui/PlainBhvr.h"
 #include "framework/ui/TopPlayerWinConfig.h"
 #include "framework/ui/UIBehavior.h"

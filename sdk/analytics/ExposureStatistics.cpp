@@ -1,7 +1,7 @@
 #include "sdk/analytics/ExposureStatistics.h"
 
 #include "data/player/ClientDataManager.h"
-#include "battle/PlayerBattleProxy.h"
+#include "battle/modes/PlayerBattleProxy.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerSimpleData.h"
 #include "sdk/analytics/PlayerAnalysisProxy.h"

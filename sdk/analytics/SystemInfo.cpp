@@ -1,7 +1,7 @@
 #include "sdk/analytics/SystemInfo.h"
 
-#include "engine/render/RenderBackend.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/backend/RenderBackend.h"
+#include "engine/render/scene/Renderer.h"
 
 #include <cstring>
 #include <fstream>

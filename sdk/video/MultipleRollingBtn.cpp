@@ -5,9 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
-#include "framework/LanguageUtil.h"
-#include "framework/StringUtil.h"
-#include "framework/TimerManager.h"
+#include "framework/util/LanguageUtil.h"
+#include "framework/util/StringUtil.h"
+#include "framework/services/TimerManager.h"
 #include "framework/ui/UITools.h"
 #include "sdk/video/PlayerVideoProxy.h"
 

@@ -4,12 +4,12 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/data/Decimal.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/LoopScrollRect.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/widgets/Button.h"
+#include "engine/ui/canvas/CanvasGroup.h"
+#include "engine/ui/widgets/Image.h"
+#include "engine/ui/widgets/LoopScrollRect.h"
+#include "engine/ui/layout/RectTransform.h"
+#include "engine/ui/text/Text.h"
 #include "sdk/VideoTypes.h"
 
 #include <cstdint>

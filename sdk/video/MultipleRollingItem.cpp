@@ -1,6 +1,6 @@
 #include "sdk/video/MultipleRollingItem.h"
 
-#include "framework/LanguageUtil.h"
+#include "framework/util/LanguageUtil.h"
 #include "sdk/video/MultipleRollingBtn.h"
 
 void MultipleRollingItem::ScrollCellIndex(int index)

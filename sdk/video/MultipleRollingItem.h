@@ -2,7 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/text/Text.h"
 
 /// One cell of the multiplier strip: shows the strip value at its index.
 class MultipleRollingItem : public engine::Behaviour {

@@ -1,7 +1,7 @@
 #include "sdk/video/PlayerPopAdsProxy.h"
 
-#include "collection/PlayerMixProxy.h"
-#include "collection/PlayerSupplyProxy.h"
+#include "collection/economy/PlayerMixProxy.h"
+#include "collection/economy/PlayerSupplyProxy.h"
 
 #include "data/config/AppConst.h"
 #include "data/player/ClientLocalDataManager.h"
@@ -10,12 +10,12 @@
 #include "data/player/PlayerLocalData.h"
 #include "engine/core/Debug.h"
 #include "engine/data/DateTime.h"
-#include "framework/CastUtil.h"
-#include "framework/DateTimeUtil.h"
-#include "framework/EventManger.h"
-#include "framework/EventName.h"
-#include "framework/Timer.h"
-#include "framework/TimerManager.h"
+#include "framework/util/CastUtil.h"
+#include "framework/util/DateTimeUtil.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/EventName.h"
+#include "framework/services/Timer.h"
+#include "framework/services/TimerManager.h"
 #include "sdk/video/PlayerVideoProxy.h"
 
 #include <cmath>

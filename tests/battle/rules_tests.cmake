@@ -1,21 +1,21 @@
 # The battle's rules: record, modes, director and targets on small fixtures built by the tests.
 game_add_test(rules_record_test LABEL battle
-  SOURCES rules_RecordTest.cpp
+  SOURCES modes/rules_RecordTest.cpp
   LIBS game)
 # Whole battles per mode on a world the tests write.
 game_add_test(rules_battle_test LABEL battle
-  SOURCES rules_BattleTest.cpp
+  SOURCES modes/rules_BattleTest.cpp
   LIBS game)
 game_add_test(rules_target_test LABEL battle
-  SOURCES rules_TargetTest.cpp
+  SOURCES targets/rules_TargetTest.cpp
   LIBS game)
 game_add_test(rules_director_test LABEL battle
-  SOURCES rules_DirectorTest.cpp
+  SOURCES scene/rules_DirectorTest.cpp
   LIBS game)
 # The same on the shipped world and tables.
 game_add_test(rules_shipped_test LABEL battle
-  SOURCES rules_ShippedWorldTest.cpp
+  SOURCES scene/rules_ShippedWorldTest.cpp
   LIBS game)
 # A battle frame without the gun and the style scenes' loading (figures in the README).
 game_add_bench(rules_bench LABEL battle
-  SOURCES rules_bench.cpp LIBS game)
+  SOURCES modes/rules_bench.cpp LIBS game)

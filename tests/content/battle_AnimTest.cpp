@@ -18,8 +18,8 @@
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/TweenManager.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/UiTypes.h"
+#include "engine/ui/canvas/CanvasGroup.h"
+#include "engine/ui/canvas/UiTypes.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "engine/platform/HeadlessHost.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
-#include "framework/LanguageUtil.h"
+#include "framework/util/LanguageUtil.h"
 
 #include "content_Files.h"
 

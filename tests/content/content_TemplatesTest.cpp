@@ -6,7 +6,7 @@
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TemplateValidator.h"
-#include "framework/startup/StartupTypes.h"
+#include "app/startup/StartupTypes.h"
 
 namespace {
 

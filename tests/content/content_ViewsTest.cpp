@@ -220,7 +220,7 @@ TEST(ContentViews, EveryKeyViewsAndCodeNameHasBothLanguages)
         }
         return false;
     };
-    EXPECT_TRUE(found("KEY_GIFT_DAY", "framework/DateTimeUtil.cpp"));
+    EXPECT_TRUE(found("KEY_GIFT_DAY", "framework/util/DateTimeUtil.cpp"));
     EXPECT_TRUE(found("10001", "ErrorCode::GoldTooLittle"));
     EXPECT_TRUE(found("InitFailed", "LanguageUtil::InitFailed"));
     keys.insert(keys.end(), codeKeys.begin(), codeKeys.end());

@@ -13,8 +13,8 @@
 #include "engine/platform/HeadlessHost.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
-#include "framework/LanguageUtil.h"
-#include "framework/Log.h"
+#include "framework/util/LanguageUtil.h"
+#include "framework/services/Log.h"
 
 namespace {
 

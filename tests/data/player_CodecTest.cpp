@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/player/LogicUtil.h"
-#include "framework/CastUtil.h"
+#include "framework/util/CastUtil.h"
 
 namespace {
 

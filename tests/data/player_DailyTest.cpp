@@ -1,7 +1,7 @@
 // Free uses counted per calendar day and the midnight refresh.
 #include "player_TestSupport.h"
 
-#include "framework/EventName.h"
+#include "framework/services/EventName.h"
 
 namespace player_test {
 namespace {

@@ -3,7 +3,7 @@
 // it is read, and a list of legal length is kept as it stands.
 #include "player_TestSupport.h"
 
-#include "framework/StorageUtil.h"
+#include "framework/util/StorageUtil.h"
 
 #include <algorithm>
 

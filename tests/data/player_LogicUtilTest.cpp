@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <map>
 
-#include "collection/PlayerPendantProxy.h"
-#include "collection/PlayerPrivilegeProxy.h"
-#include "collection/PlayerSpeedUpProxy.h"
-#include "collection/PlayerSupplyProxy.h"
+#include "collection/pendant/PlayerPendantProxy.h"
+#include "collection/economy/PlayerPrivilegeProxy.h"
+#include "collection/economy/PlayerSpeedUpProxy.h"
+#include "collection/economy/PlayerSupplyProxy.h"
 #include "data/config/ConfigTables.h"
 #include "data/player/PlayerKVProxy.h"
 #include "engine/data/Json.h"
 #include "engine/data/Json.h"
 #include "engine/core/SeededRandom.h"
-#include "framework/CastUtil.h"
-#include "framework/EventName.h"
+#include "framework/util/CastUtil.h"
+#include "framework/services/EventName.h"
 
 namespace player_test {
 namespace {

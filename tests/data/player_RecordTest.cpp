@@ -4,8 +4,8 @@
 #include "data/player/PlayerLocalData.h"
 #include "engine/data/Json.h"
 #include "engine/data/Utf16.h"
-#include "framework/Log.h"
-#include "framework/StorageUtil.h"
+#include "framework/services/Log.h"
+#include "framework/util/StorageUtil.h"
 
 namespace player_test {
 namespace {

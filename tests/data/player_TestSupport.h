@@ -22,7 +22,7 @@
 #include "activities/ActivitiesModule.h"
 #include "battle/BattleModule.h"
 #include "collection/CollectionModule.h"
-#include "collection/PlayerMixProxy.h"
+#include "collection/economy/PlayerMixProxy.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerBaseProxy.h"
@@ -32,11 +32,11 @@
 #include "engine/data/DateTime.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/settings/Settings.h"
-#include "framework/DateTimeUtil.h"
-#include "framework/DateTimeUtil.h"
-#include "framework/EventManger.h"
-#include "framework/Log.h"
-#include "framework/NativeUtil.h"
+#include "framework/util/DateTimeUtil.h"
+#include "framework/util/DateTimeUtil.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/Log.h"
+#include "framework/util/NativeUtil.h"
 
 namespace player_test {
 

@@ -2,7 +2,7 @@
 #include "player_TestSupport.h"
 
 #include "data/player/PlayerKVProxy.h"
-#include "framework/EventName.h"
+#include "framework/services/EventName.h"
 
 namespace player_test {
 namespace {

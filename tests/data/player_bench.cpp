@@ -10,7 +10,7 @@
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/Application.h"
 #include "engine/settings/Settings.h"
-#include "framework/Log.h"
+#include "framework/services/Log.h"
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include "data/player/ClientDataManager.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/Application.h"
-#include "engine/render/ImageFile.h"
+#include "engine/render/backend/ImageFile.h"
 #include "engine/settings/Settings.h"
 
 namespace {

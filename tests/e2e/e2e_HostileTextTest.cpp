@@ -19,7 +19,7 @@
 #include "data/net/ServerDef.h"
 #include "data/player/ClientDataManager.h"
 #include "engine/settings/Settings.h"
-#include "framework/StorageUtil.h"
+#include "framework/util/StorageUtil.h"
 #include "tests/support/LocalServer.h"
 
 namespace {

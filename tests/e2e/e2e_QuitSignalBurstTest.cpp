@@ -18,7 +18,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/platform/QuitSignals.h"
-#include "framework/StorageUtil.h"
+#include "framework/util/StorageUtil.h"
 
 #include "e2e_Shell.h"
 

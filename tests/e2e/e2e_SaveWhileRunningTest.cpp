@@ -26,7 +26,7 @@
 #include "engine/data/DateTime.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/platform/QuitSignals.h"
-#include "framework/StorageUtil.h"
+#include "framework/util/StorageUtil.h"
 
 #include "e2e_Shell.h"
 

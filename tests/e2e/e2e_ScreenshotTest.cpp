@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/render/ImageFile.h"
+#include "engine/render/backend/ImageFile.h"
 
 #include "e2e_Shell.h"
 

@@ -13,13 +13,13 @@
 #include <memory>
 #include <string>
 
-#include "activities/LuckyWin.h"
-#include "activities/ReceiveLuckyWin.h"
-#include "activities/TaskItem.h"
-#include "activities/TaskWin.h"
-#include "activities/TimePropBhvr.h"
-#include "activities/TimePropItemView.h"
-#include "activities/TimePropWin.h"
+#include "activities/daily/LuckyWin.h"
+#include "activities/daily/ReceiveLuckyWin.h"
+#include "activities/task/TaskItem.h"
+#include "activities/task/TaskWin.h"
+#include "activities/store/TimePropBhvr.h"
+#include "activities/store/TimePropItemView.h"
+#include "activities/store/TimePropWin.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
@@ -27,12 +27,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RandomSource.h"
 #include "engine/platform/HeadlessHost.h"
-#include "engine/ui/LoopScrollRect.h"
-#include "framework/StorageUtil.h"
-#include "framework/startup/Main.h"
+#include "engine/ui/widgets/LoopScrollRect.h"
+#include "framework/util/StorageUtil.h"
+#include "app/startup/Main.h"
 #include "framework/ui/PanelManager.h"
-#include "hall/CommonRewardWin.h"
-#include "tests/activities/task_Support.h"
+#include "hall/rewards/CommonRewardWin.h"
+#include "tests/activities/task/task_Support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "collection/PlayerGuideProxy.h"
+#include "collection/guide/PlayerGuideProxy.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerSimpleData.h"
@@ -20,9 +20,9 @@
 #include "engine/resources/SceneManager.h"
 #include "engine/resources/Template.h"
 #include "engine/core/LayerMask.h"
-#include "framework/EventManger.h"
-#include "framework/EventName.h"
-#include "framework/TimerManager.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/EventName.h"
+#include "framework/services/TimerManager.h"
 #include "framework/startup/GameSceneManager.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"

@@ -16,10 +16,10 @@
 #include "engine/data/Clock.h"
 #include "engine/data/Json.h"
 #include "engine/platform/HeadlessHost.h"
-#include "framework/EventManger.h"
-#include "framework/EventName.h"
-#include "framework/GlobalCoroutine.h"
-#include "framework/GlobalTick.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/EventName.h"
+#include "framework/services/GlobalCoroutine.h"
+#include "framework/services/GlobalTick.h"
 #include "sdk/analytics/PlayerAnalysisProxy.h"
 
 #include <gtest/gtest.h>

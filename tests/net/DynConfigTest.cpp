@@ -15,8 +15,8 @@
 #include "engine/data/Json.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/reflect/TypeInfo.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Sprite.h"
+#include "engine/ui/widgets/Image.h"
+#include "engine/ui/canvas/Sprite.h"
 
 #include <gtest/gtest.h>
 

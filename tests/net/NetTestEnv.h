@@ -12,8 +12,8 @@
 #include "engine/core/Application.h"
 #include "engine/data/Clock.h"
 #include "engine/settings/Settings.h"
-#include "framework/Log.h"
-#include "framework/NativeUtil.h"
+#include "framework/services/Log.h"
+#include "framework/util/NativeUtil.h"
 #include "framework/tick/GlobalTicker.h"
 #include "server/GameServer.h"
 

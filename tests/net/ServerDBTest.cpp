@@ -4,7 +4,7 @@
 #include "ClientTestEnv.h"
 
 #include "data/net/ServerData.h"
-#include "framework/StorageUtil.h"
+#include "framework/util/StorageUtil.h"
 #include "data/net/Encryption.h"
 #include "data/net/ReplyLog.h"
 

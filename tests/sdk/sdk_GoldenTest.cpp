@@ -1,11 +1,11 @@
 // The golden picture of the simulated rewarded video over an open message box, through offscreen
 // GL. GAME_UPDATE_GOLDEN=1 rewrites the picture.
 
-#include "tests/framework/dialogs_World.h"
+#include "tests/framework/ui/dialogs_World.h"
 #include "tests/support/GoldenScreen.h"
 
 #include "engine/bridge/VideoStandIn.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/scene/Renderer.h"
 #include "framework/ui/UITools.h"
 
 #include <gtest/gtest.h>

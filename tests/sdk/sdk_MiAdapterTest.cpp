@@ -10,7 +10,7 @@
 #include "engine/data/Clock.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/settings/Settings.h"
-#include "framework/startup/StartupTypes.h"
+#include "app/startup/StartupTypes.h"
 #include "sdk/mi/MiCaller.h"
 #include "sdk/mi/MiManager.h"
 

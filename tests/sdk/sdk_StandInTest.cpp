@@ -1,7 +1,7 @@
 // The desktop picture of the simulated rewarded video: a real-time countdown above every window,
 // and the close button and Back deciding the answer.
 
-#include "tests/framework/dialogs_World.h"
+#include "tests/framework/ui/dialogs_World.h"
 
 #include "engine/bridge/DesktopMiCaller.h"
 #include "engine/bridge/DesktopNativeUtil.h"
@@ -10,7 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "engine/settings/Settings.h"
-#include "engine/ui/Button.h"
+#include "engine/ui/widgets/Button.h"
 #include "sdk/mi/MiManager.h"
 
 #include <gtest/gtest.h>

@@ -7,10 +7,10 @@
 #include <ctime>
 
 #include "engine/platform/Screen.h"
-#include "engine/render/GLBackend.h"
-#include "engine/render/RenderBackend.h"
-#include "engine/render/Renderer.h"
-#include "framework/Log.h"
+#include "engine/render/backend/GLBackend.h"
+#include "engine/render/backend/RenderBackend.h"
+#include "engine/render/scene/Renderer.h"
+#include "framework/services/Log.h"
 
 namespace gametest {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
-#include "framework/EventManger.h"
+#include "framework/services/EventManger.h"
 
 namespace gametest {
 

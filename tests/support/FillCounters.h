@@ -3,8 +3,8 @@
 // frame, counted and not timed, after the timed ones.
 #include <benchmark/benchmark.h>
 
-#include "engine/render/GLBackend.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/backend/GLBackend.h"
+#include "engine/render/scene/Renderer.h"
 
 namespace gametest {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/platform/Screen.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/scene/Renderer.h"
 
 namespace goldentest {
 

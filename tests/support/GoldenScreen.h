@@ -16,9 +16,9 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/GameObject.h"
-#include "engine/render/GLBackend.h"
-#include "engine/render/Renderer.h"
-#include "engine/ui/Text.h"
+#include "engine/render/backend/GLBackend.h"
+#include "engine/render/scene/Renderer.h"
+#include "engine/ui/text/Text.h"
 
 namespace goldentest {
 

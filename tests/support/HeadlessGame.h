@@ -27,9 +27,9 @@
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
 #include "engine/settings/Settings.h"
-#include "framework/EventManger.h"
-#include "framework/Log.h"
-#include "framework/startup/StartupTypes.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/Log.h"
+#include "app/startup/StartupTypes.h"
 
 namespace gametest {
 

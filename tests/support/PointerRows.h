@@ -8,7 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/HeadlessHost.h"
-#include "engine/ui/LoopScrollRect.h"
+#include "engine/ui/widgets/LoopScrollRect.h"
 #include "tests/support/GameWorld.h"
 
 namespace gametest {

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/LiveTarget.h"
-#include "battle/PlayerBattleProxy.h"
+#include "battle/targets/LiveTarget.h"
+#include "battle/modes/PlayerBattleProxy.h"
 #include "battle/windows/BattleTeach.h"
 #include "battle/windows/BattleWin.h"
 #include "data/player/GameDB.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/HeadlessHost.h"
-#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/canvas/CanvasGroup.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/TapGuard.h"
 #include "tests/battle/support/ThumbDrag.h"

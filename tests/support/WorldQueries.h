@@ -8,17 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include "collection/BagItem.h"
-#include "collection/PlayerMixProxy.h"
+#include "collection/economy/BagItem.h"
+#include "collection/economy/PlayerMixProxy.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Text.h"
-#include "framework/EventManger.h"
-#include "framework/EventName.h"
+#include "engine/ui/canvas/CanvasGroup.h"
+#include "engine/ui/text/Text.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/EventName.h"
 #include "framework/ui/PanelManager.h"
 #include "tests/support/GameWorld.h"
 

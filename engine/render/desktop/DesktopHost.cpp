@@ -12,8 +12,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/GLBackend.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/backend/GLBackend.h"
+#include "engine/render/scene/Renderer.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ui/Slider.h"
+#include "engine/ui/widgets/Slider.h"
 #include "framework/ui/UIBehavior.h"
 
 /// The loading window's view: a progress bar.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ui/Button.h"
+#include "engine/ui/widgets/Button.h"
 #include "framework/ui/UIBehavior.h"
 
 /// The touch blocker's view: a full-screen button that swallows every touch.

@@ -1,7 +1,7 @@
 #include "framework/ui/windows/ObstructTouchWin.h"
 
-#include "framework/EventName.h"
-#include "framework/Log.h"
+#include "framework/services/EventName.h"
+#include "framework/services/Log.h"
 
 UIWindow::ListenMap ObstructTouchWin::ListenEvents()
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/widgets/Button.h"
+#include "engine/ui/canvas/CanvasGroup.h"
+#include "engine/ui/widgets/Slider.h"
+#include "engine/ui/text/Text.h"
 #include "framework/ui/UIBehavior.h"
 
 /// The start window's view: progress bar, percentage, version, the retry tip and a gun picture

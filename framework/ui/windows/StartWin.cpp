@@ -3,7 +3,7 @@
 #include "data/net/ServerDef.h"
 #include "engine/data/Format.h"
 #include "engine/tween/Tweens.h"
-#include "framework/EventName.h"
+#include "framework/services/EventName.h"
 
 #include <algorithm>
 

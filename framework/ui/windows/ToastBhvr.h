@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ui/Text.h"
+#include "engine/ui/text/Text.h"
 #include "framework/ui/UIBehavior.h"
 
 /// The toast's view: one line of text.

@@ -1,6 +1,6 @@
 #include "framework/ui/windows/ToastWin.h"
 
-#include "framework/TimerManager.h"
+#include "framework/services/TimerManager.h"
 
 void ToastWin::OnHide()
 {

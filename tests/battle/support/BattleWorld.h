@@ -19,16 +19,16 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleConfig.h"
-#include "battle/BoxTarget.h"
-#include "battle/FailGameTarget.h"
-#include "battle/GameModeBase.h"
-#include "battle/HitTarget.h"
-#include "battle/HitTargetGroup.h"
-#include "battle/ObstacleTarget.h"
-#include "battle/PlayerBattleProxy.h"
-#include "battle/SceneControl.h"
-#include "battle/WeaponCameraControl.h"
+#include "battle/modes/BattleConfig.h"
+#include "battle/targets/BoxTarget.h"
+#include "battle/targets/FailGameTarget.h"
+#include "battle/modes/GameModeBase.h"
+#include "battle/targets/HitTarget.h"
+#include "battle/targets/HitTargetGroup.h"
+#include "battle/targets/ObstacleTarget.h"
+#include "battle/modes/PlayerBattleProxy.h"
+#include "battle/scene/SceneControl.h"
+#include "battle/weapon/WeaponCameraControl.h"
 #include "data/config/ConfigTables.h"
 #include "data/config/WeaponData.h"
 #include "engine/core/GameObject.h"
@@ -40,9 +40,9 @@
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/SceneManager.h"
-#include "engine/ui/Camera.h"
-#include "framework/GameEvent.h"
-#include "framework/startup/StartupTypes.h"
+#include "engine/ui/canvas/Camera.h"
+#include "framework/services/GameEvent.h"
+#include "app/startup/StartupTypes.h"
 
 namespace battle_test {
 

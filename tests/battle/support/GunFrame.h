@@ -16,15 +16,15 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "battle/HitTarget.h"
-#include "battle/WeaponBase.h"
-#include "battle/WeaponCameraControl.h"
+#include "battle/targets/HitTarget.h"
+#include "battle/weapon/WeaponBase.h"
+#include "battle/weapon/WeaponCameraControl.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/HeadlessHost.h"
-#include "engine/ui/Camera.h"
+#include "engine/ui/canvas/Camera.h"
 
 namespace battle_test {
 

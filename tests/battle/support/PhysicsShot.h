@@ -9,13 +9,13 @@
 
 #include <glm/geometric.hpp>
 
-#include "battle/FailGameTarget.h"
-#include "battle/HitTarget.h"
-#include "battle/ObstacleTarget.h"
+#include "battle/targets/FailGameTarget.h"
+#include "battle/targets/HitTarget.h"
+#include "battle/targets/ObstacleTarget.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/physics/Physics.h"
-#include "engine/ui/Camera.h"
+#include "engine/ui/canvas/Camera.h"
 
 namespace battle_test {
 

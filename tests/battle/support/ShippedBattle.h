@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "battle/BattleConfig.h"
-#include "battle/PlayerBattleProxy.h"
-#include "battle/SceneControl.h"
-#include "battle/WeaponCameraControl.h"
+#include "battle/modes/BattleConfig.h"
+#include "battle/modes/PlayerBattleProxy.h"
+#include "battle/scene/SceneControl.h"
+#include "battle/weapon/WeaponCameraControl.h"
 #include "engine/physics/Physics.h"
 #include "engine/resources/SceneManager.h"
-#include "framework/GameEvent.h"
+#include "framework/services/GameEvent.h"
 
 namespace battle_test {
 

@@ -7,10 +7,10 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "battle/WeaponCameraControl.h"
+#include "battle/weapon/WeaponCameraControl.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
-#include "engine/ui/Camera.h"
+#include "engine/ui/canvas/Camera.h"
 
 namespace battle_test {
 

@@ -1,7 +1,7 @@
 // HTML colour texts.
 #include <gtest/gtest.h>
 
-#include "engine/ui/ColorUtility.h"
+#include "engine/ui/canvas/ColorUtility.h"
 
 using namespace engine;
 

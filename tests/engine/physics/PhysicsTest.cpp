@@ -18,7 +18,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/render/Mesh.h"
+#include "engine/render/scene/Mesh.h"
 
 using namespace engine;
 

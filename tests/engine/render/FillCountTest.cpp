@@ -3,7 +3,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "engine/render/FillCount.h"
+#include "engine/render/batch/FillCount.h"
 
 using engine::Rect;
 

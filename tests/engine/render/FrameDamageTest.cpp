@@ -9,11 +9,11 @@
 
 #include "RenderFixture.h"
 #include "SampleScene.h"
-#include "engine/render/GLBackend.h"
-#include "engine/render/RenderTexture.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RawImage.h"
-#include "engine/ui/RectMask2D.h"
+#include "engine/render/backend/GLBackend.h"
+#include "engine/render/backend/RenderTexture.h"
+#include "engine/ui/widgets/Image.h"
+#include "engine/ui/widgets/RawImage.h"
+#include "engine/ui/widgets/RectMask2D.h"
 
 using namespace rendertest;
 

@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include "SampleScene.h"
-#include "engine/render/CanvasBatcher.h"
-#include "engine/render/GLBackend.h"
-#include "engine/render/ImageFile.h"
-#include "engine/render/RenderFrame.h"
+#include "engine/render/batch/CanvasBatcher.h"
+#include "engine/render/backend/GLBackend.h"
+#include "engine/render/backend/ImageFile.h"
+#include "engine/render/scene/RenderFrame.h"
 
 using namespace rendertest;
 

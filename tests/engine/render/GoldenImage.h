@@ -15,8 +15,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/render/ImageFile.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/backend/ImageFile.h"
+#include "engine/render/scene/Renderer.h"
 
 namespace goldentest {
 

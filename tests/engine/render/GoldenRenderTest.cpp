@@ -9,12 +9,12 @@
 
 #include "GoldenImage.h"
 #include "SampleScene.h"
-#include "engine/render/GLBackend.h"
-#include "engine/render/ImageFile.h"
-#include "engine/render/PrimitiveMesh.h"
-#include "engine/render/RenderFrame.h"
-#include "engine/render/RenderTexture.h"
-#include "engine/ui/RawImage.h"
+#include "engine/render/backend/GLBackend.h"
+#include "engine/render/backend/ImageFile.h"
+#include "engine/render/scene/PrimitiveMesh.h"
+#include "engine/render/scene/RenderFrame.h"
+#include "engine/render/backend/RenderTexture.h"
+#include "engine/ui/widgets/RawImage.h"
 
 using namespace rendertest;
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
-#include "engine/render/ParticleSystemRenderer.h"
-#include "engine/render/RenderFrame.h"
-#include "engine/ui/Texture2D.h"
+#include "engine/render/scene/ParticleSystemRenderer.h"
+#include "engine/render/scene/RenderFrame.h"
+#include "engine/ui/canvas/Texture2D.h"
 
 using namespace rendertest;
 

@@ -10,9 +10,9 @@
 
 #include "RenderFixture.h"
 #include "SampleScene.h"
-#include "engine/render/GLBackend.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/RenderFrame.h"
+#include "engine/render/backend/GLBackend.h"
+#include "engine/render/scene/Mesh.h"
+#include "engine/render/scene/RenderFrame.h"
 
 using namespace rendertest;
 

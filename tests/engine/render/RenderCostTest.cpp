@@ -7,12 +7,12 @@
 
 #include "RenderFixture.h"
 #include "SampleScene.h"
-#include "engine/render/NullBackend.h"
-#include "engine/render/ParticleSystemRenderer.h"
-#include "engine/render/PrimitiveMesh.h"
-#include "engine/render/RenderFrame.h"
-#include "engine/render/RenderTexture.h"
-#include "engine/ui/RawImage.h"
+#include "engine/render/backend/NullBackend.h"
+#include "engine/render/scene/ParticleSystemRenderer.h"
+#include "engine/render/scene/PrimitiveMesh.h"
+#include "engine/render/scene/RenderFrame.h"
+#include "engine/render/backend/RenderTexture.h"
+#include "engine/ui/widgets/RawImage.h"
 
 using namespace rendertest;
 

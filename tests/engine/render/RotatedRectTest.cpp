@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "RenderFixture.h"
-#include "engine/render/GLBackend.h"
-#include "engine/render/RenderFrame.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/RectTransformUtility.h"
+#include "engine/render/backend/GLBackend.h"
+#include "engine/render/scene/RenderFrame.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/widgets/Image.h"
+#include "engine/ui/layout/RectTransform.h"
+#include "engine/ui/layout/RectTransformUtility.h"
 
 using namespace rendertest;
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "RenderFixture.h"
-#include "engine/render/ParticleSystemRenderer.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Sprite.h"
-#include "engine/ui/Text.h"
+#include "engine/render/scene/ParticleSystemRenderer.h"
+#include "engine/ui/widgets/Image.h"
+#include "engine/ui/canvas/Sprite.h"
+#include "engine/ui/text/Text.h"
 
 namespace rendertest {
 

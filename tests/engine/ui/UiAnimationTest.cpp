@@ -5,10 +5,10 @@
 #include "engine/anim/AnimProperties.h"
 #include "engine/core/Time.h"
 #include "engine/tween/TweenManager.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/UiAnimation.h"
+#include "engine/ui/canvas/CanvasGroup.h"
+#include "engine/ui/widgets/Image.h"
+#include "engine/ui/text/Text.h"
+#include "engine/ui/canvas/UiAnimation.h"
 
 using namespace uitest;
 

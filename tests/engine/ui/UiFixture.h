@@ -5,11 +5,11 @@
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Screen.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UiTypes.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/layout/CanvasScaler.h"
+#include "engine/ui/events/EventSystem.h"
+#include "engine/ui/layout/RectTransform.h"
+#include "engine/ui/canvas/UiTypes.h"
 
 namespace uitest {
 

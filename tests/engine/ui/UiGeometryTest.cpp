@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
-#include "engine/ui/Font.h"
-#include "engine/ui/FontCache.h"
-#include "engine/ui/Sprite.h"
-#include "engine/ui/GridLayoutGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransformUtility.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/VerticalLayoutGroup.h"
+#include "engine/ui/text/Font.h"
+#include "engine/ui/text/FontCache.h"
+#include "engine/ui/canvas/Sprite.h"
+#include "engine/ui/layout/GridLayoutGroup.h"
+#include "engine/ui/widgets/Image.h"
+#include "engine/ui/layout/RectTransformUtility.h"
+#include "engine/ui/text/Text.h"
+#include "engine/ui/layout/VerticalLayoutGroup.h"
 
 using namespace engine;
 using uitest::UiWorld;

@@ -2,7 +2,7 @@
 
 #include "UiFixture.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/ui/LoopScrollRect.h"
+#include "engine/ui/widgets/LoopScrollRect.h"
 
 using namespace engine;
 using uitest::UiWorld;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectMask2D.h"
+#include "engine/ui/widgets/Button.h"
+#include "engine/ui/canvas/CanvasGroup.h"
+#include "engine/ui/widgets/Image.h"
+#include "engine/ui/widgets/RectMask2D.h"
 
 using namespace engine;
 using uitest::UiWorld;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/Font.h"
-#include "engine/ui/FontCache.h"
-#include "engine/ui/TextGenerator.h"
+#include "engine/ui/text/Font.h"
+#include "engine/ui/text/FontCache.h"
+#include "engine/ui/text/TextGenerator.h"
 
 namespace {
 

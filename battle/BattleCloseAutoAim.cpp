@@ -1,9 +1,0 @@
-#include "battle/BattleCloseAutoAim.h"
-
-#include "framework/EventManger.h"
-#include "framework/EventName.h"
-
-void BattleCloseAutoAim::OnPointerDown(engine::PointerEventData&)
-{
-    EventManger::Instance().Trigger(EventName::EVENT_CLOSE_AUTOAIM, {});
-}

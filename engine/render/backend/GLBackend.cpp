@@ -1,0 +1,1715 @@
+#include "engine/render/backend/GLBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <tuple>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/core/Debug.h"
+#include "engine/render/batch/GlyphAtlas.h"
+#include "engine/render/backend/ImageFile.h"
+#include "engine/render/scene/Mesh.h"
+#include "engine/render/scene/RenderFrame.h"
+#include "engine/render/backend/RenderTexture.h"
+#include "engine/ui/canvas/Texture2D.h"
+
+namespace engine {
+
+namespace {
+// Programs are compiled per variant, so a frame pays only for the features it uses: a software
+// rasteriser runs every instruction of the shader for every pixel, taken branch or not.
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 iModel;   // per instance: 4..7
+layout(location = 8) in mat3 iNormal;  // per instance: 8..10
+layout(location = 11) in vec4 iColor;  // per instance
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vLight;
+out vec2 vUv;
+out vec4 vColor;
+uniform vec3 uFogRange;  // start, 1 / span, bias (see FogUniform)
+out float vFog;
+void main() {
+    vec4 v = uView * (iModel * vec4(aPos, 1.0));
+    // The fog's ramp is affine in the view distance, so it can be interpolated like the distance
+    // itself; only its clamp has to stay per pixel.
+    vFog = (abs(v.z) - uFogRange.x) * uFogRange.y + uFogRange.z;
+    gl_Position = uProj * v;
+    // Diffuse light per corner: exact on flat faces, and on the round shapes' smooth normals a
+    // difference nobody sees, while a software rasteriser saves a normalise and a dot per pixel.
+    vLight = uAmbient;
+#if LIGHT
+    vLight += uLightColor * max(dot(normalize(iNormal * aNormal), -uLightDir), 0.0);
+#endif
+    vUv = aUv;
+    vColor = aColor * iColor;
+})";
+
+const char* kMeshFs = R"(
+in vec3 vLight;
+in vec2 vUv;
+in vec4 vColor;
+in float vFog;
+uniform sampler2D uTex;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+#if TEXTURED
+    vec4 c = texture(uTex, vUv) * vColor;
+#else
+    vec4 c = vColor;
+#endif
+#if MODE == 2
+    fragColor = vec4(0.0, 0.0, 0.0, c.a);
+#else
+#if MODE == 1
+    c.rgb *= vLight;
+#endif
+#if FOG
+    c.rgb = mix(c.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
+#endif
+    fragColor = c;
+#endif
+})";
+
+const char* kSpriteVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec2 aClip;
+uniform mat4 uVP;
+uniform mat4 uView;
+out vec4 vColor;
+out vec2 vUv;
+out vec2 vClip;
+uniform vec3 uFogRange;  // start, 1 / span, bias (see FogUniform)
+uniform vec3 uFogColor;
+out float vFog;
+void main() {
+    gl_Position = uVP * vec4(aPos, 1.0);
+#if FOG
+    vFog = (abs((uView * vec4(aPos, 1.0)).z) - uFogRange.x) * uFogRange.y + uFogRange.z;
+#else
+    vFog = 0.0;
+#endif
+    vColor = aColor;
+#if DOT
+    // A billboard faces the camera, so its view depth and thus its fog are the same at every
+    // corner, like its colour: both are settled here instead of for each of its many pixels.
+    vUv = aUv * 2.0 - 1.0;
+#if FOG && MODE == 0
+    vColor.rgb = mix(aColor.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
+#endif
+#else
+    vUv = aUv;
+#endif
+    vClip = aClip;
+})";
+
+const char* kSpriteFs = R"(
+in vec4 vColor;
+in vec2 vUv;
+in vec2 vClip;
+in float vFog;
+uniform sampler2D uTex;
+uniform vec4 uClipRect;  // xmin, ymin, xmax, ymax
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+#if CLIP
+    if (vClip.x < uClipRect.x || vClip.y < uClipRect.y || vClip.x >= uClipRect.z || vClip.y >= uClipRect.w)
+        discard;
+#endif
+#if DOT
+    // The default particle: full at the centre, fading to nothing at the quad's inscribed circle.
+    vec4 c = vec4(vColor.rgb, vColor.a * clamp(1.0 - length(vUv), 0.0, 1.0));  // vUv runs -1..1 here
+#elif TEXTURED
+    vec4 c = texture(uTex, vUv) * vColor;
+#else
+    vec4 c = vColor;
+#endif
+#if MODE == 1
+    c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)));
+#elif MODE == 2
+    c.rgb = vec3(0.0);
+#endif
+#if FOG && !(DOT && MODE == 0)
+    c.rgb = mix(c.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
+#endif
+    fragColor = c;
+})";
+
+// A software driver bins every triangle it is given before its threads fill any tile, so the main
+// thread and the fill threads take turns; handing sprites over every several thousand indices lets
+// them overlap. Each hand-over wakes the fill threads and has them meet at its end, so with the
+// fill in the driver's own pixel order (kColorFormat) a hand-over every 12,000 indices does best:
+// the hall frames 10-25% shorter than at 4,000, and none at all is no better.
+constexpr uint32_t kFlushIndices = 12000;
+
+// Every colour texture, the frame's own included, is made with the unsized internal format and
+// blue-green-red-alpha data: a software driver then stores it in that order, the one its fast
+// paths for flat drawing and sampling take (a sized RGBA8 is stored red first, which fills a
+// plain opaque quad about 15 times and a blended textured one about 2 times slower).
+constexpr GLint kColorFormat = GL_RGBA;
+
+// Pictures up to this many texels keep their pixels after the upload (see TextureFor).
+constexpr std::size_t kKeptTexels = 64 * 64;
+
+// Texels a texture upload stages at a time (256 KB).
+constexpr int kUploadTexels = 64 * 1024;
+
+// Variant bits: mode in the low two bits, then the features.
+constexpr unsigned kTextured = 4, kFog = 8, kLight = 16, kClip = 32, kDot = 64;
+
+std::string Header(unsigned variant) {
+    return "#version 330 core\n#define MODE " + std::to_string(variant & 3u) + "\n#define TEXTURED " +
+           std::to_string((variant & kTextured) ? 1 : 0) + "\n#define FOG " + std::to_string((variant & kFog) ? 1 : 0) +
+           "\n#define LIGHT " + std::to_string((variant & kLight) ? 1 : 0) + "\n#define CLIP " +
+           std::to_string((variant & kClip) ? 1 : 0) + "\n#define DOT " + std::to_string((variant & kDot) ? 1 : 0) + "\n";
+}
+
+/// Per-instance data of a mesh draw: model matrix, normal matrix, colour.
+struct Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+};
+constexpr int kInstanceFloats = static_cast<int>(sizeof(Instance) / sizeof(float));
+
+struct MeshVertex {
+    float pos[3];
+    float normal[3];
+    float uv[2];
+    uint8_t color[4];
+};
+}  // namespace
+
+std::unique_ptr<GLBackend> GLBackend::CreateOffscreen(int width, int height, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no video: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // Frames are drawn into the backend's own frame buffer of the frame's size, never into the
+    // window's: a one-pixel window spares a software driver copying a whole unused surface each
+    // time the context is flushed.
+    (void)width;
+    (void)height;
+    SDL_Window* w = SDL_CreateWindow("render", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!w) {
+        error = std::string("no GL window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    std::unique_ptr<GLBackend> b(new GLBackend());
+    if (!b->Init(w, true, error)) return nullptr;
+    return b;
+}
+
+std::unique_ptr<GLBackend> GLBackend::CreateForWindow(SDL_Window* window, std::string& error) {
+    std::unique_ptr<GLBackend> b(new GLBackend());
+    if (!b->Init(window, false, error)) return nullptr;
+    return b;
+}
+
+bool GLBackend::Init(SDL_Window* window, bool ownsWindow, std::string& error) {
+    mWindow = window;
+    mOwnsWindow = ownsWindow;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    mContext = SDL_GL_CreateContext(window);
+    if (!mContext) {
+        error = std::string("no GL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(mContext));
+    const char* missing = nullptr;
+    if (!gl.Load(missing)) {
+        error = std::string("GL entry point missing: ") + missing;
+        return false;
+    }
+    // The fullest variants must compile here, so a broken driver is found at start and not mid-frame.
+    std::string compileError;
+    unsigned meshTest = Link(Header(1 | kTextured | kFog | kLight) + kMeshVs, Header(1 | kTextured | kFog | kLight) + kMeshFs, compileError);
+    unsigned spriteTest = meshTest ? Link(Header(1 | kTextured | kFog | kClip) + kSpriteVs, Header(1 | kTextured | kFog | kClip) + kSpriteFs, compileError) : 0;
+    if (meshTest) gl.DeleteProgram(meshTest);
+    if (spriteTest) gl.DeleteProgram(spriteTest);
+    if (!meshTest || !spriteTest) {
+        error = compileError;
+        return false;
+    }
+
+    gl.GenVertexArrays(1, &mSpriteVao);
+    gl.GenBuffers(1, &mSpriteVbo);
+    gl.GenBuffers(1, &mSpriteEbo);
+    gl.GenBuffers(1, &mInstanceVbo);
+    gl.BindVertexArray(mSpriteVao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, mSpriteVbo);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mSpriteEbo);
+    const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
+    VertexAttrib(0, 3, GL_FLOAT, false, stride, offsetof(SpriteVertex, position));
+    VertexAttrib(1, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(SpriteVertex, color));
+    VertexAttrib(2, 2, GL_FLOAT, false, stride, offsetof(SpriteVertex, uv));
+    VertexAttrib(3, 2, GL_FLOAT, false, stride, offsetof(SpriteVertex, clip));
+    gl.BindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    gl.GenTextures(1, &mWhite);
+    gl.BindTexture(GL_TEXTURE_2D, mWhite);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, kColorFormat, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, white);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+unsigned GLBackend::Link(const std::string& vsText, const std::string& fsText, std::string& error) {
+    // Compile and link share one check: read the status, keep the driver's log, drop the object.
+    auto checked = [&error](unsigned id, GLenum status, auto getParam, auto getLog, auto destroy,
+                            const char* what) -> unsigned {
+        int ok = 0;
+        getParam(id, status, &ok);
+        if (ok) return id;
+        char log[1024] = {};
+        getLog(id, sizeof log, nullptr, log);
+        error = std::string(what) + log;
+        destroy(id);
+        return 0;
+    };
+    auto compile = [&](GLenum type, const std::string& text) -> unsigned {
+        unsigned sh = gl.CreateShader(type);
+        const char* src = text.c_str();
+        gl.ShaderSource(sh, 1, &src, nullptr);
+        gl.CompileShader(sh);
+        return checked(sh, GL_COMPILE_STATUS, gl.GetShaderiv, gl.GetShaderInfoLog, gl.DeleteShader, "shader: ");
+    };
+    unsigned v = compile(GL_VERTEX_SHADER, vsText), f = v ? compile(GL_FRAGMENT_SHADER, fsText) : 0;
+    if (!v || !f) {
+        if (v) gl.DeleteShader(v);
+        return 0;
+    }
+    unsigned p = gl.CreateProgram();
+    gl.AttachShader(p, v);
+    gl.AttachShader(p, f);
+    gl.LinkProgram(p);
+    gl.DeleteShader(v);
+    gl.DeleteShader(f);
+    return checked(p, GL_LINK_STATUS, gl.GetProgramiv, gl.GetProgramInfoLog, gl.DeleteProgram, "program: ");
+}
+
+// A program of one feature variant, linked on first use; a uniform the shader lacks stays -1.
+GLBackend::Program* GLBackend::VariantProgram(std::unordered_map<unsigned, Program>& programs, unsigned variant,
+                                              const char* vs, const char* fs) {
+    auto [it, fresh] = programs.try_emplace(variant);
+    Program& p = it->second;
+    if (fresh) {
+        std::string error;
+        p.id = Link(Header(variant) + vs, Header(variant) + fs, error);
+        if (p.id) {
+            p.uVP = gl.GetUniformLocation(p.id, "uVP");
+            p.uView = gl.GetUniformLocation(p.id, "uView");
+            p.uProj = gl.GetUniformLocation(p.id, "uProj");
+            p.uTex = gl.GetUniformLocation(p.id, "uTex");
+            p.uLightDir = gl.GetUniformLocation(p.id, "uLightDir");
+            p.uLightColor = gl.GetUniformLocation(p.id, "uLightColor");
+            p.uAmbient = gl.GetUniformLocation(p.id, "uAmbient");
+            p.uClipRect = gl.GetUniformLocation(p.id, "uClipRect");
+            p.uFogColor = gl.GetUniformLocation(p.id, "uFogColor");
+            p.uFogRange = gl.GetUniformLocation(p.id, "uFogRange");
+        }
+    }
+    return p.id ? &p : nullptr;
+}
+
+GLBackend::Program* GLBackend::MeshProgram(unsigned variant) {
+    return VariantProgram(mMeshPrograms, variant, kMeshVs, kMeshFs);
+}
+
+GLBackend::Program* GLBackend::SpriteProgram(unsigned variant) {
+    return VariantProgram(mSpritePrograms, variant, kSpriteVs, kSpriteFs);
+}
+
+GLBackend::~GLBackend() {
+    if (mContext) {
+        SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
+        if (gl.DeleteProgram) {
+            for (auto& [k, t] : mTextures) gl.DeleteTextures(1, &t.id);
+            for (auto& [k, m] : mMeshes) {
+                gl.DeleteVertexArrays(1, &m.vao);
+                gl.DeleteBuffers(1, &m.vbo);
+                gl.DeleteBuffers(1, &m.ebo);
+            }
+            for (auto& [k, t] : mTargets) DeleteTarget(t);
+            for (auto& [k, p] : mMeshPrograms)
+                if (p.id) gl.DeleteProgram(p.id);
+            for (auto& [k, p] : mSpritePrograms)
+                if (p.id) gl.DeleteProgram(p.id);
+            if (mWhite) gl.DeleteTextures(1, &mWhite);
+            if (mSpriteVao) gl.DeleteVertexArrays(1, &mSpriteVao);
+            if (mSpriteVbo) gl.DeleteBuffers(1, &mSpriteVbo);
+            if (mSpriteEbo) gl.DeleteBuffers(1, &mSpriteEbo);
+            if (mInstanceVbo) gl.DeleteBuffers(1, &mInstanceVbo);
+            if (mFbo) gl.DeleteFramebuffers(1, &mFbo);
+            if (mFboColor) gl.DeleteFramebuffers(1, &mFboColor);
+            if (mColorTex) gl.DeleteTextures(1, &mColorTex);
+            if (mDepthRb) gl.DeleteRenderbuffers(1, &mDepthRb);
+        }
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
+    }
+    if (mOwnsWindow && mWindow) {
+        SDL_DestroyWindow(mWindow);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void GLBackend::SetVsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+
+std::string GLBackend::rendererName() const {
+    const auto* s = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+    return s ? s : "";
+}
+
+bool GLBackend::EnsureTarget(int w, int h) {
+    if (mFbo && w == mTargetW && h == mTargetH) return true;
+    if (!mFbo) {
+        gl.GenFramebuffers(1, &mFbo);
+        gl.GenFramebuffers(1, &mFboColor);
+        gl.GenTextures(1, &mColorTex);
+    }
+    // Colour is kept in blue-green-red-alpha order (kColorFormat).
+    gl.BindTexture(GL_TEXTURE_2D, mColorTex);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, kColorFormat, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    mTargetW = w;
+    mTargetH = h;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mColorTex, 0);
+    if (mDepthRb) DepthStorage();
+    const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // The same colour without depth, for the screen's flat canvases: that fast path is taken only
+    // while no depth buffer is bound (opaque and plain sprites then fill in about 60% of the time).
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mFboColor);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mColorTex, 0);
+    const bool colorComplete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
+    return complete && colorComplete;
+}
+
+void GLBackend::DepthStorage() {
+    if (!mDepthRb) gl.GenRenderbuffers(1, &mDepthRb);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, mDepthRb);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, mTargetW, mTargetH);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mDepthRb);
+}
+
+GLBackend::GpuTarget* GLBackend::TargetFor(const std::shared_ptr<RenderTexture>& tex) {
+    auto& t = mTargets[tex.get()];
+    bool fresh = t.fbo[0] == 0 || t.owner.expired() || t.owner.lock() != tex;
+    if (!fresh && t.storage == tex->storageVersion()) return &t;
+    if (t.fbo[0] == 0) {
+        gl.GenFramebuffers(2, t.fbo);
+        gl.GenTextures(2, t.color);
+        gl.GenRenderbuffers(1, &t.depth);
+    }
+    gl.BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, tex->width(), tex->height());
+    // Made mid-frame when a texture is first shown: put the frame's binding and viewport back after.
+    GLint previous = 0, viewport[4] = {};
+    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    gl.GetIntegerv(GL_VIEWPORT, viewport);
+    const bool scissorWas = mScissorOn;
+    const Rect scissorRect = mScissor;
+    Scissor(false);
+    gl.Viewport(0, 0, tex->width(), tex->height());
+    gl.DepthMask(GL_TRUE);
+    gl.ClearColor(0, 0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        gl.BindTexture(GL_TEXTURE_2D, t.color[i]);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, kColorFormat, tex->width(), tex->height(), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo[i]);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color[i], 0);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        // New storage is undefined: start see-through, as a camera that has not drawn yet shows nothing.
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<unsigned>(previous));
+    gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (scissorWas)
+        Scissor(true, static_cast<int>(scissorRect.x), static_cast<int>(scissorRect.y), static_cast<int>(scissorRect.width),
+                static_cast<int>(scissorRect.height));
+    t.owner = tex;
+    t.storage = tex->storageVersion();
+    t.shown = 0;
+    t.drawing = -1;
+    return &t;
+}
+
+void GLBackend::DeleteTarget(const GpuTarget& t) {
+    gl.DeleteFramebuffers(2, t.fbo);
+    gl.DeleteTextures(2, t.color);
+    gl.DeleteRenderbuffers(1, &t.depth);
+}
+
+unsigned GLBackend::TextureFor(const std::shared_ptr<Texture2D>& tex) {
+    if (auto* rt = dynamic_cast<RenderTexture*>(tex.get())) {
+        const GpuTarget* t = TargetFor(std::shared_ptr<RenderTexture>(tex, rt));
+        return t->color[t->shown];
+    }
+    if (!tex || !(tex->hasPixels() || tex->pixelsReleased()) || tex->width() <= 0 || tex->height() <= 0) return mWhite;
+    auto& slot = mTextures[tex.get()];
+    bool fresh = slot.id == 0 || slot.owner.expired() || slot.owner.lock() != tex;
+    if (!fresh && slot.version == tex->version()) return slot.id;
+    // A picture that gave its pixels up to another context is read from its file again.
+    std::shared_ptr<Texture2D> reread;
+    if (!tex->hasPixels()) {
+        std::string error;
+        reread = ImageFile::Load(tex->sourceFile(), error);
+        if (!reread || reread->width() != tex->width() || reread->height() != tex->height()) {
+            Debug::LogWarning(reread ? "picture " + tex->sourceFile() + " changed its size" : error);
+            if (slot.id) gl.DeleteTextures(1, &slot.id);
+            mTextures.erase(tex.get());
+            return mWhite;
+        }
+    }
+    const Texture2D& source = reread ? *reread : *tex;
+    if (slot.id == 0) gl.GenTextures(1, &slot.id);
+    gl.BindTexture(GL_TEXTURE_2D, slot.id);
+    Upload(source);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    slot.owner = tex;
+    slot.version = tex->version();
+    slot.opaque = std::all_of(source.pixels().begin(), source.pixels().end(), [](const Color32& c) { return c.a == 255; });
+    // The driver holds its own copy now: a picture read from a file keeps none besides it. Small
+    // pictures (a panel's sliced frame, at most 16 KB) keep theirs, so UniformColour can still
+    // tell which of their parts are one colour whenever a frame stretches them over much of the
+    // screen, whichever use uploaded them first.
+    if (static_cast<std::size_t>(tex->width()) * tex->height() > kKeptTexels) tex->ReleasePixels();
+    return slot.id;
+}
+
+void GLBackend::Upload(const Texture2D& tex) {
+    const int w = tex.width(), h = tex.height();
+    // Stored in blue-green-red-alpha order like the frame's colour (kColorFormat). Texture rows
+    // go from the bottom up, which is GL's order too. The pixels go over a band of rows at a time, so the staging copy
+    // is of a band and not of the whole picture.
+    gl.TexImage2D(GL_TEXTURE_2D, 0, kColorFormat, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const int bandRows = std::clamp(kUploadTexels / w, 1, h);
+    std::vector<Color32> band(static_cast<size_t>(bandRows) * w);
+    for (int y0 = 0; y0 < h; y0 += bandRows) {
+        const int rows = std::min(bandRows, h - y0);
+        const Color32* from = tex.pixels().data() + static_cast<size_t>(y0) * w;
+        for (size_t i = 0, n = static_cast<size_t>(rows) * w; i < n; ++i) band[i] = Color32{from[i].b, from[i].g, from[i].r, from[i].a};
+        gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, rows, GL_BGRA, GL_UNSIGNED_BYTE, band.data());
+    }
+}
+
+bool GLBackend::TextureOpaque(const std::shared_ptr<Texture2D>& tex) {
+    if (dynamic_cast<RenderTexture*>(tex.get())) return false;
+    if (TextureFor(tex) == mWhite) return true;
+    return mTextures[tex.get()].opaque;
+}
+
+GLBackend::GpuMesh* GLBackend::MeshFor(const std::shared_ptr<Mesh>& mesh) {
+    auto& g = mMeshes[mesh.get()];
+    bool fresh = g.vao == 0 || g.owner.expired() || g.owner.lock() != mesh;
+    if (!fresh && g.version == mesh->version()) return &g;
+    if (g.vao == 0) {
+        gl.GenVertexArrays(1, &g.vao);
+        gl.GenBuffers(1, &g.vbo);
+        gl.GenBuffers(1, &g.ebo);
+    }
+    const auto& pos = mesh->vertices();
+    const auto& nrm = mesh->normals();
+    const auto& uv = mesh->uv();
+    const auto& col = mesh->colors();
+    std::vector<MeshVertex> verts(pos.size());
+    for (size_t i = 0; i < pos.size(); ++i) {
+        MeshVertex& v = verts[i];
+        std::memcpy(v.pos, &pos[i], sizeof v.pos);
+        glm::vec3 n = i < nrm.size() ? nrm[i] : glm::vec3(0, 1, 0);
+        std::memcpy(v.normal, &n, sizeof v.normal);
+        glm::vec2 t = i < uv.size() ? uv[i] : glm::vec2(0.0f);
+        std::memcpy(v.uv, &t, sizeof v.uv);
+        Color32 c = i < col.size() ? col[i] : Color32{};
+        v.color[0] = c.r; v.color[1] = c.g; v.color[2] = c.b; v.color[3] = c.a;
+    }
+    // Out-of-range indices would read past the buffer on some drivers: clamp them.
+    std::vector<uint32_t> idx = mesh->triangles();
+    for (auto& i : idx)
+        if (i >= pos.size()) i = 0;
+    gl.BindVertexArray(g.vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    VertexAttrib(0, 3, GL_FLOAT, false, stride, offsetof(MeshVertex, pos));
+    VertexAttrib(1, 3, GL_FLOAT, false, stride, offsetof(MeshVertex, normal));
+    VertexAttrib(2, 2, GL_FLOAT, false, stride, offsetof(MeshVertex, uv));
+    VertexAttrib(3, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(MeshVertex, color));
+    // Instance attributes step once per instance; their buffer and offsets are set per draw.
+    for (unsigned loc = 4; loc <= 11; ++loc) {
+        gl.EnableVertexAttribArray(loc);
+        gl.VertexAttribDivisor(loc, 1);
+    }
+    gl.BindVertexArray(0);
+    g.owner = mesh;
+    g.version = mesh->version();
+    return &g;
+}
+
+namespace {
+int MeshMode(ShaderKind k) { return k == ShaderKind::Lit ? 1 : (k == ShaderKind::BlackMask ? 2 : 0); }
+
+/// Draws that can share one instanced call: same geometry, program, texture and face culling.
+bool SameBatch(const MeshDraw& a, const MeshDraw& b) {
+    return a.mesh == b.mesh && a.indexStart == b.indexStart && a.indexCount == b.indexCount && a.texture == b.texture &&
+           MeshMode(a.shader) == MeshMode(b.shader) && a.cullBack == b.cullBack && a.mirrored == b.mirrored;
+}
+}  // namespace
+
+void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& draws, bool blended) {
+    if (draws.empty()) return;
+    // Opaque draws are grouped by what they share (front to back within a group, so the depth test
+    // rejects hidden pixels early); blended ones keep their back-to-front order.
+    mOrder.resize(draws.size());
+    for (uint32_t i = 0; i < mOrder.size(); ++i) mOrder[i] = i;
+    if (!blended) {
+        std::stable_sort(mOrder.begin(), mOrder.end(), [&draws](uint32_t ia, uint32_t ib) {
+            const MeshDraw& a = draws[ia];
+            const MeshDraw& b = draws[ib];
+            auto key = [](const MeshDraw& d) {
+                return std::make_tuple(MeshMode(d.shader), d.texture.get(), d.mesh.get(), d.indexStart, d.indexCount,
+                                       d.cullBack, d.mirrored);
+            };
+            auto ka = key(a), kb = key(b);
+            if (ka != kb) return ka < kb;
+            return a.viewDepth < b.viewDepth;
+        });
+    }
+    mInstanceData.resize(draws.size() * kInstanceFloats);
+    for (size_t k = 0; k < mOrder.size(); ++k) {
+        const MeshDraw& d = draws[mOrder[k]];
+        auto* inst = reinterpret_cast<Instance*>(mInstanceData.data() + k * kInstanceFloats);
+        std::memcpy(inst->model, glm::value_ptr(d.model), sizeof inst->model);
+        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
+        std::memcpy(inst->normal, glm::value_ptr(nm), sizeof inst->normal);
+        inst->color[0] = d.color.r; inst->color[1] = d.color.g; inst->color[2] = d.color.b; inst->color[3] = d.color.a;
+    }
+    gl.BindBuffer(GL_ARRAY_BUFFER, mInstanceVbo);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mInstanceData.size() * sizeof(float)), mInstanceData.data(), GL_STREAM_DRAW);
+
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthMask(blended ? GL_FALSE : GL_TRUE);
+    if (blended) {
+        gl.Enable(GL_BLEND);
+        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        gl.Disable(GL_BLEND);
+    }
+    gl.ActiveTexture(GL_TEXTURE0);
+    // Clockwise seen from outside is the front in this engine's left-handed space.
+    int cullState = -1;  // -1 unknown, 0 off, 1 front CW, 2 front CCW
+    Program* current = nullptr;
+    for (size_t k = 0; k < mOrder.size();) {
+        const MeshDraw& d = draws[mOrder[k]];
+        size_t end = k + 1;
+        while (end < mOrder.size() && SameBatch(draws[mOrder[end]], d)) ++end;
+        const size_t first = k;
+        k = end;
+        if (!d.mesh || d.mesh->vertices().empty() || d.indexCount == 0) continue;
+        const unsigned tex = TextureFor(d.texture);
+        const int mode = MeshMode(d.shader);
+        unsigned variant = static_cast<unsigned>(mode) | (tex != mWhite ? kTextured : 0u);
+        if (mode != 2 && pass.fog.enabled) variant |= kFog;
+        if (mode == 1 && pass.light.enabled) variant |= kLight;
+        Program* p = MeshProgram(variant);
+        if (!p) continue;
+        if (Switch(p, current)) {
+            gl.UniformMatrix4fv(p->uView, 1, GL_FALSE, glm::value_ptr(pass.view));
+            gl.UniformMatrix4fv(p->uProj, 1, GL_FALSE, glm::value_ptr(pass.projection));
+            gl.Uniform1i(p->uTex, 0);
+            gl.Uniform3f(p->uLightDir, pass.light.direction.x, pass.light.direction.y, pass.light.direction.z);
+            gl.Uniform3f(p->uLightColor, pass.light.color.r * pass.light.intensity, pass.light.color.g * pass.light.intensity,
+                         pass.light.color.b * pass.light.intensity);
+            gl.Uniform3f(p->uAmbient, pass.light.ambient.r, pass.light.ambient.g, pass.light.ambient.b);
+            gl.Uniform3f(p->uFogColor, pass.fog.color.r, pass.fog.color.g, pass.fog.color.b);
+            FogUniform(p->uFogRange, pass.fog);
+        }
+        int wantCull = !d.cullBack ? 0 : (d.mirrored ? 2 : 1);
+        if (wantCull != cullState) {
+            if (wantCull == 0) {
+                gl.Disable(GL_CULL_FACE);
+            } else {
+                gl.Enable(GL_CULL_FACE);
+                gl.CullFace(GL_BACK);
+                gl.FrontFace(wantCull == 1 ? GL_CW : GL_CCW);
+            }
+            cullState = wantCull;
+        }
+        GpuMesh* g = MeshFor(d.mesh);
+        gl.BindTexture(GL_TEXTURE_2D, tex);
+        gl.BindVertexArray(g->vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, mInstanceVbo);
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        const size_t base = first * sizeof(Instance);
+        for (unsigned c = 0; c < 4; ++c)
+            gl.VertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                   reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
+        for (unsigned c = 0; c < 3; ++c)
+            gl.VertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                   reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * 3 * sizeof(float)));
+        gl.VertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        CountMeshes(pass, d, end - first, draws, first);
+        gl.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
+                                 reinterpret_cast<void*>(static_cast<uintptr_t>(d.indexStart) * sizeof(uint32_t)),
+                                 static_cast<GLsizei>(end - first));
+    }
+    gl.BindVertexArray(0);
+    gl.Disable(GL_CULL_FACE);
+    gl.DepthMask(GL_TRUE);
+}
+
+namespace {
+/// The rectangle (in normalised device coordinates) that the six indices from q fill: two
+/// triangles over the four corners of one rectangle, every corner fully opaque; false otherwise.
+bool OpaqueQuad(const SpriteList& list, uint32_t q, glm::vec4& rect) {
+    glm::vec2 p[6];
+    for (int k = 0; k < 6; ++k) {
+        const uint32_t vi = list.indices[q + k];
+        if (vi >= list.vertices.size() || list.vertices[vi].color.a != 255) return false;
+        const glm::vec4 c = list.viewProjection * glm::vec4(list.vertices[vi].position, 1.0f);
+        if (!(c.w > 0.0f)) return false;
+        p[k] = glm::vec2(c.x, c.y) / c.w;
+    }
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const glm::vec2& v : p) {
+        x0 = std::min(x0, v.x); x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y); y1 = std::max(y1, v.y);
+    }
+    // Corner bit 1 is the right side, bit 2 the top.
+    int missing[2] = {0, 0};
+    for (int t = 0; t < 2; ++t) {
+        unsigned seen = 0;
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec2& v = p[3 * t + k];
+            if (!((v.x == x0 || v.x == x1) && (v.y == y0 || v.y == y1))) return false;
+            seen |= 1u << ((v.x == x1 ? 1 : 0) | (v.y == y1 ? 2 : 0));
+        }
+        if (__builtin_popcount(seen) != 3) return false;
+        for (int c = 0; c < 4; ++c)
+            if (!(seen & (1u << c))) missing[t] = c;
+    }
+    // Each triangle leaves out one corner; they tile the rectangle when those are opposite.
+    if ((missing[0] ^ missing[1]) != 3) return false;
+    rect = glm::vec4(x0, y0, x1, y1);
+    return true;
+}
+
+/// Whether a batch's pixels replace what is under them, given its texture is opaque.
+bool Overwrites(const SpriteList& list, const SpriteBatch& b) {
+    return !b.softDot && !b.clipped && b.shader != ShaderKind::ParticleAdd && !list.depthTest && list.screenSpace;
+}
+}  // namespace
+
+bool GLBackend::BatchCoversTarget(const SpriteList& list, const SpriteBatch& b, const glm::vec4& area) {
+    if (!Overwrites(list, b)) return false;
+    // Plain quads sample a solid texel of whichever texture their run ends up with.
+    const bool texOpaque = !b.texture || TextureOpaque(b.texture);
+    const uint32_t end = std::min<uint32_t>(b.firstIndex + b.indexCount, static_cast<uint32_t>(list.indices.size()));
+    for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
+        glm::vec4 r;
+        // Reaching past every edge of the area.
+        if (!OpaqueQuad(list, q, r) || r.x > area.x || r.y > area.y || r.z < area.z || r.w < area.w) continue;
+        if (texOpaque) return true;
+        // A quad of a see-through picture (a pop-up panel's centre under a small damage box)
+        // still hides what lies under it where all it samples is one opaque colour.
+        glm::vec4 uv(1e30f, 1e30f, -1e30f, -1e30f);
+        for (int k = 0; k < 6; ++k) {
+            const glm::vec2& t = list.vertices[list.indices[q + k]].uv;
+            uv = glm::vec4(std::min(uv.x, t.x), std::min(uv.y, t.y), std::max(uv.z, t.x), std::max(uv.w, t.y));
+        }
+        Color32 colour;
+        if (UniformColour(b.texture, uv, colour) && colour.a == 255) return true;
+    }
+    return false;
+}
+
+void GLBackend::AddOccluders(const SpriteList& list, int w, int h, std::vector<IRect>& out) {
+    for (const SpriteBatch& b : list.batches) {
+        if (!Overwrites(list, b) || (b.texture && !TextureOpaque(b.texture))) continue;
+        const uint32_t end = std::min<uint32_t>(b.firstIndex + b.indexCount, static_cast<uint32_t>(list.indices.size()));
+        for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
+            glm::vec4 r;
+            if (!OpaqueQuad(list, q, r)) continue;
+            // Only the pixels whose centres the quad surely holds (a hair inside its edges, which
+            // a scaled canvas puts a rounding error off the pixel grid).
+            constexpr float kInside = 1e-2f;
+            auto first = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f + kInside)); };
+            auto end = [](float edge) { return static_cast<int>(std::floor(edge - 0.5f - kInside)) + 1; };
+            IRect px{first((r.x * 0.5f + 0.5f) * w), first((r.y * 0.5f + 0.5f) * h), end((r.z * 0.5f + 0.5f) * w),
+                     end((r.w * 0.5f + 0.5f) * h)};
+            px.x0 = std::max(px.x0, 0);
+            px.y0 = std::max(px.y0, 0);
+            px.x1 = std::min(px.x1, w);
+            px.y1 = std::min(px.y1, h);
+            // Small pieces hide little and cost the search more than they save.
+            if (px.x1 - px.x0 >= 16 && px.y1 - px.y0 >= 16) out.push_back(px);
+        }
+    }
+}
+
+bool GLBackend::DrawnBox(const CameraPass& pass, IRect& out) {
+    for (const SpriteList& c : pass.canvases)
+        if (c.depthTest && !c.batches.empty()) return false;
+    if (!pass.particles.batches.empty() && pass.particles.screenSpace) return false;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    auto add = [&](const glm::vec4& c) {
+        if (!(c.w > 1e-6f)) return false;  // reaches behind the eye: no box to trust
+        const float x = pass.viewport.x + (c.x / c.w * 0.5f + 0.5f) * pass.viewport.width;
+        const float y = pass.viewport.y + (c.y / c.w * 0.5f + 0.5f) * pass.viewport.height;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+        return true;
+    };
+    const glm::mat4 vp = pass.projection * pass.view;
+    for (const std::vector<MeshDraw>* draws : {&pass.opaque, &pass.blended})
+        for (const MeshDraw& d : *draws) {
+            if (!d.mesh) continue;
+            const Bounds& b = d.mesh->bounds();
+            const glm::mat4 mvp = vp * d.model;
+            for (int k = 0; k < 8; ++k) {
+                const glm::vec3 corner = b.center + glm::vec3((k & 1) ? b.extents.x : -b.extents.x, (k & 2) ? b.extents.y : -b.extents.y,
+                                                              (k & 4) ? b.extents.z : -b.extents.z);
+                if (!add(mvp * glm::vec4(corner, 1.0f))) return false;
+            }
+        }
+    for (const SpriteBatch& b : pass.particles.batches)
+        for (uint32_t k = b.firstIndex; k < b.firstIndex + b.indexCount && k < pass.particles.indices.size(); ++k) {
+            const uint32_t vi = pass.particles.indices[k];
+            if (vi < pass.particles.vertices.size() &&
+                !add(pass.particles.viewProjection * glm::vec4(pass.particles.vertices[vi].position, 1.0f)))
+                return false;
+        }
+    if (x1 < x0) {
+        out = IRect{};
+        return true;
+    }
+    // A margin for anti-aliased and filtered edges.
+    out = IRect{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2, static_cast<int>(std::ceil(x1)) + 2,
+                static_cast<int>(std::ceil(y1)) + 2};
+    return true;
+}
+
+GLBackend::IRect GLBackend::Uncovered(const IRect& area, const std::vector<IRect>& occluders) {
+    // The box around what the rectangles leave of the area, on the grid of their edges.
+    std::vector<int> xs{area.x0, area.x1}, ys{area.y0, area.y1};
+    for (const IRect& r : occluders) {
+        if (r.x1 <= area.x0 || r.x0 >= area.x1 || r.y1 <= area.y0 || r.y0 >= area.y1) continue;
+        xs.push_back(std::clamp(r.x0, area.x0, area.x1));
+        xs.push_back(std::clamp(r.x1, area.x0, area.x1));
+        ys.push_back(std::clamp(r.y0, area.y0, area.y1));
+        ys.push_back(std::clamp(r.y1, area.y0, area.y1));
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    IRect box{area.x1, area.y1, area.x0, area.y0};
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j)
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            const int cx0 = xs[i], cx1 = xs[i + 1], cy0 = ys[j], cy1 = ys[j + 1];
+            bool hidden = false;
+            for (const IRect& r : occluders)
+                if (r.x0 <= cx0 && r.x1 >= cx1 && r.y0 <= cy0 && r.y1 >= cy1) {
+                    hidden = true;
+                    break;
+                }
+            if (hidden) continue;
+            box.x0 = std::min(box.x0, cx0);
+            box.y0 = std::min(box.y0, cy0);
+            box.x1 = std::max(box.x1, cx1);
+            box.y1 = std::max(box.y1, cy1);
+        }
+    if (box.x1 <= box.x0 || box.y1 <= box.y0) return IRect{area.x0, area.y0, area.x0, area.y0};
+    return box;
+}
+
+bool GLBackend::UniformColour(const std::shared_ptr<Texture2D>& tex, const glm::vec4& uv, Color32& out) {
+    UniformParts& e = mUniform[tex.get()];
+    if (e.owner.expired() || e.owner.lock() != tex || e.version != tex->version()) {
+        e = UniformParts{};
+        e.owner = tex;
+        e.version = tex->version();
+    }
+    for (const UniformPart& part : e.parts)
+        if (part.uv == uv) {
+            out = part.colour;
+            return part.uniform;
+        }
+    // Found while the picture still has its pixels (before its first upload gives them up).
+    constexpr std::size_t kPartsKept = 32;
+    if (!tex->hasPixels() || e.parts.size() >= kPartsKept) return false;
+    const int w = tex->width(), h = tex->height();
+    if (w <= 0 || h <= 0 || static_cast<std::size_t>(w) * h != tex->pixels().size()) return false;
+    // Every texel a filtered sample inside the box can reach, clamped at the edges.
+    auto texel = [](float coord, int size) { return std::clamp(static_cast<int>(std::floor(coord * size - 0.5f)), 0, size - 1); };
+    const int x0 = texel(uv.x, w), x1 = std::min(texel(uv.z, w) + 1, w - 1);
+    const int y0 = texel(uv.y, h), y1 = std::min(texel(uv.w, h) + 1, h - 1);
+    const auto& px = tex->pixels();
+    const Color32 first = px[static_cast<std::size_t>(y0) * w + x0];
+    bool uniform = true;
+    for (int y = y0; y <= y1 && uniform; ++y)
+        for (int x = x0; x <= x1 && uniform; ++x) {
+            const Color32& c = px[static_cast<std::size_t>(y) * w + x];
+            uniform = c.r == first.r && c.g == first.g && c.b == first.b && c.a == first.a;
+        }
+    e.parts.push_back(UniformPart{uv, uniform, first});
+    out = first;
+    return uniform;
+}
+
+bool GLBackend::ClipOnTarget(const SpriteList& list, const Rect& viewport, const Rect& clip, IRect& out) {
+    const glm::mat4& m = list.viewProjection;
+    // Upright and flat: x on the target follows x alone, y follows y alone, w is 1.
+    if (m[1][0] != 0.0f || m[2][0] != 0.0f || m[0][1] != 0.0f || m[2][1] != 0.0f || m[0][3] != 0.0f || m[1][3] != 0.0f ||
+        m[2][3] != 0.0f || m[3][3] != 1.0f || !(m[0][0] > 0.0f) || !(m[1][1] > 0.0f))
+        return false;
+    auto onX = [&](float x) { return viewport.x + ((m[0][0] * x + m[3][0]) * 0.5f + 0.5f) * viewport.width; };
+    auto onY = [&](float y) { return viewport.y + ((m[1][1] * y + m[3][1]) * 0.5f + 0.5f) * viewport.height; };
+    // The pixels whose centres the clip keeps (it keeps min <= p < max).
+    auto first = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); };
+    out = IRect{first(onX(clip.x)), first(onY(clip.y)), first(onX(clip.x + clip.width)), first(onY(clip.y + clip.height))};
+    return true;
+}
+
+GLBackend::IRect GLBackend::Intersect(const IRect& a, const IRect& b) {
+    return IRect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+bool GLBackend::CullToScissor(const SpriteList& list, const std::vector<SpriteVertex>& vertices, const Rect& viewport, int fullW,
+                              int fullH) {
+    if (!mScissorOn) return false;
+    const Rect& s = mScissor;
+    // Worth it only when the box leaves out much of the target.
+    if (s.width * s.height > 0.5f * static_cast<float>(fullW) * static_cast<float>(fullH)) return false;
+    const std::size_t triangles = list.indices.size() / 3;
+    mCorners.resize(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const glm::vec4 h = list.viewProjection * glm::vec4(vertices[i].position, 1.0f);
+        // A corner behind the eye has no place on the target: its triangles are kept.
+        mCorners[i] = h.w > 0.0f ? glm::vec2(viewport.x + (h.x / h.w * 0.5f + 0.5f) * viewport.width,
+                                               viewport.y + (h.y / h.w * 0.5f + 0.5f) * viewport.height)
+                                   : glm::vec2(std::numeric_limits<float>::quiet_NaN());
+    }
+    mKeptBefore.resize(triangles + 1);
+    mCulledIndices.clear();
+    // A pixel of margin: a corner a rounding error outside still touches the edge pixels.
+    const float x0 = s.x - 1.0f, y0 = s.y - 1.0f, x1 = s.x + s.width + 1.0f, y1 = s.y + s.height + 1.0f;
+    for (std::size_t t = 0; t < triangles; ++t) {
+        mKeptBefore[t] = static_cast<uint32_t>(mCulledIndices.size() / 3);
+        const uint32_t* tri = &list.indices[t * 3];
+        bool keep = false;
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        for (int k = 0; k < 3 && !keep; ++k) {
+            if (tri[k] >= mCorners.size()) {
+                keep = true;  // the driver's business, as without the box
+                break;
+            }
+            const glm::vec2 c = mCorners[tri[k]];
+            if (!(c.x == c.x)) keep = true;
+            minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+            minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+        }
+        if (keep || (maxX >= x0 && minX <= x1 && maxY >= y0 && minY <= y1)) mCulledIndices.insert(mCulledIndices.end(), tri, tri + 3);
+    }
+    mKeptBefore[triangles] = static_cast<uint32_t>(mCulledIndices.size() / 3);
+    return true;
+}
+
+void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH, std::size_t firstBatch) {
+    if (list.batches.empty()) return;
+    if (list.screenSpace || !pass) gl.Viewport(0, 0, fullW, fullH);
+    bool fog = list.fog && pass && pass->fog.enabled;
+    if (list.depthTest) gl.Enable(GL_DEPTH_TEST);
+    else gl.Disable(GL_DEPTH_TEST);
+    gl.DepthMask(GL_FALSE);
+    gl.Enable(GL_BLEND);
+    // Plain quads next to texts sample the glyph atlas's solid texel instead of the white texture,
+    // so they join the texts' draw: a texture change costs a software rasteriser more than the draw.
+    mSpriteRuns.clear();
+    const std::vector<SpriteVertex>* vertices = &list.vertices;
+    const std::shared_ptr<Texture2D>& atlas = GlyphAtlas::Shared().texture();
+    auto sameState = [](const SpriteBatch& a, const SpriteBatch& b) {
+        return a.shader == b.shader && a.softDot == b.softDot && a.clipped == b.clipped &&
+               (!a.clipped || (a.clipRect.x == b.clipRect.x && a.clipRect.y == b.clipRect.y &&
+                               a.clipRect.width == b.clipRect.width && a.clipRect.height == b.clipRect.height));
+    };
+    for (std::size_t bi = firstBatch; bi < list.batches.size(); ++bi) {
+        const SpriteBatch& b = list.batches[bi];
+        const bool plain = !b.texture && !b.softDot;
+        if (!mSpriteRuns.empty() && atlas) {
+            SpriteRun& last = mSpriteRuns.back();
+            const bool next = last.first->firstIndex + last.indexCount == b.firstIndex && sameState(*last.first, b);
+            const bool lastPlain = !last.texture && !last.first->softDot;
+            if (next && ((last.texture == atlas && (plain || b.texture == atlas)) || (lastPlain && b.texture == atlas))) {
+                if (lastPlain) last.plains.push_back(last.first);
+                if (plain) last.plains.push_back(&b);
+                last.texture = atlas;
+                last.indexCount += b.indexCount;
+                continue;
+            }
+        }
+        mSpriteRuns.push_back(SpriteRun{&b, b.texture, b.indexCount, {}});
+    }
+    // A large quad whose texels are all one colour where it samples (a panel's stretched centre)
+    // is drawn as a plain quad of that colour times its own: the same pixels without sampling,
+    // which is most of a pixel's cost on a software rasteriser.
+    mTriPlain.assign(list.indices.size() / 3, 0);
+    mFlat.clear();
+    mRunFlat.assign(mSpriteRuns.size(), 0);
+    constexpr float kMinArea = 0.01f * 4.0f;  // a separate draw pays off from 1% of the target
+    // A quad's corners on the target and the box of texture it samples; false when it reaches
+    // behind the eye or names a corner the list lacks.
+    auto quadArea = [&list](uint32_t q, glm::vec4& uv) -> float {
+        glm::vec2 ndc[6];
+        uv = glm::vec4(1e30f, 1e30f, -1e30f, -1e30f);
+        for (int k = 0; k < 6; ++k) {
+            const uint32_t vi = list.indices[q + k];
+            if (vi >= list.vertices.size()) return 0.0f;
+            const SpriteVertex& v = list.vertices[vi];
+            const glm::vec4 h = list.viewProjection * glm::vec4(v.position, 1.0f);
+            if (!(h.w > 0.0f)) return 0.0f;
+            ndc[k] = glm::vec2(h) / h.w;
+            uv = glm::vec4(std::min(uv.x, v.uv.x), std::min(uv.y, v.uv.y), std::max(uv.z, v.uv.x), std::max(uv.w, v.uv.y));
+        }
+        float area = 0.0f;
+        for (int t = 0; t < 2; ++t) {
+            const glm::vec2 *a = &ndc[3 * t], *bb = a + 1, *c = a + 2;
+            area += std::abs((bb->x - a->x) * (c->y - a->y) - (c->x - a->x) * (bb->y - a->y)) * 0.5f;
+        }
+        return area;
+    };
+    for (std::size_t ri = 0; ri < mSpriteRuns.size(); ++ri) {
+        const SpriteRun& r = mSpriteRuns[ri];
+        const SpriteBatch& b = *r.first;
+        if (b.softDot || !r.texture || dynamic_cast<RenderTexture*>(r.texture.get()) ||
+            !(b.shader == ShaderKind::UiDefault || b.shader == ShaderKind::UiGray || b.shader == ShaderKind::BlackMask))
+            continue;
+        auto flatten = [&](uint32_t q, Color32 colour) {
+            mFlat.push_back(FlatQuad{q, colour});
+            mTriPlain[q / 3] = mTriPlain[q / 3 + 1] = 1;
+            mRunFlat[ri] = 1;
+        };
+        glm::vec4 uv;
+        if (!r.plains.empty()) {
+            // A large plain quad among texts (a screen dim behind a pop-up's captions) leaves the
+            // run's texture: sampling the atlas's white texel over it would double its cost.
+            for (const SpriteBatch* pb : r.plains) {
+                const uint32_t end = std::min<uint32_t>(pb->firstIndex + pb->indexCount, static_cast<uint32_t>(list.indices.size()));
+                for (uint32_t q = pb->firstIndex; q + 6 <= end; q += 6)
+                    if (quadArea(q, uv) >= kMinArea) flatten(q, Color32{255, 255, 255, 255});
+            }
+            continue;
+        }
+        if (r.texture == atlas) continue;
+        const uint32_t end = std::min<uint32_t>(b.firstIndex + r.indexCount, static_cast<uint32_t>(list.indices.size()));
+        for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
+            Color32 colour;
+            if (quadArea(q, uv) >= kMinArea && UniformColour(r.texture, uv, colour)) flatten(q, colour);
+        }
+    }
+    bool rewrite = !mFlat.empty();
+    for (const SpriteRun& r : mSpriteRuns) rewrite = rewrite || !r.plains.empty();
+    if (rewrite) {
+        const float u = 0.5f / static_cast<float>(std::max(1, atlas ? atlas->width() : 1));
+        const float v = 0.5f / static_cast<float>(std::max(1, atlas ? atlas->height() : 1));
+        mSpriteStaging = list.vertices;
+        for (const SpriteRun& r : mSpriteRuns)
+            for (const SpriteBatch* pb : r.plains)
+                for (uint32_t k = pb->firstIndex; k < pb->firstIndex + pb->indexCount && k < list.indices.size(); ++k)
+                    if (list.indices[k] < mSpriteStaging.size()) mSpriteStaging[list.indices[k]].uv = {u, v};
+        auto times = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); };
+        for (const FlatQuad& f : mFlat)
+            for (uint32_t k = f.firstIndex; k < f.firstIndex + 6; ++k) {
+                const uint32_t vi = list.indices[k];
+                const Color32 c = list.vertices[vi].color;
+                mSpriteStaging[vi].color = Color32{times(c.r, f.colour.r), times(c.g, f.colour.g), times(c.b, f.colour.b), times(c.a, f.colour.a)};
+            }
+        vertices = &mSpriteStaging;
+    }
+    // Under a damage box most of a canvas lies outside the scissor: those triangles are left out
+    // of the indices handed over, in order, so the driver neither shades their corners nor bins
+    // them, and a draw left with none is not made. What is left draws the same pixels.
+    const Rect listViewport = list.screenSpace || !pass ? Rect(0.0f, 0.0f, static_cast<float>(fullW), static_cast<float>(fullH))
+                                                        : pass->viewport;
+    const std::vector<uint32_t>* indices = &list.indices;
+    const bool cull = CullToScissor(list, *vertices, listViewport, fullW, fullH);
+    // The scissor the list was given (a damage box or none), put back after clips that use it.
+    struct BaseScissor {
+        bool on;
+        Rect rect;
+        IRect box() const {
+            return IRect{static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.x + rect.width),
+                         static_cast<int>(rect.y + rect.height)};
+        }
+        void RestoreIfChanged(GLBackend& g) const {
+            if (g.mScissorOn == on && (!on || g.mScissor == rect)) return;
+            const IRect b = box();
+            if (on) g.Scissor(true, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+            else g.Scissor(false);
+        }
+    } baseScissor{mScissorOn, mScissor};
+    if (cull) indices = &mCulledIndices;
+    // A range of the list's indices as the range of what was handed over.
+    auto handedOver = [&](uint32_t first, uint32_t count) -> std::pair<uint32_t, uint32_t> {
+        if (!cull) return {first, count};
+        const uint32_t a = mKeptBefore[first / 3], b = mKeptBefore[(first + count) / 3];
+        return {a * 3, (b - a) * 3};
+    };
+    gl.BindVertexArray(mSpriteVao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, mSpriteVbo);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices->size() * sizeof(SpriteVertex)), vertices->data(),
+                  GL_STREAM_DRAW);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mSpriteEbo);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices->size() * sizeof(uint32_t)), indices->data(),
+                  GL_STREAM_DRAW);
+    gl.ActiveTexture(GL_TEXTURE0);
+    ++mPassStamp;  // every list has its own matrices
+    Program* current = nullptr;
+    int blend = -1;
+    for (std::size_t ri = 0; ri < mSpriteRuns.size(); ++ri) {
+        const SpriteRun& run = mSpriteRuns[ri];
+        const SpriteBatch& b = *run.first;
+        const unsigned tex = b.softDot ? mWhite : TextureFor(run.texture);
+        // An opaque run over-blended is a plain copy: drawing it without blending gives the same
+        // pixels, and a software rasteriser then skips reading and mixing the target. A run that
+        // is opaque only in part (a solid backdrop batched with a see-through bar) has its large
+        // opaque stretches drawn without blending, in the same order; so do its quads drawn plain.
+        const uint32_t runEnd = std::min<uint32_t>(b.firstIndex + run.indexCount, static_cast<uint32_t>(list.indices.size()));
+        mSegments.clear();
+        const bool mayOverwrite = b.shader != ShaderKind::ParticleAdd && !b.softDot;
+        const bool texOpaque = mayOverwrite && TextureOpaque(run.texture);
+        if (mayOverwrite && (texOpaque || !run.plains.empty() || mRunFlat[ri])) {
+            std::size_t plain = 0;
+            for (uint32_t t = b.firstIndex; t + 3 <= runEnd; t += 3) {
+                const bool flat = mTriPlain[t / 3] != 0;
+                bool solid = texOpaque || flat;
+                if (!solid) {
+                    // Plain quads sample the atlas's solid texel: opaque where their colour is.
+                    while (plain < run.plains.size() && run.plains[plain]->firstIndex + run.plains[plain]->indexCount <= t) ++plain;
+                    solid = plain < run.plains.size() && run.plains[plain]->firstIndex <= t;
+                }
+                for (int k = 0; k < 3 && solid; ++k) {
+                    const uint32_t vi = list.indices[t + k];
+                    solid = vi < vertices->size() && (*vertices)[vi].color.a == 255;
+                }
+                if (!mSegments.empty() && mSegments.back().opaque == solid && mSegments.back().flat == flat) mSegments.back().count += 3;
+                else mSegments.push_back(Segment{t, 3, solid, flat});
+            }
+            // A separate draw pays off only for a large stretch.
+            if (mSegments.size() > 1) {
+                const float minArea = 0.02f * 4.0f;  // of the -1..1 square
+                for (Segment& seg : mSegments) {
+                    if (!seg.opaque || seg.flat) continue;
+                    float area = 0.0f;
+                    for (uint32_t t = seg.first; t < seg.first + seg.count && area < minArea; t += 3) {
+                        glm::vec2 c[3];
+                        for (int k = 0; k < 3; ++k) {
+                            const glm::vec4 h = list.viewProjection * glm::vec4((*vertices)[list.indices[t + k]].position, 1.0f);
+                            c[k] = h.w > 0.0f ? glm::vec2(h) / h.w : glm::vec2(0.0f);
+                        }
+                        area += std::abs((c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y)) * 0.5f;
+                    }
+                    seg.opaque = area >= minArea;
+                }
+                std::size_t n = 0;
+                for (const Segment& seg : mSegments) {
+                    if (n > 0 && mSegments[n - 1].opaque == seg.opaque && mSegments[n - 1].flat == seg.flat) mSegments[n - 1].count += seg.count;
+                    else mSegments[n++] = seg;
+                }
+                mSegments.resize(n);
+            }
+        }
+        if (mSegments.empty()) mSegments.push_back(Segment{b.firstIndex, runEnd > b.firstIndex ? runEnd - b.firstIndex : 0, false, false});
+        gl.BindTexture(GL_TEXTURE_2D, tex);
+        for (const Segment& seg : mSegments) {
+            if (handedOver(seg.first, seg.count).second == 0) continue;
+            unsigned variant = b.shader == ShaderKind::UiGray ? 1u : (b.shader == ShaderKind::BlackMask ? 2u : 0u);
+            // Plain quads between textured items join their run and sample its white texel, as a
+            // program change costs more than their few samples; a run of plain quads alone (a
+            // screen dim) skips sampling, which on a software rasteriser is most of a pixel's cost.
+            if (b.softDot) variant |= kDot;
+            else if (run.texture && !seg.flat) variant |= kTextured;
+            if (fog) variant |= kFog;
+            // A clip that is an upright rectangle on the target (a list's mask on a flat canvas)
+            // cuts with the scissor instead of throwing pixels away one by one: the pixels outside
+            // are never shaded and the driver keeps its fast path.
+            IRect clipBox;
+            const bool clipByScissor = b.clipped && ClipOnTarget(list, listViewport, b.clipRect, clipBox);
+            if (b.clipped && !clipByScissor) variant |= kClip;
+            if (clipByScissor) {
+                const IRect cut = baseScissor.on ? Intersect(clipBox, baseScissor.box()) : clipBox;
+                if (cut.x1 <= cut.x0 || cut.y1 <= cut.y0) continue;
+                Scissor(true, cut.x0, cut.y0, cut.x1 - cut.x0, cut.y1 - cut.y0);
+            } else {
+                baseScissor.RestoreIfChanged(*this);
+            }
+            Program* p = SpriteProgram(variant);
+            if (!p) continue;
+            if (Switch(p, current)) {
+                gl.UniformMatrix4fv(p->uVP, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
+                gl.UniformMatrix4fv(p->uView, 1, GL_FALSE, glm::value_ptr(list.view));
+                gl.Uniform1i(p->uTex, 0);
+                if (fog) {
+                    gl.Uniform3f(p->uFogColor, pass->fog.color.r, pass->fog.color.g, pass->fog.color.b);
+                    FogUniform(p->uFogRange, pass->fog);
+                }
+            }
+            if (b.clipped && !clipByScissor)
+                gl.Uniform4f(p->uClipRect, b.clipRect.x, b.clipRect.y, b.clipRect.x + b.clipRect.width, b.clipRect.y + b.clipRect.height);
+            const int wantBlend = seg.opaque ? 2 : (b.shader == ShaderKind::ParticleAdd ? 1 : 0);
+            if (wantBlend != blend) {
+                if (wantBlend == 2) {
+                    gl.Disable(GL_BLEND);
+                } else {
+                    if (blend == 2 || blend == -1) gl.Enable(GL_BLEND);
+                    if (wantBlend) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                    else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                }
+                blend = wantBlend;
+            }
+            CountSprites(list, *vertices, seg.first, seg.count, listViewport, wantBlend != 2);
+            const auto [first, count] = handedOver(seg.first, seg.count);
+            if (count > 0)
+                gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+        }
+        FlushEvery(handedOver(b.firstIndex, runEnd > b.firstIndex ? runEnd - b.firstIndex : 0).second);
+    }
+    baseScissor.RestoreIfChanged(*this);
+    gl.BindVertexArray(0);
+    if (pass && list.screenSpace)
+        gl.Viewport(static_cast<int>(pass->viewport.x), static_cast<int>(pass->viewport.y), static_cast<int>(pass->viewport.width),
+                    static_cast<int>(pass->viewport.height));
+}
+
+bool GLBackend::Switch(Program* program, Program*& current) {
+    if (program == current) return false;
+    gl.UseProgram(program->id);
+    current = program;
+    if (program->passStamp == mPassStamp) return false;
+    program->passStamp = mPassStamp;
+    return true;
+}
+
+void GLBackend::FlushEvery(uint32_t indices) {
+    mSinceFlush += indices;
+    if (mSinceFlush < kFlushIndices) return;
+    gl.Flush();
+    mSinceFlush = 0;
+}
+
+void GLBackend::FogUniform(int location, const FogState& fog) {
+    // Linear fog from start to end; when they meet, a step at start (full fog from there on).
+    const float span = fog.end - fog.start;
+    if (span > 0.0f) gl.Uniform3f(location, fog.start, 1.0f / span, 0.0f);
+    else gl.Uniform3f(location, fog.start, 1e6f, 1.0f);
+}
+
+void GLBackend::VertexAttrib(unsigned index, int count, unsigned type, bool normalized, int stride, std::size_t offset) {
+    gl.EnableVertexAttribArray(index);
+    gl.VertexAttribPointer(index, count, type, normalized ? GL_TRUE : GL_FALSE, stride, reinterpret_cast<void*>(offset));
+}
+
+void GLBackend::Collect() {
+    // Forget GPU copies of textures, meshes and targets nobody holds any more.
+    const auto dropOrphans = [](auto& copies, auto release) {
+        std::erase_if(copies, [&](const auto& entry) {
+            if (!entry.second.owner.expired()) return false;
+            release(entry.second);
+            return true;
+        });
+    };
+    dropOrphans(mTextures, [this](const GpuTexture& t) { gl.DeleteTextures(1, &t.id); });
+    dropOrphans(mUniform, [](const UniformParts&) {});
+    dropOrphans(mMeshes, [this](const GpuMesh& m) {
+        gl.DeleteVertexArrays(1, &m.vao);
+        gl.DeleteBuffers(1, &m.vbo);
+        gl.DeleteBuffers(1, &m.ebo);
+    });
+    dropOrphans(mTargets, [this](const GpuTarget& t) { DeleteTarget(t); });
+}
+
+void GLBackend::SetDamage(const Rect* damage) {
+    mHasDamage = damage != nullptr;
+    if (!damage) return;
+    mDamageX = static_cast<int>(damage->x);
+    mDamageY = static_cast<int>(damage->y);
+    mDamageW = static_cast<int>(damage->width);
+    mDamageH = static_cast<int>(damage->height);
+}
+
+void GLBackend::RestoreScissor() {
+    if (!mHasDamage) Scissor(false);
+    else Scissor(true, mDamageX, mDamageY, mDamageW, mDamageH);
+}
+
+void GLBackend::Scissor(bool on, int x, int y, int w, int h) {
+    mScissorOn = on;
+    if (!on) {
+        gl.Disable(GL_SCISSOR_TEST);
+        return;
+    }
+    mScissor = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.Scissor(x, y, w, h);
+}
+
+Rect GLBackend::ScissorRect(int fullW, int fullH) const {
+    const Rect full(0.0f, 0.0f, static_cast<float>(fullW), static_cast<float>(fullH));
+    return mScissorOn ? full.Intersect(mScissor) : full;
+}
+
+void GLBackend::CountClear(int vx, int vy, int vw, int vh) {
+    if (!mCountFill) return;
+    const Rect r = Rect(static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw), static_cast<float>(vh));
+    const Rect cut = mScissorOn ? r.Intersect(mScissor) : r;
+    mFill.clears += static_cast<double>(cut.width) * cut.height;
+}
+
+void GLBackend::CountSprites(const SpriteList& list, const std::vector<SpriteVertex>& vertices, uint32_t firstIndex,
+                             uint32_t indexCount, const Rect& viewport, bool blended) {
+    if (!mCountFill) return;
+    ++mFill.draws;
+    const Rect scissor = mScissorOn ? mScissor : viewport;
+    double area = 0;
+    const uint32_t end = std::min<uint32_t>(firstIndex + indexCount, static_cast<uint32_t>(list.indices.size()));
+    for (uint32_t t = firstIndex; t + 3 <= end; t += 3) {
+        glm::vec4 c[3];
+        bool ok = true;
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t vi = list.indices[t + k];
+            ok = ok && vi < vertices.size();
+            if (ok) c[k] = list.viewProjection * glm::vec4(vertices[vi].position, 1.0f);
+        }
+        // Clipped pixels are shaded and then thrown away: they count.
+        if (ok) area += fill::TriangleArea(c, viewport, scissor);
+    }
+    (blended ? mFill.blended : mFill.opaque) += area;
+}
+
+void GLBackend::CountMeshes(const CameraPass& pass, const MeshDraw& d, std::size_t instances, const std::vector<MeshDraw>& draws,
+                            std::size_t first) {
+    if (!mCountFill) return;
+    ++mFill.draws;
+    const Rect& viewport = pass.viewport;
+    const Rect scissor = mScissorOn ? mScissor : viewport;
+    const auto& pos = d.mesh->vertices();
+    const auto& tri = d.mesh->triangles();
+    const glm::mat4 vp = pass.projection * pass.view;
+    for (std::size_t i = 0; i < instances; ++i) {
+        const MeshDraw& m = draws[mOrder[first + i]];
+        const glm::mat4 mvp = vp * m.model;
+        const int cull = !d.cullBack ? 0 : (d.mirrored ? 2 : 1);
+        const uint32_t end = std::min<uint32_t>(d.indexStart + d.indexCount, static_cast<uint32_t>(tri.size()));
+        for (uint32_t t = d.indexStart; t + 3 <= end; t += 3) {
+            glm::vec4 c[3];
+            bool ok = true;
+            for (int k = 0; k < 3; ++k) {
+                ok = ok && tri[t + k] < pos.size();
+                if (ok) c[k] = mvp * glm::vec4(pos[tri[t + k]], 1.0f);
+            }
+            if (!ok) continue;
+            double sign = 0;
+            const double a = fill::TriangleArea(c, viewport, scissor, &sign);
+            // Counter-clockwise on screen is a back face when clockwise is the front.
+            if ((cull == 1 && sign > 0) || (cull == 2 && sign < 0)) continue;
+            mFill.meshes += a;
+        }
+    }
+}
+
+void GLBackend::Execute(const RenderFrame& frame) {
+    SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
+    // A new or resized target holds no last frame to keep.
+    if (mHasDamage && (frame.width != mTargetW || frame.height != mTargetH)) mHasDamage = false;
+    if (!EnsureTarget(frame.width, frame.height)) return;
+    mFill.Clear();
+    mTexturesPending = false;
+    if (mHasDamage) mUnpresented.push_back(IRect{mDamageX, mDamageY, mDamageX + mDamageW, mDamageY + mDamageH});
+    else mUnpresentedAll = true;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
+    gl.Disable(GL_CULL_FACE);
+    RestoreScissor();
+    gl.Viewport(0, 0, frame.width, frame.height);
+    gl.DepthMask(GL_TRUE);
+    gl.DepthFunc(GL_LEQUAL);
+    // Depth and stencil share a buffer: clearing both at once is a plain fill, depth alone is not.
+    const GLbitfield depthBits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    // The last opaque quad over the whole frame hides everything drawn on the frame before it
+    // (a hall's backdrop over the 3D scene behind it): those passes and batches are skipped, as
+    // long as nothing after it tests against the depth they would have left.
+    std::size_t coverPass = frame.passes.size(), coverList = 0, coverBatch = 0;
+    bool covered = false;
+    {
+        bool depthRead = false;  // something after the candidate reads depth the skipped part wrote
+        // What must be covered: the damage box when only that is drawn, else the whole frame.
+        const IRect areaPx = mHasDamage ? IRect{mDamageX, mDamageY, mDamageX + mDamageW, mDamageY + mDamageH}
+                                        : IRect{0, 0, frame.width, frame.height};
+        const glm::vec4 area(areaPx.x0 * 2.0f / frame.width - 1.0f, areaPx.y0 * 2.0f / frame.height - 1.0f,
+                             areaPx.x1 * 2.0f / frame.width - 1.0f, areaPx.y1 * 2.0f / frame.height - 1.0f);
+        auto scan = [&](const SpriteList& l) {
+            for (std::size_t bi = l.batches.size(); bi-- > 0;)
+                if (BatchCoversTarget(l, l.batches[bi], area)) return static_cast<long>(bi);
+            return -1L;
+        };
+        for (std::size_t li = frame.overlays.size(); li-- > 0 && !covered;) {
+            const long bi = depthRead ? -1 : scan(frame.overlays[li]);
+            if (bi >= 0) {
+                covered = true;
+                coverList = li;
+                coverBatch = static_cast<std::size_t>(bi);
+            }
+            depthRead = depthRead || frame.overlays[li].depthTest;
+        }
+        for (std::size_t pi = frame.passes.size(); pi-- > 0 && !covered;) {
+            const CameraPass& pass = frame.passes[pi];
+            if (pass.target) continue;
+            const bool fullView = pass.viewport.x <= areaPx.x0 && pass.viewport.y <= areaPx.y0 &&
+                                  pass.viewport.x + pass.viewport.width >= areaPx.x1 &&
+                                  pass.viewport.y + pass.viewport.height >= areaPx.y1;
+            for (std::size_t li = pass.canvases.size(); li-- > 0 && !covered;) {
+                const long bi = depthRead || !fullView ? -1 : scan(pass.canvases[li]);
+                if (bi >= 0) {
+                    covered = true;
+                    coverPass = pi;
+                    coverList = li;
+                    coverBatch = static_cast<std::size_t>(bi);
+                }
+                depthRead = depthRead || pass.canvases[li].depthTest;
+            }
+            const bool drawsDepth = !pass.opaque.empty() || !pass.blended.empty() || pass.particles.depthTest;
+            if (pass.clear != CameraClearFlags::Nothing) depthRead = false;
+            else depthRead = depthRead || drawsDepth;
+        }
+    }
+    if (!mDepthRb) {
+        // The frame's buffer gets its depth once a pass drawn on it tests depth.
+        bool depthTested = false;
+        for (std::size_t pi = 0; pi < frame.passes.size() && !depthTested; ++pi) {
+            const CameraPass& pass = frame.passes[pi];
+            if (pass.target || (covered && pi < coverPass)) continue;
+            const bool cut = covered && pi == coverPass;  // only its canvases from the cover on
+            depthTested = !cut && (!pass.opaque.empty() || !pass.blended.empty() ||
+                                   (pass.particles.depthTest && !pass.particles.batches.empty()));
+            for (std::size_t li = cut ? coverList : 0; li < pass.canvases.size() && !depthTested; ++li)
+                depthTested = pass.canvases[li].depthTest && !pass.canvases[li].batches.empty();
+        }
+        if (depthTested) DepthStorage();
+    }
+    // Skip the frame's own clear when its first screen pass clears all of it anyway.
+    const CameraPass* firstScreen = nullptr;
+    for (const CameraPass& pass : frame.passes)
+        if (!pass.target) {
+            firstScreen = &pass;
+            break;
+        }
+    const bool coveredByFirst = firstScreen &&
+                                (firstScreen->clear == CameraClearFlags::SolidColor || firstScreen->clear == CameraClearFlags::Skybox) &&
+                                firstScreen->viewport.x <= 0 && firstScreen->viewport.y <= 0 &&
+                                firstScreen->viewport.x + firstScreen->viewport.width >= frame.width &&
+                                firstScreen->viewport.y + firstScreen->viewport.height >= frame.height;
+    // Under a cover the frame needs no clear: its opaque quad writes every pixel, and it is only
+    // taken while nothing drawn after it tests a depth it has not cleared itself (a full-screen
+    // window over the hall clears nothing).
+    if (!covered && !coveredByFirst) {
+        gl.ClearColor(0, 0, 0, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT | depthBits);
+        CountClear(0, 0, frame.width, frame.height);
+    }
+    // A screen pass's 3D part shows only where the opaque quads drawn after it leave a gap (the
+    // hall's gun area between its panels): its clear and meshes are cut to the box around that
+    // gap. That holds while nothing drawn after it reads the depth it leaves: flat lists only, and
+    // later passes that clear depth before they test it. A pass that tests no depth clears none.
+    mShown.assign(frame.passes.size(), IRect{0, 0, frame.width, frame.height});
+    mDepthNeeded.assign(frame.passes.size(), true);
+    {
+        auto drawsDepth = [](const CameraPass& p) {
+            if (!p.opaque.empty() || !p.blended.empty() || (p.particles.depthTest && !p.particles.batches.empty())) return true;
+            for (const SpriteList& c : p.canvases)
+                if (c.depthTest && !c.batches.empty()) return true;
+            return false;
+        };
+        mOccluders.clear();
+        bool flatAfter = true;   // nothing after this point reads depth left from before it
+        bool depthLater = false; // a later pass tests depth it does not clear first
+        for (const SpriteList& o : frame.overlays) {
+            flatAfter = flatAfter && !o.depthTest;
+            AddOccluders(o, frame.width, frame.height, mOccluders);
+        }
+        for (std::size_t pi = frame.passes.size(); pi-- > 0;) {
+            const CameraPass& pass = frame.passes[pi];
+            if (pass.target) continue;
+            for (const SpriteList& c : pass.canvases) {
+                flatAfter = flatAfter && !c.depthTest;
+                AddOccluders(c, frame.width, frame.height, mOccluders);
+            }
+            const bool depth = drawsDepth(pass);
+            mDepthNeeded[pi] = depth || depthLater;
+            if (flatAfter && !mOccluders.empty()) {
+                const IRect view{static_cast<int>(pass.viewport.x), static_cast<int>(pass.viewport.y),
+                                 static_cast<int>(pass.viewport.x + pass.viewport.width),
+                                 static_cast<int>(pass.viewport.y + pass.viewport.height)};
+                mShown[pi] = Uncovered(view, mOccluders);
+            }
+            // A pass that clears only depth changes pixels only where it draws (a gun over the
+            // scene): its clear and draws are cut to the box around them on screen.
+            IRect drawn;
+            if (pass.clear == CameraClearFlags::Depth && !depthLater && DrawnBox(pass, drawn)) {
+                IRect& shown = mShown[pi];
+                shown = IRect{std::max(shown.x0, drawn.x0), std::max(shown.y0, drawn.y0), std::min(shown.x1, drawn.x1),
+                              std::min(shown.y1, drawn.y1)};
+                if (shown.x1 <= shown.x0 || shown.y1 <= shown.y0) shown = IRect{};
+            }
+            if (pass.clear == CameraClearFlags::Nothing) {
+                flatAfter = flatAfter && !depth;
+                depthLater = depthLater || depth;
+            } else {
+                depthLater = false;
+            }
+        }
+    }
+    unsigned bound = mFbo;
+    for (std::size_t pi = 0; pi < frame.passes.size(); ++pi) {
+        const CameraPass& pass = frame.passes[pi];
+        const bool hidden = covered && !pass.target && pi < coverPass;
+        if (hidden) continue;
+        if (mHasDamage && pass.target && !pass.redraw) continue;  // unchanged: the texture keeps what it shows
+        int fullW = frame.width, fullH = frame.height;
+        unsigned fbo = mFbo;
+        if (pass.target) {
+            GpuTarget* t = TargetFor(pass.target);
+            fullW = pass.target->width();
+            fullH = pass.target->height();
+            if (t->drawnFrame != mFrames + 1) {
+                // The frame's first pass into it: one that clears all of it draws into the buffer
+                // not shown; one that keeps some of what is there draws over the shown one.
+                const bool whole = (pass.clear == CameraClearFlags::SolidColor || pass.clear == CameraClearFlags::Skybox) &&
+                                   pass.viewport.x <= 0 && pass.viewport.y <= 0 && pass.viewport.x + pass.viewport.width >= fullW &&
+                                   pass.viewport.y + pass.viewport.height >= fullH;
+                t->drawing = whole ? 1 - t->shown : -1;
+                t->drawnFrame = mFrames + 1;
+            }
+            fbo = t->fbo[t->drawing >= 0 ? t->drawing : t->shown];
+            // Drawn whole, whatever box of the frame this one is limited to.
+            if (mScissorOn) Scissor(false);
+        }
+        if (fbo != bound) {
+            gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+            bound = fbo;
+        }
+        ++mPassStamp;
+        int vx = static_cast<int>(pass.viewport.x), vy = static_cast<int>(pass.viewport.y);
+        int vw = static_cast<int>(pass.viewport.width), vh = static_cast<int>(pass.viewport.height);
+        gl.Viewport(vx, vy, vw, vh);
+        // The part of the target the pass's clear and 3D part reach: its viewport, cut to what
+        // the quads above leave showing and to the damage. A scissor over part of the target
+        // makes some drivers clear by drawing a quad, so it is set only when needed.
+        int sx = vx, sy = vy, sx1 = vx + vw, sy1 = vy + vh;
+        if (!pass.target) {
+            const IRect& shown = mShown[pi];
+            sx = std::max(sx, shown.x0);
+            sy = std::max(sy, shown.y0);
+            sx1 = std::min(sx1, shown.x1);
+            sy1 = std::min(sy1, shown.y1);
+            if (mHasDamage) {
+                sx = std::max(sx, mDamageX);
+                sy = std::max(sy, mDamageY);
+                sx1 = std::min(sx1, mDamageX + mDamageW);
+                sy1 = std::min(sy1, mDamageY + mDamageH);
+            }
+        }
+        const int sw = std::max(0, sx1 - sx), sh = std::max(0, sy1 - sy);
+        const bool partial = sx > 0 || sy > 0 || sx + sw < fullW || sy + sh < fullH;
+        if (partial) Scissor(true, sx, sy, sw, sh);
+        const bool depthNeeded = pass.target || mDepthNeeded[pi];
+        if (sw > 0 && sh > 0) {
+            if (pass.clear == CameraClearFlags::SolidColor || pass.clear == CameraClearFlags::Skybox) {
+                gl.ClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+                gl.DepthMask(GL_TRUE);
+                gl.Clear(GL_COLOR_BUFFER_BIT | (depthNeeded ? depthBits : 0u));
+                CountClear(vx, vy, vw, vh);
+            } else if (pass.clear == CameraClearFlags::Depth && depthNeeded) {
+                gl.DepthMask(GL_TRUE);
+                // Depth alone under a scissor is cleared by drawing a quad, per pixel about six
+                // times a plain fill of the whole target (a gun's box of 640 x 450 on a 640 x
+                // 1200 frame: 0.8 against 0.3 ms of fill). A pass over the whole target may clear
+                // all of its depth, which is what it asks for; only a small box keeps the quad.
+                const bool plain = partial && vx <= 0 && vy <= 0 && vx + vw >= fullW && vy + vh >= fullH &&
+                                   4LL * sw * sh >= static_cast<long long>(fullW) * fullH;
+                if (plain) Scissor(false);
+                gl.Clear(depthBits);
+                CountClear(vx, vy, vw, vh);
+                if (plain) Scissor(true, sx, sy, sw, sh);
+            }
+        }
+        auto drawCanvas = [&](const SpriteList& c, std::size_t firstBatch) {
+            // Flat canvases on the frame never test depth: draw them where there is none.
+            const unsigned want = (fbo == mFbo && !c.depthTest) ? mFboColor : fbo;
+            if (want != bound) {
+                gl.BindFramebuffer(GL_FRAMEBUFFER, want);
+                bound = want;
+            }
+            DrawSprites(c, &pass, fullW, fullH, firstBatch);
+        };
+        if (covered && pi == coverPass) {
+            if (partial) RestoreScissor();
+            for (std::size_t li = coverList; li < pass.canvases.size(); ++li)
+                drawCanvas(pass.canvases[li], li == coverList ? coverBatch : 0);
+            continue;
+        }
+        if (sw > 0 && sh > 0) {
+            DrawMeshes(pass, pass.opaque, false);
+            DrawMeshes(pass, pass.blended, true);
+            DrawSprites(pass.particles, &pass, fullW, fullH);
+        }
+        // The canvases are what hides the rest: they draw wherever the damage lets them (all over
+        // a texture).
+        if (partial) {
+            if (pass.target) Scissor(false);
+            else RestoreScissor();
+        }
+        for (const SpriteList& c : pass.canvases) drawCanvas(c, 0);
+        if (pass.target) RestoreScissor();
+    }
+    if (bound != mFboColor) gl.BindFramebuffer(GL_FRAMEBUFFER, mFboColor);
+    const bool overlaysCovered = covered && coverPass == frame.passes.size();
+    for (std::size_t li = overlaysCovered ? coverList : 0; li < frame.overlays.size(); ++li)
+        DrawSprites(frame.overlays[li], nullptr, frame.width, frame.height,
+                    overlaysCovered && li == coverList ? coverBatch : 0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
+    Scissor(false);  // presenting and reading pixels take the whole frame
+    for (auto& [key, t] : mTargets)
+        if (t.drawnFrame == mFrames + 1 && t.drawing >= 0) {
+            t.shown = t.drawing;
+            t.drawing = -1;
+            mTexturesPending = true;
+        }
+    if (++mFrames % 120 == 0) Collect();
+}
+
+void GLBackend::Finish() {
+    SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
+    gl.Finish();
+}
+
+void GLBackend::FindCopySubBuffer() {
+    mCopySubBufferLooked = true;
+    if (!mWindow) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(mWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    using QueryFn = const char* (*)(void* display, int screen);
+    auto query = reinterpret_cast<QueryFn>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    if (!query) return;
+    const char* extensions = query(info.info.x11.display, DefaultScreen(info.info.x11.display));
+    if (!extensions || !std::strstr(extensions, "GLX_MESA_copy_sub_buffer")) return;
+    mCopySubBuffer = reinterpret_cast<CopySubBufferFn>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    mXDisplay = info.info.x11.display;
+    mXWindow = info.info.x11.window;
+}
+
+void GLBackend::Present() {
+    if (!mWindow || !mFbo) return;
+    int ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(mWindow, &ww, &wh);
+    if (!mCopySubBufferLooked) FindCopySubBuffer();
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, mFbo);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (mCopySubBuffer && ww == mTargetW && wh == mTargetH) {
+        // The back buffer is never swapped here, so it keeps the last frame: only the boxes drawn
+        // again are copied into it and on to the screen. A present with nothing new (the window
+        // shown again) sends the whole frame.
+        // A resized or swapped back buffer holds nothing of the last frame.
+        if (mUnpresentedAll || mUnpresented.empty() || ww != mPresentedW || wh != mPresentedH)
+            mUnpresented.assign(1, IRect{0, 0, ww, wh});
+        gl.Enable(GL_SCISSOR_TEST);
+        for (IRect& r : mUnpresented) {
+            r = IRect{std::clamp(r.x0, 0, ww), std::clamp(r.y0, 0, wh), std::clamp(r.x1, 0, ww), std::clamp(r.y1, 0, wh)};
+            if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
+            gl.Scissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            gl.BlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        // Every box is copied into the back buffer before any goes on to the screen: each copy to
+        // the screen flushes the driver, and the copies between them would each wake its threads.
+        for (const IRect& r : mUnpresented)
+            if (r.x1 > r.x0 && r.y1 > r.y0) mCopySubBuffer(mXDisplay, mXWindow, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        gl.Disable(GL_SCISSOR_TEST);
+        mScissorOn = false;
+        mPresentedW = ww;
+        mPresentedH = wh;
+    } else {
+        gl.BlitFramebuffer(0, 0, mTargetW, mTargetH, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        SDL_GL_SwapWindow(mWindow);
+        mPresentedW = mPresentedH = 0;
+    }
+    mUnpresented.clear();
+    mUnpresentedAll = false;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
+}
+
+bool GLBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+    if (!mFbo) return false;
+    SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
+    width = mTargetW;
+    height = mTargetH;
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    // Read in the colour's own blue-green-red-alpha order, a plain copy for the driver (another
+    // order has it convert through a staging frame it keeps), then swapped to red-green-blue here.
+    gl.ReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rgba.data());
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        std::swap(rgba[i], rgba[i + 2]);
+        rgba[i + 3] = 255;  // screenshots are opaque
+    }
+    // GL reads from the bottom row up: turned over in place rather than through a second frame.
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(rgba.begin() + y * row, rgba.begin() + (y + 1) * row, rgba.begin() + (height - 1 - y) * row);
+    return true;
+}
+
+}  // namespace engine

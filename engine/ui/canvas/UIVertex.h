@@ -1,0 +1,16 @@
+#pragma once
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/ui/canvas/Color32.h"
+
+namespace engine {
+
+/// One vertex of a UI mesh: position in the graphic's local space (canvas space in draw lists).
+struct UIVertex {
+    glm::vec3 position{0.0f};
+    Color32 color;
+    glm::vec2 uv0{0.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#include "engine/ui/widgets/ToggleGroup.h"
+
+#include <algorithm>
+
+#include "engine/ui/widgets/Toggle.h"
+
+namespace engine {
+
+void ToggleGroup::RegisterToggle(Toggle* t) {
+    for (auto& r : mToggles)
+        if (r.Get() == t) return;
+    mToggles.push_back(Ref<Toggle>(t));
+}
+
+void ToggleGroup::UnregisterToggle(Toggle* t) {
+    std::erase_if(mToggles, [t](const Ref<Toggle>& r) { return !r || r.Get() == t; });
+}
+
+void ToggleGroup::NotifyToggleOn(Toggle* t, bool sendCallback) {
+    auto list = mToggles;
+    for (auto& r : list) {
+        Toggle* o = r.Get();
+        if (!o || o == t) continue;
+        if (sendCallback) o->SetIsOn(false);
+        else o->SetIsOnWithoutNotify(false);
+    }
+}
+
+bool ToggleGroup::AnyTogglesOn() const {
+    return std::any_of(mToggles.begin(), mToggles.end(), [](const Ref<Toggle>& r) { return r && r->isOn(); });
+}
+
+std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
+    std::vector<Toggle*> out;
+    for (auto& r : mToggles)
+        if (Toggle* t = r.Get(); t && t->isOn()) out.push_back(t);
+    return out;
+}
+
+void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
+    bool keep = allowSwitchOff;
+    allowSwitchOff = true;
+    auto list = mToggles;
+    for (auto& r : list)
+        if (Toggle* t = r.Get()) {
+            if (sendCallback) t->SetIsOn(false);
+            else t->SetIsOnWithoutNotify(false);
+        }
+    allowSwitchOff = keep;
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "framework/services/GameEvent.h"
+
+std::vector<std::string_view> GameEvent::All()
+{
+    return {
+        PREVIEW_WEAPON,
+        GAME_START,
+        GAME_SCENE_LOADED,
+        GAME_SET_OPTION,
+        GAME_PAUSE,
+        LEVEL_FINISH,
+        SUB_LEVEL_BEGIN,
+        SUB_LEVEL_FINISH,
+        TARGET_DESTROY,
+        GAME_FAILED,
+        GAME_FAILED_FAIL_TARGET,
+        TARGET_GROUP_DESTROY,
+        WEAPON_RELOAD,
+        WEAPON_RELOAD_FINISH,
+        GAME_CONTINUE,
+        GAME_TIME,
+        GAME_TIME_PAUSE,
+        GAME_SCORE,
+        START_TARGET_BONUS,
+        DESTROY_TARGET_BONUS,
+        DESTROY_TARGET_BOSS,
+        DESTROY_TARGET_NORMAL,
+        HIT_FAIL_GAME_TARGET,
+        DESTROY_TARGET_BOX,
+        PREPARE_TARGET_BOSS,
+        PREPARE_SWITCH_SCENE,
+        ON_MOUSE_DOWN,
+        ON_MOUSE_UP,
+        GAME_TRAIN_STAGE,
+        GAME_TRAIN_SHOW_UI,
+        GAME_TRAIN_HIDE_UI,
+        GAME_MULTIPLE_HIT,
+        GAME_DESTROY_FAILED_TARGET,
+        EVENT_RELOAD_POWERFUL_BULLET,
+        EVENT_CANCLE_REALOD_POWERFUL_BULLET,
+    };
+}

@@ -1,8 +1,0 @@
-#include "hall/ChangeNameBhvr.h"
-
-void ChangeNameBhvr::RemoveAllListen()
-{
-    for (engine::Ref<engine::Button>* ref : {&ConfirmButton, &CloseButton, &BgButton}) {
-        if (engine::Button* button = ref->Get()) button->onClick.RemoveAllListeners();
-    }
-}

@@ -1,7 +1,0 @@
-#include "hall/CommonRewardBhvr.h"
-
-void CommonRewardBhvr::RemoveAllListen()
-{
-    if (engine::Button* button = GetButton.Get()) button->onClick.RemoveAllListeners();
-    if (engine::Button* button = MountingsExtraButton.Get()) button->onClick.RemoveAllListeners();
-}

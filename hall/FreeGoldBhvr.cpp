@@ -1,7 +1,0 @@
-#include "hall/FreeGoldBhvr.h"
-
-void FreeGoldBhvr::RemoveAllListen()
-{
-    if (engine::Button* button = CloseButton.Get()) button->onClick.RemoveAllListeners();
-    if (engine::Button* button = FreeButton.Get()) button->onClick.RemoveAllListeners();
-}

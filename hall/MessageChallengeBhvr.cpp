@@ -1,8 +1,0 @@
-#include "hall/MessageChallengeBhvr.h"
-
-void MessageChallengeBhvr::RemoveAllListen()
-{
-    for (auto* button : {CloseButton.Get(), FreeButton.Get()}) {
-        if (button) button->onClick.RemoveAllListeners();
-    }
-}

@@ -1,8 +1,0 @@
-#include "hall/OfflineBhvr.h"
-
-void OfflineBhvr::RemoveAllListen()
-{
-    for (auto* button : {CloseButton.Get(), BgButton.Get(), ThreeButton.Get(), DoubleButton.Get()}) {
-        if (button) button->onClick.RemoveAllListeners();
-    }
-}

@@ -1,8 +1,0 @@
-#include "hall/RoleInfoBhvr.h"
-
-void RoleInfoBhvr::RemoveAllListen()
-{
-    for (engine::Ref<engine::Button>* ref : {&ChangeNameButton, &CloseButton, &BgButton}) {
-        if (engine::Button* button = ref->Get()) button->onClick.RemoveAllListeners();
-    }
-}

@@ -1,8 +1,0 @@
-#include "hall/SupplyBhvr.h"
-
-void SupplyBhvr::RemoveAllListen()
-{
-    for (auto* button : {DiamondButton.Get(), FreeButton.Get(), CloseButton.Get()}) {
-        if (button) button->onClick.RemoveAllListeners();
-    }
-}

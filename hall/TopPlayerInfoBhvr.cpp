@@ -1,6 +1,0 @@
-#include "hall/TopPlayerInfoBhvr.h"
-
-void TopPlayerInfoBhvr::RemoveAllListen()
-{
-    if (engine::Button* button = RolInfoButton.Get()) button->onClick.RemoveAllListeners();
-}

@@ -1,0 +1,148 @@
+#include "hall/rewards/GunUnlockWin.h"
+
+#include <string>
+
+#include "data/config/GameConfigManager.h"
+#include "data/player/LogicUtil.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/EventName.h"
+#include "framework/sound/SoundName.h"
+#include "framework/ui/PanelManager.h"
+#include "framework/ui/UITools.h"
+#include "hall/rewards/LevelUpWin.h"
+#include "hall/rewards/RewardPopupsModule.h"
+#include "sdk/analytics/Fennick.h"
+#include "sdk/analytics/PlayerAnalysisProxy.h"
+#include "sdk/video/PlayerVideoProxy.h"
+
+namespace {
+
+const Configs::WeaponData* WeaponRow(uint32_t id)
+{
+    const GameConfigManager& cfg = GameConfigManager::Instance();
+    return cfg.CfgWeapon ? cfg.CfgWeapon->Item(std::to_string(id)) : nullptr;
+}
+
+}  // namespace
+
+GunUnlockWin::~GunUnlockWin()
+{
+    if (mListening && EventManger::HasInstance()) {
+        EventManger::Instance().Unregister(EventName::EVENT_MIX_UNLOCK_NEXT_GUN,
+                                           EventFunc(this, &GunUnlockWin::OnMixUnlockGun));
+    }
+}
+
+void GunUnlockWin::Init()
+{
+    UIWindow::Init();
+    if (mListening) return;
+    EventManger::Instance().Register(EventName::EVENT_MIX_UNLOCK_NEXT_GUN, EventFunc(this, &GunUnlockWin::OnMixUnlockGun));
+    mListening = true;
+}
+
+void GunUnlockWin::OnSetBehavior()
+{
+    GunUnlockBhvr* view = mUIResView();
+    if (!view) return;
+    if (engine::Button* button = view->SingleBtn.Get()) {
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([this] { OnClickSingleBtn(); });
+    }
+    if (engine::Button* button = view->DoubleBtn.Get()) {
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([this] { OnClickDoubleBtn(); });
+    }
+}
+
+void GunUnlockWin::OnMixUnlockGun(const engine::Args& args)
+{
+    if (args.empty()) return;
+    const bool levelRose = engine::ArgBool(args, 1);
+    PanelManager* panels = PanelManager::InstanceIfAlive();
+    const bool pending = IsBindUI() || (panels && panels->IsLoading(mUIPath));
+    // The merge raises the event and then asks the hall hook: the same gun twice is one show.
+    if (pending && mUnlockId == engine::ArgUInt(args, 0)) {
+        mIsCurLevelUp = mIsCurLevelUp || levelRose;
+        return;
+    }
+    mIsCurLevelUp = pending ? (mIsCurLevelUp || levelRose) : levelRose;
+    mUnlockId = engine::ArgUInt(args, 0);
+    const Configs::WeaponData* row = WeaponRow(mUnlockId);
+    mWeaponData = row ? *row : Configs::WeaponData{};
+    Show();
+}
+
+void GunUnlockWin::OnShow()
+{
+    UIWindow::OnShow();
+    GunUnlockBhvr* view = mUIResView();
+    if (!view) return;
+    RewardPopups::PlaySfx(SoundName::Unlock);
+    if (::GunPropertyView* property = view->GunPropertyView.Get()) {
+        property->isGunUnlockWin = true;
+        property->UpdateData(mUnlockId, false);
+    }
+    const Configs::WeaponData* prev = WeaponRow(mUnlockId - 1);
+    for (const auto& ref : view->PrevImages) {
+        if (engine::Image* image = ref.Get(); image && prev) UITools::FillIcon(prev->icon, image, false);
+    }
+    for (size_t i = 0; i < view->ItemBaseViews.size(); ++i) {
+        ItemBaseView* cell = view->ItemBaseViews[i].Get();
+        if (!cell) continue;
+        if (i < mWeaponData.rewards.size() && i < mWeaponData.num.size()) {
+            cell->UpdateData(static_cast<uint32_t>(mWeaponData.rewards[i]), mWeaponData.num[i], false, false);
+        } else {
+            cell->UpdateData(0, engine::Decimal(0), false, false);
+        }
+    }
+    Fennick::TriggerLevelUpGun(static_cast<int>(mUnlockId));
+    _isBannerShow = RewardPopups::HideShowingBanner() || _isBannerShow;
+}
+
+void GunUnlockWin::OnOpenAniComplete()
+{
+    UIWindow::OnOpenAniComplete();
+    RewardPopups::ForcePlayIfDue([this] { OnClickDoubleBtn(); });
+}
+
+void GunUnlockWin::OnClickDoubleBtn()
+{
+    auto video = PlayerVideoProxy::Get();
+    if (!video) return;
+    video->ShowVideo(EVideoType::GunUnlock, [this] { OnVideoSuccess(); }, {}, {}, true);
+}
+
+void GunUnlockWin::OnVideoSuccess()
+{
+    GunUnlockBhvr* view = mUIResView();
+    const glm::vec3 from = RewardPopups::WorldPosOf(view ? view->DoubleBtn.Get() : nullptr);
+    for (size_t i = 0; i < mWeaponData.rewards.size() && i < mWeaponData.num.size(); ++i) {
+        const auto id = static_cast<uint32_t>(mWeaponData.rewards[i]);
+        LogicUtil::AddItem(static_cast<int32_t>(id), mWeaponData.num[i], true, from, false);
+        RewardPopups::ReportCoins(id, mWeaponData.num[i], Fennick::AddCoinMethod::GunUnlock);
+    }
+    if (auto analysis = PlayerAnalysisProxy::Get()) analysis->AnalysisUnlockGun(mWeaponData.rewards, mWeaponData.num);
+    Hide();
+}
+
+void GunUnlockWin::OnClickSingleBtn()
+{
+    if (auto video = PlayerVideoProxy::Get()) video->AddDidNotWatchCnt();
+    Hide();
+}
+
+void GunUnlockWin::OnHide()
+{
+    UIWindow::OnHide();
+    RewardPopups::RestoreBanner(_isBannerShow);
+}
+
+void GunUnlockWin::OnCloseAniComplete()
+{
+    const bool wasFull = !mIsOnlyHide;
+    UIWindow::OnCloseAniComplete();
+    if (!wasFull || !mIsCurLevelUp) return;
+    PanelManager* panels = PanelManager::InstanceIfAlive();
+    if (LevelUpWin* levelUp = panels ? panels->GetWindow<LevelUpWin>() : nullptr) levelUp->ShowLevelUp();
+}

@@ -1,0 +1,139 @@
+// The desktop Back key (Esc) in the booted game: over a pop-up it does what the pop-up's close
+// button does, over a pop-up without one nothing; over the hall it asks before quitting; in a
+// battle it opens the pause dialog, but not in the first stage's tutorial.
+
+#include "tests/support/EventRecorder.h"
+#include "tests/support/GameWorld.h"
+#include "tests/support/ScriptedPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include "data/player/ClientDataManager.h"
+#include "data/player/PlayerSimpleData.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/ui/text/Text.h"
+#include "framework/services/GameEvent.h"
+#include "framework/ui/PanelManager.h"
+#include "framework/ui/UITools.h"
+#include "tests/support/WorldQueries.h"
+
+namespace {
+
+using gametest::GameWorld;
+using gametest::ScriptedPlayer;
+using gametest::TextAt;
+using gametest::WindowShown;
+
+/// Open and done opening (a Back during the opening would close it as a tap would).
+bool Settled(const char* controller)
+{
+    UIWindow* w = PanelManager::Instance()->GetWindowByName(controller);
+    return w && w->IsActive() && w->isCanHide() && ScriptedPlayer::Touchable(w->mUIRes()->gameObject()->name());
+}
+
+class BackKey : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(world.BootToHall());
+    }
+
+    /// Presses and releases Esc, then lets the press take effect.
+    void Back()
+    {
+        world.host().PressBack();
+        world.RunFrames(4);
+    }
+
+    GameWorld world;
+    ScriptedPlayer player{world};
+};
+
+TEST_F(BackKey, OverAPopUpItDoesWhatItsCloseButtonDoesAndNothingWithoutOne)
+{
+    world.FinishFirstRunGuide();
+    // The side drawer closes by its arrow; the one-button box by its close button, which runs the
+    // box's close action; the reward pop-up has only its collect button.
+    bool closed = false, got = false;
+    struct Case {
+        const char* what;
+        const char* window;
+        std::function<void()> open;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"side drawer", "HallSideWin", [&] { ASSERT_TRUE(world.Tap("Hall/ArrowButton")); }, true},
+        {"message box", "MessageCloseWin", [&] { UITools::ShowMsgClose("KEY_TIPS_46", {}, [&] { closed = true; }); }, true},
+        {"reward pop-up", "CommonRewardWin", [&] { UITools::ShowCommonReward({1}, {engine::Decimal(5)}, [&] { got = true; }); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        ASSERT_TRUE(world.RunUntil([&] { return Settled(c.window); }, 240, "the pop-up open"));
+        Back();
+        world.RunSeconds(1.0);
+        EXPECT_FALSE(engine::Application::quitRequested());
+        EXPECT_EQ(WindowShown(c.window), !c.closes);
+        EXPECT_TRUE(WindowShown("HallWin"));
+        EXPECT_FALSE(WindowShown("MessageCloseTwoBtnWin")) << "no question over a pop-up";
+    }
+    EXPECT_TRUE(closed) << "the box's close action ran";
+    EXPECT_FALSE(got) << "nothing collected for the player";
+}
+
+TEST_F(BackKey, OverTheHallItAsksAndQuitsOnlyOnTheConfirm)
+{
+    world.FinishFirstRunGuide();
+    Back();
+    ASSERT_TRUE(world.RunUntil([] { return Settled("MessageCloseTwoBtnWin"); }, 240, "the question"));
+    EXPECT_EQ(TextAt("MessageCloseTwoBtn/Panel/ConentText"), "退出游戏？");
+    EXPECT_FALSE(engine::Application::quitRequested());
+    // A second Back is the box's cancel.
+    Back();
+    ASSERT_TRUE(
+        world.RunUntil([] { return !WindowShown("MessageCloseTwoBtnWin"); }, 240, "the question closed"));
+    EXPECT_FALSE(engine::Application::quitRequested());
+    Back();
+    ASSERT_TRUE(world.RunUntil([] { return Settled("MessageCloseTwoBtnWin"); }, 240, "the question again"));
+    ASSERT_TRUE(world.Tap("MessageCloseTwoBtn/Panel/ConfirmButton"));
+    EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+TEST_F(BackKey, InABattleItPausesButNotInTheTutorial)
+{
+    gametest::EventRecorder pause(GameEvent::GAME_PAUSE);
+    // The first stage is the tutorial, entered by the guide's hand: Back does nothing there.
+    ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find("Guide/TargetBox/BattleButton") != nullptr; }, 120));
+    ASSERT_TRUE(world.Tap("Guide/TargetBox/BattleButton"));
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::InBattle(); }, 240, "the tutorial battle"));
+    world.RunSeconds(1.0);
+    Back();
+    world.RunSeconds(0.5);
+    EXPECT_FALSE(WindowShown("PauseWin")) << "no pause in the tutorial";
+    EXPECT_FALSE(engine::Application::quitRequested());
+    ASSERT_TRUE(player.PlayBattle());
+    ASSERT_TRUE(player.LeaveResult());
+    world.FinishFirstRunGuide();
+
+    ClientDataManager::Instance().SimpleData->Stage = 2;
+    ASSERT_TRUE(world.Tap("Hall/BattleButton"));
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::InBattle(); }, 240, "the battle"));
+    world.RunSeconds(1.0);
+    Back();
+    ASSERT_TRUE(world.RunUntil([&] { return !pause.calls.empty(); }, 240, "the pause"));
+    EXPECT_TRUE(engine::ArgBool(pause.calls.back(), 0));
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    // Over the pause dialog Back is its close button: the battle goes on.
+    Back();
+    ASSERT_TRUE(world.RunUntil([] { return !WindowShown("PauseWin"); }, 240, "the pause closed"));
+    EXPECT_FALSE(engine::ArgBool(pause.calls.back(), 0));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_TRUE(ScriptedPlayer::InBattle());
+    EXPECT_FALSE(engine::Application::quitRequested());
+}
+
+}  // namespace
