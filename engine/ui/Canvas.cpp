@@ -716,15 +716,33 @@ void Canvas::RecordWalk(RectTransform* rt, const WalkStart& start, const WalkSta
 // ---------------------------------------------------------------------------------------------
 // Remapping a moved subtree, refreshing hits, ray casts
 // ---------------------------------------------------------------------------------------------
-void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
-    const Affine canvasFromWorld = ToAffine(mCanvasFromWorld);
-    UIVertex* const vertices = mDrawList.vertices.data();
-    const glm::vec3* const localPositions = mLocalPositions.data();
-    const uint64_t generation = mWalkGeneration;
+
+/// One remap of a moved subtree (see Remap): what its steps share while they go depth first
+/// through the flat lists.
+struct Canvas::Remapper {
+    Canvas& canvas;
+    const Affine canvasFromWorld;
+    UIVertex* const vertices;
+    const glm::vec3* const localPositions;
+    const uint64_t generation;
+
+    // Whether every local pose below an object is the one the flat nodes hold: a remap that read
+    // them all came after its last walk, and no local pose below it changed since.
+    static bool PosesHeld(const RectTransform* rt) {
+        return rt->mWalk.posesRead != 0 && rt->mPosedBelowGeneration <= rt->mWalk.posesRead;
+    }
+
+    // The last column of canvasFromWorld times a world matrix whose first three columns are its
+    // parent's (the only new one: Product's sums for it).
+    [[gnu::always_inline]] Lanes CanvasColumn(const Affine& w) const {
+        return ((canvasFromWorld.c[0] * w.c[3][0] + canvasFromWorld.c[1] * w.c[3][1]) + canvasFromWorld.c[2] * w.c[3][2]) +
+               canvasFromWorld.c[3];
+    }
+
     // One object's graphics. A graphic's own canvas-space copy is left behind: its pose version
     // moved on, so a visit maps it again.
     // m: the object's canvas-from-local matrix.
-    auto emit = [&](const FlatNode& n, const Affine& m) __attribute__((always_inline)) {
+    [[gnu::always_inline]] void Emit(const FlatNode& n, const Affine& m) const {
         if (n.graphics == 0) return;
         // The rectangle's corners (lower-left, upper-left, upper-right, lower-right) through m:
         // Map's sums for z = 0 (m2 0 added to m3 changes at most a zero's sign), the products
@@ -736,7 +754,7 @@ void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
         const Lanes q0 = (x0 + y0) + m.c[3], q1 = (x0 + y1) + m.c[3];
         const Lanes q2 = (x1 + y1) + m.c[3], q3 = (x1 + y0) + m.c[3];
         for (uint32_t i = n.graphic, end = n.graphic + n.graphics; i < end; ++i) {
-            const FlatGraphic& f = mFlatGraphics[i];
+            const FlatGraphic& f = canvas.mFlatGraphics[i];
             UIVertex* out = vertices + f.firstVertex;
             if (f.quadIsRect) {
                 // The same points as the corners: its hit corners are read from them when asked for.
@@ -747,7 +765,7 @@ void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
                 continue;
             }
             if (f.hit != FlatGraphic::kNone) {
-                HitEntry& h = mHits[f.hit];
+                HitEntry& h = canvas.mHits[f.hit];
                 const Lanes q[4] = {q0, q1, q2, q3};
                 glm::vec2 lo(1e30f), hi(-1e30f);
                 for (int c = 0; c < 4; ++c) {
@@ -761,54 +779,47 @@ void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
             const glm::vec3* in = localPositions + f.firstVertex;
             for (uint32_t v = 0; v < f.vertexCount; ++v) StoreXyz(out[v].position, Map(m, in[v]));
         }
-    };
-    // Whether every local pose below an object is the one the flat nodes hold: a remap that read
-    // them all came after its last walk, and no local pose below it changed since.
-    auto posesHeld = [](const RectTransform* rt) {
-        return rt->mWalk.posesRead != 0 && rt->mPosedBelowGeneration <= rt->mWalk.posesRead;
-    };
-    // Whether the root itself moved (its world matrix is not the one of its last remap): then
-    // everything below moved.
-    RectTransform* const rootRect = mFlatNodes[root].rect;
-    RectTransform::WalkRecord& record = rootRect->mWalk;
-    const bool rootMoved = record.haveWorld && std::memcmp(&record.world, &rootWorld, sizeof(glm::mat4)) != 0;
-    const bool rootPosesKept = rootMoved && posesHeld(rootRect);
+    }
+
+    // A child whose local pose is the translation its flat node holds: the object is not read
+    // at all. end: where its parent's subtree ends.
+    [[gnu::always_inline]] void VisitHeld(size_t c, size_t end, const Affine& world, const Affine& m) {
+        const FlatNode& child = canvas.mFlatNodes[c];
+        if (c + 8 < end) {
+            const FlatNode& ahead = canvas.mFlatNodes[c + 8];
+            __builtin_prefetch(&ahead);
+            if (ahead.graphics != 0) {
+                const FlatGraphic& fg = canvas.mFlatGraphics[ahead.graphic];
+                __builtin_prefetch(vertices + fg.firstVertex, 1);
+                __builtin_prefetch(reinterpret_cast<const char*>(vertices + fg.firstVertex) + 64, 1);
+            }
+        }
+        Affine w = Translated(world, child.position), cm = m;
+        cm.c[3] = CanvasColumn(w);
+        if (child.size == 1) Emit(child, cm);
+        else Visit(c, w, cm, true, true);
+    }
+
     // Depth first through the flat lists; `world` is node's world matrix. Below an object whose
     // world surely changed (allMoved) every object moved: their marks are not read, and their
     // records keep the older generation (a later walk or remap then maps them once more than
     // needed, never less). Any guess of allMoved is safe: the marks catch what it misses.
     // m is canvasFromWorld times world. posesKept (only with allMoved): the flat nodes below hold
     // every local pose, so the objects need not be read.
-    auto remap = [&](auto& self, size_t node, const Affine& world, const Affine& m, bool allMoved,
-                     bool posesKept) -> void {
-        const FlatNode& n = mFlatNodes[node];
-        emit(n, m);
-        for (size_t c = node + 1, end = node + n.size; c < end; c += mFlatNodes[c].size) {
-            FlatNode& child = mFlatNodes[c];
+    void Visit(size_t node, const Affine& world, const Affine& m, bool allMoved, bool posesKept) {
+        const FlatNode& n = canvas.mFlatNodes[node];
+        Emit(n, m);
+        for (size_t c = node + 1, end = node + n.size; c < end; c += canvas.mFlatNodes[c].size) {
+            FlatNode& child = canvas.mFlatNodes[c];
             RectTransform* rt = child.rect;
             if (posesKept && child.translated) {
-                // Its local pose is the translation the node holds: the object is not read at all.
-                if (c + 8 < end) {
-                    const FlatNode& ahead = mFlatNodes[c + 8];
-                    __builtin_prefetch(&ahead);
-                    if (ahead.graphics != 0) {
-                        const FlatGraphic& fg = mFlatGraphics[ahead.graphic];
-                        __builtin_prefetch(vertices + fg.firstVertex, 1);
-                        __builtin_prefetch(reinterpret_cast<const char*>(vertices + fg.firstVertex) + 64, 1);
-                    }
-                }
-                Affine w = Translated(world, child.position), cm = m;
-                cm.c[3] = ((canvasFromWorld.c[0] * w.c[3][0] + canvasFromWorld.c[1] * w.c[3][1]) +
-                           canvasFromWorld.c[2] * w.c[3][2]) +
-                          canvasFromWorld.c[3];
-                if (child.size == 1) emit(child, cm);
-                else self(self, c, w, cm, true, true);
+                VisitHeld(c, end, world, m);
                 continue;
             }
             // The objects are not in cache by now: ask for the local pose a few siblings ahead
             // (it may straddle two lines).
             if (!posesKept && c + 4 < end) {
-                const char* ahead = reinterpret_cast<const char*>(mFlatNodes[c + 4].rect);
+                const char* ahead = reinterpret_cast<const char*>(canvas.mFlatNodes[c + 4].rect);
                 __builtin_prefetch(ahead + 48);
                 __builtin_prefetch(ahead + 112);
             }
@@ -827,35 +838,43 @@ void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
             Affine w, cm;
             if (translates) {
                 // The child's first three columns are its parent's, so are those of its canvas
-                // matrix: only the last column is new (Product's sums for it).
+                // matrix: only the last column is new.
                 w = Translated(world, p);
                 cm = m;
-                cm.c[3] = ((canvasFromWorld.c[0] * w.c[3][0] + canvasFromWorld.c[1] * w.c[3][1]) +
-                           canvasFromWorld.c[2] * w.c[3][2]) +
-                          canvasFromWorld.c[3];
+                cm.c[3] = CanvasColumn(w);
             } else {
                 w = Product(world, ToAffine(Transform::ComposeTRS(p, q, s)));
                 cm = Product(canvasFromWorld, w);
             }
             if (child.size == 1) {
-                emit(child, cm);
+                Emit(child, cm);
             } else if (moved && !allMoved) {
                 // Everything below moves with it: once every pose below has been read, later
                 // moves take them from the flat nodes.
-                const bool held = posesHeld(rt);
-                self(self, c, w, cm, true, held);
+                const bool held = PosesHeld(rt);
+                Visit(c, w, cm, true, held);
                 if (!held) rt->mWalk.posesRead = generation;
             } else {
-                self(self, c, w, cm, moved, posesKept);
+                Visit(c, w, cm, moved, posesKept);
             }
         }
-    };
-    record.generation = generation;
+    }
+};
+
+void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
+    Remapper remapper{*this, ToAffine(mCanvasFromWorld), mDrawList.vertices.data(), mLocalPositions.data(), mWalkGeneration};
+    // Whether the root itself moved (its world matrix is not the one of its last remap): then
+    // everything below moved.
+    RectTransform* const rootRect = mFlatNodes[root].rect;
+    RectTransform::WalkRecord& record = rootRect->mWalk;
+    const bool rootMoved = record.haveWorld && std::memcmp(&record.world, &rootWorld, sizeof(glm::mat4)) != 0;
+    const bool rootPosesKept = rootMoved && Remapper::PosesHeld(rootRect);
+    record.generation = mWalkGeneration;
     mHitsStale = true;
     const Affine world = ToAffine(rootWorld);
-    remap(remap, root, world, Product(canvasFromWorld, world), rootMoved, rootPosesKept);
+    remapper.Visit(root, world, Product(remapper.canvasFromWorld, world), rootMoved, rootPosesKept);
     // A moved root had every pose below read (or kept from such a read).
-    if (rootMoved && !rootPosesKept) record.posesRead = generation;
+    if (rootMoved && !rootPosesKept) record.posesRead = mWalkGeneration;
     record.world = rootWorld;
     record.haveWorld = true;
 }

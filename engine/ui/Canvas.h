@@ -147,6 +147,7 @@ private:
     void RecordWalk(RectTransform* rt, const WalkStart& start, const WalkState& saved, int depth);
     /// Maps the subtree at flat node `node` (whose world matrix is `world`) to canvas space again.
     void Remap(size_t node, const glm::mat4& world);
+    struct Remapper;
     /// Writes the hit corners a remap left to the drawn vertices (see mHitsStale).
     void RefreshHits() const;
 
