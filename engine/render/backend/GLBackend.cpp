@@ -1,3 +1,16 @@
+// Sections, in file order:
+// - Shaders and constants: the program texts per variant, colour format and limits.
+// - The context and its programs: making the GL context, compiling and linking the variants.
+// - Frame buffers, textures and meshes on the GPU: the frame's target, render textures, uploads.
+// - Meshes: a pass's meshes, grouped into instanced draws.
+// - What hides what: opaque quads over the frame or over a pass's 3D part, one-colour parts of
+//   pictures, clips done by the scissor, triangles culled to it.
+// - Sprites: a list's batches joined into runs, flat quads, opaque stretches, each run's draws.
+// - Drawing state: program switches, flushes, fog, the scissor, forgetting unheld copies.
+// - The fill count: the pixels each frame shades (tests and benchmarks).
+// - The frame: Execute's steps: the cover, depth, the clears, each pass, the overlays.
+// - Presenting and reading back: copying the frame to the window, reading its pixels.
+
 #include "engine/render/backend/GLBackend.h"
 
 #include <algorithm>
@@ -22,6 +35,9 @@
 
 namespace engine {
 
+// ---------------------------------------------------------------------------------------------
+// Shaders and constants
+// ---------------------------------------------------------------------------------------------
 namespace {
 // Programs are compiled per variant, so a frame pays only for the features it uses: a software
 // rasteriser runs every instruction of the shader for every pixel, taken branch or not.
@@ -198,6 +214,9 @@ struct MeshVertex {
 };
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// The context and its programs
+// ---------------------------------------------------------------------------------------------
 std::unique_ptr<GLBackend> GLBackend::CreateOffscreen(int width, int height, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no video: ") + SDL_GetError();
@@ -388,6 +407,9 @@ std::string GLBackend::rendererName() const {
     return s ? s : "";
 }
 
+// ---------------------------------------------------------------------------------------------
+// Frame buffers, textures and meshes on the GPU
+// ---------------------------------------------------------------------------------------------
 bool GLBackend::EnsureTarget(int w, int h) {
     if (mFbo && w == mTargetW && h == mTargetH) return true;
     if (!mFbo) {
@@ -587,6 +609,9 @@ GLBackend::GpuMesh* GLBackend::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     return &g;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Meshes
+// ---------------------------------------------------------------------------------------------
 namespace {
 int MeshMode(ShaderKind k) { return k == ShaderKind::Lit ? 1 : (k == ShaderKind::BlackMask ? 2 : 0); }
 
@@ -699,6 +724,9 @@ void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& 
     gl.DepthMask(GL_TRUE);
 }
 
+// ---------------------------------------------------------------------------------------------
+// What hides what: covers, occluders, one-colour parts, clips and culling
+// ---------------------------------------------------------------------------------------------
 namespace {
 /// The rectangle (in normalised device coordinates) that the six indices from q fill: two
 /// triangles over the four corners of one rectangle, every corner fully opaque; false otherwise.
@@ -958,6 +986,74 @@ bool GLBackend::CullToScissor(const SpriteList& list, const std::vector<SpriteVe
     return true;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Sprites: batches joined into runs, flat quads, opaque stretches, each run's draws
+// ---------------------------------------------------------------------------------------------
+namespace {
+/// Batches that may go out as one draw: the same program, dot, and clip.
+bool SameSpriteState(const SpriteBatch& a, const SpriteBatch& b) {
+    return a.shader == b.shader && a.softDot == b.softDot && a.clipped == b.clipped &&
+           (!a.clipped || (a.clipRect.x == b.clipRect.x && a.clipRect.y == b.clipRect.y &&
+                           a.clipRect.width == b.clipRect.width && a.clipRect.height == b.clipRect.height));
+}
+
+/// The area on the target (of the -1..1 square) of the quad of six indices from q, and in uv the
+/// box of texture it samples; zero when it reaches behind the eye or names a corner the list lacks.
+float QuadArea(const SpriteList& list, uint32_t q, glm::vec4& uv) {
+    glm::vec2 ndc[6];
+    uv = glm::vec4(1e30f, 1e30f, -1e30f, -1e30f);
+    for (int k = 0; k < 6; ++k) {
+        const uint32_t vi = list.indices[q + k];
+        if (vi >= list.vertices.size()) return 0.0f;
+        const SpriteVertex& v = list.vertices[vi];
+        const glm::vec4 h = list.viewProjection * glm::vec4(v.position, 1.0f);
+        if (!(h.w > 0.0f)) return 0.0f;
+        ndc[k] = glm::vec2(h) / h.w;
+        uv = glm::vec4(std::min(uv.x, v.uv.x), std::min(uv.y, v.uv.y), std::max(uv.z, v.uv.x), std::max(uv.w, v.uv.y));
+    }
+    float area = 0.0f;
+    for (int t = 0; t < 2; ++t) {
+        const glm::vec2 *a = &ndc[3 * t], *bb = a + 1, *c = a + 2;
+        area += std::abs((bb->x - a->x) * (c->y - a->y) - (c->x - a->x) * (bb->y - a->y)) * 0.5f;
+    }
+    return area;
+}
+
+/// The index one past a batch's last, kept inside the list.
+uint32_t BatchEnd(const SpriteList& list, uint32_t firstIndex, uint32_t indexCount) {
+    return std::min<uint32_t>(firstIndex + indexCount, static_cast<uint32_t>(list.indices.size()));
+}
+}  // namespace
+
+/// The scissor the list was given (a damage box or none), put back after clips that use it.
+struct GLBackend::BaseScissor {
+    bool on;
+    Rect rect;
+    IRect box() const {
+        return IRect{static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.x + rect.width),
+                     static_cast<int>(rect.y + rect.height)};
+    }
+    void RestoreIfChanged(GLBackend& g) const {
+        if (g.mScissorOn == on && (!on || g.mScissor == rect)) return;
+        const IRect b = box();
+        if (on) g.Scissor(true, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        else g.Scissor(false);
+    }
+};
+
+/// What the runs of one DrawSprites call share while they draw.
+struct GLBackend::SpriteDraw {
+    const SpriteList& list;
+    const CameraPass* pass;
+    const std::vector<SpriteVertex>& vertices;  ///< the list's, or the staged rewrite of them
+    Rect viewport;                              ///< the list's viewport on the target
+    bool fog;
+    bool culled;  ///< the indices handed over are CullToScissor's
+    BaseScissor base;
+    Program* current = nullptr;
+    int blend = -1;  ///< -1 unknown, 0 over-blended, 1 added, 2 off
+};
+
 void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH, std::size_t firstBatch) {
     if (list.batches.empty()) return;
     if (list.screenSpace || !pass) gl.Viewport(0, 0, fullW, fullH);
@@ -966,22 +1062,45 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
     else gl.Disable(GL_DEPTH_TEST);
     gl.DepthMask(GL_FALSE);
     gl.Enable(GL_BLEND);
+    const std::shared_ptr<Texture2D>& atlas = GlyphAtlas::Shared().texture();
+    GroupSpriteRuns(list, firstBatch, atlas);
+    FindFlatQuads(list, atlas);
+    const std::vector<SpriteVertex>& vertices = StagedSpriteVertices(list, atlas);
+    // Under a damage box most of a canvas lies outside the scissor: those triangles are left out
+    // of the indices handed over, in order, so the driver neither shades their corners nor bins
+    // them, and a draw left with none is not made. What is left draws the same pixels.
+    const Rect listViewport = list.screenSpace || !pass ? Rect(0.0f, 0.0f, static_cast<float>(fullW), static_cast<float>(fullH))
+                                                        : pass->viewport;
+    const bool cull = CullToScissor(list, vertices, listViewport, fullW, fullH);
+    SpriteDraw draw{list, pass, vertices, listViewport, fog, cull, BaseScissor{mScissorOn, mScissor}};
+    const std::vector<uint32_t>& indices = cull ? mCulledIndices : list.indices;
+    gl.BindVertexArray(mSpriteVao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, mSpriteVbo);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)), vertices.data(),
+                  GL_STREAM_DRAW);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mSpriteEbo);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                  GL_STREAM_DRAW);
+    gl.ActiveTexture(GL_TEXTURE0);
+    ++mPassStamp;  // every list has its own matrices
+    for (std::size_t ri = 0; ri < mSpriteRuns.size(); ++ri) DrawSpriteRun(draw, ri);
+    draw.base.RestoreIfChanged(*this);
+    gl.BindVertexArray(0);
+    if (pass && list.screenSpace)
+        gl.Viewport(static_cast<int>(pass->viewport.x), static_cast<int>(pass->viewport.y), static_cast<int>(pass->viewport.width),
+                    static_cast<int>(pass->viewport.height));
+}
+
+void GLBackend::GroupSpriteRuns(const SpriteList& list, std::size_t firstBatch, const std::shared_ptr<Texture2D>& atlas) {
     // Plain quads next to texts sample the glyph atlas's solid texel instead of the white texture,
     // so they join the texts' draw: a texture change costs a software rasteriser more than the draw.
     mSpriteRuns.clear();
-    const std::vector<SpriteVertex>* vertices = &list.vertices;
-    const std::shared_ptr<Texture2D>& atlas = GlyphAtlas::Shared().texture();
-    auto sameState = [](const SpriteBatch& a, const SpriteBatch& b) {
-        return a.shader == b.shader && a.softDot == b.softDot && a.clipped == b.clipped &&
-               (!a.clipped || (a.clipRect.x == b.clipRect.x && a.clipRect.y == b.clipRect.y &&
-                               a.clipRect.width == b.clipRect.width && a.clipRect.height == b.clipRect.height));
-    };
     for (std::size_t bi = firstBatch; bi < list.batches.size(); ++bi) {
         const SpriteBatch& b = list.batches[bi];
         const bool plain = !b.texture && !b.softDot;
         if (!mSpriteRuns.empty() && atlas) {
             SpriteRun& last = mSpriteRuns.back();
-            const bool next = last.first->firstIndex + last.indexCount == b.firstIndex && sameState(*last.first, b);
+            const bool next = last.first->firstIndex + last.indexCount == b.firstIndex && SameSpriteState(*last.first, b);
             const bool lastPlain = !last.texture && !last.first->softDot;
             if (next && ((last.texture == atlas && (plain || b.texture == atlas)) || (lastPlain && b.texture == atlas))) {
                 if (lastPlain) last.plains.push_back(last.first);
@@ -993,6 +1112,9 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
         }
         mSpriteRuns.push_back(SpriteRun{&b, b.texture, b.indexCount, {}});
     }
+}
+
+void GLBackend::FindFlatQuads(const SpriteList& list, const std::shared_ptr<Texture2D>& atlas) {
     // A large quad whose texels are all one colour where it samples (a panel's stretched centre)
     // is drawn as a plain quad of that colour times its own: the same pixels without sampling,
     // which is most of a pixel's cost on a software rasteriser.
@@ -1000,27 +1122,6 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
     mFlat.clear();
     mRunFlat.assign(mSpriteRuns.size(), 0);
     constexpr float kMinArea = 0.01f * 4.0f;  // a separate draw pays off from 1% of the target
-    // A quad's corners on the target and the box of texture it samples; false when it reaches
-    // behind the eye or names a corner the list lacks.
-    auto quadArea = [&list](uint32_t q, glm::vec4& uv) -> float {
-        glm::vec2 ndc[6];
-        uv = glm::vec4(1e30f, 1e30f, -1e30f, -1e30f);
-        for (int k = 0; k < 6; ++k) {
-            const uint32_t vi = list.indices[q + k];
-            if (vi >= list.vertices.size()) return 0.0f;
-            const SpriteVertex& v = list.vertices[vi];
-            const glm::vec4 h = list.viewProjection * glm::vec4(v.position, 1.0f);
-            if (!(h.w > 0.0f)) return 0.0f;
-            ndc[k] = glm::vec2(h) / h.w;
-            uv = glm::vec4(std::min(uv.x, v.uv.x), std::min(uv.y, v.uv.y), std::max(uv.z, v.uv.x), std::max(uv.w, v.uv.y));
-        }
-        float area = 0.0f;
-        for (int t = 0; t < 2; ++t) {
-            const glm::vec2 *a = &ndc[3 * t], *bb = a + 1, *c = a + 2;
-            area += std::abs((bb->x - a->x) * (c->y - a->y) - (c->x - a->x) * (bb->y - a->y)) * 0.5f;
-        }
-        return area;
-    };
     for (std::size_t ri = 0; ri < mSpriteRuns.size(); ++ri) {
         const SpriteRun& r = mSpriteRuns[ri];
         const SpriteBatch& b = *r.first;
@@ -1037,194 +1138,181 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
             // A large plain quad among texts (a screen dim behind a pop-up's captions) leaves the
             // run's texture: sampling the atlas's white texel over it would double its cost.
             for (const SpriteBatch* pb : r.plains) {
-                const uint32_t end = std::min<uint32_t>(pb->firstIndex + pb->indexCount, static_cast<uint32_t>(list.indices.size()));
+                const uint32_t end = BatchEnd(list, pb->firstIndex, pb->indexCount);
                 for (uint32_t q = pb->firstIndex; q + 6 <= end; q += 6)
-                    if (quadArea(q, uv) >= kMinArea) flatten(q, Color32{255, 255, 255, 255});
+                    if (QuadArea(list, q, uv) >= kMinArea) flatten(q, Color32{255, 255, 255, 255});
             }
             continue;
         }
         if (r.texture == atlas) continue;
-        const uint32_t end = std::min<uint32_t>(b.firstIndex + r.indexCount, static_cast<uint32_t>(list.indices.size()));
+        const uint32_t end = BatchEnd(list, b.firstIndex, r.indexCount);
         for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
             Color32 colour;
-            if (quadArea(q, uv) >= kMinArea && UniformColour(r.texture, uv, colour)) flatten(q, colour);
+            if (QuadArea(list, q, uv) >= kMinArea && UniformColour(r.texture, uv, colour)) flatten(q, colour);
         }
     }
-    bool rewrite = !mFlat.empty();
-    for (const SpriteRun& r : mSpriteRuns) rewrite = rewrite || !r.plains.empty();
-    if (rewrite) {
-        const float u = 0.5f / static_cast<float>(std::max(1, atlas ? atlas->width() : 1));
-        const float v = 0.5f / static_cast<float>(std::max(1, atlas ? atlas->height() : 1));
-        mSpriteStaging = list.vertices;
-        for (const SpriteRun& r : mSpriteRuns)
-            for (const SpriteBatch* pb : r.plains)
-                for (uint32_t k = pb->firstIndex; k < pb->firstIndex + pb->indexCount && k < list.indices.size(); ++k)
-                    if (list.indices[k] < mSpriteStaging.size()) mSpriteStaging[list.indices[k]].uv = {u, v};
-        auto times = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); };
-        for (const FlatQuad& f : mFlat)
-            for (uint32_t k = f.firstIndex; k < f.firstIndex + 6; ++k) {
-                const uint32_t vi = list.indices[k];
-                const Color32 c = list.vertices[vi].color;
-                mSpriteStaging[vi].color = Color32{times(c.r, f.colour.r), times(c.g, f.colour.g), times(c.b, f.colour.b), times(c.a, f.colour.a)};
-            }
-        vertices = &mSpriteStaging;
-    }
-    // Under a damage box most of a canvas lies outside the scissor: those triangles are left out
-    // of the indices handed over, in order, so the driver neither shades their corners nor bins
-    // them, and a draw left with none is not made. What is left draws the same pixels.
-    const Rect listViewport = list.screenSpace || !pass ? Rect(0.0f, 0.0f, static_cast<float>(fullW), static_cast<float>(fullH))
-                                                        : pass->viewport;
-    const std::vector<uint32_t>* indices = &list.indices;
-    const bool cull = CullToScissor(list, *vertices, listViewport, fullW, fullH);
-    // The scissor the list was given (a damage box or none), put back after clips that use it.
-    struct BaseScissor {
-        bool on;
-        Rect rect;
-        IRect box() const {
-            return IRect{static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.x + rect.width),
-                         static_cast<int>(rect.y + rect.height)};
-        }
-        void RestoreIfChanged(GLBackend& g) const {
-            if (g.mScissorOn == on && (!on || g.mScissor == rect)) return;
-            const IRect b = box();
-            if (on) g.Scissor(true, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-            else g.Scissor(false);
-        }
-    } baseScissor{mScissorOn, mScissor};
-    if (cull) indices = &mCulledIndices;
-    // A range of the list's indices as the range of what was handed over.
-    auto handedOver = [&](uint32_t first, uint32_t count) -> std::pair<uint32_t, uint32_t> {
-        if (!cull) return {first, count};
-        const uint32_t a = mKeptBefore[first / 3], b = mKeptBefore[(first + count) / 3];
-        return {a * 3, (b - a) * 3};
-    };
-    gl.BindVertexArray(mSpriteVao);
-    gl.BindBuffer(GL_ARRAY_BUFFER, mSpriteVbo);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices->size() * sizeof(SpriteVertex)), vertices->data(),
-                  GL_STREAM_DRAW);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mSpriteEbo);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices->size() * sizeof(uint32_t)), indices->data(),
-                  GL_STREAM_DRAW);
-    gl.ActiveTexture(GL_TEXTURE0);
-    ++mPassStamp;  // every list has its own matrices
-    Program* current = nullptr;
-    int blend = -1;
-    for (std::size_t ri = 0; ri < mSpriteRuns.size(); ++ri) {
-        const SpriteRun& run = mSpriteRuns[ri];
-        const SpriteBatch& b = *run.first;
-        const unsigned tex = b.softDot ? mWhite : TextureFor(run.texture);
-        // An opaque run over-blended is a plain copy: drawing it without blending gives the same
-        // pixels, and a software rasteriser then skips reading and mixing the target. A run that
-        // is opaque only in part (a solid backdrop batched with a see-through bar) has its large
-        // opaque stretches drawn without blending, in the same order; so do its quads drawn plain.
-        const uint32_t runEnd = std::min<uint32_t>(b.firstIndex + run.indexCount, static_cast<uint32_t>(list.indices.size()));
-        mSegments.clear();
-        const bool mayOverwrite = b.shader != ShaderKind::ParticleAdd && !b.softDot;
-        const bool texOpaque = mayOverwrite && TextureOpaque(run.texture);
-        if (mayOverwrite && (texOpaque || !run.plains.empty() || mRunFlat[ri])) {
-            std::size_t plain = 0;
-            for (uint32_t t = b.firstIndex; t + 3 <= runEnd; t += 3) {
-                const bool flat = mTriPlain[t / 3] != 0;
-                bool solid = texOpaque || flat;
-                if (!solid) {
-                    // Plain quads sample the atlas's solid texel: opaque where their colour is.
-                    while (plain < run.plains.size() && run.plains[plain]->firstIndex + run.plains[plain]->indexCount <= t) ++plain;
-                    solid = plain < run.plains.size() && run.plains[plain]->firstIndex <= t;
-                }
-                for (int k = 0; k < 3 && solid; ++k) {
-                    const uint32_t vi = list.indices[t + k];
-                    solid = vi < vertices->size() && (*vertices)[vi].color.a == 255;
-                }
-                if (!mSegments.empty() && mSegments.back().opaque == solid && mSegments.back().flat == flat) mSegments.back().count += 3;
-                else mSegments.push_back(Segment{t, 3, solid, flat});
-            }
-            // A separate draw pays off only for a large stretch.
-            if (mSegments.size() > 1) {
-                const float minArea = 0.02f * 4.0f;  // of the -1..1 square
-                for (Segment& seg : mSegments) {
-                    if (!seg.opaque || seg.flat) continue;
-                    float area = 0.0f;
-                    for (uint32_t t = seg.first; t < seg.first + seg.count && area < minArea; t += 3) {
-                        glm::vec2 c[3];
-                        for (int k = 0; k < 3; ++k) {
-                            const glm::vec4 h = list.viewProjection * glm::vec4((*vertices)[list.indices[t + k]].position, 1.0f);
-                            c[k] = h.w > 0.0f ? glm::vec2(h) / h.w : glm::vec2(0.0f);
-                        }
-                        area += std::abs((c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y)) * 0.5f;
-                    }
-                    seg.opaque = area >= minArea;
-                }
-                std::size_t n = 0;
-                for (const Segment& seg : mSegments) {
-                    if (n > 0 && mSegments[n - 1].opaque == seg.opaque && mSegments[n - 1].flat == seg.flat) mSegments[n - 1].count += seg.count;
-                    else mSegments[n++] = seg;
-                }
-                mSegments.resize(n);
-            }
-        }
-        if (mSegments.empty()) mSegments.push_back(Segment{b.firstIndex, runEnd > b.firstIndex ? runEnd - b.firstIndex : 0, false, false});
-        gl.BindTexture(GL_TEXTURE_2D, tex);
-        for (const Segment& seg : mSegments) {
-            if (handedOver(seg.first, seg.count).second == 0) continue;
-            unsigned variant = b.shader == ShaderKind::UiGray ? 1u : (b.shader == ShaderKind::BlackMask ? 2u : 0u);
-            // Plain quads between textured items join their run and sample its white texel, as a
-            // program change costs more than their few samples; a run of plain quads alone (a
-            // screen dim) skips sampling, which on a software rasteriser is most of a pixel's cost.
-            if (b.softDot) variant |= kDot;
-            else if (run.texture && !seg.flat) variant |= kTextured;
-            if (fog) variant |= kFog;
-            // A clip that is an upright rectangle on the target (a list's mask on a flat canvas)
-            // cuts with the scissor instead of throwing pixels away one by one: the pixels outside
-            // are never shaded and the driver keeps its fast path.
-            IRect clipBox;
-            const bool clipByScissor = b.clipped && ClipOnTarget(list, listViewport, b.clipRect, clipBox);
-            if (b.clipped && !clipByScissor) variant |= kClip;
-            if (clipByScissor) {
-                const IRect cut = baseScissor.on ? Intersect(clipBox, baseScissor.box()) : clipBox;
-                if (cut.x1 <= cut.x0 || cut.y1 <= cut.y0) continue;
-                Scissor(true, cut.x0, cut.y0, cut.x1 - cut.x0, cut.y1 - cut.y0);
-            } else {
-                baseScissor.RestoreIfChanged(*this);
-            }
-            Program* p = SpriteProgram(variant);
-            if (!p) continue;
-            if (Switch(p, current)) {
-                gl.UniformMatrix4fv(p->uVP, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
-                gl.UniformMatrix4fv(p->uView, 1, GL_FALSE, glm::value_ptr(list.view));
-                gl.Uniform1i(p->uTex, 0);
-                if (fog) {
-                    gl.Uniform3f(p->uFogColor, pass->fog.color.r, pass->fog.color.g, pass->fog.color.b);
-                    FogUniform(p->uFogRange, pass->fog);
-                }
-            }
-            if (b.clipped && !clipByScissor)
-                gl.Uniform4f(p->uClipRect, b.clipRect.x, b.clipRect.y, b.clipRect.x + b.clipRect.width, b.clipRect.y + b.clipRect.height);
-            const int wantBlend = seg.opaque ? 2 : (b.shader == ShaderKind::ParticleAdd ? 1 : 0);
-            if (wantBlend != blend) {
-                if (wantBlend == 2) {
-                    gl.Disable(GL_BLEND);
-                } else {
-                    if (blend == 2 || blend == -1) gl.Enable(GL_BLEND);
-                    if (wantBlend) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                    else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                }
-                blend = wantBlend;
-            }
-            CountSprites(list, *vertices, seg.first, seg.count, listViewport, wantBlend != 2);
-            const auto [first, count] = handedOver(seg.first, seg.count);
-            if (count > 0)
-                gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
-        }
-        FlushEvery(handedOver(b.firstIndex, runEnd > b.firstIndex ? runEnd - b.firstIndex : 0).second);
-    }
-    baseScissor.RestoreIfChanged(*this);
-    gl.BindVertexArray(0);
-    if (pass && list.screenSpace)
-        gl.Viewport(static_cast<int>(pass->viewport.x), static_cast<int>(pass->viewport.y), static_cast<int>(pass->viewport.width),
-                    static_cast<int>(pass->viewport.height));
 }
 
+const std::vector<SpriteVertex>& GLBackend::StagedSpriteVertices(const SpriteList& list,
+                                                                 const std::shared_ptr<Texture2D>& atlas) {
+    bool rewrite = !mFlat.empty();
+    for (const SpriteRun& r : mSpriteRuns) rewrite = rewrite || !r.plains.empty();
+    if (!rewrite) return list.vertices;
+    // Plain quads of a run take the atlas's solid texel; flat quads take their colour times the one
+    // they would have sampled.
+    const float u = 0.5f / static_cast<float>(std::max(1, atlas ? atlas->width() : 1));
+    const float v = 0.5f / static_cast<float>(std::max(1, atlas ? atlas->height() : 1));
+    mSpriteStaging = list.vertices;
+    for (const SpriteRun& r : mSpriteRuns)
+        for (const SpriteBatch* pb : r.plains)
+            for (uint32_t k = pb->firstIndex; k < pb->firstIndex + pb->indexCount && k < list.indices.size(); ++k)
+                if (list.indices[k] < mSpriteStaging.size()) mSpriteStaging[list.indices[k]].uv = {u, v};
+    auto times = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); };
+    for (const FlatQuad& f : mFlat)
+        for (uint32_t k = f.firstIndex; k < f.firstIndex + 6; ++k) {
+            const uint32_t vi = list.indices[k];
+            const Color32 c = list.vertices[vi].color;
+            mSpriteStaging[vi].color = Color32{times(c.r, f.colour.r), times(c.g, f.colour.g), times(c.b, f.colour.b), times(c.a, f.colour.a)};
+        }
+    return mSpriteStaging;
+}
+
+std::pair<uint32_t, uint32_t> GLBackend::HandedOver(bool culled, uint32_t first, uint32_t count) const {
+    if (!culled) return {first, count};
+    const uint32_t a = mKeptBefore[first / 3], b = mKeptBefore[(first + count) / 3];
+    return {a * 3, (b - a) * 3};
+}
+
+void GLBackend::DrawSpriteRun(SpriteDraw& draw, std::size_t runIndex) {
+    const SpriteRun& run = mSpriteRuns[runIndex];
+    const SpriteBatch& b = *run.first;
+    const unsigned tex = b.softDot ? mWhite : TextureFor(run.texture);
+    const uint32_t runEnd = BatchEnd(draw.list, b.firstIndex, run.indexCount);
+    SplitRunSegments(draw, runIndex, runEnd);
+    gl.BindTexture(GL_TEXTURE_2D, tex);
+    for (const Segment& seg : mSegments) DrawSpriteSegment(draw, run, seg);
+    FlushEvery(HandedOver(draw.culled, b.firstIndex, runEnd > b.firstIndex ? runEnd - b.firstIndex : 0).second);
+}
+
+void GLBackend::SplitRunSegments(const SpriteDraw& draw, std::size_t runIndex, uint32_t runEnd) {
+    // An opaque run over-blended is a plain copy: drawing it without blending gives the same
+    // pixels, and a software rasteriser then skips reading and mixing the target. A run that
+    // is opaque only in part (a solid backdrop batched with a see-through bar) has its large
+    // opaque stretches drawn without blending, in the same order; so do its quads drawn plain.
+    const SpriteRun& run = mSpriteRuns[runIndex];
+    const SpriteBatch& b = *run.first;
+    const SpriteList& list = draw.list;
+    const std::vector<SpriteVertex>& vertices = draw.vertices;
+    mSegments.clear();
+    const bool mayOverwrite = b.shader != ShaderKind::ParticleAdd && !b.softDot;
+    const bool texOpaque = mayOverwrite && TextureOpaque(run.texture);
+    if (mayOverwrite && (texOpaque || !run.plains.empty() || mRunFlat[runIndex])) {
+        std::size_t plain = 0;
+        for (uint32_t t = b.firstIndex; t + 3 <= runEnd; t += 3) {
+            const bool flat = mTriPlain[t / 3] != 0;
+            bool solid = texOpaque || flat;
+            if (!solid) {
+                // Plain quads sample the atlas's solid texel: opaque where their colour is.
+                while (plain < run.plains.size() && run.plains[plain]->firstIndex + run.plains[plain]->indexCount <= t) ++plain;
+                solid = plain < run.plains.size() && run.plains[plain]->firstIndex <= t;
+            }
+            for (int k = 0; k < 3 && solid; ++k) {
+                const uint32_t vi = list.indices[t + k];
+                solid = vi < vertices.size() && vertices[vi].color.a == 255;
+            }
+            if (!mSegments.empty() && mSegments.back().opaque == solid && mSegments.back().flat == flat) mSegments.back().count += 3;
+            else mSegments.push_back(Segment{t, 3, solid, flat});
+        }
+        // A separate draw pays off only for a large stretch.
+        if (mSegments.size() > 1) BlendSmallOpaqueSegments(list, vertices);
+    }
+    if (mSegments.empty()) mSegments.push_back(Segment{b.firstIndex, runEnd > b.firstIndex ? runEnd - b.firstIndex : 0, false, false});
+}
+
+void GLBackend::BlendSmallOpaqueSegments(const SpriteList& list, const std::vector<SpriteVertex>& vertices) {
+    const float minArea = 0.02f * 4.0f;  // of the -1..1 square
+    for (Segment& seg : mSegments) {
+        if (!seg.opaque || seg.flat) continue;
+        float area = 0.0f;
+        for (uint32_t t = seg.first; t < seg.first + seg.count && area < minArea; t += 3) {
+            glm::vec2 c[3];
+            for (int k = 0; k < 3; ++k) {
+                const glm::vec4 h = list.viewProjection * glm::vec4(vertices[list.indices[t + k]].position, 1.0f);
+                c[k] = h.w > 0.0f ? glm::vec2(h) / h.w : glm::vec2(0.0f);
+            }
+            area += std::abs((c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y)) * 0.5f;
+        }
+        seg.opaque = area >= minArea;
+    }
+    // Neighbours alike again are one stretch.
+    std::size_t n = 0;
+    for (const Segment& seg : mSegments) {
+        if (n > 0 && mSegments[n - 1].opaque == seg.opaque && mSegments[n - 1].flat == seg.flat) mSegments[n - 1].count += seg.count;
+        else mSegments[n++] = seg;
+    }
+    mSegments.resize(n);
+}
+
+void GLBackend::DrawSpriteSegment(SpriteDraw& draw, const SpriteRun& run, const Segment& seg) {
+    if (HandedOver(draw.culled, seg.first, seg.count).second == 0) return;
+    const SpriteBatch& b = *run.first;
+    unsigned variant = b.shader == ShaderKind::UiGray ? 1u : (b.shader == ShaderKind::BlackMask ? 2u : 0u);
+    // Plain quads between textured items join their run and sample its white texel, as a
+    // program change costs more than their few samples; a run of plain quads alone (a
+    // screen dim) skips sampling, which on a software rasteriser is most of a pixel's cost.
+    if (b.softDot) variant |= kDot;
+    else if (run.texture && !seg.flat) variant |= kTextured;
+    if (draw.fog) variant |= kFog;
+    // A clip that is an upright rectangle on the target (a list's mask on a flat canvas)
+    // cuts with the scissor instead of throwing pixels away one by one: the pixels outside
+    // are never shaded and the driver keeps its fast path.
+    IRect clipBox;
+    const bool clipByScissor = b.clipped && ClipOnTarget(draw.list, draw.viewport, b.clipRect, clipBox);
+    if (b.clipped && !clipByScissor) variant |= kClip;
+    if (clipByScissor) {
+        const IRect cut = draw.base.on ? Intersect(clipBox, draw.base.box()) : clipBox;
+        if (cut.x1 <= cut.x0 || cut.y1 <= cut.y0) return;
+        Scissor(true, cut.x0, cut.y0, cut.x1 - cut.x0, cut.y1 - cut.y0);
+    } else {
+        draw.base.RestoreIfChanged(*this);
+    }
+    Program* p = SpriteProgram(variant);
+    if (!p) return;
+    if (Switch(p, draw.current)) {
+        gl.UniformMatrix4fv(p->uVP, 1, GL_FALSE, glm::value_ptr(draw.list.viewProjection));
+        gl.UniformMatrix4fv(p->uView, 1, GL_FALSE, glm::value_ptr(draw.list.view));
+        gl.Uniform1i(p->uTex, 0);
+        if (draw.fog) {
+            gl.Uniform3f(p->uFogColor, draw.pass->fog.color.r, draw.pass->fog.color.g, draw.pass->fog.color.b);
+            FogUniform(p->uFogRange, draw.pass->fog);
+        }
+    }
+    if (b.clipped && !clipByScissor)
+        gl.Uniform4f(p->uClipRect, b.clipRect.x, b.clipRect.y, b.clipRect.x + b.clipRect.width, b.clipRect.y + b.clipRect.height);
+    const int wantBlend = seg.opaque ? 2 : (b.shader == ShaderKind::ParticleAdd ? 1 : 0);
+    SpriteBlend(wantBlend, draw.blend);
+    CountSprites(draw.list, draw.vertices, seg.first, seg.count, draw.viewport, wantBlend != 2);
+    const auto [first, count] = HandedOver(draw.culled, seg.first, seg.count);
+    if (count > 0)
+        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                        reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+}
+
+void GLBackend::SpriteBlend(int want, int& blend) {
+    if (want == blend) return;
+    if (want == 2) {
+        gl.Disable(GL_BLEND);
+    } else {
+        if (blend == 2 || blend == -1) gl.Enable(GL_BLEND);
+        if (want) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    blend = want;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing state: program switches, flushes, fog, the scissor, forgetting unheld copies
+// ---------------------------------------------------------------------------------------------
 bool GLBackend::Switch(Program* program, Program*& current) {
     if (program == current) return false;
     gl.UseProgram(program->id);
@@ -1302,6 +1390,9 @@ Rect GLBackend::ScissorRect(int fullW, int fullH) const {
     return mScissorOn ? full.Intersect(mScissor) : full;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The fill count
+// ---------------------------------------------------------------------------------------------
 void GLBackend::CountClear(int vx, int vy, int vw, int vh) {
     if (!mCountFill) return;
     const Rect r = Rect(static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw), static_cast<float>(vh));
@@ -1361,11 +1452,61 @@ void GLBackend::CountMeshes(const CameraPass& pass, const MeshDraw& d, std::size
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The frame: the cover, depth, the clears, each pass, the overlays
+// ---------------------------------------------------------------------------------------------
+namespace {
+// Depth and stencil share a buffer: clearing both at once is a plain fill, depth alone is not.
+constexpr GLbitfield kDepthBits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+
+bool ClearsColour(const CameraPass& pass) {
+    return pass.clear == CameraClearFlags::SolidColor || pass.clear == CameraClearFlags::Skybox;
+}
+
+/// Whether the pass's viewport reaches over all of x0, y0 .. x1, y1.
+bool ViewportHolds(const CameraPass& pass, float x0, float y0, float x1, float y1) {
+    return pass.viewport.x <= x0 && pass.viewport.y <= y0 && pass.viewport.x + pass.viewport.width >= x1 &&
+           pass.viewport.y + pass.viewport.height >= y1;
+}
+
+/// Whether anything of the pass tests and writes depth.
+bool DrawsDepth(const CameraPass& p) {
+    if (!p.opaque.empty() || !p.blended.empty() || (p.particles.depthTest && !p.particles.batches.empty())) return true;
+    for (const SpriteList& c : p.canvases)
+        if (c.depthTest && !c.batches.empty()) return true;
+    return false;
+}
+}  // namespace
+
+/// The last opaque quad over what the frame draws (see FindCover): from where it lies on, the
+/// frame is drawn; before it, nothing on the frame shows.
+struct GLBackend::Cover {
+    bool covered = false;
+    std::size_t pass = 0;  ///< its pass, or the number of passes when it lies in an overlay
+    std::size_t list = 0, batch = 0;
+};
+
 void GLBackend::Execute(const RenderFrame& frame) {
+    if (!BeginFrame(frame)) return;
+    const Cover cover = FindCover(frame);
+    if (!mDepthRb && FrameTestsDepth(frame, cover)) DepthStorage();
+    ClearFrame(frame, cover);
+    FindShownBoxes(frame);
+    unsigned bound = mFbo;
+    for (std::size_t pi = 0; pi < frame.passes.size(); ++pi) DrawPass(frame, pi, cover, bound);
+    if (bound != mFboColor) gl.BindFramebuffer(GL_FRAMEBUFFER, mFboColor);
+    const bool overlaysCovered = cover.covered && cover.pass == frame.passes.size();
+    for (std::size_t li = overlaysCovered ? cover.list : 0; li < frame.overlays.size(); ++li)
+        DrawSprites(frame.overlays[li], nullptr, frame.width, frame.height,
+                    overlaysCovered && li == cover.list ? cover.batch : 0);
+    EndFrame();
+}
+
+bool GLBackend::BeginFrame(const RenderFrame& frame) {
     SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
     // A new or resized target holds no last frame to keep.
     if (mHasDamage && (frame.width != mTargetW || frame.height != mTargetH)) mHasDamage = false;
-    if (!EnsureTarget(frame.width, frame.height)) return;
+    if (!EnsureTarget(frame.width, frame.height)) return false;
     mFill.Clear();
     mTexturesPending = false;
     if (mHasDamage) mUnpresented.push_back(IRect{mDamageX, mDamageY, mDamageX + mDamageW, mDamageY + mDamageH});
@@ -1376,69 +1517,73 @@ void GLBackend::Execute(const RenderFrame& frame) {
     gl.Viewport(0, 0, frame.width, frame.height);
     gl.DepthMask(GL_TRUE);
     gl.DepthFunc(GL_LEQUAL);
-    // Depth and stencil share a buffer: clearing both at once is a plain fill, depth alone is not.
-    const GLbitfield depthBits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    return true;
+}
+
+long GLBackend::LastCoveringBatch(const SpriteList& list, const glm::vec4& area) {
+    for (std::size_t bi = list.batches.size(); bi-- > 0;)
+        if (BatchCoversTarget(list, list.batches[bi], area)) return static_cast<long>(bi);
+    return -1L;
+}
+
+GLBackend::Cover GLBackend::FindCover(const RenderFrame& frame) {
     // The last opaque quad over the whole frame hides everything drawn on the frame before it
     // (a hall's backdrop over the 3D scene behind it): those passes and batches are skipped, as
     // long as nothing after it tests against the depth they would have left.
-    std::size_t coverPass = frame.passes.size(), coverList = 0, coverBatch = 0;
-    bool covered = false;
-    {
-        bool depthRead = false;  // something after the candidate reads depth the skipped part wrote
-        // What must be covered: the damage box when only that is drawn, else the whole frame.
-        const IRect areaPx = mHasDamage ? IRect{mDamageX, mDamageY, mDamageX + mDamageW, mDamageY + mDamageH}
-                                        : IRect{0, 0, frame.width, frame.height};
-        const glm::vec4 area(areaPx.x0 * 2.0f / frame.width - 1.0f, areaPx.y0 * 2.0f / frame.height - 1.0f,
-                             areaPx.x1 * 2.0f / frame.width - 1.0f, areaPx.y1 * 2.0f / frame.height - 1.0f);
-        auto scan = [&](const SpriteList& l) {
-            for (std::size_t bi = l.batches.size(); bi-- > 0;)
-                if (BatchCoversTarget(l, l.batches[bi], area)) return static_cast<long>(bi);
-            return -1L;
-        };
-        for (std::size_t li = frame.overlays.size(); li-- > 0 && !covered;) {
-            const long bi = depthRead ? -1 : scan(frame.overlays[li]);
+    Cover cover;
+    cover.pass = frame.passes.size();
+    bool depthRead = false;  // something after the candidate reads depth the skipped part wrote
+    // What must be covered: the damage box when only that is drawn, else the whole frame.
+    const IRect areaPx = mHasDamage ? IRect{mDamageX, mDamageY, mDamageX + mDamageW, mDamageY + mDamageH}
+                                    : IRect{0, 0, frame.width, frame.height};
+    const glm::vec4 area(areaPx.x0 * 2.0f / frame.width - 1.0f, areaPx.y0 * 2.0f / frame.height - 1.0f,
+                         areaPx.x1 * 2.0f / frame.width - 1.0f, areaPx.y1 * 2.0f / frame.height - 1.0f);
+    for (std::size_t li = frame.overlays.size(); li-- > 0 && !cover.covered;) {
+        const long bi = depthRead ? -1 : LastCoveringBatch(frame.overlays[li], area);
+        if (bi >= 0) {
+            cover.covered = true;
+            cover.list = li;
+            cover.batch = static_cast<std::size_t>(bi);
+        }
+        depthRead = depthRead || frame.overlays[li].depthTest;
+    }
+    for (std::size_t pi = frame.passes.size(); pi-- > 0 && !cover.covered;) {
+        const CameraPass& pass = frame.passes[pi];
+        if (pass.target) continue;
+        const bool fullView = ViewportHolds(pass, areaPx.x0, areaPx.y0, areaPx.x1, areaPx.y1);
+        for (std::size_t li = pass.canvases.size(); li-- > 0 && !cover.covered;) {
+            const long bi = depthRead || !fullView ? -1 : LastCoveringBatch(pass.canvases[li], area);
             if (bi >= 0) {
-                covered = true;
-                coverList = li;
-                coverBatch = static_cast<std::size_t>(bi);
+                cover.covered = true;
+                cover.pass = pi;
+                cover.list = li;
+                cover.batch = static_cast<std::size_t>(bi);
             }
-            depthRead = depthRead || frame.overlays[li].depthTest;
+            depthRead = depthRead || pass.canvases[li].depthTest;
         }
-        for (std::size_t pi = frame.passes.size(); pi-- > 0 && !covered;) {
-            const CameraPass& pass = frame.passes[pi];
-            if (pass.target) continue;
-            const bool fullView = pass.viewport.x <= areaPx.x0 && pass.viewport.y <= areaPx.y0 &&
-                                  pass.viewport.x + pass.viewport.width >= areaPx.x1 &&
-                                  pass.viewport.y + pass.viewport.height >= areaPx.y1;
-            for (std::size_t li = pass.canvases.size(); li-- > 0 && !covered;) {
-                const long bi = depthRead || !fullView ? -1 : scan(pass.canvases[li]);
-                if (bi >= 0) {
-                    covered = true;
-                    coverPass = pi;
-                    coverList = li;
-                    coverBatch = static_cast<std::size_t>(bi);
-                }
-                depthRead = depthRead || pass.canvases[li].depthTest;
-            }
-            const bool drawsDepth = !pass.opaque.empty() || !pass.blended.empty() || pass.particles.depthTest;
-            if (pass.clear != CameraClearFlags::Nothing) depthRead = false;
-            else depthRead = depthRead || drawsDepth;
-        }
+        const bool drawsDepth = !pass.opaque.empty() || !pass.blended.empty() || pass.particles.depthTest;
+        if (pass.clear != CameraClearFlags::Nothing) depthRead = false;
+        else depthRead = depthRead || drawsDepth;
     }
-    if (!mDepthRb) {
-        // The frame's buffer gets its depth once a pass drawn on it tests depth.
-        bool depthTested = false;
-        for (std::size_t pi = 0; pi < frame.passes.size() && !depthTested; ++pi) {
-            const CameraPass& pass = frame.passes[pi];
-            if (pass.target || (covered && pi < coverPass)) continue;
-            const bool cut = covered && pi == coverPass;  // only its canvases from the cover on
-            depthTested = !cut && (!pass.opaque.empty() || !pass.blended.empty() ||
-                                   (pass.particles.depthTest && !pass.particles.batches.empty()));
-            for (std::size_t li = cut ? coverList : 0; li < pass.canvases.size() && !depthTested; ++li)
-                depthTested = pass.canvases[li].depthTest && !pass.canvases[li].batches.empty();
-        }
-        if (depthTested) DepthStorage();
+    return cover;
+}
+
+bool GLBackend::FrameTestsDepth(const RenderFrame& frame, const Cover& cover) const {
+    // The frame's buffer gets its depth once a pass drawn on it tests depth.
+    bool depthTested = false;
+    for (std::size_t pi = 0; pi < frame.passes.size() && !depthTested; ++pi) {
+        const CameraPass& pass = frame.passes[pi];
+        if (pass.target || (cover.covered && pi < cover.pass)) continue;
+        const bool cut = cover.covered && pi == cover.pass;  // only its canvases from the cover on
+        depthTested = !cut && (!pass.opaque.empty() || !pass.blended.empty() ||
+                               (pass.particles.depthTest && !pass.particles.batches.empty()));
+        for (std::size_t li = cut ? cover.list : 0; li < pass.canvases.size() && !depthTested; ++li)
+            depthTested = pass.canvases[li].depthTest && !pass.canvases[li].batches.empty();
     }
+    return depthTested;
+}
+
+void GLBackend::ClearFrame(const RenderFrame& frame, const Cover& cover) {
     // Skip the frame's own clear when its first screen pass clears all of it anyway.
     const CameraPass* firstScreen = nullptr;
     for (const CameraPass& pass : frame.passes)
@@ -1446,181 +1591,176 @@ void GLBackend::Execute(const RenderFrame& frame) {
             firstScreen = &pass;
             break;
         }
-    const bool coveredByFirst = firstScreen &&
-                                (firstScreen->clear == CameraClearFlags::SolidColor || firstScreen->clear == CameraClearFlags::Skybox) &&
-                                firstScreen->viewport.x <= 0 && firstScreen->viewport.y <= 0 &&
-                                firstScreen->viewport.x + firstScreen->viewport.width >= frame.width &&
-                                firstScreen->viewport.y + firstScreen->viewport.height >= frame.height;
+    const bool coveredByFirst = firstScreen && ClearsColour(*firstScreen) &&
+                                ViewportHolds(*firstScreen, 0, 0, static_cast<float>(frame.width), static_cast<float>(frame.height));
     // Under a cover the frame needs no clear: its opaque quad writes every pixel, and it is only
     // taken while nothing drawn after it tests a depth it has not cleared itself (a full-screen
     // window over the hall clears nothing).
-    if (!covered && !coveredByFirst) {
+    if (!cover.covered && !coveredByFirst) {
         gl.ClearColor(0, 0, 0, 1);
-        gl.Clear(GL_COLOR_BUFFER_BIT | depthBits);
+        gl.Clear(GL_COLOR_BUFFER_BIT | kDepthBits);
         CountClear(0, 0, frame.width, frame.height);
     }
+}
+
+void GLBackend::FindShownBoxes(const RenderFrame& frame) {
     // A screen pass's 3D part shows only where the opaque quads drawn after it leave a gap (the
     // hall's gun area between its panels): its clear and meshes are cut to the box around that
     // gap. That holds while nothing drawn after it reads the depth it leaves: flat lists only, and
     // later passes that clear depth before they test it. A pass that tests no depth clears none.
     mShown.assign(frame.passes.size(), IRect{0, 0, frame.width, frame.height});
     mDepthNeeded.assign(frame.passes.size(), true);
-    {
-        auto drawsDepth = [](const CameraPass& p) {
-            if (!p.opaque.empty() || !p.blended.empty() || (p.particles.depthTest && !p.particles.batches.empty())) return true;
-            for (const SpriteList& c : p.canvases)
-                if (c.depthTest && !c.batches.empty()) return true;
-            return false;
-        };
-        mOccluders.clear();
-        bool flatAfter = true;   // nothing after this point reads depth left from before it
-        bool depthLater = false; // a later pass tests depth it does not clear first
-        for (const SpriteList& o : frame.overlays) {
-            flatAfter = flatAfter && !o.depthTest;
-            AddOccluders(o, frame.width, frame.height, mOccluders);
-        }
-        for (std::size_t pi = frame.passes.size(); pi-- > 0;) {
-            const CameraPass& pass = frame.passes[pi];
-            if (pass.target) continue;
-            for (const SpriteList& c : pass.canvases) {
-                flatAfter = flatAfter && !c.depthTest;
-                AddOccluders(c, frame.width, frame.height, mOccluders);
-            }
-            const bool depth = drawsDepth(pass);
-            mDepthNeeded[pi] = depth || depthLater;
-            if (flatAfter && !mOccluders.empty()) {
-                const IRect view{static_cast<int>(pass.viewport.x), static_cast<int>(pass.viewport.y),
-                                 static_cast<int>(pass.viewport.x + pass.viewport.width),
-                                 static_cast<int>(pass.viewport.y + pass.viewport.height)};
-                mShown[pi] = Uncovered(view, mOccluders);
-            }
-            // A pass that clears only depth changes pixels only where it draws (a gun over the
-            // scene): its clear and draws are cut to the box around them on screen.
-            IRect drawn;
-            if (pass.clear == CameraClearFlags::Depth && !depthLater && DrawnBox(pass, drawn)) {
-                IRect& shown = mShown[pi];
-                shown = IRect{std::max(shown.x0, drawn.x0), std::max(shown.y0, drawn.y0), std::min(shown.x1, drawn.x1),
-                              std::min(shown.y1, drawn.y1)};
-                if (shown.x1 <= shown.x0 || shown.y1 <= shown.y0) shown = IRect{};
-            }
-            if (pass.clear == CameraClearFlags::Nothing) {
-                flatAfter = flatAfter && !depth;
-                depthLater = depthLater || depth;
-            } else {
-                depthLater = false;
-            }
-        }
+    mOccluders.clear();
+    bool flatAfter = true;   // nothing after this point reads depth left from before it
+    bool depthLater = false; // a later pass tests depth it does not clear first
+    for (const SpriteList& o : frame.overlays) {
+        flatAfter = flatAfter && !o.depthTest;
+        AddOccluders(o, frame.width, frame.height, mOccluders);
     }
-    unsigned bound = mFbo;
-    for (std::size_t pi = 0; pi < frame.passes.size(); ++pi) {
+    for (std::size_t pi = frame.passes.size(); pi-- > 0;) {
         const CameraPass& pass = frame.passes[pi];
-        const bool hidden = covered && !pass.target && pi < coverPass;
-        if (hidden) continue;
-        if (mHasDamage && pass.target && !pass.redraw) continue;  // unchanged: the texture keeps what it shows
-        int fullW = frame.width, fullH = frame.height;
-        unsigned fbo = mFbo;
-        if (pass.target) {
-            GpuTarget* t = TargetFor(pass.target);
-            fullW = pass.target->width();
-            fullH = pass.target->height();
-            if (t->drawnFrame != mFrames + 1) {
-                // The frame's first pass into it: one that clears all of it draws into the buffer
-                // not shown; one that keeps some of what is there draws over the shown one.
-                const bool whole = (pass.clear == CameraClearFlags::SolidColor || pass.clear == CameraClearFlags::Skybox) &&
-                                   pass.viewport.x <= 0 && pass.viewport.y <= 0 && pass.viewport.x + pass.viewport.width >= fullW &&
-                                   pass.viewport.y + pass.viewport.height >= fullH;
-                t->drawing = whole ? 1 - t->shown : -1;
-                t->drawnFrame = mFrames + 1;
-            }
-            fbo = t->fbo[t->drawing >= 0 ? t->drawing : t->shown];
-            // Drawn whole, whatever box of the frame this one is limited to.
-            if (mScissorOn) Scissor(false);
+        if (pass.target) continue;
+        for (const SpriteList& c : pass.canvases) {
+            flatAfter = flatAfter && !c.depthTest;
+            AddOccluders(c, frame.width, frame.height, mOccluders);
         }
-        if (fbo != bound) {
-            gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
-            bound = fbo;
+        const bool depth = DrawsDepth(pass);
+        mDepthNeeded[pi] = depth || depthLater;
+        if (flatAfter && !mOccluders.empty()) {
+            const IRect view{static_cast<int>(pass.viewport.x), static_cast<int>(pass.viewport.y),
+                             static_cast<int>(pass.viewport.x + pass.viewport.width),
+                             static_cast<int>(pass.viewport.y + pass.viewport.height)};
+            mShown[pi] = Uncovered(view, mOccluders);
         }
-        ++mPassStamp;
-        int vx = static_cast<int>(pass.viewport.x), vy = static_cast<int>(pass.viewport.y);
-        int vw = static_cast<int>(pass.viewport.width), vh = static_cast<int>(pass.viewport.height);
-        gl.Viewport(vx, vy, vw, vh);
-        // The part of the target the pass's clear and 3D part reach: its viewport, cut to what
-        // the quads above leave showing and to the damage. A scissor over part of the target
-        // makes some drivers clear by drawing a quad, so it is set only when needed.
-        int sx = vx, sy = vy, sx1 = vx + vw, sy1 = vy + vh;
-        if (!pass.target) {
-            const IRect& shown = mShown[pi];
-            sx = std::max(sx, shown.x0);
-            sy = std::max(sy, shown.y0);
-            sx1 = std::min(sx1, shown.x1);
-            sy1 = std::min(sy1, shown.y1);
-            if (mHasDamage) {
-                sx = std::max(sx, mDamageX);
-                sy = std::max(sy, mDamageY);
-                sx1 = std::min(sx1, mDamageX + mDamageW);
-                sy1 = std::min(sy1, mDamageY + mDamageH);
-            }
+        // A pass that clears only depth changes pixels only where it draws (a gun over the
+        // scene): its clear and draws are cut to the box around them on screen.
+        IRect drawn;
+        if (pass.clear == CameraClearFlags::Depth && !depthLater && DrawnBox(pass, drawn)) {
+            IRect& shown = mShown[pi];
+            shown = IRect{std::max(shown.x0, drawn.x0), std::max(shown.y0, drawn.y0), std::min(shown.x1, drawn.x1),
+                          std::min(shown.y1, drawn.y1)};
+            if (shown.x1 <= shown.x0 || shown.y1 <= shown.y0) shown = IRect{};
         }
-        const int sw = std::max(0, sx1 - sx), sh = std::max(0, sy1 - sy);
-        const bool partial = sx > 0 || sy > 0 || sx + sw < fullW || sy + sh < fullH;
-        if (partial) Scissor(true, sx, sy, sw, sh);
-        const bool depthNeeded = pass.target || mDepthNeeded[pi];
-        if (sw > 0 && sh > 0) {
-            if (pass.clear == CameraClearFlags::SolidColor || pass.clear == CameraClearFlags::Skybox) {
-                gl.ClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
-                gl.DepthMask(GL_TRUE);
-                gl.Clear(GL_COLOR_BUFFER_BIT | (depthNeeded ? depthBits : 0u));
-                CountClear(vx, vy, vw, vh);
-            } else if (pass.clear == CameraClearFlags::Depth && depthNeeded) {
-                gl.DepthMask(GL_TRUE);
-                // Depth alone under a scissor is cleared by drawing a quad, per pixel about six
-                // times a plain fill of the whole target (a gun's box of 640 x 450 on a 640 x
-                // 1200 frame: 0.8 against 0.3 ms of fill). A pass over the whole target may clear
-                // all of its depth, which is what it asks for; only a small box keeps the quad.
-                const bool plain = partial && vx <= 0 && vy <= 0 && vx + vw >= fullW && vy + vh >= fullH &&
-                                   4LL * sw * sh >= static_cast<long long>(fullW) * fullH;
-                if (plain) Scissor(false);
-                gl.Clear(depthBits);
-                CountClear(vx, vy, vw, vh);
-                if (plain) Scissor(true, sx, sy, sw, sh);
-            }
+        if (pass.clear == CameraClearFlags::Nothing) {
+            flatAfter = flatAfter && !depth;
+            depthLater = depthLater || depth;
+        } else {
+            depthLater = false;
         }
-        auto drawCanvas = [&](const SpriteList& c, std::size_t firstBatch) {
-            // Flat canvases on the frame never test depth: draw them where there is none.
-            const unsigned want = (fbo == mFbo && !c.depthTest) ? mFboColor : fbo;
-            if (want != bound) {
-                gl.BindFramebuffer(GL_FRAMEBUFFER, want);
-                bound = want;
-            }
-            DrawSprites(c, &pass, fullW, fullH, firstBatch);
-        };
-        if (covered && pi == coverPass) {
-            if (partial) RestoreScissor();
-            for (std::size_t li = coverList; li < pass.canvases.size(); ++li)
-                drawCanvas(pass.canvases[li], li == coverList ? coverBatch : 0);
-            continue;
-        }
-        if (sw > 0 && sh > 0) {
-            DrawMeshes(pass, pass.opaque, false);
-            DrawMeshes(pass, pass.blended, true);
-            DrawSprites(pass.particles, &pass, fullW, fullH);
-        }
-        // The canvases are what hides the rest: they draw wherever the damage lets them (all over
-        // a texture).
-        if (partial) {
-            if (pass.target) Scissor(false);
-            else RestoreScissor();
-        }
-        for (const SpriteList& c : pass.canvases) drawCanvas(c, 0);
-        if (pass.target) RestoreScissor();
     }
-    if (bound != mFboColor) gl.BindFramebuffer(GL_FRAMEBUFFER, mFboColor);
-    const bool overlaysCovered = covered && coverPass == frame.passes.size();
-    for (std::size_t li = overlaysCovered ? coverList : 0; li < frame.overlays.size(); ++li)
-        DrawSprites(frame.overlays[li], nullptr, frame.width, frame.height,
-                    overlaysCovered && li == coverList ? coverBatch : 0);
+}
+
+unsigned GLBackend::PassFramebuffer(const CameraPass& pass, int& fullW, int& fullH) {
+    if (!pass.target) return mFbo;
+    GpuTarget* t = TargetFor(pass.target);
+    fullW = pass.target->width();
+    fullH = pass.target->height();
+    if (t->drawnFrame != mFrames + 1) {
+        // The frame's first pass into it: one that clears all of it draws into the buffer
+        // not shown; one that keeps some of what is there draws over the shown one.
+        const bool whole = ClearsColour(pass) && ViewportHolds(pass, 0, 0, static_cast<float>(fullW), static_cast<float>(fullH));
+        t->drawing = whole ? 1 - t->shown : -1;
+        t->drawnFrame = mFrames + 1;
+    }
+    // Drawn whole, whatever box of the frame this one is limited to.
+    if (mScissorOn) Scissor(false);
+    return t->fbo[t->drawing >= 0 ? t->drawing : t->shown];
+}
+
+GLBackend::IRect GLBackend::PassBox(const CameraPass& pass, std::size_t passIndex, const IRect& view) const {
+    // The part of the target the pass's clear and 3D part reach: its viewport, cut to what
+    // the quads above leave showing and to the damage.
+    IRect box = view;
+    if (!pass.target) {
+        box = Intersect(box, mShown[passIndex]);
+        if (mHasDamage) box = Intersect(box, IRect{mDamageX, mDamageY, mDamageX + mDamageW, mDamageY + mDamageH});
+    }
+    return IRect{box.x0, box.y0, box.x0 + std::max(0, box.x1 - box.x0), box.y0 + std::max(0, box.y1 - box.y0)};
+}
+
+void GLBackend::ClearPass(const CameraPass& pass, const IRect& view, const IRect& box, int fullW, int fullH, bool partial,
+                          bool depthNeeded) {
+    const int vw = view.x1 - view.x0, vh = view.y1 - view.y0;
+    const int sw = box.x1 - box.x0, sh = box.y1 - box.y0;
+    if (ClearsColour(pass)) {
+        gl.ClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+        gl.DepthMask(GL_TRUE);
+        gl.Clear(GL_COLOR_BUFFER_BIT | (depthNeeded ? kDepthBits : 0u));
+        CountClear(view.x0, view.y0, vw, vh);
+    } else if (pass.clear == CameraClearFlags::Depth && depthNeeded) {
+        gl.DepthMask(GL_TRUE);
+        // Depth alone under a scissor is cleared by drawing a quad, per pixel about six
+        // times a plain fill of the whole target (a gun's box of 640 x 450 on a 640 x
+        // 1200 frame: 0.8 against 0.3 ms of fill). A pass over the whole target may clear
+        // all of its depth, which is what it asks for; only a small box keeps the quad.
+        const bool plain = partial && view.x0 <= 0 && view.y0 <= 0 && view.x1 >= fullW && view.y1 >= fullH &&
+                           4LL * sw * sh >= static_cast<long long>(fullW) * fullH;
+        if (plain) Scissor(false);
+        gl.Clear(kDepthBits);
+        CountClear(view.x0, view.y0, vw, vh);
+        if (plain) Scissor(true, box.x0, box.y0, sw, sh);
+    }
+}
+
+void GLBackend::DrawCanvas(const SpriteList& canvas, const CameraPass& pass, unsigned fbo, unsigned& bound, int fullW, int fullH,
+                           std::size_t firstBatch) {
+    // Flat canvases on the frame never test depth: draw them where there is none.
+    const unsigned want = (fbo == mFbo && !canvas.depthTest) ? mFboColor : fbo;
+    if (want != bound) {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, want);
+        bound = want;
+    }
+    DrawSprites(canvas, &pass, fullW, fullH, firstBatch);
+}
+
+void GLBackend::DrawPass(const RenderFrame& frame, std::size_t passIndex, const Cover& cover, unsigned& bound) {
+    const CameraPass& pass = frame.passes[passIndex];
+    if (cover.covered && !pass.target && passIndex < cover.pass) return;  // hidden under the cover
+    if (mHasDamage && pass.target && !pass.redraw) return;  // unchanged: the texture keeps what it shows
+    int fullW = frame.width, fullH = frame.height;
+    const unsigned fbo = PassFramebuffer(pass, fullW, fullH);
+    if (fbo != bound) {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        bound = fbo;
+    }
+    ++mPassStamp;
+    const int vx = static_cast<int>(pass.viewport.x), vy = static_cast<int>(pass.viewport.y);
+    const int vw = static_cast<int>(pass.viewport.width), vh = static_cast<int>(pass.viewport.height);
+    gl.Viewport(vx, vy, vw, vh);
+    // A scissor over part of the target makes some drivers clear by drawing a quad, so it is set
+    // only when needed.
+    const IRect view{vx, vy, vx + vw, vy + vh};
+    const IRect box = PassBox(pass, passIndex, view);
+    const int sw = box.x1 - box.x0, sh = box.y1 - box.y0;
+    const bool partial = box.x0 > 0 || box.y0 > 0 || box.x1 < fullW || box.y1 < fullH;
+    if (partial) Scissor(true, box.x0, box.y0, sw, sh);
+    const bool depthNeeded = pass.target || mDepthNeeded[passIndex];
+    if (sw > 0 && sh > 0) ClearPass(pass, view, box, fullW, fullH, partial, depthNeeded);
+    if (cover.covered && passIndex == cover.pass) {
+        if (partial) RestoreScissor();
+        for (std::size_t li = cover.list; li < pass.canvases.size(); ++li)
+            DrawCanvas(pass.canvases[li], pass, fbo, bound, fullW, fullH, li == cover.list ? cover.batch : 0);
+        return;
+    }
+    if (sw > 0 && sh > 0) {
+        DrawMeshes(pass, pass.opaque, false);
+        DrawMeshes(pass, pass.blended, true);
+        DrawSprites(pass.particles, &pass, fullW, fullH);
+    }
+    // The canvases are what hides the rest: they draw wherever the damage lets them (all over
+    // a texture).
+    if (partial) {
+        if (pass.target) Scissor(false);
+        else RestoreScissor();
+    }
+    for (const SpriteList& c : pass.canvases) DrawCanvas(c, pass, fbo, bound, fullW, fullH, 0);
+    if (pass.target) RestoreScissor();
+}
+
+void GLBackend::EndFrame() {
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
     Scissor(false);  // presenting and reading pixels take the whole frame
+    // Render textures drawn into their hidden buffer show it from now on.
     for (auto& [key, t] : mTargets)
         if (t.drawnFrame == mFrames + 1 && t.drawing >= 0) {
             t.shown = t.drawing;
@@ -1630,6 +1770,9 @@ void GLBackend::Execute(const RenderFrame& frame) {
     if (++mFrames % 120 == 0) Collect();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Presenting and reading back
+// ---------------------------------------------------------------------------------------------
 void GLBackend::Finish() {
     SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
     gl.Finish();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/render/batch/FillCount.h"
@@ -86,6 +87,26 @@ private:
     void DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& draws, bool blended);
     /// Draws the list's batches from firstBatch on (the ones before are hidden under it).
     void DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH, std::size_t firstBatch = 0);
+    struct BaseScissor;
+    struct SpriteDraw;
+    struct SpriteRun;
+    struct Segment;
+    /// mSpriteRuns: the list's batches from firstBatch on, neighbours that can share a draw joined.
+    void GroupSpriteRuns(const SpriteList& list, std::size_t firstBatch, const std::shared_ptr<Texture2D>& atlas);
+    /// mFlat, mTriPlain and mRunFlat: the runs' large quads drawn plain.
+    void FindFlatQuads(const SpriteList& list, const std::shared_ptr<Texture2D>& atlas);
+    /// The vertices handed over: the list's own, or mSpriteStaging with plain and flat quads rewritten.
+    const std::vector<SpriteVertex>& StagedSpriteVertices(const SpriteList& list, const std::shared_ptr<Texture2D>& atlas);
+    /// A range of the list's indices as the range of what was handed over (culled: CullToScissor's).
+    std::pair<uint32_t, uint32_t> HandedOver(bool culled, uint32_t first, uint32_t count) const;
+    void DrawSpriteRun(SpriteDraw& draw, std::size_t runIndex);
+    /// mSegments: the run's stretches drawn blended or not, up to runEnd.
+    void SplitRunSegments(const SpriteDraw& draw, std::size_t runIndex, uint32_t runEnd);
+    /// Opaque stretches too small for a draw of their own are drawn blended, joined to their neighbours.
+    void BlendSmallOpaqueSegments(const SpriteList& list, const std::vector<SpriteVertex>& vertices);
+    void DrawSpriteSegment(SpriteDraw& draw, const SpriteRun& run, const Segment& seg);
+    /// Blending as a segment wants it (0 over, 1 added, 2 off), kept in blend (-1 unknown).
+    void SpriteBlend(int want, int& blend);
     /// Under a small scissor box: the list's triangles that can reach it, in order, in
     /// mCulledIndices, and in mKeptBefore how many of them come before each triangle. False when
     /// every triangle is handed over as it is.
@@ -111,6 +132,30 @@ private:
     bool DrawnBox(const CameraPass& pass, IRect& out);
     /// The box around the part of area the occluders leave showing (empty when none is).
     static IRect Uncovered(const IRect& area, const std::vector<IRect>& occluders);
+    struct Cover;
+    /// Makes the context current and the frame's target ready; false when it cannot be.
+    bool BeginFrame(const RenderFrame& frame);
+    /// The last batch of the list that covers area, or -1.
+    long LastCoveringBatch(const SpriteList& list, const glm::vec4& area);
+    Cover FindCover(const RenderFrame& frame);
+    /// Whether something drawn on the frame's own buffer tests depth.
+    bool FrameTestsDepth(const RenderFrame& frame, const Cover& cover) const;
+    /// The frame's clear, unless a cover or its first screen pass writes every pixel anyway.
+    void ClearFrame(const RenderFrame& frame, const Cover& cover);
+    /// mShown and mDepthNeeded of every pass.
+    void FindShownBoxes(const RenderFrame& frame);
+    /// The frame buffer a pass draws into, and in fullW, fullH its target's size.
+    unsigned PassFramebuffer(const CameraPass& pass, int& fullW, int& fullH);
+    /// The box a pass's clear and 3D part reach inside view (its viewport in pixels).
+    IRect PassBox(const CameraPass& pass, std::size_t passIndex, const IRect& view) const;
+    void ClearPass(const CameraPass& pass, const IRect& view, const IRect& box, int fullW, int fullH, bool partial,
+                   bool depthNeeded);
+    /// Draws a canvas of a pass into fbo, or into its colour alone when it tests no depth.
+    void DrawCanvas(const SpriteList& canvas, const CameraPass& pass, unsigned fbo, unsigned& bound, int fullW, int fullH,
+                    std::size_t firstBatch);
+    void DrawPass(const RenderFrame& frame, std::size_t passIndex, const Cover& cover, unsigned& bound);
+    /// Leaves the frame's buffer bound without a scissor and shows the render textures drawn.
+    void EndFrame();
     void Collect();
     /// Hands what is queued to the driver after every few thousand indices drawn.
     void FlushEvery(uint32_t indices);

@@ -1,3 +1,12 @@
+// Sections, in file order:
+// - Helpers: the registry, the quad test, matrix sums lane by lane, corners.
+// - What the walks share: the state a walk inherits, the counters, an object's UI components.
+// - Root canvases: enabling, finding the roots, the counters tests read.
+// - The update: placing on the screen, mapping points, layout, rebuilding the lists.
+// - The walk: in named steps: a subtree kept or remapped, an object's groups and masks, each
+//   graphic's canvas-space copy, hit and draw item, the record a later walk keeps it by.
+// - Remapping a moved subtree, refreshing hits, ray casts.
+
 #include "engine/ui/canvas/Canvas.h"
 
 #include <algorithm>
@@ -20,6 +29,9 @@
 
 namespace engine {
 
+// ---------------------------------------------------------------------------------------------
+// Helpers: the registry, the quad test, matrix sums lane by lane, corners
+// ---------------------------------------------------------------------------------------------
 namespace {
 
 std::vector<Ref<Canvas>>& Registry() {
@@ -115,6 +127,9 @@ void MapCorners(const glm::mat4& m, const glm::vec3 lc[4], glm::vec2 out[4], glm
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// What the walks share: inherited state, counters, an object's UI components
+// ---------------------------------------------------------------------------------------------
 struct Canvas::WalkState {
     float alpha = 1.0f;
     bool interactable = true;
@@ -143,6 +158,9 @@ const std::vector<UiElement*>& ElementsOf(Transform* t, std::vector<UiElement*>&
 }
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// Root canvases: enabling, finding the roots, the counters tests read
+// ---------------------------------------------------------------------------------------------
 void Canvas::OnEnable() {
     UiElement::OnEnable();
     if (!rectTransform()) gameObject()->AddComponent<RectTransform>();
@@ -206,6 +224,9 @@ uint64_t Canvas::rebuildCount() { return gRebuilds; }
 uint64_t Canvas::layoutPassCount() { return gLayoutPasses; }
 uint64_t Canvas::remapCount() { return gRemaps; }
 
+// ---------------------------------------------------------------------------------------------
+// The update: placing on the screen, mapping points, layout, rebuilding the lists
+// ---------------------------------------------------------------------------------------------
 void Canvas::UpdateAll(const std::vector<Canvas*>& roots) {
     PollAllSettings();
     for (Canvas* c : roots) c->Place();
@@ -375,54 +396,95 @@ void Canvas::Rebuild() {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The walk: subtrees kept or remapped, an object's components, its graphics' hits and draw items
+// ---------------------------------------------------------------------------------------------
+/// Where a walked subtree's entries begin in each list (what its WalkRecord keeps).
+struct Canvas::WalkStart {
+    size_t hit, item, run, vertex, index, node, graphic, blockers;
+};
+
 void Canvas::Walk(Transform* t, WalkState& st) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
     RectTransform* rt = AsRect(t);
-    if (rt && !mFullWalk) {
-        // Nothing below changed and the subtree starts where it did with the same inherited
-        // state: its hits, items and vertices are still in place.
-        const RectTransform::WalkRecord& r = rt->mWalk;
-        bool keep = r.canvas == this && rt->mDirtyGeneration <= r.generation && r.hit == mHitCount &&
-                    r.item == mItemCount && r.run == mRunCount && r.vertex == mVertexCount && r.index == mIndexCount &&
-                    r.depth == st.depth && r.alpha == st.alpha && r.interactable == st.interactable &&
-                    r.blocks == st.blocks && r.clipped == st.clipped && (!st.clipped || r.clip == st.clip) &&
-                    r.hit + r.hits <= mHits.size() && r.item + r.items <= mDrawList.items.size() &&
-                    r.run + r.runs <= mDrawList.glyphRuns.size() && r.vertex + r.vertices <= mDrawList.vertices.size() &&
-                    r.index + r.indices <= mDrawList.indices.size() && r.node == mNodeCount &&
-                    r.graphic == mFlatGraphicCount && r.node + r.nodes <= mFlatNodes.size() &&
-                    r.graphic + r.graphics <= mFlatGraphics.size();
-        // Something below moved and nothing else changed: remap its graphics from the flat lists,
-        // unless a mask (its clip moves too) or a plain transform (not marked) lies inside.
-        const bool moved = keep && rt->mMovedGeneration > r.generation;
-        if (moved && (r.blockers != 0 || mFlatNodes[r.node].rect != rt)) keep = false;
-        if (keep) {
-            if (moved) {
-                ++gRemaps;
-                Remap(r.node, rt->localToWorldMatrix());
-                if (r.vertices != 0) mPositionsChanged = true;
-            }
-            mHitCount += r.hits;
-            mItemCount += r.items;
-            mRunCount += r.runs;
-            mVertexCount += r.vertices;
-            mIndexCount += r.indices;
-            mNodeCount += r.nodes;
-            mFlatGraphicCount += r.graphics;
-            mBlockerCount += r.blockers;
-            st.depth += r.depths;
-            return;
-        }
-    }
+    if (rt && !mFullWalk && KeepWalked(rt, st)) return;
     const WalkState saved = st;
-    const size_t hit0 = mHitCount, item0 = mItemCount, run0 = mRunCount, vertex0 = mVertexCount, index0 = mIndexCount;
-    const size_t node0 = mNodeCount, graphic0 = mFlatGraphicCount, blockers0 = mBlockerCount;
+    const WalkStart start{mHitCount,  mItemCount,        mRunCount,    mVertexCount, mIndexCount,
+                          mNodeCount, mFlatGraphicCount, mBlockerCount};
     if (mNodeCount == mFlatNodes.size()) mFlatNodes.emplace_back();
     const size_t nodeIndex = mNodeCount++;
     if (!rt) ++mBlockerCount;
-    UiElement* graphics[8];
-    int graphicCount = 0;
+    UiElement* graphics[kGraphicsPerObject];
     bool hideOwnGraphic = false;
+    const int graphicCount = ReadElements(t, rt, st, graphics, hideOwnGraphic);
+
+    const Rect localRect = rt ? rt->rect() : Rect{};
+    glm::vec3 corners[4];
+    LocalCorners(localRect, corners);
+    for (int i = 0; i < graphicCount; ++i) {
+        UiElement* e = graphics[i];
+        if (e->uiKind() & kSelectable) {
+            static_cast<Selectable*>(e)->SetGroupsAllowInteraction(st.interactable);
+            continue;
+        }
+        auto* g = static_cast<Graphic*>(e);
+        if (g->isActiveAndEnabled() && rt) WalkGraphic(g, rt, corners, st, hideOwnGraphic);
+    }
+
+    {
+        FlatNode& n = mFlatNodes[nodeIndex];
+        n.rect = rt;
+        n.graphic = static_cast<uint32_t>(start.graphic);
+        n.graphics = static_cast<uint32_t>(mFlatGraphicCount - start.graphic);
+        n.local = localRect;
+    }
+    for (int i = 0; i < t->childCount(); ++i) Walk(t->GetChild(i), st);
+    mFlatNodes[nodeIndex].size = static_cast<uint32_t>(mNodeCount - start.node);
+    int depth = st.depth;
+    if (rt) RecordWalk(rt, start, saved, depth);
+    st = saved;
+    st.depth = depth;
+}
+
+bool Canvas::KeepWalked(RectTransform* rt, WalkState& st) {
+    // Nothing below changed and the subtree starts where it did with the same inherited
+    // state: its hits, items and vertices are still in place.
+    const RectTransform::WalkRecord& r = rt->mWalk;
+    bool keep = r.canvas == this && rt->mDirtyGeneration <= r.generation && r.hit == mHitCount &&
+                r.item == mItemCount && r.run == mRunCount && r.vertex == mVertexCount && r.index == mIndexCount &&
+                r.depth == st.depth && r.alpha == st.alpha && r.interactable == st.interactable &&
+                r.blocks == st.blocks && r.clipped == st.clipped && (!st.clipped || r.clip == st.clip) &&
+                r.hit + r.hits <= mHits.size() && r.item + r.items <= mDrawList.items.size() &&
+                r.run + r.runs <= mDrawList.glyphRuns.size() && r.vertex + r.vertices <= mDrawList.vertices.size() &&
+                r.index + r.indices <= mDrawList.indices.size() && r.node == mNodeCount &&
+                r.graphic == mFlatGraphicCount && r.node + r.nodes <= mFlatNodes.size() &&
+                r.graphic + r.graphics <= mFlatGraphics.size();
+    // Something below moved and nothing else changed: remap its graphics from the flat lists,
+    // unless a mask (its clip moves too) or a plain transform (not marked) lies inside.
+    const bool moved = keep && rt->mMovedGeneration > r.generation;
+    if (moved && (r.blockers != 0 || mFlatNodes[r.node].rect != rt)) keep = false;
+    if (!keep) return false;
+    if (moved) {
+        ++gRemaps;
+        Remap(r.node, rt->localToWorldMatrix());
+        if (r.vertices != 0) mPositionsChanged = true;
+    }
+    mHitCount += r.hits;
+    mItemCount += r.items;
+    mRunCount += r.runs;
+    mVertexCount += r.vertices;
+    mIndexCount += r.indices;
+    mNodeCount += r.nodes;
+    mFlatGraphicCount += r.graphics;
+    mBlockerCount += r.blockers;
+    st.depth += r.depths;
+    return true;
+}
+
+int Canvas::ReadElements(Transform* t, RectTransform* rt, WalkState& st, UiElement* (&graphics)[kGraphicsPerObject],
+                         bool& hideOwnGraphic) {
+    int graphicCount = 0;
     std::vector<UiElement*> scratch;
     const std::vector<UiElement*>& elements = ElementsOf(t, scratch);
     for (UiElement* e : elements) {
@@ -445,226 +507,242 @@ void Canvas::Walk(Transform* t, WalkState& st) {
             if (!e->isActiveAndEnabled()) continue;
             ++mBlockerCount;
             if (static_cast<RectMask2D*>(e)->HidesOwnGraphic()) hideOwnGraphic = true;
-            if (rt) {
-                glm::vec3 wc[4];
-                rt->GetWorldCorners(wc);
-                float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-                for (auto& c : wc) {
-                    glm::vec4 p = mCanvasFromWorld * glm::vec4(c, 1.0f);
-                    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-                }
-                Rect r = Rect::MinMax(x0, y0, x1, y1);
-                st.clip = st.clipped ? st.clip.Intersect(r) : r;
-                st.clipped = true;
-            }
+            if (rt) ClipToMask(rt, st);
         } else if (k & (kGraphic | kSelectable)) {
-            if (graphicCount < 8) graphics[graphicCount++] = e;
+            if (graphicCount < kGraphicsPerObject) graphics[graphicCount++] = e;
         }
     }
+    return graphicCount;
+}
 
-    const Rect localRect = rt ? rt->rect() : Rect{};
-    glm::vec3 corners[4];
-    LocalCorners(localRect, corners);
-    for (int i = 0; i < graphicCount; ++i) {
-        UiElement* e = graphics[i];
-        if (e->uiKind() & kSelectable) {
-            static_cast<Selectable*>(e)->SetGroupsAllowInteraction(st.interactable);
-            continue;
-        }
-        auto* g = static_cast<Graphic*>(e);
-        if (!g->isActiveAndEnabled() || !rt) continue;
-        if (mFlatGraphicCount == mFlatGraphics.size()) mFlatGraphics.emplace_back();
-        FlatGraphic& flat = mFlatGraphics[mFlatGraphicCount++];
-        flat = FlatGraphic{};
-        g->mDepth = st.depth++;
-        const VertexHelper& mesh = g->GetMesh();
-        bool clipped = st.clipped && g->maskable();
-        const Color& tint = g->tintColor();
-        uint32_t pose = rt->changeVersion();
-        if (g->mCachedCanvas != this || g->mCachedEpoch != gCacheEpoch || g->mCachedPose != pose || g->mCachedCanvasPose != mPose ||
-            g->mCachedMesh != g->mMeshVersion || !(g->mCachedTint == tint) || g->mCachedAlpha != st.alpha) {
-            // Pose, mesh, tint or group alpha moved on: map the mesh to canvas space again.
-            g->mCachedCanvas = this;
-            g->mCachedEpoch = gCacheEpoch;
-            g->mCachedPose = pose;
-            g->mCachedCanvasPose = mPose;
-            g->mCachedMesh = g->mMeshVersion;
-            g->mCachedTint = tint;
-            g->mCachedAlpha = st.alpha;
-            g->mCanvasStamp = ++gCanvasStamp;
-            // Only the top three rows are read, and those need only the world matrix to be affine.
-            const glm::mat4 m = Transform::AffineProduct(mCanvasFromWorld, rt->localToWorldMatrix());
-            MapCorners(m, corners, g->mCanvasCorners, g->mCanvasMin, g->mCanvasMax);
-            float a = st.alpha * tint.a;
-            bool tinted = a != 1.0f || tint.r != 1.0f || tint.g != 1.0f || tint.b != 1.0f;
-            const float tr = std::clamp(tint.r, 0.0f, 1.0f), tg = std::clamp(tint.g, 0.0f, 1.0f);
-            const float tb = std::clamp(tint.b, 0.0f, 1.0f), ta = std::clamp(a, 0.0f, 1.0f);
-            auto& out = g->mCanvasVertices;
-            const std::vector<UIVertex>& in = mesh.vertices();
-            if (out.size() != in.size()) out.resize(in.size());
-            // Field by field: a whole-vertex copy through a local stalls on the partly written store.
-            for (size_t n = 0; n < in.size(); ++n) {
-                const UIVertex& v = in[n];
-                UIVertex& o = out[n];
-                o.position = MapPoint(m, v.position);
-                o.uv0 = v.uv0;
-                if (tinted) {
-                    o.color.r = static_cast<uint8_t>(std::lround(v.color.r * tr));
-                    o.color.g = static_cast<uint8_t>(std::lround(v.color.g * tg));
-                    o.color.b = static_cast<uint8_t>(std::lround(v.color.b * tb));
-                    o.color.a = static_cast<uint8_t>(std::lround(v.color.a * ta));
-                } else {
-                    o.color = v.color;
-                }
-            }
-        }
-        if (g->raycastTarget()) {
-            if (mHitCount == mHits.size()) mHits.emplace_back();
-            flat.hit = static_cast<uint32_t>(mHitCount);
-            HitEntry& h = mHits[mHitCount++];
-            if (h.graphic.handle() != g->handle()) h.graphic = Ref<Graphic>(g);
-            for (int c = 0; c < 4; ++c) h.corners[c] = g->mCanvasCorners[c];
-            h.boundsMin = g->mCanvasMin;
-            h.boundsMax = g->mCanvasMax;
-            h.clip = st.clip;
-            h.clipped = clipped;
-            h.blocks = st.blocks;
-        }
-        if (hideOwnGraphic) continue;
-        if (clipped && (st.clip.width <= 0 || st.clip.height <= 0)) continue;
-        if (mesh.currentIndexCount() == 0) continue;
+void Canvas::ClipToMask(const RectTransform* rt, WalkState& st) const {
+    glm::vec3 wc[4];
+    rt->GetWorldCorners(wc);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (auto& c : wc) {
+        glm::vec4 p = mCanvasFromWorld * glm::vec4(c, 1.0f);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    Rect r = Rect::MinMax(x0, y0, x1, y1);
+    st.clip = st.clipped ? st.clip.Intersect(r) : r;
+    st.clipped = true;
+}
 
-        if (mItemCount == mDrawList.items.size()) {
-            mDrawList.items.emplace_back();
-            mItemSources.emplace_back();
+void Canvas::WalkGraphic(Graphic* g, RectTransform* rt, const glm::vec3 corners[4], WalkState& st, bool hideOwnGraphic) {
+    if (mFlatGraphicCount == mFlatGraphics.size()) mFlatGraphics.emplace_back();
+    FlatGraphic& flat = mFlatGraphics[mFlatGraphicCount++];
+    flat = FlatGraphic{};
+    g->mDepth = st.depth++;
+    const VertexHelper& mesh = g->GetMesh();
+    bool clipped = st.clipped && g->maskable();
+    MapToCanvas(g, rt, mesh, corners, st.alpha);
+    if (g->raycastTarget()) AddHit(g, flat, st, clipped);
+    if (hideOwnGraphic) return;
+    if (clipped && (st.clip.width <= 0 || st.clip.height <= 0)) return;
+    if (mesh.currentIndexCount() == 0) return;
+    AddDrawItem(g, mesh, flat, corners, st, clipped);
+}
+
+void Canvas::MapToCanvas(Graphic* g, const RectTransform* rt, const VertexHelper& mesh, const glm::vec3 corners[4],
+                         float alpha) {
+    const Color& tint = g->tintColor();
+    uint32_t pose = rt->changeVersion();
+    if (!(g->mCachedCanvas != this || g->mCachedEpoch != gCacheEpoch || g->mCachedPose != pose || g->mCachedCanvasPose != mPose ||
+          g->mCachedMesh != g->mMeshVersion || !(g->mCachedTint == tint) || g->mCachedAlpha != alpha))
+        return;
+    // Pose, mesh, tint or group alpha moved on: map the mesh to canvas space again.
+    g->mCachedCanvas = this;
+    g->mCachedEpoch = gCacheEpoch;
+    g->mCachedPose = pose;
+    g->mCachedCanvasPose = mPose;
+    g->mCachedMesh = g->mMeshVersion;
+    g->mCachedTint = tint;
+    g->mCachedAlpha = alpha;
+    g->mCanvasStamp = ++gCanvasStamp;
+    // Only the top three rows are read, and those need only the world matrix to be affine.
+    const glm::mat4 m = Transform::AffineProduct(mCanvasFromWorld, rt->localToWorldMatrix());
+    MapCorners(m, corners, g->mCanvasCorners, g->mCanvasMin, g->mCanvasMax);
+    float a = alpha * tint.a;
+    bool tinted = a != 1.0f || tint.r != 1.0f || tint.g != 1.0f || tint.b != 1.0f;
+    const float tr = std::clamp(tint.r, 0.0f, 1.0f), tg = std::clamp(tint.g, 0.0f, 1.0f);
+    const float tb = std::clamp(tint.b, 0.0f, 1.0f), ta = std::clamp(a, 0.0f, 1.0f);
+    auto& out = g->mCanvasVertices;
+    const std::vector<UIVertex>& in = mesh.vertices();
+    if (out.size() != in.size()) out.resize(in.size());
+    // Field by field: a whole-vertex copy through a local stalls on the partly written store.
+    for (size_t n = 0; n < in.size(); ++n) {
+        const UIVertex& v = in[n];
+        UIVertex& o = out[n];
+        o.position = MapPoint(m, v.position);
+        o.uv0 = v.uv0;
+        if (tinted) {
+            o.color.r = static_cast<uint8_t>(std::lround(v.color.r * tr));
+            o.color.g = static_cast<uint8_t>(std::lround(v.color.g * tg));
+            o.color.b = static_cast<uint8_t>(std::lround(v.color.b * tb));
+            o.color.a = static_cast<uint8_t>(std::lround(v.color.a * ta));
+        } else {
+            o.color = v.color;
         }
-        DrawItem& item = mDrawList.items[mItemCount];
-        ItemSource& src = mItemSources[mItemCount];
-        ++mItemCount;
-        const auto vertexCount = static_cast<uint32_t>(g->mCanvasVertices.size());
-        const auto indexCount = static_cast<uint32_t>(mesh.currentIndexCount());
-        const auto firstVertex = static_cast<uint32_t>(mVertexCount);
-        const auto firstIndex = static_cast<uint32_t>(mIndexCount);
-        const bool sameGraphic = src.graphic == g->handle();
-        if (!sameGraphic || src.mesh != g->mMeshVersion) {
-            // Texture, sprite and material change only with a mesh rebuild or a material change (which rebuilds).
-            if (!sameGraphic) item.graphic = Ref<Graphic>(g);
-            item.texture = g->mainTexture();
-            item.sprite = g->activeSprite();
-            item.material = g->material();
+    }
+}
+
+void Canvas::AddHit(Graphic* g, FlatGraphic& flat, const WalkState& st, bool clipped) {
+    if (mHitCount == mHits.size()) mHits.emplace_back();
+    flat.hit = static_cast<uint32_t>(mHitCount);
+    HitEntry& h = mHits[mHitCount++];
+    if (h.graphic.handle() != g->handle()) h.graphic = Ref<Graphic>(g);
+    for (int c = 0; c < 4; ++c) h.corners[c] = g->mCanvasCorners[c];
+    h.boundsMin = g->mCanvasMin;
+    h.boundsMax = g->mCanvasMax;
+    h.clip = st.clip;
+    h.clipped = clipped;
+    h.blocks = st.blocks;
+}
+
+void Canvas::AddDrawItem(Graphic* g, const VertexHelper& mesh, FlatGraphic& flat, const glm::vec3 corners[4],
+                         const WalkState& st, bool clipped) {
+    if (mItemCount == mDrawList.items.size()) {
+        mDrawList.items.emplace_back();
+        mItemSources.emplace_back();
+    }
+    DrawItem& item = mDrawList.items[mItemCount];
+    ItemSource& src = mItemSources[mItemCount];
+    ++mItemCount;
+    const auto vertexCount = static_cast<uint32_t>(g->mCanvasVertices.size());
+    const auto indexCount = static_cast<uint32_t>(mesh.currentIndexCount());
+    const auto firstVertex = static_cast<uint32_t>(mVertexCount);
+    const auto firstIndex = static_cast<uint32_t>(mIndexCount);
+    const bool sameGraphic = src.graphic == g->handle();
+    if (!sameGraphic || src.mesh != g->mMeshVersion) {
+        // Texture, sprite and material change only with a mesh rebuild or a material change (which rebuilds).
+        if (!sameGraphic) item.graphic = Ref<Graphic>(g);
+        item.texture = g->mainTexture();
+        item.sprite = g->activeSprite();
+        item.material = g->material();
+        mListChanged = true;
+    }
+    const bool sameGeometry = sameGraphic && src.stamp == g->mCanvasStamp && item.firstVertex == firstVertex &&
+                              item.vertexCount == vertexCount && item.firstIndex == firstIndex &&
+                              item.indexCount == indexCount;
+    if (!sameGeometry || item.clipped != clipped || (clipped && !(item.clipRect == st.clip))) mListChanged = true;
+    item.firstVertex = firstVertex;
+    item.vertexCount = vertexCount;
+    item.firstIndex = firstIndex;
+    item.indexCount = indexCount;
+    item.clipped = clipped;
+    item.clipRect = st.clip;
+    flat.firstVertex = firstVertex;
+    flat.vertexCount = vertexCount;
+    if (vertexCount == 4) {
+        const std::vector<UIVertex>& in = mesh.vertices();
+        flat.quadIsRect = SameVec(in[0].position, corners[0]) && SameVec(in[1].position, corners[1]) &&
+                          SameVec(in[2].position, corners[2]) && SameVec(in[3].position, corners[3]);
+    }
+    mVertexCount += vertexCount;
+    mIndexCount += indexCount;
+    if (mDrawList.vertices.size() < mVertexCount) {
+        mDrawList.vertices.resize(mVertexCount + mVertexCount / 2);
+        mLocalPositions.resize(mDrawList.vertices.size());
+    }
+    if (mDrawList.indices.size() < mIndexCount) mDrawList.indices.resize(mIndexCount + mIndexCount / 2);
+    if (!sameGeometry) {
+        std::copy(g->mCanvasVertices.begin(), g->mCanvasVertices.end(), mDrawList.vertices.begin() + firstVertex);
+        glm::vec3* local = mLocalPositions.data() + firstVertex;
+        for (const UIVertex& v : mesh.vertices()) *local++ = v.position;
+        uint32_t* idx = mDrawList.indices.data() + firstIndex;
+        for (uint32_t v : mesh.indices()) *idx++ = v + firstVertex;
+    }
+    src.graphic = g->handle();
+    src.stamp = g->mCanvasStamp;
+    src.mesh = g->mMeshVersion;
+    AddGlyphRun(g, item);
+}
+
+void Canvas::AddGlyphRun(Graphic* g, DrawItem& item) {
+    item.glyphRun = -1;
+    if (g->uiKind() & kText) {
+        if (mRunCount == mDrawList.glyphRuns.size()) {
+            mDrawList.glyphRuns.emplace_back();
+            mRunSources.emplace_back();
+        }
+        ItemSource& rs = mRunSources[mRunCount];
+        if (rs.graphic != g->handle() || rs.mesh != g->mMeshVersion) {
+            GlyphRun& run = mDrawList.glyphRuns[mRunCount];
+            run = GlyphRun{};
+            if (!g->FillGlyphRun(run)) return;
+            rs.graphic = g->handle();
+            rs.mesh = g->mMeshVersion;
             mListChanged = true;
         }
-        const bool sameGeometry = sameGraphic && src.stamp == g->mCanvasStamp && item.firstVertex == firstVertex &&
-                                  item.vertexCount == vertexCount && item.firstIndex == firstIndex &&
-                                  item.indexCount == indexCount;
-        if (!sameGeometry || item.clipped != clipped || (clipped && !(item.clipRect == st.clip))) mListChanged = true;
-        item.firstVertex = firstVertex;
-        item.vertexCount = vertexCount;
-        item.firstIndex = firstIndex;
-        item.indexCount = indexCount;
-        item.clipped = clipped;
-        item.clipRect = st.clip;
-        flat.firstVertex = firstVertex;
-        flat.vertexCount = vertexCount;
-        if (vertexCount == 4) {
-            const std::vector<UIVertex>& in = mesh.vertices();
-            flat.quadIsRect = SameVec(in[0].position, corners[0]) && SameVec(in[1].position, corners[1]) &&
-                              SameVec(in[2].position, corners[2]) && SameVec(in[3].position, corners[3]);
-        }
-        mVertexCount += vertexCount;
-        mIndexCount += indexCount;
-        if (mDrawList.vertices.size() < mVertexCount) {
-            mDrawList.vertices.resize(mVertexCount + mVertexCount / 2);
-            mLocalPositions.resize(mDrawList.vertices.size());
-        }
-        if (mDrawList.indices.size() < mIndexCount) mDrawList.indices.resize(mIndexCount + mIndexCount / 2);
-        if (!sameGeometry) {
-            std::copy(g->mCanvasVertices.begin(), g->mCanvasVertices.end(), mDrawList.vertices.begin() + firstVertex);
-            glm::vec3* local = mLocalPositions.data() + firstVertex;
-            for (const UIVertex& v : mesh.vertices()) *local++ = v.position;
-            uint32_t* idx = mDrawList.indices.data() + firstIndex;
-            for (uint32_t v : mesh.indices()) *idx++ = v + firstVertex;
-        }
-        src.graphic = g->handle();
-        src.stamp = g->mCanvasStamp;
-        src.mesh = g->mMeshVersion;
-
-        item.glyphRun = -1;
-        if (g->uiKind() & kText) {
+        item.glyphRun = static_cast<int>(mRunCount++);
+    } else {
+        GlyphRun run;
+        if (g->FillGlyphRun(run)) {
             if (mRunCount == mDrawList.glyphRuns.size()) {
                 mDrawList.glyphRuns.emplace_back();
                 mRunSources.emplace_back();
             }
-            ItemSource& rs = mRunSources[mRunCount];
-            if (rs.graphic != g->handle() || rs.mesh != g->mMeshVersion) {
-                GlyphRun& run = mDrawList.glyphRuns[mRunCount];
-                run = GlyphRun{};
-                if (!g->FillGlyphRun(run)) continue;
-                rs.graphic = g->handle();
-                rs.mesh = g->mMeshVersion;
-                mListChanged = true;
-            }
+            mDrawList.glyphRuns[mRunCount] = std::move(run);
+            mRunSources[mRunCount] = {};
             item.glyphRun = static_cast<int>(mRunCount++);
-        } else {
-            GlyphRun run;
-            if (g->FillGlyphRun(run)) {
-                if (mRunCount == mDrawList.glyphRuns.size()) {
-                    mDrawList.glyphRuns.emplace_back();
-                    mRunSources.emplace_back();
-                }
-                mDrawList.glyphRuns[mRunCount] = std::move(run);
-                mRunSources[mRunCount] = {};
-                item.glyphRun = static_cast<int>(mRunCount++);
-                mListChanged = true;
-            }
+            mListChanged = true;
         }
     }
-
-    {
-        FlatNode& n = mFlatNodes[nodeIndex];
-        n.rect = rt;
-        n.graphic = static_cast<uint32_t>(graphic0);
-        n.graphics = static_cast<uint32_t>(mFlatGraphicCount - graphic0);
-        n.local = localRect;
-    }
-    for (int i = 0; i < t->childCount(); ++i) Walk(t->GetChild(i), st);
-    mFlatNodes[nodeIndex].size = static_cast<uint32_t>(mNodeCount - node0);
-    int depth = st.depth;
-    if (rt) {
-        RectTransform::WalkRecord& r = rt->mWalk;
-        r.canvas = this;
-        r.generation = mWalkGeneration;
-        r.hit = hit0, r.hits = mHitCount - hit0;
-        r.item = item0, r.items = mItemCount - item0;
-        r.run = run0, r.runs = mRunCount - run0;
-        r.vertex = vertex0, r.vertices = mVertexCount - vertex0;
-        r.index = index0, r.indices = mIndexCount - index0;
-        r.node = node0, r.nodes = mNodeCount - node0;
-        r.graphic = graphic0, r.graphics = mFlatGraphicCount - graphic0;
-        r.blockers = mBlockerCount - blockers0;
-        r.depth = saved.depth, r.depths = depth - saved.depth;
-        r.alpha = saved.alpha;
-        r.interactable = saved.interactable;
-        r.blocks = saved.blocks;
-        r.clipped = saved.clipped;
-        r.clip = saved.clip;
-        // The flat nodes below were written afresh, without poses: a remap reads them first.
-        r.haveWorld = false;
-        r.posesRead = 0;
-    }
-    st = saved;
-    st.depth = depth;
 }
 
-void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
-    const Affine canvasFromWorld = ToAffine(mCanvasFromWorld);
-    UIVertex* const vertices = mDrawList.vertices.data();
-    const glm::vec3* const localPositions = mLocalPositions.data();
-    const uint64_t generation = mWalkGeneration;
+void Canvas::RecordWalk(RectTransform* rt, const WalkStart& start, const WalkState& saved, int depth) {
+    RectTransform::WalkRecord& r = rt->mWalk;
+    r.canvas = this;
+    r.generation = mWalkGeneration;
+    r.hit = start.hit, r.hits = mHitCount - start.hit;
+    r.item = start.item, r.items = mItemCount - start.item;
+    r.run = start.run, r.runs = mRunCount - start.run;
+    r.vertex = start.vertex, r.vertices = mVertexCount - start.vertex;
+    r.index = start.index, r.indices = mIndexCount - start.index;
+    r.node = start.node, r.nodes = mNodeCount - start.node;
+    r.graphic = start.graphic, r.graphics = mFlatGraphicCount - start.graphic;
+    r.blockers = mBlockerCount - start.blockers;
+    r.depth = saved.depth, r.depths = depth - saved.depth;
+    r.alpha = saved.alpha;
+    r.interactable = saved.interactable;
+    r.blocks = saved.blocks;
+    r.clipped = saved.clipped;
+    r.clip = saved.clip;
+    // The flat nodes below were written afresh, without poses: a remap reads them first.
+    r.haveWorld = false;
+    r.posesRead = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Remapping a moved subtree, refreshing hits, ray casts
+// ---------------------------------------------------------------------------------------------
+
+/// One remap of a moved subtree (see Remap): what its steps share while they go depth first
+/// through the flat lists.
+struct Canvas::Remapper {
+    Canvas& canvas;
+    const Affine canvasFromWorld;
+    UIVertex* const vertices;
+    const glm::vec3* const localPositions;
+    const uint64_t generation;
+
+    // Whether every local pose below an object is the one the flat nodes hold: a remap that read
+    // them all came after its last walk, and no local pose below it changed since.
+    static bool PosesHeld(const RectTransform* rt) {
+        return rt->mWalk.posesRead != 0 && rt->mPosedBelowGeneration <= rt->mWalk.posesRead;
+    }
+
+    // The last column of canvasFromWorld times a world matrix whose first three columns are its
+    // parent's (the only new one: Product's sums for it).
+    [[gnu::always_inline]] Lanes CanvasColumn(const Affine& w) const {
+        return ((canvasFromWorld.c[0] * w.c[3][0] + canvasFromWorld.c[1] * w.c[3][1]) + canvasFromWorld.c[2] * w.c[3][2]) +
+               canvasFromWorld.c[3];
+    }
+
     // One object's graphics. A graphic's own canvas-space copy is left behind: its pose version
     // moved on, so a visit maps it again.
     // m: the object's canvas-from-local matrix.
-    auto emit = [&](const FlatNode& n, const Affine& m) __attribute__((always_inline)) {
+    [[gnu::always_inline]] void Emit(const FlatNode& n, const Affine& m) const {
         if (n.graphics == 0) return;
         // The rectangle's corners (lower-left, upper-left, upper-right, lower-right) through m:
         // Map's sums for z = 0 (m2 0 added to m3 changes at most a zero's sign), the products
@@ -676,7 +754,7 @@ void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
         const Lanes q0 = (x0 + y0) + m.c[3], q1 = (x0 + y1) + m.c[3];
         const Lanes q2 = (x1 + y1) + m.c[3], q3 = (x1 + y0) + m.c[3];
         for (uint32_t i = n.graphic, end = n.graphic + n.graphics; i < end; ++i) {
-            const FlatGraphic& f = mFlatGraphics[i];
+            const FlatGraphic& f = canvas.mFlatGraphics[i];
             UIVertex* out = vertices + f.firstVertex;
             if (f.quadIsRect) {
                 // The same points as the corners: its hit corners are read from them when asked for.
@@ -687,7 +765,7 @@ void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
                 continue;
             }
             if (f.hit != FlatGraphic::kNone) {
-                HitEntry& h = mHits[f.hit];
+                HitEntry& h = canvas.mHits[f.hit];
                 const Lanes q[4] = {q0, q1, q2, q3};
                 glm::vec2 lo(1e30f), hi(-1e30f);
                 for (int c = 0; c < 4; ++c) {
@@ -701,54 +779,47 @@ void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
             const glm::vec3* in = localPositions + f.firstVertex;
             for (uint32_t v = 0; v < f.vertexCount; ++v) StoreXyz(out[v].position, Map(m, in[v]));
         }
-    };
-    // Whether every local pose below an object is the one the flat nodes hold: a remap that read
-    // them all came after its last walk, and no local pose below it changed since.
-    auto posesHeld = [](const RectTransform* rt) {
-        return rt->mWalk.posesRead != 0 && rt->mPosedBelowGeneration <= rt->mWalk.posesRead;
-    };
-    // Whether the root itself moved (its world matrix is not the one of its last remap): then
-    // everything below moved.
-    RectTransform* const rootRect = mFlatNodes[root].rect;
-    RectTransform::WalkRecord& record = rootRect->mWalk;
-    const bool rootMoved = record.haveWorld && std::memcmp(&record.world, &rootWorld, sizeof(glm::mat4)) != 0;
-    const bool rootPosesKept = rootMoved && posesHeld(rootRect);
+    }
+
+    // A child whose local pose is the translation its flat node holds: the object is not read
+    // at all. end: where its parent's subtree ends.
+    [[gnu::always_inline]] void VisitHeld(size_t c, size_t end, const Affine& world, const Affine& m) {
+        const FlatNode& child = canvas.mFlatNodes[c];
+        if (c + 8 < end) {
+            const FlatNode& ahead = canvas.mFlatNodes[c + 8];
+            __builtin_prefetch(&ahead);
+            if (ahead.graphics != 0) {
+                const FlatGraphic& fg = canvas.mFlatGraphics[ahead.graphic];
+                __builtin_prefetch(vertices + fg.firstVertex, 1);
+                __builtin_prefetch(reinterpret_cast<const char*>(vertices + fg.firstVertex) + 64, 1);
+            }
+        }
+        Affine w = Translated(world, child.position), cm = m;
+        cm.c[3] = CanvasColumn(w);
+        if (child.size == 1) Emit(child, cm);
+        else Visit(c, w, cm, true, true);
+    }
+
     // Depth first through the flat lists; `world` is node's world matrix. Below an object whose
     // world surely changed (allMoved) every object moved: their marks are not read, and their
     // records keep the older generation (a later walk or remap then maps them once more than
     // needed, never less). Any guess of allMoved is safe: the marks catch what it misses.
     // m is canvasFromWorld times world. posesKept (only with allMoved): the flat nodes below hold
     // every local pose, so the objects need not be read.
-    auto remap = [&](auto& self, size_t node, const Affine& world, const Affine& m, bool allMoved,
-                     bool posesKept) -> void {
-        const FlatNode& n = mFlatNodes[node];
-        emit(n, m);
-        for (size_t c = node + 1, end = node + n.size; c < end; c += mFlatNodes[c].size) {
-            FlatNode& child = mFlatNodes[c];
+    void Visit(size_t node, const Affine& world, const Affine& m, bool allMoved, bool posesKept) {
+        const FlatNode& n = canvas.mFlatNodes[node];
+        Emit(n, m);
+        for (size_t c = node + 1, end = node + n.size; c < end; c += canvas.mFlatNodes[c].size) {
+            FlatNode& child = canvas.mFlatNodes[c];
             RectTransform* rt = child.rect;
             if (posesKept && child.translated) {
-                // Its local pose is the translation the node holds: the object is not read at all.
-                if (c + 8 < end) {
-                    const FlatNode& ahead = mFlatNodes[c + 8];
-                    __builtin_prefetch(&ahead);
-                    if (ahead.graphics != 0) {
-                        const FlatGraphic& fg = mFlatGraphics[ahead.graphic];
-                        __builtin_prefetch(vertices + fg.firstVertex, 1);
-                        __builtin_prefetch(reinterpret_cast<const char*>(vertices + fg.firstVertex) + 64, 1);
-                    }
-                }
-                Affine w = Translated(world, child.position), cm = m;
-                cm.c[3] = ((canvasFromWorld.c[0] * w.c[3][0] + canvasFromWorld.c[1] * w.c[3][1]) +
-                           canvasFromWorld.c[2] * w.c[3][2]) +
-                          canvasFromWorld.c[3];
-                if (child.size == 1) emit(child, cm);
-                else self(self, c, w, cm, true, true);
+                VisitHeld(c, end, world, m);
                 continue;
             }
             // The objects are not in cache by now: ask for the local pose a few siblings ahead
             // (it may straddle two lines).
             if (!posesKept && c + 4 < end) {
-                const char* ahead = reinterpret_cast<const char*>(mFlatNodes[c + 4].rect);
+                const char* ahead = reinterpret_cast<const char*>(canvas.mFlatNodes[c + 4].rect);
                 __builtin_prefetch(ahead + 48);
                 __builtin_prefetch(ahead + 112);
             }
@@ -767,35 +838,43 @@ void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
             Affine w, cm;
             if (translates) {
                 // The child's first three columns are its parent's, so are those of its canvas
-                // matrix: only the last column is new (Product's sums for it).
+                // matrix: only the last column is new.
                 w = Translated(world, p);
                 cm = m;
-                cm.c[3] = ((canvasFromWorld.c[0] * w.c[3][0] + canvasFromWorld.c[1] * w.c[3][1]) +
-                           canvasFromWorld.c[2] * w.c[3][2]) +
-                          canvasFromWorld.c[3];
+                cm.c[3] = CanvasColumn(w);
             } else {
                 w = Product(world, ToAffine(Transform::ComposeTRS(p, q, s)));
                 cm = Product(canvasFromWorld, w);
             }
             if (child.size == 1) {
-                emit(child, cm);
+                Emit(child, cm);
             } else if (moved && !allMoved) {
                 // Everything below moves with it: once every pose below has been read, later
                 // moves take them from the flat nodes.
-                const bool held = posesHeld(rt);
-                self(self, c, w, cm, true, held);
+                const bool held = PosesHeld(rt);
+                Visit(c, w, cm, true, held);
                 if (!held) rt->mWalk.posesRead = generation;
             } else {
-                self(self, c, w, cm, moved, posesKept);
+                Visit(c, w, cm, moved, posesKept);
             }
         }
-    };
-    record.generation = generation;
+    }
+};
+
+void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
+    Remapper remapper{*this, ToAffine(mCanvasFromWorld), mDrawList.vertices.data(), mLocalPositions.data(), mWalkGeneration};
+    // Whether the root itself moved (its world matrix is not the one of its last remap): then
+    // everything below moved.
+    RectTransform* const rootRect = mFlatNodes[root].rect;
+    RectTransform::WalkRecord& record = rootRect->mWalk;
+    const bool rootMoved = record.haveWorld && std::memcmp(&record.world, &rootWorld, sizeof(glm::mat4)) != 0;
+    const bool rootPosesKept = rootMoved && Remapper::PosesHeld(rootRect);
+    record.generation = mWalkGeneration;
     mHitsStale = true;
     const Affine world = ToAffine(rootWorld);
-    remap(remap, root, world, Product(canvasFromWorld, world), rootMoved, rootPosesKept);
+    remapper.Visit(root, world, Product(remapper.canvasFromWorld, world), rootMoved, rootPosesKept);
     // A moved root had every pose below read (or kept from such a read).
-    if (rootMoved && !rootPosesKept) record.posesRead = generation;
+    if (rootMoved && !rootPosesKept) record.posesRead = mWalkGeneration;
     record.world = rootWorld;
     record.haveWorld = true;
 }

@@ -15,6 +15,7 @@ namespace engine {
 
 class Camera;
 class Graphic;
+class VertexHelper;
 
 /// The root of a UI tree. Each UI update it sizes itself to the screen (screen-space modes, with
 /// the scale factor of its CanvasScaler), lays out its tree, and collects its graphics in draw
@@ -121,8 +122,32 @@ private:
     void Layout(Transform* t);
     void Rebuild();
     void Walk(Transform* t, WalkState& st);
+    struct WalkStart;
+    /// The graphics and selectables of one object a walk reads; any more are left out.
+    static constexpr int kGraphicsPerObject = 8;
+    /// Counts in a subtree nothing changed in since its last walk (remapped when it only moved);
+    /// false when it has to be walked again.
+    bool KeepWalked(RectTransform* rt, WalkState& st);
+    /// Applies the object's canvas groups and masks to st; its graphics and selectables (in
+    /// graphics, how many is returned) and whether a mask hides its own graphic.
+    int ReadElements(Transform* t, RectTransform* rt, WalkState& st, UiElement* (&graphics)[kGraphicsPerObject],
+                     bool& hideOwnGraphic);
+    /// Cuts st's clip to a mask's rectangle in canvas space.
+    void ClipToMask(const RectTransform* rt, WalkState& st) const;
+    /// One graphic of a walked object: its flat entry, hit and draw item.
+    void WalkGraphic(Graphic* g, RectTransform* rt, const glm::vec3 corners[4], WalkState& st, bool hideOwnGraphic);
+    /// The graphic's canvas-space corners and vertices, mapped again when what they come from moved on.
+    void MapToCanvas(Graphic* g, const RectTransform* rt, const VertexHelper& mesh, const glm::vec3 corners[4], float alpha);
+    void AddHit(Graphic* g, FlatGraphic& flat, const WalkState& st, bool clipped);
+    /// Its draw item and its vertices and indices in the draw list (copied only when they changed).
+    void AddDrawItem(Graphic* g, const VertexHelper& mesh, FlatGraphic& flat, const glm::vec3 corners[4], const WalkState& st,
+                     bool clipped);
+    void AddGlyphRun(Graphic* g, DrawItem& item);
+    /// What a later walk needs to keep the subtree just walked.
+    void RecordWalk(RectTransform* rt, const WalkStart& start, const WalkState& saved, int depth);
     /// Maps the subtree at flat node `node` (whose world matrix is `world`) to canvas space again.
     void Remap(size_t node, const glm::mat4& world);
+    struct Remapper;
     /// Writes the hit corners a remap left to the drawn vertices (see mHitsStale).
     void RefreshHits() const;
 
