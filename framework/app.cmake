@@ -38,5 +38,4 @@ list(APPEND GAME_SOURCES
   ${_fw}/startup/ReporterConfig.cpp
   ${_fw}/startup/StartupHooks.cpp
   ${_fw}/startup/StartupTypes.cpp
-  ${_fw}/WaitingSeams.cpp
 )
