@@ -44,8 +44,7 @@ constexpr const char* kButtons[] = {
 
 bool WindowOpen(const char* name)
 {
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    UIWindow* w = panels ? panels->GetWindowByName(name) : nullptr;
+    UIWindow* w = PanelManager::FindByName(name);
     return w && w->IsActive();
 }
 
@@ -74,8 +73,7 @@ void PrintAt(std::FILE* out, const std::string& path, engine::GameObject* go)
 
 bool InBattle()
 {
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    BattleWin* win = panels ? panels->GetWindow<BattleWin>() : nullptr;
+    BattleWin* win = PanelManager::Find<BattleWin>();
     return win && win->IsActive() && !win->IsEnded();
 }
 

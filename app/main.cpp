@@ -18,6 +18,7 @@
 //   --verbose         the terminal also shows the debug and analytics lines (SDK events,
 //                     vibrations, notifications); without it only warnings and errors, and one
 //                     line when the window opens. The in-game log viewer is not filtered by it.
+//   --help, -h        print the usage line and exit with status 0
 // On the way out (the hall's own quit, or SIGTERM, SIGINT or SIGHUP) the game gets its quit (the saves
 // and the last upload run) and the requests still in flight are given their time-out to finish.
 
@@ -77,7 +78,7 @@ constexpr uint64_t kSoakSeed = 20261219;
 
 constexpr const char* kUsage =
     "usage: lumo [--headless] [--exit-in-hall] [--data DIR] [--settings FILE] [--max-seconds S]\n"
-    "            [--screenshot FILE] [--rss-limit-mb N]\n";
+    "            [--screenshot FILE] [--rss-limit-mb N] [--trace-ui] [--soak] [--verbose] [--help]\n";
 
 /// Anonymous resident memory of this process in kB (RssAnon of /proc/self/status), -1 when unknown.
 long RssAnonKb()

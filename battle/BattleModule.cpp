@@ -19,7 +19,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/widgets/Image.h"
 #include "engine/reflect/Reflect.h"
-#include "framework/services/WaitingSeams.h"
 
 void RegisterBattleProxies()
 {
@@ -96,5 +95,4 @@ void InstallBattleHooks()
 {
     WeaponPreview::Install();
     InstallBattleWindowHooks();
-    FillWaitingHook(SceneControl::PreviewWeaponHook, "SceneControl.PreviewWeaponHook");
 }

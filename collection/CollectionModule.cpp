@@ -43,7 +43,6 @@ void InstallCollectionHooks()
     FlyEffect::Install();
     InstallGuideHooks();
     InstallGunViewerHooks();
-    HallHooks::FillWaiting();
     PlayerPopAdsProxy::GunBuyCostOnlyGold = [](uint32_t gunId, bool isPrivilege) -> std::optional<engine::Decimal> {
         if (!GameDB::HasInstance() || !GameDB::Instance().PlayerMixProxy) {
             return std::nullopt;

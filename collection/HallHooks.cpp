@@ -6,7 +6,6 @@
 #include "data/player/GameDB.h"
 #include "framework/services/TimerManager.h"
 #include "framework/ui/PanelManager.h"
-#include "framework/services/WaitingSeams.h"
 #include "sdk/analytics/Fennick.h"
 #include "sdk/analytics/PlayerAnalysisProxy.h"
 
@@ -24,11 +23,10 @@ std::string& FallbackNames()
     return names;
 }
 
-// A hook the hall has not filled yet: the waiting seam says so once, then the caller closes the
-// window for the player.
-void NoteFallback(const char* name, const char* slot)
+// The hook's window is missing: its name is noted once, then the caller closes the window for
+// the player.
+void NoteFallback(const char* name)
 {
-    WaitingSeam(std::string("HallHooks.") + slot);
     if (!Logged().insert(name).second) return;
     if (!FallbackNames().empty()) FallbackNames() += ',';
     FallbackNames() += name;
@@ -65,7 +63,7 @@ void HallHooks::ShowOffline(const engine::Decimal& reward, const engine::Decimal
 
 void HallHooks::ClosedOffline(const engine::Decimal& reward, const engine::Decimal& /*seconds*/)
 {
-    NoteFallback("OfflineWin", "offlineWin");
+    NoteFallback("OfflineWin");
     GameDB& db = GameDB::Instance();
     if (db.PlayerBaseProxy) db.PlayerBaseProxy->AddGold(reward, false);
     if (db.PlayerMixProxy) db.PlayerMixProxy->GetOffline();
@@ -86,7 +84,7 @@ void HallHooks::ShowLevelUp()
 
 void HallHooks::ClosedLevelUp()
 {
-    NoteFallback("LevelUpWin", "levelUpWin");
+    NoteFallback("LevelUpWin");
     if (auto base = GameDB::Instance().PlayerBaseProxy) {
         base->ShowFollowUpGold();
         base->ShowFollowUpDiamond();
@@ -104,7 +102,7 @@ void HallHooks::ShowNewGun(uint32_t gunId, bool levelRose)
 
 void HallHooks::ClosedNewGun(uint32_t /*gunId*/, bool levelRose)
 {
-    NoteFallback("NewGunWin", "newGunWin");
+    NoteFallback("NewGunWin");
     if (levelRose) ShowLevelUp();
 }
 
@@ -119,7 +117,7 @@ void HallHooks::ShowSupply(bool isEnter, const Action& onDecline)
 
 void HallHooks::ClosedSupply(bool /*isEnter*/, const Action& onDecline)
 {
-    NoteFallback("SupplyWin", "supplyWin");
+    NoteFallback("SupplyWin");
     if (onDecline) onDecline();
 }
 
@@ -134,7 +132,7 @@ void HallHooks::ShowCommonReward(const std::string& kind, const engine::Decimal&
 
 void HallHooks::ClosedCommonReward(const std::string& /*kind*/, const engine::Decimal& /*amount*/, const Action& onGet)
 {
-    NoteFallback("CommonRewardWin", "commonRewardWin");
+    NoteFallback("CommonRewardWin");
     if (onGet) onGet();
 }
 
@@ -150,7 +148,7 @@ void HallHooks::ShowGuide(const std::vector<engine::RectTransform*>& targets, bo
 void HallHooks::ClosedGuide(const std::vector<engine::RectTransform*>& /*targets*/, bool /*isForce*/,
                             bool /*isPlayMove*/)
 {
-    NoteFallback("ShowGuide", "showGuide");
+    NoteFallback("ShowGuide");
 }
 
 void HallHooks::RestoreTarget()
@@ -164,7 +162,7 @@ void HallHooks::RestoreTarget()
 
 void HallHooks::ClosedRestoreTarget()
 {
-    NoteFallback("RestoreTarget", "restoreTarget");
+    NoteFallback("RestoreTarget");
 }
 
 void HallHooks::RestoreDestroyGuide()
@@ -178,7 +176,7 @@ void HallHooks::RestoreDestroyGuide()
 
 void HallHooks::ClosedRestoreDestroyGuide()
 {
-    NoteFallback("RestoreDestroyGuide", "restoreDestroyGuide");
+    NoteFallback("RestoreDestroyGuide");
 }
 
 void HallHooks::CheckMountingsGuide()
@@ -192,7 +190,7 @@ void HallHooks::CheckMountingsGuide()
 
 void HallHooks::ClosedCheckMountingsGuide()
 {
-    NoteFallback("CheckMountingsGuide", "checkMountingsGuide");
+    NoteFallback("CheckMountingsGuide");
 }
 
 void HallHooks::ShowFreeGunUp(uint32_t baseGunId, const Action& cancel, const Action& free)
@@ -206,7 +204,7 @@ void HallHooks::ShowFreeGunUp(uint32_t baseGunId, const Action& cancel, const Ac
 
 void HallHooks::ClosedFreeGunUp(uint32_t /*baseGunId*/, const Action& cancel, const Action& /*free*/)
 {
-    NoteFallback("FreeGunUpWin", "freeGunUpWin");
+    NoteFallback("FreeGunUpWin");
     if (cancel) cancel();
 }
 
@@ -221,7 +219,7 @@ void HallHooks::ShowFreeGold()
 
 void HallHooks::ClosedFreeGold()
 {
-    NoteFallback("FreeGoldWin", "freeGoldWin");
+    NoteFallback("FreeGoldWin");
 }
 
 void HallHooks::ShowBattle(GamePlayType gamePlayType, GameModeType gameModeType)
@@ -240,7 +238,7 @@ void HallHooks::ShowSelectGun()
 
 void HallHooks::ClosedSelectGun()
 {
-    NoteFallback("SelectGunWin", "selectGunWin");
+    NoteFallback("SelectGunWin");
 }
 
 void HallHooks::ShowMountingsBox(const std::vector<uint32_t>& origin, const std::vector<uint32_t>& extra,
@@ -256,7 +254,7 @@ void HallHooks::ShowMountingsBox(const std::vector<uint32_t>& origin, const std:
 void HallHooks::ClosedMountingsBox(const std::vector<uint32_t>&, const std::vector<uint32_t>&, const Action& get,
                                    const Action&, const Action& hide)
 {
-    NoteFallback("CommonRewardWin", "mountingsBoxWin");
+    NoteFallback("CommonRewardWin");
     if (get) get();
     if (hide) hide();
 }
@@ -272,7 +270,7 @@ void HallHooks::ShowMountingsBoxExtra(const std::vector<uint32_t>& extra, const 
 
 void HallHooks::ClosedMountingsBoxExtra(const std::vector<uint32_t>&, const Action& grant, const Action& hide)
 {
-    NoteFallback("CommonRewardWin", "mountingsBoxExtraWin");
+    NoteFallback("CommonRewardWin");
     if (grant) grant();
     if (hide) hide();
 }
@@ -288,33 +286,6 @@ void HallHooks::ShowChestReward(uint32_t id, const engine::Decimal& count, const
 
 void HallHooks::ClosedChestReward(uint32_t /*id*/, const engine::Decimal& /*count*/, const Action& get)
 {
-    NoteFallback("CommonRewardWin", "chestRewardWin");
+    NoteFallback("CommonRewardWin");
     if (get) get();
-}
-
-void HallHooks::FillWaiting()
-{
-    HallHooks& t = Table();
-    FillWaitingHook(t.offlineWin, "HallHooks.offlineWin", &HallHooks::ClosedOffline);
-    FillWaitingHook(t.levelUpWin, "HallHooks.levelUpWin", &HallHooks::ClosedLevelUp);
-    FillWaitingHook(t.newGunWin, "HallHooks.newGunWin", &HallHooks::ClosedNewGun);
-    FillWaitingHook(t.supplyWin, "HallHooks.supplyWin", &HallHooks::ClosedSupply);
-    FillWaitingHook(t.commonRewardWin, "HallHooks.commonRewardWin", &HallHooks::ClosedCommonReward);
-    FillWaitingHook(t.showGuide, "HallHooks.showGuide", &HallHooks::ClosedGuide);
-    FillWaitingHook(t.restoreTarget, "HallHooks.restoreTarget", &HallHooks::ClosedRestoreTarget);
-    FillWaitingHook(t.restoreDestroyGuide, "HallHooks.restoreDestroyGuide", &HallHooks::ClosedRestoreDestroyGuide);
-    FillWaitingHook(t.checkMountingsGuide, "HallHooks.checkMountingsGuide", &HallHooks::ClosedCheckMountingsGuide);
-    FillWaitingHook(t.freeGunUpWin, "HallHooks.freeGunUpWin", &HallHooks::ClosedFreeGunUp);
-    FillWaitingHook(t.freeGoldWin, "HallHooks.freeGoldWin", &HallHooks::ClosedFreeGold);
-    FillWaitingHook(t.selectGunWin, "HallHooks.selectGunWin", &HallHooks::ClosedSelectGun);
-    FillWaitingHook(t.mountingsBoxWin, "HallHooks.mountingsBoxWin", &HallHooks::ClosedMountingsBox);
-    FillWaitingHook(t.mountingsBoxExtraWin, "HallHooks.mountingsBoxExtraWin", &HallHooks::ClosedMountingsBoxExtra);
-    FillWaitingHook(t.chestRewardWin, "HallHooks.chestRewardWin", &HallHooks::ClosedChestReward);
-    // The daily features answer "nothing to show" until they exist.
-    FillWaitingHook(t.signGetIsSigned, "HallHooks.signGetIsSigned", [] { return false; });
-    FillWaitingHook(t.signShowByReward, "HallHooks.signShowByReward", [] {});
-    FillWaitingHook(t.signCheckTip, "HallHooks.signCheckTip", [] {});
-    FillWaitingHook(t.luckyGetCanRoll, "HallHooks.luckyGetCanRoll", [] { return false; });
-    FillWaitingHook(t.luckyShowByReward, "HallHooks.luckyShowByReward", [] {});
-    FillWaitingHook(t.luckyCheckTip, "HallHooks.luckyCheckTip", [] {});
 }

@@ -106,14 +106,10 @@ public:
     /// Opens the chest's reward pop-up, or runs get.
     static void ShowChestReward(uint32_t id, const engine::Decimal& count, const Action& get);
 
-    /// Names of the hooks whose fallback ran so far (each logs once).
+    /// Names of the windows whose fallback ran so far (each once, comma-separated).
     static const std::string& FallbackLog();
 
-    /// Puts the waiting stand-in (the closing behaviour above, logging once) into every hook the
-    /// hall has not filled; done at start-up so that no hook is empty.
-    static void FillWaiting();
-
-    /// What a player closing each window would do: the stand-ins of the hooks not built yet.
+    /// What a player closing each window would do: the fallbacks when a window is missing.
     static void ClosedOffline(const engine::Decimal& reward, const engine::Decimal& seconds);
     static void ClosedLevelUp();
     static void ClosedNewGun(uint32_t gunId, bool levelRose);

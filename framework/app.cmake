@@ -33,5 +33,4 @@ list(APPEND GAME_SOURCES
   ${_fw}/ui/windows/ToastWin.cpp
   ${_fw}/ui/windows/WindowViewTypes.cpp
   ${_fw}/startup/GameSceneManager.cpp
-  ${_fw}/services/WaitingSeams.cpp
 )

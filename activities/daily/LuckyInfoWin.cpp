@@ -9,8 +9,7 @@
 
 LuckyInfoWin* LuckyInfoWin::Instance()
 {
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    return panels ? panels->GetWindow<LuckyInfoWin>() : nullptr;
+    return PanelManager::Find<LuckyInfoWin>();
 }
 
 void LuckyInfoWin::OnSetBehavior()

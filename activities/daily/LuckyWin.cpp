@@ -108,8 +108,7 @@ void LuckyWin::ResetStatics()
 
 LuckyWin* LuckyWin::Instance()
 {
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    return panels ? panels->GetWindow<LuckyWin>() : nullptr;
+    return PanelManager::Find<LuckyWin>();
 }
 
 double LuckyWin::UpdateFreeNumTime()

@@ -8,8 +8,7 @@
 
 ReceiveLuckyWin* ReceiveLuckyWin::Instance()
 {
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    return panels ? panels->GetWindow<ReceiveLuckyWin>() : nullptr;
+    return PanelManager::Find<ReceiveLuckyWin>();
 }
 
 void ReceiveLuckyWin::OnSetBehavior()

@@ -185,8 +185,7 @@ bool SignWin::GetIsSigned()
 
 void SignWin::ShowByReward(const engine::Args& /*param*/)
 {
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    if (UIWindow* win = panels ? panels->GetWindowByName("SignWin") : nullptr) win->Show();
+    if (UIWindow* win = PanelManager::FindByName("SignWin")) win->Show();
     _isOutPost = true;
     CheckSignTip();
 }
@@ -200,8 +199,7 @@ void SignWin::CheckSignTip()
                 return;
             }
             // A calendar on screen follows the server's day at once.
-            PanelManager* panels = PanelManager::InstanceIfAlive();
-            auto* win = panels ? panels->GetWindow<SignWin>() : nullptr;
+            auto* win = PanelManager::Find<SignWin>();
             if (win && win->mUIResView() && win->_isCanSign) {
                 win->_isUpdateShowed = false;
                 win->UpdateShow();

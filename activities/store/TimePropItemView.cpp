@@ -87,8 +87,7 @@ void TimePropItemView::OnClickBuy()
         Fennick::TriggerGetCoins(Fennick::CoinType::Gold, reward.ToDouble(), Fennick::AddCoinMethod::TimeProp, gold);
     };
     // Paid for: a pending grant, so closing the pop-up any way, or quitting, still grants it once.
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    if (CommonRewardWin* win = panels ? panels->GetWindow<CommonRewardWin>() : nullptr) {
+    if (CommonRewardWin* win = PanelManager::Find<CommonRewardWin>()) {
         win->ShowByReward({AppConst::GoldId}, {reward}, grant, CommonRewardWin::GetRule::Pending);
     } else {
         UITools::ShowCommonReward({AppConst::GoldId}, {reward}, grant);

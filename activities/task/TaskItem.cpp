@@ -35,13 +35,6 @@ const Configs::TaskData* Row(uint32_t id)
     return GameConfigManager::Instance().CfgTask->Item(static_cast<long long>(id));
 }
 
-template <class W>
-W* Window()
-{
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    return panels ? panels->GetWindow<W>() : nullptr;
-}
-
 void ShowGroup(engine::CanvasGroup* group, bool on)
 {
     if (!group) return;
@@ -183,7 +176,7 @@ void TaskItem::OnClickGotoBtn()
     switch (row->linkTo) {
     case 0:
     case 3:
-        if (TaskWin* win = Window<TaskWin>()) win->OnClickCloseBtn();
+        if (TaskWin* win = PanelManager::Find<TaskWin>()) win->OnClickCloseBtn();
         break;
     case 1: {
         const auto base = GameDB::Instance().PlayerBaseProxy;
@@ -208,14 +201,14 @@ void TaskItem::ShowConfirm(GameModeType type)
     const bool challenge = type == GameModeType::Challenge;
     // The confirm runs after this row may have gone with its list: it captures nothing of the row.
     UITools::ShowMsgClose(challenge ? "KEY_TASKTIPS_2" : "KEY_TASKTIPS_1", [challenge] {
-        if (TaskWin* win = Window<TaskWin>()) win->Hide();
+        if (TaskWin* win = PanelManager::Find<TaskWin>()) win->Hide();
         if (challenge) {
-            if (HallWin* hall = Window<HallWin>()) hall->OnClickTrain();
+            if (HallWin* hall = PanelManager::Find<HallWin>()) hall->OnClickTrain();
             return;
         }
         // The stage battle of the current stage, in its gold or level mode, from a hidden hall as
         // its own battle button starts it; the battle brings the hall back when it ends.
-        if (HallWin* hall = Window<HallWin>()) hall->Hide();
+        if (HallWin* hall = PanelManager::Find<HallWin>()) hall->Hide();
         PlayerBaseProxy* base = GameDB::HasInstance() ? GameDB::Instance().PlayerBaseProxy.get() : nullptr;
         const bool gold = base && base->IsGoldModeLevel();
         HallHooks::ShowBattle(GamePlayType::Stage, gold ? GameModeType::Gold : GameModeType::Level);

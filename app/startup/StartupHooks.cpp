@@ -13,7 +13,6 @@
 #include "framework/sound/SoundManager.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerBaseProxy.h"
-#include "framework/services/WaitingSeams.h"
 #include "framework/ui/UITools.h"
 #include "framework/ui/UIWindow.h"
 #include "sdk/SdkWiring.h"
@@ -24,24 +23,14 @@
 
 namespace {
 
-// Hooks of the player data and the UI tools whose filling features come later. A feature that
-// already installed its own hook keeps it.
-void FillWaitingDataHooks()
+// Each subsystem fills the hooks of the player data and the UI tools it serves before the
+// player data starts.
+void InstallSubsystemHooks()
 {
     InstallCollectionHooks();
     InstallBattleHooks();
     InstallHallHooks();
     InstallActivitiesHooks();
-    if (!UITools::HasCommonRewardHandler()) {
-        // Until the pop-up exists its get button is pressed for the player, so nothing is lost.
-        UITools::SetCommonRewardHandler(MakeWaitingHook<UITools::CommonRewardHandler>(
-            "UITools.ShowCommonReward",
-            [](const std::vector<uint32_t>&, const std::vector<engine::Decimal>&, UITools::Action get) {
-                if (get) {
-                    get();
-                }
-            }));
-    }
 }
 
 }  // namespace
@@ -72,7 +61,7 @@ StartupHooks DefaultStartupHooks()
     hooks.secondsSinceLoadServerBegin = [] { return ServerDB::Instance().GetSecondsSiceLoadServerBegin(); };
     hooks.configInit = [](StartupHooks::Done done) { GameConfigManager::Instance().Init(std::move(done)); };
     hooks.gameDBInit = [] {
-        FillWaitingDataHooks();
+        InstallSubsystemHooks();
         GameDB::Instance().Init();
     };
     hooks.hasIdleEconomyProxy = [] { return GameDB::HasInstance() && GameDB::Instance().PlayerMixProxy != nullptr; };

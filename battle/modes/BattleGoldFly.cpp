@@ -19,7 +19,7 @@ void BattleGoldFly::SetData(int itemType)
 {
     mAni = GetComponent<engine::Animator>();
     mAmount = engine::Decimal::Zero;
-    PlayerBattleProxy* record = GameDB::HasInstance() ? GameDB::Instance().PlayerBattleProxy.get() : nullptr;
+    PlayerBattleProxy* record = PlayerBattleProxy::Current();
     engine::RandomSource& rnd = engine::RandomSource::Game();
     if (itemType == static_cast<int>(ItemType::Diamond)) {
         if (engine::Image* icon = IconImage.Get()) UITools::FillIcon(AppConst::DiamondIcon, icon, false);

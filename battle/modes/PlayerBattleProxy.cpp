@@ -14,6 +14,11 @@
 #include "sdk/analytics/Fennick.h"
 #include "sdk/analytics/PlayerAnalysisProxy.h"
 
+PlayerBattleProxy* PlayerBattleProxy::Current()
+{
+    return GameDB::HasInstance() ? GameDB::Instance().PlayerBattleProxy.get() : nullptr;
+}
+
 void PlayerBattleProxy::Init()
 {
     mData = ClientDataManager::Instance().SimpleData;

@@ -13,6 +13,9 @@ class PlayerSimpleData;
 /// flags the battle and result windows exchange, and the daily revive counters of the player record.
 class PlayerBattleProxy : public DataInterface {
 public:
+    /// The proxy of the live player data, or nullptr before it exists or after tear-down.
+    static PlayerBattleProxy* Current();
+
     /// Takes the player record and runs the daily revive reset once.
     void Init() override;
     void Uninit() override;

@@ -16,20 +16,11 @@
 #include "framework/services/EventManger.h"
 #include "framework/services/GameEvent.h"
 
-namespace {
-
-PlayerBattleProxy* Battle()
-{
-    return GameDB::HasInstance() ? GameDB::Instance().PlayerBattleProxy.get() : nullptr;
-}
-
-}  // namespace
-
 void FailGameTarget::Start()
 {
     audioSource = engine::Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
     isSubLevelFinish = false;
-    PlayerBattleProxy* battle = Battle();
+    PlayerBattleProxy* battle = PlayerBattleProxy::Current();
     if (battle && battle->IsInStageMode()) {
         EventManger::Instance().Register(GameEvent::SUB_LEVEL_FINISH, EventFunc(this, &FailGameTarget::OnLevelFinish));
         mRegistered = true;
@@ -55,7 +46,7 @@ void FailGameTarget::OnLevelFinish(const engine::Args&)
 void FailGameTarget::OnHit(const engine::Args& args)
 {
     const glm::vec3 point = engine::ArgVec3(args, 1);
-    PlayerBattleProxy* battle = Battle();
+    PlayerBattleProxy* battle = PlayerBattleProxy::Current();
     if (battle && battle->isFinalLevelStage) {
         StartRoutine(DelayedHit(point));
         return;

@@ -249,8 +249,7 @@ void WeaponBase::Start()
     engine::Transform* cameraNode = transform()->Find(CAMERA_NODE);
     if (!cameraNode) return;
     const std::string& name = gameObject()->name();
-    PanelManager* pm = PanelManager::InstanceIfAlive();
-    UIWindow* viewer = pm ? pm->GetWindowByName("SelectGunWin") : nullptr;
+    UIWindow* viewer = PanelManager::FindByName("SelectGunWin");
     const bool viewerOpen = viewer && viewer->IsActive();
     const size_t ui = name.find("_UI");
     if (viewerOpen && ui != std::string::npos && ui > 0) {

@@ -23,7 +23,7 @@ void BattleLevelFailedWin::OnShow()
 {
     UIWindow::OnShow();
     mLeaving = false;
-    PlayerBattleProxy* battle = GameDB::HasInstance() ? GameDB::Instance().PlayerBattleProxy.get() : nullptr;
+    PlayerBattleProxy* battle = PlayerBattleProxy::Current();
     if (battle) battle->isPrevGameLevelFail = true;
     BattleLevelFailedBhvr* view = mUIResView();
     if (!view) return;

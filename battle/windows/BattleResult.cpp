@@ -14,8 +14,7 @@ void BattleResult::ReturnToHall(UIWindow* result, std::function<void()> hallActi
         }
         if (hallAction) hallAction();
     };
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    UIWindow* hall = panels ? panels->GetWindowByName("HallWin") : nullptr;
+    UIWindow* hall = PanelManager::FindByName("HallWin");
     if (!hall || hall->IsActive()) {
         // A shown hall would not call back; the battle must still end.
         done();

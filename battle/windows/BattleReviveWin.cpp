@@ -22,22 +22,10 @@
 
 namespace {
 
-PlayerBattleProxy* Battle()
-{
-    return GameDB::HasInstance() ? GameDB::Instance().PlayerBattleProxy.get() : nullptr;
-}
-
 int CurrentStage()
 {
     PlayerBaseProxy* base = GameDB::HasInstance() ? GameDB::Instance().PlayerBaseProxy.get() : nullptr;
     return base ? static_cast<int>(base->Stage()) : 0;
-}
-
-template <class T>
-T* Window()
-{
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    return panels ? panels->GetWindow<T>() : nullptr;
 }
 
 /// The day's challenge revives: "1" when empty, else one more; text that is no number reads as 0.
@@ -156,7 +144,7 @@ void BattleReviveWin::OnClickRevive()
     if (mDone || mVideoPending || !IsBindUI()) return;
     StopCountdown();
     ShowReviveButton(false);
-    PlayerBattleProxy* battle = Battle();
+    PlayerBattleProxy* battle = PlayerBattleProxy::Current();
     mStageMode = !battle || battle->IsInStageMode();
     auto video = PlayerVideoProxy::Get();
     if (!video) {
@@ -201,7 +189,7 @@ void BattleReviveWin::OnVideoDone()
         CountChallengeRevive();
     }
     Hide();
-    if (PlayerBattleProxy* battle = Battle()) battle->AddReviveNum();
+    if (PlayerBattleProxy* battle = PlayerBattleProxy::Current()) battle->AddReviveNum();
 }
 
 void BattleReviveWin::OnVideoFailed(VideoResult result)
@@ -233,21 +221,23 @@ void BattleReviveWin::Decline()
 {
     if (mDone) return;
     mDone = true;
-    if (BattleWin* battleWin = Window<BattleWin>(); battleWin && battleWin->IsBindUI()) battleWin->Hide();
+    if (BattleWin* battleWin = PanelManager::Find<BattleWin>(); battleWin && battleWin->IsBindUI())
+        battleWin->Hide();
     StopCountdown();
     Hide();
     if (auto video = PlayerVideoProxy::Get()) video->AddDidNotWatchCnt();
-    PlayerBattleProxy* battle = Battle();
+    PlayerBattleProxy* battle = PlayerBattleProxy::Current();
     if (!battle) return;
     if (battle->IsInStageMode()) {
         const int stage = CurrentStage();
         if (auto analysis = PlayerAnalysisProxy::Get()) {
             analysis->AnalysisBattleSettle(stage, false, false, battle->BattleTime, {}, {});
         }
-        if (BattleLevelFailedWin* failed = Window<BattleLevelFailedWin>()) failed->Show();
+        if (BattleLevelFailedWin* failed = PanelManager::Find<BattleLevelFailedWin>()) failed->Show();
         Fennick::TriggerEndPlay(Fennick::GameMode::Level, stage, Fennick::GameResult::Fail, battle->BattleTime, 0);
     } else {
         EventManger::Instance().Trigger(EventName::EVENT_CHALLENGE_SCORE, {engine::Value(battle->BattleScore)});
-        if (BattleSuccessWin* success = Window<BattleSuccessWin>()) success->ShowByBattleConfig(battle->BattleConfig());
+        if (BattleSuccessWin* success = PanelManager::Find<BattleSuccessWin>())
+            success->ShowByBattleConfig(battle->BattleConfig());
     }
 }

@@ -27,20 +27,9 @@
 
 namespace {
 
-PlayerBattleProxy* Battle()
-{
-    return GameDB::HasInstance() ? GameDB::Instance().PlayerBattleProxy.get() : nullptr;
-}
-
-UIWindow* ByName(std::string_view name)
-{
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    return panels ? panels->GetWindowByName(name) : nullptr;
-}
-
 void ShowTopBar()
 {
-    if (UIWindow* bar = ByName("TopPlayerInfoWin")) bar->Show();
+    if (UIWindow* bar = PanelManager::FindByName("TopPlayerInfoWin")) bar->Show();
 }
 
 void SetGroup(engine::CanvasGroup* group, float alpha, bool touches)
@@ -88,9 +77,9 @@ void BattleSuccessWin::OnShow()
     mChestOpen = false;
     mLeaveAfterChest = false;
     isGetFiveReward = false;
-    if (UIWindow* bar = ByName("TopPlayerInfoWin"); bar && bar->IsActive()) bar->Hide();
+    if (UIWindow* bar = PanelManager::FindByName("TopPlayerInfoWin"); bar && bar->IsActive()) bar->Hide();
     BattleSuccessBhvr* view = mUIResView();
-    PlayerBattleProxy* battle = Battle();
+    PlayerBattleProxy* battle = PlayerBattleProxy::Current();
     if (!view || !battle) return;
     view->onGetReward = [this] { OnGetReward(); };
     if (BattleQuit* quit = view->battleQuit.Get()) quit->ShowLoadImage(false);
@@ -143,7 +132,7 @@ void BattleSuccessWin::FillRow(int row, bool gold, const engine::Decimal& amount
 void BattleSuccessWin::LayoutRewards()
 {
     BattleSuccessBhvr* view = mUIResView();
-    PlayerBattleProxy* battle = Battle();
+    PlayerBattleProxy* battle = PlayerBattleProxy::Current();
     if (!view || !battle) return;
     const bool level = mBattleConfig && mBattleConfig->gameType == BattleConfig::GameType::Stage_Level;
     const engine::Decimal gold = level ? battle->GetStageSuccessGold() : battle->BattleGold;
@@ -206,7 +195,7 @@ glm::vec3 BattleSuccessWin::RowImagePosition(int row) const
 
 void BattleSuccessWin::OnGetReward()
 {
-    PlayerBattleProxy* battle = Battle();
+    PlayerBattleProxy* battle = PlayerBattleProxy::Current();
     if (!battle || mBaseGranted || !IsBindUI()) return;
     mBaseGranted = true;
     const engine::Decimal gold = battle->GetGoldReward(1);
@@ -220,7 +209,7 @@ void BattleSuccessWin::OnGetReward()
 
 void BattleSuccessWin::Grant(uint32_t ratio, const glm::vec3& p1, const glm::vec3& p2)
 {
-    PlayerBattleProxy* battle = Battle();
+    PlayerBattleProxy* battle = PlayerBattleProxy::Current();
     if (!battle) return;
     const engine::Decimal gold = battle->GetGoldReward(ratio);
     const uint32_t diamonds = battle->GetDiamondReward(ratio);
@@ -236,13 +225,12 @@ void BattleSuccessWin::Grant(uint32_t ratio, const glm::vec3& p1, const glm::vec
     const int showing = mShowing;
     CoroutineUtil::StartDelayExec(1.0f, [this, showing] {
         if (showing != mShowing || !IsBindUI() || mLeaving) return;
-        PlayerBattleProxy* b = Battle();
+        PlayerBattleProxy* b = PlayerBattleProxy::Current();
         if (b && b->isGetTreasureChestInGame) {
             if (BattleSuccessBhvr* view = mUIResView()) {
                 mChestOpen = true;
                 view->onShowTreasureChest = [] {
-                    PanelManager* panels = PanelManager::InstanceIfAlive();
-                    if (auto* chest = panels ? panels->GetWindow<OpenTreasureChestWin>() : nullptr) chest->Show();
+                    if (auto* chest = PanelManager::Find<OpenTreasureChestWin>()) chest->Show();
                 };
                 view->ShowTreasureChest();
             }
@@ -307,7 +295,7 @@ void BattleSuccessWin::OnMultipliedReward()
         return;
     }
     BattleSuccessBhvr* view = mUIResView();
-    PlayerBattleProxy* battle = Battle();
+    PlayerBattleProxy* battle = PlayerBattleProxy::Current();
     if (!view || !battle) return;
     ShowTopBar();
     battle->isGetDoubleReward = true;
@@ -354,7 +342,7 @@ void BattleSuccessWin::BackToHall()
     if (!IsBindUI() || !isCanHide()) return;
     const bool declined = mMultiplierShown && !isGetFiveReward;
     BattleResult::ReturnToHall(this, [] {
-        if (PlayerBattleProxy* battle = Battle()) battle->QuitGamePlaySendInfo();
+        if (PlayerBattleProxy* battle = PlayerBattleProxy::Current()) battle->QuitGamePlaySendInfo();
         EventManger::Instance().Trigger(EventName::EVENT_BATTLE_RETURN_HALL);
     });
     // Counted between the close and the hall: a declined offer only when the multiplier was shown.

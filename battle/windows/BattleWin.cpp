@@ -39,11 +39,6 @@
 
 namespace {
 
-PlayerBattleProxy* Battle()
-{
-    return GameDB::HasInstance() ? GameDB::Instance().PlayerBattleProxy.get() : nullptr;
-}
-
 PlayerBaseProxy* Base()
 {
     return GameDB::HasInstance() ? GameDB::Instance().PlayerBaseProxy.get() : nullptr;
@@ -53,13 +48,6 @@ int CurrentStage()
 {
     PlayerBaseProxy* base = Base();
     return base ? static_cast<int>(base->Stage()) : 0;
-}
-
-template <class T>
-T* Window()
-{
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    return panels ? panels->GetWindow<T>() : nullptr;
 }
 
 void PlaySound(const char* path)
@@ -118,7 +106,7 @@ void BattleWin::OnSetBehavior()
 
 void BattleWin::ShowBattle(GamePlayType gamePlayType, GameModeType gameModeType)
 {
-    if (BattleWin* win = Window<BattleWin>()) {
+    if (BattleWin* win = PanelManager::Find<BattleWin>()) {
         win->ShowByType(gamePlayType, gameModeType);
     } else {
         engine::Debug::LogWarning("BattleWin: no battle window to open");
@@ -132,7 +120,7 @@ void BattleWin::ShowByType(GamePlayType gamePlayType, GameModeType gameModeType)
         engine::Debug::Log("BattleWin: a battle is already open, ShowByType ignored");
         return;
     }
-    PlayerBattleProxy* battle = Battle();
+    PlayerBattleProxy* battle = PlayerBattleProxy::Current();
     if (!battle) return;
     mIsOpen = true;
     mBattleConfig = std::make_shared<BattleConfig>(gamePlayType, gameModeType);
@@ -185,10 +173,10 @@ void BattleWin::OnShow()
     SetupDisplay();
     CreatePools();
     BattleStart();
-    PlayerBattleProxy* battle = Battle();
+    PlayerBattleProxy* battle = PlayerBattleProxy::Current();
     if (battle && mBattleConfig && mBattleConfig->IsCanShowAssistance() && CurrentStage() != 1 &&
         battle->isPrevGameLevelFail) {
-        if (BattleAssistanceWin* offer = Window<BattleAssistanceWin>()) offer->Show();
+        if (BattleAssistanceWin* offer = PanelManager::Find<BattleAssistanceWin>()) offer->Show();
     }
 }
 
@@ -284,7 +272,8 @@ void BattleWin::OnGameTime(const engine::Args& args)
     }
     mLastElapsed = elapsed;
     const int remaining = static_cast<int>(std::floor(limit - elapsed));
-    if (PlayerBattleProxy* battle = Battle()) battle->BattleTime = static_cast<int>(elapsed);
+    if (PlayerBattleProxy* battle = PlayerBattleProxy::Current())
+        battle->BattleTime = static_cast<int>(elapsed);
     ShowTime(remaining, added);
 }
 
@@ -361,7 +350,7 @@ void BattleWin::ShowStage(int n)
         return;
     }
     if (n == 5) {
-        if (PlayerBattleProxy* battle = Battle()) battle->isFinalLevelStage = true;
+        if (PlayerBattleProxy* battle = PlayerBattleProxy::Current()) battle->isFinalLevelStage = true;
     }
     if (row) row->SetActive(true);
     if (n == 1) {
@@ -438,7 +427,7 @@ void BattleWin::OnDestoryTreasureChestTarget(const engine::Args& args)
             }
         }
     }
-    if (PlayerBattleProxy* battle = Battle()) battle->isGetTreasureChestInGame = true;
+    if (PlayerBattleProxy* battle = PlayerBattleProxy::Current()) battle->isGetTreasureChestInGame = true;
     FlyWord(0);
 }
 
@@ -580,7 +569,8 @@ void BattleWin::OnScore(const engine::Args& args)
 {
     if (args.size() < 2) return;
     const int64_t total = engine::ArgInt64(args, 1);
-    if (PlayerBattleProxy* battle = Battle()) battle->BattleScore = static_cast<uint32_t>(total);
+    if (PlayerBattleProxy* battle = PlayerBattleProxy::Current())
+        battle->BattleScore = static_cast<uint32_t>(total);
     SetScoreText(total);
 }
 
@@ -622,7 +612,7 @@ void BattleWin::OnGameFailedTarget(const engine::Args&) { isFailByTarget = true;
 void BattleWin::OnGameFailed(const engine::Args& args)
 {
     if (mEnded || !mBattleConfig) return;
-    PlayerBattleProxy* battle = Battle();
+    PlayerBattleProxy* battle = PlayerBattleProxy::Current();
     if (!battle) return;
     ClearFly();
     const bool gaveUp = !args.empty() && args[0].is<bool>() && args[0].AsBool();
@@ -639,13 +629,13 @@ void BattleWin::OnGameFailed(const engine::Args& args)
                 Fennick::TriggerEndPlay(Fennick::GameMode::Level, stage, Fennick::GameResult::Fail, battle->BattleTime, 0);
             }
             Hide();
-            if (BattleLevelFailedWin* failed = Window<BattleLevelFailedWin>()) failed->Show();
+            if (BattleLevelFailedWin* failed = PanelManager::Find<BattleLevelFailedWin>()) failed->Show();
         } else {
             Success();
         }
         return;
     }
-    if (BattleReviveWin* revive = Window<BattleReviveWin>()) {
+    if (BattleReviveWin* revive = PanelManager::Find<BattleReviveWin>()) {
         revive->ShowByFailedType(isFailByTarget);
     }
     isFailByTarget = false;
@@ -655,7 +645,7 @@ void BattleWin::Success()
 {
     if (mEnded) return;
     mEnded = true;
-    PlayerBattleProxy* battle = Battle();
+    PlayerBattleProxy* battle = PlayerBattleProxy::Current();
     Hide();
     if (!battle || !mBattleConfig) return;
     EventManger& bus = EventManger::Instance();
@@ -670,13 +660,14 @@ void BattleWin::Success()
             ServerDB::SendUpdateRank(stage, 2);
         }
     }
-    if (BattleSuccessWin* success = Window<BattleSuccessWin>()) success->ShowByBattleConfig(mBattleConfig);
+    if (BattleSuccessWin* success = PanelManager::Find<BattleSuccessWin>())
+        success->ShowByBattleConfig(mBattleConfig);
 }
 
 void BattleWin::OnClickOption()
 {
     if (mEnded) return;
-    if (PauseWin* pause = Window<PauseWin>()) pause->Show();
+    if (PauseWin* pause = PanelManager::Find<PauseWin>()) pause->Show();
 }
 
 void BattleWin::OnBackKey()

@@ -19,13 +19,6 @@
 
 namespace {
 
-template <class T>
-T* Window()
-{
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    return panels ? panels->GetWindow<T>() : nullptr;
-}
-
 void GrantSupplyGuns(int count)
 {
     if (!GameDB::HasInstance()) return;
@@ -199,5 +192,5 @@ void OpenTreasureChestWin::HandBack()
 {
     if (mHandedBack) return;
     mHandedBack = true;
-    if (BattleSuccessWin* success = Window<BattleSuccessWin>()) success->ShowFiveBtnAndCloseBtn();
+    if (BattleSuccessWin* success = PanelManager::Find<BattleSuccessWin>()) success->ShowFiveBtnAndCloseBtn();
 }

@@ -243,8 +243,7 @@ engine::RectTransform* GunBagView::ExpRectTransform() const
 {
     // The top bar lives in the hall's neighbour subsystem: reach its view through the window
     // framework and find the experience area by name.
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    UIWindow* bar = panels ? panels->GetWindowByName("TopPlayerInfoWin") : nullptr;
+    UIWindow* bar = PanelManager::FindByName("TopPlayerInfoWin");
     UIBehavior* view = bar ? bar->mUIRes() : nullptr;
     engine::Transform* area = view ? view->transform()->Find("PlayerBaseView/ExpArea") : nullptr;
     return area ? area->gameObject()->GetComponent<engine::RectTransform>() : nullptr;

@@ -19,8 +19,7 @@ namespace {
 
 GuideWin* Overlay()
 {
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    return panels ? panels->GetWindow<GuideWin>() : nullptr;
+    return PanelManager::Find<GuideWin>();
 }
 
 }  // namespace

@@ -197,9 +197,7 @@ void PendantBoxView::OnGetComplete(double nextGetTime)
     mNextGetTime = nextGetTime;
     OnTimerTick();
     // The box tab's dot goes now, not at the viewer's next one-second check.
-    if (PanelManager* pm = PanelManager::InstanceIfAlive()) {
-        if (SelectGunWin* viewer = pm->GetWindow<SelectGunWin>()) viewer->UpdateBoxRedDot();
-    }
+    if (SelectGunWin* viewer = PanelManager::Find<SelectGunWin>()) viewer->UpdateBoxRedDot();
 }
 
 void PendantBoxView::CheckMountingsGuide()
@@ -208,8 +206,7 @@ void PendantBoxView::CheckMountingsGuide()
     if (!guide || !guide->IsCanIntoMountingsGuide()) return;
     guide->SetCurMountingsGuideStep(static_cast<int>(MountingsGuideStep::ClickSwitchGun));
     guide->SetCurMountingsGuideStep(guide->CurMountingsGuideStep() + 1);
-    PanelManager* pm = PanelManager::InstanceIfAlive();
-    SelectGunWin* viewer = pm ? pm->GetWindow<SelectGunWin>() : nullptr;
+    SelectGunWin* viewer = PanelManager::Find<SelectGunWin>();
     SelectGunBhvr* view = viewer ? viewer->GetUI() : nullptr;
     engine::Toggle* tab = view ? view->EquipPendantToggle.Get() : nullptr;
     if (!tab) return;

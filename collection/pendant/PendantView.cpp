@@ -195,9 +195,7 @@ void PendantView::OnEquipOnePendant(const engine::Args& args)
 void PendantView::OnComposeSuccess(const engine::Args& args)
 {
     const uint32_t id = engine::ArgUInt(args, 0);
-    if (PanelManager* pm = PanelManager::InstanceIfAlive()) {
-        if (auto* win = pm->GetWindow<MessagePendantComposeSuccessWin>()) win->ShowByPendantID(id);
-    }
+    if (auto* win = PanelManager::Find<MessagePendantComposeSuccessWin>()) win->ShowByPendantID(id);
     lastShowViewIsEquip = true;
     ShowComposePendantView();
 }

@@ -45,8 +45,7 @@ void SetActive(engine::Component* c, bool on)
 
 SelectGunWin* Viewer()
 {
-    PanelManager* pm = PanelManager::InstanceIfAlive();
-    return pm ? pm->GetWindow<SelectGunWin>() : nullptr;
+    return PanelManager::Find<SelectGunWin>();
 }
 
 }  // namespace
@@ -312,8 +311,7 @@ void SelectGunWin::OnClickClose()
 
 void SelectGunWin::OnClickGunFire()
 {
-    PanelManager* pm = PanelManager::InstanceIfAlive();
-    if (SelectFireWin* picker = pm ? pm->GetWindow<SelectFireWin>() : nullptr) picker->Show();
+    if (SelectFireWin* picker = PanelManager::Find<SelectFireWin>()) picker->Show();
 }
 
 void SelectGunWin::OnEquipPendantToggle(bool isOn)

@@ -3,7 +3,7 @@
 
 namespace engine {
 
-/// Platforms the game can report (numbers as the game's original engine gave them).
+/// Platforms the game can report, by fixed numbers (the gaps are platforms it never reports).
 enum class RuntimePlatform : int {
     OSXEditor = 0,
     OSXPlayer = 1,

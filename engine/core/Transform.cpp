@@ -20,7 +20,8 @@ float Wrap360(float a) {
     a = std::fmod(a, 360.0f);
     if (a < 0.0f) a += 360.0f;
     if (a >= 360.0f) a -= 360.0f;
-    // Values a hair below 360 read as 0, as the original engine's angles do after rounding.
+    // Values a hair below 360 read as 0: the float error of a full turn must not come back as
+    // 359.9999, since the angles read back are compared and shown as set.
     if (a > 359.9999f) a = 0.0f;
     return a;
 }

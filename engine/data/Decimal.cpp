@@ -6,7 +6,8 @@
 
 // Arithmetic, comparison and rounding. Conversions and text live in DecimalConvert.cpp and
 // DecimalParse.cpp. Every result is the exact value rounded half to even at the largest scale
-// (<= 28) whose mantissa fits in 96 bits, which is what the runtime the game was written for does.
+// (<= 28) whose mantissa fits in 96 bits: as many decimals as fit are kept, and the same sum always
+// gives the same digits, which the saved and shown amounts rely on.
 
 namespace engine {
 

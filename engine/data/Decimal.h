@@ -12,7 +12,7 @@ namespace engine {
 /// Why a checked Decimal operation or parse failed.
 enum class DecimalStatus { Ok, Overflow, DivideByZero, Format };
 
-/// Which texts Decimal::TryParseStyle accepts (the three styles of the runtime the game was written for).
+/// Which texts Decimal::TryParseStyle accepts: plain numbers, floats, or either.
 enum class DecimalParseStyle {
     Number,  ///< whitespace, leading/trailing sign, thousands separators ",", one "." ; no exponent
     Float,   ///< whitespace, leading sign, one ".", exponent; no thousands separators

@@ -19,7 +19,7 @@ public:
     using LoadedCallback = std::function<void(Scene* scene, LoadSceneMode mode)>;
     using UnloadedCallback = std::function<void(const std::string& sceneName)>;
 
-    /// Switches scenes at the start of the next frame (like the engine the game was written for);
+    /// Switches scenes at the start of the next frame, so the caller's frame ends in the old scene;
     /// false (and a log line) when no such scene file exists.
     static bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     /// Loads now; for hosts and tests with no game code on the stack. nullptr when the file is missing.

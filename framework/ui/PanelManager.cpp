@@ -135,6 +135,12 @@ void PanelManager::BuildRegistry()
     }
 }
 
+UIWindow* PanelManager::FindByName(std::string_view controller)
+{
+    const PanelManager* panels = InstanceIfAlive();
+    return panels ? panels->GetWindowByName(controller) : nullptr;
+}
+
 UIWindow* PanelManager::GetWindowByName(std::string_view controller) const
 {
     for (const Entry& entry : mUITypeMap) {

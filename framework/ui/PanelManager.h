@@ -44,8 +44,18 @@ public:
         }
         return nullptr;
     }
+    /// The registered controller of class T while the manager is alive, or nullptr; never makes
+    /// the manager (callers run during start-up and tear-down too).
+    template <class T>
+    static T* Find()
+    {
+        const PanelManager* panels = InstanceIfAlive();
+        return panels ? panels->GetWindow<T>() : nullptr;
+    }
     /// The controller registered under a controller class name ("HallWin"), or nullptr.
     UIWindow* GetWindowByName(std::string_view controller) const;
+    /// GetWindowByName on the live manager, or nullptr; never makes the manager.
+    static UIWindow* FindByName(std::string_view controller);
     /// The controller whose bound view this is, or nullptr.
     UIWindow* WindowOfView(const UIBehavior* view) const;
     /// Number of registered controllers (40 once the registry is built).

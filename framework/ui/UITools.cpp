@@ -46,13 +46,6 @@ UITools::CommonRewardHandler& RewardHandler()
     return handler;
 }
 
-template <class T>
-T* Window()
-{
-    PanelManager* manager = PanelManager::InstanceIfAlive();
-    return manager ? manager->GetWindow<T>() : nullptr;
-}
-
 bool SameIcon(const engine::Image* image, const std::string& path)
 {
     if (!image || !image->sprite()) {
@@ -75,7 +68,7 @@ void UITools::SetEmptyIcon(std::shared_ptr<engine::Sprite> sprite)
 
 void UITools::ShowToastByKey(const std::string& key)
 {
-    ToastWin* toast = Window<ToastWin>();
+    ToastWin* toast = PanelManager::Find<ToastWin>();
     if (!toast) {
         return;
     }
@@ -84,7 +77,7 @@ void UITools::ShowToastByKey(const std::string& key)
 
 void UITools::ShowToastByString(const std::string& text)
 {
-    ToastWin* toast = Window<ToastWin>();
+    ToastWin* toast = PanelManager::Find<ToastWin>();
     if (!toast) {
         return;
     }
@@ -93,7 +86,7 @@ void UITools::ShowToastByString(const std::string& text)
 
 void UITools::ShowMsgClose(const std::string& key, Action confirm, Action close)
 {
-    if (MessageCloseWin* box = Window<MessageCloseWin>()) {
+    if (MessageCloseWin* box = PanelManager::Find<MessageCloseWin>()) {
         box->ShowByContent(LanguageUtil::GetLanguage(key), std::move(confirm), std::move(close));
     }
 }
@@ -101,7 +94,7 @@ void UITools::ShowMsgClose(const std::string& key, Action confirm, Action close)
 void UITools::ShowMsgCloseTwoBtn(const std::string& key, Action confirm, Action close,
                                  std::optional<std::string> confirmStr, std::optional<std::string> closeStr)
 {
-    if (MessageCloseTwoBtnWin* box = Window<MessageCloseTwoBtnWin>()) {
+    if (MessageCloseTwoBtnWin* box = PanelManager::Find<MessageCloseTwoBtnWin>()) {
         box->ShowByContent(LanguageUtil::GetLanguage(key), std::move(confirm), std::move(close),
                            std::move(confirmStr), std::move(closeStr));
     }

@@ -143,6 +143,5 @@ void GunUnlockWin::OnCloseAniComplete()
     const bool wasFull = !mIsOnlyHide;
     UIWindow::OnCloseAniComplete();
     if (!wasFull || !mIsCurLevelUp) return;
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    if (LevelUpWin* levelUp = panels ? panels->GetWindow<LevelUpWin>() : nullptr) levelUp->ShowLevelUp();
+    if (LevelUpWin* levelUp = PanelManager::Find<LevelUpWin>()) levelUp->ShowLevelUp();
 }

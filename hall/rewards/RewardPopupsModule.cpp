@@ -24,17 +24,6 @@
 #include "sdk/AdTools.h"
 #include "sdk/video/PlayerVideoProxy.h"
 
-namespace {
-
-template <class T>
-T* Window()
-{
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    return panels ? panels->GetWindow<T>() : nullptr;
-}
-
-}  // namespace
-
 void RegisterRewardPopupTypes()
 {
     static bool done = false;
@@ -118,14 +107,14 @@ void InstallRewardPopupHooks()
 {
     HallHooks& hooks = HallHooks::Table();
     hooks.levelUpWin = [] {
-        if (LevelUpWin* win = Window<LevelUpWin>()) {
+        if (LevelUpWin* win = PanelManager::Find<LevelUpWin>()) {
             win->ShowLevelUp();
         } else {
             HallHooks::ClosedLevelUp();
         }
     };
     hooks.newGunWin = [](uint32_t gunId, bool levelRose) {
-        if (GunUnlockWin* win = Window<GunUnlockWin>()) {
+        if (GunUnlockWin* win = PanelManager::Find<GunUnlockWin>()) {
             win->OnMixUnlockGun({engine::Value(gunId), engine::Value(levelRose)});
         } else {
             HallHooks::ClosedNewGun(gunId, levelRose);
@@ -133,7 +122,7 @@ void InstallRewardPopupHooks()
     };
     // The economy names one item by its id text and its count.
     hooks.commonRewardWin = [](const std::string& kind, const engine::Decimal& amount, const HallHooks::Action& onGet) {
-        CommonRewardWin* win = Window<CommonRewardWin>();
+        CommonRewardWin* win = PanelManager::Find<CommonRewardWin>();
         uint32_t id = 0;
         try {
             id = static_cast<uint32_t>(std::stoul(kind));
@@ -149,7 +138,7 @@ void InstallRewardPopupHooks()
     hooks.mountingsBoxWin = [](const std::vector<uint32_t>& origin, const std::vector<uint32_t>& extra,
                                const HallHooks::Action& get, const HallHooks::Action& extraGet,
                                const HallHooks::Action& hide) {
-        if (CommonRewardWin* win = Window<CommonRewardWin>()) {
+        if (CommonRewardWin* win = PanelManager::Find<CommonRewardWin>()) {
             win->ShowByMountingsBox(origin, extra, get, extraGet, hide);
         } else {
             HallHooks::ClosedMountingsBox(origin, extra, get, extraGet, hide);
@@ -157,28 +146,28 @@ void InstallRewardPopupHooks()
     };
     hooks.mountingsBoxExtraWin = [](const std::vector<uint32_t>& extra, const HallHooks::Action& grant,
                                     const HallHooks::Action& hide) {
-        if (CommonRewardWin* win = Window<CommonRewardWin>()) {
+        if (CommonRewardWin* win = PanelManager::Find<CommonRewardWin>()) {
             win->ShowByMountingsBoxExtra(extra, grant, CommonRewardWin::GetRule::Pending, hide);
         } else {
             HallHooks::ClosedMountingsBoxExtra(extra, grant, hide);
         }
     };
     hooks.chestRewardWin = [](uint32_t id, const engine::Decimal& count, const HallHooks::Action& get) {
-        if (CommonRewardWin* win = Window<CommonRewardWin>()) {
+        if (CommonRewardWin* win = PanelManager::Find<CommonRewardWin>()) {
             win->ShowByRewardFromBox({id}, {count}, get, CommonRewardWin::GetRule::Pending);
         } else {
             HallHooks::ClosedChestReward(id, count, get);
         }
     };
     hooks.freeGunUpWin = [](uint32_t baseGunId, const HallHooks::Action& cancel, const HallHooks::Action& free) {
-        if (FreeGunUpWin* win = Window<FreeGunUpWin>()) {
+        if (FreeGunUpWin* win = PanelManager::Find<FreeGunUpWin>()) {
             win->ShowByGunId(baseGunId, cancel, free);
         } else {
             HallHooks::ClosedFreeGunUp(baseGunId, cancel, free);
         }
     };
     hooks.freeGoldWin = [] {
-        if (FreeGoldWin* win = Window<FreeGoldWin>()) {
+        if (FreeGoldWin* win = PanelManager::Find<FreeGoldWin>()) {
             win->Show();
         } else {
             HallHooks::ClosedFreeGold();
@@ -186,7 +175,7 @@ void InstallRewardPopupHooks()
     };
     UITools::SetCommonRewardHandler(
         [](const std::vector<uint32_t>& ids, const std::vector<engine::Decimal>& counts, UITools::Action get) {
-            if (CommonRewardWin* win = Window<CommonRewardWin>()) {
+            if (CommonRewardWin* win = PanelManager::Find<CommonRewardWin>()) {
                 win->ShowByReward(ids, counts, std::move(get));
             } else if (get) {
                 get();

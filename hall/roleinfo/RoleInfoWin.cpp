@@ -130,7 +130,5 @@ void RoleInfoWin::UpdateCharName()
 
 void RoleInfoWin::OnClickChangeName()
 {
-    if (PanelManager* panels = PanelManager::InstanceIfAlive()) {
-        if (ChangeNameWin* rename = panels->GetWindow<ChangeNameWin>()) rename->Show();
-    }
+    if (ChangeNameWin* rename = PanelManager::Find<ChangeNameWin>()) rename->Show();
 }

@@ -83,10 +83,9 @@ void RegisterHallProxies()
 
 void SettlePendingRewards()
 {
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    if (CommonRewardWin* win = panels ? panels->GetWindow<CommonRewardWin>() : nullptr) win->GrantPending();
+    if (CommonRewardWin* win = PanelManager::Find<CommonRewardWin>()) win->GrantPending();
     // An offline pop-up still opening: the stamp may already have moved past its absence.
-    if (OfflineWin* win = panels ? panels->GetWindow<OfflineWin>() : nullptr) win->SettlePayment();
+    if (OfflineWin* win = PanelManager::Find<OfflineWin>()) win->SettlePayment();
 }
 
 void InstallHallHooks()
@@ -95,7 +94,6 @@ void InstallHallHooks()
     InstallRewardPopupHooks();
     InstallVideoPopupHooks();
     HallHooks::Table().checkMountingsGuide = [] {
-        PanelManager* panels = PanelManager::InstanceIfAlive();
-        if (HallWin* hall = panels ? panels->GetWindow<HallWin>() : nullptr) hall->CheckMountingsGuide();
+        if (HallWin* hall = PanelManager::Find<HallWin>()) hall->CheckMountingsGuide();
     };
 }

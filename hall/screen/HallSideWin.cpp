@@ -28,8 +28,7 @@ void HallSideWin::OnShow()
 
 void HallSideWin::ShowWindow(const char* controller)
 {
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    if (UIWindow* win = panels ? panels->GetWindowByName(controller) : nullptr) win->Show();
+    if (UIWindow* win = PanelManager::FindByName(controller)) win->Show();
 }
 
 void HallSideWin::OnClickTask()

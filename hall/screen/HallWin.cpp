@@ -235,9 +235,7 @@ void HallWin::OnShow()
         PlayGoldRain();
     }
     if (TaskBookSource* tasks = TaskBookSource::Current()) tasks->CheckTaskTip();
-    if (PanelManager* panels = PanelManager::InstanceIfAlive()) {
-        if (TopPlayerInfoWin* bar = panels->GetWindow<TopPlayerInfoWin>()) bar->Show();
-    }
+    if (TopPlayerInfoWin* bar = PanelManager::Find<TopPlayerInfoWin>()) bar->Show();
     PlayerBaseProxy* base = Proxy(&GameDB::PlayerBaseProxy);
     const bool goldStage = base && base->IsGoldModeLevel();
     SetShown(view->GoldeModeEffect, goldStage);
@@ -268,9 +266,7 @@ void HallWin::Hide()
 {
     OnlyHide();
     StandShownGun(false);
-    if (PanelManager* panels = PanelManager::InstanceIfAlive()) {
-        if (TopPlayerInfoWin* bar = panels->GetWindow<TopPlayerInfoWin>(); bar && bar->IsActive()) bar->Hide();
-    }
+    if (TopPlayerInfoWin* bar = PanelManager::Find<TopPlayerInfoWin>(); bar && bar->IsActive()) bar->Hide();
     UnregisterShowHandlers();
     if (mCheckPendantBoxRedTagTimer) {
         if (TimerManager* timers = TimerManager::InstanceIfAlive()) timers->CancelTimer(mCheckPendantBoxRedTagTimer);
@@ -330,8 +326,7 @@ void HallWin::UnregisterShowHandlers()
 
 void HallWin::ShowWindow(const char* controller)
 {
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    if (UIWindow* win = panels ? panels->GetWindowByName(controller) : nullptr) win->Show();
+    if (UIWindow* win = PanelManager::FindByName(controller)) win->Show();
 }
 
 void HallWin::OnClickBattle()
@@ -363,8 +358,7 @@ void HallWin::OnClickTrain()
         UpdateChallengeView();
         return;
     }
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    if (MessageChallengeWin* offer = panels ? panels->GetWindow<MessageChallengeWin>() : nullptr) {
+    if (MessageChallengeWin* offer = PanelManager::Find<MessageChallengeWin>()) {
         offer->ShowByFreeAction([this] { ToChallenge(); });
     }
 }
@@ -416,8 +410,7 @@ void HallWin::OnClickArrow() { ShowWindow("HallSideWin"); }
 
 void HallWin::OnClickAutoMix()
 {
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    if (SupplyWin* supply = panels ? panels->GetWindow<SupplyWin>() : nullptr) supply->ShowByEnter(true);
+    if (SupplyWin* supply = PanelManager::Find<SupplyWin>()) supply->ShowByEnter(true);
 }
 
 void HallWin::CheckMountingsGuide()

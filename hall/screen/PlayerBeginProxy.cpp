@@ -79,7 +79,7 @@ void PlayerBeginProxy::PushList()
         return mix && mix->IsHaveOfflineReward();
     });
     mDoOpenList.push_back([](const engine::Args& param) {
-        OfflineWin* win = PanelManager::InstanceIfAlive() ? PanelManager::Instance()->GetWindow<OfflineWin>() : nullptr;
+        OfflineWin* win = PanelManager::Find<OfflineWin>();
         if (win) {
             win->ShowByReward(param);
         } else {

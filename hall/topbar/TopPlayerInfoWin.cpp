@@ -36,8 +36,7 @@ void TopPlayerInfoWin::OnShow()
 {
     UIWindow::OnShow();
     if (mCallQueue.empty()) {
-        PanelManager* panels = PanelManager::InstanceIfAlive();
-        HallWin* hall = panels ? panels->GetWindow<HallWin>() : nullptr;
+        HallWin* hall = PanelManager::Find<HallWin>();
         if (hall && hall->mUIRes()) {
             mCallQueue.push_back(hall->mUIRes()->TopPlayerWinConfig);
             RefreshView();
@@ -107,7 +106,5 @@ void TopPlayerInfoWin::OnUpdateEachSecondOutput()
 
 void TopPlayerInfoWin::OnClickRoleInfo()
 {
-    if (PanelManager* panels = PanelManager::InstanceIfAlive()) {
-        if (UIWindow* info = panels->GetWindowByName("RoleInfoWin")) info->Show();
-    }
+    if (UIWindow* info = PanelManager::FindByName("RoleInfoWin")) info->Show();
 }

@@ -11,17 +11,6 @@
 #include "hall/videos/SpeedUpWin.h"
 #include "hall/videos/SupplyWin.h"
 
-namespace {
-
-template <class W>
-W* Window()
-{
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    return panels ? panels->GetWindow<W>() : nullptr;
-}
-
-}  // namespace
-
 void RegisterVideoPopupTypes()
 {
     static bool done = false;
@@ -72,14 +61,14 @@ void InstallVideoPopupHooks()
 {
     HallHooks& hooks = HallHooks::Table();
     hooks.offlineWin = [](const engine::Decimal& reward, const engine::Decimal& seconds) {
-        if (OfflineWin* win = Window<OfflineWin>()) {
+        if (OfflineWin* win = PanelManager::Find<OfflineWin>()) {
             win->ShowByReward(reward, seconds);
         } else {
             HallHooks::ClosedOffline(reward, seconds);  // no window manager yet: paid as a close would
         }
     };
     hooks.supplyWin = [](bool isEnterByAutoMix, const HallHooks::Action& onDecline) {
-        if (SupplyWin* win = Window<SupplyWin>()) {
+        if (SupplyWin* win = PanelManager::Find<SupplyWin>()) {
             win->ShowByEnter(isEnterByAutoMix, onDecline);
         } else {
             HallHooks::ClosedSupply(isEnterByAutoMix, onDecline);

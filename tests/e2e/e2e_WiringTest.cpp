@@ -1,6 +1,5 @@
 // The real game booted headless with its own start-up wiring: every hook slot of the game is
-// filled once the hall is entered, either by the subsystem that serves it or by the stand-in of a
-// seam on the waiting list, which logs once when called.
+// filled by the subsystem that serves it once the hall is entered.
 
 #include "collection/HallHooks.h"
 #include "collection/guide/PlayerGuideProxy.h"
@@ -31,8 +30,6 @@
 #include "framework/services/EventManger.h"
 #include "framework/services/EventName.h"
 #include "framework/util/LanguageUtil.h"
-#include "framework/services/Log.h"
-#include "framework/services/WaitingSeams.h"
 #include "battle/scene/SceneControl.h"
 #include "battle/weapon/WeaponBase.h"
 #include "framework/sound/SoundHooks.h"
@@ -60,22 +57,16 @@
 
 namespace {
 
-/// One hook slot: whether it is filled now, and a call of it with harmless arguments.
-struct Slot {
-    bool filled = false;
-    std::function<void()> call;
-};
-
 template <class Fn>
-Slot SlotOf(const Fn& fn, std::function<void()> call = {})
+bool SlotOf(const Fn& fn)
 {
-    return {static_cast<bool>(fn), std::move(call)};
+    return static_cast<bool>(fn);
 }
 
-/// Every hook slot of the game by "Owner.member".
-std::map<std::string, Slot> GameSlots()
+/// Every hook slot of the game by "Owner.member", and whether it is filled now.
+std::map<std::string, bool> GameSlots()
 {
-    std::map<std::string, Slot> s;
+    std::map<std::string, bool> s;
     const StartupHooks& h = Main::Hooks();
     s["StartupHooks.printLog"] = SlotOf(h.printLog);
     s["StartupHooks.nativeInit"] = SlotOf(h.nativeInit);
@@ -89,68 +80,58 @@ std::map<std::string, Slot> GameSlots()
     s["StartupHooks.configInit"] = SlotOf(h.configInit);
     s["StartupHooks.gameDBInit"] = SlotOf(h.gameDBInit);
     s["StartupHooks.hasIdleEconomyProxy"] = SlotOf(h.hasIdleEconomyProxy);
-    s["StartupHooks.refreshActiveData"] = SlotOf(h.refreshActiveData, [] { Main::Hooks().refreshActiveData(); });
+    s["StartupHooks.refreshActiveData"] = SlotOf(h.refreshActiveData);
     s["StartupHooks.saveServerData"] = SlotOf(h.saveServerData);
     s["StartupHooks.saveClientData"] = SlotOf(h.saveClientData);
-    s["StartupHooks.settlePendingRewards"] = SlotOf(h.settlePendingRewards, [] { Main::Hooks().settlePendingRewards(); });
+    s["StartupHooks.settlePendingRewards"] = SlotOf(h.settlePendingRewards);
     s["StartupHooks.saveClientDataIfChanged"] = SlotOf(h.saveClientDataIfChanged);
-    s["StartupHooks.sdkOnExit"] = SlotOf(h.sdkOnExit, [] { Main::Hooks().sdkOnExit(); });
-    s["StartupHooks.triggerEnterGame"] = SlotOf(h.triggerEnterGame, [] { Main::Hooks().triggerEnterGame(); });
+    s["StartupHooks.sdkOnExit"] = SlotOf(h.sdkOnExit);
+    s["StartupHooks.triggerEnterGame"] = SlotOf(h.triggerEnterGame);
     s["StartupHooks.isLanguageLoaded"] = SlotOf(h.isLanguageLoaded);
     s["StartupHooks.averageOutputWithPrivilege"] = SlotOf(h.averageOutputWithPrivilege);
 
     const ServerDBHooks& d = ServerDB::Hooks();
-    s["ServerDBHooks.triggerSetUniqueId"] = SlotOf(d.triggerSetUniqueId, [] { ServerDB::Hooks().triggerSetUniqueId("7"); });
-    s["ServerDBHooks.triggerLogin"] = SlotOf(d.triggerLogin, [] { ServerDB::Hooks().triggerLogin(); });
-    s["ServerDBHooks.triggerRegister"] = SlotOf(d.triggerRegister, [] { ServerDB::Hooks().triggerRegister(); });
-    s["ServerDBHooks.triggerCreateRole"] = SlotOf(d.triggerCreateRole, [] { ServerDB::Hooks().triggerCreateRole("7"); });
-    s["ServerDBHooks.triskoSetUserId"] = SlotOf(d.triskoSetUserId, [] { ServerDB::Hooks().triskoSetUserId("7"); });
-    s["ServerDBHooks.ylhGdtSetUserId"] = SlotOf(d.ylhGdtSetUserId, [] { ServerDB::Hooks().ylhGdtSetUserId("7"); });
-    s["ServerDBHooks.checkFirstLogin"] = SlotOf(d.checkFirstLogin, [] { ServerDB::Hooks().checkFirstLogin(); });
-    s["ServerDBHooks.analysisInstall"] = SlotOf(d.analysisInstall, [] { ServerDB::Hooks().analysisInstall(); });
-    s["ServerDBHooks.analysisLogin"] = SlotOf(d.analysisLogin, [] { ServerDB::Hooks().analysisLogin(); });
+    s["ServerDBHooks.triggerSetUniqueId"] = SlotOf(d.triggerSetUniqueId);
+    s["ServerDBHooks.triggerLogin"] = SlotOf(d.triggerLogin);
+    s["ServerDBHooks.triggerRegister"] = SlotOf(d.triggerRegister);
+    s["ServerDBHooks.triggerCreateRole"] = SlotOf(d.triggerCreateRole);
+    s["ServerDBHooks.triskoSetUserId"] = SlotOf(d.triskoSetUserId);
+    s["ServerDBHooks.ylhGdtSetUserId"] = SlotOf(d.ylhGdtSetUserId);
+    s["ServerDBHooks.checkFirstLogin"] = SlotOf(d.checkFirstLogin);
+    s["ServerDBHooks.analysisInstall"] = SlotOf(d.analysisInstall);
+    s["ServerDBHooks.analysisLogin"] = SlotOf(d.analysisLogin);
 
-    s["UITools.ShowCommonReward"] = {UITools::HasCommonRewardHandler(),
-                                     [] { UITools::ShowCommonReward({1}, {engine::Decimal(5)}, [] {}); }};
+    s["UITools.ShowCommonReward"] = UITools::HasCommonRewardHandler();
     s["PlayerBaseProxy.SoundPlayer"] = SlotOf(PlayerBaseProxy::SoundPlayer);
-    s["PlayerBaseProxy.LevelUpCoinReporter"] =
-        SlotOf(PlayerBaseProxy::LevelUpCoinReporter, [] { PlayerBaseProxy::LevelUpCoinReporter(true, 10.0, 20.0); });
-    s["LogicUtil.FlyHandler"] = SlotOf(LogicUtil::FlyHandler, [] {
-        LogicUtil::FlyHandler(CurrentType{}, engine::Decimal(1), glm::vec3(0.0f), [] {});
-    });
-    s["PlayerPopAdsProxy.GunBuyCostOnlyGold"] =
-        SlotOf(PlayerPopAdsProxy::GunBuyCostOnlyGold, [] { (void)PlayerPopAdsProxy::GunBuyCostOnlyGold(1, false); });
+    s["PlayerBaseProxy.LevelUpCoinReporter"] = SlotOf(PlayerBaseProxy::LevelUpCoinReporter);
+    s["LogicUtil.FlyHandler"] = SlotOf(LogicUtil::FlyHandler);
+    s["PlayerPopAdsProxy.GunBuyCostOnlyGold"] = SlotOf(PlayerPopAdsProxy::GunBuyCostOnlyGold);
     HallHooks& hall = HallHooks::Table();
-    s["HallHooks.offlineWin"] = SlotOf(hall.offlineWin, [] { HallHooks::Table().offlineWin(engine::Decimal(0), engine::Decimal(0)); });
-    s["HallHooks.levelUpWin"] = SlotOf(hall.levelUpWin, [] { HallHooks::Table().levelUpWin(); });
-    s["HallHooks.newGunWin"] = SlotOf(hall.newGunWin, [] { HallHooks::Table().newGunWin(1, false); });
-    s["HallHooks.supplyWin"] = SlotOf(hall.supplyWin, [] { HallHooks::Table().supplyWin(false, {}); });
-    s["HallHooks.commonRewardWin"] =
-        SlotOf(hall.commonRewardWin, [] { HallHooks::Table().commonRewardWin("1", engine::Decimal(0), {}); });
-    s["HallHooks.showGuide"] = SlotOf(hall.showGuide, [] { HallHooks::Table().showGuide({}, true, false); });
-    s["HallHooks.restoreTarget"] = SlotOf(hall.restoreTarget, [] { HallHooks::Table().restoreTarget(); });
-    s["HallHooks.restoreDestroyGuide"] = SlotOf(hall.restoreDestroyGuide, [] { HallHooks::Table().restoreDestroyGuide(); });
-    s["HallHooks.checkMountingsGuide"] = SlotOf(hall.checkMountingsGuide, [] { HallHooks::Table().checkMountingsGuide(); });
-    s["HallHooks.freeGunUpWin"] = SlotOf(hall.freeGunUpWin, [] { HallHooks::Table().freeGunUpWin(1, {}, {}); });
-    s["HallHooks.freeGoldWin"] = SlotOf(hall.freeGoldWin, [] { HallHooks::Table().freeGoldWin(); });
+    s["HallHooks.offlineWin"] = SlotOf(hall.offlineWin);
+    s["HallHooks.levelUpWin"] = SlotOf(hall.levelUpWin);
+    s["HallHooks.newGunWin"] = SlotOf(hall.newGunWin);
+    s["HallHooks.supplyWin"] = SlotOf(hall.supplyWin);
+    s["HallHooks.commonRewardWin"] = SlotOf(hall.commonRewardWin);
+    s["HallHooks.showGuide"] = SlotOf(hall.showGuide);
+    s["HallHooks.restoreTarget"] = SlotOf(hall.restoreTarget);
+    s["HallHooks.restoreDestroyGuide"] = SlotOf(hall.restoreDestroyGuide);
+    s["HallHooks.checkMountingsGuide"] = SlotOf(hall.checkMountingsGuide);
+    s["HallHooks.freeGunUpWin"] = SlotOf(hall.freeGunUpWin);
+    s["HallHooks.freeGoldWin"] = SlotOf(hall.freeGoldWin);
     s["HallHooks.battleWin"] = SlotOf(hall.battleWin);
-    s["HallHooks.selectGunWin"] = SlotOf(hall.selectGunWin, [] { HallHooks::Table().selectGunWin(); });
-    s["HallHooks.mountingsBoxWin"] = SlotOf(hall.mountingsBoxWin, [] { HallHooks::Table().mountingsBoxWin({}, {}, {}, {}, {}); });
-    s["HallHooks.chestRewardWin"] = SlotOf(hall.chestRewardWin, [] { HallHooks::Table().chestRewardWin(1, engine::Decimal(0), {}); });
-    s["HallHooks.mountingsBoxExtraWin"] =
-        SlotOf(hall.mountingsBoxExtraWin, [] { HallHooks::Table().mountingsBoxExtraWin({}, {}, {}); });
-    s["HallHooks.signGetIsSigned"] = SlotOf(hall.signGetIsSigned, [] { (void)HallHooks::Table().signGetIsSigned(); });
-    s["HallHooks.signShowByReward"] = SlotOf(hall.signShowByReward, [] { HallHooks::Table().signShowByReward(); });
-    s["HallHooks.signCheckTip"] = SlotOf(hall.signCheckTip, [] { HallHooks::Table().signCheckTip(); });
-    s["HallHooks.luckyGetCanRoll"] = SlotOf(hall.luckyGetCanRoll, [] { (void)HallHooks::Table().luckyGetCanRoll(); });
-    s["HallHooks.luckyShowByReward"] = SlotOf(hall.luckyShowByReward, [] { HallHooks::Table().luckyShowByReward(); });
-    s["HallHooks.luckyCheckTip"] = SlotOf(hall.luckyCheckTip, [] { HallHooks::Table().luckyCheckTip(); });
-    s["SceneControl.PreviewWeaponHook"] = SlotOf(SceneControl::PreviewWeaponHook, [] {
-        // The hook is handed the director; the game scene's one, or a bare one when none woke.
-        if (SceneControl* director = SceneControl::instance()) SceneControl::PreviewWeaponHook(*director, {1u});
-    });
-    s["WeaponBase.ViewerCamera"] = SlotOf(WeaponBase::ViewerCamera, [] { WeaponBase::ViewerCamera(); });
-    s["LogicUtil.GetAniHandler"] = SlotOf(LogicUtil::GetAniHandler, [] { LogicUtil::GetAniHandler(1, [] {}); });
+    s["HallHooks.selectGunWin"] = SlotOf(hall.selectGunWin);
+    s["HallHooks.mountingsBoxWin"] = SlotOf(hall.mountingsBoxWin);
+    s["HallHooks.chestRewardWin"] = SlotOf(hall.chestRewardWin);
+    s["HallHooks.mountingsBoxExtraWin"] = SlotOf(hall.mountingsBoxExtraWin);
+    s["HallHooks.signGetIsSigned"] = SlotOf(hall.signGetIsSigned);
+    s["HallHooks.signShowByReward"] = SlotOf(hall.signShowByReward);
+    s["HallHooks.signCheckTip"] = SlotOf(hall.signCheckTip);
+    s["HallHooks.luckyGetCanRoll"] = SlotOf(hall.luckyGetCanRoll);
+    s["HallHooks.luckyShowByReward"] = SlotOf(hall.luckyShowByReward);
+    s["HallHooks.luckyCheckTip"] = SlotOf(hall.luckyCheckTip);
+    s["SceneControl.PreviewWeaponHook"] = SlotOf(SceneControl::PreviewWeaponHook);
+    s["WeaponBase.ViewerCamera"] = SlotOf(WeaponBase::ViewerCamera);
+    s["LogicUtil.GetAniHandler"] = SlotOf(LogicUtil::GetAniHandler);
 
     const SoundHooks& sh = SoundHooks::Current();
     s["SoundHooks.getMusicToggle"] = SlotOf(sh.getMusicToggle);
@@ -161,9 +142,9 @@ std::map<std::string, Slot> GameSlots()
     s["SoundHooks.setShakeToggle"] = SlotOf(sh.setShakeToggle);
     s["SoundHooks.isInSupplyOutput"] = SlotOf(sh.isInSupplyOutput);
 
-    s["UIWindow.SfxHooks.playImportant"] = {UIWindow::HasSfxHooks().first, {}};
-    s["UIWindow.SfxHooks.recoverNormal"] = {UIWindow::HasSfxHooks().second, {}};
-    s["LanguageUtil.Table"] = {LanguageUtil::HasTable(), {}};
+    s["UIWindow.SfxHooks.playImportant"] = UIWindow::HasSfxHooks().first;
+    s["UIWindow.SfxHooks.recoverNormal"] = UIWindow::HasSfxHooks().second;
+    s["LanguageUtil.Table"] = LanguageUtil::HasTable();
     return s;
 }
 
@@ -234,14 +215,12 @@ private:
 class E2eWiring : public ::testing::Test {
 public:
     static inline std::unique_ptr<engine::HeadlessHost> host;
-    static inline std::vector<std::string> warnings;
     static inline bool inHall = false;
     static inline int tag = 0;
     static inline std::shared_ptr<NotifyTap> notify;
 
     static void SetUpTestSuite()
     {
-        warnings.clear();
         inHall = false;
         const auto data = std::filesystem::temp_directory_path() / ("lumo-e2e-wiring-" + std::to_string(::getpid()));
         std::filesystem::remove_all(data);
@@ -251,12 +230,6 @@ public:
         // Nothing listens on the discard port: the login fails fast and retries later.
         settings.Set("ServerURL_Dis_Belvane", "http://127.0.0.1:9/server/");
         settings.Set("ConfigURLRoot_Dis_Belvane", "http://127.0.0.1:9/web/");
-        Log::SetSink([](LogType kind, const std::string& line, const engine::Object*) {
-            if (kind == LogType::Warning) {
-                warnings.push_back(line);
-            }
-        });
-
         RegisterStartupTypes();
         engine::Runtime::Reset();
         engine::SceneManager::Reset();
@@ -267,7 +240,6 @@ public:
         engine::DesktopNativeUtil::Register();
         notify = std::make_shared<NotifyTap>(engine::JavaBridge::FindClass(NativeUtil::kClassName));
         engine::JavaBridge::RegisterClass(notify);
-        WaitingSeams::ResetForTests();
         Main::SetHooks(DefaultStartupHooks());
         EventManger::Instance().Register(EventName::EVENT_GAME_ENTER_HALL,
                                          EventFunc::Keyed(&tag, 1, [](const engine::Args&) { inHall = true; }));
@@ -286,7 +258,6 @@ public:
         host.reset();
         engine::SceneManager::Reset();
         EventManger::Instance().Uninit();
-        Log::SetSink(nullptr);
         engine::Settings::Global().Clear();
         NativeUtil::ResetForTests();
         engine::JavaBridge::ClearClasses();
@@ -295,13 +266,6 @@ public:
         std::filesystem::remove_all(
             std::filesystem::temp_directory_path() / ("lumo-e2e-wiring-" + std::to_string(::getpid())), ec);
     }
-
-    static int WarningsNaming(const std::string& name)
-    {
-        return static_cast<int>(std::count_if(warnings.begin(), warnings.end(), [&](const std::string& line) {
-            return line.find("waiting seam " + name + " ") != std::string::npos;
-        }));
-    }
 };
 
 /// The same game booted afresh: for tests that need game time no other test has run on.
@@ -309,37 +273,15 @@ class E2eWiringFreshBoot : public E2eWiring {};
 
 }  // namespace
 
-TEST_F(E2eWiring, EveryHookSlotIsWiredOrWaitingOnTheList)
+TEST_F(E2eWiring, EveryHookSlotIsWired)
 {
     ASSERT_TRUE(inHall);
-    const std::map<std::string, Slot> slots = GameSlots();
+    const std::map<std::string, bool> slots = GameSlots();
     for (const std::string& declared : DeclaredSlots()) {
         EXPECT_TRUE(slots.count(declared)) << "hook slot " << declared << " is new: add it to the wiring test";
     }
-    for (const auto& [name, slot] : slots) {
-        EXPECT_TRUE(slot.filled) << "empty hook " << name
-                                 << ": wire it at start-up, or list it in framework/WaitingSeams.cpp";
-    }
-    for (const WaitingSeamEntry& entry : WaitingSeams::List()) {
-        EXPECT_TRUE(slots.count(entry.name)) << "the waiting list names " << entry.name << ", which is no hook slot";
-        EXPECT_FALSE(std::string(entry.reason).empty()) << entry.name;
-    }
-}
-
-TEST_F(E2eWiring, EachWaitingSeamLogsOnceWhenCalled)
-{
-    ASSERT_TRUE(inHall);
-    const std::map<std::string, Slot> slots = GameSlots();
-    for (const WaitingSeamEntry& entry : WaitingSeams::List()) {
-        auto it = slots.find(entry.name);
-        ASSERT_NE(it, slots.end()) << entry.name;
-        ASSERT_TRUE(it->second.filled) << entry.name;
-        ASSERT_TRUE(it->second.call) << "the wiring test has no call for " << entry.name;
-        const int before = WarningsNaming(entry.name);
-        EXPECT_LE(before, 1) << entry.name;
-        it->second.call();
-        it->second.call();
-        EXPECT_EQ(WarningsNaming(entry.name), 1) << entry.name << " should log exactly once";
+    for (const auto& [name, filled] : slots) {
+        EXPECT_TRUE(filled) << "empty hook " << name << ": wire it at start-up";
     }
 }
 
@@ -448,7 +390,6 @@ TEST_F(E2eWiring, PauseInTheHallStampsTheIdleEconomysLastActiveTime)
     host->Pause();
     host->Resume();
     EXPECT_GT(record->PrevActiveTime, 1.0) << "the save at pause carries a fresh last-active time";
-    EXPECT_EQ(WarningsNaming("StartupHooks.refreshActiveData"), 0);
 }
 
 TEST_F(E2eWiringFreshBoot, LocalRemindersAreScheduledAtHallEntryAndAgainEvery900Seconds)

@@ -18,23 +18,12 @@
 
 namespace gametest {
 
-namespace {
-
-BattleWin* BattleWindow()
-{
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    return panels ? panels->GetWindow<BattleWin>() : nullptr;
-}
-
-}  // namespace
-
 bool ScriptedPlayer::InBattle()
 {
-    BattleWin* win = BattleWindow();
+    BattleWin* win = PanelManager::Find<BattleWin>();
     if (!win || !win->IsActive() || win->IsEnded()) return false;
     // The revive offer decides the battle's fate: the thumb waits for it.
-    PanelManager* panels = PanelManager::InstanceIfAlive();
-    UIWindow* revive = panels ? panels->GetWindowByName("BattleReviveWin") : nullptr;
+    UIWindow* revive = PanelManager::FindByName("BattleReviveWin");
     return !(revive && revive->IsActive());
 }
 
@@ -160,9 +149,8 @@ bool ScriptedPlayer::LeaveResult(int maxFrames)
     }
     return mWorld.RunUntil(
         [] {
-            PanelManager* panels = PanelManager::InstanceIfAlive();
-            UIWindow* hall = panels ? panels->GetWindowByName("HallWin") : nullptr;
-            auto* battle = GameDB::HasInstance() ? GameDB::Instance().PlayerBattleProxy.get() : nullptr;
+            UIWindow* hall = PanelManager::FindByName("HallWin");
+            auto* battle = PlayerBattleProxy::Current();
             return hall && hall->IsActive() && battle && !battle->IsInBattle();
         },
         maxFrames, "the hall after the battle");

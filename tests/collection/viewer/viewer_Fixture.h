@@ -80,8 +80,7 @@ inline void SeedPlayer(gametest::GameWorld& world, const Seed& seed)
 
 inline SelectGunWin* Viewer()
 {
-    PanelManager* pm = PanelManager::InstanceIfAlive();
-    return pm ? pm->GetWindow<SelectGunWin>() : nullptr;
+    return PanelManager::Find<SelectGunWin>();
 }
 
 /// Taps the hall's gun button and waits for the viewer's view.

@@ -1,5 +1,5 @@
-// Number texts against the reference outputs of the original runtime, plus the cases the game
-// relies on that the fixture does not pin down.
+// Number texts against the reference outputs in tests/fixtures/runtime-cases.json, plus the cases
+// the game relies on that the fixture does not pin down.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -51,7 +51,7 @@ TEST(FormatNumberFixture, FloatTexts) {
     }
 }
 
-// Below 1e-288 the original runtime's reader scaled with power-of-ten constants we do not have
+// Below 1e-288 the reference outputs' reader scaled with power-of-ten constants we do not have
 // bit for bit; this one row of the fixture depends on them (our reader lands one unit lower).
 bool NeedsRuntimeTinyScaling(const std::string& bits) { return bits == "00f90c2a01f21850"; }
 
