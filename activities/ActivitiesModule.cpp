@@ -23,3 +23,8 @@ void InstallActivitiesHooks()
     InstallSignLuckyHooks();
     InstallStoreHooks();
 }
+
+void SettlePendingActivityRewards()
+{
+    SettlePendingSignLuckyRewards();
+}

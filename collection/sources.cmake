@@ -1,38 +1,10 @@
-# Gun collection and idle economy: the bag, purchases, income, supplies, privileges, shop offers.
+# Gun collection and idle economy: the proxies, the board, the gun viewer, attachments, the guide.
 list(APPEND GAME_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/economy/BagItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CollectionModule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HallHooks.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/economy/PlayerMixProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pendant/PlayerPendantProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/economy/PlayerSpeedUpProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/economy/PlayerSupplyProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/board/SupplyFlyBox.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/board/HallAdditionView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/board/FlyEffect.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/guide/PlayerGuideProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/economy/PlayerPrivilegeProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/economy/PlayerShopProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/economy/PlayerTreasureChestProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/viewer/GunPropertyView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/guide/GuideModule.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/guide/GuideWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/board/TimeCountdown.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/board/GunBagItemView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/board/GunBagView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/economy/FreeUpPurchase.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/board/GunDragTempView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/board/GunMixTempView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/viewer/GunViewerModule.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/viewer/SelectGunWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/viewer/SelectFireWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/viewer/SelectEffectItemView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pendant/PendantItem.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pendant/PendantEquipItem.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pendant/PendantCurEquipView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pendant/PendantEquipView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pendant/PendantComposeView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pendant/PendantView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pendant/PendantBoxView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pendant/MessagePendantComposeSuccessWin.cpp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/economy/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/board/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/viewer/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/pendant/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/guide/sources.cmake)

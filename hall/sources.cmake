@@ -1,49 +1,9 @@
-# Hall screen and rewards: the top resource bar, the coin burst and the reward widgets.
+# The hall: its screen, the reward and video pop-ups, the player info, the top bar and small widgets.
 list(APPEND GAME_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/widgets/FiveRewardView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/widgets/GetAnimation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/widgets/ItemBaseView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/screen/HallModule.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/screen/HallBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/screen/HallWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/screen/HallSideBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/screen/HallSideWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/widgets/NumberRoll.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/screen/PlayerBeginProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/topbar/PlayerBaseView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/topbar/TopPlayerInfoBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/topbar/TopPlayerInfoWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/roleinfo/ChangeNameBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/roleinfo/ChangeNameWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/roleinfo/DialogsModule.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/roleinfo/GameSettingView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/screen/GunModelOperate.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/roleinfo/RoleInfoBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/roleinfo/RoleInfoWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/widgets/Rotate.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/widgets/ShakeSortBag.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/widgets/TextGradient.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/widgets/ToggleModifyLabelColor.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/widgets/Underline.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/rewards/CommonRewardBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/rewards/CommonRewardWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/rewards/FreeGoldBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/rewards/FreeGoldWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/rewards/FreeGunUpBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/rewards/FreeGunUpWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/rewards/GunUnlockBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/rewards/GunUnlockWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/rewards/LevelUpBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/rewards/LevelUpWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/rewards/RewardPopupsModule.cpp
-  # Rewarded-video pop-ups: offline income, speed-up, supply, free challenge.
-  ${CMAKE_CURRENT_LIST_DIR}/videos/MessageChallengeBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/videos/MessageChallengeWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/videos/OfflineBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/videos/OfflineWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/videos/SpeedUpBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/videos/SpeedUpWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/videos/SupplyBhvr.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/videos/SupplyWin.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/videos/VideoPopupsModule.cpp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/screen/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/rewards/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/videos/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/roleinfo/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/topbar/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/widgets/sources.cmake)

@@ -15,7 +15,6 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/canvas/Sprite.h"
 #include "sdk/analytics/ExposureStatistics.h"
-#include "app/startup/Main.h"
 #include "framework/ui/WindowRegistry.h"
 
 void RegisterSignLuckyTypes()
@@ -92,12 +91,11 @@ void InstallSignLuckyHooks()
     hooks.luckyGetCanRoll = [] { return LuckyWin::GetCanRoll(); };
     hooks.luckyShowByReward = [] { LuckyWin::ShowByReward(); };
     hooks.luckyCheckTip = [] { LuckyWin::CheckLuckyTip(); };
-    // A wheel prize still waiting at a pause or quit goes out before the record is saved.
-    StartupHooks& startup = Main::Hooks();
-    startup.settlePendingRewards = [previous = startup.settlePendingRewards] {
-        LuckyWin::GrantPendingPrize();
-        if (previous) previous();
-    };
+}
+
+void SettlePendingSignLuckyRewards()
+{
+    LuckyWin::GrantPendingPrize();
 }
 
 void ResetSignLuckyStatics()

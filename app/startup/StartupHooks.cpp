@@ -74,7 +74,11 @@ StartupHooks DefaultStartupHooks()
         if (!mix) return std::nullopt;
         return mix->GetAverageOutputWithPrivilege();
     };
-    hooks.settlePendingRewards = [] { SettlePendingRewards(); };
+    // A wheel prize still on show goes out first, then the hall's pop-ups.
+    hooks.settlePendingRewards = [] {
+        SettlePendingActivityRewards();
+        SettlePendingRewards();
+    };
     hooks.refreshActiveData = [] {
         if (MixBagSource* mix = MixBagSource::Current()) mix->OnRefreshActiveData();
     };
