@@ -26,10 +26,11 @@
 #include "battle/scene/SceneControl.h"
 #include "battle/weapon/WeaponBase.h"
 #include "collection/economy/BagItem.h"
-#include "collection/HallHooks.h"
 #include "collection/economy/PlayerMixProxy.h"
 #include "collection/economy/PlayerSupplyProxy.h"
 #include "data/config/AppConst.h"
+#include "data/config/ConfigTables.h"
+#include "data/config/GameConfigManager.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
@@ -525,20 +526,38 @@ TEST_F(HallScreen, TheBannerAfterTheOfflinePopupOrAResumeFollowsTheOpenWindows)
     const BannerCase cases[] = {
         {"offline, sign-in and shop open", {"SignWin", "ShopWin"}, false, "Sign"},
         {"offline, none open", {}, false, ""},
-        {"offline, shop and level-up open", {"ShopWin", "LevelUpWin"}, false, ""},
-        {"resume, shop and level-up open", {"ShopWin", "LevelUpWin"}, true, ""},
+        {"offline, level-up and shop open", {"LevelUpWin", "ShopWin"}, false, ""},
+        {"resume, level-up and shop open", {"LevelUpWin", "ShopWin"}, true, ""},
         {"resume, shop open", {"ShopWin"}, true, "Shop"},
         {"resume, speed-up and timed props open", {"SpeedUpWin", "TimePropWin"}, true, "AddSpeed"},
     };
     auto window = [](const char* controller) {
         return PanelManager::Instance()->GetWindowByName(controller);
     };
-    // The hall's button of each window; the level-up has none.
+    // The hall's button of each window; the level-up has none: a merge on the board that
+    // raises the level opens it.
     const std::map<std::string, const char*> buttons = {{"SignWin", "Hall/SignButton"},
                                                         {"ShopWin", "Hall/ShopButton"},
                                                         {"SpeedUpWin", "Hall/DoubleSpeedButton"},
                                                         {"TimePropWin", "Hall/TimePropButton"}};
     OfflineWin* offline = PanelManager::Instance()->GetWindow<OfflineWin>();
+    PlayerBaseProxy& base = *GameDB::Instance().PlayerBaseProxy;
+    // Guns up to level 30 owned before, so a merge into level 4 opens no new-gun window first.
+    Rec().MyGunMaxLevel = 30;
+    auto mergeToTheNextLevel = [&] {
+        gametest::FillProducingSlots(2, 3);
+        // One experience point short of the next level: the merge's experience crosses it.
+        const Configs::PlayerLevelData* row =
+            GameConfigManager::Instance().CfgPlayerLevel->Item(std::to_string(base.Level()));
+        ASSERT_NE(row, nullptr);
+        using engine::Decimal;
+        const Decimal missing = Decimal::SaturatingSubtract(row->nextLevelExp, base.Exp());
+        base.AddExp(Decimal::SaturatingSubtract(missing, Decimal(1)));
+        const uint32_t level = base.Level();
+        world->RunFrames(2);
+        ASSERT_TRUE(world->Drag("Hall/GunBag/BagContainer/Bag1", "Hall/GunBag/BagContainer/Bag0"));
+        ASSERT_EQ(base.Level(), level + 1) << "the merge raises the level";
+    };
     for (const BannerCase& c : cases) {
         SCOPED_TRACE(c.name);
         Reshow();  // a fresh open-window list
@@ -546,7 +565,9 @@ TEST_F(HallScreen, TheBannerAfterTheOfflinePopupOrAResumeFollowsTheOpenWindows)
         // second one opens the way a feature inside the first opens it, by its window.
         for (const char* w : c.open) {
             if (std::string(w) == "LevelUpWin") {
-                HallHooks::ShowLevelUp();  // what a merge that raises the level calls
+                ASSERT_EQ(w, c.open.front()) << "the board lies under any window";
+                mergeToTheNextLevel();
+                if (HasFatalFailure()) return;
             } else if (w == c.open.front()) {
                 ASSERT_TRUE(world->Tap(buttons.at(w)));
             } else {
