@@ -177,11 +177,7 @@ void HallWin::OnSetBehavior()
     view->OnHallTipCompleteAction = [this] {
         if (!mHallTipTimer) OnHallTipAniComplete();
     };
-    view->IsBannerCovered = [this] {
-        for (const char* name : kBannerCovers)
-            if (std::find(_uiShow.begin(), _uiShow.end(), name) != _uiShow.end()) return true;
-        return false;
-    };
+    view->IsBannerCovered = [this] { return IsBannerCovered(); };
     const std::pair<engine::Ref<engine::Button>*, void (HallWin::*)()> wiring[] = {
         {&view->BattleButton, &HallWin::OnClickBattle},       {&view->TrainButton, &HallWin::OnClickTrain},
         {&view->SwitchGunButton, &HallWin::OnClickViewGun},   {&view->SwitchGunButton2, &HallWin::OnClickViewGun},
@@ -666,9 +662,14 @@ void HallWin::OnBackShowBanner(const engine::Args&)
 
 void HallWin::SafeShowBanner(EBannerType type)
 {
+    if (!IsBannerCovered()) AdTools::ShowBanner(type);
+}
+
+bool HallWin::IsBannerCovered() const
+{
     for (const char* name : kBannerCovers)
-        if (std::find(_uiShow.begin(), _uiShow.end(), name) != _uiShow.end()) return;
-    AdTools::ShowBanner(type);
+        if (std::find(_uiShow.begin(), _uiShow.end(), name) != _uiShow.end()) return true;
+    return false;
 }
 
 bool HallWin::PickBanner(EBannerType& out) const

@@ -133,6 +133,8 @@ private:
     void StandGoldRain();
     /// The first of the banner windows in the open list, in their order of preference.
     bool PickBanner(EBannerType& out) const;
+    /// A level-up, gun-unlock or free-upgrade pop-up is open: the banner stays back.
+    bool IsBannerCovered() const;
     static void ShowWindow(const char* controller);
 
     std::shared_ptr<Timer> mHallTipTimer;
