@@ -464,17 +464,19 @@ void PlayerTaskProxy::GetRewards(uint32_t taskID)
     Fennick::AddCoinMethod method;
     if (kind == TaskType::Achieve) {
         mAchieveDoneList.push_back(taskID);
-        ConstructAchieveTask();
         if (analysis) analysis->AnalysisAchievement(row->id, Decimal(amount));
         publisherType = Fennick::TaskType::Achievement;
         method = Fennick::AddCoinMethod::TaskAchievement;
     } else {
         mDailyDoneList.push_back(taskID);
-        ConstructDailyTask();
         if (analysis) analysis->AnalysisTask(row->id, Decimal(amount));
         publisherType = Fennick::TaskType::Daily;
         method = Fennick::AddCoinMethod::TaskDaily;
     }
+    // The claim's diamonds and gold, already granted, can finish tasks of the other kind too: both
+    // lists are re-evaluated, so the other tab offers their claims instead of their go buttons.
+    ConstructDailyTask();
+    ConstructAchieveTask();
     Fennick::TriggerTask(publisherType, std::to_string(AppConst::DiamondId), static_cast<int>(amount));
     const auto base = GameDB::HasInstance() ? GameDB::Instance().PlayerBaseProxy : nullptr;
     Fennick::TriggerGetCoins(Fennick::CoinType::Gem, static_cast<double>(amount), method,

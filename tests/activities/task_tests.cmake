@@ -16,3 +16,5 @@ game_add_bench(rank_bench LABEL activities SOURCES rank/rank_bench.cpp LIBS game
 # The leaderboards' own row when the player leaves the top 50, and board numbers past 64 bits.
 game_add_test(rank_selfrow_test LABEL activities SOURCES rank/rank_SelfRowTest.cpp
   LIBS game_test_world PkgConfig::TASK_TEST_HTTPLIB)
+# A claim on one tab that finishes a task on the other, claimed there by its row.
+game_add_test(task_other_tab_claim_test LABEL activities SOURCES task/task_OtherTabClaimTest.cpp LIBS game_test_world)

@@ -738,13 +738,9 @@ TEST_F(HallScreen, RedDotsAndTagsFollowTheirFeatures)
     for (bool again = true; again && collected < 40;) {
         again = false;
         for (const char* list : {"DailyScroll", "AchievementScroll"}) {
-            // A collect's pop-ups can take the task window down with them: opened again.
-            if (!WindowShown("TaskWin")) {
-                takePopUps();
-                ASSERT_TRUE(world->Tap("Hall/TaskButton"));
-                ASSERT_TRUE(world->RunUntil([] { return WindowShown("TaskWin"); }, 300, "the task window again"));
-                world->RunSeconds(1.0);
-            }
+            // A collect and its pop-ups leave the task window open (a row finished by the other
+            // tab's collect offers its claim, not the go button that leaves for the hall).
+            ASSERT_TRUE(WindowShown("TaskWin")) << "after " << collected << " collects";
             ASSERT_TRUE(world->Tap(std::string("Task/Panel/Tabs/") + (list[0] == 'D' ? "DailyToggle" : "AchievementToggle")));
             world->RunSeconds(0.5);
             auto* loop = GameWorld::Find(std::string("Task/Panel/") + list)->GetComponent<engine::LoopVerticalScrollRect>();
