@@ -186,6 +186,31 @@ TEST_F(ContentTest, EveryGunLevelHitsAndEarnsMoreThanTheOneBelowAcrossWeaponType
     }
 }
 
+// Two guns of a level merge into one of the next, and every gun ticks on the same cycle with the
+// same bonuses: a merge never lowers the bag's income only when each level makes at least twice
+// the gold of the one below per cycle. The top bar shows the bag's gold a second rounded down, so
+// one level-1 gun alone must make at least a gold a second.
+TEST_F(ContentTest, AMergeNeverLowersIncomeAndTheFirstGunAloneShowsAGoldASecond)
+{
+    ASSERT_TRUE(Cfg().IsLoaded());
+    const auto& guns = *Cfg().CfgWeapon;
+    const Decimal cycle(static_cast<int>(AppConst::BagOutputNormalInterval));
+    std::vector<std::string> lowered;
+    for (int level = 1; level < 40; ++level) {
+        const Decimal pair = guns.Item(level)->offline * Decimal(2);
+        const Decimal merged = guns.Item(level + 1)->offline;
+        if (merged < pair) {
+            lowered.push_back("two level-" + std::to_string(level) + " guns make " + pair.ToString() +
+                              " a cycle, one level-" + std::to_string(level + 1) + " gun " + merged.ToString());
+        }
+    }
+    EXPECT_TRUE(lowered.empty()) << lowered.size() << " merges lower the income:\n"
+                                 << ::testing::PrintToString(lowered);
+    const Decimal shown = Decimal::Floor(guns.Item(1)->offline / cycle);
+    EXPECT_TRUE(shown >= Decimal(1)) << "one level-1 gun makes " << guns.Item(1)->offline.ToString() << " gold every "
+                                     << cycle.ToString() << " s: the top bar shows " << shown.ToString() << "/s";
+}
+
 TEST_F(ContentTest, RewardListsFitTheCellsOfTheWindowsThatShowThem)
 {
     ASSERT_TRUE(Cfg().IsLoaded());
@@ -662,6 +687,22 @@ TEST_F(ContentTest, SceneWeightListsAreUsable)
     auto component = nlohmann::json::parse(ReadFile(fs::path(GAME_SOURCE_DIR) / "tools/content/AppConstConfig.fields.json"));
     ASSERT_EQ(component["type"], "AppConstConfig");
     const auto& fields = component["fields"];
+    // The game reads them from the scene, where they are pasted: both say the same.
+    auto scene = nlohmann::json::parse(ReadFile(fs::path(GAME_SOURCE_DIR) / "resources/InitScene.scene.json"));
+    int inScene = 0;
+    std::function<void(const nlohmann::json&)> find = [&](const nlohmann::json& j) {
+        if (j.is_object()) {
+            if (j.value("type", "") == "AppConstConfig") {
+                ++inScene;
+                EXPECT_EQ(j["fields"], fields) << "the scene's AppConstConfig differs from tools/content/AppConstConfig.fields.json";
+            }
+            for (const auto& [key, value] : j.items()) find(value);
+        } else if (j.is_array()) {
+            for (const auto& e : j) find(e);
+        }
+    };
+    find(scene);
+    EXPECT_EQ(inScene, 1);
 
     std::set<std::string> supplyKinds;
     int supplyTotal = 0;

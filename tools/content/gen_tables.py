@@ -133,20 +133,32 @@ TYPE_STATS = {
 }
 
 
+# Gun output: gold a gun makes per output cycle (5 s) at level 1, then how much more each level
+# makes than the one below. Two guns merge into one of the next level, so a step of at least 2
+# means a merge never lowers the bag's income; the first gun alone shows 1 gold a second.
+OUTPUT_FIRST = 5
+OUTPUT_STEP = 2
 # Gun prices: the first gun's, then how much dearer each level is than the one below, up to a level.
+# A gun's output doubles a level while a won stage pays 100 x stage^4: the first guns get dear fast,
+# so the bag's income stays near what the stages pay instead of racing ahead of it, then each level
+# is dearer by a little over, and later by less than, the doubling of its output, so one stage's gold
+# still buys one of the guns the quick buy offers up to stage 40 (content_StagePaceTest).
 PRICE_FIRST = 50
-PRICE_STEPS = [(7, 2.3), (12, 1.62), (40, 1.45)]
+PRICE_STEPS = [(6, 4.6), (12, 2.3), (40, 1.8)]
 
 
 def lerp(a, b, t):
     return a + (b - a) * t
 
 
+def gold_output(level):
+    """Gold a gun of this level makes per output cycle: exact integers, each level at least twice
+    the one below (no rounding can break the step)."""
+    return Decimal(OUTPUT_FIRST) * Decimal(OUTPUT_STEP) ** (level - 1)
+
+
 def gold_cost(level):
-    """The table price of a gun level. A won stage pays 100 x stage^4 gold, which grows fastest over
-    the first stages, while the quick buy offers guns a few levels below the best: so the price rises
-    steeply over the first guns and more gently later, and a stage's gold buys a handful of the guns
-    the quick buy offers then (the soak measures it; content_StagePaceTest checks it)."""
+    """The table price of a gun level (the soak measures how it keeps pace with the stage gold)."""
     price = PRICE_FIRST
     for below in range(1, level):
         price *= next(step for last, step in PRICE_STEPS if below < last)
@@ -166,8 +178,7 @@ def weapons():
         s = TYPE_STATS[t]
         base_damage = 15.0 * (1.09 ** (level - 1))      # damage per hit grows about 9 % a level
         goldCost = sig(gold_cost(level))
-        # A gun's output pays its price back in 125 s at level 1, and 6.2 % slower each level up.
-        offline = sig(gold_cost(level) * 0.04 * (0.938 ** (level - 1)))
+        offline = gold_output(level)
         reward_ids, reward_nums = [DIAMOND], [Decimal(2 + level // 3)]
         if level % 10 == 0:
             reward_ids.append(SPEED_UP)
@@ -633,7 +644,10 @@ def app_const_config():
             {"Type": "Mountings", "RandomProbability": 15},
         ],
         "TreasureChestProbaility": [
-            {"Type": "Gold", "RandomProbability": 40, "coefficient": 60.0},
+            # Gun prices of the level four below the best: at 60 the chest's gold bought more guns
+            # than the stages and the bag together once the output doubles a level, and the quick
+            # buy's prices ran past the stage gold.
+            {"Type": "Gold", "RandomProbability": 40, "coefficient": 2.0},
             {"Type": "Diamond", "RandomProbability": 25, "coefficient": 20.0},
             {"Type": "Supply", "RandomProbability": 15, "coefficient": 1.0},
             {"Type": "Fx", "RandomProbability": 5, "coefficient": 1.0},

@@ -1,12 +1,14 @@
 // The merge board in the booted hall, played with the finger: merges within the enlarged reach of
 // a same-level cell, swaps, the trash, equipping on the gun area, boxes, the grid's columns, a
-// pause in the middle of a drag, the shake sort and the auto merge of the auto-merge supply.
+// pause in the middle of a drag, the shake sort, the auto merge of the auto-merge supply, and the top
+// bar's gold a second over merges of every level.
 
 #include "tests/collection/board/board_Fixture.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/ScriptedPlayer.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "collection/board/GunDragTempView.h"
 #include "collection/board/GunMixTempView.h"
@@ -271,6 +273,57 @@ TEST_F(BoardDrop, OutputReachesTheWalletOnlyWhileTheHallShows)
     ASSERT_TRUE(world->RunUntil([&] { return !hall->IsActive(); }, 120));
     EventManger::Instance().Trigger(EventName::EVENT_ROLE_OUTPUT, {engine::Value(0u), engine::Value(Decimal(50))});
     EXPECT_EQ(Base().RealGold(), before + Decimal(50));
+}
+
+/// The top bar's gold a second as it reads ("87/秒", "1.2K/秒"), and as a number (-1 unreadable).
+std::string TopBarOutputText()
+{
+    auto* bar = PanelManager::Instance()->GetWindow<TopPlayerInfoWin>();
+    if (!bar || !bar->mUIResView() || !bar->mUIResView()->EachSecondOutputText.Get()) return "";
+    return bar->mUIResView()->EachSecondOutputText->text();
+}
+double ShownGoldASecond(const std::string& text)
+{
+    const size_t slash = text.find('/');
+    if (slash == std::string::npos) return -1.0;
+    size_t digits = 0;
+    while (digits < slash && (std::isdigit(static_cast<unsigned char>(text[digits])) || text[digits] == '.' ||
+                              text[digits] == ',')) {
+        ++digits;
+    }
+    std::string number = text.substr(0, digits);
+    number.erase(std::remove(number.begin(), number.end(), ','), number.end());
+    if (number.empty()) return -1.0;
+    const std::string unit = text.substr(digits, slash - digits);
+    const char* units[] = {"", "K", "M", "B", "T", "AA", "AB", "AC", "AD", "AE"};
+    double scale = 1.0;
+    for (const char* u : units) {
+        if (unit == u) return std::stod(number) * scale;
+        scale *= 1000.0;
+    }
+    return -1.0;
+}
+
+TEST_F(BoardDrop, AMergeNeverLowersTheGoldASecondTheTopBarShows)
+{
+    // One first gun alone: its gold a second, rounded down, is still at least one.
+    Seed({Gun(1)}, 4);
+    world->RunFrames(2);
+    EXPECT_GE(ShownGoldASecond(TopBarOutputText()), 1.0) << "one level-1 gun shows " << TopBarOutputText();
+    // Two guns of every level merged with the finger into one of the next.
+    for (int level = 1; level < 40; ++level) {
+        SCOPED_TRACE(level);
+        Seed({Gun(level), Gun(level)}, 4);
+        world->RunFrames(2);
+        const std::string before = TopBarOutputText();
+        DragCellTo(1, PointOn(CellRect(0)));
+        ASSERT_EQ(Levels(2), (std::vector<int>{level + 1, 0}));
+        world->RunFrames(2);
+        const std::string after = TopBarOutputText();
+        ASSERT_GE(ShownGoldASecond(before), 0.0) << before;
+        EXPECT_GE(ShownGoldASecond(after), ShownGoldASecond(before))
+            << "two level-" << level << " guns show " << before << ", merged " << after;
+    }
 }
 
 // The cells' own states: a resting box after a refresh, an arriving one on its event; quick swaps
