@@ -432,10 +432,10 @@ struct TopBar {
 
 // The top bar after each stage won from 4 on, and after each of the three days signed.
 const std::map<uint32_t, TopBar> kAfterStage = {
-    {4, {"67.7K", 53}},  {5, {"199.7K", 55}}, {6, {"615.5K", 195}},
-    {7, {"855.7K", 197}}, {8, {"1.2M", 199}},  {9, {"3.8M", 207}},
+    {4, {"59.7K", 53}}, {5, {"185.5K", 55}}, {6, {"1.3M", 195}},
+    {7, {"1.5M", 197}}, {8, {"1.9M", 199}},  {9, {"4.5M", 207}},
 };
-const TopBar kAfterSignDay[] = {{"482.4K", 73}, {"482.7K", 173}, {"482.9K", 173}};
+const TopBar kAfterSignDay[] = {{"1.1M", 73}, {"1.1M", 173}, {"1.1M", 173}};
 
 TEST_F(FirstWeek, PlayedThroughTheWindows)
 {
@@ -480,7 +480,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     ASSERT_EQ(BestGun(), 6u);
     Settle();
     {
-        const Story s = Agree("gun 6", "7.8K", "27");
+        const Story s = Agree("gun 6", "6.3K", "27");
         EXPECT_EQ(Levels(s.bag), "6 0 0 0 0 0 0 0 0 0 0 0 ");
         EXPECT_EQ(s.stage, 2u);
     }
@@ -510,7 +510,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
                                     "+16,000 after the video"));
         EXPECT_EQ(Base().RealDiamond(), diamonds + 20);
         ASSERT_TRUE(BackInHall());
-        const Story s = Agree("stage 2 won with the multiplier", "33.9K", "49");
+        const Story s = Agree("stage 2 won with the multiplier", "26K", "49");
         EXPECT_EQ(s.stage, 3u);
         EXPECT_EQ(s.diamonds, diamonds + 20);
     }
@@ -525,7 +525,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         EXPECT_EQ(TextAt("BattleLevelFailed/Panel/StageText"), "第3关");
         ASSERT_TRUE(player->LeaveResult());
         ASSERT_TRUE(BackInHall());
-        const Story s = Agree("stage 3 lost", "34K", "49");
+        const Story s = Agree("stage 3 lost", "26K", "49");
         EXPECT_EQ(s.stage, 3u);
     }
     // Stage 3 again: the clock runs out, a video revives, and the stage is won.
@@ -541,7 +541,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         TakeChest();
         ASSERT_TRUE(player->LeaveResult());
         ASSERT_TRUE(BackInHall());
-        const Story s = Agree("stage 3 won after a revive", "42.1K", "51");
+        const Story s = Agree("stage 3 won after a revive", "34.1K", "51");
         EXPECT_EQ(s.stage, 4u);
     }
     // Stages 4 and 5, with the chest of the first battle that shows one.
@@ -558,10 +558,10 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
             ++chests;
             world->RunSeconds(1.0);
             // The week's draw: stage 5 brings the chest, and it holds gold. Since the success
-            // window opened: the stage's own 2 diamonds and its gold with the chest's, 131,900 in
+            // window opened: the stage's own 2 diamonds and its gold with the chest's, 125,460 in
             // all, and no attachment.
             EXPECT_EQ(stage, 5u) << "the chest's stage";
-            EXPECT_EQ((Base().RealGold() - gold).ToString(), "131900") << "the stage's and the chest's gold";
+            EXPECT_EQ((Base().RealGold() - gold).ToString(), "125460") << "the stage's and the chest's gold";
             EXPECT_EQ(Base().RealDiamond() - diamonds, 2u) << "the stage's diamonds only";
             EXPECT_EQ(Pendants().GetTotalPendantNum() - pendants, 0u) << "no attachment";
         }
@@ -654,7 +654,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     ASSERT_TRUE(world->RunUntil([] { return !WindowShown("SelectGunWin") && WindowShown("HallWin"); }, 300, "the hall"));
     Settle();
     {
-        const Story s = Agree("the gun viewer", "228.8K", "55");
+        const Story s = Agree("the gun viewer", "240.1K", "55");
         EXPECT_EQ(s.pendants, Pendants().TotalDataToString());
     }
     // 5. The shop: a gun bought with gold, then the first tier of more output. The supply drops
@@ -677,8 +677,8 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         Spent spent;
         const std::vector<uint32_t> bag = BagLevelsLive();
         ASSERT_TRUE(TapObject(row->BuyButton->gameObject(), 30));
-        EXPECT_EQ(cost, "264") << "the price of gun 3";
-        EXPECT_EQ(spent().ToString(), "264") << "the shown price was paid";
+        EXPECT_EQ(cost, "1K") << "the price of gun 3, 1,060";
+        EXPECT_EQ(spent().ToString(), "1060") << "the shown price was paid";
         int threes = 0;
         for (int i = 0; i < 12; ++i) threes += (BagLevelsLive()[i] == 3 && bag[i] != 3) ? 1 : 0;
         EXPECT_EQ(threes, 1) << "a gun 3 in the bag: " << Levels(BagLevelsLive());
@@ -695,11 +695,11 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         Spent paid;
         ASSERT_TRUE(TapObject(tier->BuyButton->gameObject(), 30));
         EXPECT_EQ(Rec().PrivilegeOutputUpId, 101);
-        EXPECT_EQ(paid(), engine::Decimal(22200));
+        EXPECT_EQ(paid(), engine::Decimal(67200));
         ASSERT_TRUE(TapWhenReady("Shop/Panel/CloseBtn"));
         ASSERT_TRUE(world->RunUntil([] { return !WindowShown("ShopWin"); }, 300, "the shop closed"));
         Settle();
-        const Story s = Agree("the shop", "206.6K", "73");
+        const Story s = Agree("the shop", "172.3K", "73");
         EXPECT_EQ(Str(Json::parse(*world->peer()->PlayerRecordJson(NativeUtil::GetDeviceId())), "PrivilegeOutputUpId"), "101");
     }
 
@@ -765,14 +765,14 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(TapWhenReady("Task/Panel/CloseButton"));
         ASSERT_TRUE(world->RunUntil([] { return !WindowShown("TaskWin"); }, 300, "the task window closed"));
         Settle();
-        const Story s = Agree("a task claimed", "207K", std::to_string(73 + taskDiamonds));
+        const Story s = Agree("a task claimed", "173K", std::to_string(73 + taskDiamonds));
         EXPECT_NE((s.dailyDone + "|" + s.achieveDone).find(std::to_string(id)), std::string::npos)
             << s.dailyDone << " / " << s.achieveDone;
     }
 
     // 7. A quit, and a second start three hours later: the offline gold through the hall-entry
     // queue, two hours at most.
-    const Story atQuit = Agree("before the quit", "207K", std::to_string(73 + taskDiamonds));
+    const Story atQuit = Agree("before the quit", "173K", std::to_string(73 + taskDiamonds));
     const engine::Decimal goldAtQuit = Base().RealGold();
     const engine::DateTime quitAt = engine::DateTime::Now();
     world->host().Quit();
@@ -783,13 +783,13 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(world->BootToHall());
         auto* offline = PanelManager::Instance()->GetWindow<OfflineWin>();
         ASSERT_TRUE(world->RunUntil([&] { return offline->IsActive() && offline->IsPaid(); }, 900, "the offline pop-up"));
-        // Two hours of the board left at the quit (36 gold a second), paid once.
-        const engine::Decimal reward(static_cast<int64_t>(259200));
+        // Two hours of the board left at the quit (67 gold a second), paid once.
+        const engine::Decimal reward(static_cast<int64_t>(482400));
         EXPECT_EQ(offline->mRewardValue.ToString(), reward.ToString());
         EXPECT_EQ(Base().RealGold().ToString(), (goldAtQuit + reward).ToString()) << "gold at the quit " << goldAtQuit.ToString();
         world->RunSeconds(0.5);
         EXPECT_EQ(TextAt("Offline/Panel/OfflineTimeText"), "02:00:00");
-        EXPECT_EQ(TextAt("Offline/Panel/OfflineRewardText"), "259.2K");
+        EXPECT_EQ(TextAt("Offline/Panel/OfflineRewardText"), "482.4K");
         // Everything else came back as it was left.
         EXPECT_EQ(Base().RealDiamond(), atQuit.diamonds);
         EXPECT_EQ(Rec().Stage, atQuit.stage);
@@ -865,13 +865,13 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(TapWhenReady("ReceiveLucky/Panel/ConfirmButton", 900));
         world->RunSeconds(1.0);
         // The 2,000 and the board's output meanwhile.
-        EXPECT_EQ((Base().RealGold() - gold).ToString(), "2489") << "the prize's gold";
+        EXPECT_EQ((Base().RealGold() - gold).ToString(), "2903") << "the prize's gold";
         EXPECT_EQ(Base().RealDiamond() - diamonds, 0u) << "the prize's diamonds";
         EXPECT_EQ(Pendants().GetTotalPendantNum() - pendants, 0u) << "the prize's attachments";
         ASSERT_TRUE(TapWhenReady("Lucky/Panel/CloseButton"));
         ASSERT_TRUE(world->RunUntil([&] { return !lucky->IsBindUI(); }, 300, "the wheel closes"));
         Settle();
-        Agree("the wheel", "485.6K", std::to_string(173 + taskDiamonds));
+        Agree("the wheel", "1.1M", std::to_string(173 + taskDiamonds));
     }
 
     // 10. Both leaderboards: the player alone on the stage board with the stage, nothing yet on
@@ -894,7 +894,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(TapWhenReady("Rank/Panel/_closeBtn"));
         ASSERT_TRUE(world->RunUntil([&] { return !rank->IsBindUI(); }, 300, "the leaderboards closed"));
         Settle();
-        Agree("the leaderboards", "485.8K", std::to_string(173 + taskDiamonds));
+        Agree("the leaderboards", "1.1M", std::to_string(173 + taskDiamonds));
     }
 
     // 11. Stages 6 to 9 played to reach the challenge at stage 10: the hand on the challenge
@@ -946,7 +946,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         EXPECT_EQ(TextAt("BattleSuccess/Panel/StageText"), "得分 " + score);
         ASSERT_TRUE(player->LeaveResult());
         ASSERT_TRUE(BackInHall());
-        const Story s = Agree("the challenge", "3.9M", std::to_string(207 + taskDiamonds));
+        const Story s = Agree("the challenge", "4.6M", std::to_string(207 + taskDiamonds));
         EXPECT_EQ(s.stage, 10u) << "a challenge leaves the stage alone";
         EXPECT_EQ(std::to_string(world->peer()->RankScore(NativeUtil::GetDeviceId(), 1).value_or(-1)), score)
             << "the challenge board";

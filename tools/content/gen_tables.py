@@ -360,7 +360,7 @@ def privileges(weapon_rows):
             unlock = privilege_unlock_level(rung)
             diamonds = rung > PRIV_RUNGS - 2
             # Gold rungs cost about the price of the gun a player of that level is buying.
-            gun = min(40, 3 + rung * 4)
+            gun = min(40, 1 + rung * 4)
             price = Decimal(200 * rung) if diamonds else sig(weapon_rows[gun - 1]["goldCost"] * 3)
             rows.append({
                 "id": pid,

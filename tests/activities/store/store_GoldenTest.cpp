@@ -53,7 +53,7 @@ TEST_F(StoreGolden, ShopGunTab)
     });
     ASSERT_GE(costs.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(costs.begin(), costs.begin() + 5),
-              (std::vector<std::string>{"5:1.4K", "6:3.2K", "7:45", "8:50", "9:合成11级枪械后解锁"}));
+              (std::vector<std::string>{"5:22.4K", "6:103K", "7:45", "8:50", "9:合成11级枪械后解锁"}));
 }
 
 TEST_F(StoreGolden, ShopPrivilegeTab)
@@ -70,7 +70,7 @@ TEST_F(StoreGolden, ShopPrivilegeTab)
         return r.TitletText->text() + " " + r.AddText->text() + " " + r.CostValueText->text();
     });
     ASSERT_GE(rows.size(), 2u);
-    EXPECT_EQ(rows[0], "产出提升 1级 5% 22.2K");
+    EXPECT_EQ(rows[0], "产出提升 1级 5% 67.2K");
 }
 
 TEST_F(StoreGolden, TimedProps)
@@ -81,7 +81,7 @@ TEST_F(StoreGolden, TimedProps)
     ASSERT_NO_FATAL_FAILURE(hall->Check("activities", "timed_props", shot));
     EXPECT_EQ(Texts<TimePropItemView>(props->mUIResView()->TimePropScroll.Get(),
                                       [](TimePropItemView& r) { return r.RewardText->text() + "/" + r.BuyPriceText->text(); }),
-              (std::vector<std::string>{"206.4K/20", "619.2K/50", "1.2M/90", "4.9M/300"}));
+              (std::vector<std::string>{"691.2K/20", "2M/50", "4.1M/90", "16.5M/300"}));
 }
 
 }  // namespace

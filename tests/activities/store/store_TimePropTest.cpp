@@ -1,4 +1,4 @@
-// The timed props in the booted game (best gun 10, bag [10, 10, 8] earning 344 gold a second):
+// The timed props in the booted game (best gun 10, bag [10, 10, 8] earning 1,152 gold a second):
 // what each prop is worth, with guns and with boxes only, the diamond price and its refusal, a
 // rate that changes while the window is open, and the pending grant of the common reward pop-up
 // (taken, closed by a hide-all, or the game paused while it is open: granted once, saved).
@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(world->RunUntil([this] { return Reward()->IsActive(); }, 300, "the reward pop-up"));
         EXPECT_EQ(Base().RealDiamond(), 0u);
         ASSERT_TRUE(Reward()->HasPendingGrant());
-        EXPECT_EQ(Reward()->Counts(), (std::vector<Decimal>{Decimal(206400)}));
+        EXPECT_EQ(Reward()->Counts(), (std::vector<Decimal>{Decimal(691200)}));
     }
     /// Taps the reward pop-up's get button; what the frame in which the pending grant went out
     /// added beyond the guns' own output ticks.
@@ -64,7 +64,7 @@ TEST_F(TimePropTest, EachPropIsWorthItsTimeOfTheGunsOutput)
     ASSERT_NE(OpenProps(seed), nullptr);
     EXPECT_EQ(List()->totalCount(), 4);
     const std::vector<std::pair<std::string, std::string>> worth = {
-        {"206.4K", "20"}, {"619.2K", "50"}, {"1.2M", "90"}, {"4.9M", "300"}};
+        {"691.2K", "20"}, {"2M", "50"}, {"4.1M", "90"}, {"16.5M", "300"}};
     for (int id = 1; id <= 4; ++id) {
         TimePropItemView* row = Prop(id);
         ASSERT_NE(row, nullptr) << id;
@@ -76,13 +76,13 @@ TEST_F(TimePropTest, EachPropIsWorthItsTimeOfTheGunsOutput)
     world->RunFrames(40);
     EXPECT_EQ(List() ? List()->totalCount() : 0, 0);
 
-    // Boxes only: the best gun's rate (34 a second).
+    // Boxes only: the best gun's rate (512 a second).
     Seed boxes = seed;
     boxes.bag = {};
     Apply(boxes);
     Mix().GetBagByIndex(0)->ToActiving(10, BagGunBoxType::Shop);
     ASSERT_NE(OpenProps(), nullptr);
-    const std::vector<std::string> fromBoxes = {"84.6K", "253.8K", "507.6K", "2M"};
+    const std::vector<std::string> fromBoxes = {"307.2K", "921.6K", "1.8M", "7.3M"};
     for (int id = 1; id <= 4; ++id) EXPECT_EQ(Prop(id)->RewardText->text(), fromBoxes[id - 1]) << id;
 }
 
@@ -91,7 +91,7 @@ TEST_F(TimePropTest, TheExactPriceBuysTheGoldOnceItIsTaken)
     ASSERT_NO_FATAL_FAILURE(BuyFirst());
     world->RunFrames(30);
     EXPECT_TRUE(Reward()->HasPendingGrant());  // nothing before the player takes it
-    EXPECT_EQ(TakeReward(), Decimal(206400));
+    EXPECT_EQ(TakeReward(), Decimal(691200));
     EXPECT_FALSE(Reward()->IsActive());
 }
 
@@ -106,15 +106,15 @@ TEST_F(TimePropTest, TooFewDiamondsBuyNothing)
 
 TEST_F(TimePropTest, APurchaseUsesTheRateAtTheMomentOfBuying)
 {
-    ASSERT_NE(OpenProps({.gold = 30000, .diamonds = 20}), nullptr);
-    EXPECT_EQ(Prop(1)->RewardText->text(), "206.4K");
-    // The output privilege's first tier (5 %) bought while the window is open: 361 a second.
-    Base().CostGold(Decimal(22200));
+    ASSERT_NE(OpenProps({.gold = 70000, .diamonds = 20}), nullptr);
+    EXPECT_EQ(Prop(1)->RewardText->text(), "691.2K");
+    // The output privilege's first tier (5 %) bought while the window is open: 1,209 a second.
+    Base().CostGold(Decimal(67200));
     Privilege().BuyPrivilege(101);
-    EXPECT_EQ(Prop(1)->RewardText->text(), "206.4K");  // shown when the row was filled
+    EXPECT_EQ(Prop(1)->RewardText->text(), "691.2K");  // shown when the row was filled
     ASSERT_TRUE(TapObject(Prop(1)->BuyButton->gameObject(), 10));
     ASSERT_TRUE(world->RunUntil([this] { return Reward()->IsActive(); }, 300, "the reward pop-up"));
-    EXPECT_EQ(Reward()->Counts(), (std::vector<Decimal>{Decimal(216600)}));
+    EXPECT_EQ(Reward()->Counts(), (std::vector<Decimal>{Decimal(725400)}));
 }
 
 TEST_F(TimePropTest, AHideAllOrAPauseStillGrantsThePaidGoldOnceAndSavesIt)
@@ -127,7 +127,7 @@ TEST_F(TimePropTest, AHideAllOrAPauseStillGrantsThePaidGoldOnceAndSavesIt)
             world->host().Pause();
             // Granted before the save the pause makes: the saved record holds it.
             EXPECT_FALSE(Reward()->HasPendingGrant());
-            EXPECT_EQ(Base().RealGold() - before, Decimal(206400));
+            EXPECT_EQ(Base().RealGold() - before, Decimal(691200));
             EXPECT_EQ(Rec().GoldStr, Base().RealGold().ToString());
             world->host().Resume();
             world->RunFrames(2);
@@ -137,7 +137,7 @@ TEST_F(TimePropTest, AHideAllOrAPauseStillGrantsThePaidGoldOnceAndSavesIt)
             PanelManager::Instance()->HideAll();
             EXPECT_FALSE(Reward()->IsActive());
             EXPECT_FALSE(Reward()->HasPendingGrant());
-            EXPECT_EQ(Base().RealGold() - before, Decimal(206400));
+            EXPECT_EQ(Base().RealGold() - before, Decimal(691200));
         }
         world->RunFrames(30);
     }
@@ -151,7 +151,7 @@ TEST_F(TimePropTest, ASecondRewardWhileOneIsPendingGrantsTheFirstInstead)
     // Another feature shows its own reward over the pending one: the paid gold goes out first.
     UITools::ShowCommonReward({AppConst::DiamondId}, {Decimal(5)}, [&] { secondTaken = true; });
     EXPECT_FALSE(Reward()->HasPendingGrant());
-    EXPECT_EQ(Base().RealGold() - before, Decimal(206400));
+    EXPECT_EQ(Base().RealGold() - before, Decimal(691200));
     world->RunFrames(2);
     EXPECT_EQ(Reward()->Ids(), (std::vector<uint32_t>{AppConst::DiamondId}));
     ASSERT_TRUE(world->Tap("CommonReward/Panel/GetButton"));

@@ -170,10 +170,10 @@ TEST_F(TaskWindow, AClaimGrantsItsRewardsOnceAndMarksTheRowReceived)
     ASSERT_FALSE(row.empty());
     ASSERT_TRUE(world->Tap(row + "/ReceiveBtn"));
     EXPECT_EQ(Base().RealDiamond(), diamonds + 25);
-    // The ten minutes of output (344 gold/s) are in the balance at once; the counter shows them in
+    // The ten minutes of output (1,152 gold/s) are in the balance at once; the counter shows them in
     // one step when the coin burst lands. The bag's own ticks meanwhile are small.
-    EXPECT_GE(Base().RealGold() - gold, Decimal(206400));
-    EXPECT_LT(Base().RealGold() - gold, Decimal(206400 + 10000));
+    EXPECT_GE(Base().RealGold() - gold, Decimal(691200));
+    EXPECT_LT(Base().RealGold() - gold, Decimal(691200 + 30000));
     Decimal burst;
     Decimal last = Base().Gold();
     ASSERT_TRUE(world->RunUntil([&] {
@@ -182,7 +182,7 @@ TEST_F(TaskWindow, AClaimGrantsItsRewardsOnceAndMarksTheRowReceived)
         last = now;
         return burst > Decimal::Zero;
     }, 600, "the coin burst's gold on the counter"));
-    EXPECT_GE(burst, Decimal(206400));
+    EXPECT_GE(burst, Decimal(691200));
     last = Base().RealGold();
     const std::string claimed = RowOf(1004);
     ASSERT_FALSE(claimed.empty());

@@ -116,13 +116,13 @@ TEST_F(BattleGolden, TheChallengeScreenAndItsSuccess)
     goldentest::Shot hud;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_challenge_hud", hud));
     gametest::ExpectShownTexts(
-        "Battle", {"+118", "+116", "+118", "+114", "金币目标出现！", "00:43", "得分", "11", "自动瞄准"});
+        "Battle", {"+295", "+290", "+295", "+285", "金币目标出现！", "00:43", "得分", "11", "自动瞄准"});
     // Every revive offer let run out: the challenge ends in its success window.
     ASSERT_TRUE(player->IdleUntil([] { return WindowShown("BattleSuccessWin"); }, 30000, "the challenge's success"));
     world->RunSeconds(3.0);
     goldentest::Shot success;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_success_challenge", success));
-    gametest::ExpectShownTexts("BattleSuccess", {"挑战结束", "得分 12", "新的纪录在等着你", "x466", "x4.6K",
+    gametest::ExpectShownTexts("BattleSuccess", {"挑战结束", "得分 12", "新的纪录在等着你", "x1.1K", "x11.6K",
                                                  "看视频领取", "10倍", "收下"});
 }
 

@@ -210,9 +210,9 @@ TEST_F(ModeBattle, AGoldLevelShowsOneBannerNeverRevivesAndPaysItsGoldInOneRow)
     ASSERT_TRUE(player.PlayBattle());
     EXPECT_FALSE(WindowShown("BattleReviveWin"));
     ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 240, "the success window"));
-    // One fly per kill, each 2 (the gun's offline gold) times 56 to 61, in the short number form.
-    const std::map<std::string, int> flies = {{"+112", 112}, {"+114", 114}, {"+116", 116},
-                                              {"+118", 118}, {"+120", 120}, {"+122", 122}};
+    // One fly per kill, each 5 (the gun's offline gold) times 56 to 61, in the short number form.
+    const std::map<std::string, int> flies = {{"+280", 280}, {"+285", 285}, {"+290", 290},
+                                              {"+295", 295}, {"+300", 300}, {"+305", 305}};
     ASSERT_FALSE(gold.added.empty());
     engine::Decimal sum;
     for (size_t i = 0; i < gold.added.size(); ++i) {

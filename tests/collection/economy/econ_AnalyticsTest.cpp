@@ -152,10 +152,10 @@ TEST_F(EconomyAnalyticsTest, GoldForTimeAwayIsReportedWhetherPaidDirectlyOrByThe
     NewLogs();
     // A guide is due: the resume path pays at once, without a window.
     PlayerMixProxy::Seams().isGuideDue = [] { return true; };
-    // Four level-10 guns: (4 x 708) / 5 = 566 gold a second away.
+    // Four level-10 guns: (4 x 2560) / 5 = 2048 gold a second away.
     gametest::FillProducingSlots(4, 10);
     mWorld->RunFrames(2);
-    ASSERT_EQ(Mix().GetAverageOutputWithPrivilege(), Decimal(566));
+    ASSERT_EQ(Mix().GetAverageOutputWithPrivilege(), Decimal(2048));
     Mix().OnRefreshActiveData();
     const Decimal before = Base().RealGold();
     // The shown board credits the slots' own output ticks too; they are no part of the pay-out.
@@ -168,10 +168,10 @@ TEST_F(EconomyAnalyticsTest, GoldForTimeAwayIsReportedWhetherPaidDirectlyOrByThe
     mWorld->RunFrames(2);
     EventManger::Instance().Unregister(EventName::EVENT_ROLE_OUTPUT, EventFunc::Keyed(&tag, 0, {}));
     const Decimal paid = Base().RealGold() - before - ticks;
-    EXPECT_EQ(paid, Decimal(50940)) << "90 s at 566 a second, once";
+    EXPECT_EQ(paid, Decimal(184320)) << "90 s at 2048 a second, once";
     auto offline = OfType(NewLogs(), kOffline);
     ASSERT_EQ(offline.size(), 1u);
-    EXPECT_EQ(offline[0].value("output", std::string()), "100001:50.9K|");
+    EXPECT_EQ(offline[0].value("output", std::string()), "100001:184.3K|");
     std::vector<std::string> coins;
     for (const std::string& e : mEvents.TakeNew()) {
         if (e.rfind("gt_get_coins ", 0) == 0) coins.push_back(e);

@@ -146,10 +146,10 @@ TEST(EconomyScenarioTest, BuyMergeEarnLeaveAndComeBack)
             sum += engine::ArgDecimal(args, 1);
             ++ticks;
         }
-        // Guns 1 and 3 earn 2 and 9 gold every 5 s: twelve beats each in a minute.
-        EXPECT_EQ(sum, Decimal(132));
+        // Guns 1 and 3 earn 5 and 20 gold every 5 s: twelve beats each in a minute.
+        EXPECT_EQ(sum, Decimal(300));
         EXPECT_EQ(ticks, 24u);
-        EXPECT_EQ(Mix().GetAverageOutputWithPrivilege(), Decimal(2)) << "13 gold in 5 s, floored";
+        EXPECT_EQ(Mix().GetAverageOutputWithPrivilege(), Decimal(5)) << "25 gold in 5 s";
 
         world.host().Quit();
         ExpectCopiesAgree(world, "quit");
@@ -182,10 +182,10 @@ TEST(EconomyScenarioTest, BuyMergeEarnLeaveAndComeBack)
     auto* offlineWin = PanelManager::Instance()->GetWindow<OfflineWin>();
     ASSERT_TRUE(world.RunUntil([&] { return paid.has_value(); }, 600, "the offline pop-up opens by itself and pays"));
     EXPECT_TRUE(offlineWin->IsActive());
-    // Two hours at most: guns 1 and 3 (4 + 9 gold in 5 s) earn 2 a second, 14,400 in all.
+    // Two hours at most: guns 1 and 3 (5 + 20 gold in 5 s) earn 5 a second, 36,000 in all.
     EXPECT_EQ(offlineWin->mOfflineTime, Decimal(7200));
-    EXPECT_EQ(*paid, Decimal(14400));
-    EXPECT_EQ(offlineWin->mUIResView()->OfflineRewardText->text(), "14.4K");
+    EXPECT_EQ(*paid, Decimal(36000));
+    EXPECT_EQ(offlineWin->mUIResView()->OfflineRewardText->text(), "36K");
     EXPECT_TRUE(Mix().IsActiveLoopRunning());
     world.SetAfterFrame({});
     world.RunFrames(5);

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(ViewerGolden, EquippedLevelWithItsModel)
 {
-    Shot("viewer_level12", {"12",       "苍鹰冲锋枪", "冲锋枪", "产出：1.6K", "伤害",   "25",   "射速",
+    Shot("viewer_level12", {"12",       "苍鹰冲锋枪", "冲锋枪", "产出：10.2K", "伤害",   "25",   "射速",
                             "791.9999", "弹容量",     "40",     "精准度",     "0.8",    "换弹", "1.653",
                             "×",        "◀",          "▶",      "枪口特效",   "使用中", "装备", "合成",
                             "配件箱",   "已装备",     "已装备", "已装备",     "已装备", "装备"});
@@ -48,7 +48,7 @@ TEST_F(ViewerGolden, LockedLevelIsASilhouette)
     for (int i = 0; i < 7; ++i) ASSERT_TRUE(world->Tap("SelectGun/SwitchRightButton"));
     world->RunSeconds(0.3);
     Shot("viewer_level19_locked",
-         {"19",     "烈阳霰弹枪", "霰弹枪", "产出：14.1K", "伤害",   "???",    "射速",   "???",    "弹容量",
+         {"19",     "烈阳霰弹枪", "霰弹枪", "产出：1.3M", "伤害",   "???",    "射速",   "???",    "弹容量",
           "???",    "精准度",     "???",    "换弹",        "???",    "×",      "◀",      "▶",      "枪口特效",
           "未解锁", "装备",       "合成",   "配件箱",      "已装备", "已装备", "已装备", "已装备", "装备"});
 }
@@ -62,7 +62,7 @@ TEST_F(ViewerGolden, ComposeWithThreeChosen)
     world->RunSeconds(0.3);
     Shot(
         "viewer_compose_three",
-        {"12",     "苍鹰冲锋枪", "冲锋枪", "产出：1.6K", "伤害",   "25", "射速", "791.9999", "弹容量", "40",
+        {"12",     "苍鹰冲锋枪", "冲锋枪", "产出：10.2K", "伤害",   "25", "射速", "791.9999", "弹容量", "40",
          "精准度", "0.8",        "换弹",   "1.653",      "×",      "◀",  "▶",    "枪口特效", "使用中", "装备",
          "合成",   "配件箱",     "已装备", "已装备",     "已装备", "✓",  "✓",    "✓",        "合成"});
 }
@@ -76,7 +76,7 @@ TEST_F(ViewerGolden, TheSuccessPopupOverTheViewer)
     ASSERT_TRUE(world->Tap("SelectGun/PendantView/PendantComposeView/ComposeButton"));
     world->RunSeconds(1.0);
     Shot("viewer_compose_success", {"12",     "苍鹰冲锋枪",
-                                    "冲锋枪", "产出：1.6K",
+                                    "冲锋枪", "产出：10.2K",
                                     "伤害",   "25",
                                     "射速",   "791.9999",
                                     "弹容量", "40",
@@ -98,7 +98,7 @@ TEST_F(ViewerGolden, TheBoxCountdown)
     Shot("viewer_box_countdown", {"12",
                                   "苍鹰冲锋枪",
                                   "冲锋枪",
-                                  "产出：1.6K",
+                                  "产出：10.2K",
                                   "伤害",
                                   "25",
                                   "射速",
@@ -126,7 +126,7 @@ TEST_F(ViewerGolden, TheMuzzleEffectPicker)
     Mix().SetUnlockWeaEff("200002");
     ASSERT_TRUE(world->Tap("SelectGun/GunFireButton"));
     world->RunSeconds(1.0);
-    Shot("viewer_picker", {"12",       "苍鹰冲锋枪", "冲锋枪", "产出：1.6K", "伤害",   "25",   "射速",
+    Shot("viewer_picker", {"12",       "苍鹰冲锋枪", "冲锋枪", "产出：10.2K", "伤害",   "25",   "射速",
                            "791.9999", "弹容量",     "40",     "精准度",     "0.8",    "换弹", "1.653",
                            "×",        "◀",          "▶",      "枪口特效",   "使用中", "装备", "合成",
                            "配件箱",   "已装备",     "已装备", "已装备",     "已装备", "装备"});

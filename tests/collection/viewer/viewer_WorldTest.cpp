@@ -81,7 +81,7 @@ TEST_F(ViewerTest, StepsThroughLevelsShowsBonusesOnTheEquippedGunAndEquipsWithUs
                  {"40", 0.4f, true},
                  {"0.8", 0.84f, false},
                  {"1.653", 0.5277143f, true}});
-    EXPECT_EQ(Text(Panel().GunOutPutText), "产出：1.6K");
+    EXPECT_EQ(Text(Panel().GunOutPutText), "产出：10.2K");
     EXPECT_TRUE(Shown("SelectGun/UsingButton"));
     EXPECT_FALSE(Shown("SelectGun/UseButton"));
     ASSERT_NE(Panel().GetWeapon(), nullptr);
@@ -101,7 +101,7 @@ TEST_F(ViewerTest, StepsThroughLevelsShowsBonusesOnTheEquippedGunAndEquipsWithUs
         EXPECT_EQ(Text(t), "???");
     }
     EXPECT_EQ(Panel().ShangHaiSlider.Get()->value(), 0.0f);
-    EXPECT_EQ(Text(Panel().GunOutPutText), "产出：14.1K");
+    EXPECT_EQ(Text(Panel().GunOutPutText), "产出：1.3M");
     ASSERT_FALSE(preview.calls.empty());
     EXPECT_EQ(engine::ArgUInt(preview.calls.back(), 0), 19u);
     EXPECT_TRUE(engine::ArgBool(preview.calls.back(), 1));
@@ -167,15 +167,15 @@ TEST_F(ViewerTest, TheGoldChipRaisesEveryTickOfTheEquippedLevelOnly)
     Boot(seed);
     EventRecorder ticks(EventName::EVENT_ROLE_OUTPUT);
     OpenViewer();
-    EXPECT_EQ(Text(Panel().GunOutPutText), "产出：1.6K");
+    EXPECT_EQ(Text(Panel().GunOutPutText), "产出：7.6K");
     EXPECT_FLOAT_EQ(Panel().GunOutPutText.Get()->color().g, Panel().HaveMountingsTagColor.g);
     ASSERT_TRUE(world->Tap("SelectGun/CloseButton"));
     world->RunSeconds(5.5);
     std::map<uint32_t, std::string> bySlot;
     for (const auto& args : ticks.calls) bySlot[engine::ArgUInt(args, 0)] = engine::ArgDecimal(args, 1).ToString();
-    EXPECT_EQ(bySlot[0], "1620");
-    EXPECT_EQ(bySlot[1], "1620");
-    EXPECT_EQ(bySlot[2], "708");
+    EXPECT_EQ(bySlot[0], "7680");
+    EXPECT_EQ(bySlot[1], "7680");
+    EXPECT_EQ(bySlot[2], "2560");
 }
 
 std::string MuzzleFxOf(engine::GameObject* gun)

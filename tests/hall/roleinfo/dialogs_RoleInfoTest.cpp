@@ -106,7 +106,7 @@ TEST_F(RoleInfoWorld, OpensFromTheTopBarShowingThePlayerAndFollowsGoldPrivilegeA
     EXPECT_EQ(TextOf(view->ExpText), "0/15");
     EXPECT_EQ(TextOf(view->UidText), "ID:" + LogicUtil::ConvertBase32Cid(Rec().Uid));
     EXPECT_EQ(TextOf(view->TotalOutputText), "0");
-    EXPECT_EQ(TextOf(view->EachSecondOutputText), "0") << "one level-1 gun: 4 gold in 5 s, floored";
+    EXPECT_EQ(TextOf(view->EachSecondOutputText), "1") << "one level-1 gun: 5 gold in 5 s";
     EXPECT_EQ(TextOf(view->OutputText), "0%");
     EXPECT_EQ(TextOf(view->GunSaleText), "0%");
     EXPECT_TRUE(view->ChangeNameButton->gameObject()->activeSelf());

@@ -783,13 +783,14 @@ TEST_F(HallScreen, TheShopDotComesWithTheGoldForAPrivilege)
     PlayerBaseProxy& base = *GameDB::Instance().PlayerBaseProxy;
     base.CostGold(base.RealGold());
     Reshow();
-    base.AddGold(engine::Decimal(22199), false);
+    // The first output rung costs 67,200 gold.
+    base.AddGold(engine::Decimal(67199), false);
     world->RunFrames(2);
     EXPECT_FALSE(ActiveRef(View().ShopTip));
-    EXPECT_FALSE(ActiveRef(View().ShopReadPoint)) << "22,199 gold";
+    EXPECT_FALSE(ActiveRef(View().ShopReadPoint)) << "67,199 gold";
     base.AddGold(engine::Decimal(1), false);
     world->RunFrames(2);
-    EXPECT_TRUE(ActiveRef(View().ShopReadPoint)) << "22,200 gold";
+    EXPECT_TRUE(ActiveRef(View().ShopReadPoint)) << "67,200 gold";
 }
 
 TEST_F(HallScreen, TheAttachmentDotWaitsForTheBoxTime)

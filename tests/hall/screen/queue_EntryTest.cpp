@@ -74,7 +74,7 @@ protected:
         if (!dir.empty()) std::filesystem::remove_all(dir, ec);
     }
 
-    /// A first start past the first-run guide with best gun 10 and the bag [10, 10, 8] (344 gold
+    /// A first start past the first-run guide with best gun 10 and the bag [10, 10, 8] (1,152 gold
     /// a second), changed by seed, ended by a quit; then a second start three hours later, booted
     /// with the recorders listening. Returns the gold saved at the quit.
     Decimal RestartThreeHoursLater(const std::function<void(PlayerSimpleData&)>& seed = {}) {
@@ -145,9 +145,9 @@ TEST_F(EntryQueue, TheOfflinePopUpOpensByItselfAtTheSecondStartAndPaysOnce)
     EXPECT_FALSE(entryDelta.has_value());  // nothing paid before the pop-up
     ASSERT_TRUE(world->RunUntil([] { return Offline()->IsActive(); }, 600, "the offline pop-up opens"));
     EXPECT_TRUE(Queue().IsBeginActive());
-    EXPECT_EQ(Offline()->mUIResView()->OfflineRewardText->text(), "2.4M");
+    EXPECT_EQ(Offline()->mUIResView()->OfflineRewardText->text(), "8.2M");
     EXPECT_EQ(Offline()->mOfflineTime, Decimal(7200));
-    EXPECT_EQ(RunUntilPaid(), Decimal(2476800));
+    EXPECT_EQ(RunUntilPaid(), Decimal(8294400));
     EXPECT_TRUE(Offline()->IsPaid());
 
     // Closing it moves the queue on to today's sign-in, still open on this record.
@@ -182,7 +182,7 @@ TEST_F(EntryQueue, APauseBeforeThePopUpHasPaidPaysItOnceBeforeTheSave)
     EXPECT_TRUE(Offline()->IsPaid());
     world->host().Resume();
     // Paid once: neither the resume nor the opening's end pays it again.
-    EXPECT_EQ(RunUntilPaid(), Decimal(2476800));
+    EXPECT_EQ(RunUntilPaid(), Decimal(8294400));
     EXPECT_GT(Rec().PrevActiveTime, away);
     const Decimal gold = Base().RealGold();
     const Decimal ticks = Ticks(*outputs);
@@ -231,7 +231,7 @@ TEST_F(EntryQueue, AQueuedWindowClosingOutOfTurnRetriesTheFirstWithoutOpeningItA
 {
     RestartThreeHoursLater();
     ASSERT_TRUE(world->RunUntil([] { return Offline()->IsActive(); }, 600, "offline pop-up"));
-    EXPECT_EQ(RunUntilPaid(), Decimal(2476800));
+    EXPECT_EQ(RunUntilPaid(), Decimal(8294400));
     // The wheel, shown by other means, closes while the offline pop-up is still first: its entry
     // goes, and the offline pop-up, still open, is neither opened nor paid again.
     UIWindow* wheel = PanelManager::Instance()->GetWindowByName("LuckyWin");
@@ -270,7 +270,7 @@ TEST_F(EntryQueue, ADueGuidePaysTheAbsenceAtEntryWithoutAPopUp)
         seen = false;
         RestartThreeHoursLater(c.seed);
         ASSERT_TRUE(entryDelta.has_value());
-        EXPECT_EQ(*entryDelta, Decimal(2476800));
+        EXPECT_EQ(*entryDelta, Decimal(8294400));
         world->RunFrames(60);
         EXPECT_EQ(ShowsOf(*shows, ViewName::Offline), 0);
         EXPECT_FALSE(Queue().IsBeginActive());

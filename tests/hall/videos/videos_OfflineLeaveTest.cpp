@@ -41,8 +41,8 @@ PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
 OfflineWin* Offline() { return PanelManager::Instance()->GetWindow<OfflineWin>(); }
 
-/// Four level-10 guns: (4 x 708) / 5 = 566 gold a second away.
-constexpr int kGoldPerSecondAway = 566;
+/// Four level-10 guns: (4 x 2560) / 5 = 2048 gold a second away.
+constexpr int kGoldPerSecondAway = 2048;
 
 /// Seconds since 1970 of the world's injected UTC clock.
 double UtcSeconds(GameWorld& world)

@@ -259,22 +259,22 @@ TEST_F(VideoPopups, ALaterAbsenceWhileThePopupIsOpenReplaysItAndPaysThatAbsenceO
     auto* win = Win<OfflineWin>();
     const Decimal before = Base().RealGold();
 
-    // Four level-10 guns: (4 x 708) / 5 = 566 gold a second away.
+    // Four level-10 guns: (4 x 2560) / 5 = 2048 gold a second away.
     world->host().PauseFor(600.0);
     ASSERT_TRUE(Opened(win));
     ASSERT_TRUE(win->IsPaid());
-    EXPECT_EQ(TextAt("Offline/Panel/OfflineRewardText"), "339.6K");
-    EXPECT_EQ(Base().RealGold() - tickGold(), before + Decimal(339600));
+    EXPECT_EQ(TextAt("Offline/Panel/OfflineRewardText"), "1.2M");
+    EXPECT_EQ(Base().RealGold() - tickGold(), before + Decimal(1228800));
 
     // Left open; the next absence replays the opening and pays its own gold, once.
     world->host().PauseFor(7200.0);
-    ASSERT_TRUE(world->RunUntil([&] { return win->mRewardValue == Decimal(4075200); }, 60, "the pop-up replays"));
+    ASSERT_TRUE(world->RunUntil([&] { return win->mRewardValue == Decimal(14745600); }, 60, "the pop-up replays"));
     ASSERT_TRUE(Opened(win));
     world->RunSeconds(1.0);
     EXPECT_TRUE(win->IsActive());
-    EXPECT_EQ(TextAt("Offline/Panel/OfflineRewardText"), "4M");
+    EXPECT_EQ(TextAt("Offline/Panel/OfflineRewardText"), "14.7M");
     EXPECT_EQ(TextAt("Offline/Panel/OfflineTimeText"), "02:00:00");
-    EXPECT_EQ(Base().RealGold() - tickGold(), before + Decimal(339600) + Decimal(4075200));
+    EXPECT_EQ(Base().RealGold() - tickGold(), before + Decimal(1228800) + Decimal(14745600));
     EXPECT_EQ(EventCount("gt_get_coins", R"("method":"14")"), 2u);
     EXPECT_TRUE(GameDB::Instance().PlayerMixProxy->IsActiveLoopRunning());
 }
