@@ -33,19 +33,9 @@ FAMILIES = {
     7: dict(name="mg", cls="WeaponRifle", shoot_delay=0.01),
 }
 
-# Metals and trims by tier: plain, better, best.
-PALETTES = [
-    dict(metal="gunmetal", dark="black", accent="wood", trim="steel"),
-    dict(metal="steel", dark="gunmetal", accent="tan", trim="chrome"),
-    dict(metal="chrome", dark="blue_steel", accent="olive", trim="gold"),
-]
-MATERIALS = {
-    "gunmetal": [0.27, 0.29, 0.33], "black": [0.12, 0.12, 0.14], "steel": [0.55, 0.58, 0.62],
-    "chrome": [0.80, 0.83, 0.88], "blue_steel": [0.22, 0.30, 0.45], "wood": [0.52, 0.32, 0.17],
-    "tan": [0.72, 0.60, 0.42], "olive": [0.38, 0.42, 0.25], "gold": [0.95, 0.74, 0.22],
-    "red": [0.85, 0.15, 0.12], "glass": [0.35, 0.75, 0.95], "brass": [0.85, 0.66, 0.30],
-    "brass_hot": [1.0, 0.35, 0.15],
-}
+# Gun colours come from the shared palette, which the icons use too.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gun_palette  # noqa: E402
 
 # Muzzle effect kinds (CfgMuzzleFX rows 200001..200008): flash colours.
 MUZZLE_KINDS = [
@@ -109,15 +99,17 @@ def barrel(b, name, material, z0, length, radius, y=0.0, x=0.0):
 
 
 def family_parts(b, kind, t, pal, rng):
-    """The model of one gun: parts in the Body's space, barrel along +Z. Returns (parts, muzzle z, muzzle y)."""
-    m, d, a, trim = pal["metal"], pal["dark"], pal["accent"], pal["trim"]
+    """The model of one gun: parts in the Body's space, barrel along +Z, drawn with the gun's palette
+    materials (body, light, dark, grip; the icon shows the same). Returns (parts, muzzle z, muzzle y)."""
+    m, d, a, trim = pal["body"], pal["dark"], pal["grip"], pal["light"]
     ps = []
     if kind == "pistol":
         slide = 0.20 + 0.05 * t
         ps += [part(b, "Slide", "Cube", m, (0, 0.02, slide / 2 - 0.04), (0.045, 0.05, slide)),
                part(b, "Frame", "Cube", d, (0, -0.015, slide / 2 - 0.05), (0.04, 0.03, slide - 0.02)),
                part(b, "Grip", "Cube", a, (0, -0.085, -0.02), (0.04, 0.12, 0.055), rot=(-14, 0, 0)),
-               part(b, "Guard", "Cube", d, (0, -0.045, 0.035), (0.012, 0.012, 0.05))]
+               part(b, "Guard", "Cube", d, (0, -0.045, 0.035), (0.012, 0.012, 0.05)),
+               part(b, "Trim", "Cube", trim, (0, 0.047, slide / 2 - 0.04), (0.047, 0.006, slide * 0.9))]
         if t > 0.3:
             ps.append(part(b, "Rail", "Cube", trim, (0, 0.05, slide / 2 - 0.04), (0.02, 0.01, slide * 0.8)))
         if t > 0.6:
@@ -129,7 +121,8 @@ def family_parts(b, kind, t, pal, rng):
         ps += [part(b, "Drum", "Cylinder", m, (0, 0.0, 0.02), (0.09, 0.035, 0.09), rot=(90, 0, 0)),
                barrel(b, "Barrel", m, 0.05, length, 0.018, y=0.015),
                part(b, "Frame", "Cube", d, (0, 0.0, 0.0), (0.03, 0.06, 0.1)),
-               part(b, "Grip", "Cube", a, (0, -0.085, -0.045), (0.04, 0.12, 0.05), rot=(-20, 0, 0))]
+               part(b, "Grip", "Cube", a, (0, -0.085, -0.045), (0.04, 0.12, 0.05), rot=(-20, 0, 0)),
+               part(b, "Trim", "Cube", trim, (0, 0.034, 0.05 + length / 2), (0.01, 0.004, length * 0.9))]
         if t > 0.3:
             ps.append(part(b, "Rib", "Cube", trim, (0, 0.04, 0.05 + length / 2), (0.012, 0.012, length)))
         if t > 0.6:
@@ -141,7 +134,8 @@ def family_parts(b, kind, t, pal, rng):
         ps += [part(b, "Receiver", "Cube", m, (0, 0.0, recv / 2 - 0.06), (0.05, 0.07, recv)),
                barrel(b, "Barrel", d, recv - 0.06, 0.07, 0.014, y=0.01),
                part(b, "Mag", "Cube", d, (0, -0.1, 0.05), (0.03, 0.13, 0.04), rot=(8, 0, 0)),
-               part(b, "Grip", "Cube", a, (0, -0.08, -0.04), (0.04, 0.1, 0.045), rot=(-12, 0, 0))]
+               part(b, "Grip", "Cube", a, (0, -0.08, -0.04), (0.04, 0.1, 0.045), rot=(-12, 0, 0)),
+               part(b, "Trim", "Cube", trim, (0, 0.037, recv / 2 - 0.06), (0.052, 0.006, recv * 0.85))]
         if t > 0.3:
             ps.append(part(b, "Stock", "Cube", d, (0, -0.01, -0.12), (0.03, 0.05, 0.12)))
         if t > 0.6:
@@ -154,7 +148,8 @@ def family_parts(b, kind, t, pal, rng):
                barrel(b, "Barrel", d, 0.08, length, 0.02, y=0.02),
                barrel(b, "Tube", d, 0.08, length * 0.8, 0.016, y=-0.02),
                part(b, "Pump", "Cube", a, (0, -0.02, 0.08 + length * 0.45), (0.05, 0.045, 0.12)),
-               part(b, "Stock", "Cube", a, (0, -0.03, -0.14), (0.04, 0.07, 0.18), rot=(-6, 0, 0))]
+               part(b, "Stock", "Cube", a, (0, -0.03, -0.14), (0.04, 0.07, 0.18), rot=(-6, 0, 0)),
+               part(b, "Trim", "Cube", trim, (0, 0.037, 0.02), (0.052, 0.006, 0.14))]
         if t > 0.5:
             ps.append(barrel(b, "Barrel2", d, 0.08, length, 0.02, y=0.02, x=0.04))
             ps.append(part(b, "Shells", "Cube", "red", (0.03, 0.0, 0.0), (0.012, 0.04, 0.1)))
@@ -166,7 +161,8 @@ def family_parts(b, kind, t, pal, rng):
                barrel(b, "Barrel", d, 0.36, length * 0.5, 0.012, y=0.005),
                part(b, "Mag", "Cube", d, (0, -0.1, 0.1), (0.03, 0.13, 0.05), rot=(15, 0, 0)),
                part(b, "Grip", "Cube", a, (0, -0.08, -0.04), (0.04, 0.1, 0.045), rot=(-12, 0, 0)),
-               part(b, "Stock", "Cube", a, (0, -0.02, -0.18), (0.04, 0.07, 0.2))]
+               part(b, "Stock", "Cube", a, (0, -0.02, -0.18), (0.04, 0.07, 0.2)),
+               part(b, "Trim", "Cube", trim, (0, 0.042, 0.06), (0.052, 0.006, 0.26))]
         if t > 0.3:
             ps.append(part(b, "Rail", "Cube", trim, (0, 0.05, 0.12), (0.02, 0.012, 0.3)))
         if t > 0.6:
@@ -180,7 +176,8 @@ def family_parts(b, kind, t, pal, rng):
                barrel(b, "Scope", "black", -0.02, 0.26, 0.03, y=0.085),
                part(b, "Lens", "Cylinder", "glass", (0, 0.085, 0.24), (0.055, 0.003, 0.055), rot=(90, 0, 0)),
                part(b, "Stock", "Cube", a, (0, -0.03, -0.2), (0.045, 0.09, 0.24)),
-               part(b, "Grip", "Cube", a, (0, -0.08, -0.05), (0.04, 0.1, 0.045), rot=(-15, 0, 0))]
+               part(b, "Grip", "Cube", a, (0, -0.08, -0.05), (0.04, 0.1, 0.045), rot=(-15, 0, 0)),
+               part(b, "Trim", "Cube", trim, (0, 0.037, 0.05), (0.052, 0.006, 0.22))]
         if t > 0.4:
             ps.append(barrel(b, "Brake", trim, 0.18 + length, 0.06, 0.022, y=0.005))
         if t > 0.7:
@@ -245,7 +242,7 @@ def gun_template(model, row, tier, seed):
     kind = FAMILIES[row["weaponType"]]["name"]
     fam = FAMILIES[row["weaponType"]]
     rng = random.Random(seed)
-    pal = PALETTES[min(2, int(tier * 3))]
+    pal = gun_palette.materials(row["id"], row["weaponType"])
     b = Builder()
     root_id = b.next_id
     b.next_id += 1
@@ -533,8 +530,9 @@ def main():
     shutil.rmtree(os.path.join(RES, "effects", "muzzle"), ignore_errors=True)
     shutil.rmtree(os.path.join(RES, "material", "weapon"), ignore_errors=True)
 
-    for name, rgb in MATERIALS.items():
-        write_json("material/weapon/%s.mat.json" % name, {"name": name, "shader": "Standard", "color": rgb + [1.0]})
+    for name, colour in gun_palette.MATERIALS.items():
+        write_json("material/weapon/%s.mat.json" % name,
+                   {"name": name, "shader": "Standard", "color": gun_palette.material_rgb(colour) + [1.0]})
     write_json("material/weapon/tracer.mat.json", {"name": "tracer", "shader": "Particles/Additive",
                                                    "color": [1.0, 0.9, 0.6, 1.0], "texture": "effects/tex/spark"})
     write_json("material/powerful_bullet.mat.json", {"name": "powerful_bullet", "shader": "Particles/Additive",
