@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "engine/bridge/SafeFile.h"
@@ -153,32 +152,28 @@ StorageReadResult StorageUtil::Read(const std::string& fileName, const std::u16s
 {
     StorageReadResult result;
     const std::string path = PathOf(fileName);
-    std::error_code ec;
     if (!IsUsableKey(key)) {
         ReportKeyProblem();
         result.status = StorageReadStatus::NoKey;
         return result;
     }
-    if (!fs::exists(path, ec)) {
-        result.status = ec ? StorageReadStatus::Failed : StorageReadStatus::Missing;
-        return result;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Report("Load", path, "cannot open");
-        result.status = StorageReadStatus::Failed;
-        return result;
-    }
     // A unit takes at most 3 bytes of UTF-8, so this many bytes always hold more than the limit.
     const std::size_t maxBytes = ReadLimit * 3 + 3;
-    std::string bytes(maxBytes, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
-        Report("Load", path, "read error");
+    std::string bytes;
+    std::string reason;
+    switch (engine::SafeFile::Read(path, bytes, maxBytes, &reason)) {
+    case engine::SafeRead::Ok:
+        break;
+    case engine::SafeRead::Missing:
+        result.status = StorageReadStatus::Missing;
+        return result;
+    case engine::SafeRead::NotRegular:
+    case engine::SafeRead::Failed:
+        // A folder or a pipe in the save's place is as unreadable as a damaged save.
+        Report("Load", path, reason);
         result.status = StorageReadStatus::Failed;
         return result;
     }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
 
     std::u16string units = engine::Utf8ToUtf16(bytes);
     result.status = StorageReadStatus::Ok;
