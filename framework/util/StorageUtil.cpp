@@ -9,15 +9,17 @@
 #include "engine/data/Utf16.h"
 #include "engine/settings/Settings.h"
 #include "framework/services/Log.h"
+#include "framework/util/SaveFailures.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // Failures go to the platform log as plain lines; file contents and keys never do.
-void Report(const std::string& what, const std::string& path, const std::string& reason)
+void Report(const std::string& what, const std::string& path, const std::string& reason,
+            LogType type = LogType::Error)
 {
-    Log::PlatformLog(LogType::Info, "StorageUtil " + what + " " + path + ": " + reason);
+    Log::PlatformLog(type, "StorageUtil " + what + " " + path + ": " + reason);
 }
 
 std::atomic<bool> gKeyReported{false};
@@ -130,16 +132,19 @@ bool StorageUtil::Save(const std::string& fileName, const std::string& content, 
     const std::u16string units = engine::Utf8ToUtf16(content);
     if (units.size() > ReadLimit) {
         // The next start would read it cut short and move it aside: keep the old file instead.
-        Report("Save", path,
-               "refused: " + std::to_string(units.size()) + " units, longer than the read limit of " +
-                   std::to_string(ReadLimit));
+        const std::string reason = "the record is longer than the read limit (" + std::to_string(units.size()) +
+                                   " units, at most " + std::to_string(ReadLimit) + ")";
+        Report("Save", path, "refused: " + reason);
+        SaveFailures::Failed(fileName, reason);
         return false;
     }
     std::string reason;
     if (!engine::SafeFile::Write(path, engine::Utf16ToUtf8(Encrypt(units, key)), &reason)) {
         Report("Save", path, reason);
+        SaveFailures::Failed(fileName, reason);
         return false;
     }
+    SaveFailures::Succeeded(fileName);
     return true;
 }
 
@@ -222,7 +227,7 @@ bool StorageUtil::MoveAside(const std::string& fileName)
         Report("MoveAside", path, reason);
         return false;
     }
-    Report("MoveAside", path, "kept as " + fs::path(moved).filename().string());
+    Report("MoveAside", path, "kept as " + fs::path(moved).filename().string(), LogType::Info);
     return true;
 }
 

@@ -31,6 +31,7 @@
 #include "framework/services/Log.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/windows/MessageCloseWin.h"
+#include "framework/util/LanguageUtil.h"
 
 #include "e2e_Shell.h"
 
@@ -159,7 +160,8 @@ std::string Describe(const Snapshot& snap)
 {
     std::string text;
     for (const auto& [name, e] : snap) {
-        text += name + " (" + std::to_string(e.bytes.size()) + " bytes, mtime " + std::to_string(e.mtimeNs) + ")\n";
+        text += name + " (" + std::to_string(e.bytes.size()) + " bytes, mtime " + std::to_string(e.mtimeNs) +
+                ")\n";
     }
     return text;
 }
@@ -179,7 +181,8 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        mRoot = fs::temp_directory_path() / ("lumo-e2e-folder-" + std::to_string(::getpid()) + "-" + info->name());
+        mRoot = fs::temp_directory_path() /
+                ("lumo-e2e-folder-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(mRoot);
         fs::create_directories(mRoot);
         // Offline: the server address leads nowhere.
@@ -224,7 +227,8 @@ TEST_F(DataFolder, ASecondStartOnAFolderInUseWritesNothingSaysSoAndExitsNonZero)
         SCOPED_TRACE(c.name);
         const RunResult second = RunGame(ToTheHall(c.extra));
         EXPECT_EQ(second.status, 3) << second.output;
-        EXPECT_EQ(Count(second.output, "the game is already running on the data folder " + Data().string()), 1)
+        EXPECT_EQ(Count(second.output, "the game is already running on the data folder " + Data().string()),
+                  1)
             << second.output;
         EXPECT_EQ(second.output.find("entered the hall"), std::string::npos) << second.output;
         const Snapshot after = Snap(Data());
@@ -262,10 +266,13 @@ TEST_F(DataFolder, ADiskThatRefusesEveryWriteIsToldAtOnceKeepsTheLastSaveAndTheQ
     EXPECT_LT(told, full.output.find("entered the hall")) << full.output;
     // The play goes on to the hall; every save that fails is an error with its cause.
     EXPECT_NE(full.output.find("entered the hall"), std::string::npos) << full.output;
-    EXPECT_NE(full.output.find("[Error] StorageUtil Save"), std::string::npos) << full.output;
-    EXPECT_NE(full.output.find("File too large"), std::string::npos) << full.output;
+    EXPECT_NE(full.output.find("[error] StorageUtil Save " + (Data() / "player.data").string() +
+                               ": File too large"),
+              std::string::npos)
+        << full.output;
     // The quit's save failed: its cause, and a status that is not success.
-    EXPECT_NE(full.output.find("lumo: the game could not be saved at quit: "), std::string::npos) << full.output;
+    EXPECT_NE(full.output.find("lumo: the game could not be saved at quit: "), std::string::npos)
+        << full.output;
     EXPECT_EQ(full.status, 4) << full.output;
     // The last good saves are as they were, and no temporary is left.
     const Snapshot after = Snap(Data());
@@ -334,16 +341,18 @@ TEST(DataFolderInTheHall, FailingSavesAreToldOnceAndTheirRecoveryToo)
     ASSERT_EQ(ShownMessage(), "");
 
     loseFocus(true);
-    ASSERT_TRUE(world.RunUntil([] { return !ShownMessage().empty(); }, 120, "the message of the failed save"));
-    const std::string failed = ShownMessage();
-    EXPECT_NE(failed.find("could not be saved"), std::string::npos) << failed;
-    EXPECT_NE(failed.find("File too large"), std::string::npos) << failed;
-    EXPECT_NE(failed.find("keeps trying"), std::string::npos) << failed;
+    ASSERT_TRUE(
+        world.RunUntil([] { return !ShownMessage().empty(); }, 120, "the message of the failed save"));
+    // The player's own language: that the save failed, why, and that the game keeps trying.
+    std::string told = LanguageUtil::GetLanguage("SaveFailed");
+    ASSERT_NE(told.find("{0}"), std::string::npos) << told;
+    told.replace(told.find("{0}"), 3, "File too large");
+    EXPECT_EQ(ShownMessage(), told);
     EXPECT_EQ(e2etest::ReadBytes(save), good) << "the last good save is kept";
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.front().find("File too large"), std::string::npos) << errors.front();
     ASSERT_TRUE(world.Tap("MessageClose/Panel/ConfirmButton"));
-    ASSERT_EQ(ShownMessage(), "");
+    ASSERT_TRUE(world.RunUntil([] { return ShownMessage().empty(); }, 120, "the box closed"));
 
     // Still failing: tried again (another error), but the player was told already.
     const size_t errorsBefore = errors.size();
@@ -356,9 +365,10 @@ TEST(DataFolderInTheHall, FailingSavesAreToldOnceAndTheirRecoveryToo)
     // The disk takes writes again: the next save goes through and says so.
     loseFocus(false);
     ASSERT_TRUE(world.RunUntil([] { return !ShownMessage().empty(); }, 120, "the message of the good save"));
-    EXPECT_NE(ShownMessage().find("saved again"), std::string::npos) << ShownMessage();
+    EXPECT_EQ(ShownMessage(), LanguageUtil::GetLanguage("SaveRecovered"));
     EXPECT_NE(e2etest::ReadBytes(save), good);
     ASSERT_TRUE(world.Tap("MessageClose/Panel/ConfirmButton"));
+    ASSERT_TRUE(world.RunUntil([] { return ShownMessage().empty(); }, 120, "the box closed"));
     loseFocus(false);
     world.RunFrames(60);
     EXPECT_EQ(ShownMessage(), "") << "a good save after good saves says nothing";
