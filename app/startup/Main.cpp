@@ -1,5 +1,6 @@
 #include "app/startup/Main.h"
 
+#include "app/startup/SaveNotice.h"
 #include "data/config/AppConst.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
@@ -93,6 +94,9 @@ void Main::Start()
     });
     Call(Hooks().nativeInit);
     Call(Hooks().dynConfigTryLoad);
+    // Saves that fail, and the first that goes through after them, are told in the hall.
+    SaveNotice::Install();
+    StartRoutine(SaveNotice::Routine());
 }
 
 std::vector<Exec::Step> Main::MakeSteps()

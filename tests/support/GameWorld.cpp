@@ -46,6 +46,7 @@
 #include "engine/data/DateTime.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/platform/QuitSignals.h"
+#include "framework/util/SaveFailures.h"
 #include "framework/util/StorageUtil.h"
 #include "engine/platform/Screen.h"
 #include "engine/resources/ResourceFolder.h"
@@ -176,6 +177,7 @@ void ResetGameStatics()
     engine::JavaBridge::ClearMessages();
     engine::Settings::Global().Clear();
     StorageUtil::ResetKeyReportForTests();
+    SaveFailures::ResetForTests();
     engine::QuitSignals::ResetForTests();
     Log::SetSink(nullptr);
     engine::Clock::ResetToSystem();
