@@ -13,12 +13,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "collection/economy/BagItem.h"
 #include "collection/economy/PlayerMixProxy.h"
 #include "data/config/AppConst.h"
 #include "data/config/ConfigTables.h"
 #include "data/config/GameConfigManager.h"
+#include "data/config/WeaponData.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
@@ -26,6 +28,8 @@
 #include "engine/settings/Settings.h"
 #include "framework/services/EventName.h"
 #include "framework/ui/PanelManager.h"
+#include "hall/rewards/FreeGoldWin.h"
+#include "hall/rewards/GunUnlockWin.h"
 #include "hall/rewards/LevelUpWin.h"
 #include "hall/videos/OfflineWin.h"
 #include "sdk/video/PlayerVideoProxy.h"
@@ -217,4 +221,101 @@ TEST(LateMultiplier, ALateDoubleOfALevelUpPaysItsOwnLevelAndLeavesTheNextLevelUp
     ASSERT_TRUE(world->RunUntil([] { return !Up<LevelUpWin>(); }, 600, "the third level's double taken"));
     // Its double in time: twice its diamonds on top of them.
     EXPECT_EQ(Base().RealDiamond(), diamonds + 2 * second.diamonds + 3 * third.diamonds);
+}
+
+namespace {
+
+/// A pop-up whose video pays a reward of its showing: shown, its video left to answer late, shown
+/// again before the answer comes.
+struct Reshown {
+    const char* name;
+    /// Shows the pop-up; returns what its video pays.
+    std::function<Paid(GameWorld&)> show;
+    const char* video;
+    const char* close;
+    std::function<bool()> shown;
+};
+
+/// The player past the first levels (level 5: merges of low guns cross no level), pop-ups taken.
+void PastTheFirstLevels(GameWorld& world)
+{
+    const auto& levels = *GameConfigManager::Instance().CfgPlayerLevel;
+    Decimal exp;
+    for (uint32_t level = 1; level < 5; ++level) exp = levels.Item(std::to_string(level))->nextLevelExp;
+    Base().AddExp(Decimal::SaturatingSubtract(exp, Base().Exp()));
+    ASSERT_EQ(Base().Level(), 5u);
+    for (int i = 0; i < 8; ++i) {
+        world.RunSeconds(0.6);
+        if (ScriptedPlayer::Touchable("LevelUp/Panel/GetButton")) {
+            ASSERT_TRUE(world.Tap("LevelUp/Panel/GetButton"));
+        }
+    }
+    ASSERT_TRUE(world.RunUntil([] { return !Up<LevelUpWin>(); }, 600, "the level-ups taken"));
+}
+
+/// Two guns of the best level merged: the next gun's pop-up, whose video pays its diamonds.
+Paid MergeANewGun(GameWorld& world)
+{
+    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+    const uint32_t best = mix.MyGunMaxLevel();
+    gametest::FillProducingSlots(2, static_cast<int>(best));
+    world.RunFrames(2);
+    EXPECT_TRUE(world.Drag("Hall/GunBag/BagContainer/Bag1", "Hall/GunBag/BagContainer/Bag0"));
+    EmptyBag();
+    auto* win = PanelManager::Instance()->GetWindow<GunUnlockWin>();
+    EXPECT_TRUE(world.RunUntil([win] { return win->IsActive() && win->isCanHide(); }, 300, "the new gun"));
+    world.RunSeconds(0.6);
+    EXPECT_EQ(win->UnlockId(), best + 1);
+    const Configs::WeaponData* row = GameConfigManager::Instance().CfgWeapon->Item(static_cast<long long>(best + 1));
+    EXPECT_TRUE(row && row->rewards == std::vector<int32_t>{static_cast<int32_t>(AppConst::DiamondId)});
+    return {Decimal(), row ? row->num[0].ToUInt64() : 0};
+}
+
+/// The hall's free-gold button: the pop-up whose video pays the price of a gun.
+Paid OpenFreeGold(GameWorld& world)
+{
+    EXPECT_TRUE(world.Tap("Hall/FreeGoldButton"));
+    auto* win = PanelManager::Instance()->GetWindow<FreeGoldWin>();
+    EXPECT_TRUE(world.RunUntil([win] { return win->IsActive() && win->isCanHide(); }, 300, "the free gold"));
+    world.RunSeconds(0.6);
+    return {win->FreeGoldValue(), 0};
+}
+
+const Reshown kReshown[] = {
+    {"the new gun", MergeANewGun, "GunUnlock/Panel/DoubleBtn", "GunUnlock/Panel/SingleBtn", Up<GunUnlockWin>},
+    {"the free gold", OpenFreeGold, "MessageFreeGold/Panel/FreeButton", "MessageFreeGold/Panel/CloseButton",
+     Up<FreeGoldWin>},
+};
+
+}  // namespace
+
+TEST(LateMultiplier, ALateVideoOfAPopUpShownAgainPaysItsOwnShowingAndLeavesTheNewOneOpen)
+{
+    for (const Reshown& popup : kReshown) {
+        SCOPED_TRACE(popup.name);
+        auto world = std::make_unique<GameWorld>(gametest::WithoutPeer());
+        ASSERT_TRUE(world->BootToHall());
+        world->FinishFirstRunGuide();
+        EmptyBag();
+        ASSERT_NO_FATAL_FAILURE(PastTheFirstLevels(*world));
+        const Decimal gold = Base().RealGold();
+        const uint64_t diamonds = Base().RealDiamond();
+        const Paid first = popup.show(*world);
+        if (::testing::Test::HasFatalFailure()) return;
+        engine::Settings::Global().Set("VideoAnswer", "success@15,success");
+        ASSERT_TRUE(world->Tap(popup.video));
+        world->RunSeconds(10.5);
+        ASSERT_FALSE(PlayerVideoProxy::Get()->IsRequestPending());
+        ASSERT_TRUE(world->Tap(popup.close));
+        ASSERT_TRUE(world->RunUntil([&] { return !popup.shown(); }, 600, "the pop-up gone"));
+        popup.show(*world);
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_EQ(Base().RealGold(), gold);
+        ASSERT_EQ(Base().RealDiamond(), diamonds);
+
+        world->RunSeconds(5.0);  // the first showing's late success
+        EXPECT_TRUE(popup.shown()) << "the late answer closed the pop-up shown again";
+        EXPECT_EQ((Base().RealGold() - gold).ToString(), first.gold.ToString());
+        EXPECT_EQ(Base().RealDiamond(), diamonds + first.diamonds);
+    }
 }
