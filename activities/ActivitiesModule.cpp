@@ -23,8 +23,3 @@ void InstallActivitiesHooks()
     InstallSignLuckyHooks();
     InstallStoreHooks();
 }
-
-void SettlePendingActivityRewards()
-{
-    SettlePendingSignLuckyRewards();
-}

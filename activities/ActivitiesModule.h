@@ -6,5 +6,3 @@ void RegisterActivitiesTypes();
 void RegisterActivitiesProxies();
 /// Fills the hooks the activities serve for the hall and the player data.
 void InstallActivitiesHooks();
-/// Grants what an activity still holds for the player (a wheel prize on show) before a save.
-void SettlePendingActivityRewards();

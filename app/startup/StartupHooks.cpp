@@ -10,6 +10,7 @@
 #include "data/player/MixBagSource.h"
 #include "framework/util/LanguageUtil.h"
 #include "framework/util/NativeUtil.h"
+#include "framework/services/PendingGrants.h"
 #include "framework/sound/SoundManager.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerBaseProxy.h"
@@ -74,11 +75,9 @@ StartupHooks DefaultStartupHooks()
         if (!mix) return std::nullopt;
         return mix->GetAverageOutputWithPrivilege();
     };
-    // A wheel prize still on show goes out first, then the hall's pop-ups.
-    hooks.settlePendingRewards = [] {
-        SettlePendingActivityRewards();
-        SettlePendingRewards();
-    };
+    // Every reward a window decided and still shows (a clip, a roll, a spin, a pop-up waiting
+    // for its get) is in the ledger: all of it is credited, in the order it was decided.
+    hooks.settlePendingRewards = [] { PendingGrants::SettleAll(); };
     hooks.refreshActiveData = [] {
         if (MixBagSource* mix = MixBagSource::Current()) mix->OnRefreshActiveData();
     };

@@ -24,7 +24,7 @@ void CommonRewardWin::TakeGetAction(Action get, GetRule rule)
     // What an earlier showing still holds was paid for: it goes out before anything replaces it.
     GrantPending();
     if (rule == GetRule::Pending) {
-        mPendingGrant = std::move(get);
+        mPendingTicket = get ? PendingGrants::Add([get = std::move(get)](PendingGrants::Moment) { get(); }) : 0;
         mGetAction = nullptr;
     } else {
         mGetAction = std::move(get);
@@ -33,11 +33,10 @@ void CommonRewardWin::TakeGetAction(Action get, GetRule rule)
 
 void CommonRewardWin::GrantPending()
 {
-    if (!mPendingGrant) return;
-    // Taken first: the grant may show this window again.
-    Action grant = std::move(mPendingGrant);
-    mPendingGrant = nullptr;
-    grant();
+    // Forgotten before it runs: the grant may show this window again with a grant of its own.
+    const PendingGrants::Ticket ticket = mPendingTicket;
+    mPendingTicket = 0;
+    PendingGrants::Take(ticket);
 }
 
 void CommonRewardWin::ShowByReward(const std::vector<uint32_t>& ids, const std::vector<engine::Decimal>& counts,

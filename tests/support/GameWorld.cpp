@@ -60,6 +60,7 @@
 #include "engine/ui/layout/RectTransform.h"
 #include "framework/services/EventManger.h"
 #include "framework/services/EventName.h"
+#include "framework/services/PendingGrants.h"
 #include "framework/util/FilterWordUtil.h"
 #include "framework/util/LanguageUtil.h"
 #include "framework/services/Log.h"
@@ -146,6 +147,7 @@ void ResetGameStatics()
     PlayerBaseProxy::SoundPlayer = nullptr;
     PlayerBaseProxy::LevelUpCoinReporter = nullptr;
     HallHooks::Reset();
+    PendingGrants::Clear();
     PlayerMixProxy::Seams() = PlayerMixProxy::Neighbours();
     UITools::ResetState();
     UITools::EmptyIcon.reset();
