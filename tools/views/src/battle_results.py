@@ -28,9 +28,9 @@ def cover():
 
 
 def tap_guard():
-    """A clear cover over the whole window for its first moments. These windows open where the
-    window before them had its main button (the revive offer's continue, the success window's
-    multiplier), and the tap the player meant for that button must not land on theirs."""
+    """A clear cover over the whole window for its first moments. These windows open in the place
+    of another (the revive offer, the success window's multiplier) and keep their buttons off its
+    buttons; in those first moments no tap meant for the window before lands anywhere."""
     return Image("TapGuard", color=(0, 0, 0, 0), anchor="fill", raycast=True, comps=[Comp("TapGuard", seconds=0.3)])
 
 
