@@ -129,6 +129,15 @@ protected:
         }
         return world->Tap(path);
     }
+    /// The day's calendar may open over the hall at a start: closed by its button.
+    void CloseCalendarIfShown()
+    {
+        world->RunSeconds(2.0);
+        if (!WindowShown("SignWin")) return;
+        ASSERT_TRUE(TapWhenReady("Sign/Panel/CloseButton"));
+        ASSERT_TRUE(world->RunUntil([] { return !WindowShown("SignWin"); }, 300, "the calendar closed"));
+        world->RunSeconds(0.5);
+    }
     /// Collects the pop-ups a merge can open (a new gun level, a player level) by their single
     /// collect buttons.
     void CollectPopUps()
@@ -190,7 +199,7 @@ TEST_F(SavedFields, WhatTheSaveTakesFromTheLiveGameComesBackAfterANewStart)
     });
     ASSERT_TRUE(world->BootToHall());
     world->FinishFirstRunGuide();
-    world->RunSeconds(2.0);
+    ASSERT_NO_FATAL_FAILURE(CloseCalendarIfShown());
     const std::vector<std::string> fresh = ReadAll();
 
     // Guns bought by the buy button and two of them merged on the board.
@@ -203,7 +212,7 @@ TEST_F(SavedFields, WhatTheSaveTakesFromTheLiveGameComesBackAfterANewStart)
     for (int i = 0; i < 12; ++i) {
         if (Mix().GetBagByIndex(i) && Mix().GetBagByIndex(i)->GunId() == 1) ones.push_back(i);
     }
-    ASSERT_GE(ones.size(), 2u);
+    ASSERT_GE(ones.size(), 2u) << Fields()[0].read() << " open: " << gametest::OpenViews();
     ASSERT_TRUE(world->Drag(BagCell(ones[0]), BagCell(ones[1])));
     CollectPopUps();
 
@@ -250,12 +259,7 @@ TEST_F(SavedFields, WhatTheSaveTakesFromTheLiveGameComesBackAfterANewStart)
     world.reset();
     world = std::make_unique<GameWorld>(options);
     ASSERT_TRUE(world->BootToHall());
-    // The day's calendar opens over the hall at this start: closed by its button.
-    world->RunSeconds(2.0);
-    if (WindowShown("SignWin")) {
-        ASSERT_TRUE(TapWhenReady("Sign/Panel/CloseButton"));
-        ASSERT_TRUE(world->RunUntil([] { return !WindowShown("SignWin"); }, 300, "the calendar closed"));
-    }
+    ASSERT_NO_FATAL_FAILURE(CloseCalendarIfShown());
     const std::vector<std::string> restored = ReadAll();
     for (size_t i = 0; i < Fields().size(); ++i) EXPECT_EQ(restored[i], played[i]) << Fields()[i].field;
 
