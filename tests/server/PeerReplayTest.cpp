@@ -84,7 +84,8 @@ TEST_F(PeerReplayTest, ARequestSentAgainAfterARestartChangesNothing)
 
 TEST_F(PeerReplayTest, OneAddressMakingManyPlayersFillsOnlyItsOwnShare)
 {
-    mOptions.replyCacheBytes = 256 * 1024 / kScale;
+    // An address's share (a 128th) holds a dozen new players.
+    mOptions.replyCacheBytes = 1024 * 1024;
     Start();
     TestClient neighbour = Client("device-neighbour");
     ASSERT_EQ(Code(neighbour.Login()), 200);
