@@ -43,6 +43,10 @@ public:
         std::chrono::milliseconds headerTime{10000};
         /// A request's body must be complete this long after its header, whatever bytes arrive.
         std::chrono::milliseconds bodyTime{30000};
+        /// A body must bring this many bytes of data (its chunk framing not counted) for every
+        /// second past bodyRateGrace after its header, or its connection is closed. 0: no such rule.
+        std::size_t minBodyBytesPerSecond = 64u * 1024u;
+        std::chrono::milliseconds bodyRateGrace{2000};
         /// Silence allowed on a connection until its request is complete.
         unsigned requestSilenceSeconds = 5;
         /// Replies kept for repeated requests, all players together.

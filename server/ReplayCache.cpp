@@ -8,33 +8,11 @@ namespace server {
 
 namespace {
 
-// Rough cost of one entry beyond its texts: the map nodes, the signature twice, the owner, the address.
-constexpr std::size_t kEntryOverhead = 256;
-
-// Takes bytes from a holder's share; false, with nothing taken, when they would pass it.
-bool TakeShare(std::unordered_map<std::string, std::size_t>& held, const std::string& holder, std::size_t bytes,
-               std::size_t share)
-{
-    const auto found = held.find(holder);
-    const std::size_t already = found != held.end() ? found->second : 0;
-    if (already + bytes > share) {
-        return false;
-    }
-    held[holder] = already + bytes;
-    return true;
-}
-
-void GiveShare(std::unordered_map<std::string, std::size_t>& held, const std::string& holder, std::size_t bytes)
-{
-    const auto found = held.find(holder);
-    if (found == held.end()) {
-        return;
-    }
-    found->second -= std::min(found->second, bytes);
-    if (found->second == 0) {
-        held.erase(found);
-    }
-}
+// Rough cost of one entry beyond its signature and reply: its map node, its places in the expiry
+// list and in the lists of its owner and address.
+constexpr std::size_t kEntryOverhead = 448;
+// What a way to build a large reply again holds (the device and the session it captures).
+constexpr std::size_t kRebuildCost = 192;
 
 std::string Sha256Hex(const std::string& text)
 {
@@ -90,23 +68,29 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::s
         mFinished.wait(lock);
     }
     PruneLocked(now);
-    const std::size_t cost = kEntryOverhead + 2 * signature.size() + owner.size() + address.size();
-    if (mBytes + cost > mMaxBytes || !TakeShare(mOwnerBytes, owner, cost, mOwnerMaxBytes)) {
+    const std::size_t cost = kEntryOverhead + signature.size();
+    // A holder at its share is refused alone. An address may make many owners (players within its
+    // new-player quota): it has a share too.
+    // Room for the reply is asked too (as large as the holder's largest yet), so that a holder is
+    // refused before its share rather than after.
+    const std::size_t addressNeeds = Needed(mAddresses, address, cost);
+    if (Needed(mOwners, owner, cost) > mOwnerMaxBytes || addressNeeds > mAddressMaxBytes) {
         return State::Full;
     }
-    // An address may make many owners (players within its new-player quota): it has a share too.
-    if (!TakeShare(mAddressBytes, address, cost, mAddressMaxBytes)) {
-        GiveShare(mOwnerBytes, owner, cost);
-        return State::Full;
+    // The whole is full (more addresses at their share than it holds): the one holding the most
+    // makes room, as long as it would still hold more than this one.
+    while (mBytes + cost > mMaxBytes) {
+        if (!EvictFromLargestLocked(addressNeeds, nullptr)) {
+            return State::Full;
+        }
     }
-    Entry entry;
+    Node& node = *mEntries.emplace(signature, Entry{}).first;
+    Entry& entry = node.second;
     entry.expiresAt = expiresAt;
-    entry.owner = owner;
-    entry.address = address;
-    entry.cost = cost;
-    mEntries.emplace(signature, std::move(entry));
-    mByExpiry.emplace(expiresAt, signature);
-    mBytes += cost;
+    entry.owner = &Join(mOwners, owner);
+    entry.address = &Join(mAddresses, address);
+    entry.expiry = mByExpiry.emplace(expiresAt, &node);
+    ChargeLocked(entry, cost);
     return State::Run;
 }
 
@@ -118,6 +102,7 @@ void ReplayCache::Finish(const std::string& signature, const std::string& reply,
         if (found == mEntries.end()) {
             return;
         }
+        Node* node = &*found;
         if (keep) {
             Entry& entry = found->second;
             entry.done = true;
@@ -127,25 +112,100 @@ void ReplayCache::Finish(const std::string& signature, const std::string& reply,
             } else {
                 entry.reply = reply;
             }
-            // The reply is kept whatever the shares hold now: the request has been applied.
-            entry.cost += entry.reply.size();
-            mBytes += entry.reply.size();
-            mOwnerBytes[entry.owner] += entry.reply.size();
-            mAddressBytes[entry.address] += entry.reply.size();
+            // Charged by what it stores, and kept whatever the shares hold now: the request has been
+            // applied. A holder it takes past its share gives up its own oldest replies instead.
+            const std::size_t stored = entry.reply.size() + (entry.rebuild ? kRebuildCost : 0);
+            ChargeLocked(entry, stored);
+            entry.owner->largestReply = std::max(entry.owner->largestReply, stored);
+            entry.address->largestReply = std::max(entry.address->largestReply, stored);
+            entry.order = ++mOrder;
+            entry.owner->done.emplace(entry.order, node);
+            entry.address->done.emplace(entry.order, node);
+            while (entry.owner->bytes > mOwnerMaxBytes && EvictOldestLocked(*entry.owner, node)) {
+            }
+            while (entry.address->bytes > mAddressMaxBytes && EvictOldestLocked(*entry.address, node)) {
+            }
+            while (mBytes > mMaxBytes && EvictFromLargestLocked(0, node)) {
+            }
         } else {
-            // Left in the expiry list; pruning skips signatures that are gone.
-            EraseLocked(found);
+            EraseLocked(node);
         }
     }
     mFinished.notify_all();
 }
 
-void ReplayCache::EraseLocked(std::unordered_map<std::string, Entry>::iterator found)
+ReplayCache::Holder& ReplayCache::Join(Holders& holders, const std::string& name)
 {
-    GiveShare(mOwnerBytes, found->second.owner, found->second.cost);
-    GiveShare(mAddressBytes, found->second.address, found->second.cost);
-    mBytes -= std::min(mBytes, found->second.cost);
-    mEntries.erase(found);
+    auto& [key, holder] = *holders.try_emplace(name).first;
+    holder.name = &key;
+    return holder;
+}
+
+std::size_t ReplayCache::Needed(const Holders& holders, const std::string& name, std::size_t cost)
+{
+    const auto found = holders.find(name);
+    return cost + (found != holders.end() ? found->second.bytes + found->second.largestReply : 0);
+}
+
+void ReplayCache::ChargeLocked(Entry& entry, std::size_t bytes)
+{
+    entry.cost += bytes;
+    mBytes += bytes;
+    entry.owner->bytes += bytes;
+    mAddressesBySize.erase({entry.address->bytes, entry.address});
+    entry.address->bytes += bytes;
+    mAddressesBySize.emplace(entry.address->bytes, entry.address);
+}
+
+void ReplayCache::GiveLocked(Holders& holders, Holder* holder, std::size_t bytes)
+{
+    const bool isAddress = &holders == &mAddresses;
+    if (isAddress) {
+        mAddressesBySize.erase({holder->bytes, holder});
+    }
+    holder->bytes -= std::min(holder->bytes, bytes);
+    if (holder->bytes == 0) {
+        // Every entry charges its holders, so one that holds nothing is referred to by none.
+        holders.erase(holders.find(*holder->name));
+    } else if (isAddress) {
+        mAddressesBySize.emplace(holder->bytes, holder);
+    }
+}
+
+void ReplayCache::EraseLocked(Node* node)
+{
+    Entry& entry = node->second;
+    if (entry.done) {
+        entry.owner->done.erase(entry.order);
+        entry.address->done.erase(entry.order);
+    }
+    GiveLocked(mOwners, entry.owner, entry.cost);
+    GiveLocked(mAddresses, entry.address, entry.cost);
+    mBytes -= std::min(mBytes, entry.cost);
+    mByExpiry.erase(entry.expiry);
+    mEntries.erase(mEntries.find(node->first));
+}
+
+bool ReplayCache::EvictOldestLocked(Holder& holder, const Node* keep)
+{
+    for (const auto& [order, node] : holder.done) {
+        if (node != keep) {
+            EraseLocked(node);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReplayCache::EvictFromLargestLocked(std::size_t above, const Node* keep)
+{
+    // An address whose entries are all still running cannot give any up: the next largest does.
+    for (auto it = mAddressesBySize.rbegin(); it != mAddressesBySize.rend() && it->first > above; ++it) {
+        if (EvictOldestLocked(*it->second, keep)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void ReplayCache::PruneLocked(int64_t now)
@@ -153,25 +213,22 @@ void ReplayCache::PruneLocked(int64_t now)
     // Every entry whose expiry has passed goes, in expiry order; one still running stays until the
     // next pruning after its end.
     for (auto it = mByExpiry.begin(); it != mByExpiry.end() && it->first < now;) {
-        const auto found = mEntries.find(it->second);
-        if (found != mEntries.end() && found->second.expiresAt == it->first) {
-            if (!found->second.done) {
-                ++it;
-                continue;
-            }
-            EraseLocked(found);
+        Node* node = it->second;
+        ++it;
+        if (node->second.done) {
+            EraseLocked(node);
         }
-        it = mByExpiry.erase(it);
     }
 }
 
 void ReplayCache::Clear()
 {
     std::lock_guard lock(mMutex);
-    mEntries.clear();
     mByExpiry.clear();
-    mOwnerBytes.clear();
-    mAddressBytes.clear();
+    mAddressesBySize.clear();
+    mEntries.clear();
+    mOwners.clear();
+    mAddresses.clear();
     mBytes = 0;
 }
 

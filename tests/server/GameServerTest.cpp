@@ -635,8 +635,8 @@ TEST_F(GameServerTest, SlowAndIdleConnectionsDoNotStopOtherClients)
 TEST_F(GameServerTest, ABurstOfConnectionsIsServedAndKeptAliveConnectionsServeOn)
 {
     // Connects started all at once wait in the listen queue, none is reset: as many as one
-    // address may hold (a 64th of the slots).
-    constexpr int kBurst = 4000 / 64;
+    // address may hold (a 128th of the slots).
+    constexpr int kBurst = 4000 / 128;
     std::vector<RawConnection> burst = RawConnection::ConnectAtOnce(mServer.port(), kBurst);
     const std::string get = "GET /web/config/android-1.0.5.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     for (auto& connection : burst) {

@@ -84,7 +84,8 @@ TEST_F(PeerReplayTest, ARequestSentAgainAfterARestartChangesNothing)
 
 TEST_F(PeerReplayTest, OneAddressMakingManyPlayersFillsOnlyItsOwnShare)
 {
-    mOptions.replyCacheBytes = 256 * 1024 / kScale;
+    // An address's share (a 128th) holds a dozen new players.
+    mOptions.replyCacheBytes = 1024 * 1024;
     Start();
     TestClient neighbour = Client("device-neighbour");
     ASSERT_EQ(Code(neighbour.Login()), 200);
@@ -102,6 +103,55 @@ TEST_F(PeerReplayTest, OneAddressMakingManyPlayersFillsOnlyItsOwnShare)
     // Players of other addresses, old and new, are answered as always.
     EXPECT_EQ(Code(neighbour.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 2}})), 412);
     EXPECT_EQ(Code(Client("device-newcomer").Login()), 200);
+}
+
+TEST_F(PeerReplayTest, MoreAddressesThanTheWholeHoldsLeaveRoomForANewcomer)
+{
+    // Thousands of new players: no disk needed. A player's share (a 512th) holds its saves.
+    mOptions.dbPath.clear();
+    mOptions.replyCacheBytes = 1024 * 1024;
+    Start();
+    // A player saves twice before the crowd comes.
+    TestClient early = Client("device-early");
+    early.ConnectFrom("127.0.5.1");
+    ASSERT_EQ(Code(early.Login()), 200);
+    ASSERT_EQ(Code(early.Send("CREATE", {{"Uid", 0}, {"CharLevel", 3}, {"GoldStr", "100"}})), 200);
+    const Json firstSave = early.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 3}, {"GoldStr", "200"}});
+    ASSERT_EQ(Code(firstSave), 200);
+    const std::string oldSave = early.LastBody();
+    ASSERT_EQ(Code(early.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 3}, {"GoldStr", "300"}})), 200);
+    // Its address makes players up to its share as well, so that it is among the largest.
+    for (int i = 0; i < 20; ++i) {
+        TestClient player = Client("early-" + std::to_string(i));
+        player.ConnectFrom("127.0.5.1");
+        if (Code(player.Login()) != 200) break;
+    }
+    // Every address makes new players until its own share is refused: together far more than the
+    // whole holds, so the largest give up their oldest entries.
+    int made = 0;
+    for (int a = 0; a < 200; ++a) {
+        for (int i = 0; i < 20; ++i) {
+            TestClient player = Client("crowd-" + std::to_string(a) + "-" + std::to_string(i));
+            player.ConnectFrom("127.0.3." + std::to_string(1 + a));
+            const int code = Code(player.Login());
+            ASSERT_TRUE(code == 200 || code == 503) << code;
+            if (code == 503) break;
+            ++made;
+        }
+    }
+    std::printf("%d players made by 200 addresses\n", made);
+    // A newcomer from yet another address is answered, and so is its repeat, with the first reply.
+    TestClient newcomer = Client("device-late");
+    newcomer.ConnectFrom("127.0.4.1");
+    const Json first = newcomer.Login();
+    ASSERT_EQ(Code(first), 200);
+    EXPECT_EQ(newcomer.Resend(), first);
+    // Its address is among the largest now and its first entries were given up: the old save sent
+    // again gets its first reply (from the database) or, while its address is as large as any,
+    // 503; it never rolls the record back.
+    const Json again = TestClient::Parse(early.PostRaw(oldSave).second);
+    EXPECT_TRUE(again == firstSave || Code(again) == 503) << again.dump();
+    EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-early"))["GoldStr"], "300");
 }
 
 } // namespace
