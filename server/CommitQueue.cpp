@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -30,6 +32,7 @@ void CommitQueue::Start(sqlite3* db, std::mutex* connectionLock)
     mStopping = false;
     mRunning = true;
     mThread = std::thread([this] { Loop(); });
+    pthread_setname_np(mThread.native_handle(), "store-commit");
 }
 
 void CommitQueue::Stop()

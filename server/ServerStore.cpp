@@ -234,7 +234,7 @@ bool ServerStore::Open(const std::string& path, std::string* error)
             ::close(fd);
         }
     }
-    auto fail = [this](std::string* error, const std::string& why) {
+    auto fail = [this, error](const std::string& why) {
         if (error != nullptr && !why.empty()) {
             *error = why;
         }
@@ -243,18 +243,18 @@ bool ServerStore::Open(const std::string& path, std::string* error)
     };
     if (sqlite3_open_v2(target.c_str(), &mWriter.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
-        return fail(error, "cannot open database: " +
-                               std::string(mWriter.db != nullptr ? sqlite3_errmsg(mWriter.db) : "out of memory"));
+        return fail("cannot open database: " +
+                    std::string(mWriter.db != nullptr ? sqlite3_errmsg(mWriter.db) : "out of memory"));
     }
     sqlite3_busy_timeout(mWriter.db, 5000);
     // FULL: an acknowledged write is on disk before its reply, a power cut included. WAL: readers
     // of their own read beside the writer.
     if (!path.empty() &&
         (!mWriter.Exec("PRAGMA journal_mode=WAL", error) || !mWriter.Exec("PRAGMA synchronous=FULL", error))) {
-        return fail(error, {});
+        return fail({});
     }
     if (!mWriter.Exec(kSchema, error)) {
-        return fail(error, {});
+        return fail({});
     }
     {
         Use max(mWriter.Statement(kMaxAchieved));
@@ -278,6 +278,8 @@ void ServerStore::Close()
     }
     std::lock_guard writer(mWriterMutex);
     mWriter.Close();
+    // Closed reads nothing, whatever the path was.
+    mPath.clear();
 }
 
 bool ServerStore::Write(const std::function<bool(Connection& writer)>& job)

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -101,10 +102,10 @@ double BaselineCommitsPerSecond(const std::filesystem::path& dir, double seconds
 }
 
 struct PlayerRun {
-    std::vector<double> uploadMs;
-    int64_t answered = 0;  // replies with code 200, the LOGIN and CREATE included
-    int64_t refused = 0;   // other codes
-    int64_t failed = 0;    // no reply
+    std::vector<double> uploadMs;  // of the uploads answered with 200
+    int64_t answered = 0;          // replies with code 200, the LOGIN and CREATE included
+    std::map<int, int64_t> refused;  // other codes
+    int64_t failed = 0;            // no reply
 };
 
 void RunPlayers(benchmark::State& state, bool paced)
@@ -141,7 +142,7 @@ void RunPlayers(benchmark::State& state, bool paced)
                 } else if (reply.value("code", 0) == 200) {
                     ++run.answered;
                 } else {
-                    ++run.refused;
+                    ++run.refused[reply.value("code", 0)];
                 }
                 return reply.value("code", 0) == 200;
             };
@@ -167,8 +168,10 @@ void RunPlayers(benchmark::State& state, bool paced)
                                                           {"TotalGoldStr", std::to_string(n * 1500)},
                                                           {"Gem", n},
                                                           {"PrevActiveTime", 1714567890.5 + static_cast<double>(n)}});
-                run.uploadMs.push_back(Milliseconds(Clock::now() - sent));
-                count(reply);
+                const double ms = Milliseconds(Clock::now() - sent);
+                if (count(reply)) {
+                    run.uploadMs.push_back(ms);
+                }
             }
         });
     }
@@ -201,13 +204,21 @@ void RunPlayers(benchmark::State& state, bool paced)
 
     std::vector<double> uploads;
     int64_t answered = 0;
+    std::map<int, int64_t> refusedByCode;
     int64_t refused = 0;
     int64_t failed = 0;
     for (const PlayerRun& run : runs) {
         uploads.insert(uploads.end(), run.uploadMs.begin(), run.uploadMs.end());
         answered += run.answered;
-        refused += run.refused;
+        for (const auto& [code, count] : run.refused) {
+            refusedByCode[code] += count;
+            refused += count;
+        }
         failed += run.failed;
+    }
+    std::string refusals;
+    for (const auto& [code, count] : refusedByCode) {
+        refusals += " " + std::to_string(count) + " x " + std::to_string(code);
     }
     std::sort(uploads.begin(), uploads.end());
     std::sort(readMs.begin(), readMs.end());
@@ -216,10 +227,10 @@ void RunPlayers(benchmark::State& state, bool paced)
     const double baseline = (baselineBefore + baselineAfter) / 2.0;
     std::printf("%d players, %s, for %.0f s (load average %.1f before, %.1f after)\n", kPlayers,
                 paced ? "an upload every 0.5 to 2 s" : "uploads as fast as answered", seconds, loadBefore, loadAfter);
-    std::printf("  answered %.0f requests/s (%lld uploads), refused %lld, no reply %lld\n", perSecond,
-                static_cast<long long>(uploads.size()), static_cast<long long>(refused),
+    std::printf("  answered %.0f requests/s (%lld uploads), refused %lld%s, no reply %lld\n", perSecond,
+                static_cast<long long>(uploads.size()), static_cast<long long>(refused), refusals.c_str(),
                 static_cast<long long>(failed));
-    std::printf("  UPLOAD ms: p50 %.1f  p99 %.1f  max %.1f\n", Percentile(uploads, 0.5), Percentile(uploads, 0.99),
+    std::printf("  answered UPLOAD ms: p50 %.1f  p99 %.1f  max %.1f\n", Percentile(uploads, 0.5), Percentile(uploads, 0.99),
                 uploads.empty() ? 0.0 : uploads.back());
     std::printf("  bystander GET_RANK ms: p50 %.1f  p99 %.1f  max %.1f\n", Percentile(readMs, 0.5),
                 Percentile(readMs, 0.99), readMs.empty() ? 0.0 : readMs.back());
