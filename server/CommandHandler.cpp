@@ -426,13 +426,6 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
         case ReplayCache::State::Run:
             break;
         }
-        // Applied before the peer last started: the database keeps what a repeat may have.
-        if (const auto kept = mStore.KeptReply(signatureKey, now)) {
-            reply = kept->empty() ? ErrorBody(kBusy, "applied before the server restarted; send a new request") : *kept;
-            mReplies.Finish(signatureKey, reply, true);
-            Log(request, ReplyCode(reply), "repeat after a restart");
-            return reply;
-        }
         try {
             reply = Dispatch(request);
         } catch (...) {
@@ -441,13 +434,8 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
         }
         // A server error or a refused new player changed nothing, so a repeat may try again.
         const bool keep = reply.rfind("{\"code\":500,", 0) != 0 && reply.rfind("{\"code\":429,", 0) != 0;
-        // What changed a record is written down, so that a restart does not forget it. A LOGIN is
-        // not: it changes no record, its reply holds a live session, and its body alone (the
-        // device id) is all a new LOGIN needs.
-        if (keep && request.op != "LOGIN") {
-            mStore.KeepReply(signatureKey, expiresAt, reply.size() <= ReplayCache::kMaxStoredReply ? reply : std::string(),
-                             now);
-        }
+        // Nothing of this is written to the database: after a restart the same request carries a
+        // session of before it (205), or is a LOGIN, which changes nothing when sent again.
         mReplies.Finish(signatureKey, reply, keep, std::move(request.rebuild));
         return reply;
     } catch (const std::exception& ex) {
@@ -584,6 +572,11 @@ std::string CommandHandler::Upload(Request& request)
         Log(request, kBadRecord, why);
         return ErrorBody(kBadRecord, "record refused: " + why);
     }
+    // The device ids go in the record's commit (also while the record waits for its CREATE).
+    std::optional<ServerStore::DeviceIds> device;
+    if (data.contains("idfa") || data.contains("gaid")) {
+        device = ServerStore::DeviceIds{StringField(data, "idfa"), StringField(data, "gaid")};
+    }
     if (patch.size() > 1) {
         const std::string text = Dump(patch);
         std::optional<std::string> name;
@@ -592,13 +585,10 @@ std::string CommandHandler::Upload(Request& request)
         }
         // Every field (Uid counted) makes a whole record, as the saves at pause and quit send it.
         const bool whole = patch.size() == RecordRules::FieldCount();
-        switch (mStore.PatchRecord(uid, text, name, RecordRules::kMaxRecordBytes, whole)) {
+        switch (mStore.PatchRecord(uid, text, name, RecordRules::kMaxRecordBytes, whole, device)) {
         case ServerStore::WriteResult::Stored:
             break;
         case ServerStore::WriteResult::NoRecord:
-            if (data.contains("idfa") || data.contains("gaid")) {
-                mStore.SetDeviceInfo(uid, StringField(data, "idfa"), StringField(data, "gaid"));
-            }
             Log(request, kNoRecord);
             return ErrorBody(kNoRecord, "no record yet; send CREATE first");
         case ServerStore::WriteResult::TooLarge:
@@ -608,9 +598,8 @@ std::string CommandHandler::Upload(Request& request)
             Log(request, kServerError);
             return ErrorBody(kServerError, "cannot store the record");
         }
-    }
-    if (data.contains("idfa") || data.contains("gaid")) {
-        mStore.SetDeviceInfo(uid, StringField(data, "idfa"), StringField(data, "gaid"));
+    } else if (device) {
+        mStore.SetDeviceInfo(uid, device->idfa, device->gaid);
     }
     Log(request, kOk);
     return OkBody();

@@ -71,8 +71,10 @@ TEST_F(PeerReplayTest, ARequestSentAgainAfterARestartChangesNothing)
     for (int round = 0; round < 2; ++round, Restart()) {
         SCOPED_TRACE("round " + std::to_string(round));
         TestClient thief = Client("device-replayed");
+        // Its session is of before the restart: no session outlives one, so nothing that changes a
+        // record is applied again (and the peer need keep nothing of it on disk).
         for (const std::string* body : {&create, &upload}) {
-            EXPECT_NE(Code(TestClient::Parse(thief.PostRaw(*body).second)), 200);
+            EXPECT_EQ(Code(TestClient::Parse(thief.PostRaw(*body).second)), 205);
         }
         EXPECT_EQ(*mServer.PlayerRecordJson("device-replayed"), record);
     }
