@@ -443,6 +443,7 @@ void ServerDB::SendBaseInfo()
         data["GoldStr"] = rec.GoldStr;
         data["TotalGoldStr"] = rec.TotalGoldStr;
         data["Gem"] = rec.Gem;
+        data["TotalGem"] = rec.TotalGem;
         SendMixKeys(data);
     });
 }
