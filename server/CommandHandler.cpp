@@ -263,6 +263,17 @@ std::string CommandHandler::ErrorBody(int code, const std::string& message)
     return Dump(reply);
 }
 
+std::string CommandHandler::StaleTimestampBody(int64_t serverNow)
+{
+    Json reply;
+    reply["code"] = kStaleTimestamp;
+    reply["msg"] = "timestamp outside the accepted window";
+    Json data;
+    data["serverTime"] = serverNow;
+    reply["data"] = std::move(data);
+    return Dump(reply);
+}
+
 std::string CommandHandler::DeviceTail(const std::string& device)
 {
     if (device.size() <= 4) {
@@ -365,9 +376,13 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
             return ErrorBody(kBadRequest, "timestamp is not whole seconds");
         }
         const int64_t now = RealNow();
-        if (*seconds < now - mWindow || *seconds > now + mWindow) {
+        // Stamps are checked against the clock the peer reports (its time queries say the same),
+        // and a refusal says that time, so that a client with a wrong clock can sign with it.
+        const int64_t clockOffset = mClockOffset.load();
+        const int64_t serverNow = now + clockOffset;
+        if (*seconds < serverNow - mWindow || *seconds > serverNow + mWindow) {
             Log(Rejected(op->text, *data), kStaleTimestamp);
-            return ErrorBody(kStaleTimestamp, "timestamp outside the accepted window");
+            return StaleTimestampBody(serverNow);
         }
         Request request;
         request.op = op->text;
@@ -413,8 +428,9 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
         for (char& c : signatureKey) {
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
-        // A signature can come again only while its timestamp is accepted; the reply is kept that long.
-        const int64_t expiresAt = *seconds + mWindow + 1;
+        // A signature can come again only while its timestamp is accepted; the reply is kept that
+        // long (on the machine's clock, which the cache and the store count in).
+        const int64_t expiresAt = *seconds - clockOffset + mWindow + 1;
         std::string reply;
         switch (mReplies.Begin(signatureKey, owner, request.address, now, expiresAt, reply)) {
         case ReplayCache::State::Replay:

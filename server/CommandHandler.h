@@ -27,6 +27,7 @@ public:
         kMaintenance = 206,
         kBadRequest = 400,
         kBadSignature = 401,
+        /// The timestamp is more than the window from the peer's clock; the reply carries that clock.
         kStaleTimestamp = 403,
         kUnknownCommand = 404,
         /// CREATE over a stored record that already holds "CharLevel": nothing is replaced.
@@ -68,7 +69,7 @@ public:
 
     /// Answers every command with 206 while on.
     void SetMaintenance(bool on) { mMaintenance = on; }
-    /// Seconds added to the clock that the time queries report.
+    /// Seconds added to the peer's clock: what the time queries report and timestamps are checked against.
     void SetClockOffset(int64_t seconds) { mClockOffset = seconds; }
     /// Real seconds since 1970-01-01 00:00:00 UTC.
     static int64_t RealNow();
@@ -79,6 +80,9 @@ public:
 
     /// A reply {"code", "msg"} for a failure.
     static std::string ErrorBody(int code, const std::string& message);
+    /// The refusal of a timestamp outside the window: {"code": 403, "msg", "data": {"serverTime"}}
+    /// with the peer's clock in whole seconds since 1970, as its time queries give it.
+    static std::string StaleTimestampBody(int64_t serverNow);
     /// The last four characters of a device id, the most any log line shows.
     static std::string DeviceTail(const std::string& device);
 

@@ -29,9 +29,10 @@ public:
         std::string switchesPath;
         /// Every command answers 206 while set.
         bool maintenance = false;
-        /// Added to the server clock that GET_SERVER_TIME and GET_SIGNIN report.
+        /// Added to the server clock that GET_SERVER_TIME and GET_SIGNIN report and that request
+        /// timestamps are checked against.
         int64_t clockOffsetSeconds = 0;
-        /// Largest accepted distance between a request's timestamp and the real clock.
+        /// Largest accepted distance between a request's timestamp and the server clock.
         int64_t timestampWindowSeconds = 300;
         /// Largest accepted request body.
         std::size_t maxBodyBytes = 8u * 1024u * 1024u;
@@ -81,7 +82,8 @@ public:
 
     /// Switches maintenance on or off while running.
     void SetMaintenance(bool on);
-    /// Moves the reported server clock (sign-in calendar tests); the timestamp check keeps the real clock.
+    /// Moves the server clock (sign-in calendar tests): what the time queries report and what
+    /// request timestamps are checked against.
     void SetClockOffset(std::chrono::seconds offset);
     /// The server clock: seconds since 1970-01-01 00:00:00 UTC plus the offset.
     int64_t ServerNow() const;

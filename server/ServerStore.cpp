@@ -2,6 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
+#include <string_view>
+
+#include "server/RecordRules.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,8 +56,12 @@ constexpr const char* kInsertPlayer = "INSERT INTO players(device, ctime) VALUES
 constexpr const char* kCreateRecord =
     "UPDATE players SET record = ?2, name = ?3 WHERE uid = ?1 AND json_type(record, '$.CharLevel') IS NULL";
 // The stored text is merged by SQLite in place: the peer neither reads nor rewrites the whole record.
+// The lifetime counts that stand against the sent ones are patched back over it in the same
+// statement (kept_counts takes them in RecordRules::kLifetimeCounts' order), so that no upload,
+// however it interleaves with another, takes them down.
 constexpr const char* kPatchRecord =
-    "UPDATE players SET record = json_patch(record, ?2), name = IFNULL(?3, name) "
+    "UPDATE players SET record = json_patch(json_patch(record, ?2), kept_counts(record -> '$.TotalGoldStr', "
+    "?2 -> '$.TotalGoldStr', record -> '$.TotalGem', ?2 -> '$.TotalGem')), name = IFNULL(?3, name) "
     "WHERE uid = ?1 AND length(json_patch(record, ?2)) <= ?4 AND (?5 OR json_type(record, '$.CharLevel') IS NOT NULL)";
 constexpr const char* kHasLevel = "SELECT json_type(record, '$.CharLevel') IS NOT NULL FROM players WHERE uid = ?1";
 constexpr const char* kPlayerExists = "SELECT 1 FROM players WHERE uid = ?1";
@@ -78,6 +87,32 @@ constexpr const char* kTrimLogs =
     "FROM logs WHERE uid = ?1 AND received > ?2) WHERE total > ?3)";
 constexpr const char* kCountLogs = "SELECT COUNT(*) FROM logs";
 constexpr const char* kLastLog = "SELECT uid, log_type, received, data FROM logs ORDER BY id DESC LIMIT 1";
+
+// kept_counts(stored, sent, ...): for each lifetime count a pair of JSON texts (NULL when absent);
+// the JSON object of the stored values that stand against the sent ones.
+void KeptCounts(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    std::string patch = "{";
+    const auto text = [argv](int i) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+        return std::string_view(bytes != nullptr ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[i])));
+    };
+    for (int i = 0; i + 1 < argc && static_cast<std::size_t>(i / 2) < std::size(RecordRules::kLifetimeCounts); i += 2) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL || sqlite3_value_type(argv[i + 1]) == SQLITE_NULL) {
+            continue;
+        }
+        const std::string_view stored = text(i);
+        if (!RecordRules::KeepsStoredCount(stored, text(i + 1))) {
+            continue;
+        }
+        if (patch.size() > 1) {
+            patch += ',';
+        }
+        patch.append("\"").append(RecordRules::kLifetimeCounts[i / 2]).append("\":").append(stored);
+    }
+    patch += '}';
+    sqlite3_result_text(context, patch.data(), static_cast<int>(patch.size()), SQLITE_TRANSIENT);
+}
 
 // Resets a cached statement when the call that used it ends, whatever the path.
 class Use {
@@ -247,6 +282,12 @@ bool ServerStore::Open(const std::string& path, std::string* error)
                     std::string(mWriter.db != nullptr ? sqlite3_errmsg(mWriter.db) : "out of memory"));
     }
     sqlite3_busy_timeout(mWriter.db, 5000);
+    if (sqlite3_create_function_v2(mWriter.db, "kept_counts",
+                                   static_cast<int>(2 * std::size(RecordRules::kLifetimeCounts)),
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, KeptCounts, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK) {
+        return fail("cannot add the record functions: " + std::string(sqlite3_errmsg(mWriter.db)));
+    }
     // FULL: an acknowledged write is on disk before its reply, a power cut included. WAL: readers
     // of their own read beside the writer.
     if (!path.empty() &&

@@ -4,6 +4,7 @@
 
 #include "data/net/Encryption.h"
 #include "data/net/ReplyLog.h"
+#include "data/net/ServerClock.h"
 #include "data/net/ServerData.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
@@ -44,6 +45,17 @@ int ReplyCode(const Json& reply)
 std::string TextOf(const Json& value)
 {
     return value.is_string() ? value.get<std::string>() : engine::DumpJson(value);
+}
+
+/// A reply's value for the log: a short string as it is, anything else as bounded JSON text; ""
+/// when absent. A reply's texts come from outside, so their length is capped.
+std::string BoundedText(const Json& reply, const char* key)
+{
+    constexpr size_t kMaxChars = 200;
+    const auto it = reply.find(key);
+    if (it == reply.end()) return {};
+    if (it->is_string() && it->get_ref<const std::string&>().size() <= kMaxChars) return it->get<std::string>();
+    return ReplyLog::Text(*it, kMaxChars);
 }
 
 const std::shared_ptr<PlayerSimpleData>& LocalRecord()
@@ -88,6 +100,7 @@ void ServerDB::Init()
     ++mGeneration;
     ClearState();
     mReloginPace.Reset();
+    ServerClock::Reset();
     if (!mListening) {
         EventManger& bus = EventManger::Instance();
         bus.Register(EventName::EVENT_LOAD_SERVER_DATA_FINISHED, EventFunc(this, &ServerDB::OnServerLoaded));
@@ -104,6 +117,7 @@ void ServerDB::Uninit()
     ++mGeneration;
     ClearState();
     mReloginPace.Reset();
+    ServerClock::Reset();
     if (mListening) {
         EventManger& bus = EventManger::Instance();
         bus.Unregister(EventName::EVENT_LOAD_SERVER_DATA_FINISHED, EventFunc(this, &ServerDB::OnServerLoaded));
@@ -202,6 +216,10 @@ void ServerDB::OnLoginReply(const Json& reply, const LoadCallback& completion, u
     Log::Debug("login success: " + ReplyLog::Text(reply));
 
     const int code = ReplyCode(reply);
+    if (code != 200) {
+        // Said where the player's terminal shows it: a refusal repeats with every retry otherwise unseen.
+        Log::Warning("login answered " + BoundedText(reply, "code") + ": " + BoundedText(reply, "msg"));
+    }
     bool success = false;
     if (code == 200) {
         const auto dataIt = reply.find("data");
@@ -443,6 +461,7 @@ void ServerDB::SendBaseInfo()
         data["GoldStr"] = rec.GoldStr;
         data["TotalGoldStr"] = rec.TotalGoldStr;
         data["Gem"] = rec.Gem;
+        data["TotalGem"] = rec.TotalGem;
         SendMixKeys(data);
     });
 }

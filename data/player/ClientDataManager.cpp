@@ -167,6 +167,9 @@ void ClientDataManager::LoadFromServer(const nlohmann::ordered_json& reply)
     }
     auto rec = std::make_shared<PlayerSimpleData>();
     InitDefaultFields(*data, *rec);
+    // A played record of this device gives way to the server's copy, but its lifetime counts
+    // never go down (a fresh or another player's record was set aside before this).
+    if (SimpleData && !IsFresh) rec->KeepLargerLifetimeCounts(*SimpleData);
     SimpleData = rec;
     IsFresh = false;
     SaveClientData();
