@@ -6,7 +6,7 @@ list(APPEND ENGINE_SOURCES
   ${_render}/scene/MeshFilter.cpp ${_render}/scene/MeshRenderer.cpp ${_render}/backend/NullBackend.cpp ${_render}/scene/ParticleSystem.cpp
   ${_render}/scene/PrimitiveMesh.cpp ${_render}/backend/RenderTexture.cpp ${_render}/scene/Renderer.cpp ${_render}/scene/RenderSettings.cpp ${_render}/scene/RenderTypes.cpp
   ${_render}/scene/SceneRenderSettings.cpp
-  ${_render}/desktop/DesktopHost.cpp)
+  ${_render}/desktop/DesktopHost.cpp ${_render}/desktop/XErrorHandlers.cpp)
 pkg_check_modules(RENDER_SDL2 REQUIRED sdl2)
 pkg_check_modules(RENDER_SDL2_IMAGE REQUIRED SDL2_image)
 pkg_check_modules(RENDER_SDL2_TTF REQUIRED SDL2_ttf)

@@ -81,6 +81,7 @@ private:
     double mWobbleLeft = 0.0;
     int mWobbleFrame = 0;
     int mWindowX = 0, mWindowY = 0;
+    int mXErrorsSeen = 0;  ///< refusals of the X server already answered with a whole present
 };
 
 }  // namespace engine
