@@ -2,9 +2,11 @@
 // the X server with XTest the way a mouse does. It walks the first start (the guide's battle
 // button, the training battle won by pressing and dragging the aim onto the targets, the
 // tutorial's OK buttons, the result window, the guided buy and merge back in the hall), takes a
-// picture of the window from the X server, quits with the terminal's signal and reads the save.
-// Positions come from the game's own --trace-ui lines, in game screen pixels, mapped onto the
-// window's size as the X server reports it: nothing here depends on the window's size.
+// picture of the window from the X server, resizes the window mid-battle and in the hall (each
+// size laid out again, a button then tapped where the trace says), quits with the terminal's
+// signal and reads the save; a second run loses its X server under the game, which saves and
+// ends. Positions come from the game's own --trace-ui lines, in window coordinates from the
+// top-left as the X server counts them: nothing here depends on the window's size.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -126,13 +129,14 @@ int StartXvfb(Child& x, const fs::path& log)
 /// One --trace-ui snapshot of the game.
 struct Snapshot {
     unsigned long long frame = 0;
-    int width = 0, height = 0;  ///< the game's screen in pixels
+    int width = 0, height = 0;              ///< the game's screen in pixels
+    int windowWidth = 0, windowHeight = 0;  ///< the window's size as the X server counts it
     unsigned stage = 0;
     int guide = -1;
     bool battle = false;
     std::set<std::string> windows;                      ///< open windows, by controller name
-    std::map<std::string, std::pair<float, float>> at;  ///< touchable objects, origin bottom left
-    std::optional<std::pair<float, float>> aim;         ///< the drag onto the aim's target
+    std::map<std::string, std::pair<float, float>> at;  ///< buttons and guide targets, window coordinates
+    std::optional<std::pair<float, float>> aim;         ///< the mouse move onto the aim's target
 };
 
 /// Reads the game's standard output without blocking and keeps the latest whole snapshot.
@@ -186,10 +190,16 @@ private:
         in >> word;
         if (word == "frame") {
             mBuilding = Snapshot{};
-            std::string k;
+            in >> mBuilding.frame;
             float dpi = 0;
-            in >> mBuilding.frame >> k >> mBuilding.width >> mBuilding.height >> k >> dpi >> k >> mBuilding.stage >> k >>
-                mBuilding.guide >> k >> mBuilding.battle;
+            for (std::string key; in >> key;) {
+                if (key == "screen") in >> mBuilding.width >> mBuilding.height;
+                else if (key == "window") in >> mBuilding.windowWidth >> mBuilding.windowHeight;
+                else if (key == "dpi") in >> dpi;
+                else if (key == "stage") in >> mBuilding.stage;
+                else if (key == "guide") in >> mBuilding.guide;
+                else if (key == "battle") in >> mBuilding.battle;
+            }
         } else if (word == "window") {
             std::string name;
             in >> name;
@@ -215,7 +225,7 @@ private:
     std::optional<Snapshot> mLatest;
 };
 
-/// The mouse on the X server: positions in game screen pixels, mapped onto the game's window.
+/// The mouse on the X server: positions in the game window's coordinates (from its top-left).
 class Mouse {
 public:
     Mouse(Display* display, Window window) : mDisplay(display), mWindow(window) {}
@@ -231,12 +241,12 @@ public:
         mHeight = a.height;
         return mWidth > 0 && mHeight > 0;
     }
-    void MoveTo(const Snapshot& s, float x, float y)
+    void MoveTo(float x, float y)
     {
         mX = x;
         mY = y;
-        const int rx = mLeft + static_cast<int>(std::lround(x * mWidth / std::max(1, s.width)));
-        const int ry = mTop + static_cast<int>(std::lround((s.height - y) * mHeight / std::max(1, s.height)));
+        const int rx = mLeft + static_cast<int>(std::lround(x));
+        const int ry = mTop + static_cast<int>(std::lround(y));
         XTestFakeMotionEvent(mDisplay, -1, rx, ry, CurrentTime);
         XFlush(mDisplay);
     }
@@ -321,9 +331,9 @@ protected:
     }
 
     /// A tap: move, press, release, then a few frames for the game to take it.
-    void Tap(TraceReader& trace, Mouse& mouse, const Snapshot& s, std::pair<float, float> at)
+    void Tap(TraceReader& trace, Mouse& mouse, std::pair<float, float> at)
     {
-        mouse.MoveTo(s, at.first, at.second);
+        mouse.MoveTo(at.first, at.second);
         std::this_thread::sleep_for(60ms);
         mouse.Button(true);
         std::this_thread::sleep_for(100ms);
@@ -333,17 +343,16 @@ protected:
     }
 
     /// Press on one point, drag to another in small steps a frame or so apart, release.
-    void Drag(TraceReader& trace, Mouse& mouse, const Snapshot& s, std::pair<float, float> from,
-              std::pair<float, float> to)
+    void Drag(TraceReader& trace, Mouse& mouse, std::pair<float, float> from, std::pair<float, float> to)
     {
-        mouse.MoveTo(s, from.first, from.second);
+        mouse.MoveTo(from.first, from.second);
         std::this_thread::sleep_for(60ms);
         mouse.Button(true);
         std::this_thread::sleep_for(150ms);
         const int steps = 12;
         for (int i = 1; i <= steps; ++i) {
             const float t = static_cast<float>(i) / steps;
-            mouse.MoveTo(s, from.first + (to.first - from.first) * t, from.second + (to.second - from.second) * t);
+            mouse.MoveTo(from.first + (to.first - from.first) * t, from.second + (to.second - from.second) * t);
             std::this_thread::sleep_for(40ms);
         }
         std::this_thread::sleep_for(150ms);
@@ -494,7 +503,7 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
         if (s.battle) {
             if (has("Battle/Teach/OkBtn")) {
                 if (mouse.down()) mouse.Button(false);
-                Tap(trace, mouse, s, s.at.at("Battle/Teach/OkBtn"));
+                Tap(trace, mouse, s.at.at("Battle/Teach/OkBtn"));
                 okTapped = true;
                 continue;
             }
@@ -510,7 +519,7 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
                 continue;
             }
             if (!mouse.down()) {
-                mouse.MoveTo(s, s.width * 0.5f, s.height * 0.5f);
+                mouse.MoveTo(s.windowWidth * 0.5f, s.windowHeight * 0.5f);
                 std::this_thread::sleep_for(30ms);
                 mouse.Button(true);
                 continue;
@@ -524,11 +533,11 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
                 dy *= most / length;
             }
             const float nx = mouse.x() + dx, ny = mouse.y() + dy;
-            if (nx < 0 || ny < 0 || nx > s.width || ny > s.height) {
+            if (nx < 0 || ny < 0 || nx > s.windowWidth || ny > s.windowHeight) {
                 mouse.Button(false);
                 continue;
             }
-            mouse.MoveTo(s, nx, ny);
+            mouse.MoveTo(nx, ny);
             aimed = true;
             // The move is taken in the next frames: wait for a snapshot after them.
             trace.WaitNewer(s.frame + 3);
@@ -537,26 +546,26 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
         }
         if (mouse.down()) mouse.Button(false);
         if (has("BattleSuccess/Panel/CloseBtn")) {
-            Tap(trace, mouse, s, s.at.at("BattleSuccess/Panel/CloseBtn"));
+            Tap(trace, mouse, s.at.at("BattleSuccess/Panel/CloseBtn"));
             resultLeft = true;
             continue;
         }
         ASSERT_FALSE(has("BattleLevelFailed/Panel/BackButton")) << "the training battle was lost";
         // The merge's new gun: its reward is let go.
         if (has("GunUnlock/Panel/SingleBtn")) {
-            Tap(trace, mouse, s, s.at.at("GunUnlock/Panel/SingleBtn"));
+            Tap(trace, mouse, s.at.at("GunUnlock/Panel/SingleBtn"));
             unlockClosed = true;
             continue;
         }
         if (has("Guide/TargetBox/Bag1") && has("Guide/TargetBox/Bag0")) {
-            Drag(trace, mouse, s, s.at.at("Guide/TargetBox/Bag1"), s.at.at("Guide/TargetBox/Bag0"));
+            Drag(trace, mouse, s.at.at("Guide/TargetBox/Bag1"), s.at.at("Guide/TargetBox/Bag0"));
             merged = true;
             continue;
         }
         bool tapped = false;
         for (const auto& [path, at] : s.at) {
             if (path.rfind("Guide/TargetBox/", 0) == 0) {
-                Tap(trace, mouse, s, at);
+                Tap(trace, mouse, at);
                 bought = bought || path == "Guide/TargetBox/CallButton";
                 tapped = true;
                 break;
@@ -591,22 +600,41 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
         Resize(trace, mouse, window, w, h, "hall");
         if (HasFatalFailure()) return;
     }
+    // At 520 x 900 the shop's button opens the shop, whose close button (every button of every
+    // open window is in the trace) closes it; back at the first size the battle button starts a
+    // battle.
     Resize(trace, mouse, window, 520, 900);
     if (HasFatalFailure()) return;
-    {
-        const Snapshot s = *trace.latest();
-        ASSERT_TRUE(s.at.count("Hall/BattleButton")) << "no battle button in the hall at 520 x 900";
-        Tap(trace, mouse, s, s.at.at("Hall/BattleButton"));
-        bool opened = false;
-        for (int i = 0; i < 50 && !opened; ++i) {
-            ASSERT_TRUE(trace.WaitNewer(trace.latest()->frame)) << "the game stopped; see " << mRoot;
-            opened = trace.latest()->battle;
+    auto waitFor = [&](const std::function<bool(const Snapshot&)>& done) {
+        for (int i = 0; i < 100; ++i) {
+            if (!trace.WaitNewer(trace.latest()->frame)) return false;
+            if (done(*trace.latest())) return true;
         }
-        EXPECT_TRUE(opened) << "the tap at the battle button's point did not start the battle";
-    }
+        return false;
+    };
+    ASSERT_TRUE(trace.latest()->at.count("Hall/ShopButton")) << "no shop button in the trace";
+    Tap(trace, mouse, trace.latest()->at.at("Hall/ShopButton"));
+    std::string close;
+    ASSERT_TRUE(waitFor([&close](const Snapshot& s) {
+        for (const auto& [path, at] : s.at) {
+            if (s.windows.count("ShopWin") && path.rfind("Shop/", 0) == 0 && path.find("Close") != std::string::npos) {
+                close = path;
+            }
+        }
+        return !close.empty();
+    })) << "the tap at the shop button's point did not open the shop with its close button";
+    std::this_thread::sleep_for(1s);  // its opening animation
+    trace.Pump();
+    Tap(trace, mouse, trace.latest()->at.at(close));
+    EXPECT_TRUE(waitFor([](const Snapshot& s) { return !s.windows.count("ShopWin"); }))
+        << "the tap at " << close << " did not close the shop";
+
     Resize(trace, mouse, window, startWidth, startHeight);
     if (HasFatalFailure()) return;
-
+    ASSERT_TRUE(trace.latest()->at.count("Hall/BattleButton")) << "no battle button in the hall";
+    Tap(trace, mouse, trace.latest()->at.at("Hall/BattleButton"));
+    EXPECT_TRUE(waitFor([](const Snapshot& s) { return s.battle; }))
+        << "the tap at the battle button's point did not start the battle";
 
     // The terminal's signal is the player's quit: the game saves and ends well.
     EXPECT_EQ(mGame.Stop(30s), 0) << "see " << mRoot;
@@ -646,7 +674,7 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheGameAsAQuitWithItsSave)
             if (path.rfind("Guide/TargetBox/", 0) == 0) {
                 guideBefore = s.guide;
                 mouse.Locate();
-                Tap(trace, mouse, s, at);
+                Tap(trace, mouse, at);
                 tapped = true;
                 break;
             }

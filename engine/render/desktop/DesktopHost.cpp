@@ -122,6 +122,8 @@ void DesktopHost::UpdateScreenSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(mWindow, &w, &h);
     Screen::SetSize(std::max(1, w), std::max(1, h));
+    SDL_GetWindowSize(mWindow, &w, &h);
+    Screen::SetWindowSize(std::max(1, w), std::max(1, h));
 }
 
 glm::vec2 DesktopHost::ToScreen(int x, int y) const {
