@@ -59,4 +59,44 @@ TEST_F(Terminal, WithoutASoundDeviceTheGameSaysSoInOneLineOfItsOwn)
     EXPECT_EQ(own, 1) << output;
 }
 
+/// The server's logs with-server left in the temporary folder.
+std::vector<fs::path> ServerLogs(const fs::path& tmp)
+{
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(tmp)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("lumo-server.", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".log") {
+            out.push_back(e.path());
+        }
+    }
+    return out;
+}
+
+TEST_F(Terminal, TheServerBesidePlayLeavesItsLogOnlyWhenItDidNotEndWell)
+{
+    const std::string withServer = Quote((fs::path(GAME_SOURCE_DIR) / "tools" / "with-server.sh").string());
+    const std::string tmp = "TMPDIR=" + Quote((mRoot / "tmp").string()) + " ";
+
+    // The real server, stopped at the end as ./play stops it: no log is left.
+    std::string output;
+    const std::string clean = "env -u LUMO_SERVERURL_DIS_BELVANE -u LUMO_SERVER_DATA " + tmp + "LUMO_SERVER_BIN=" +
+                              Quote(LUMO_SERVER_PATH) + " " + withServer + " sh -c 'echo game at $LUMO_SERVERURL_DIS_BELVANE'";
+    ASSERT_EQ(e2etest::RunLogged(clean, mRoot / "clean.log", output), 0) << output;
+    ASSERT_NE(output.find("game at http://127.0.0.1:"), std::string::npos) << output;
+    EXPECT_TRUE(ServerLogs(mRoot / "tmp").empty()) << output;
+
+    // A server that dies under the game (a stand-in that gives its port and ends with an error):
+    // its log is kept and its path printed.
+    const fs::path dying = mRoot / "dying-server";
+    std::ofstream(dying) << "#!/bin/sh\necho 'port 1'\necho 'the store broke' >&2\nexit 3\n";
+    fs::permissions(dying, fs::perms::owner_all);
+    const std::string died = "env -u LUMO_SERVERURL_DIS_BELVANE -u LUMO_SERVER_DATA " + tmp + "LUMO_SERVER_BIN=" +
+                             Quote(dying.string()) + " " + withServer + " sh -c 'sleep 1'";
+    ASSERT_EQ(e2etest::RunLogged(died, mRoot / "died.log", output), 0) << output;
+    const std::vector<fs::path> logs = ServerLogs(mRoot / "tmp");
+    ASSERT_EQ(logs.size(), 1u) << output;
+    EXPECT_NE(output.find(logs[0].string()), std::string::npos) << "the kept log's path is not printed:\n" << output;
+    EXPECT_NE(e2etest::ReadBytes(logs[0]).find("the store broke"), std::string::npos);
+}
+
 }  // namespace
