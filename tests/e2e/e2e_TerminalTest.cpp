@@ -30,6 +30,21 @@ std::vector<std::string> Lines(const std::string& text)
     return out;
 }
 
+/// The options ("--data") a help text lists at the start of its lines.
+std::vector<std::string> OptionLines(const std::string& text, std::vector<std::string>& lines)
+{
+    std::vector<std::string> options;
+    const std::regex option(R"(^\s+(--[a-z-]+|-h, --help))");
+    for (const std::string& line : Lines(text)) {
+        std::smatch m;
+        if (std::regex_search(line, m, option)) {
+            options.push_back(m[1].str());
+            lines.push_back(line);
+        }
+    }
+    return options;
+}
+
 class Terminal : public ::testing::Test {
 protected:
     void SetUp() override
@@ -57,6 +72,40 @@ TEST_F(Terminal, WithoutASoundDeviceTheGameSaysSoInOneLineOfItsOwn)
         if (line.find("audio:") != std::string::npos) ++own;
     }
     EXPECT_EQ(own, 1) << output;
+}
+
+TEST_F(Terminal, PlayHelpListsEveryOptionOfTheGameOnALineOfItsOwnAndBuildsNothing)
+{
+    std::string game;
+    ASSERT_EQ(e2etest::RunLogged(Quote(LUMO_PATH) + " --help", mRoot / "lumo-help.log", game), 0) << game;
+    std::vector<std::string> gameLines;
+    const std::vector<std::string> options = OptionLines(game, gameLines);
+    // Every option of the game's parser, each on its own line with what it does.
+    for (const char* o : {"--headless", "--exit-in-hall", "--data", "--settings", "--max-seconds", "--screenshot",
+                          "--rss-limit-mb", "--trace-ui", "--soak", "--verbose", "-h, --help"}) {
+        EXPECT_EQ(std::count(options.begin(), options.end(), o), 1) << o << " in\n" << game;
+    }
+    for (const std::string& line : gameLines) EXPECT_GT(line.size(), 24u) << "no description: " << line;
+
+    // ./play answers before it installs or builds anything: with no cmake on the path it still
+    // prints its help.
+    fs::create_directories(mRoot / "bin");
+    std::ofstream(mRoot / "bin" / "cmake") << "#!/bin/sh\necho cmake was run >&2\nexit 1\n";
+    fs::permissions(mRoot / "bin" / "cmake", fs::perms::owner_all);
+    std::string play;
+    const std::string command = "PATH=" + Quote((mRoot / "bin").string()) + ":\"$PATH\" " +
+                                Quote((fs::path(GAME_SOURCE_DIR) / "play").string()) + " --help";
+    ASSERT_EQ(e2etest::RunLogged(command, mRoot / "play-help.log", play), 0) << play;
+    EXPECT_EQ(play.find("cmake was run"), std::string::npos) << play;
+    std::vector<std::string> playLines;
+    const std::vector<std::string> playOptions = OptionLines(play, playLines);
+    for (const std::string& o : options) {
+        EXPECT_EQ(std::count(playOptions.begin(), playOptions.end(), o), 1) << o << " in\n" << play;
+    }
+    // In the game's own words.
+    for (const std::string& line : gameLines) {
+        EXPECT_EQ(std::count(playLines.begin(), playLines.end(), line), 1) << line << "\nin\n" << play;
+    }
 }
 
 /// The server's logs with-server left in the temporary folder.
