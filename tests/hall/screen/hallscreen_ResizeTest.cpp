@@ -41,8 +41,11 @@ std::map<std::string, Box> UiOnScreen()
         auto [path, t] = todo.back();
         todo.pop_back();
         auto* rt = dynamic_cast<engine::RectTransform*>(t);
-        // The guide's hand and ring play a tap on a loop: where they are depends on the time.
-        if (!rt || !t->gameObject()->activeInHierarchy() || path == "Net/Guide/HandBox/Tap") continue;
+        // The guide's hand and ring play a tap on a loop, a pop-up's rays turn: where they are
+        // depends on the time.
+        if (!rt || !t->gameObject()->activeInHierarchy() || path == "Net/Guide/HandBox/Tap" ||
+            path.ends_with("/Panel/Rays"))
+            continue;
         glm::vec3 corners[4];
         rt->GetWorldCorners(corners);
         const glm::vec2 a = engine::RectTransformUtility::WorldToScreenPoint(nullptr, corners[0], rt);
@@ -86,6 +89,39 @@ TEST(HallResize, EachSizeIsLaidOutAsAStartAtThatSize)
         engine::Screen::SetSize(size.first, size.second);
         world.RunFrames(3);
         ExpectSameLayout(UiOnScreen(), started[size]);
+    }
+}
+
+TEST(HallResize, AWindowOpenWhileTheScreenChangesSizeIsLaidOutAsOneOpenedAtThatSize)
+{
+    // Every window the hall's buttons open, open at the design size while the window goes square
+    // or tall (the top band, the width matched), against the same window opened after a start
+    // at that size.
+    const char* windows[][2] = {{"Hall/RankButton", "rank"},         {"Hall/LuckyButton", "wheel"},
+                                {"Hall/SignButton", "sign-in"},      {"Hall/ShopButton", "shop"},
+                                {"Hall/TimePropButton", "props"},    {"Hall/TaskButton", "tasks"},
+                                {"Hall/DoubleSpeedButton", "speed"}, {"Hall/FreeGoldButton", "free gold"},
+                                {"Hall/SettingButton", "role"},      {"Hall/ArrowButton", "drawer"},
+                                {"Hall/AutoMixButton", "supply"},    {"Hall/SwitchGunButton", "guns"}};
+    int index = 0;
+    for (const auto& [button, what] : windows) {
+        const std::pair<int, int> size = index++ % 2 == 0 ? std::pair{700, 700} : std::pair{480, 1000};
+        SCOPED_TRACE(std::string(what) + " at " + std::to_string(size.first) + " x " + std::to_string(size.second));
+        std::map<std::string, Box> started, resized;
+        for (const bool resize : {false, true}) {
+            gametest::GameWorld world(gametest::WithoutPeer());
+            if (!resize) engine::Screen::SetSize(size.first, size.second);
+            ASSERT_TRUE(world.BootToHall());
+            world.FinishFirstRunGuide();
+            ASSERT_TRUE(world.Tap(button));
+            world.RunSeconds(2.0);  // the opening animation
+            if (resize) {
+                engine::Screen::SetSize(size.first, size.second);
+                world.RunFrames(3);
+            }
+            (resize ? resized : started) = UiOnScreen();
+        }
+        ExpectSameLayout(resized, started);
     }
 }
 
