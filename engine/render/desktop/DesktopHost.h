@@ -18,7 +18,8 @@ class GLBackend;
 /// Settings of the desktop window.
 struct DesktopOptions {
     std::string title = "Game";
-    /// The design size the UI was made for; the window keeps its portrait shape.
+    /// The design size the UI was made for; the window opens at its portrait shape (a resized
+    /// window is laid out again for its new shape).
     int designWidth = 640;
     int designHeight = 1200;
     /// Initial window height; 0 fits the design height into 85 % of the display.
