@@ -10,15 +10,16 @@
 //                     offscreen works without a display)
 //   --rss-limit-mb N  with --exit-in-hall or --screenshot: exit with status 1 when the anonymous
 //                     resident memory in the hall is above N MB
-//   --trace-ui        print, every few frames, the screen points of the first start's buttons and
-//                     the drag onto the battle's target (for tests that drive the real window)
+//   --trace-ui        print, every few frames, the open windows, the window points (from the
+//                     top-left, as xdotool counts them) of every button in them and the mouse move
+//                     onto the battle's target (for tests and scripts that drive the real window)
 //   --soak            with --headless: play by itself (board buys and merges, a battle every three
 //                     minutes, pauses) and print the soak figures every minute of game time
 //                     (tools/soak.sh runs it; --max-seconds ends a run)
 //   --verbose         the terminal also shows the debug and analytics lines (SDK events,
 //                     vibrations, notifications); without it only warnings and errors, and one
 //                     line when the window opens. The in-game log viewer is not filtered by it.
-//   --help, -h        print the usage line and exit with status 0
+//   --help, -h        print the usage line and one line per option, and exit with status 0
 // A data folder belongs to one running game: a start on a folder another game holds writes
 // nothing there, says so (and in a message box when it would open a window) and exits with
 // status 3. A quit whose save failed prints the cause and exits with status 4.
@@ -89,6 +90,20 @@ constexpr int kStatusNotSaved = 4;
 constexpr const char* kUsage =
     "usage: lumo [--headless] [--exit-in-hall] [--data DIR] [--settings FILE] [--max-seconds S]\n"
     "            [--screenshot FILE] [--rss-limit-mb N] [--trace-ui] [--soak] [--verbose] [--help]\n";
+
+// One line per option (./play --help repeats them; e2e_terminal_test holds the two to each other).
+constexpr const char* kOptions =
+    "  --headless        no window and no sound device: the game runs until told to quit\n"
+    "  --exit-in-hall    exit with status 0 once the hall is entered, printing the time and memory\n"
+    "  --data DIR        the folder of the player's save files (default: $XDG_DATA_HOME/lumo)\n"
+    "  --settings FILE   the settings file (default: settings.json beside the resources)\n"
+    "  --max-seconds S   stop after S s of game time: status 0 when the hall was entered, else 1\n"
+    "  --screenshot FILE save the settled hall as a PNG and exit (SDL_VIDEODRIVER=offscreen: no display)\n"
+    "  --rss-limit-mb N  with --exit-in-hall or --screenshot: status 1 above N MB in the hall\n"
+    "  --trace-ui        print the open windows, their buttons' window points and the aim's move\n"
+    "  --soak            with --headless: the game plays itself and prints its figures every minute\n"
+    "  --verbose         the terminal also shows the debug and analytics lines\n"
+    "  -h, --help        print these lines and exit\n";
 
 /// Anonymous resident memory of this process in kB (RssAnon of /proc/self/status), -1 when unknown.
 long RssAnonKb()
@@ -229,6 +244,7 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::fputs(kUsage, stdout);
+        std::fputs(kOptions, stdout);
         return 0;
     }
     engine::Debug::SetVerbose(options.verbose);

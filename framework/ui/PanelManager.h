@@ -23,6 +23,7 @@ class RectTransform;
 /// seven layer roots under the GUI camera, view creation from templates and stacking.
 class PanelManager : public SingleMonoManager<PanelManager> {
 public:
+    static constexpr uint32_t kHooks = engine::Hook::Update;
     using PanelCallback = std::function<void(UIBehavior*)>;
 
     /// Refuses: only the callback form starts the manager.
@@ -98,7 +99,13 @@ private:
     };
 
     engine::Routine InitRoutine();
+    /// Lays the screen out again when its size changed since the last layout.
+    void Update() override;
+    /// The scaler matches the width on screens taller than the design, else the height.
+    void ApplyScalerRule();
     void BuildLayers();
+    /// Each layer root over the canvas's rectangle, less the top band on a taller screen.
+    void LayoutLayers();
     void BuildRegistry();
 
     std::vector<Entry> mUITypeMap;
@@ -106,4 +113,6 @@ private:
     std::vector<engine::Ref<engine::RectTransform>> mLayers;
     engine::Ref<engine::CanvasScaler> mCanvasScaler;
     std::vector<std::string> mLoadCache;
+    /// The screen size the scaler's rule and the layer roots were laid out for.
+    int mLaidOutWidth = 0, mLaidOutHeight = 0;
 };
