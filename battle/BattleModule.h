@@ -8,6 +8,7 @@ void RegisterBattleProxies();
 /// type registry. Idempotent; call it at start-up before the first template loads.
 void RegisterBattleTypes();
 
-/// Fills the battle's hooks whose features come later with their waiting stand-ins (a hook
-/// already filled keeps its filler). Call it at start-up once the types are registered.
+/// Fills the hooks the battle serves: the director's gun preview ("PREVIEW_WEAPON") and the hall's
+/// way into a battle (the battle window). Each call sets them again. Call it at start-up once the
+/// types are registered.
 void InstallBattleHooks();

@@ -55,7 +55,7 @@ double VideoSeconds()
 DesktopMiCaller::DesktopMiCaller() : JavaClass(kClassName) {}
 
 // The registered instance lives for the process; its frame callback holds it weakly and is left
-// to the runtime, which may already be gone at exit.
+// to the Runtime, which may already be gone at exit.
 DesktopMiCaller::~DesktopMiCaller() = default;
 
 std::shared_ptr<DesktopMiCaller> DesktopMiCaller::Register()

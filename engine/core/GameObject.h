@@ -23,7 +23,7 @@ class GameObject;
 const std::vector<GameObject*>& SceneRoots(const Scene* scene);
 
 /// A scene object: name, tag, layer, active flag, a Transform and components.
-/// Owned by the runtime; destroyed through Object::Destroy / DestroyImmediate.
+/// Owned by the Runtime; destroyed through Object::Destroy / DestroyImmediate.
 class GameObject final : public Object {
 public:
     /// Creates an active object; without a parent it becomes a root of the active scene.

@@ -36,7 +36,7 @@ struct FakeLink : NetLoginLink {
     void LoadServerDataInBackground() override { ++backgroundLogins; }
 };
 
-/// One group of the reference cases. The file as a whole holds lone surrogates (UTF-16 cases), which
+/// One table of the fixture's fixed cases. The file as a whole holds lone surrogates (UTF-16 cases), which
 /// the JSON reader refuses, so only the group's own array is cut out and parsed.
 Json ReadFixture(const std::string& group)
 {
