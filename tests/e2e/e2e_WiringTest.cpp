@@ -3,6 +3,7 @@
 
 #include "collection/HallHooks.h"
 #include "collection/guide/PlayerGuideProxy.h"
+#include "collection/viewer/ViewerGun.h"
 #include "data/net/HttpViaWebRequest.h"
 #include "data/net/ServerDB.h"
 #include "data/player/ClientDataManager.h"
@@ -130,7 +131,7 @@ std::map<std::string, bool> GameSlots()
     s["HallHooks.luckyShowByReward"] = SlotOf(hall.luckyShowByReward);
     s["HallHooks.luckyCheckTip"] = SlotOf(hall.luckyCheckTip);
     s["SceneControl.PreviewWeaponHook"] = SlotOf(SceneControl::PreviewWeaponHook);
-    s["WeaponBase.ViewerCamera"] = SlotOf(WeaponBase::ViewerCamera);
+    s["ViewerGun.ViewerCamera"] = SlotOf(ViewerGun::ViewerCamera);
     s["LogicUtil.GetAniHandler"] = SlotOf(LogicUtil::GetAniHandler);
 
     const SoundHooks& sh = SoundHooks::Current();
