@@ -39,6 +39,7 @@
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
 #include "framework/ui/UIWindow.h"
+#include "framework/ui/windows/StartWin.h"
 #include "sdk/video/PlayerPopAdsProxy.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,7 @@ std::map<std::string, bool> GameSlots()
     s["HallHooks.luckyCheckTip"] = SlotOf(hall.luckyCheckTip);
     s["SceneControl.PreviewWeaponHook"] = SlotOf(SceneControl::PreviewWeaponHook);
     s["ViewerGun.ViewerCamera"] = SlotOf(ViewerGun::ViewerCamera);
+    s["StartWin.VersionText"] = SlotOf(StartWin::VersionText);
     s["LogicUtil.GetAniHandler"] = SlotOf(LogicUtil::GetAniHandler);
 
     const SoundHooks& sh = SoundHooks::Current();
