@@ -2,6 +2,7 @@
 
 #include "app/startup/SaveNotice.h"
 #include "data/config/AppConst.h"
+#include "data/net/ServerDef.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -24,6 +25,7 @@
 #include "framework/startup/SceneName.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
+#include "framework/ui/windows/StartWin.h"
 
 namespace {
 
@@ -125,6 +127,9 @@ void Main::StepInitEngine(Exec::Done done)
     Call(Hooks().serverDBInit);
     Call(Hooks().clientDataInit);
     UITools::SetEmptyIcon(EmptyFillIcon);
+    // What the framework shows of the later folders is handed in here.
+    PanelManager::SetDesignSize(AppConst::DesignWidth, AppConst::DesignHeight);
+    StartWin::VersionText = [] { return ServerDef::ServerName(); };
     PanelManager::Instance()->Init(std::move(done));
 }
 

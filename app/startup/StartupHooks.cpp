@@ -12,6 +12,7 @@
 #include "framework/util/NativeUtil.h"
 #include "framework/services/PendingGrants.h"
 #include "framework/sound/SoundManager.h"
+#include "app/startup/SoundDefaults.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerBaseProxy.h"
 #include "framework/ui/UITools.h"
@@ -49,6 +50,7 @@ StartupHooks DefaultStartupHooks()
     };
     hooks.clientDataInit = [] { ClientDataManager::Instance().Init(); };
     hooks.soundInit = [] {
+        SoundHooks::Set(SoundDefaults());
         SoundManager::Instance()->Init();
         UIWindow::SetSfxHooks([] { SoundManager::Instance()->PlayImportantSFX(); },
                               [] { SoundManager::Instance()->RecoverNormalSFX(); });

@@ -1,6 +1,5 @@
 #include "framework/ui/PanelManager.h"
 
-#include "data/config/AppConst.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
@@ -26,13 +25,19 @@ constexpr const char* kLayerNames[] = {"Scene", "Base", "Popup", "Tip", "Net", "
 constexpr float kTopBand = 40.0f;
 }  // namespace
 
+void PanelManager::SetDesignSize(int width, int height)
+{
+    sDesignWidth = width;
+    sDesignHeight = height;
+}
+
 bool PanelManager::IsScreenTallerThanDesign(int screenWidth, int screenHeight)
 {
-    if (screenWidth <= 0) {
+    if (screenWidth <= 0 || sDesignWidth <= 0) {
         return false;
     }
     const float screenRatio = static_cast<float>(screenHeight) / static_cast<float>(screenWidth);
-    const float designRatio = static_cast<float>(AppConst::DesignHeight) / static_cast<float>(AppConst::DesignWidth);
+    const float designRatio = static_cast<float>(sDesignHeight) / static_cast<float>(sDesignWidth);
     return screenRatio > designRatio;
 }
 

@@ -88,7 +88,10 @@ public:
     /// True while the template at path is loading.
     bool IsLoading(const std::string& path) const;
 
-    /// The screen is taller than the 640 x 1200 design (ratios in single precision).
+    /// The size the views are designed for (640 x 1200), handed in at start before Init.
+    static void SetDesignSize(int width, int height);
+    /// The screen is taller than the design (ratios in single precision); no screen is before a
+    /// design was handed in.
     static bool IsScreenTallerThanDesign(int screenWidth, int screenHeight);
 
 private:
@@ -115,4 +118,6 @@ private:
     std::vector<std::string> mLoadCache;
     /// The screen size the scaler's rule and the layer roots were laid out for.
     int mLaidOutWidth = 0, mLaidOutHeight = 0;
+    static inline int sDesignWidth = 0;
+    static inline int sDesignHeight = 0;
 };
