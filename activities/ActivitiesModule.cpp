@@ -1,6 +1,7 @@
 #include "activities/ActivitiesModule.h"
 
 #include "activities/daily/SignLuckyModule.h"
+#include "activities/rank/RankWin.h"
 #include "activities/store/StoreModule.h"
 #include "activities/task/TaskModule.h"
 
@@ -15,6 +16,12 @@ void RegisterActivitiesProxies()
 {
     RegisterTaskProxies();
     RegisterSignLuckyProxies();
+}
+
+void ResetActivitiesStatics()
+{
+    RankWin::ResetStatics();
+    ResetSignLuckyStatics();
 }
 
 void InstallActivitiesHooks()

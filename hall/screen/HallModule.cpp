@@ -79,6 +79,11 @@ void RegisterHallProxies()
     GameDB::RegisterProxy(&GameDB::PlayerBeginProxy);
 }
 
+void ResetHallStatics()
+{
+    GetAnimation::Reset();
+}
+
 void InstallHallHooks()
 {
     GetAnimation::Install();
