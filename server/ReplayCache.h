@@ -70,8 +70,8 @@ public:
     /// and must call Finish. Replay: reply holds the first one's reply (waits while the first is
     /// still running). Full: the owner or the address holds its share (or the whole is full and no
     /// address holds more than this one would), or a large first reply can no longer be built the
-    /// same, or the signature may be one whose entry was given up early: refuse, try again later. expiresAt is when the request's timestamp leaves the accepted
-    /// window.
+    /// same, or the signature may be one whose entry was given up early: refuse, try again later.
+    /// expiresAt is when the request's timestamp leaves the accepted window.
     State Begin(const std::string& signature, const std::string& owner, const std::string& address, int64_t now,
                 int64_t expiresAt, std::string& reply);
     /// Ends a claimed signature: keep stores the reply for repeats (a large one as its hash with
