@@ -1,6 +1,7 @@
 #include "server/ReplayCache.h"
 
 #include <algorithm>
+#include <random>
 
 #include <openssl/evp.h>
 
@@ -30,11 +31,26 @@ std::string Sha256Hex(const std::string& text)
     return out;
 }
 
+uint64_t Mix(uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+uint64_t RandomSeed()
+{
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32) ^ device();
+}
+
 } // namespace
 
 ReplayCache::ReplayCache(std::size_t maxBytes, std::size_t ownerBytes, std::size_t addressBytes)
     : mMaxBytes(maxBytes), mOwnerMaxBytes(ownerBytes != 0 ? ownerBytes : maxBytes / kOwnerShareDivisor),
-      mAddressMaxBytes(addressBytes != 0 ? addressBytes : maxBytes / kAddressShareDivisor)
+      mAddressMaxBytes(addressBytes != 0 ? addressBytes : maxBytes / kAddressShareDivisor), mSeed(RandomSeed())
 {
 }
 
@@ -67,7 +83,12 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::s
         // The first copy is still running: its reply is the answer to this one too.
         mFinished.wait(lock);
     }
+    mNow = now;
     PruneLocked(now);
+    // Its entry may have been given up early: running it again could undo what came after it.
+    if (MayBeEvictedLocked(signature)) {
+        return State::Full;
+    }
     const std::size_t cost = kEntryOverhead + signature.size();
     // A holder at its share is refused alone. An address may make many owners (players within its
     // new-player quota): it has a share too.
@@ -190,7 +211,73 @@ bool ReplayCache::EvictOldestLocked(Holder& holder, const Node* keep)
 {
     for (const auto& [order, node] : holder.done) {
         if (node != keep) {
+            // Still inside its window: its signature must stay refused until then.
+            if (node->second.expiresAt >= mNow && !RememberEvictedLocked(node->first, node->second.expiresAt)) {
+                return false;
+            }
             EraseLocked(node);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ReplayCache::ProbesOf(const std::string& signature, uint64_t& first, uint64_t& step) const
+{
+    first = Mix(std::hash<std::string>{}(signature) ^ mSeed);
+    step = Mix(first ^ ~mSeed) | 1u;
+}
+
+bool ReplayCache::Ended(const Evicted& set) const
+{
+    // Everything in it expired before the set's end; a repeat of it is refused as stale by then.
+    return set.bucket < 0 || (set.bucket + 1) * kEvictedBucketSeconds <= mNow;
+}
+
+bool ReplayCache::RememberEvictedLocked(const std::string& signature, int64_t expiresAt)
+{
+    const int64_t bucket = std::max<int64_t>(expiresAt, 0) / kEvictedBucketSeconds;
+    Evicted& set = mEvicted[static_cast<std::size_t>(bucket) % kEvictedBuckets];
+    if (set.bucket != bucket && Ended(set)) {
+        set.bits.assign(kEvictedBucketBits / 64, 0);
+        set.keys = 0;
+        set.bucket = bucket;
+    } else if (set.keys >= kEvictedBucketKeys) {
+        return false;
+    }
+    // A set still holding another time (a window longer than the sets span) keeps both until the later.
+    set.bucket = std::max(set.bucket, bucket);
+    uint64_t probe = 0;
+    uint64_t step = 0;
+    ProbesOf(signature, probe, step);
+    for (int i = 0; i < kEvictedProbes; ++i, probe += step) {
+        const std::size_t bit = probe & (kEvictedBucketBits - 1);
+        set.bits[bit / 64] |= uint64_t{1} << (bit % 64);
+    }
+    ++set.keys;
+    return true;
+}
+
+bool ReplayCache::MayBeEvictedLocked(const std::string& signature) const
+{
+    uint64_t first = 0;
+    uint64_t step = 0;
+    ProbesOf(signature, first, step);
+    // Every set still in its time: the signature's own expiry is not trusted to find its set (the
+    // clock offset may have moved since).
+    for (const Evicted& set : mEvicted) {
+        if (set.keys == 0 || Ended(set)) {
+            continue;
+        }
+        uint64_t probe = first;
+        int i = 0;
+        for (; i < kEvictedProbes; ++i, probe += step) {
+            const std::size_t bit = probe & (kEvictedBucketBits - 1);
+            if ((set.bits[bit / 64] & (uint64_t{1} << (bit % 64))) == 0) {
+                break;
+            }
+        }
+        if (i == kEvictedProbes) {
             return true;
         }
     }
@@ -230,6 +317,7 @@ void ReplayCache::Clear()
     mOwners.clear();
     mAddresses.clear();
     mBytes = 0;
+    mEvicted = {};
 }
 
 void ReplayCache::Reset(std::size_t maxBytes)

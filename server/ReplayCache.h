@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <utility>
 #include <unordered_map>
+#include <vector>
 
 namespace server {
 
@@ -28,6 +30,13 @@ namespace server {
 /// oldest entries to one that holds less, so the whole refuses no one below the largest. A reply
 /// over kMaxStoredReply is kept as its hash beside a way to build it again without side effects
 /// (LOGIN: the same session and the stored record), so a repeat still gets exactly the first reply.
+///
+/// An entry given up before it expires leaves its signature in a filter of such signatures, kept by
+/// when they expire (kEvictedBuckets sets of kEvictedBucketSeconds each, a few MiB in all): a
+/// signature not held that the filter may hold is refused (Full), never run a second time; a
+/// signature it holds by mistake costs that one request a retry with a new signature. A set at its
+/// key count gives up no more entries expiring in its time: then the claims that need room are
+/// refused instead.
 class ReplayCache {
 public:
     /// What Begin found.
@@ -42,6 +51,16 @@ public:
     static constexpr std::size_t kAddressShareDivisor = 128;
     static constexpr std::size_t kOwnerShareDivisor = 512;
 
+    /// The filter of signatures given up early: one set per kEvictedBucketSeconds of expiry, enough
+    /// sets to span an entry's longest life (a timestamp 300 s ahead lives 601 s), each of
+    /// kEvictedBucketBits bits holding at most kEvictedBucketKeys (24 bits a key, kEvictedProbes
+    /// probes: about 1.4e-5 of other signatures match one full set).
+    static constexpr std::size_t kEvictedBuckets = 32;
+    static constexpr int64_t kEvictedBucketSeconds = 20;
+    static constexpr std::size_t kEvictedBucketBits = std::size_t{1} << 20;
+    static constexpr std::size_t kEvictedBucketKeys = kEvictedBucketBits / 24;
+    static constexpr int kEvictedProbes = 12;
+
     /// maxBytes bounds what is held at once; one owner may hold ownerBytes of it (0: a 512th), one
     /// address addressBytes (0: a 128th).
     explicit ReplayCache(std::size_t maxBytes = 128u * 1024u * 1024u, std::size_t ownerBytes = 0,
@@ -51,8 +70,8 @@ public:
     /// and must call Finish. Replay: reply holds the first one's reply (waits while the first is
     /// still running). Full: the owner or the address holds its share (or the whole is full and no
     /// address holds more than this one would), or a large first reply can no longer be built the
-    /// same: refuse, try again later. expiresAt is when the request's timestamp leaves the accepted
-    /// window.
+    /// same, or the signature may be one whose entry was given up early: refuse, try again later.
+    /// expiresAt is when the request's timestamp leaves the accepted window.
     State Begin(const std::string& signature, const std::string& owner, const std::string& address, int64_t now,
                 int64_t expiresAt, std::string& reply);
     /// Ends a claimed signature: keep stores the reply for repeats (a large one as its hash with
@@ -64,7 +83,7 @@ public:
     void Reset(std::size_t maxBytes);
     /// Signatures held (running or finished).
     std::size_t size() const;
-    /// Bytes accounted as held.
+    /// Bytes accounted as held (the filter of signatures given up early not included).
     std::size_t bytes() const;
 
 private:
@@ -93,6 +112,13 @@ private:
         std::map<uint64_t, Node*> done;
     };
     using Holders = std::unordered_map<std::string, Holder>;
+    // Signatures given up early that expire within one kEvictedBucketSeconds (or later ones merged
+    // in when two times share a set: it then lives until the later).
+    struct Evicted {
+        int64_t bucket = -1;  // expiry / kEvictedBucketSeconds of the latest it holds
+        std::size_t keys = 0;
+        std::vector<uint64_t> bits;  // allocated at its first key
+    };
 
     static Holder& Join(Holders& holders, const std::string& name);
     // What a holder needs for one more claim of this cost: what it holds, the claim and room for a
@@ -102,8 +128,14 @@ private:
     void EraseLocked(Node* node);
     void ChargeLocked(Entry& entry, std::size_t bytes);
     void GiveLocked(Holders& holders, Holder* holder, std::size_t bytes);
-    // Drops the oldest finished entry of a holder other than `keep`; false when it has none.
+    // Drops the oldest finished entry of a holder other than `keep`, its signature into the filter;
+    // false when it has none, or the filter has no room for it.
     bool EvictOldestLocked(Holder& holder, const Node* keep);
+    // Puts a signature that expires at expiresAt into the filter; false when its set is full.
+    bool RememberEvictedLocked(const std::string& signature, int64_t expiresAt);
+    bool MayBeEvictedLocked(const std::string& signature) const;
+    bool Ended(const Evicted& set) const;
+    void ProbesOf(const std::string& signature, uint64_t& first, uint64_t& step) const;
     // Drops the oldest finished entry of the address holding the most, if it holds more than `above`.
     bool EvictFromLargestLocked(std::size_t above, const Node* keep);
 
@@ -112,6 +144,8 @@ private:
     std::size_t mAddressMaxBytes;
     std::size_t mBytes = 0;
     uint64_t mOrder = 0;
+    int64_t mNow = 0;  // of the latest Begin: Finish is told no time
+    uint64_t mSeed;    // so that no client can choose signatures that share probes
     mutable std::mutex mMutex;
     std::condition_variable mFinished;
     Entries mEntries;
@@ -121,6 +155,7 @@ private:
     std::set<std::pair<std::size_t, Holder*>> mAddressesBySize;
     // Entries by expiry, for pruning.
     Expiries mByExpiry;
+    std::array<Evicted, kEvictedBuckets> mEvicted;
 };
 
 } // namespace server

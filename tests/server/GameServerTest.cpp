@@ -657,6 +657,12 @@ TEST_F(GameServerTest, CreateNeverReplacesAPlayedRecordAndRecordsHaveACap)
 
 TEST_F(GameServerTest, SlowAndIdleConnectionsDoNotStopOtherClients)
 {
+    // The header time is out of reach here: the slow one that trickles is still open at the end,
+    // however long the requests beside it take.
+    server::GameServer::Options options;
+    options.headerTime = std::chrono::milliseconds(120000);
+    mServer.Stop();
+    ASSERT_TRUE(StartServer(options)) << mServer.LastError();
     // Hundreds of connections that never finish their headers, or send nothing at all.
     std::vector<RawConnection> held;
     // From five other addresses: each holds only its share of the slots.

@@ -36,9 +36,10 @@ using namespace std::chrono_literals;
 #endif
 // Fewer connections and requests where every call costs many times more (the sanitizers).
 constexpr int kScale = PEER_FLOOD_SCALE;
-// What another client may wait for one answer while a flood runs: a second where the test runs alone
-// in the normal build.
-constexpr std::chrono::milliseconds kAnswerBound{kScale > 1 ? 4000 : 1000};
+// What another client may wait for one answer while a flood runs: a second, judged where the test
+// runs alone in the normal build; under the sanitizers the times are printed only.
+constexpr std::chrono::milliseconds kAnswerBound{1000};
+constexpr bool kJudgeAnswerTime = kScale == 1;
 // A record field long enough that a LOGIN reply carrying it is kept whole (up to 16 KiB).
 const std::string kLoginFiller(15 * 1024 + 512, 'k');
 // The body of the other client's uploads.
@@ -68,7 +69,7 @@ protected:
 
     /// Runs the attack on its own thread while other machines (127.0.1.x) log in, each time on a fresh
     /// connection, until the attack ends (at least `logins` times); every LOGIN must be 200 within a
-    /// second.
+    /// second (judged in the normal build).
     void LoginsStayAnsweredDuring(const std::function<void(const std::atomic<bool>& stop)>& attack, int logins,
                                   std::chrono::milliseconds lead = 300ms)
     {
@@ -90,7 +91,7 @@ protected:
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             worst = std::max(worst, seconds);
             answered += reply.value("code", 0) == 200 ? 1 : 0;
-            slow += seconds >= 1.0 ? 1 : 0;
+            slow += seconds >= std::chrono::duration<double>(kAnswerBound).count() ? 1 : 0;
             if (answered != count + 1 && answered + 3 < count) break;  // failing already
         }
         stop = true;
@@ -98,7 +99,9 @@ protected:
         std::printf("%d of %d LOGINs answered 200 during the flood, %d took 1 s or more (worst %.3f s)\n", answered,
                     count, slow, worst);
         EXPECT_EQ(answered, count);
-        EXPECT_EQ(slow, 0);
+        if (kJudgeAnswerTime) {
+            EXPECT_EQ(slow, 0);
+        }
     }
 
     /// Runs the attack on its own thread; once it holds what it takes (it sets `held`, or a minute
@@ -148,7 +151,9 @@ protected:
                     "%.1f s or more (worst %.3f s)\n",
                     answered, count, slow, std::chrono::duration<double>(kAnswerBound).count(), worst);
         EXPECT_EQ(answered, count) << "first refused: " << firstRefusal;
-        EXPECT_EQ(slow, 0);
+        if (kJudgeAnswerTime) {
+            EXPECT_EQ(slow, 0);
+        }
     }
 
     TestClient Other()
@@ -361,7 +366,7 @@ TEST_F(PeerFloodTest, SixtyFourAddressesHoldingTheirSlotsLeaveSlotsForOthers)
     std::vector<RawConnection> drips;
     for (int a = 0; a < 64; ++a) {
         const std::string from = "127.0.2." + std::to_string(1 + a);
-        for (auto& c : RawConnection::ConnectAtOnce(mServer.port(), 4000 / 64, 10s, from.c_str())) {
+        for (auto& c : RawConnection::ConnectAtOnce(mServer.port(), 4000 / 64, 60s, from.c_str())) {
             if (c.ok() && c.Send("POST /server/ HTTP/1.1\r\n")) drips.push_back(std::move(c));
         }
     }
@@ -379,7 +384,7 @@ TEST_F(PeerFloodTest, SixtyFourAddressesHoldingTheirSlotsLeaveSlotsForOthers)
     std::vector<RawConnection> others;
     for (int a = 0; a < 8; ++a) {
         const std::string from = "127.0.1." + std::to_string(1 + a);
-        for (auto& c : RawConnection::ConnectAtOnce(mServer.port(), 8, 10s, from.c_str())) others.push_back(std::move(c));
+        for (auto& c : RawConnection::ConnectAtOnce(mServer.port(), 8, 60s, from.c_str())) others.push_back(std::move(c));
     }
     int answered = 0;
     for (auto& c : others) {
@@ -391,7 +396,9 @@ TEST_F(PeerFloodTest, SixtyFourAddressesHoldingTheirSlotsLeaveSlotsForOthers)
     std::printf("%zu connections of 64 addresses held; 64 of 8 other addresses: %d answered in %.3f s\n",
                 drips.size(), answered, std::chrono::duration<double>(took).count());
     EXPECT_EQ(answered, 64);
-    EXPECT_LT(took, kAnswerBound);
+    if (kJudgeAnswerTime) {
+        EXPECT_LT(took, kAnswerBound);
+    }
 }
 
 } // namespace

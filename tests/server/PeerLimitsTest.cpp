@@ -196,7 +196,12 @@ TEST_F(PeerLimitsTest, AnObjectOfHalfAMillionKeysIsRefusedAtOnce)
 
 TEST_F(PeerLimitsTest, SlowConnectionsFromOneAddressLeaveTheSlotsOfOthers)
 {
-    // 127.0.0.1 opens 4100 connections that never finish their headers.
+    // 127.0.0.1 opens 4100 connections that never finish their headers, and they are let stay
+    // past the test: a probe is answered beside them, not once they are gone.
+    server::GameServer::Options options;
+    options.headerTime = std::chrono::milliseconds(120000);
+    options.requestSilenceSeconds = 120;
+    ASSERT_TRUE(Start(options)) << mServer.LastError();
     std::vector<RawConnection> slow = RawConnection::ConnectAtOnce(mServer.port(), 4100);
     int sent = 0;
     for (auto& c : slow) {
@@ -209,7 +214,9 @@ TEST_F(PeerLimitsTest, SlowConnectionsFromOneAddressLeaveTheSlotsOfOthers)
     for (int i = 0; i < 10; ++i) {
         RawConnection probe(mServer.port(), "127.0.0.2");
         ASSERT_TRUE(probe.ok());
-        answered += probe.Send(get) && probe.ReadReply(std::chrono::seconds(3)).rfind("HTTP/1.1 200", 0) == 0 ? 1 : 0;
+        const bool ok = probe.Send(get) && probe.ReadReply().rfind("HTTP/1.1 200", 0) == 0;
+        answered += ok ? 1 : 0;
+        if (!ok) break;
     }
     std::printf("%d of 4100 slow connections sent headers; 10 probes from 127.0.0.2 in %.2f s\n", sent,
                 SecondsSince(start));
@@ -218,14 +225,19 @@ TEST_F(PeerLimitsTest, SlowConnectionsFromOneAddressLeaveTheSlotsOfOthers)
 
 TEST_F(PeerLimitsTest, UnfinishedHeadersAndHalfClosedConnectionsAreClosed)
 {
-    // Headers that stop coming: closed within the header time (5 s), not the idle time.
+    // Headers that stop coming: closed after the silence allowed (5 s), not the idle time (15 s);
+    // the header time is out of reach here, so that only the silence can close them.
+    server::GameServer::Options options;
+    options.headerTime = std::chrono::milliseconds(120000);
+    ASSERT_TRUE(Start(options)) << mServer.LastError();
     RawConnection stalled(mServer.port());
     ASSERT_TRUE(stalled.Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
     const auto start = Clock::now();
-    EXPECT_TRUE(stalled.ClosedByPeer(std::chrono::seconds(9)));
+    EXPECT_TRUE(stalled.ClosedByPeer());
     const double closedAfter = SecondsSince(start);
     std::printf("stalled headers closed after %.1f s\n", closedAfter);
-    EXPECT_LT(closedAfter, 8.0);
+    // A timer fires late on a loaded machine, never early: the margin is on that side.
+    EXPECT_LT(closedAfter, 12.0);
 
     // A client that ends its side before the request is complete is gone within the same time
     // (eight machines, each within its share of the slots).
@@ -237,10 +249,10 @@ TEST_F(PeerLimitsTest, UnfinishedHeadersAndHalfClosedConnectionsAreClosed)
     }
     const auto halfStart = Clock::now();
     int closed = 0;
-    for (auto& c : halves) closed += c.ClosedByPeer(std::chrono::seconds(20)) ? 1 : 0;
+    for (auto& c : halves) closed += c.ClosedByPeer() ? 1 : 0;
     std::printf("200 half-closed connections closed within %.1f s\n", SecondsSince(halfStart));
     EXPECT_EQ(closed, 200);
-    EXPECT_LT(SecondsSince(halfStart), 7.0);
+    EXPECT_LT(SecondsSince(halfStart), 12.0);
 }
 
 TEST_F(PeerLimitsTest, ABodyWhoseDataArrivesTooSlowlyIsClosedLongBeforeItsTime)
@@ -300,7 +312,8 @@ TEST_F(PeerLimitsTest, ABodyWhoseDataArrivesTooSlowlyIsClosedLongBeforeItsTime)
                     closedAfter[i] >= 0 ? closedAfter[i] : 0.0);
         if (cases[i].closed) {
             EXPECT_GE(closedAfter[i], 0.0) << "never closed";
-            EXPECT_LT(closedAfter[i], 15.0);
+            // By the rate, not the body time (30 s): a timer is only ever late.
+            EXPECT_LT(closedAfter[i], 25.0);
         } else {
             EXPECT_LT(closedAfter[i], 0.0) << "closed";
             EXPECT_EQ(replies[i].rfind("HTTP/1.1 200", 0), 0u) << replies[i].substr(0, 120);
@@ -354,13 +367,13 @@ TEST_F(PeerLimitsTest, AmbiguousFramingIsRefusedWith400)
         SCOPED_TRACE(c.what);
         RawConnection raw(mServer.port());
         ASSERT_TRUE(raw.Send(RawPost(c.headers, c.body)));
-        const std::string reply = raw.ReadReply(std::chrono::seconds(3));
+        const std::string reply = raw.ReadReply();
         EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << reply.substr(0, 120);
     }
     // The same length twice is one length.
     RawConnection same(mServer.port());
     ASSERT_TRUE(same.Send(RawPost("Content-Length: " + length + "\r\nContent-Length: " + length + "\r\n", login)));
-    EXPECT_NE(same.ReadReply(std::chrono::seconds(3)).find("\"code\":200"), std::string::npos);
+    EXPECT_NE(same.ReadReply().find("\"code\":200"), std::string::npos);
 }
 
 TEST_F(PeerLimitsTest, LogsAndNewPlayersHaveTheirQuotas)

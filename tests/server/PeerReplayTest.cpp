@@ -156,4 +156,51 @@ TEST_F(PeerReplayTest, MoreAddressesThanTheWholeHoldsLeaveRoomForANewcomer)
     EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-early"))["GoldStr"], "300");
 }
 
+TEST_F(PeerReplayTest, ASaveWhoseEntryWasGivenUpEarlyIsNeverAppliedAgain)
+{
+    mOptions.dbPath.clear();
+    mOptions.replyCacheBytes = 1024 * 1024;
+    Start();
+    // A player saves once, then its address makes players up to its share: the largest holder.
+    TestClient early = Client("device-given-up");
+    early.ConnectFrom("127.0.6.1");
+    ASSERT_EQ(Code(early.Login()), 200);
+    ASSERT_EQ(Code(early.Send("CREATE", {{"Uid", 0}, {"CharLevel", 3}, {"GoldStr", "100"}})), 200);
+    const Json firstSave = early.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 3}, {"GoldStr", "200"}});
+    ASSERT_EQ(Code(firstSave), 200);
+    const std::string oldSave = early.LastBody();
+    for (int i = 0; i < 40; ++i) {
+        TestClient player = Client("given-up-" + std::to_string(i));
+        player.ConnectFrom("127.0.6.1");
+        if (Code(player.Login()) != 200) break;
+    }
+    // Many addresses with a few players each fill the whole: every claim past it makes the largest
+    // holder give up its oldest entries, the player's save among them, long before they expire.
+    for (int a = 0; a < 700; ++a) {
+        const std::string address = "127.1." + std::to_string(a / 250) + "." + std::to_string(1 + a % 250);
+        for (int i = 0; i < 3; ++i) {
+            TestClient player = Client("filler-" + std::to_string(a) + "-" + std::to_string(i));
+            player.ConnectFrom(address);
+            const int code = Code(player.Login());
+            ASSERT_TRUE(code == 200 || code == 503) << code;
+        }
+    }
+    // The player saves anew from another network, with its session.
+    TestClient moved = Client("device-given-up");
+    moved.ConnectFrom("127.0.6.2");
+    moved.SetSession(early.session());
+    ASSERT_EQ(Code(moved.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 3}, {"GoldStr", "300"}})), 200);
+    // The old save sent again from an address with room: its first reply or 503, never applied.
+    TestClient replayer = Client("device-given-up");
+    replayer.ConnectFrom("127.0.6.3");
+    const Json again = TestClient::Parse(replayer.PostRaw(oldSave).second);
+    EXPECT_TRUE(again == firstSave || Code(again) == 503) << again.dump();
+    EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-given-up"))["GoldStr"].get<std::string>(), "300")
+        << "the old save was applied again";
+    // A newcomer is still answered: the whole makes room for it.
+    TestClient newcomer = Client("device-after");
+    newcomer.ConnectFrom("127.0.6.4");
+    EXPECT_EQ(Code(newcomer.Login()), 200);
+}
+
 } // namespace

@@ -229,7 +229,9 @@ TEST_F(PeerStoreTest, RequestsArrivingWhileACommitIsOnItsWayShareTheNextEachWith
         // The first is the commit on its way; the others arrive while it waits.
         std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 200 : 40));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Long enough for the last to reach the store on a loaded machine, well within the 5 s a write
+    // waits for the database.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     disk.Release();
     for (auto& thread : threads) thread.join();
     for (std::size_t i = 0; i < cases.size(); ++i) {

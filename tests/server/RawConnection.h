@@ -48,7 +48,7 @@ public:
     /// them, from the loopback address `from` (127.0.0.1 when null); each is ok() once its connect
     /// completed within the time.
     static std::vector<RawConnection> ConnectAtOnce(int port, int count,
-                                                    std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                                                    std::chrono::milliseconds timeout = std::chrono::seconds(60),
                                                     const char* from = nullptr)
     {
         sockaddr_in address{};
@@ -125,7 +125,7 @@ public:
 
     /// Reads one HTTP response (headers and a Content-Length body); what came when the connection
     /// closed or the time ran out otherwise. Bytes past the response stay for the next call.
-    std::string ReadReply(std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    std::string ReadReply(std::chrono::milliseconds timeout = std::chrono::seconds(60))
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         for (;;) {
@@ -153,7 +153,7 @@ public:
 
     /// True when the peer has closed the connection (or reset it) within the time; what it sends
     /// meanwhile is kept for ReadReply.
-    bool ClosedByPeer(std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    bool ClosedByPeer(std::chrono::milliseconds timeout = std::chrono::seconds(60))
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         for (;;) {

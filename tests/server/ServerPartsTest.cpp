@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -239,4 +240,56 @@ TEST(ReplayCache, OneCopyRunsAndEveryOtherGetsItsReply)
     small.Finish("sig-1", std::string(400, 'r'), true);
     EXPECT_EQ(small.Begin("sig-2", "dev", "addr", 1000, 1301, reply), State::Full);
     EXPECT_EQ(small.Begin("sig-1", "dev", "addr", 1000, 1301, reply), State::Replay);
+}
+
+TEST(ReplayCache, ASignatureGivenUpEarlyStaysRefusedUntilItsTimeEnds)
+{
+    using State = server::ReplayCache::State;
+    // Each request from an address of its own: past the whole, the oldest entries are given up.
+    server::ReplayCache cache(64 * 1024, 4096, 4096);
+    std::string reply;
+    std::size_t runs = 0;
+    for (;; ++runs) {
+        const std::string sig = "sig-" + std::to_string(runs);
+        const State state = cache.Begin(sig, "o" + std::to_string(runs), "a" + std::to_string(runs), 1000, 1010, reply);
+        if (state != State::Run) {
+            ASSERT_EQ(state, State::Full);
+            break;
+        }
+        cache.Finish(sig, "{\"code\":200}", true);
+        ASSERT_LT(runs, 100000u) << "the signatures given up are bounded";
+    }
+    // The filter took its count for that time; then the claims that need room are refused.
+    EXPECT_GT(runs, server::ReplayCache::kEvictedBucketKeys);
+    EXPECT_LT(runs, server::ReplayCache::kEvictedBucketKeys + 1000);
+    // Sent again, each gets its reply while it is held and is refused once given up: none runs twice.
+    std::size_t held = 0;
+    std::string givenUp;
+    for (std::size_t i = 0; i < runs; ++i) {
+        const std::string sig = "sig-" + std::to_string(i);
+        const State state = cache.Begin(sig, "o" + std::to_string(i), "a" + std::to_string(i), 1009, 1010, reply);
+        ASSERT_NE(state, State::Run) << sig << " ran again";
+        held += state == State::Replay ? 1 : 0;
+        if (state == State::Full && givenUp.empty()) givenUp = sig;
+    }
+    EXPECT_EQ(held, cache.size());
+    ASSERT_FALSE(givenUp.empty());
+
+    // Once every entry expired there is room again, and other signatures are rarely mistaken for
+    // one given up while the full set is still in its time.
+    int mistaken = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string sig = "fresh-" + std::to_string(i);
+        const State state = cache.Begin(sig, "new", "elsewhere", 1015, 1300, reply);
+        if (state == State::Run) {
+            cache.Finish(sig, {}, false);
+        } else {
+            ++mistaken;
+        }
+    }
+    std::printf("%d of 20000 other signatures mistaken beside %zu given up\n", mistaken, runs);
+    EXPECT_LE(mistaken, 20) << "of 20000";
+    // Its time over (a repeat of it would be stale by then), the set no longer refuses.
+    EXPECT_EQ(cache.Begin(givenUp, "o", "a", 1019, 1300, reply), State::Full);
+    EXPECT_EQ(cache.Begin(givenUp, "o", "a", 1020, 1300, reply), State::Run);
 }
