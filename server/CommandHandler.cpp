@@ -102,12 +102,6 @@ std::optional<int64_t> WholeField(const Json& data, const char* key)
     return std::nullopt;
 }
 
-// The "code" of a reply this peer wrote ({"code":N,...}).
-int ReplyCode(const std::string& reply)
-{
-    return std::atoi(reply.c_str() + std::min<std::size_t>(reply.size(), 8));
-}
-
 std::string StringField(const Json& data, const char* key)
 {
     const auto found = data.find(key);
@@ -434,7 +428,7 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
         std::string reply;
         switch (mReplies.Begin(signatureKey, owner, request.address, now, expiresAt, reply)) {
         case ReplayCache::State::Replay:
-            Log(request, ReplyCode(reply), "repeat");
+            Log(request, ReplyCode::OfBody(reply), "repeat");
             return reply;
         case ReplayCache::State::Full:
             Log(request, kBusy);
@@ -449,7 +443,8 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
             throw;
         }
         // A server error or a refused new player changed nothing, so a repeat may try again.
-        const bool keep = reply.rfind("{\"code\":500,", 0) != 0 && reply.rfind("{\"code\":429,", 0) != 0;
+        const int code = ReplyCode::OfBody(reply);
+        const bool keep = code != kServerError && code != kTooManyNewPlayers;
         // Nothing of this is written to the database: after a restart the same request carries a
         // session of before it (205), or is a LOGIN, which changes nothing when sent again.
         mReplies.Finish(signatureKey, reply, keep, std::move(request.rebuild));

@@ -11,6 +11,7 @@
 #include "data/config/AppConst.h"
 #include "data/config/GameConfigManager.h"
 #include "data/net/NetSender.h"
+#include "data/net/ReplyCode.h"
 #include "data/net/ServerDB.h"
 #include "data/player/CfgMuzzleFXProxy.h"
 #include "data/player/ClientDataManager.h"
@@ -159,7 +160,7 @@ void SignWin::ResetStatics()
 bool SignWin::TakeServerTime(const std::string& codeText, const std::optional<double>& seconds)
 {
     // A refusal (205, 206 or any other code) carries no time to trust.
-    if (codeText != "200" || !seconds) return false;
+    if (ReplyCode::Of(codeText) != ReplyCode::kOk || !seconds) return false;
     const double localOffset = (DateTime::Now() - DateTime::UtcNow()).TotalSeconds();
     _serverTime = DateTime(1970, 1, 1).AddSeconds(localOffset + *seconds);
     return true;
@@ -356,7 +357,8 @@ void SignWin::OnServerTimeFailed(const std::string& codeText, const std::string&
         engine::GameObject* mask = view->_mask.Get();
         engine::GameObject* spinner =
             (mask && mask->transform()->childCount() > 0) ? mask->transform()->GetChild(0)->gameObject() : nullptr;
-        if (codeText == "206" || NetSender::LoginState == NetSender::SenderLoginState::ServerMaintain) {
+        if (ReplyCode::Of(codeText) == ReplyCode::kMaintenance ||
+            NetSender::LoginState == NetSender::SenderLoginState::ServerMaintain) {
             SetText(view->_outLine, LanguageUtil::GetLanguage("KEY_TIPS_41"));
             SetShown(view->_outLine, true);
             SetShown(spinner, false);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "data/net/Encryption.h"
+#include "data/net/ReplyCode.h"
 #include "data/net/ReplyLog.h"
 #include "data/net/ServerClock.h"
 #include "data/net/ServerData.h"
@@ -37,7 +38,7 @@ void CallHook(const F& fn, A&&... args)
 }
 
 /// "code" read as an integer from its text; 0 when it is not a number.
-int ReplyCode(const Json& reply)
+int CodeNumber(const Json& reply)
 {
     return CastUtil::ParseInt(NetSender::CodeText(reply), 0);
 }
@@ -215,13 +216,13 @@ void ServerDB::OnLoginReply(const Json& reply, const LoadCallback& completion, u
     // A bounded prefix, without the login token: a reply can be megabytes long.
     Log::Debug("login success: " + ReplyLog::Text(reply));
 
-    const int code = ReplyCode(reply);
+    const int code = CodeNumber(reply);
     if (code != 200) {
         // Said where the player's terminal shows it: a refusal repeats with every retry otherwise unseen.
         Log::Warning("login answered " + BoundedText(reply, "code") + ": " + BoundedText(reply, "msg"));
     }
     bool success = false;
-    if (code == 200) {
+    if (code == ReplyCode::kOk) {
         const auto dataIt = reply.find("data");
         const bool hasData = dataIt != reply.end() && dataIt->is_object();
         if (!hasData || ServerData::ReadUid(*dataIt) == 0) {
@@ -238,7 +239,7 @@ void ServerDB::OnLoginReply(const Json& reply, const LoadCallback& completion, u
         }
     }
     if (!success) {
-        NetSender::LoginState = code == 206 ? State::ServerMaintain : State::LoginFail;
+        NetSender::LoginState = code == ReplyCode::kMaintenance ? State::ServerMaintain : State::LoginFail;
         RetryLogin(completion);
     }
     if (completion) completion(success);

@@ -356,6 +356,17 @@ TEST_F(NetSenderTest, Code205StartsOneBackgroundLoginAndStillReachesOnSuccess)
     EXPECT_EQ(successes, 2);
     EXPECT_EQ(link.backgroundLogins, 2);
 
+    // Only the code's plain form is 205: texts that merely read as the number are other codes.
+    NetSender::LoginState = NetSender::SenderLoginState::LoginSuccess;
+    for (const char* reply : {R"({"code":205.0})", R"({"code":"0205"})", R"({"code":" 205"})", R"({"code":"205 "})",
+                              R"({"code":"+205"})", R"({"code":2050})"}) {
+        NetSender::HandleReply(reply, [&](const Json&) { ++successes; }, nullptr);
+        EXPECT_EQ(link.backgroundLogins, 2) << reply;
+    }
+    EXPECT_EQ(successes, 8);
+    NetSender::HandleReply(R"({"code":"205"})", nullptr, nullptr);
+    EXPECT_EQ(link.backgroundLogins, 3);
+
     // Maintenance is a reply like any other.
     NetSender::LoginState = NetSender::SenderLoginState::LoginSuccess;
     peer->SetMaintenance(true);
