@@ -24,10 +24,11 @@ namespace {
 const std::vector<std::string> kOrder = {"engine/data", "engine", "framework", "data", "sdk",
                                          "collection", "battle", "hall", "activities", "app"};
 // The game-server peer stands beside the game and builds without the game library: it shares
-// only the record's rule headers, which include nothing of the project themselves.
+// only the record's rule headers and the reply codes, which include nothing of the project
+// themselves.
 const std::string kServer = "server";
 const std::set<std::string> kServerShares = {"data/player/JsonLimits.h", "data/player/NameRules.h",
-                                             "data/player/PlayerSimpleDataFields.h"};
+                                             "data/player/PlayerSimpleDataFields.h", "data/net/ReplyCode.h"};
 
 /// The layer a path of the source tree belongs to, or "" when it is in none.
 std::string LayerOf(const std::string& path)
