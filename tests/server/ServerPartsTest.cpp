@@ -248,32 +248,46 @@ TEST(ReplayCache, ASignatureGivenUpEarlyStaysRefusedUntilItsTimeEnds)
     // Each request from an address of its own: past the whole, the oldest entries are given up.
     server::ReplayCache cache(64 * 1024, 4096, 4096);
     std::string reply;
-    std::size_t runs = 0;
-    for (;; ++runs) {
-        const std::string sig = "sig-" + std::to_string(runs);
-        const State state = cache.Begin(sig, "o" + std::to_string(runs), "a" + std::to_string(runs), 1000, 1010, reply);
-        if (state != State::Run) {
-            ASSERT_EQ(state, State::Full);
-            break;
+    auto send = [&](int i, int64_t now) {
+        const std::string n = std::to_string(i);
+        return cache.Begin("sig-" + n, "o" + n, "a" + n, now, 1010, reply);
+    };
+    // Fifteen times what the whole holds: most are given up, each making room for the next.
+    constexpr int kFirst = 2000;
+    for (int i = 0; i < kFirst; ++i) {
+        ASSERT_EQ(send(i, 1000), State::Run) << i;
+        cache.Finish("sig-" + std::to_string(i), "{\"code\":200}", true);
+    }
+    // Sent again while room can still be made: each gets its reply while it is held and is
+    // refused once given up; none runs twice.
+    std::size_t held = 0;
+    int givenUp = -1;
+    for (int i = 0; i < kFirst; ++i) {
+        const State state = send(i, 1009);
+        ASSERT_NE(state, State::Run) << i << " ran again";
+        held += state == State::Replay ? 1 : 0;
+        if (state == State::Full && givenUp < 0) givenUp = i;
+    }
+    EXPECT_EQ(held, cache.size());
+    ASSERT_GE(givenUp, 0);
+    // A signature never seen may now and then match the filter by mistake (refused once); the
+    // filter at its count refuses every claim that needs room from then on.
+    std::size_t runs = kFirst;
+    int refusedInARow = 0;
+    for (int i = kFirst; refusedInARow < 20; ++i) {
+        const State state = send(i, 1000);
+        ASSERT_NE(state, State::Replay);
+        if (state == State::Full) {
+            ++refusedInARow;
+            continue;
         }
-        cache.Finish(sig, "{\"code\":200}", true);
-        ASSERT_LT(runs, 100000u) << "the signatures given up are bounded";
+        refusedInARow = 0;
+        cache.Finish("sig-" + std::to_string(i), "{\"code\":200}", true);
+        ASSERT_LT(++runs, 100000u) << "the signatures given up are bounded";
     }
     // The filter took its count for that time; then the claims that need room are refused.
     EXPECT_GT(runs, server::ReplayCache::kEvictedBucketKeys);
     EXPECT_LT(runs, server::ReplayCache::kEvictedBucketKeys + 1000);
-    // Sent again, each gets its reply while it is held and is refused once given up: none runs twice.
-    std::size_t held = 0;
-    std::string givenUp;
-    for (std::size_t i = 0; i < runs; ++i) {
-        const std::string sig = "sig-" + std::to_string(i);
-        const State state = cache.Begin(sig, "o" + std::to_string(i), "a" + std::to_string(i), 1009, 1010, reply);
-        ASSERT_NE(state, State::Run) << sig << " ran again";
-        held += state == State::Replay ? 1 : 0;
-        if (state == State::Full && givenUp.empty()) givenUp = sig;
-    }
-    EXPECT_EQ(held, cache.size());
-    ASSERT_FALSE(givenUp.empty());
 
     // Once every entry expired there is room again, and other signatures are rarely mistaken for
     // one given up while the full set is still in its time.
@@ -290,6 +304,6 @@ TEST(ReplayCache, ASignatureGivenUpEarlyStaysRefusedUntilItsTimeEnds)
     std::printf("%d of 20000 other signatures mistaken beside %zu given up\n", mistaken, runs);
     EXPECT_LE(mistaken, 20) << "of 20000";
     // Its time over (a repeat of it would be stale by then), the set no longer refuses.
-    EXPECT_EQ(cache.Begin(givenUp, "o", "a", 1019, 1300, reply), State::Full);
-    EXPECT_EQ(cache.Begin(givenUp, "o", "a", 1020, 1300, reply), State::Run);
+    EXPECT_EQ(send(givenUp, 1019), State::Full);
+    EXPECT_EQ(send(givenUp, 1020), State::Run);
 }
