@@ -51,7 +51,6 @@ int TimeSpan::Milliseconds() const {
 
 // Multiplying by the per-tick factor (not dividing) keeps the digits the game's data was made with.
 double TimeSpan::TotalDays() const { return static_cast<double>(mTicks) * (1.0 / TicksPerDay); }
-double TimeSpan::TotalHours() const { return static_cast<double>(mTicks) * (1.0 / TicksPerHour); }
 double TimeSpan::TotalMinutes() const {
     return static_cast<double>(mTicks) * (1.0 / TicksPerMinute);
 }
