@@ -83,7 +83,6 @@ public:
     bool IsAnimalLock() const { return _animalLock; }
     bool IsSpinning() const { return _rotateTimer != nullptr; }
     float CurrentDegree() const { return _currentDegree; }
-    int RoundToDegree() const { return _roundToDegree; }
     int RotateIndex() const { return _rotateIndex; }
     LuckyBhvr* mUIResView() const { return ViewAs<LuckyBhvr>(); }
 

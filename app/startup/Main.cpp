@@ -67,13 +67,6 @@ StartupHooks& Main::Hooks()
     return HookStore();
 }
 
-const std::vector<std::string>& Main::StepNames()
-{
-    static const std::vector<std::string> names = {"InitEngine",     "LoadStartUI", "InitManager", "InitConfig",
-                                                   "InitFilterWord", "LoadHallRes", "InitData"};
-    return names;
-}
-
 void Main::Start()
 {
     Call(Hooks().printLog);

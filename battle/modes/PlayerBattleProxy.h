@@ -64,11 +64,8 @@ public:
 
     /// The player's stage when the battle started.
     int CurStage() const { return mCurStage; }
-    void SetCurStage(int stage) { mCurStage = stage; }
     /// The configuration of the current battle; null before the first.
     const std::shared_ptr<::BattleConfig>& BattleConfig() const { return mBattleConfig; }
-    /// Revives used in this battle.
-    int CurReviveNum() const { return mCurReviveNum; }
 
     /// Diamonds of a won numbered stage.
     static inline uint32_t StageRewardDiamond = 2;

@@ -139,7 +139,6 @@ public:
     bool isShootEnabled() const { return mIsShootEnabled; }
     bool isGameStarted() const { return mIsGameStarted; }
     bool isGameFailed() const { return mIsGameFailed; }
-    bool isUI() const { return mIsUI; }
     MagazineBullet* magazine() const;
     engine::Transform* aimRotateNode() const { return mAimRotateNode.Get(); }
     const std::string& defAnimIdle() const { return mDefAnimIdle; }

@@ -40,8 +40,6 @@ public:
     uint32_t rewardRatio = 1;
 
     BattleSuccessBhvr* mUIResView() const { return ViewAs<BattleSuccessBhvr>(); }
-    /// The multiplier button was offered in this showing.
-    bool IsMultiplierShown() const { return mMultiplierShown; }
 
 private:
     /// What one showing's multiplier offers: the base it multiplies, the ratio, one reward.

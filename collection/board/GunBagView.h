@@ -79,11 +79,7 @@ public:
     /// Merge overlays in rotation order; experience particles in rotation order.
     const std::vector<engine::Ref<GunMixTempView>>& MixTempViews() const { return mMixTempViews; }
     const std::vector<engine::Ref<engine::GameObject>>& ExpEffects() const { return mExpEffects; }
-    /// The merge-hint and auto-merge timers run.
-    bool IsCanMixTimerRunning() const { return mCanMixTimer != nullptr; }
     bool IsAutoMixTimerRunning() const { return mAutoMixTimer != nullptr; }
-    /// The slot a finger drags now, or -1.
-    int DraggingIndex() const { return mDragIndex; }
 
     void RefreAllData();
     void RefreshItem(int index);

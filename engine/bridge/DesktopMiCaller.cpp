@@ -298,14 +298,6 @@ bool DesktopMiCaller::CallStatic(std::string_view method, const Args&, Value& re
     return false;
 }
 
-void DesktopMiCaller::AnswerNow()
-{
-    for (Pending& p : mPending) p.dueRealTime = 0.0;
-    const uint64_t frame = Time::frameCount();
-    for (Pending& p : mPending) p.notBeforeFrame = std::min(p.notBeforeFrame, frame);
-    Tick();
-}
-
 void DesktopMiCaller::Tick()
 {
     mClosing.reset();

@@ -308,15 +308,6 @@ DecimalStatus Decimal::Remainder(const Decimal& a, const Decimal& b, Decimal& ou
 bool Decimal::TryAdd(const Decimal& a, const Decimal& b, Decimal& out) {
     return Add(a, b, out) == DecimalStatus::Ok;
 }
-bool Decimal::TrySubtract(const Decimal& a, const Decimal& b, Decimal& out) {
-    return Subtract(a, b, out) == DecimalStatus::Ok;
-}
-bool Decimal::TryMultiply(const Decimal& a, const Decimal& b, Decimal& out) {
-    return Multiply(a, b, out) == DecimalStatus::Ok;
-}
-bool Decimal::TryDivide(const Decimal& a, const Decimal& b, Decimal& out) {
-    return Divide(a, b, out) == DecimalStatus::Ok;
-}
 bool Decimal::TryRemainder(const Decimal& a, const Decimal& b, Decimal& out) {
     return Remainder(a, b, out) == DecimalStatus::Ok;
 }

@@ -76,10 +76,6 @@ public:
     // Scale of a result: add/sub/rem use the larger scale, mul adds the scales; when an exact
     // result does not fit, the scale is reduced with round-half-even.
     static bool TryAdd(const Decimal& a, const Decimal& b, Decimal& out);
-    static bool TrySubtract(const Decimal& a, const Decimal& b, Decimal& out);
-    static bool TryMultiply(const Decimal& a, const Decimal& b, Decimal& out);
-    /// Quotient to 28-29 significant digits; exact quotients get the smallest scale >= max(sa - sb, 0).
-    static bool TryDivide(const Decimal& a, const Decimal& b, Decimal& out);
     /// a - b * Truncate(a / b), exact; sign of a.
     static bool TryRemainder(const Decimal& a, const Decimal& b, Decimal& out);
     /// Same operations with the reason of a failure.

@@ -52,7 +52,6 @@ int TimeSpan::Milliseconds() const {
 // Totals are ticks times the per-tick factor (1.0 / ticks per unit), not ticks divided by the
 // unit; the two can differ in the last bit.
 double TimeSpan::TotalDays() const { return static_cast<double>(mTicks) * (1.0 / TicksPerDay); }
-double TimeSpan::TotalHours() const { return static_cast<double>(mTicks) * (1.0 / TicksPerHour); }
 double TimeSpan::TotalMinutes() const {
     return static_cast<double>(mTicks) * (1.0 / TicksPerMinute);
 }

@@ -1385,11 +1385,6 @@ void GLBackend::Scissor(bool on, int x, int y, int w, int h) {
     gl.Scissor(x, y, w, h);
 }
 
-Rect GLBackend::ScissorRect(int fullW, int fullH) const {
-    const Rect full(0.0f, 0.0f, static_cast<float>(fullW), static_cast<float>(fullH));
-    return mScissorOn ? full.Intersect(mScissor) : full;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The fill count
 // ---------------------------------------------------------------------------------------------

@@ -171,7 +171,6 @@ private:
 
     /// Scissor on or off, kept with its rectangle so the fill count knows what is cut.
     void Scissor(bool on, int x = 0, int y = 0, int w = 0, int h = 0);
-    Rect ScissorRect(int fullW, int fullH) const;
     void CountClear(int vx, int vy, int vw, int vh);
     void CountSprites(const SpriteList& list, const std::vector<SpriteVertex>& vertices, uint32_t firstIndex,
                       uint32_t indexCount, const Rect& viewport, bool blended);
