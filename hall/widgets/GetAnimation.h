@@ -62,6 +62,7 @@ public:
     int32_t Type() const { return _type; }
     const std::vector<STUObjInfo>& Icons() const { return _tempList; }
 
+    static glm::vec3 GoldTarget() { return _toPos1; }
     static glm::vec3 DiamondTarget() { return _toPos2; }
     /// Bursts alive now.
     static int RunningBursts() { return sRunning; }
