@@ -1,6 +1,7 @@
 #include "activities/ActivitiesModule.h"
 
 #include "activities/daily/SignLuckyModule.h"
+#include "activities/rank/RankWin.h"
 #include "activities/store/StoreModule.h"
 #include "activities/task/TaskModule.h"
 
@@ -17,14 +18,15 @@ void RegisterActivitiesProxies()
     RegisterSignLuckyProxies();
 }
 
+void ResetActivitiesStatics()
+{
+    RankWin::ResetStatics();
+    ResetSignLuckyStatics();
+}
+
 void InstallActivitiesHooks()
 {
     InstallTaskHooks();
     InstallSignLuckyHooks();
     InstallStoreHooks();
-}
-
-void SettlePendingActivityRewards()
-{
-    SettlePendingSignLuckyRewards();
 }

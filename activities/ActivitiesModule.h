@@ -4,7 +4,9 @@
 void RegisterActivitiesTypes();
 /// Registers the player-data proxies that live in activities/ (the task book, sign-in, wheel).
 void RegisterActivitiesProxies();
+/// Puts the activities' class-wide state back to its start: the leaderboards, the sign-in's
+/// queue flag and server time, the wheel's check timer and prize (the start-up registers it with
+/// engine::StaticResets).
+void ResetActivitiesStatics();
 /// Fills the hooks the activities serve for the hall and the player data.
 void InstallActivitiesHooks();
-/// Grants what an activity still holds for the player (a wheel prize on show) before a save.
-void SettlePendingActivityRewards();

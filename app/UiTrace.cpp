@@ -1,7 +1,9 @@
 #include "app/UiTrace.h"
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -22,6 +24,9 @@
 #include "engine/ui/canvas/CanvasGroup.h"
 #include "engine/ui/layout/RectTransform.h"
 #include "engine/ui/canvas/UiHeadless.h"
+#include "engine/ui/widgets/Button.h"
+#include "engine/ui/widgets/Toggle.h"
+#include "framework/ui/UIBehavior.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/WindowRegistry.h"
 
@@ -31,14 +36,6 @@ namespace {
 
 // The guide lifts its target under this box; its children are printed whatever they are.
 constexpr const char* kGuideBox = "Guide/TargetBox";
-// The buttons of the first start besides the guide's.
-constexpr const char* kButtons[] = {
-    "Hall/BattleButton",
-    "Battle/Teach/OkBtn",
-    "BattleSuccess/Panel/CloseBtn",
-    "BattleLevelFailed/Panel/BackButton",
-    "GunUnlock/Panel/SingleBtn",
-};
 
 }  // namespace
 
@@ -61,11 +58,34 @@ bool Touchable(engine::GameObject* go)
 
 namespace {
 
-void PrintAt(std::FILE* out, const std::string& path, engine::GameObject* go)
+/// Prints the object's point, when it can be touched, under path (a repeated path numbered).
+void PrintAt(std::FILE* out, const std::string& path, engine::GameObject* go, std::map<std::string, int>& seen)
 {
     glm::vec2 at;
-    if (Touchable(go) && engine::UiHeadless::ScreenPointOf(go, at)) {
-        std::fprintf(out, "trace: at %s %.1f %.1f\n", path.c_str(), at.x, at.y);
+    if (!Touchable(go) || !engine::UiHeadless::ScreenPointOf(go, at)) return;
+    const int n = ++seen[path];
+    float x = 0.0f, y = 0.0f;
+    engine::Screen::ToWindow(at.x, at.y, x, y);
+    std::fprintf(out, "trace: at %s%s %.1f %.1f\n", path.c_str(), n > 1 ? ("#" + std::to_string(n)).c_str() : "", x, y);
+}
+
+/// A button or toggle that takes a tap now.
+bool TakesTaps(engine::GameObject* go)
+{
+    if (auto* b = go->GetComponent<engine::Button>(); b && b->IsActiveAndInteractable()) return true;
+    if (auto* t = go->GetComponent<engine::Toggle>(); t && t->IsActiveAndInteractable()) return true;
+    return false;
+}
+
+/// Every button and toggle under t that takes taps, by path.
+void PrintButtons(std::FILE* out, const std::string& path, engine::Transform* t, std::map<std::string, int>& seen)
+{
+    engine::GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    if (TakesTaps(go)) PrintAt(out, path, go, seen);
+    for (int i = 0; i < t->childCount(); ++i) {
+        engine::Transform* child = t->GetChild(i);
+        PrintButtons(out, path + "/" + child->gameObject()->name(), child, seen);
     }
 }
 
@@ -80,9 +100,9 @@ bool InBattle()
 bool AimDrag(glm::vec2& drag)
 {
     engine::Camera* cam = engine::Camera::main();
-    engine::GameObject* aim = FirstLiveTargetPart();
-    if (!aim || !cam) return false;
-    const glm::vec3 s = cam->WorldToScreenPoint(aim->transform()->position());
+    glm::vec3 aim;
+    if (!cam || !FirstLiveTargetAimPoint(aim)) return false;
+    const glm::vec3 s = cam->WorldToScreenPoint(aim);
     if (s.z <= 0.0f) return false;
     // Aim pixels are finger pixels x 96 / dpi.
     drag = (glm::vec2(s.x, s.y) - glm::vec2(WeaponCameraControl::centerX, WeaponCameraControl::GetCenterY())) *
@@ -96,23 +116,37 @@ void PrintUiTrace(std::FILE* out)
     const uint32_t stage =
         GameDB::HasInstance() && GameDB::Instance().PlayerBaseProxy ? GameDB::Instance().PlayerBaseProxy->Stage() : 0;
     const auto& simple = ClientDataManager::Instance().SimpleData;
-    std::fprintf(out, "trace: frame %llu screen %d %d dpi %.1f stage %u guide %d battle %d\n",
+    std::fprintf(out, "trace: frame %llu screen %d %d window %d %d dpi %.1f stage %u guide %d battle %d\n",
                  static_cast<unsigned long long>(engine::Time::frameCount()), engine::Screen::width(),
-                 engine::Screen::height(), engine::Screen::dpi(), stage, simple ? simple->GuideStep : -1,
-                 battle ? 1 : 0);
+                 engine::Screen::height(), engine::Screen::windowWidth(), engine::Screen::windowHeight(),
+                 engine::Screen::dpi(), stage, simple ? simple->GuideStep : -1, battle ? 1 : 0);
+    std::map<std::string, int> seen;
+    std::vector<UIBehavior*> views;
     for (const WindowRegistry::Row& row : WindowRegistry::Rows()) {
-        if (WindowOpen(row.controller)) std::fprintf(out, "trace: window %s\n", row.controller);
+        if (!WindowOpen(row.controller)) continue;
+        std::fprintf(out, "trace: window %s\n", row.controller);
+        if (UIWindow* w = PanelManager::FindByName(row.controller); w && w->mUIRes()) views.push_back(w->mUIRes());
+    }
+    for (UIBehavior* view : views) {
+        engine::GameObject* root = view->gameObject();
+        PrintButtons(out, root->name(), root->transform(), seen);
     }
     if (engine::GameObject* box = engine::GameObject::FindFromAny(kGuideBox)) {
         engine::Transform* t = box->transform();
         for (int i = 0; i < t->childCount(); ++i) {
             engine::GameObject* child = t->GetChild(i)->gameObject();
-            PrintAt(out, std::string(kGuideBox) + "/" + child->name(), child);
+            const std::string path = std::string(kGuideBox) + "/" + child->name();
+            // A lifted button is printed with the guide's window already.
+            if (!seen.count(path)) PrintAt(out, path, child, seen);
         }
     }
-    for (const char* path : kButtons) PrintAt(out, path, engine::GameObject::FindFromAny(path));
     glm::vec2 drag;
-    if (battle && AimDrag(drag)) std::fprintf(out, "trace: aim %.1f %.1f\n", drag.x, drag.y);
+    if (battle && AimDrag(drag)) {
+        // The move on the window: its pixels, y down.
+        const float sx = static_cast<float>(engine::Screen::windowWidth()) / static_cast<float>(engine::Screen::width());
+        const float sy = static_cast<float>(engine::Screen::windowHeight()) / static_cast<float>(engine::Screen::height());
+        std::fprintf(out, "trace: aim %.1f %.1f\n", drag.x * sx, -drag.y * sy);
+    }
     std::fputs("trace: end\n", out);
     std::fflush(out);
 }

@@ -10,15 +10,19 @@
 //                     offscreen works without a display)
 //   --rss-limit-mb N  with --exit-in-hall or --screenshot: exit with status 1 when the anonymous
 //                     resident memory in the hall is above N MB
-//   --trace-ui        print, every few frames, the screen points of the first start's buttons and
-//                     the drag onto the battle's target (for tests that drive the real window)
+//   --trace-ui        print, every few frames, the open windows, the window points (from the
+//                     top-left, as xdotool counts them) of every button in them and the mouse move
+//                     onto the battle's target (for tests and scripts that drive the real window)
 //   --soak            with --headless: play by itself (board buys and merges, a battle every three
 //                     minutes, pauses) and print the soak figures every minute of game time
 //                     (tools/soak.sh runs it; --max-seconds ends a run)
 //   --verbose         the terminal also shows the debug and analytics lines (SDK events,
 //                     vibrations, notifications); without it only warnings and errors, and one
 //                     line when the window opens. The in-game log viewer is not filtered by it.
-//   --help, -h        print the usage line and exit with status 0
+//   --help, -h        print the usage line and one line per option, and exit with status 0
+// A data folder belongs to one running game: a start on a folder another game holds writes
+// nothing there, says so (and in a message box when it would open a window) and exits with
+// status 3. A quit whose save failed prints the cause and exits with status 4.
 // On the way out (the hall's own quit, or SIGTERM, SIGINT or SIGHUP) the game gets its quit (the saves
 // and the last upload run) and the requests still in flight are given their time-out to finish.
 
@@ -33,12 +37,15 @@
 #include "engine/core/RandomSource.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/bridge/SafeFile.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/scene/RenderTypes.h"
 #include "engine/render/scene/Renderer.h"
 #include "engine/render/desktop/DesktopHost.h"
+#include "engine/render/desktop/DesktopMessageBox.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/SceneManager.h"
 #include "engine/settings/Settings.h"
@@ -47,6 +54,7 @@
 #include "framework/startup/SceneName.h"
 #include "app/startup/StartupTypes.h"
 #include "framework/ui/PanelManager.h"
+#include "framework/util/SaveFailures.h"
 #include "hall/screen/HallWin.h"
 #include "framework/ui/windows/StartWin.h"
 
@@ -75,10 +83,27 @@ struct Options {
 };
 
 constexpr uint64_t kSoakSeed = 20261219;
+/// Exit statuses beside 0, 1 (no hall within --max-seconds, no screenshot) and 2 (bad options).
+constexpr int kStatusFolderInUse = 3;
+constexpr int kStatusNotSaved = 4;
 
 constexpr const char* kUsage =
     "usage: lumo [--headless] [--exit-in-hall] [--data DIR] [--settings FILE] [--max-seconds S]\n"
     "            [--screenshot FILE] [--rss-limit-mb N] [--trace-ui] [--soak] [--verbose] [--help]\n";
+
+// One line per option (./play --help repeats them; e2e_terminal_test holds the two to each other).
+constexpr const char* kOptions =
+    "  --headless        no window and no sound device: the game runs until told to quit\n"
+    "  --exit-in-hall    exit with status 0 once the hall is entered, printing the time and memory\n"
+    "  --data DIR        the folder of the player's save files (default: $XDG_DATA_HOME/lumo)\n"
+    "  --settings FILE   the settings file (default: settings.json beside the resources)\n"
+    "  --max-seconds S   stop after S s of game time: status 0 when the hall was entered, else 1\n"
+    "  --screenshot FILE save the settled hall as a PNG and exit (SDL_VIDEODRIVER=offscreen: no display)\n"
+    "  --rss-limit-mb N  with --exit-in-hall or --screenshot: status 1 above N MB in the hall\n"
+    "  --trace-ui        print the open windows, their buttons' window points and the aim's move\n"
+    "  --soak            with --headless: the game plays itself and prints its figures every minute\n"
+    "  --verbose         the terminal also shows the debug and analytics lines\n"
+    "  -h, --help        print these lines and exit\n";
 
 /// Anonymous resident memory of this process in kB (RssAnon of /proc/self/status), -1 when unknown.
 long RssAnonKb()
@@ -219,6 +244,7 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::fputs(kUsage, stdout);
+        std::fputs(kOptions, stdout);
         return 0;
     }
     engine::Debug::SetVerbose(options.verbose);
@@ -232,6 +258,36 @@ int main(int argc, char** argv)
     engine::Application::SetProductName("lumo");
     if (!options.dataDir.empty()) {
         engine::Application::SetPersistentDataPath(options.dataDir);
+    }
+    // Before anything reads or writes the folder: a second game on it would overwrite the saves
+    // of the first, each its own way.
+    const std::string dataFolder = engine::Application::persistentDataPath();
+    engine::FolderLock folderLock;
+    switch (folderLock.Take(dataFolder, &error)) {
+    case engine::FolderLock::Result::Taken:
+        break;
+    case engine::FolderLock::Result::Busy: {
+        const std::string line = "the game is already running on the data folder " + dataFolder;
+        std::fprintf(stderr, "lumo: %s\n", line.c_str());
+        // A scripted picture must not wait for a click.
+        if (!options.headless && options.screenshot.empty()) {
+            engine::DesktopMessageBox::ShowError("Lumo", "The game is already running on the data folder " +
+                                                             dataFolder + ".\n\nThis start ends here.");
+        }
+        return kStatusFolderInUse;
+    }
+    case engine::FolderLock::Result::Failed:
+        std::fprintf(stderr,
+                     "lumo: the data folder %s cannot be locked (%s); a second game on it would not be stopped\n",
+                     dataFolder.c_str(), error.c_str());
+        break;
+    }
+    // Said at once rather than at the first save; every save still tries, and the first that
+    // goes through says so.
+    if (!engine::SafeFile::CanWrite(dataFolder, &error)) {
+        const std::string cause = "the data folder " + dataFolder + " cannot be written: " + error;
+        std::fprintf(stderr, "lumo: %s; the game keeps trying at every save\n", cause.c_str());
+        SaveFailures::FolderFailed(cause);
     }
 
     RegisterStartupTypes();
@@ -373,6 +429,13 @@ int main(int argc, char** argv)
         }
     }
     FinishRequests();
+    // The quit saved last: when its write (or one before that was never redone) failed, the play
+    // since the last good save is not on disk.
+    if (SaveFailures::Failing()) {
+        std::fprintf(stderr, "lumo: the game could not be saved at quit: %s (the last good save is kept)\n",
+                     SaveFailures::Cause().c_str());
+        if (status == 0) status = kStatusNotSaved;
+    }
     // The scenes go while every service still exists, so that their objects end in order.
     engine::Runtime::Reset();
     host.reset();

@@ -7,6 +7,7 @@
 #include "battle/targets/HitTarget.h"
 #include "battle/targets/HitTargetGroup.h"
 #include "battle/targets/ObstacleTarget.h"
+#include "battle/modes/GameModeBase.h"
 #include "battle/modes/PlayerBattleProxy.h"
 #include "battle/scene/SceneControl.h"
 #include "battle/scene/SceneStyle.h"
@@ -89,6 +90,12 @@ void RegisterBattleTypes()
         .Field("inkObjectList", &FailGameTargetInterface::inkObjectList)
         .Field("blastAni", &FailGameTargetInterface::blastAni)
         .Field("flashAni", &FailGameTargetInterface::flashAni);
+}
+
+void ResetBattleStatics()
+{
+    GameModeBase::inst = nullptr;
+    WeaponCameraControl::ResetStatics();
 }
 
 void InstallBattleHooks()

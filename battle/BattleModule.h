@@ -7,7 +7,11 @@ void RegisterBattleProxies();
 /// Registers the battle's scene components (director, styles, paths, targets, camera) with the
 /// type registry. Idempotent; call it at start-up before the first template loads.
 void RegisterBattleTypes();
+/// Puts the battle's class-wide state back to its start: the current mode and the shared aim
+/// state (the start-up registers it with engine::StaticResets).
+void ResetBattleStatics();
 
-/// Fills the battle's hooks whose features come later with their waiting stand-ins (a hook
-/// already filled keeps its filler). Call it at start-up once the types are registered.
+/// Fills the hooks the battle serves: the director's gun preview ("PREVIEW_WEAPON") and the hall's
+/// way into a battle (the battle window). Each call sets them again. Call it at start-up once the
+/// types are registered.
 void InstallBattleHooks();

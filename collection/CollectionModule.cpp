@@ -38,6 +38,13 @@ void RegisterCollectionTypes()
     RegisterGunViewerTypes();
 }
 
+void ResetCollectionStatics()
+{
+    FlyEffect::Reset();
+    HallHooks::Reset();
+    PlayerMixProxy::Seams() = PlayerMixProxy::Neighbours();
+}
+
 void InstallCollectionHooks()
 {
     FlyEffect::Install();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/modes/BattleTypes.h"
+#include "data/player/BattleTypes.h"
 #include "engine/data/Decimal.h"
 
 namespace engine {

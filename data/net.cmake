@@ -18,6 +18,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/net/ReloginPace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/net/ReplyLog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/net/RouletteEnable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/net/ServerClock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/net/ServerData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/net/ServerDB.cpp
   ${CMAKE_CURRENT_LIST_DIR}/net/ServerDef.cpp)

@@ -1,6 +1,7 @@
 # Player record, save files, player-data container and proxies, item rules and saved-list codecs.
 list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/player/BagItemText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/player/BattleSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/MixBagSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/CfgMuzzleFXProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player/ClientDataManager.cpp

@@ -7,6 +7,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pools/GameObjectPool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/services/GlobalCoroutine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/services/GlobalTick.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/services/PendingGrants.cpp
   ${CMAKE_CURRENT_LIST_DIR}/util/NativeUtil.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pools/ObjectPool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pools/ObjectPoolManager.cpp

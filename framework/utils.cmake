@@ -6,6 +6,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/util/CastUtil.cpp
   ${CMAKE_CURRENT_LIST_DIR}/util/MathUtil.cpp
   ${CMAKE_CURRENT_LIST_DIR}/util/StorageUtil.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/util/SaveFailures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/util/WordGroup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/util/FilterWord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/util/FilterWordUtil.cpp

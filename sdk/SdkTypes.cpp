@@ -4,10 +4,13 @@
 #include "engine/reflect/EnumRegistry.h"
 #include "engine/reflect/Reflect.h"
 #include "sdk/AdEnable.h"
+#include "sdk/AdTools.h"
 #include "sdk/SdkManager.h"
 #include "sdk/analytics/ExposureStatistics.h"
+#include "sdk/analytics/Fennick.h"
 #include "sdk/analytics/PlayerAnalysisProxy.h"
 #include "sdk/mi/MiListener.h"
+#include "sdk/mi/MiManager.h"
 #include "sdk/video/MultipleRollingBtn.h"
 #include "sdk/video/MultipleRollingItem.h"
 #include "sdk/video/PlayerPopAdsProxy.h"
@@ -83,4 +86,12 @@ void RegisterSdkProxies()
     GameDB::RegisterProxy(&GameDB::PlayerVideoProxy);
     GameDB::RegisterProxy(&GameDB::PlayerAnalysisProxy);
     GameDB::RegisterProxy(&GameDB::PlayerPopAdsProxy);
+}
+
+void ResetSdkStatics()
+{
+    AdTools::ResetForTests();
+    MiManager::ResetForTests();
+    Fennick::ResetForTests();
+    MultipleRollingBtn::RandomMultipleList.clear();
 }

@@ -9,10 +9,3 @@ std::string EBannerTypeName(EBannerType type)
     const int i = static_cast<int>(type);
     return i >= 0 && i < static_cast<int>(kNames.size()) ? kNames[static_cast<size_t>(i)] : std::to_string(i);
 }
-
-std::string VideoResultName(VideoResult result)
-{
-    static constexpr std::array<const char*, 5> kNames = {"Success", "NotSupport", "Error", "IsNotReady", "Frequency"};
-    const int i = static_cast<int>(result);
-    return i >= 0 && i < static_cast<int>(kNames.size()) ? kNames[static_cast<size_t>(i)] : std::to_string(i);
-}

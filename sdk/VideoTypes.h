@@ -34,5 +34,3 @@ enum class EBannerType : int { Any = 0, Sign = 1, Offline = 2, ChallengeFailed =
 
 /// The member name of a banner kind ("Sign"); the number as text for an unknown value.
 std::string EBannerTypeName(EBannerType type);
-/// The member name of a result ("Success").
-std::string VideoResultName(VideoResult result);

@@ -102,12 +102,6 @@ std::optional<int64_t> WholeField(const Json& data, const char* key)
     return std::nullopt;
 }
 
-// The "code" of a reply this peer wrote ({"code":N,...}).
-int ReplyCode(const std::string& reply)
-{
-    return std::atoi(reply.c_str() + std::min<std::size_t>(reply.size(), 8));
-}
-
 std::string StringField(const Json& data, const char* key)
 {
     const auto found = data.find(key);
@@ -263,6 +257,17 @@ std::string CommandHandler::ErrorBody(int code, const std::string& message)
     return Dump(reply);
 }
 
+std::string CommandHandler::StaleTimestampBody(int64_t serverNow)
+{
+    Json reply;
+    reply["code"] = kStaleTimestamp;
+    reply["msg"] = "timestamp outside the accepted window";
+    Json data;
+    data["serverTime"] = serverNow;
+    reply["data"] = std::move(data);
+    return Dump(reply);
+}
+
 std::string CommandHandler::DeviceTail(const std::string& device)
 {
     if (device.size() <= 4) {
@@ -365,9 +370,13 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
             return ErrorBody(kBadRequest, "timestamp is not whole seconds");
         }
         const int64_t now = RealNow();
-        if (*seconds < now - mWindow || *seconds > now + mWindow) {
+        // Stamps are checked against the clock the peer reports (its time queries say the same),
+        // and a refusal says that time, so that a client with a wrong clock can sign with it.
+        const int64_t clockOffset = mClockOffset.load();
+        const int64_t serverNow = now + clockOffset;
+        if (*seconds < serverNow - mWindow || *seconds > serverNow + mWindow) {
             Log(Rejected(op->text, *data), kStaleTimestamp);
-            return ErrorBody(kStaleTimestamp, "timestamp outside the accepted window");
+            return StaleTimestampBody(serverNow);
         }
         Request request;
         request.op = op->text;
@@ -413,25 +422,19 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
         for (char& c : signatureKey) {
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
-        // A signature can come again only while its timestamp is accepted; the reply is kept that long.
-        const int64_t expiresAt = *seconds + mWindow + 1;
+        // A signature can come again only while its timestamp is accepted; the reply is kept that
+        // long (on the machine's clock, which the cache and the store count in).
+        const int64_t expiresAt = *seconds - clockOffset + mWindow + 1;
         std::string reply;
         switch (mReplies.Begin(signatureKey, owner, request.address, now, expiresAt, reply)) {
         case ReplayCache::State::Replay:
-            Log(request, ReplyCode(reply), "repeat");
+            Log(request, ReplyCode::OfBody(reply), "repeat");
             return reply;
         case ReplayCache::State::Full:
             Log(request, kBusy);
             return ErrorBody(kBusy, "busy, try again");
         case ReplayCache::State::Run:
             break;
-        }
-        // Applied before the peer last started: the database keeps what a repeat may have.
-        if (const auto kept = mStore.KeptReply(signatureKey, now)) {
-            reply = kept->empty() ? ErrorBody(kBusy, "applied before the server restarted; send a new request") : *kept;
-            mReplies.Finish(signatureKey, reply, true);
-            Log(request, ReplyCode(reply), "repeat after a restart");
-            return reply;
         }
         try {
             reply = Dispatch(request);
@@ -440,14 +443,10 @@ std::string CommandHandler::Handle(std::string_view body, const std::string& add
             throw;
         }
         // A server error or a refused new player changed nothing, so a repeat may try again.
-        const bool keep = reply.rfind("{\"code\":500,", 0) != 0 && reply.rfind("{\"code\":429,", 0) != 0;
-        // What changed a record is written down, so that a restart does not forget it. A LOGIN is
-        // not: it changes no record, its reply holds a live session, and its body alone (the
-        // device id) is all a new LOGIN needs.
-        if (keep && request.op != "LOGIN") {
-            mStore.KeepReply(signatureKey, expiresAt, reply.size() <= ReplayCache::kMaxStoredReply ? reply : std::string(),
-                             now);
-        }
+        const int code = ReplyCode::OfBody(reply);
+        const bool keep = code != kServerError && code != kTooManyNewPlayers;
+        // Nothing of this is written to the database: after a restart the same request carries a
+        // session of before it (205), or is a LOGIN, which changes nothing when sent again.
         mReplies.Finish(signatureKey, reply, keep, std::move(request.rebuild));
         return reply;
     } catch (const std::exception& ex) {
@@ -584,6 +583,11 @@ std::string CommandHandler::Upload(Request& request)
         Log(request, kBadRecord, why);
         return ErrorBody(kBadRecord, "record refused: " + why);
     }
+    // The device ids go in the record's commit (also while the record waits for its CREATE).
+    std::optional<ServerStore::DeviceIds> device;
+    if (data.contains("idfa") || data.contains("gaid")) {
+        device = ServerStore::DeviceIds{StringField(data, "idfa"), StringField(data, "gaid")};
+    }
     if (patch.size() > 1) {
         const std::string text = Dump(patch);
         std::optional<std::string> name;
@@ -592,13 +596,10 @@ std::string CommandHandler::Upload(Request& request)
         }
         // Every field (Uid counted) makes a whole record, as the saves at pause and quit send it.
         const bool whole = patch.size() == RecordRules::FieldCount();
-        switch (mStore.PatchRecord(uid, text, name, RecordRules::kMaxRecordBytes, whole)) {
+        switch (mStore.PatchRecord(uid, text, name, RecordRules::kMaxRecordBytes, whole, device)) {
         case ServerStore::WriteResult::Stored:
             break;
         case ServerStore::WriteResult::NoRecord:
-            if (data.contains("idfa") || data.contains("gaid")) {
-                mStore.SetDeviceInfo(uid, StringField(data, "idfa"), StringField(data, "gaid"));
-            }
             Log(request, kNoRecord);
             return ErrorBody(kNoRecord, "no record yet; send CREATE first");
         case ServerStore::WriteResult::TooLarge:
@@ -608,9 +609,8 @@ std::string CommandHandler::Upload(Request& request)
             Log(request, kServerError);
             return ErrorBody(kServerError, "cannot store the record");
         }
-    }
-    if (data.contains("idfa") || data.contains("gaid")) {
-        mStore.SetDeviceInfo(uid, StringField(data, "idfa"), StringField(data, "gaid"));
+    } else if (device) {
+        mStore.SetDeviceInfo(uid, device->idfa, device->gaid);
     }
     Log(request, kOk);
     return OkBody();

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "data/net/ReplyCode.h"
 #include "server/ServerStore.h"
 #include <string>
 #include <string_view>
@@ -20,31 +21,8 @@ class SessionTable;
 /// timestamp, maintenance, session) and runs its command against the store. Safe to call from many threads.
 class CommandHandler {
 public:
-    /// Reply codes the peer writes into "code".
-    enum Code : int {
-        kOk = 200,
-        kRelogin = 205,
-        kMaintenance = 206,
-        kBadRequest = 400,
-        kBadSignature = 401,
-        kStaleTimestamp = 403,
-        kUnknownCommand = 404,
-        /// CREATE over a stored record that already holds "CharLevel": nothing is replaced.
-        kRecordExists = 409,
-        /// A partial UPLOAD for a player whose record was never created: the record part is not
-        /// stored (the device ids are).
-        kNoRecord = 412,
-        /// The body, or the record it would leave stored, is over its cap.
-        kTooLarge = 413,
-        /// CREATE or UPLOAD with a key that is not a record field, or a field of the wrong JSON kind;
-        /// nothing of the request is stored.
-        kBadRecord = 422,
-        /// Too many new players from one address lately: try again later.
-        kTooManyNewPlayers = 429,
-        kServerError = 500,
-        /// Too many recent replies are held to answer repeats; try again shortly.
-        kBusy = 503,
-    };
+    /// Reply codes the peer writes into "code", the ones the game reads.
+    using enum ReplyCode::Code;
 
     /// Receives one line per request; lines never hold the key or a whole device id.
     using LogSink = std::function<void(const std::string& line)>;
@@ -68,7 +46,7 @@ public:
 
     /// Answers every command with 206 while on.
     void SetMaintenance(bool on) { mMaintenance = on; }
-    /// Seconds added to the clock that the time queries report.
+    /// Seconds added to the peer's clock: what the time queries report and timestamps are checked against.
     void SetClockOffset(int64_t seconds) { mClockOffset = seconds; }
     /// Real seconds since 1970-01-01 00:00:00 UTC.
     static int64_t RealNow();
@@ -79,6 +57,9 @@ public:
 
     /// A reply {"code", "msg"} for a failure.
     static std::string ErrorBody(int code, const std::string& message);
+    /// The refusal of a timestamp outside the window: {"code": 403, "msg", "data": {"serverTime"}}
+    /// with the peer's clock in whole seconds since 1970, as its time queries give it.
+    static std::string StaleTimestampBody(int64_t serverNow);
     /// The last four characters of a device id, the most any log line shows.
     static std::string DeviceTail(const std::string& device);
 

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -42,13 +43,18 @@ constexpr const char* kHost = "127.0.0.1";
 constexpr unsigned kIdleTimeoutSeconds = 15;
 // Connections served at once; past this new ones wait in the listen queue.
 constexpr unsigned kConnectionLimit = 4000;
-// Connections one address may hold: a 64th of the slots, so that one client, or a few, cannot take
-// the slots of everyone else.
-constexpr unsigned kConnectionsPerAddress = kConnectionLimit / 64;
-// Bodies being received, all connections together: past it a growing body is dropped, so many
+// Connections one address may hold: a 128th of the slots, so that 64 addresses at their share hold
+// half of them and leave the rest to everyone else.
+constexpr unsigned kConnectionsPerAddress = kConnectionLimit / 128;
+// Bodies being received, all connections together: past it a growing body is refused, so many
 // unfinished large bodies cannot take the memory of the machine.
 constexpr std::size_t kBodiesInFlightBytes = 32u * 1024u * 1024u;
-// What one address may hold of it: a 64th, or one largest body when that is more.
+// Half of it is kept for the first bytes of each address's bodies, a 128th of that half each (the
+// game's requests are mostly a few KiB): 64 addresses at their part hold half of the reserve,
+// whatever bodies fill the other half.
+constexpr std::size_t kBodyReserveDivisor = 2;
+constexpr std::size_t kAddressReserveDivisor = 128;
+// What one address may hold of it all: a 64th, or one largest body when that is more.
 constexpr std::size_t kAddressShareDivisor = 64;
 constexpr unsigned kListenBacklog = 4096;
 // A body past this size (the game's largest is a whole record, under 1 MiB) is handled alone.
@@ -106,6 +112,8 @@ std::string StatusMessage(int status)
         return "method not allowed";
     case 413:
         return "request body too large";
+    case 503:
+        return "busy: send again";
     default:
         return "HTTP status " + std::to_string(status);
     }
@@ -150,50 +158,68 @@ bool IsAmbiguousFraming(MHD_Connection* connection)
 
 } // namespace
 
-// The bytes of bodies being received, all together and by address.
+// The bytes of bodies being received, all together and by address. What each address holds up to
+// its part of the reserve comes from the reserve, what it holds beyond from the rest; so bodies
+// that fill the rest (each address up to its share) never take the first bytes of another's.
 class BodyBudget {
 public:
-    void Reset(std::size_t total, std::size_t perAddress)
+    void Reset(std::size_t total, std::size_t reserve, std::size_t reservePerAddress, std::size_t perAddress)
     {
         std::lock_guard lock(mMutex);
-        mTotal = total;
+        mReserve = reserve;
+        mOpen = total - reserve;
+        mReservePerAddress = reservePerAddress;
         mPerAddress = perAddress;
-        mHeld = 0;
+        mReserveHeld = 0;
+        mOpenHeld = 0;
         mByAddress.clear();
     }
-    // False when the bytes would pass the whole or the address's share.
+    // False when the bytes would pass the address's share, or its part of the reserve and then what
+    // is left of the rest.
     bool Take(const std::string& address, std::size_t bytes)
     {
         std::lock_guard lock(mMutex);
-        std::size_t& mine = mByAddress[address];
-        if (mHeld + bytes > mTotal || mine + bytes > mPerAddress) {
-            if (mine == 0) {
-                mByAddress.erase(address);
-            }
+        const auto found = mByAddress.find(address);
+        const std::size_t mine = found != mByAddress.end() ? found->second : 0;
+        const std::size_t after = mine + bytes;
+        const std::size_t fromReserve = ReservePart(after) - ReservePart(mine);
+        const std::size_t fromOpen = (after - ReservePart(after)) - (mine - ReservePart(mine));
+        if (after > mPerAddress || mReserveHeld + fromReserve > mReserve || mOpenHeld + fromOpen > mOpen) {
             return false;
         }
-        mHeld += bytes;
-        mine += bytes;
+        mReserveHeld += fromReserve;
+        mOpenHeld += fromOpen;
+        mByAddress[address] = after;
         return true;
     }
     void Give(const std::string& address, std::size_t bytes)
     {
         std::lock_guard lock(mMutex);
         const auto found = mByAddress.find(address);
-        if (found != mByAddress.end()) {
-            found->second -= std::min(found->second, bytes);
-            if (found->second == 0) {
-                mByAddress.erase(found);
-            }
+        if (found == mByAddress.end()) {
+            return;
         }
-        mHeld -= std::min(mHeld, bytes);
+        const std::size_t mine = found->second;
+        const std::size_t after = mine - std::min(mine, bytes);
+        mReserveHeld -= std::min(mReserveHeld, ReservePart(mine) - ReservePart(after));
+        mOpenHeld -= std::min(mOpenHeld, (mine - ReservePart(mine)) - (after - ReservePart(after)));
+        if (after == 0) {
+            mByAddress.erase(found);
+        } else {
+            found->second = after;
+        }
     }
 
 private:
+    std::size_t ReservePart(std::size_t held) const { return std::min(held, mReservePerAddress); }
+
     std::mutex mMutex;
-    std::size_t mTotal = 0;
+    std::size_t mReserve = 0;
+    std::size_t mOpen = 0;
+    std::size_t mReservePerAddress = 0;
     std::size_t mPerAddress = 0;
-    std::size_t mHeld = 0;
+    std::size_t mReserveHeld = 0;
+    std::size_t mOpenHeld = 0;
     std::unordered_map<std::string, std::size_t> mByAddress;
 };
 
@@ -204,8 +230,9 @@ struct PendingRequest {
     std::string body;
     std::string address;
     BodyBudget* budget = nullptr;
-    // Grew past the cap: the rest is read past and answered 413.
-    bool tooLarge = false;
+    // Grew past the cap (413), or past what the bodies in flight leave this address (503): the rest
+    // is read past and answered so.
+    unsigned refusal = 0;
 
     ~PendingRequest() { Release(); }
 
@@ -222,36 +249,72 @@ struct PendingRequest {
 
 // Every open connection with the time its request must be complete by, closed from a timer when
 // that passes whatever bytes keep it busy (a byte dripped into a header line or a chunk-size line
-// resets the silence allowance, and the latter never even reaches the request handler).
+// resets the silence allowance, and the latter never even reaches the request handler); and a body
+// whose data arrives slower than the minimum rate, after its first moments, is closed too.
 class Deadlines {
 public:
     void Open(MHD_Connection* connection, int fd, Clock::time_point until)
     {
         std::lock_guard lock(mMutex);
-        mOpen[connection] = {fd, until};
+        Entry entry;
+        entry.fd = fd;
+        entry.until = until;
+        mOpen[connection] = entry;
     }
+    // Sets the time; a body is no longer being received.
     void Set(MHD_Connection* connection, Clock::time_point until)
     {
         std::lock_guard lock(mMutex);
         const auto found = mOpen.find(connection);
         if (found != mOpen.end()) {
             found->second.until = until;
+            found->second.inBody = false;
         }
+    }
+    // The header is in: the body has until `until`, and its data is timed from now.
+    void StartBody(MHD_Connection* connection, Clock::time_point now, Clock::time_point until)
+    {
+        std::lock_guard lock(mMutex);
+        const auto found = mOpen.find(connection);
+        if (found != mOpen.end()) {
+            found->second.until = until;
+            found->second.inBody = true;
+            found->second.bodySince = now;
+            found->second.bodyBytes = 0;
+        }
+    }
+    // Bytes of the body's data (not its chunk framing) have arrived.
+    void BodyData(MHD_Connection* connection, std::size_t bytes)
+    {
+        std::lock_guard lock(mMutex);
+        const auto found = mOpen.find(connection);
+        if (found != mOpen.end()) {
+            found->second.bodyBytes += bytes;
+        }
+    }
+    // A body must have brought at least bytesPerSecond for every second past `grace`.
+    void SetMinimumRate(std::size_t bytesPerSecond, std::chrono::milliseconds grace)
+    {
+        std::lock_guard lock(mMutex);
+        mBytesPerSecond = bytesPerSecond;
+        mGrace = grace;
     }
     void Close(MHD_Connection* connection)
     {
         std::lock_guard lock(mMutex);
         mOpen.erase(connection);
     }
-    // Ends every connection past its time: its socket is shut, and the event loop closes it as
-    // one the client ended. Under the lock, so a socket is never shut after the loop closed it.
+    // Ends every connection past its time or its body's rate: its socket is shut, and the event
+    // loop closes it as one the client ended. Under the lock, so a socket is never shut after the
+    // loop closed it.
     void Expire(Clock::time_point now)
     {
         std::lock_guard lock(mMutex);
         for (auto& [connection, entry] : mOpen) {
-            if (entry.until <= now) {
+            if (entry.until <= now || (entry.inBody && TooSlow(entry, now))) {
                 ::shutdown(entry.fd, SHUT_RDWR);
                 entry.until = Clock::time_point::max();
+                entry.inBody = false;
             }
         }
     }
@@ -265,9 +328,34 @@ private:
     struct Entry {
         int fd = -1;
         Clock::time_point until;
+        bool inBody = false;
+        Clock::time_point bodySince;
+        std::size_t bodyBytes = 0;
     };
+
+    bool TooSlow(const Entry& entry, Clock::time_point now) const
+    {
+        if (mBytesPerSecond == 0 || now - entry.bodySince <= mGrace) {
+            return false;
+        }
+        const double seconds = std::chrono::duration<double>(now - entry.bodySince - mGrace).count();
+        const double needed = seconds * static_cast<double>(mBytesPerSecond);
+        if (static_cast<double>(entry.bodyBytes) >= needed) {
+            return false;
+        }
+        // Data already here but not yet read counts: its event thread may be busy with another
+        // request (what waits may hold some framing too, a few bytes).
+        int waiting = 0;
+        if (::ioctl(entry.fd, FIONREAD, &waiting) != 0 || waiting < 0) {
+            waiting = 0;
+        }
+        return static_cast<double>(entry.bodyBytes + static_cast<std::size_t>(waiting)) < needed;
+    }
+
     std::mutex mMutex;
     std::unordered_map<MHD_Connection*, Entry> mOpen;
+    std::size_t mBytesPerSecond = 0;
+    std::chrono::milliseconds mGrace{0};
 };
 
 struct GameServer::Impl {
@@ -399,9 +487,10 @@ struct GameServer::Impl {
         const bool isPost = std::strcmp(method, MHD_HTTP_METHOD_POST) == 0;
         if (*state == nullptr) {
             auto pending = std::make_unique<PendingRequest>();
-            // The header is in: the body has its time from now. Until the reply the connection
-            // keeps the short silence allowance, so one whose client went away goes soon.
-            deadlines.Set(connection, Clock::now() + options.bodyTime);
+            // The header is in: the body has its time from now, and its rate. Until the reply the
+            // connection keeps the short silence allowance, so one whose client went away goes soon.
+            const auto now = Clock::now();
+            deadlines.StartBody(connection, now, now + options.bodyTime);
             if (IsAmbiguousFraming(connection)) {
                 // The body cannot be told from the next request: refuse it, and end the connection.
                 return ReplyAndClose(connection, 400);
@@ -436,29 +525,33 @@ struct GameServer::Impl {
             return ReplyError(connection, 404);
         }
         if (*uploadSize != 0) {
-            if (pending->tooLarge || pending->body.size() + *uploadSize > options.maxBodyBytes) {
-                // A body without a declared length grew past the cap: what it held is let go and
-                // the rest is read past (within the request's deadline), so that the client,
-                // still writing, reads its 413 as for a declared length.
-                pending->tooLarge = true;
-                pending->Release();
-                *uploadSize = 0;
-                return MHD_YES;
+            deadlines.BodyData(connection, *uploadSize);
+            if (pending->refusal == 0 && pending->body.size() + *uploadSize > options.maxBodyBytes) {
+                // A body without a declared length grew past the cap.
+                pending->refusal = 413;
             }
-            if (pending->budget == nullptr) {
-                pending->address = ClientAddress(connection);
+            if (pending->refusal == 0) {
+                if (pending->budget == nullptr) {
+                    pending->address = ClientAddress(connection);
+                }
+                if (bodies.Take(pending->address, *uploadSize)) {
+                    pending->budget = &bodies;
+                    pending->body.append(uploadData, *uploadSize);
+                    *uploadSize = 0;
+                    return MHD_YES;
+                }
+                // Past its address's share of the bodies in flight, or past its part of the
+                // reserve when the rest is taken: busy.
+                pending->refusal = 503;
             }
-            if (!bodies.Take(pending->address, *uploadSize)) {
-                // Past the bodies' budget, or its address's share of it: dropped.
-                return MHD_NO;
-            }
-            pending->budget = &bodies;
-            pending->body.append(uploadData, *uploadSize);
+            // What it held is let go and the rest is read past (within the request's time and
+            // rate), so that the client, still writing, reads its answer as for a declared length.
+            pending->Release();
             *uploadSize = 0;
             return MHD_YES;
         }
-        if (pending->tooLarge) {
-            return ReplyAndClose(connection, 413);
+        if (pending->refusal != 0) {
+            return ReplyAndClose(connection, pending->refusal);
         }
         // Answered now: the reply is not timed.
         deadlines.Set(connection, Clock::time_point::max());
@@ -572,8 +665,11 @@ bool GameServer::Start(const Options& options)
     impl.maintenance = options.maintenance;
     impl.clockOffset = options.clockOffsetSeconds;
     impl.replies.Reset(options.replyCacheBytes);
-    impl.bodies.Reset(kBodiesInFlightBytes, std::max(kBodiesInFlightBytes / kAddressShareDivisor, options.maxBodyBytes));
+    impl.bodies.Reset(kBodiesInFlightBytes, kBodiesInFlightBytes / kBodyReserveDivisor,
+                      kBodiesInFlightBytes / kBodyReserveDivisor / kAddressReserveDivisor,
+                      std::max(kBodiesInFlightBytes / kAddressShareDivisor, options.maxBodyBytes));
     impl.deadlines.Clear();
+    impl.deadlines.SetMinimumRate(options.minBodyBytesPerSecond, options.bodyRateGrace);
     impl.handler = std::make_unique<CommandHandler>(impl.store, impl.sessions, impl.replies, options.signKey,
                                                     options.timestampWindowSeconds);
     impl.handler->SetMaintenance(impl.maintenance);

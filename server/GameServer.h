@@ -29,9 +29,10 @@ public:
         std::string switchesPath;
         /// Every command answers 206 while set.
         bool maintenance = false;
-        /// Added to the server clock that GET_SERVER_TIME and GET_SIGNIN report.
+        /// Added to the server clock that GET_SERVER_TIME and GET_SIGNIN report and that request
+        /// timestamps are checked against.
         int64_t clockOffsetSeconds = 0;
-        /// Largest accepted distance between a request's timestamp and the real clock.
+        /// Largest accepted distance between a request's timestamp and the server clock.
         int64_t timestampWindowSeconds = 300;
         /// Largest accepted request body.
         std::size_t maxBodyBytes = 8u * 1024u * 1024u;
@@ -43,12 +44,18 @@ public:
         std::chrono::milliseconds headerTime{10000};
         /// A request's body must be complete this long after its header, whatever bytes arrive.
         std::chrono::milliseconds bodyTime{30000};
+        /// A body must bring this many bytes of data (its chunk framing not counted) for every
+        /// second past bodyRateGrace after its header, or its connection is closed. 0: no such rule.
+        std::size_t minBodyBytesPerSecond = 64u * 1024u;
+        std::chrono::milliseconds bodyRateGrace{2000};
         /// Silence allowed on a connection until its request is complete.
         unsigned requestSilenceSeconds = 5;
         /// Replies kept for repeated requests, all players together.
         std::size_t replyCacheBytes = 128u * 1024u * 1024u;
-        /// Event-loop threads; each serves many connections at once.
-        int threads = 8;
+        /// Event-loop threads; each serves many connections at once. A request that writes holds its
+        /// thread until its commit is on disk, and the writes waiting together share one commit:
+        /// the count bounds the writes one commit takes.
+        int threads = 32;
         /// Writes one line per request to stderr (never the key, never a whole device id).
         bool log = false;
     };
@@ -75,7 +82,8 @@ public:
 
     /// Switches maintenance on or off while running.
     void SetMaintenance(bool on);
-    /// Moves the reported server clock (sign-in calendar tests); the timestamp check keeps the real clock.
+    /// Moves the server clock (sign-in calendar tests): what the time queries report and what
+    /// request timestamps are checked against.
     void SetClockOffset(std::chrono::seconds offset);
     /// The server clock: seconds since 1970-01-01 00:00:00 UTC plus the offset.
     int64_t ServerNow() const;

@@ -1,7 +1,10 @@
 #include "server/RecordRules.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -70,7 +73,84 @@ const char* KindText(JsonKind kind)
     return "?";
 }
 
+/// A decimal amount in plain notation ("-12.50"), kept as its digits for an exact comparison.
+struct Amount {
+    bool negative = false;
+    std::string whole;     // without leading zeros
+    std::string fraction;  // without trailing zeros
+};
+
+std::optional<Amount> ReadAmount(std::string_view text)
+{
+    Amount amount;
+    std::size_t at = 0;
+    if (at < text.size() && text[at] == '-') {
+        amount.negative = true;
+        ++at;
+    }
+    const auto digits = [&](std::string& out) {
+        const std::size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            ++at;
+        }
+        out.assign(text.substr(from, at - from));
+        return at > from;
+    };
+    bool any = digits(amount.whole);
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        any = digits(amount.fraction) || any;
+    }
+    if (!any || at != text.size()) {
+        return std::nullopt;
+    }
+    amount.whole.erase(0, std::min(amount.whole.find_first_not_of('0'), amount.whole.size()));
+    amount.fraction.erase(amount.fraction.find_last_not_of('0') + 1);
+    if (amount.whole.empty() && amount.fraction.empty()) {
+        amount.negative = false;  // -0 is 0
+    }
+    return amount;
+}
+
+/// The amount a stored or sent JSON text holds: a string's text or a number's digits.
+std::optional<Amount> AmountOf(std::string_view json)
+{
+    if (!json.empty() && json.front() == '"') {
+        const nlohmann::ordered_json value = nlohmann::ordered_json::parse(json, nullptr, false);
+        return value.is_string() ? ReadAmount(value.get_ref<const std::string&>()) : std::nullopt;
+    }
+    return ReadAmount(json);
+}
+
+/// -1, 0 or 1 as a is smaller than, equal to or larger than b.
+int Compare(const Amount& a, const Amount& b)
+{
+    if (a.negative != b.negative) {
+        return a.negative ? -1 : 1;
+    }
+    int magnitude = 0;
+    if (a.whole.size() != b.whole.size()) {
+        magnitude = a.whole.size() < b.whole.size() ? -1 : 1;
+    } else if (const int whole = a.whole.compare(b.whole); whole != 0) {
+        magnitude = whole < 0 ? -1 : 1;
+    } else if (const int fraction = a.fraction.compare(b.fraction); fraction != 0) {
+        // Without trailing zeros, digit strings compare as the fractions they write.
+        magnitude = fraction < 0 ? -1 : 1;
+    }
+    return a.negative ? -magnitude : magnitude;
+}
+
 } // namespace
+
+bool RecordRules::KeepsStoredCount(std::string_view storedJson, std::string_view sentJson)
+{
+    const auto stored = AmountOf(storedJson);
+    if (!stored) {
+        return false;
+    }
+    const auto sent = AmountOf(sentJson);
+    return !sent || Compare(*stored, *sent) >= 0;
+}
 
 bool RecordRules::IsField(std::string_view key)
 {

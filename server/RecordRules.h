@@ -27,6 +27,15 @@ public:
     static bool Accepts(std::string_view key, const nlohmann::ordered_json& value, std::string* why = nullptr);
     /// Number of record fields.
     static std::size_t FieldCount();
+
+    /// The player's lifetime counts (all gold and all diamonds ever gained): an upload never takes
+    /// them down, so that a device that lost its last minutes, or a copy handed out before a later
+    /// gain, cannot lower them. The store's patch passes them in this order.
+    static constexpr std::string_view kLifetimeCounts[] = {"TotalGoldStr", "TotalGem"};
+    /// True when a lifetime count's stored value stands against the sent one: it is a number and
+    /// at least as large, or the sent one is no number. Both are JSON texts as stored (a decimal
+    /// string or a whole number); amounts compare exactly, however many digits they have.
+    static bool KeepsStoredCount(std::string_view storedJson, std::string_view sentJson);
 };
 
 } // namespace server

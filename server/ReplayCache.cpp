@@ -1,6 +1,7 @@
 #include "server/ReplayCache.h"
 
 #include <algorithm>
+#include <random>
 
 #include <openssl/evp.h>
 
@@ -8,33 +9,11 @@ namespace server {
 
 namespace {
 
-// Rough cost of one entry beyond its texts: the map nodes, the signature twice, the owner, the address.
-constexpr std::size_t kEntryOverhead = 256;
-
-// Takes bytes from a holder's share; false, with nothing taken, when they would pass it.
-bool TakeShare(std::unordered_map<std::string, std::size_t>& held, const std::string& holder, std::size_t bytes,
-               std::size_t share)
-{
-    const auto found = held.find(holder);
-    const std::size_t already = found != held.end() ? found->second : 0;
-    if (already + bytes > share) {
-        return false;
-    }
-    held[holder] = already + bytes;
-    return true;
-}
-
-void GiveShare(std::unordered_map<std::string, std::size_t>& held, const std::string& holder, std::size_t bytes)
-{
-    const auto found = held.find(holder);
-    if (found == held.end()) {
-        return;
-    }
-    found->second -= std::min(found->second, bytes);
-    if (found->second == 0) {
-        held.erase(found);
-    }
-}
+// Rough cost of one entry beyond its signature and reply: its map node, its places in the expiry
+// list and in the lists of its owner and address.
+constexpr std::size_t kEntryOverhead = 448;
+// What a way to build a large reply again holds (the device and the session it captures).
+constexpr std::size_t kRebuildCost = 192;
 
 std::string Sha256Hex(const std::string& text)
 {
@@ -52,11 +31,26 @@ std::string Sha256Hex(const std::string& text)
     return out;
 }
 
+uint64_t Mix(uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+uint64_t RandomSeed()
+{
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32) ^ device();
+}
+
 } // namespace
 
 ReplayCache::ReplayCache(std::size_t maxBytes, std::size_t ownerBytes, std::size_t addressBytes)
     : mMaxBytes(maxBytes), mOwnerMaxBytes(ownerBytes != 0 ? ownerBytes : maxBytes / kOwnerShareDivisor),
-      mAddressMaxBytes(addressBytes != 0 ? addressBytes : maxBytes / kAddressShareDivisor)
+      mAddressMaxBytes(addressBytes != 0 ? addressBytes : maxBytes / kAddressShareDivisor), mSeed(RandomSeed())
 {
 }
 
@@ -89,24 +83,35 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::s
         // The first copy is still running: its reply is the answer to this one too.
         mFinished.wait(lock);
     }
+    mNow = now;
     PruneLocked(now);
-    const std::size_t cost = kEntryOverhead + 2 * signature.size() + owner.size() + address.size();
-    if (mBytes + cost > mMaxBytes || !TakeShare(mOwnerBytes, owner, cost, mOwnerMaxBytes)) {
+    // Its entry may have been given up early: running it again could undo what came after it.
+    if (MayBeEvictedLocked(signature)) {
         return State::Full;
     }
-    // An address may make many owners (players within its new-player quota): it has a share too.
-    if (!TakeShare(mAddressBytes, address, cost, mAddressMaxBytes)) {
-        GiveShare(mOwnerBytes, owner, cost);
+    const std::size_t cost = kEntryOverhead + signature.size();
+    // A holder at its share is refused alone. An address may make many owners (players within its
+    // new-player quota): it has a share too.
+    // Room for the reply is asked too (as large as the holder's largest yet), so that a holder is
+    // refused before its share rather than after.
+    const std::size_t addressNeeds = Needed(mAddresses, address, cost);
+    if (Needed(mOwners, owner, cost) > mOwnerMaxBytes || addressNeeds > mAddressMaxBytes) {
         return State::Full;
     }
-    Entry entry;
+    // The whole is full (more addresses at their share than it holds): the one holding the most
+    // makes room, as long as it would still hold more than this one.
+    while (mBytes + cost > mMaxBytes) {
+        if (!EvictFromLargestLocked(addressNeeds, nullptr)) {
+            return State::Full;
+        }
+    }
+    Node& node = *mEntries.emplace(signature, Entry{}).first;
+    Entry& entry = node.second;
     entry.expiresAt = expiresAt;
-    entry.owner = owner;
-    entry.address = address;
-    entry.cost = cost;
-    mEntries.emplace(signature, std::move(entry));
-    mByExpiry.emplace(expiresAt, signature);
-    mBytes += cost;
+    entry.owner = &Join(mOwners, owner);
+    entry.address = &Join(mAddresses, address);
+    entry.expiry = mByExpiry.emplace(expiresAt, &node);
+    ChargeLocked(entry, cost);
     return State::Run;
 }
 
@@ -118,6 +123,7 @@ void ReplayCache::Finish(const std::string& signature, const std::string& reply,
         if (found == mEntries.end()) {
             return;
         }
+        Node* node = &*found;
         if (keep) {
             Entry& entry = found->second;
             entry.done = true;
@@ -127,25 +133,166 @@ void ReplayCache::Finish(const std::string& signature, const std::string& reply,
             } else {
                 entry.reply = reply;
             }
-            // The reply is kept whatever the shares hold now: the request has been applied.
-            entry.cost += entry.reply.size();
-            mBytes += entry.reply.size();
-            mOwnerBytes[entry.owner] += entry.reply.size();
-            mAddressBytes[entry.address] += entry.reply.size();
+            // Charged by what it stores, and kept whatever the shares hold now: the request has been
+            // applied. A holder it takes past its share gives up its own oldest replies instead.
+            const std::size_t stored = entry.reply.size() + (entry.rebuild ? kRebuildCost : 0);
+            ChargeLocked(entry, stored);
+            entry.owner->largestReply = std::max(entry.owner->largestReply, stored);
+            entry.address->largestReply = std::max(entry.address->largestReply, stored);
+            entry.order = ++mOrder;
+            entry.owner->done.emplace(entry.order, node);
+            entry.address->done.emplace(entry.order, node);
+            while (entry.owner->bytes > mOwnerMaxBytes && EvictOldestLocked(*entry.owner, node)) {
+            }
+            while (entry.address->bytes > mAddressMaxBytes && EvictOldestLocked(*entry.address, node)) {
+            }
+            while (mBytes > mMaxBytes && EvictFromLargestLocked(0, node)) {
+            }
         } else {
-            // Left in the expiry list; pruning skips signatures that are gone.
-            EraseLocked(found);
+            EraseLocked(node);
         }
     }
     mFinished.notify_all();
 }
 
-void ReplayCache::EraseLocked(std::unordered_map<std::string, Entry>::iterator found)
+ReplayCache::Holder& ReplayCache::Join(Holders& holders, const std::string& name)
 {
-    GiveShare(mOwnerBytes, found->second.owner, found->second.cost);
-    GiveShare(mAddressBytes, found->second.address, found->second.cost);
-    mBytes -= std::min(mBytes, found->second.cost);
-    mEntries.erase(found);
+    auto& [key, holder] = *holders.try_emplace(name).first;
+    holder.name = &key;
+    return holder;
+}
+
+std::size_t ReplayCache::Needed(const Holders& holders, const std::string& name, std::size_t cost)
+{
+    const auto found = holders.find(name);
+    return cost + (found != holders.end() ? found->second.bytes + found->second.largestReply : 0);
+}
+
+void ReplayCache::ChargeLocked(Entry& entry, std::size_t bytes)
+{
+    entry.cost += bytes;
+    mBytes += bytes;
+    entry.owner->bytes += bytes;
+    mAddressesBySize.erase({entry.address->bytes, entry.address});
+    entry.address->bytes += bytes;
+    mAddressesBySize.emplace(entry.address->bytes, entry.address);
+}
+
+void ReplayCache::GiveLocked(Holders& holders, Holder* holder, std::size_t bytes)
+{
+    const bool isAddress = &holders == &mAddresses;
+    if (isAddress) {
+        mAddressesBySize.erase({holder->bytes, holder});
+    }
+    holder->bytes -= std::min(holder->bytes, bytes);
+    if (holder->bytes == 0) {
+        // Every entry charges its holders, so one that holds nothing is referred to by none.
+        holders.erase(holders.find(*holder->name));
+    } else if (isAddress) {
+        mAddressesBySize.emplace(holder->bytes, holder);
+    }
+}
+
+void ReplayCache::EraseLocked(Node* node)
+{
+    Entry& entry = node->second;
+    if (entry.done) {
+        entry.owner->done.erase(entry.order);
+        entry.address->done.erase(entry.order);
+    }
+    GiveLocked(mOwners, entry.owner, entry.cost);
+    GiveLocked(mAddresses, entry.address, entry.cost);
+    mBytes -= std::min(mBytes, entry.cost);
+    mByExpiry.erase(entry.expiry);
+    mEntries.erase(mEntries.find(node->first));
+}
+
+bool ReplayCache::EvictOldestLocked(Holder& holder, const Node* keep)
+{
+    for (const auto& [order, node] : holder.done) {
+        if (node != keep) {
+            // Still inside its window: its signature must stay refused until then.
+            if (node->second.expiresAt >= mNow && !RememberEvictedLocked(node->first, node->second.expiresAt)) {
+                return false;
+            }
+            EraseLocked(node);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ReplayCache::ProbesOf(const std::string& signature, uint64_t& first, uint64_t& step) const
+{
+    first = Mix(std::hash<std::string>{}(signature) ^ mSeed);
+    step = Mix(first ^ ~mSeed) | 1u;
+}
+
+bool ReplayCache::Ended(const Evicted& set) const
+{
+    // Everything in it expired before the set's end; a repeat of it is refused as stale by then.
+    return set.bucket < 0 || (set.bucket + 1) * kEvictedBucketSeconds <= mNow;
+}
+
+bool ReplayCache::RememberEvictedLocked(const std::string& signature, int64_t expiresAt)
+{
+    const int64_t bucket = std::max<int64_t>(expiresAt, 0) / kEvictedBucketSeconds;
+    Evicted& set = mEvicted[static_cast<std::size_t>(bucket) % kEvictedBuckets];
+    if (set.bucket != bucket && Ended(set)) {
+        set.bits.assign(kEvictedBucketBits / 64, 0);
+        set.keys = 0;
+        set.bucket = bucket;
+    } else if (set.keys >= kEvictedBucketKeys) {
+        return false;
+    }
+    // A set still holding another time (a window longer than the sets span) keeps both until the later.
+    set.bucket = std::max(set.bucket, bucket);
+    uint64_t probe = 0;
+    uint64_t step = 0;
+    ProbesOf(signature, probe, step);
+    for (int i = 0; i < kEvictedProbes; ++i, probe += step) {
+        const std::size_t bit = probe & (kEvictedBucketBits - 1);
+        set.bits[bit / 64] |= uint64_t{1} << (bit % 64);
+    }
+    ++set.keys;
+    return true;
+}
+
+bool ReplayCache::MayBeEvictedLocked(const std::string& signature) const
+{
+    uint64_t first = 0;
+    uint64_t step = 0;
+    ProbesOf(signature, first, step);
+    // Every set still in its time: the signature's own expiry is not trusted to find its set (the
+    // clock offset may have moved since).
+    for (const Evicted& set : mEvicted) {
+        if (set.keys == 0 || Ended(set)) {
+            continue;
+        }
+        uint64_t probe = first;
+        int i = 0;
+        for (; i < kEvictedProbes; ++i, probe += step) {
+            const std::size_t bit = probe & (kEvictedBucketBits - 1);
+            if ((set.bits[bit / 64] & (uint64_t{1} << (bit % 64))) == 0) {
+                break;
+            }
+        }
+        if (i == kEvictedProbes) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReplayCache::EvictFromLargestLocked(std::size_t above, const Node* keep)
+{
+    // An address whose entries are all still running cannot give any up: the next largest does.
+    for (auto it = mAddressesBySize.rbegin(); it != mAddressesBySize.rend() && it->first > above; ++it) {
+        if (EvictOldestLocked(*it->second, keep)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void ReplayCache::PruneLocked(int64_t now)
@@ -153,26 +300,24 @@ void ReplayCache::PruneLocked(int64_t now)
     // Every entry whose expiry has passed goes, in expiry order; one still running stays until the
     // next pruning after its end.
     for (auto it = mByExpiry.begin(); it != mByExpiry.end() && it->first < now;) {
-        const auto found = mEntries.find(it->second);
-        if (found != mEntries.end() && found->second.expiresAt == it->first) {
-            if (!found->second.done) {
-                ++it;
-                continue;
-            }
-            EraseLocked(found);
+        Node* node = it->second;
+        ++it;
+        if (node->second.done) {
+            EraseLocked(node);
         }
-        it = mByExpiry.erase(it);
     }
 }
 
 void ReplayCache::Clear()
 {
     std::lock_guard lock(mMutex);
-    mEntries.clear();
     mByExpiry.clear();
-    mOwnerBytes.clear();
-    mAddressBytes.clear();
+    mAddressesBySize.clear();
+    mEntries.clear();
+    mOwners.clear();
+    mAddresses.clear();
     mBytes = 0;
+    mEvicted = {};
 }
 
 void ReplayCache::Reset(std::size_t maxBytes)

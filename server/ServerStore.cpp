@@ -2,9 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
+#include <string_view>
+
+#include "server/RecordRules.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace server {
 
@@ -34,11 +41,9 @@ CREATE TABLE IF NOT EXISTS logs(
     received INTEGER NOT NULL,
     data TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS logs_by_uid ON logs(uid, id);
-CREATE TABLE IF NOT EXISTS replies(
-    signature TEXT PRIMARY KEY,
-    expires INTEGER NOT NULL,
-    reply TEXT NOT NULL) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS replies_by_expiry ON replies(expires);
+-- Replies kept for repeats after a restart: no path read them (a request that changes something
+-- carries a session, and no session outlives a restart).
+DROP TABLE IF EXISTS replies;
 INSERT INTO sqlite_sequence(name, seq)
     SELECT 'players', 10000 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'players');
 )sql";
@@ -51,8 +56,12 @@ constexpr const char* kInsertPlayer = "INSERT INTO players(device, ctime) VALUES
 constexpr const char* kCreateRecord =
     "UPDATE players SET record = ?2, name = ?3 WHERE uid = ?1 AND json_type(record, '$.CharLevel') IS NULL";
 // The stored text is merged by SQLite in place: the peer neither reads nor rewrites the whole record.
+// The lifetime counts that stand against the sent ones are patched back over it in the same
+// statement (kept_counts takes them in RecordRules::kLifetimeCounts' order), so that no upload,
+// however it interleaves with another, takes them down.
 constexpr const char* kPatchRecord =
-    "UPDATE players SET record = json_patch(record, ?2), name = IFNULL(?3, name) "
+    "UPDATE players SET record = json_patch(json_patch(record, ?2), kept_counts(record -> '$.TotalGoldStr', "
+    "?2 -> '$.TotalGoldStr', record -> '$.TotalGem', ?2 -> '$.TotalGem')), name = IFNULL(?3, name) "
     "WHERE uid = ?1 AND length(json_patch(record, ?2)) <= ?4 AND (?5 OR json_type(record, '$.CharLevel') IS NOT NULL)";
 constexpr const char* kHasLevel = "SELECT json_type(record, '$.CharLevel') IS NOT NULL FROM players WHERE uid = ?1";
 constexpr const char* kPlayerExists = "SELECT 1 FROM players WHERE uid = ?1";
@@ -76,12 +85,34 @@ constexpr const char* kInsertLog = "INSERT INTO logs(uid, log_type, received, da
 constexpr const char* kTrimLogs =
     "DELETE FROM logs WHERE id IN (SELECT id FROM (SELECT id, SUM(length(data)) OVER (ORDER BY id DESC) AS total "
     "FROM logs WHERE uid = ?1 AND received > ?2) WHERE total > ?3)";
-constexpr const char* kKeepReply = "INSERT OR REPLACE INTO replies(signature, expires, reply) VALUES(?1, ?2, ?3)";
-constexpr const char* kDropExpiredReplies = "DELETE FROM replies WHERE expires < ?1";
-constexpr const char* kKeptReply = "SELECT reply FROM replies WHERE signature = ?1 AND expires >= ?2";
-constexpr const char* kCountReplies = "SELECT COUNT(*) FROM replies";
 constexpr const char* kCountLogs = "SELECT COUNT(*) FROM logs";
 constexpr const char* kLastLog = "SELECT uid, log_type, received, data FROM logs ORDER BY id DESC LIMIT 1";
+
+// kept_counts(stored, sent, ...): for each lifetime count a pair of JSON texts (NULL when absent);
+// the JSON object of the stored values that stand against the sent ones.
+void KeptCounts(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    std::string patch = "{";
+    const auto text = [argv](int i) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+        return std::string_view(bytes != nullptr ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[i])));
+    };
+    for (int i = 0; i + 1 < argc && static_cast<std::size_t>(i / 2) < std::size(RecordRules::kLifetimeCounts); i += 2) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL || sqlite3_value_type(argv[i + 1]) == SQLITE_NULL) {
+            continue;
+        }
+        const std::string_view stored = text(i);
+        if (!RecordRules::KeepsStoredCount(stored, text(i + 1))) {
+            continue;
+        }
+        if (patch.size() > 1) {
+            patch += ',';
+        }
+        patch.append("\"").append(RecordRules::kLifetimeCounts[i / 2]).append("\":").append(stored);
+    }
+    patch += '}';
+    sqlite3_result_text(context, patch.data(), static_cast<int>(patch.size()), SQLITE_TRANSIENT);
+}
 
 // Resets a cached statement when the call that used it ends, whatever the path.
 class Use {
@@ -141,10 +172,88 @@ ServerStore::~ServerStore()
     Close();
 }
 
+sqlite3_stmt* ServerStore::Connection::Statement(const char* sql)
+{
+    if (db == nullptr) {
+        return nullptr;
+    }
+    const auto found = statements.find(sql);
+    if (found != statements.end()) {
+        return found->second;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        return nullptr;
+    }
+    statements.emplace(sql, stmt);
+    return stmt;
+}
+
+bool ServerStore::Connection::Exec(const char* sql, std::string* error)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        if (error != nullptr) {
+            *error = message != nullptr ? message : "database error";
+        }
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+void ServerStore::Connection::Close()
+{
+    for (auto& [sql, stmt] : statements) {
+        sqlite3_finalize(stmt);
+    }
+    statements.clear();
+    if (db != nullptr) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+}
+
+ServerStore::Reading::Reading(ServerStore& store) : mStore(store)
+{
+    if (store.mPath.empty()) {
+        mShared = std::unique_lock(store.mWriterMutex);
+        mConnection = store.mWriter.db != nullptr ? &store.mWriter : nullptr;
+        return;
+    }
+    {
+        std::lock_guard lock(store.mReadersMutex);
+        if (!store.mIdleReaders.empty()) {
+            mOwn = std::move(store.mIdleReaders.back());
+            store.mIdleReaders.pop_back();
+        }
+    }
+    if (!mOwn) {
+        auto reader = std::make_unique<Connection>();
+        if (sqlite3_open_v2(store.mPath.c_str(), &reader->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            reader->Close();
+            return;
+        }
+        sqlite3_busy_timeout(reader->db, 5000);
+        reader->Exec("PRAGMA query_only=1");
+        mOwn = std::move(reader);
+    }
+    mConnection = mOwn.get();
+}
+
+ServerStore::Reading::~Reading()
+{
+    if (mOwn) {
+        std::lock_guard lock(mStore.mReadersMutex);
+        mStore.mIdleReaders.push_back(std::move(mOwn));
+    }
+}
+
 bool ServerStore::Open(const std::string& path, std::string* error)
 {
-    std::lock_guard lock(mMutex);
-    if (mDb != nullptr) {
+    std::lock_guard lock(mLifeMutex);
+    if (mWriter.db != nullptr) {
         if (error != nullptr) {
             *error = "store already open";
         }
@@ -160,73 +269,63 @@ bool ServerStore::Open(const std::string& path, std::string* error)
             ::close(fd);
         }
     }
-    if (sqlite3_open_v2(target.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        if (error != nullptr) {
-            *error = "cannot open database: " + std::string(mDb != nullptr ? sqlite3_errmsg(mDb) : "out of memory");
+    auto fail = [this, error](const std::string& why) {
+        if (error != nullptr && !why.empty()) {
+            *error = why;
         }
-        sqlite3_close(mDb);
-        mDb = nullptr;
+        mWriter.Close();
         return false;
+    };
+    if (sqlite3_open_v2(target.c_str(), &mWriter.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        return fail("cannot open database: " +
+                    std::string(mWriter.db != nullptr ? sqlite3_errmsg(mWriter.db) : "out of memory"));
     }
-    sqlite3_busy_timeout(mDb, 5000);
-    // FULL: an acknowledged UPLOAD is on disk before its reply, a power cut included.
-    if (!path.empty() && (!Exec("PRAGMA journal_mode=WAL", error) || !Exec("PRAGMA synchronous=FULL", error))) {
-        sqlite3_close(mDb);
-        mDb = nullptr;
-        return false;
+    sqlite3_busy_timeout(mWriter.db, 5000);
+    if (sqlite3_create_function_v2(mWriter.db, "kept_counts",
+                                   static_cast<int>(2 * std::size(RecordRules::kLifetimeCounts)),
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, KeptCounts, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK) {
+        return fail("cannot add the record functions: " + std::string(sqlite3_errmsg(mWriter.db)));
     }
-    if (!Exec(kSchema, error)) {
-        sqlite3_close(mDb);
-        mDb = nullptr;
-        return false;
+    // FULL: an acknowledged write is on disk before its reply, a power cut included. WAL: readers
+    // of their own read beside the writer.
+    if (!path.empty() &&
+        (!mWriter.Exec("PRAGMA journal_mode=WAL", error) || !mWriter.Exec("PRAGMA synchronous=FULL", error))) {
+        return fail({});
     }
-    Use max(Statement(kMaxAchieved));
-    mAchievedSeq = (max && sqlite3_step(max.get()) == SQLITE_ROW) ? sqlite3_column_int64(max.get(), 0) : 0;
+    if (!mWriter.Exec(kSchema, error)) {
+        return fail({});
+    }
+    {
+        Use max(mWriter.Statement(kMaxAchieved));
+        mAchievedSeq = (max && sqlite3_step(max.get()) == SQLITE_ROW) ? sqlite3_column_int64(max.get(), 0) : 0;
+    }
+    mPath = path;
+    mCommits.Start(mWriter.db, path.empty() ? &mWriterMutex : nullptr);
     return true;
 }
 
 void ServerStore::Close()
 {
-    std::lock_guard lock(mMutex);
-    for (auto& [sql, stmt] : mStatements) {
-        sqlite3_finalize(stmt);
-    }
-    mStatements.clear();
-    if (mDb != nullptr) {
-        sqlite3_close(mDb);
-        mDb = nullptr;
-    }
-}
-
-sqlite3_stmt* ServerStore::Statement(const char* sql)
-{
-    if (mDb == nullptr) {
-        return nullptr;
-    }
-    const auto found = mStatements.find(sql);
-    if (found != mStatements.end()) {
-        return found->second;
-    }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(mDb, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        return nullptr;
-    }
-    mStatements.emplace(sql, stmt);
-    return stmt;
-}
-
-bool ServerStore::Exec(const char* sql, std::string* error)
-{
-    char* message = nullptr;
-    if (sqlite3_exec(mDb, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        if (error != nullptr) {
-            *error = message != nullptr ? message : "database error";
+    std::lock_guard lock(mLifeMutex);
+    mCommits.Stop();
+    {
+        std::lock_guard readers(mReadersMutex);
+        for (auto& reader : mIdleReaders) {
+            reader->Close();
         }
-        sqlite3_free(message);
-        return false;
+        mIdleReaders.clear();
     }
-    return true;
+    std::lock_guard writer(mWriterMutex);
+    mWriter.Close();
+    // Closed reads nothing, whatever the path was.
+    mPath.clear();
+}
+
+bool ServerStore::Write(const std::function<bool(Connection& writer)>& job)
+{
+    return mCommits.Run([this, &job](sqlite3*) { return job(mWriter); });
 }
 
 std::optional<ServerStore::Player> ServerStore::ReadPlayer(sqlite3_stmt* stmt)
@@ -244,9 +343,9 @@ std::optional<ServerStore::Player> ServerStore::ReadPlayer(sqlite3_stmt* stmt)
     return player;
 }
 
-std::optional<ServerStore::Player> ServerStore::FindByDeviceLocked(const std::string& device)
+std::optional<ServerStore::Player> ServerStore::FindByDeviceOn(Connection& connection, const std::string& device)
 {
-    Use find(Statement(kSelectByDevice));
+    Use find(connection.Statement(kSelectByDevice));
     if (!find) {
         return std::nullopt;
     }
@@ -254,41 +353,9 @@ std::optional<ServerStore::Player> ServerStore::FindByDeviceLocked(const std::st
     return ReadPlayer(find.get());
 }
 
-std::optional<ServerStore::Player> ServerStore::LoginDevice(const std::string& device, int64_t now, bool& created,
-                                                            const std::function<bool()>& mayCreate)
+bool ServerStore::PlayerExistsOn(Connection& connection, uint32_t uid)
 {
-    std::lock_guard lock(mMutex);
-    created = false;
-    if (auto player = FindByDeviceLocked(device)) {
-        return player;
-    }
-    if (mayCreate && !mayCreate()) {
-        return std::nullopt;
-    }
-    {
-        Use insert(Statement(kInsertPlayer));
-        if (!insert) {
-            return std::nullopt;
-        }
-        BindText(insert.get(), 1, device);
-        sqlite3_bind_int64(insert.get(), 2, now);
-        if (sqlite3_step(insert.get()) != SQLITE_DONE) {
-            return std::nullopt;
-        }
-    }
-    created = true;
-    return FindByDeviceLocked(device);
-}
-
-std::optional<ServerStore::Player> ServerStore::FindByDevice(const std::string& device)
-{
-    std::lock_guard lock(mMutex);
-    return FindByDeviceLocked(device);
-}
-
-bool ServerStore::PlayerExistsLocked(uint32_t uid)
-{
-    Use exists(Statement(kPlayerExists));
+    Use exists(connection.Statement(kPlayerExists));
     if (!exists) {
         return false;
     }
@@ -296,123 +363,221 @@ bool ServerStore::PlayerExistsLocked(uint32_t uid)
     return sqlite3_step(exists.get()) == SQLITE_ROW;
 }
 
+std::optional<ServerStore::Player> ServerStore::LoginDevice(const std::string& device, int64_t now, bool& created,
+                                                            const std::function<bool()>& mayCreate)
+{
+    created = false;
+    {
+        // A known device writes nothing.
+        Reading reader(*this);
+        if (!reader) {
+            return std::nullopt;
+        }
+        if (auto player = FindByDeviceOn(*reader, device)) {
+            return player;
+        }
+    }
+    std::optional<Player> player;
+    bool made = false;
+    const bool committed = Write([&](Connection& writer) {
+        // Another LOGIN of the same device may have made it meanwhile.
+        if ((player = FindByDeviceOn(writer, device))) {
+            return true;
+        }
+        if (mayCreate && !mayCreate()) {
+            return false;
+        }
+        Use insert(writer.Statement(kInsertPlayer));
+        if (!insert) {
+            return false;
+        }
+        BindText(insert.get(), 1, device);
+        sqlite3_bind_int64(insert.get(), 2, now);
+        if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+            return false;
+        }
+        player = FindByDeviceOn(writer, device);
+        made = player.has_value();
+        return made;
+    });
+    if (!committed) {
+        return std::nullopt;
+    }
+    created = made;
+    return player;
+}
+
+std::optional<ServerStore::Player> ServerStore::FindByDevice(const std::string& device)
+{
+    Reading reader(*this);
+    if (!reader) {
+        return std::nullopt;
+    }
+    return FindByDeviceOn(*reader, device);
+}
+
 ServerStore::WriteResult ServerStore::CreateRecord(uint32_t uid, const std::string& recordJson, const std::string& name)
 {
-    std::lock_guard lock(mMutex);
-    {
-        Use create(Statement(kCreateRecord));
+    WriteResult result = WriteResult::Failed;
+    const bool committed = Write([&](Connection& writer) {
+        Use create(writer.Statement(kCreateRecord));
         if (!create) {
-            return WriteResult::Failed;
+            return false;
         }
         sqlite3_bind_int64(create.get(), 1, uid);
         BindText(create.get(), 2, recordJson);
         BindText(create.get(), 3, name);
         if (sqlite3_step(create.get()) != SQLITE_DONE) {
-            return WriteResult::Failed;
+            return false;
         }
-        if (sqlite3_changes(mDb) > 0) {
-            return WriteResult::Stored;
+        if (sqlite3_changes(writer.db) > 0) {
+            result = WriteResult::Stored;
+            return true;
         }
-    }
-    return PlayerExistsLocked(uid) ? WriteResult::RecordExists : WriteResult::UnknownPlayer;
+        result = PlayerExistsOn(writer, uid) ? WriteResult::RecordExists : WriteResult::UnknownPlayer;
+        return false;
+    });
+    return committed ? result : WriteResult::Failed;
 }
+
+namespace {
+
+bool StoreDeviceIds(sqlite3_stmt* update, uint32_t uid, const ServerStore::DeviceIds& device)
+{
+    if (update == nullptr) {
+        return false;
+    }
+    sqlite3_bind_int64(update, 1, uid);
+    BindText(update, 2, device.idfa);
+    BindText(update, 3, device.gaid);
+    return sqlite3_step(update) == SQLITE_DONE;
+}
+
+} // namespace
 
 ServerStore::WriteResult ServerStore::PatchRecord(uint32_t uid, const std::string& patchJson,
                                                   const std::optional<std::string>& name, std::size_t maxBytes,
-                                                  bool whole)
+                                                  bool whole, const std::optional<DeviceIds>& device)
 {
-    std::lock_guard lock(mMutex);
-    {
-        Use patch(Statement(kPatchRecord));
-        if (!patch) {
-            return WriteResult::Failed;
+    WriteResult result = WriteResult::Failed;
+    const bool committed = Write([&](Connection& writer) {
+        result = WriteResult::Failed;
+        {
+            Use patch(writer.Statement(kPatchRecord));
+            if (!patch) {
+                return false;
+            }
+            sqlite3_bind_int64(patch.get(), 1, uid);
+            BindText(patch.get(), 2, patchJson);
+            if (name) {
+                BindText(patch.get(), 3, *name);
+            } else {
+                sqlite3_bind_null(patch.get(), 3);
+            }
+            sqlite3_bind_int64(patch.get(), 4, static_cast<sqlite3_int64>(maxBytes));
+            sqlite3_bind_int(patch.get(), 5, whole ? 1 : 0);
+            if (sqlite3_step(patch.get()) != SQLITE_DONE) {
+                return false;
+            }
+            if (sqlite3_changes(writer.db) > 0) {
+                result = WriteResult::Stored;
+            }
         }
-        sqlite3_bind_int64(patch.get(), 1, uid);
-        BindText(patch.get(), 2, patchJson);
-        if (name) {
-            BindText(patch.get(), 3, *name);
-        } else {
-            sqlite3_bind_null(patch.get(), 3);
+        if (result != WriteResult::Stored) {
+            Use hasLevel(writer.Statement(kHasLevel));
+            if (!hasLevel) {
+                return false;
+            }
+            sqlite3_bind_int64(hasLevel.get(), 1, uid);
+            if (sqlite3_step(hasLevel.get()) != SQLITE_ROW) {
+                result = WriteResult::UnknownPlayer;
+                return false;
+            }
+            result = (whole || sqlite3_column_int(hasLevel.get(), 0) != 0) ? WriteResult::TooLarge
+                                                                             : WriteResult::NoRecord;
         }
-        sqlite3_bind_int64(patch.get(), 4, static_cast<sqlite3_int64>(maxBytes));
-        sqlite3_bind_int(patch.get(), 5, whole ? 1 : 0);
-        if (sqlite3_step(patch.get()) != SQLITE_DONE) {
-            return WriteResult::Failed;
+        // The device ids are kept also while the record waits for its CREATE.
+        if (device && (result == WriteResult::Stored || result == WriteResult::NoRecord)) {
+            Use update(writer.Statement(kUpdateDevice));
+            if (!StoreDeviceIds(update.get(), uid, *device)) {
+                result = WriteResult::Failed;
+                return false;
+            }
         }
-        if (sqlite3_changes(mDb) > 0) {
-            return WriteResult::Stored;
-        }
-    }
-    Use hasLevel(Statement(kHasLevel));
-    if (!hasLevel) {
-        return WriteResult::Failed;
-    }
-    sqlite3_bind_int64(hasLevel.get(), 1, uid);
-    if (sqlite3_step(hasLevel.get()) != SQLITE_ROW) {
-        return WriteResult::UnknownPlayer;
-    }
-    return (whole || sqlite3_column_int(hasLevel.get(), 0) != 0) ? WriteResult::TooLarge : WriteResult::NoRecord;
+        return result == WriteResult::Stored || result == WriteResult::NoRecord;
+    });
+    return committed ? result : WriteResult::Failed;
 }
 
 bool ServerStore::SetDeviceInfo(uint32_t uid, const std::string& idfa, const std::string& gaid)
 {
-    std::lock_guard lock(mMutex);
-    Use update(Statement(kUpdateDevice));
-    if (!update) {
-        return false;
-    }
-    sqlite3_bind_int64(update.get(), 1, uid);
-    BindText(update.get(), 2, idfa);
-    BindText(update.get(), 3, gaid);
-    return sqlite3_step(update.get()) == SQLITE_DONE;
+    bool stored = false;
+    const bool committed = Write([&](Connection& writer) {
+        Use update(writer.Statement(kUpdateDevice));
+        stored = StoreDeviceIds(update.get(), uid, DeviceIds{idfa, gaid});
+        return stored;
+    });
+    return committed && stored;
 }
 
 bool ServerStore::SetDataOk(const std::string& device, bool ok)
 {
-    std::lock_guard lock(mMutex);
-    Use update(Statement(kUpdateDataOk));
-    if (!update) {
-        return false;
-    }
-    BindText(update.get(), 1, device);
-    sqlite3_bind_int(update.get(), 2, ok ? 1 : 0);
-    return sqlite3_step(update.get()) == SQLITE_DONE && sqlite3_changes(mDb) > 0;
+    bool changed = false;
+    const bool committed = Write([&](Connection& writer) {
+        Use update(writer.Statement(kUpdateDataOk));
+        if (!update) {
+            return false;
+        }
+        BindText(update.get(), 1, device);
+        sqlite3_bind_int(update.get(), 2, ok ? 1 : 0);
+        changed = sqlite3_step(update.get()) == SQLITE_DONE && sqlite3_changes(writer.db) > 0;
+        return changed;
+    });
+    return committed && changed;
 }
 
 bool ServerStore::SubmitScore(uint32_t uid, int rankType, int64_t score)
 {
-    std::lock_guard lock(mMutex);
-    // A row for an unknown uid would show on the board under an empty name and never go away.
-    if (!PlayerExistsLocked(uid)) {
-        return false;
-    }
-    {
-        Use current(Statement(kSelectScore));
-        if (!current) {
+    bool stored = false;
+    const bool committed = Write([&](Connection& writer) {
+        // A row for an unknown uid would show on the board under an empty name and never go away.
+        if (!PlayerExistsOn(writer, uid)) {
             return false;
         }
-        sqlite3_bind_int64(current.get(), 1, uid);
-        sqlite3_bind_int(current.get(), 2, rankType);
-        // Boards keep the best value; a lower one (a reinstalled game, a stale upload) changes nothing.
-        if (sqlite3_step(current.get()) == SQLITE_ROW && sqlite3_column_int64(current.get(), 0) >= score) {
-            return true;
+        {
+            Use current(writer.Statement(kSelectScore));
+            if (!current) {
+                return false;
+            }
+            sqlite3_bind_int64(current.get(), 1, uid);
+            sqlite3_bind_int(current.get(), 2, rankType);
+            // Boards keep the best value; a lower one (a reinstalled game, a stale upload) changes nothing.
+            if (sqlite3_step(current.get()) == SQLITE_ROW && sqlite3_column_int64(current.get(), 0) >= score) {
+                stored = true;
+                return true;
+            }
         }
-    }
-    Use upsert(Statement(kUpsertScore));
-    if (!upsert) {
-        return false;
-    }
-    sqlite3_bind_int64(upsert.get(), 1, uid);
-    sqlite3_bind_int(upsert.get(), 2, rankType);
-    sqlite3_bind_int64(upsert.get(), 3, score);
-    sqlite3_bind_int64(upsert.get(), 4, ++mAchievedSeq);
-    return sqlite3_step(upsert.get()) == SQLITE_DONE;
+        Use upsert(writer.Statement(kUpsertScore));
+        if (!upsert) {
+            return false;
+        }
+        sqlite3_bind_int64(upsert.get(), 1, uid);
+        sqlite3_bind_int(upsert.get(), 2, rankType);
+        sqlite3_bind_int64(upsert.get(), 3, score);
+        sqlite3_bind_int64(upsert.get(), 4, ++mAchievedSeq);
+        stored = sqlite3_step(upsert.get()) == SQLITE_DONE;
+        return stored;
+    });
+    return committed && stored;
 }
 
 int64_t ServerStore::RecordStage(uint32_t uid)
 {
-    std::lock_guard lock(mMutex);
-    Use stage(Statement(kRecordStage));
+    Reading reader(*this);
+    if (!reader) {
+        return 0;
+    }
+    Use stage((*reader).Statement(kRecordStage));
     if (!stage) {
         return 0;
     }
@@ -422,10 +587,22 @@ int64_t ServerStore::RecordStage(uint32_t uid)
 
 std::optional<ServerStore::Board> ServerStore::GetBoard(uint32_t uid, int rankType, int top)
 {
-    std::lock_guard lock(mMutex);
+    Reading reader(*this);
+    if (!reader) {
+        return std::nullopt;
+    }
+    Connection& connection = *reader;
+    // One snapshot for the own rank and the rows, whatever is committed meanwhile.
+    if (!connection.Exec("BEGIN")) {
+        return std::nullopt;
+    }
+    struct End {
+        Connection& connection;
+        ~End() { connection.Exec("COMMIT"); }
+    } end{connection};
     Board board;
     {
-        Use own(Statement(kOwnRank));
+        Use own(connection.Statement(kOwnRank));
         if (!own) {
             return std::nullopt;
         }
@@ -435,7 +612,7 @@ std::optional<ServerStore::Board> ServerStore::GetBoard(uint32_t uid, int rankTy
             board.ownRank = sqlite3_column_int(own.get(), 0);
         }
     }
-    Use rows(Statement(kTopRows));
+    Use rows(connection.Statement(kTopRows));
     if (!rows) {
         return std::nullopt;
     }
@@ -460,73 +637,37 @@ std::optional<ServerStore::Board> ServerStore::GetBoard(uint32_t uid, int rankTy
 bool ServerStore::AddLog(uint32_t uid, const std::string& logType, const std::string& dataJson, int64_t now,
                          std::size_t maxBytesPerDay)
 {
-    std::lock_guard lock(mMutex);
-    Use insert(Statement(kInsertLog));
-    if (!insert) {
-        return false;
-    }
-    sqlite3_bind_int64(insert.get(), 1, uid);
-    BindText(insert.get(), 2, logType);
-    sqlite3_bind_int64(insert.get(), 3, now);
-    BindText(insert.get(), 4, dataJson);
-    if (sqlite3_step(insert.get()) != SQLITE_DONE) {
-        return false;
-    }
-    if (maxBytesPerDay > 0) {
-        Use trim(Statement(kTrimLogs));
-        if (!trim) {
-            return false;
+    bool stored = false;
+    const bool committed = Write([&](Connection& writer) {
+        {
+            Use insert(writer.Statement(kInsertLog));
+            if (!insert) {
+                return false;
+            }
+            sqlite3_bind_int64(insert.get(), 1, uid);
+            BindText(insert.get(), 2, logType);
+            sqlite3_bind_int64(insert.get(), 3, now);
+            BindText(insert.get(), 4, dataJson);
+            if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+                return false;
+            }
         }
-        sqlite3_bind_int64(trim.get(), 1, uid);
-        sqlite3_bind_int64(trim.get(), 2, now - 86400);
-        sqlite3_bind_int64(trim.get(), 3, static_cast<sqlite3_int64>(maxBytesPerDay));
-        return sqlite3_step(trim.get()) == SQLITE_DONE;
-    }
-    return true;
-}
-
-bool ServerStore::KeepReply(const std::string& signature, int64_t expiresAt, const std::string& reply, int64_t now)
-{
-    std::lock_guard lock(mMutex);
-    {
-        // The table holds only what the last window applied.
-        Use drop(Statement(kDropExpiredReplies));
-        if (!drop) {
-            return false;
+        if (maxBytesPerDay > 0) {
+            Use trim(writer.Statement(kTrimLogs));
+            if (!trim) {
+                return false;
+            }
+            sqlite3_bind_int64(trim.get(), 1, uid);
+            sqlite3_bind_int64(trim.get(), 2, now - 86400);
+            sqlite3_bind_int64(trim.get(), 3, static_cast<sqlite3_int64>(maxBytesPerDay));
+            if (sqlite3_step(trim.get()) != SQLITE_DONE) {
+                return false;
+            }
         }
-        sqlite3_bind_int64(drop.get(), 1, now);
-        if (sqlite3_step(drop.get()) != SQLITE_DONE) {
-            return false;
-        }
-    }
-    Use keep(Statement(kKeepReply));
-    if (!keep) {
-        return false;
-    }
-    BindText(keep.get(), 1, signature);
-    sqlite3_bind_int64(keep.get(), 2, expiresAt);
-    BindText(keep.get(), 3, reply);
-    return sqlite3_step(keep.get()) == SQLITE_DONE;
-}
-
-std::optional<std::string> ServerStore::KeptReply(const std::string& signature, int64_t now)
-{
-    std::lock_guard lock(mMutex);
-    Use kept(Statement(kKeptReply));
-    if (!kept) {
-        return std::nullopt;
-    }
-    BindText(kept.get(), 1, signature);
-    sqlite3_bind_int64(kept.get(), 2, now);
-    if (sqlite3_step(kept.get()) != SQLITE_ROW) {
-        return std::nullopt;
-    }
-    return ColumnText(kept.get(), 0);
-}
-
-int64_t ServerStore::KeptReplyCount()
-{
-    return Count(kCountReplies);
+        stored = true;
+        return true;
+    });
+    return committed && stored;
 }
 
 int64_t ServerStore::LogCount()
@@ -536,8 +677,11 @@ int64_t ServerStore::LogCount()
 
 int64_t ServerStore::Count(const char* sql)
 {
-    std::lock_guard lock(mMutex);
-    Use count(Statement(sql));
+    Reading reader(*this);
+    if (!reader) {
+        return 0;
+    }
+    Use count((*reader).Statement(sql));
     if (!count || sqlite3_step(count.get()) != SQLITE_ROW) {
         return 0;
     }
@@ -546,8 +690,11 @@ int64_t ServerStore::Count(const char* sql)
 
 std::string ServerStore::LastLog()
 {
-    std::lock_guard lock(mMutex);
-    Use last(Statement(kLastLog));
+    Reading reader(*this);
+    if (!reader) {
+        return {};
+    }
+    Use last((*reader).Statement(kLastLog));
     if (!last || sqlite3_step(last.get()) != SQLITE_ROW) {
         return {};
     }

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "server/CommitQueue.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -15,7 +18,10 @@ struct sqlite3_stmt;
 namespace server {
 
 /// SQLite storage of the peer: players with their records, the two leaderboards and the analytics
-/// logs. One connection, every call serialised by one lock; file databases run in WAL mode.
+/// logs. Safe to call from many threads. Writes go through one writing connection and are
+/// committed in groups (each call returns once its write is on disk, synchronous=FULL); a file
+/// database runs in WAL mode and is read through connections of their own, so reads never wait
+/// for a write. An in-memory database has one connection for both.
 class ServerStore {
 public:
     /// One player as stored.
@@ -46,6 +52,12 @@ public:
     /// How a record write ended.
     enum class WriteResult { Stored, UnknownPlayer, RecordExists, NoRecord, TooLarge, Failed };
 
+    /// The advertising ids a device reported.
+    struct DeviceIds {
+        std::string idfa;
+        std::string gaid;
+    };
+
     ServerStore() = default;
     ~ServerStore();
     ServerStore(const ServerStore&) = delete;
@@ -67,9 +79,10 @@ public:
     /// Merges the keys of patchJson (compact JSON object of record fields) into the stored record in
     /// place; the result must stay within maxBytes. A name, when given, replaces the kept one. Onto a
     /// record without "CharLevel" only when whole (NoRecord otherwise): a partial upload that overtakes
-    /// the CREATE it follows must not make a record that the CREATE may then not replace.
+    /// the CREATE it follows must not make a record that the CREATE may then not replace. Device ids,
+    /// when given, are stored in the same commit, also when the record part waits for its CREATE.
     WriteResult PatchRecord(uint32_t uid, const std::string& patchJson, const std::optional<std::string>& name,
-                            std::size_t maxBytes, bool whole);
+                            std::size_t maxBytes, bool whole, const std::optional<DeviceIds>& device = std::nullopt);
     /// Stores the advertising ids a device reported.
     bool SetDeviceInfo(uint32_t uid, const std::string& idfa, const std::string& gaid);
     /// Sets the trust flag of a device's record; false when the device is unknown.
@@ -86,14 +99,6 @@ public:
     /// Appends an analytics log.
     bool AddLog(uint32_t uid, const std::string& logType, const std::string& dataJson, int64_t now,
                 std::size_t maxBytesPerDay = 0);
-    /// What is kept of a signed request that changed something, while its timestamp is accepted:
-    /// its reply when that can be given again ("" when it cannot), so that the request sent again
-    /// after a restart changes nothing. Rows whose expiry passed go with the next one kept.
-    bool KeepReply(const std::string& signature, int64_t expiresAt, const std::string& reply, int64_t now);
-    /// The kept reply of a signature whose expiry has not passed; empty optional when none is kept.
-    std::optional<std::string> KeptReply(const std::string& signature, int64_t now);
-    /// Number of kept replies, expired ones included.
-    int64_t KeptReplyCount();
 
     /// Number of stored analytics logs.
     int64_t LogCount();
@@ -101,17 +106,54 @@ public:
     std::string LastLog();
 
 private:
-    sqlite3_stmt* Statement(const char* sql);
-    bool Exec(const char* sql, std::string* error = nullptr);
+    /// One SQLite connection with the statements prepared on it.
+    struct Connection {
+        sqlite3* db = nullptr;
+        std::map<const char*, sqlite3_stmt*> statements;
+
+        sqlite3_stmt* Statement(const char* sql);
+        bool Exec(const char* sql, std::string* error = nullptr);
+        void Close();
+    };
+
+    /// A connection to read with while it lives: a reader of its own (a file database), or the
+    /// only connection, held (an in-memory one). Empty when the store is closed.
+    class Reading {
+    public:
+        Reading(ServerStore& store);
+        ~Reading();
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+        explicit operator bool() const { return mConnection != nullptr; }
+        Connection& operator*() const { return *mConnection; }
+
+    private:
+        ServerStore& mStore;
+        std::unique_ptr<Connection> mOwn;
+        std::unique_lock<std::mutex> mShared;
+        Connection* mConnection = nullptr;
+    };
+
+    /// Runs a write in the next group commit; true once it is committed (see CommitQueue::Run).
+    bool Write(const std::function<bool(Connection& writer)>& job);
     /// The single number a counting query answers; 0 on a database error.
     int64_t Count(const char* sql);
-    std::optional<Player> ReadPlayer(sqlite3_stmt* stmt);
-    std::optional<Player> FindByDeviceLocked(const std::string& device);
-    bool PlayerExistsLocked(uint32_t uid);
+    static std::optional<Player> ReadPlayer(sqlite3_stmt* stmt);
+    static std::optional<Player> FindByDeviceOn(Connection& connection, const std::string& device);
+    static bool PlayerExistsOn(Connection& connection, uint32_t uid);
 
-    std::mutex mMutex;
-    sqlite3* mDb = nullptr;
-    std::map<const char*, sqlite3_stmt*> mStatements;
+    // Open and Close; every other call runs between them.
+    std::mutex mLifeMutex;
+    std::string mPath;
+    // The writing connection: the commit thread's alone for a file database; shared under
+    // mWriterMutex with the readers of an in-memory one.
+    Connection mWriter;
+    std::mutex mWriterMutex;
+    CommitQueue mCommits;
+    // Readers not in use, opened as many as are wanted at once.
+    std::mutex mReadersMutex;
+    std::vector<std::unique_ptr<Connection>> mIdleReaders;
+    // The board's order of equal scores; written by the commit thread only.
     int64_t mAchievedSeq = 0;
 };
 

@@ -45,7 +45,7 @@ using engine::Decimal;
 std::optional<Configs::LuckDrawData> LuckyWin::_sGettedLuckDraw;
 std::shared_ptr<Timer> LuckyWin::_sCheckTimer;
 double LuckyWin::_sTicket = LuckyWin::cMaxWaitTime;
-std::optional<LuckyWin::Pending> LuckyWin::sPending;
+PendingGrants::Ticket LuckyWin::sPendingTicket = 0;
 
 namespace {
 
@@ -103,7 +103,7 @@ void LuckyWin::ResetStatics()
     _sGettedLuckDraw.reset();
     _sCheckTimer.reset();
     _sTicket = cMaxWaitTime;
-    sPending.reset();
+    sPendingTicket = 0;
 }
 
 LuckyWin* LuckyWin::Instance()
@@ -351,7 +351,13 @@ void LuckyWin::StartAnimal(bool isUseDiamond)
     const Configs::LuckDrawData row = proxy->LuckDrawList()[static_cast<size_t>(k)];
     _roundToDegree = kSpinDegrees + kSlotDegrees * k;
     _sGettedLuckDraw = row;
-    sPending = Pending{row, isUseDiamond};
+    sPendingTicket = PendingGrants::Add([row, isUseDiamond](PendingGrants::Moment) {
+        if (LuckyWin* win = Instance()) {
+            win->PrizeAction(row, isUseDiamond);
+        } else {
+            LogicUtil::AddItem(row.rewards, Decimal(row.num), false, glm::vec3(0.0f), false);
+        }
+    });
     if (ReceiveLuckyWin* prize = ReceiveLuckyWin::Instance()) prize->RegConfirm([] { GrantPendingPrize(); });
 
     LuckyBhvr* view = mUIResView();
@@ -425,18 +431,12 @@ void LuckyWin::OnTimerRotation()
 
 void LuckyWin::SetAnimalLock() { _animalLock = false; }
 
-bool LuckyWin::HasPendingPrize() { return sPending.has_value(); }
+bool LuckyWin::HasPendingPrize() { return PendingGrants::IsPending(sPendingTicket); }
 
 void LuckyWin::GrantPendingPrize()
 {
-    if (!sPending) return;
-    const Pending pending = *sPending;
-    sPending.reset();  // cleared first: nothing the grant sets off can pay it again
-    if (LuckyWin* win = Instance()) {
-        win->PrizeAction(pending.row, pending.isUseDiamond);
-    } else {
-        LogicUtil::AddItem(pending.row.rewards, Decimal(pending.row.num), false, glm::vec3(0.0f), false);
-    }
+    // The ledger lets it go before it runs: nothing the grant sets off can pay it again.
+    PendingGrants::Take(sPendingTicket);
 }
 
 void LuckyWin::PrizeAction(const Configs::LuckDrawData& row, bool isUseDiamond)

@@ -9,6 +9,7 @@
 #include "activities/daily/LuckyBhvr.h"
 #include "data/config/LuckDrawData.h"
 #include "engine/core/Value.h"
+#include "framework/services/PendingGrants.h"
 #include "framework/ui/UIWindow.h"
 
 class Timer;
@@ -59,7 +60,8 @@ public:
     static void ResetStatics();
 
     /// Grants the prize of the last spin if it has not been granted yet (the prize pop-up's confirm,
-    /// its other closes, a hidden wheel, the save at pause or quit).
+    /// its other closes, a hidden wheel); the prize waits in the ledger of pending grants from the
+    /// moment it is drawn, so the settle before any save grants it too.
     static void GrantPendingPrize();
     static bool HasPendingPrize();
 
@@ -81,20 +83,15 @@ public:
     bool IsAnimalLock() const { return _animalLock; }
     bool IsSpinning() const { return _rotateTimer != nullptr; }
     float CurrentDegree() const { return _currentDegree; }
-    int RoundToDegree() const { return _roundToDegree; }
     int RotateIndex() const { return _rotateIndex; }
     LuckyBhvr* mUIResView() const { return ViewAs<LuckyBhvr>(); }
 
 private:
-    struct Pending {
-        Configs::LuckDrawData row;
-        bool isUseDiamond = false;
-    };
     void PrizeAction(const Configs::LuckDrawData& row, bool isUseDiamond);
     void CancelRotation();
     static uint32_t& HeldDraws();
 
-    static std::optional<Pending> sPending;
+    static PendingGrants::Ticket sPendingTicket;
 
     std::vector<Configs::LuckDrawData> _luckDrawList;
     std::shared_ptr<Timer> _timer;

@@ -93,11 +93,6 @@ void InstallSignLuckyHooks()
     hooks.luckyCheckTip = [] { LuckyWin::CheckLuckyTip(); };
 }
 
-void SettlePendingSignLuckyRewards()
-{
-    LuckyWin::GrantPendingPrize();
-}
-
 void ResetSignLuckyStatics()
 {
     SignWin::ResetStatics();

@@ -6,7 +6,5 @@ void RegisterSignLuckyTypes();
 void RegisterSignLuckyProxies();
 /// Fills the hall's sign-in and wheel hooks.
 void InstallSignLuckyHooks();
-/// Grants a wheel prize still waiting on its pop-up.
-void SettlePendingSignLuckyRewards();
 /// Puts the sign-in's and the wheel's class-wide state back to the start of a run (world resets).
 void ResetSignLuckyStatics();

@@ -11,6 +11,8 @@
 #include "data/config/AppConst.h"
 #include "data/config/GameConfigManager.h"
 #include "data/net/NetSender.h"
+#include "data/net/ServerClock.h"
+#include "data/net/ReplyCode.h"
 #include "data/net/ServerDB.h"
 #include "data/player/CfgMuzzleFXProxy.h"
 #include "data/player/ClientDataManager.h"
@@ -117,28 +119,6 @@ double Balance(int32_t itemId)
                                                              : static_cast<double>(base->RealDiamond());
 }
 
-/// The server's clock from a reply: "data"."serverTime" as a number or as numeric text.
-std::optional<double> ReplySeconds(const nlohmann::ordered_json& reply)
-{
-    if (!reply.is_object()) return std::nullopt;
-    const auto data = reply.find("data");
-    if (data == reply.end() || !data->is_object()) return std::nullopt;
-    const auto time = data->find("serverTime");
-    if (time == data->end()) return std::nullopt;
-    double seconds = 0.0;
-    if (time->is_number()) {
-        seconds = time->get<double>();
-    } else if (time->is_string()) {
-        const std::string& text = time->get_ref<const std::string&>();
-        char* end = nullptr;
-        seconds = std::strtod(text.c_str(), &end);
-        if (text.empty() || end != text.c_str() + text.size()) return std::nullopt;
-    } else {
-        return std::nullopt;
-    }
-    if (!std::isfinite(seconds) || seconds < 0.0) return std::nullopt;
-    return seconds;
-}
 
 }  // namespace
 
@@ -159,7 +139,7 @@ void SignWin::ResetStatics()
 bool SignWin::TakeServerTime(const std::string& codeText, const std::optional<double>& seconds)
 {
     // A refusal (205, 206 or any other code) carries no time to trust.
-    if (codeText != "200" || !seconds) return false;
+    if (ReplyCode::Of(codeText) != ReplyCode::kOk || !seconds) return false;
     const double localOffset = (DateTime::Now() - DateTime::UtcNow()).TotalSeconds();
     _serverTime = DateTime(1970, 1, 1).AddSeconds(localOffset + *seconds);
     return true;
@@ -194,7 +174,7 @@ void SignWin::CheckSignTip()
 {
     ServerDB::SendGetServerTime(
         [](const nlohmann::ordered_json& reply) {
-            if (!TakeServerTime(NetSender::CodeText(reply), ReplySeconds(reply))) {
+            if (!TakeServerTime(NetSender::CodeText(reply), ServerClock::ReplySeconds(reply))) {
                 EventManger::Instance().Trigger(EventName::EVENT_SIGN_TIP, {engine::Value(false)});
                 return;
             }
@@ -330,7 +310,7 @@ void SignWin::RefreshData()
         [this, alive](const nlohmann::ordered_json& reply) {
             if (alive.expired()) return;
             const std::string code = NetSender::CodeText(reply);
-            if (!TakeServerTime(code, ReplySeconds(reply))) {
+            if (!TakeServerTime(code, ServerClock::ReplySeconds(reply))) {
                 OnServerTimeFailed(code, "no usable server time, code " + code);
                 return;
             }
@@ -356,7 +336,8 @@ void SignWin::OnServerTimeFailed(const std::string& codeText, const std::string&
         engine::GameObject* mask = view->_mask.Get();
         engine::GameObject* spinner =
             (mask && mask->transform()->childCount() > 0) ? mask->transform()->GetChild(0)->gameObject() : nullptr;
-        if (codeText == "206" || NetSender::LoginState == NetSender::SenderLoginState::ServerMaintain) {
+        if (ReplyCode::Of(codeText) == ReplyCode::kMaintenance ||
+            NetSender::LoginState == NetSender::SenderLoginState::ServerMaintain) {
             SetText(view->_outLine, LanguageUtil::GetLanguage("KEY_TIPS_41"));
             SetShown(view->_outLine, true);
             SetShown(spinner, false);

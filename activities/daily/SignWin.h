@@ -83,7 +83,6 @@ public:
 
     /// The server time has arrived since the last request.
     bool IsCanSign() const { return _isCanSign; }
-    const STUSign& ReadySign() const { return _readySign; }
     SignBhvr* mUIResView() const { return ViewAs<SignBhvr>(); }
 
 private:

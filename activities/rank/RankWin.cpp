@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/net/NetSender.h"
+#include "data/net/ReplyCode.h"
 #include "data/net/ServerDB.h"
 #include "engine/data/Format.h"
 #include "framework/util/DateTimeUtil.h"
@@ -205,7 +206,7 @@ void RankWin::OnBoard1(const Json& reply)
     ChengeOutlineInfo(NetSender::CodeText(reply));
     Log::Debug("RefreshRank success: " + reply.dump().substr(0, 2048));
     RankBhvr* view = mUIResView();
-    if (NetSender::CodeText(reply) == "200" && reply.contains("data")) {
+    if (ReplyCode::Of(NetSender::CodeText(reply)) == ReplyCode::kOk && reply.contains("data")) {
         int entries = 0;
         const int own = ReadBoard(reply, _infoDic1, entries);
         if (view) SetList(view->_scrollTraceRect.Get(), std::max(entries, 10));
@@ -224,7 +225,7 @@ void RankWin::OnBoard2(const Json& reply)
 {
     Log::Debug("RefreshRank success: " + reply.dump().substr(0, 2048));
     ChengeOutlineInfo(NetSender::CodeText(reply));
-    if (NetSender::CodeText(reply) != "200" || !reply.contains("data")) {
+    if (ReplyCode::Of(NetSender::CodeText(reply)) != ReplyCode::kOk || !reply.contains("data")) {
         TakeSelf(_infoDic2, 0, _selfRankInfo2);
         ShowSelf(2);
         return;
@@ -295,12 +296,13 @@ void RankWin::ChengeOutlineInfo(const std::string& info)
     RankBhvr* view = mUIResView();
     engine::Text* notice = view ? view->_outLine.Get() : nullptr;
     if (!notice) return;
-    if (info == "200") {
+    if (ReplyCode::Of(info) == ReplyCode::kOk) {
         notice->SetText("");
         notice->gameObject()->SetActive(false);
         return;
     }
-    notice->SetText(LanguageUtil::GetLanguage(info == "206" ? "KEY_TIPS_41" : "KEY_TIPS_42"));
+    const bool maintenance = ReplyCode::Of(info) == ReplyCode::kMaintenance;
+    notice->SetText(LanguageUtil::GetLanguage(maintenance ? "KEY_TIPS_41" : "KEY_TIPS_42"));
     notice->gameObject()->SetActive(true);
 }
 

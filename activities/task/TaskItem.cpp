@@ -5,7 +5,7 @@
 
 #include "activities/task/PlayerTaskProxy.h"
 #include "activities/task/TaskWin.h"
-#include "battle/modes/BattleTypes.h"
+#include "data/player/BattleTypes.h"
 #include "collection/HallHooks.h"
 #include "hall/screen/HallWin.h"
 #include "data/config/GameConfigManager.h"

@@ -1,6 +1,8 @@
 #include "app/startup/Main.h"
 
+#include "app/startup/SaveNotice.h"
 #include "data/config/AppConst.h"
+#include "data/net/ServerDef.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -23,6 +25,7 @@
 #include "framework/startup/SceneName.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
+#include "framework/ui/windows/StartWin.h"
 
 namespace {
 
@@ -64,13 +67,6 @@ StartupHooks& Main::Hooks()
     return HookStore();
 }
 
-const std::vector<std::string>& Main::StepNames()
-{
-    static const std::vector<std::string> names = {"InitEngine",     "LoadStartUI", "InitManager", "InitConfig",
-                                                   "InitFilterWord", "LoadHallRes", "InitData"};
-    return names;
-}
-
 void Main::Start()
 {
     Call(Hooks().printLog);
@@ -93,6 +89,9 @@ void Main::Start()
     });
     Call(Hooks().nativeInit);
     Call(Hooks().dynConfigTryLoad);
+    // Saves that fail, and the first that goes through after them, are told in the hall.
+    SaveNotice::Install();
+    StartRoutine(SaveNotice::Routine());
 }
 
 std::vector<Exec::Step> Main::MakeSteps()
@@ -121,6 +120,9 @@ void Main::StepInitEngine(Exec::Done done)
     Call(Hooks().serverDBInit);
     Call(Hooks().clientDataInit);
     UITools::SetEmptyIcon(EmptyFillIcon);
+    // What the framework shows of the later folders is handed in here.
+    PanelManager::SetDesignSize(AppConst::DesignWidth, AppConst::DesignHeight);
+    StartWin::VersionText = [] { return ServerDef::ServerName(); };
     PanelManager::Instance()->Init(std::move(done));
 }
 

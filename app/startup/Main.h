@@ -39,14 +39,10 @@ public:
     void OnApplicationFocus(bool focused) override;
     void OnApplicationQuit() override;
 
-    /// Names of the seven steps in order ("InitEngine" ... "InitData").
-    static const std::vector<std::string>& StepNames();
     /// The step runner while the sequence runs; nullptr once it succeeded.
     Exec* exec() const { return mExec.get(); }
     /// True once the hall has been entered.
     bool IsEnterHall() const { return mEnteredHall; }
-    /// True once step 7 (player data) ran.
-    bool IsDataReady() const { return mDataReady; }
 
     /// Real seconds between two saves of a changed record in the hall.
     static constexpr float SavePeriodSeconds = 30.0f;

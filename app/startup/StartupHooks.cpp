@@ -10,7 +10,9 @@
 #include "data/player/MixBagSource.h"
 #include "framework/util/LanguageUtil.h"
 #include "framework/util/NativeUtil.h"
+#include "framework/services/PendingGrants.h"
 #include "framework/sound/SoundManager.h"
+#include "app/startup/SoundDefaults.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerBaseProxy.h"
 #include "framework/ui/UITools.h"
@@ -48,6 +50,7 @@ StartupHooks DefaultStartupHooks()
     };
     hooks.clientDataInit = [] { ClientDataManager::Instance().Init(); };
     hooks.soundInit = [] {
+        SoundHooks::Set(SoundDefaults());
         SoundManager::Instance()->Init();
         UIWindow::SetSfxHooks([] { SoundManager::Instance()->PlayImportantSFX(); },
                               [] { SoundManager::Instance()->RecoverNormalSFX(); });
@@ -74,11 +77,9 @@ StartupHooks DefaultStartupHooks()
         if (!mix) return std::nullopt;
         return mix->GetAverageOutputWithPrivilege();
     };
-    // A wheel prize still on show goes out first, then the hall's pop-ups.
-    hooks.settlePendingRewards = [] {
-        SettlePendingActivityRewards();
-        SettlePendingRewards();
-    };
+    // Every reward a window decided and still shows (a clip, a roll, a spin, a pop-up waiting
+    // for its get) is in the ledger: all of it is credited, in the order it was decided.
+    hooks.settlePendingRewards = [] { PendingGrants::SettleAll(); };
     hooks.refreshActiveData = [] {
         if (MixBagSource* mix = MixBagSource::Current()) mix->OnRefreshActiveData();
     };

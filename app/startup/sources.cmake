@@ -3,6 +3,8 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Exec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReporterConfig.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SaveNotice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SoundDefaults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartupHooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartupTypes.cpp
 )

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/modes/BattleTypes.h"
+#include "data/player/BattleTypes.h"
 
 /// The settings of one battle: play type, mode type and the game type the windows test.
 class BattleConfig {

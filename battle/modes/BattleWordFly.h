@@ -51,7 +51,6 @@ public:
     void Update() override;
 
     int wordNumber() const { return mWordNumber; }
-    int schemeIndex() const { return mScheme; }
 
 private:
     engine::Ref<engine::Animator> mAni;

@@ -24,8 +24,6 @@ public:
         void OnDestroyFailedTarget(const engine::Args& args);
         /// The assistance offer was answered (either way): groups, aim, fire and clock resume.
         void ContinueGameFromPowerfulBullet(const engine::Args& args);
-        /// The answer came before the hold began: the hold is skipped.
-        bool IsAssistanceAnswered() const { return mAnswered; }
 
     private:
         bool mAnswered = false;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "battle/modes/BattleConfig.h"
+#include "data/player/BattleSource.h"
 #include "data/player/DataInterface.h"
 #include "engine/data/Decimal.h"
 
@@ -11,7 +12,7 @@ class PlayerSimpleData;
 
 /// The record of the running battle: its configuration, what it collected, the revives used, the
 /// flags the battle and result windows exchange, and the daily revive counters of the player record.
-class PlayerBattleProxy : public DataInterface {
+class PlayerBattleProxy : public DataInterface, public BattleSource {
 public:
     /// The proxy of the live player data, or nullptr before it exists or after tear-down.
     static PlayerBattleProxy* Current();
@@ -28,10 +29,12 @@ public:
     void InitBattleReward();
 
     /// A battle is running (from InitBattleData until the result windows send the player home).
-    bool IsInBattle() const { return mIsInBattle; }
+    bool IsInBattle() const override { return mIsInBattle; }
     void SetBattleState(bool isInBattle) { mIsInBattle = isInBattle; }
+    /// The free-challenge pop-up is open (isWillToChallengeByFree).
+    bool IsWillToChallengeByFree() const override { return isWillToChallengeByFree; }
     /// The current configuration's play type is Stage; true while no battle was configured.
-    bool IsInStageMode() const;
+    bool IsInStageMode() const override;
 
     /// Clears both daily revive counters at the first check after local midnight; true when it did.
     bool CheckIsRefreshReviveNum();
@@ -45,7 +48,7 @@ public:
     /// Diamonds paid for a ratio: 2 per ratio in level battles, the collected ones otherwise.
     uint32_t GetDiamondReward(uint32_t Ratio) const;
     /// Gold of winning the stage being played.
-    engine::Decimal GetStageSuccessGold() const;
+    engine::Decimal GetStageSuccessGold() const override;
     /// Gold of a won stage s: (s / 1000)^4 x 1e14 in single precision, kept to 7 significant
     /// digits and rounded half to even; the decimal maximum where it would not fit.
     static engine::Decimal StageSuccessGold(int stage);
@@ -61,11 +64,8 @@ public:
 
     /// The player's stage when the battle started.
     int CurStage() const { return mCurStage; }
-    void SetCurStage(int stage) { mCurStage = stage; }
     /// The configuration of the current battle; null before the first.
     const std::shared_ptr<::BattleConfig>& BattleConfig() const { return mBattleConfig; }
-    /// Revives used in this battle.
-    int CurReviveNum() const { return mCurReviveNum; }
 
     /// Diamonds of a won numbered stage.
     static inline uint32_t StageRewardDiamond = 2;

@@ -108,9 +108,6 @@ public:
     int CurrentStyle() const { return currentStyle; }
     int CurrentPath() const { return currentPath; }
     int PathNode() const { return pathNode; }
-    int PathPhaseStart() const { return pathPhaseStart; }
-    bool IsGameInited() const { return isGameInited; }
-    bool IsGameStarted() const { return isGameStarted; }
     HitTargetGroup* CurrentTargetGroup() const;
     HitTargetGroup* CurrentBoxTargetGroup() const;
     /// Nodes of the current path (0 without one).

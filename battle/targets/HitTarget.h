@@ -16,7 +16,6 @@ public:
 
     /// Starts the slow motion that ends a sub-level, on this target's object.
     void EnableSlowMotion();
-    bool IsSlowMotion() const { return isSlowMotion; }
 
 protected:
     void Start() override;

@@ -3,6 +3,10 @@
 #include "battle/targets/BoxTarget.h"
 #include "battle/targets/HitTarget.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+
+#include <glm/common.hpp>
 
 engine::GameObject* FirstLiveTargetPart()
 {
@@ -16,4 +20,21 @@ engine::GameObject* FirstLiveTargetPart()
         if (part) return part;
     }
     return nullptr;
+}
+
+bool FirstLiveTargetAimPoint(glm::vec3& world)
+{
+    engine::GameObject* part = FirstLiveTargetPart();
+    if (!part) return false;
+    bool any = false;
+    glm::vec3 lo(0.0f), hi(0.0f);
+    for (engine::Collider* c : part->GetComponentsInChildren<engine::Collider>()) {
+        if (!c->isActiveAndEnabled()) continue;
+        const engine::Bounds b = c->bounds();
+        lo = any ? glm::min(lo, b.center - b.extents) : b.center - b.extents;
+        hi = any ? glm::max(hi, b.center + b.extents) : b.center + b.extents;
+        any = true;
+    }
+    world = any ? (lo + hi) * 0.5f : part->transform()->position();
+    return true;
 }

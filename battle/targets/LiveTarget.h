@@ -1,7 +1,10 @@
 #pragma once
 
-// Where a thumb should bring the sight in a running battle: shared by the test player and the
-// desktop window's trace, so that both aim the way the other does.
+// Where a thumb should bring the sight in a running battle: the target is shared by the test
+// player, the soak player and the desktop window's trace; the soak and the trace aim at the middle
+// of its hit box.
+
+#include <glm/vec3.hpp>
 
 namespace engine {
 class GameObject;
@@ -11,3 +14,7 @@ class GameObject;
 /// group), else the first started, living target's broken part while it shows, else its body;
 /// nullptr when none is live.
 engine::GameObject* FirstLiveTargetPart();
+
+/// The world point to bring the sight onto: the middle of that part's hit box (the box around its
+/// colliders; a chest stands on its base, below which shots miss); false when none is live.
+bool FirstLiveTargetAimPoint(glm::vec3& world);

@@ -62,7 +62,6 @@ public:
     engine::Transform* SlotModel(int i) const { return mBullets[static_cast<size_t>(i)].model.Get(); }
     /// Slots showing a cartridge.
     int VisibleCount() const;
-    int PoolCount() const { return static_cast<int>(mBulletsPool.size()); }
     bool isPowerful() const { return mIsPowerful; }
 
 private:

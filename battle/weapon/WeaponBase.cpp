@@ -768,6 +768,26 @@ void WeaponBase::UIShoot()
     if (gameObject()->activeInHierarchy()) StartRoutine(PreviewShot(now ? 0.0f : 0.3f));
 }
 
+engine::Transform* WeaponBase::ViewerBody() const
+{
+    return aimRotateNode();
+}
+
+void WeaponBase::ShowEquippedGunEffect(int32_t weaponType)
+{
+    ChangeGunEffect(gameObject(), weaponType);
+}
+
+void WeaponBase::ShowGunEffect(int32_t weaponType, uint32_t effectId)
+{
+    PrepareGunEffect(gameObject(), weaponType, effectId);
+}
+
+void WeaponBase::StopSelfRotate()
+{
+    if (WeaponSelfRotate* self = GetComponent<WeaponSelfRotate>()) engine::Object::Destroy(self);
+}
+
 engine::Routine WeaponBase::PreviewShot(float wait)
 {
     if (wait > 0.0f) co_await engine::Seconds{wait};

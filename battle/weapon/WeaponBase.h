@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "collection/viewer/ViewerGun.h"
 #include "engine/anim/AnimatorClipInfo.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -47,8 +48,8 @@ public:
 /// The gun in the player's hand: fires by itself while the finger is down and the aim rests on a
 /// target, spreads and kicks with each shot, reloads on an empty magazine, a camera move or a
 /// style switch, turns its body towards the aim point and drives its magazine display. The same
-/// object stands in the hall, where the player turns it.
-class WeaponBase : public engine::Behaviour {
+/// object stands in the hall, where the player turns it, and in the gun viewer.
+class WeaponBase : public engine::Behaviour, public ViewerGun {
 public:
     static constexpr uint32_t kHooks = engine::Hook::Update | engine::Hook::LateUpdate;
     static constexpr const char* CAMERA_NODE = "camera";
@@ -77,14 +78,11 @@ public:
     glm::quat rotateRightBottom{1, 0, 0, 0};
     std::shared_ptr<engine::Template> magazineTemplate;
 
-    /// The gun viewer's preview camera (the viewer window fills this slot).
-    static inline std::function<engine::Transform*()> ViewerCamera;
-
     ~WeaponBase() override;
 
     // Virtual operations.
     /// Configures the gun from its row with the equipped attachments' bonuses.
-    virtual void SetConfig(const Configs::WeaponData& cfg);
+    void SetConfig(const Configs::WeaponData& cfg) override;
     virtual bool IsAnimClipReady(const engine::AnimationClip& clip) const;
     virtual bool IsAnimClipIdle(const engine::AnimationClip& clip) const;
     virtual bool IsAnimClipReload(const engine::AnimationClip& clip) const;
@@ -100,7 +98,12 @@ public:
     /// The muzzle-effect column (1..5) of a weapon type; types outside 1..7 take 1.
     static int MuzzleColumnOf(int32_t weaponType);
     /// One preview shot of the gun viewer.
-    void UIShoot();
+    void UIShoot() override;
+    // The gun viewer's copy: its body, its muzzle effects and its own turning.
+    engine::Transform* ViewerBody() const override;
+    void ShowEquippedGunEffect(int32_t weaponType) override;
+    void ShowGunEffect(int32_t weaponType, uint32_t effectId) override;
+    void StopSelfRotate() override;
     /// The hall turn: the body turns by -x degrees more.
     void RotateBody(float x) { mTempRotate -= x; }
     /// The gun's own audio source (the slow motion bends its pitch).
@@ -136,7 +139,6 @@ public:
     bool isShootEnabled() const { return mIsShootEnabled; }
     bool isGameStarted() const { return mIsGameStarted; }
     bool isGameFailed() const { return mIsGameFailed; }
-    bool isUI() const { return mIsUI; }
     MagazineBullet* magazine() const;
     engine::Transform* aimRotateNode() const { return mAimRotateNode.Get(); }
     const std::string& defAnimIdle() const { return mDefAnimIdle; }

@@ -104,6 +104,8 @@ void WeaponCameraControl::Start()
 {
     inst = this;
     OwnCamera();
+    mAimScreenWidth = engine::Screen::width();
+    mAimScreenHeight = engine::Screen::height();
     auto& ev = EventManger::Instance();
     ev.Register(GameEvent::GAME_START, EventFunc(this, &WeaponCameraControl::OnGameStart));
     ev.Register(GameEvent::GAME_PAUSE, EventFunc(this, &WeaponCameraControl::GamePause));
@@ -127,6 +129,21 @@ void WeaponCameraControl::OnGameStart(const engine::Args&)
 {
     centerX = static_cast<float>(engine::Screen::width() / 2);
     centerY = static_cast<float>(engine::Screen::height() / 2);
+    mAimScreenWidth = engine::Screen::width();
+    mAimScreenHeight = engine::Screen::height();
+}
+
+void WeaponCameraControl::FollowScreenSize()
+{
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    if (w == mAimScreenWidth && h == mAimScreenHeight) return;
+    // The screen changed size (a desktop window resized): the aim keeps its spot on the picture.
+    if (mAimScreenWidth > 0 && mAimScreenHeight > 0) {
+        centerX = std::clamp(centerX * static_cast<float>(w) / static_cast<float>(mAimScreenWidth), 0.0f, static_cast<float>(w));
+        centerY = std::clamp(centerY * static_cast<float>(h) / static_cast<float>(mAimScreenHeight), 0.0f, static_cast<float>(h));
+    }
+    mAimScreenWidth = w;
+    mAimScreenHeight = h;
 }
 
 void WeaponCameraControl::GamePause(const engine::Args& args)
@@ -218,6 +235,7 @@ float WeaponCameraControl::HitFlagAlphaAt(float e, float fadeOut)
 
 void WeaponCameraControl::Update()
 {
+    FollowScreenSize();
     // The gun changes its spread while the finger is held still: the crosshair follows every
     // frame, not only on touches.
     mCrossHairSpread = ComputeCrossHairSpread();

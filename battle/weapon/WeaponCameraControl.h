@@ -111,9 +111,12 @@ private:
     engine::Routine MoveRoutine(glm::vec3 position, glm::quat rotation, float totalTime,
                                 std::function<void()> onFinish);
     engine::Camera* OwnCamera();
+    /// Scales the aim point with the screen when its size changed since the last frame.
+    void FollowScreenSize();
 
     float mShowHitFlagAlpha = -1.0f;
     float mCrossHairSpread = 0.0f;
     engine::Ref<engine::Camera> mCameraInst;
     bool mRegistered = false;
+    int mAimScreenWidth = 0, mAimScreenHeight = 0;  ///< the screen size the aim point is measured on
 };

@@ -60,8 +60,6 @@ public:
 
     /// Counts one kill; the next physics step reports the step's kills as one multi-hit (2 or more).
     void OnTargetDestroy();
-    /// Multi-hit reports raised so far by this view (tests, benchmarks).
-    int MultipleHitReports() const { return mReports; }
     void RemoveAllListen() override;
 
 private:

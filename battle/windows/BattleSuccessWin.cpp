@@ -32,6 +32,30 @@ void ShowTopBar()
     if (UIWindow* bar = PanelManager::FindByName("TopPlayerInfoWin")) bar->Show();
 }
 
+/// Credits a battle's reward and reports it (as the balance before it): the base, or a
+/// multiplied reward. Held back from the counters when the window's coins show it.
+PendingGrants::Grant BattleReward(const engine::Decimal& gold, uint32_t diamonds, bool multiplied)
+{
+    return [gold, diamonds, multiplied](PendingGrants::Moment moment) {
+        const bool held = moment == PendingGrants::Moment::Shown;
+        const bool hasGold = gold > engine::Decimal();
+        if (PlayerBattleProxy* battle = PlayerBattleProxy::Current()) {
+            if (hasGold) battle->GoldSendInfo(gold, multiplied);
+            if (diamonds != 0) battle->DiamondSendInfo(engine::Decimal(static_cast<int64_t>(diamonds)), multiplied);
+        }
+        if (hasGold) LogicUtil::AddItem(static_cast<int32_t>(AppConst::GoldId), gold, false, glm::vec3(0.0f), held);
+        if (diamonds != 0) {
+            LogicUtil::AddItem(static_cast<int32_t>(AppConst::DiamondId), engine::Decimal(static_cast<int64_t>(diamonds)),
+                               false, glm::vec3(0.0f), held);
+        }
+    };
+}
+
+engine::Decimal Times(const engine::Decimal& amount, uint32_t ratio)
+{
+    return LogicUtil::DecimalMultiply(amount, engine::Decimal(static_cast<int64_t>(ratio)));
+}
+
 void SetGroup(engine::CanvasGroup* group, float alpha, bool touches)
 {
     if (!group) return;
@@ -57,7 +81,25 @@ void BattleSuccessWin::OnSetBehavior()
 void BattleSuccessWin::ShowByBattleConfig(std::shared_ptr<BattleConfig> battleConfig)
 {
     mBattleConfig = std::move(battleConfig);
+    // Decided with the battle: a save before the opening clip reaches it holds it.
+    DecideBaseReward();
     Show();
+}
+
+void BattleSuccessWin::DecideBaseReward()
+{
+    // What an earlier showing still holds goes out first (never expected: it leaves first).
+    PendingGrants::Take(mBaseTicket, PendingGrants::Moment::Settled);
+    PendingGrants::Take(mMultipliedTicket, PendingGrants::Moment::Settled);
+    mBaseTicket = 0;
+    mMultipliedTicket = 0;
+    mBaseDecided = true;
+    PlayerBattleProxy* battle = PlayerBattleProxy::Current();
+    mBaseGold = battle ? battle->GetGoldReward(1) : engine::Decimal();
+    mBaseDiamonds = battle ? battle->GetDiamondReward(1) : 0;
+    if (mBaseGold > engine::Decimal() || mBaseDiamonds != 0) {
+        mBaseTicket = PendingGrants::Add(BattleReward(mBaseGold, mBaseDiamonds, false));
+    }
 }
 
 bool BattleSuccessWin::IsStagePlay() const
@@ -69,6 +111,7 @@ void BattleSuccessWin::OnShow()
 {
     UIWindow::OnShow();
     ++mShowing;
+    if (!mBaseDecided) DecideBaseReward();
     mMultiplierShown = false;
     mHasReward = false;
     mLeaving = false;
@@ -167,8 +210,11 @@ void BattleSuccessWin::LayoutRewards()
     mMultiplierShown = true;
     if (ExposureStatistics* exposure = view->_exposureStatistics.Get()) exposure->SendRewardExposureAfterUIShow();
     battle->MultipleRewardRatio = rewardRatio;
+    mOffer = std::make_shared<MultiplierOffer>(MultiplierOffer{mShowing, gold, diamonds, rewardRatio, false});
     if (MultipleRollingBtn* button = view->multipleRollingBtn.Get()) {
         const int showing = mShowing;
+        const std::shared_ptr<MultiplierOffer> offer = mOffer;
+        button->mVideoWatchedCb = [this, offer] { return OnMultiplierWatched(offer); };
         button->SetMultipleRollingBtn(
             kind, [this] { OnMultipliedReward(); }, gold, diamonds,
             [this, showing] {
@@ -198,30 +244,14 @@ void BattleSuccessWin::OnGetReward()
     PlayerBattleProxy* battle = PlayerBattleProxy::Current();
     if (!battle || mBaseGranted || !IsBindUI()) return;
     mBaseGranted = true;
-    const engine::Decimal gold = battle->GetGoldReward(1);
-    const uint32_t diamonds = battle->GetDiamondReward(1);
-    if (!(gold > engine::Decimal()) && diamonds == 0) {
+    if (!(mBaseGold > engine::Decimal()) && mBaseDiamonds == 0) {
         ShowCloseButton(0.5f);
         return;
     }
-    Grant(1, RowImagePosition(0), RowImagePosition(1));
-}
-
-void BattleSuccessWin::Grant(uint32_t ratio, const glm::vec3& p1, const glm::vec3& p2)
-{
-    PlayerBattleProxy* battle = PlayerBattleProxy::Current();
-    if (!battle) return;
-    const engine::Decimal gold = battle->GetGoldReward(ratio);
-    const uint32_t diamonds = battle->GetDiamondReward(ratio);
+    // Credited here unless a save already did; either way the coins show it.
     ShowTopBar();
-    battle->AddReward(ratio);
-    const bool hasGold = gold > engine::Decimal();
-    if (hasGold) LogicUtil::AddItem(static_cast<int32_t>(AppConst::GoldId), gold, true, p1, false);
-    if (diamonds != 0) {
-        LogicUtil::AddItem(static_cast<int32_t>(AppConst::DiamondId), engine::Decimal(diamonds), true, hasGold ? p2 : p1,
-                           false);
-    }
-    if (ratio != 1) return;
+    PendingGrants::Take(mBaseTicket);
+    ShowCoins(mBaseGold, mBaseDiamonds, RowImagePosition(0), RowImagePosition(1));
     const int showing = mShowing;
     CoroutineUtil::StartDelayExec(1.0f, [this, showing] {
         if (showing != mShowing || !IsBindUI() || mLeaving) return;
@@ -238,6 +268,45 @@ void BattleSuccessWin::Grant(uint32_t ratio, const glm::vec3& p1, const glm::vec
             ShowFiveBtnAndCloseBtn();
         }
     });
+}
+
+void BattleSuccessWin::ShowCoins(const engine::Decimal& gold, uint32_t diamonds, const glm::vec3& p1,
+                                 const glm::vec3& p2)
+{
+    const bool hasGold = gold > engine::Decimal();
+    if (hasGold) {
+        LogicUtil::PlayFlyEffect(CurrentType::Gold, gold, p1, [] {
+            if (auto base = GameDB::Instance().PlayerBaseProxy) base->ShowFollowUpGold();
+        });
+    }
+    if (diamonds != 0) {
+        LogicUtil::PlayFlyEffect(CurrentType::Diamond, engine::Decimal(static_cast<int64_t>(diamonds)), hasGold ? p2 : p1,
+                                 [] {
+                                     if (auto base = GameDB::Instance().PlayerBaseProxy) base->ShowFollowUpDiamond();
+                                 });
+    }
+}
+
+bool BattleSuccessWin::OnMultiplierWatched(const std::shared_ptr<MultiplierOffer>& offer)
+{
+    if (!offer) return false;
+    if (offer->showing != mShowing || !IsActive() || mLeaving) {
+        // The window left with the base paid: only what brings the total to the multiplied amount.
+        if (offer->granted || offer->ratio <= 1) return false;
+        offer->granted = true;
+        BattleReward(Times(offer->gold, offer->ratio - 1), offer->diamonds * (offer->ratio - 1),
+                     true)(PendingGrants::Moment::Settled);
+        return false;
+    }
+    // A second video of the same offer rolls too, and is then told the reward was multiplied.
+    if (offer->granted) return true;
+    offer->granted = true;
+    if (PlayerBattleProxy* battle = PlayerBattleProxy::Current()) battle->isGetDoubleReward = true;
+    // On top of the base; in the ledger while the strip rolls.
+    mMultipliedGold = Times(offer->gold, offer->ratio);
+    mMultipliedDiamonds = offer->diamonds * offer->ratio;
+    mMultipliedTicket = PendingGrants::Add(BattleReward(mMultipliedGold, mMultipliedDiamonds, true));
+    return true;
 }
 
 void BattleSuccessWin::ShowFiveBtnAndCloseBtn()
@@ -298,14 +367,15 @@ void BattleSuccessWin::OnMultipliedReward()
     PlayerBattleProxy* battle = PlayerBattleProxy::Current();
     if (!view || !battle) return;
     ShowTopBar();
-    battle->isGetDoubleReward = true;
     isGetFiveReward = true;
     MultipleRollingBtn* button = view->multipleRollingBtn.Get();
     auto at = [](const engine::Ref<engine::Image>& image) {
         return image ? image->transform()->position() : glm::vec3(0.0f);
     };
-    Grant(rewardRatio, button ? at(button->Reward1Image) : glm::vec3(0.0f),
-          button ? at(button->Reward2Image) : glm::vec3(0.0f));
+    // Credited here unless a save already did; either way the coins show it.
+    PendingGrants::Take(mMultipliedTicket);
+    ShowCoins(mMultipliedGold, mMultipliedDiamonds, button ? at(button->Reward1Image) : glm::vec3(0.0f),
+              button ? at(button->Reward2Image) : glm::vec3(0.0f));
     const int showing = mShowing;
     CoroutineUtil::StartDelayExec(2.5f, [this, showing] {
         if (showing != mShowing) return;
@@ -353,6 +423,11 @@ void BattleSuccessWin::BackToHall()
 
 void BattleSuccessWin::OnHide()
 {
+    // Whatever closed the window, what it decided is paid: a base its clip never reached, a
+    // multiplied reward whose strip never ended.
+    PendingGrants::Take(mBaseTicket, PendingGrants::Moment::Settled);
+    PendingGrants::Take(mMultipliedTicket, PendingGrants::Moment::Settled);
+    mBaseDecided = false;
     UIWindow::OnHide();
     if (!IsStagePlay()) AdTools::HideBanner(EBannerType::ChallengeFailed);
     if (SoundManager* sound = SoundManager::InstanceIfAlive()) sound->ContinueBacksound();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "battle/modes/BattleConfig.h"
-#include "battle/modes/BattleTypes.h"
+#include "data/player/BattleTypes.h"
 #include "battle/windows/BattleBhvr.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"

@@ -18,8 +18,6 @@ public:
     void OnClickQuit();
 
     PauseBhvr* mUIResView() const { return ViewAs<PauseBhvr>(); }
-    /// "GAME_PAUSE" true was raised by this showing and not yet answered.
-    bool IsPaused() const { return mPaused; }
 
 private:
     void Leave(bool giveUp);

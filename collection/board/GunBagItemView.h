@@ -94,7 +94,6 @@ public:
     uint32_t Index() const { return mIndex; }
     BagItem* Data() const { return mData; }
     engine::RectTransform* RectTransform() const;
-    bool IsDraging() const { return mIsDraging; }
     /// The swap flight's picture (tests).
     engine::Image* MoveImage() const { return mMoveImage.Get(); }
 

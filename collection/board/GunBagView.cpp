@@ -281,6 +281,7 @@ void GunBagView::UpdateGridGroup(const engine::Args&)
     if (!mix || !container || !layout || !temp) return;
     const int n = mix->GetTotalUnlockBag();
     const float W = container->rect().width;
+    mGridWidth = W;
     const float w = temp->RectTransform() ? temp->RectTransform()->rect().width : layout->cellSize.x;
     float spacing = mGridSpaceX + (W - static_cast<float>(AppConst::DesignWidth)) / 5.0f;
     if (spacing <= 0.0f) spacing = 1.0f;
@@ -290,6 +291,13 @@ void GunBagView::UpdateGridGroup(const engine::Args&)
                                                        spacing * static_cast<float>(mColumns - 1))) * 0.5f));
     layout->padding.left = pad;
     layout->padding.right = pad;
+}
+
+void GunBagView::LateUpdate()
+{
+    // A phone keeps its size; the desktop window does not.
+    const engine::RectTransform* container = BagContainer.Get();
+    if (mIsShow && container && mGridWidth >= 0.0f && container->rect().width != mGridWidth) UpdateGridGroup();
 }
 
 void GunBagView::SetLayoutEnabled(bool enabled)

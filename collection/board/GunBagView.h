@@ -35,6 +35,7 @@ class Timer;
 /// supply, sorts the bag on a shake and drives the first-run guide's board steps.
 class GunBagView : public UIComponent {
 public:
+    static constexpr uint32_t kHooks = engine::Hook::LateUpdate;
     static constexpr int kCellCount = 12;
 
     engine::Ref<engine::RectTransform> BagContainer;
@@ -63,6 +64,8 @@ public:
     void Show();
     /// The hall has hidden: stop listening (no more output credit), hints and auto-merge.
     void Hide();
+    /// A container that changed width while shown (the screen resized) lays the grid out again.
+    void LateUpdate() override;
     /// The board is between Show and Hide.
     bool IsShow() const { return mIsShow; }
 
@@ -76,11 +79,7 @@ public:
     /// Merge overlays in rotation order; experience particles in rotation order.
     const std::vector<engine::Ref<GunMixTempView>>& MixTempViews() const { return mMixTempViews; }
     const std::vector<engine::Ref<engine::GameObject>>& ExpEffects() const { return mExpEffects; }
-    /// The merge-hint and auto-merge timers run.
-    bool IsCanMixTimerRunning() const { return mCanMixTimer != nullptr; }
     bool IsAutoMixTimerRunning() const { return mAutoMixTimer != nullptr; }
-    /// The slot a finger drags now, or -1.
-    int DraggingIndex() const { return mDragIndex; }
 
     void RefreAllData();
     void RefreshItem(int index);
@@ -132,6 +131,7 @@ private:
     std::vector<engine::Ref<GunMixTempView>> mMixTempViews;
     std::vector<engine::Ref<engine::GameObject>> mExpEffects;
     float mGridSpaceX = 0.0f;
+    float mGridWidth = -1.0f;  ///< the container's width the grid was laid out for
     bool mIsEnterHall = false;
     std::shared_ptr<Timer> mCanMixTimer;
     std::shared_ptr<Timer> mAutoMixTimer;

@@ -30,11 +30,6 @@ public:
     /// The picture of the dragged level.
     void UpdateView();
 
-    /// The dragged slot's gun level (0 when none).
-    uint32_t DraggedLevel() const { return mLevel; }
-    /// The last converted finger position.
-    glm::vec2 LocalPos() const { return mLocalPos; }
-
 private:
     BagItem* mCurBagItem = nullptr;
     uint32_t mLevel = 0;

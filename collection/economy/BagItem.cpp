@@ -201,11 +201,6 @@ float BagItem::TickTimeRemaining() const
     return mTimer && !mTimer->isDone() ? mTimer->GetTimeRemaining() : -1.0f;
 }
 
-bool BagItem::HasActivingTimer() const
-{
-    return mActivingTimer && !mActivingTimer->isDone();
-}
-
 void BagItem::OnSpeedUpBegin(const engine::Args&)
 {
     mCurrentOutputInteval = SpeedUpInterval();

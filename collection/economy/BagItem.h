@@ -102,8 +102,6 @@ public:
     float CurrentOutputInteval() const { return mCurrentOutputInteval; }
     /// Seconds until the pending tick fires; -1 without one.
     float TickTimeRemaining() const;
-    /// True while the box-opening timer runs.
-    bool HasActivingTimer() const;
 
 private:
     void OnSpeedUpBegin(const engine::Args& args);

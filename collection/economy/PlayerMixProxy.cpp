@@ -11,7 +11,7 @@
 #include "data/config/GameConfigManager.h"
 #include "data/net/ServerDB.h"
 #include "data/player/ClientDataManager.h"
-#include "battle/modes/PlayerBattleProxy.h"
+#include "data/player/BattleSource.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerSimpleData.h"
@@ -605,8 +605,8 @@ void PlayerMixProxy::OnApplicationResume(const engine::Args&)
 {
     if (!mData || IsGuideUnfinished()) return;
     if (ActiveClockNow() - mData->PrevActiveTime < static_cast<double>(AppConst::OfflinePauseTime)) return;
-    auto battle = GameDB::Instance().PlayerBattleProxy;
-    const bool inBattle = battle && (battle->IsInBattle() || battle->isWillToChallengeByFree);
+    const BattleSource* battle = BattleSource::Current();
+    const bool inBattle = battle && (battle->IsInBattle() || battle->IsWillToChallengeByFree());
     bool guideDue = false;
     if (Seams().isGuideDue) {
         guideDue = Seams().isGuideDue();

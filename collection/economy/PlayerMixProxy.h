@@ -122,7 +122,7 @@ public:
     /// Counts one purchase of a level.
     void AddGunBuyCnt(uint32_t gunId);
     /// The level whose gold price values free-gold rewards.
-    uint32_t GetMaxFreeGoldGun() const;
+    uint32_t GetMaxFreeGoldGun() const override;
     /// Draws a new call gun and raises EVENT_MIX_CREATE_CALL_ID.
     void CreateCallGunId();
     /// Places a bought gun; the slot, or -1 when it went to the waiting list.

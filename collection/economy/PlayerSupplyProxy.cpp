@@ -9,7 +9,6 @@
 #include "data/config/AppConst.h"
 #include "data/net/ServerDB.h"
 #include "data/player/ClientDataManager.h"
-#include "battle/modes/PlayerBattleProxy.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerKVProxy.h"

@@ -79,7 +79,7 @@ public:
     /// More than offset seconds of the output boost are left.
     bool IsInSupplyOutput(double offset) const override;
     /// Auto-merge time is left and the first-run guide is finished.
-    bool IsInAutoMixTime() const;
+    bool IsInAutoMixTime() const override;
     /// Adds one output boost.
     void SupplyOutput() override;
     /// Adds one auto-merge boost.

@@ -7,7 +7,7 @@
 #include "data/config/AppConst.h"
 #include "data/config/GameConfigManager.h"
 #include "data/player/ClientDataManager.h"
-#include "battle/modes/PlayerBattleProxy.h"
+#include "data/player/BattleSource.h"
 #include "data/player/GameDB.h"
 #include "data/player/ItemType.h"
 #include "data/player/LogicUtil.h"
@@ -116,7 +116,7 @@ Decimal PlayerTreasureChestProxy::GetGoldRewardNum(float coefficient) const
     const Configs::WeaponData* row = weapons ? weapons->Item(static_cast<long long>(level)) : nullptr;
     const Decimal price = row ? row->goldCost : Decimal::Zero;
     Decimal gold = LogicUtil::DecimalMultiply(price, FromFloat(coefficient));
-    auto battle = GameDB::HasInstance() ? GameDB::Instance().PlayerBattleProxy : nullptr;
+    const BattleSource* battle = BattleSource::Current();
     if (battle) gold = LogicUtil::DecimalAdd(gold, battle->GetStageSuccessGold());
     return gold;
 }

@@ -7,9 +7,8 @@
 #include <glm/gtx/quaternion.hpp>
 #include <string>
 
-#include "battle/weapon/WeaponBase.h"
-#include "battle/weapon/WeaponSelfRotate.h"
 #include "collection/economy/PlayerMixProxy.h"
+#include "collection/viewer/ViewerGun.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/render/scene/CameraClear.h"
@@ -166,7 +165,7 @@ void GunPropertyView::FrameModel()
     if (!model || !cam || !pivot) return;
     // The panel turns the copy about its middle itself; the model's own turning would swing it
     // round its grip.
-    if (WeaponSelfRotate* self = model->GetComponent<WeaponSelfRotate>()) engine::Object::Destroy(self);
+    if (ViewerGun* gun = model->GetComponent<ViewerGun>()) gun->StopSelfRotate();
     if (!mFramed && ++mModelAge >= 3) FrameCorners(*model, *pivot);
     if (mFramed) Turn(0.3f);
     // From the side and a little above, far enough that the gun fits the picture at every turn.
@@ -186,8 +185,8 @@ void GunPropertyView::FrameCorners(engine::GameObject& model, engine::GameObject
     // The weapon model pins a viewer copy's body to a fixed place, so what hangs under the body
     // turns about the body's upright axis and the rest about the pivot's. The camera looks at the
     // body's axis and keeps the upright cylinder that every mesh corner sweeps while it turns.
-    WeaponBase* gun = model.GetComponent<WeaponBase>();
-    engine::Transform* body = gun ? gun->aimRotateNode() : nullptr;
+    ViewerGun* gun = model.GetComponent<ViewerGun>();
+    engine::Transform* body = gun ? gun->ViewerBody() : nullptr;
     const glm::vec3 pivotAt = pivot.transform()->position();
     const glm::vec3 axis = body ? body->position() : pivotAt;
     const float apart = glm::length(glm::vec2(axis.x - pivotAt.x, axis.z - pivotAt.z));
@@ -286,7 +285,8 @@ void GunPropertyView::ShowModel(bool isLock)
     go->SetName(go->name() + "_UI");
     go->transform()->SetLocalPositionAndRotation(glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     SetLayerRecursively(go->transform(), PreviewLayer());
-    if (WeaponBase* gun = go->GetComponent<WeaponBase>()) gun->SetConfig(mWeaponData);
+    ViewerGun* gun = go->GetComponent<ViewerGun>();
+    if (gun) gun->SetConfig(mWeaponData);
     if (isLock) {
         auto mask = engine::Resources::Load<engine::Material>("effects/MaskBlack");
         for (engine::MeshRenderer* r : go->GetComponentsInChildren<engine::MeshRenderer>(true)) {
@@ -296,7 +296,7 @@ void GunPropertyView::ShowModel(bool isLock)
     mWeapon3D = engine::Ref<engine::GameObject>(go);
     mFramed = false;
     mModelAge = 0;
-    WeaponBase::ChangeGunEffect(go, mWeaponData.weaponType);
+    if (gun) gun->ShowEquippedGunEffect(mWeaponData.weaponType);
     RefreshLayer();
 }
 

@@ -1,6 +1,5 @@
 #include "collection/viewer/SelectGunWin.h"
 
-#include "battle/weapon/WeaponBase.h"
 #include "collection/viewer/GunPropertyView.h"
 #include "collection/HallHooks.h"
 #include "collection/pendant/PendantBoxView.h"
@@ -9,6 +8,7 @@
 #include "collection/economy/PlayerMixProxy.h"
 #include "collection/pendant/PlayerPendantProxy.h"
 #include "collection/viewer/SelectFireWin.h"
+#include "collection/viewer/ViewerGun.h"
 #include "data/config/GameConfigManager.h"
 #include "data/player/GameDB.h"
 #include "engine/core/GameObject.h"
@@ -55,7 +55,7 @@ void SelectGunWin::Install()
     HallHooks::Table().selectGunWin = [] {
         if (SelectGunWin* win = Viewer()) win->Show();
     };
-    WeaponBase::ViewerCamera = []() -> engine::Transform* {
+    ViewerGun::ViewerCamera = []() -> engine::Transform* {
         SelectGunWin* win = Viewer();
         return win ? win->GetWeaponCamera() : nullptr;
     };
@@ -219,9 +219,9 @@ void SelectGunWin::PrepareGunEffect(uint32_t effectId, int32_t weaponType)
     ::GunPropertyView* panel = view ? view->GunPropertyView.Get() : nullptr;
     engine::GameObject* model = panel ? panel->GetWeapon() : nullptr;
     if (!panel || panel->GetIsLock() || !model) return;
-    WeaponBase* gun = model->GetComponent<WeaponBase>();
+    ViewerGun* gun = model->GetComponent<ViewerGun>();
     if (!gun) return;
-    WeaponBase::PrepareGunEffect(model, weaponType, effectId);
+    gun->ShowGunEffect(weaponType, effectId);
     panel->RefreshLayer();
     gun->UIShoot();
 }
@@ -232,7 +232,7 @@ void SelectGunWin::OnClickGun()
     ::GunPropertyView* panel = view ? view->GunPropertyView.Get() : nullptr;
     engine::GameObject* model = panel ? panel->GetWeapon() : nullptr;
     if (!panel || panel->GetIsLock() || !model) return;
-    if (WeaponBase* gun = model->GetComponent<WeaponBase>()) gun->UIShoot();
+    if (ViewerGun* gun = model->GetComponent<ViewerGun>()) gun->UIShoot();
 }
 
 void SelectGunWin::OnRotate(const engine::Args& args)
@@ -257,8 +257,9 @@ void SelectGunWin::OnResetGunEffect()
     SelectGunBhvr* view = GetUI();
     ::GunPropertyView* panel = view ? view->GunPropertyView.Get() : nullptr;
     engine::GameObject* model = panel ? panel->GetWeapon() : nullptr;
-    if (!panel || panel->GetIsLock() || !model || !model->GetComponent<WeaponBase>()) return;
-    WeaponBase::PrepareGunEffect(model, ShownWeaponType(), mCurViewFireEffeId);
+    ViewerGun* gun = model ? model->GetComponent<ViewerGun>() : nullptr;
+    if (!panel || panel->GetIsLock() || !gun) return;
+    gun->ShowGunEffect(ShownWeaponType(), mCurViewFireEffeId);
     panel->RefreshLayer();
 }
 

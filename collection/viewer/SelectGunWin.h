@@ -28,9 +28,6 @@ public:
     /// The preview camera of the stat panel (the weapon model takes it for a viewer copy).
     engine::Transform* GetWeaponCamera() const;
 
-    uint32_t CurViewGunId() const { return mCurViewGunId; }
-    uint32_t CurViewFireEffeId() const { return mCurViewFireEffeId; }
-
     void OnClickSwitchLeft();
     void OnClickSwitchRight();
     void UpdateGunView(uint32_t index);

@@ -1,6 +1,7 @@
 #include "data/config/ConfigTypes.h"
 
 #include "data/config/AppConstConfig.h"
+#include "data/config/GameConfigManager.h"
 #include "engine/reflect/Reflect.h"
 
 namespace engine {
@@ -121,4 +122,9 @@ void RegisterConfigTypes()
         .Field("EachDayForceWatchVideoMax", &C::EachDayForceWatchVideoMax)
         .Field("PendantBoxRefreshInverval", &C::PendantBoxRefreshInverval)
         .Field("PendantBoxOneDayMax", &C::PendantBoxOneDayMax);
+}
+
+void ResetConfigStatics()
+{
+    GameConfigManager::Instance().Clear();
 }

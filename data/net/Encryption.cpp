@@ -1,5 +1,6 @@
 #include "data/net/Encryption.h"
 
+#include "data/net/ServerClock.h"
 #include "engine/data/Clock.h"
 #include "engine/data/Json.h"
 #include "engine/data/Utf16.h"
@@ -163,7 +164,8 @@ std::string Encryption::TimestampNow()
     if (rest > kTicksPerSecond / 2 || (rest == kTicksPerSecond / 2 && (seconds % 2) != 0)) {
         ++seconds;
     }
-    return std::to_string(seconds);
+    // The server checks stamps against its own clock: a device clock it told us is off is corrected.
+    return std::to_string(std::max<int64_t>(0, seconds + ServerClock::OffsetSeconds()));
 }
 
 std::string Encryption::Key()

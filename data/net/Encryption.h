@@ -50,7 +50,8 @@ public:
     static std::string Sha1(const std::string& text);
     /// HMAC-SHA1 keyed with the key's bytes over the text's bytes, as 40 lower-case hex digits.
     static std::string HmacSha1Hex(const std::string& key, const std::string& text);
-    /// Whole seconds from 1970-01-01 00:00:00 UTC to now (engine clock), half a second to the even neighbour.
+    /// Whole seconds from 1970-01-01 00:00:00 UTC to now (engine clock), half a second to the even
+    /// neighbour, on the server's clock (ServerClock's offset added).
     static std::string TimestampNow();
     /// Ordinal comparison of two UTF-8 texts by their UTF-16 code units.
     static bool OrdinalLess(const std::string& a, const std::string& b);

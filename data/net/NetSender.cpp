@@ -3,6 +3,8 @@
 #include "data/net/Encryption.h"
 #include "data/net/HttpViaWebRequest.h"
 #include "data/net/NetLoginLink.h"
+#include "data/net/ReplyCode.h"
+#include "data/net/ServerClock.h"
 #include "data/net/ServerDef.h"
 #include "data/player/OutsideJson.h"
 #include "engine/data/Json.h"
@@ -166,7 +168,9 @@ void NetSender::HandleReply(const std::string& text, const SuccessFunc& onSucces
         Fail(onFail, "reply has no code");
         return;
     }
-    const bool relogin = CodeText(doc.root) == "205";
+    // Whatever the code, a reply that says the server's time sets the clock requests are signed with.
+    ServerClock::TakeReply(doc.root);
+    const bool relogin = ReplyCode::Of(CodeText(doc.root)) == ReplyCode::kRelogin;
     if (gLink != nullptr) {
         if (relogin && LoginState == SenderLoginState::LoginSuccess) {
             gLink->LoadServerDataInBackground();

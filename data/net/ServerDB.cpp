@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "data/net/Encryption.h"
+#include "data/net/ReplyCode.h"
 #include "data/net/ReplyLog.h"
+#include "data/net/ServerClock.h"
 #include "data/net/ServerData.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
@@ -36,7 +38,7 @@ void CallHook(const F& fn, A&&... args)
 }
 
 /// "code" read as an integer from its text; 0 when it is not a number.
-int ReplyCode(const Json& reply)
+int CodeNumber(const Json& reply)
 {
     return CastUtil::ParseInt(NetSender::CodeText(reply), 0);
 }
@@ -44,6 +46,17 @@ int ReplyCode(const Json& reply)
 std::string TextOf(const Json& value)
 {
     return value.is_string() ? value.get<std::string>() : engine::DumpJson(value);
+}
+
+/// A reply's value for the log: a short string as it is, anything else as bounded JSON text; ""
+/// when absent. A reply's texts come from outside, so their length is capped.
+std::string BoundedText(const Json& reply, const char* key)
+{
+    constexpr size_t kMaxChars = 200;
+    const auto it = reply.find(key);
+    if (it == reply.end()) return {};
+    if (it->is_string() && it->get_ref<const std::string&>().size() <= kMaxChars) return it->get<std::string>();
+    return ReplyLog::Text(*it, kMaxChars);
 }
 
 const std::shared_ptr<PlayerSimpleData>& LocalRecord()
@@ -88,6 +101,7 @@ void ServerDB::Init()
     ++mGeneration;
     ClearState();
     mReloginPace.Reset();
+    ServerClock::Reset();
     if (!mListening) {
         EventManger& bus = EventManger::Instance();
         bus.Register(EventName::EVENT_LOAD_SERVER_DATA_FINISHED, EventFunc(this, &ServerDB::OnServerLoaded));
@@ -104,6 +118,7 @@ void ServerDB::Uninit()
     ++mGeneration;
     ClearState();
     mReloginPace.Reset();
+    ServerClock::Reset();
     if (mListening) {
         EventManger& bus = EventManger::Instance();
         bus.Unregister(EventName::EVENT_LOAD_SERVER_DATA_FINISHED, EventFunc(this, &ServerDB::OnServerLoaded));
@@ -201,9 +216,13 @@ void ServerDB::OnLoginReply(const Json& reply, const LoadCallback& completion, u
     // A bounded prefix, without the login token: a reply can be megabytes long.
     Log::Debug("login success: " + ReplyLog::Text(reply));
 
-    const int code = ReplyCode(reply);
+    const int code = CodeNumber(reply);
+    if (code != 200) {
+        // Said where the player's terminal shows it: a refusal repeats with every retry otherwise unseen.
+        Log::Warning("login answered " + BoundedText(reply, "code") + ": " + BoundedText(reply, "msg"));
+    }
     bool success = false;
-    if (code == 200) {
+    if (code == ReplyCode::kOk) {
         const auto dataIt = reply.find("data");
         const bool hasData = dataIt != reply.end() && dataIt->is_object();
         if (!hasData || ServerData::ReadUid(*dataIt) == 0) {
@@ -220,7 +239,7 @@ void ServerDB::OnLoginReply(const Json& reply, const LoadCallback& completion, u
         }
     }
     if (!success) {
-        NetSender::LoginState = code == 206 ? State::ServerMaintain : State::LoginFail;
+        NetSender::LoginState = code == ReplyCode::kMaintenance ? State::ServerMaintain : State::LoginFail;
         RetryLogin(completion);
     }
     if (completion) completion(success);
@@ -443,6 +462,7 @@ void ServerDB::SendBaseInfo()
         data["GoldStr"] = rec.GoldStr;
         data["TotalGoldStr"] = rec.TotalGoldStr;
         data["Gem"] = rec.Gem;
+        data["TotalGem"] = rec.TotalGem;
         SendMixKeys(data);
     });
 }

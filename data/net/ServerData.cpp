@@ -115,6 +115,9 @@ ServerData::JudegResult ServerData::Judge()
         IsHigherThanClient = true;
         return JudegResult::None;
     }
+    // The server's copy may hold lifetime counts older than the device's (a count uploaded late,
+    // or never): taken over, it keeps the larger of the two.
+    SimpleData->KeepLargerLifetimeCounts(local);
     client.SimpleData = SimpleData;
     return JudegResult::ServerUpdate;
 }

@@ -102,11 +102,6 @@ ServerDef::ServerItem ServerDef::MakeItem(ServerType type)
     return item;
 }
 
-const ServerDef::ServerItem& ServerDef::CurrentItem()
-{
-    return GetCurrent().item;
-}
-
 const std::string& ServerDef::ServerURL()
 {
     return GetCurrent().item.ServerURL;

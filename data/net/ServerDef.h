@@ -23,8 +23,6 @@ public:
     static const std::string& ConfigURLRoot();
     /// The environment's display name: "" for the release rows, else "Name-Version" or the version.
     static const std::string& ServerName();
-    /// The build's environment row, read from the settings on first use and kept for the run.
-    static const ServerItem& CurrentItem();
 
     /// The row of any environment, read from the current settings now.
     static ServerItem MakeItem(ServerType type);

@@ -21,7 +21,8 @@ const engine::Json* FindWrapped(const engine::JsonDocument& doc, const char* roo
 }
 
 /// False only when the saves exist and none of them opens with the key: then the key is wrong
-/// (one that opens means the key is right and the other file is damaged).
+/// (one that opens means the key is right and the other file is damaged). A file that cannot be
+/// read at all (a folder or a pipe in its place, a read error) says nothing about the key.
 bool KeyOpensTheSaves()
 {
     struct Save {
@@ -33,7 +34,7 @@ bool KeyOpensTheSaves()
     int present = 0;
     for (const Save& save : kSaves) {
         const StorageReadResult read = StorageUtil::Read(save.file);
-        if (read.status == StorageReadStatus::Missing) continue;
+        if (read.status == StorageReadStatus::Missing || read.status == StorageReadStatus::Failed) continue;
         ++present;
         if ((read.status == StorageReadStatus::Ok || read.status == StorageReadStatus::TooLong) &&
             StorageUtil::OpensWith(read.text, save.rootKey)) {
@@ -166,6 +167,9 @@ void ClientDataManager::LoadFromServer(const nlohmann::ordered_json& reply)
     }
     auto rec = std::make_shared<PlayerSimpleData>();
     InitDefaultFields(*data, *rec);
+    // A played record of this device gives way to the server's copy, but its lifetime counts
+    // never go down (a fresh or another player's record was set aside before this).
+    if (SimpleData && !IsFresh) rec->KeepLargerLifetimeCounts(*SimpleData);
     SimpleData = rec;
     IsFresh = false;
     SaveClientData();

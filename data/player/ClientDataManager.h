@@ -57,7 +57,8 @@ public:
     bool KeepRecordAside();
     /// The held record has been judged against a server copy: it is no longer fresh.
     void MarkJudged();
-    /// Takes the server copy from the login reply's "data", holds it (not fresh) and writes it.
+    /// Takes the server copy from the login reply's "data", holds it (not fresh) and writes it; a
+    /// held record that is not fresh passes on its lifetime counts where they are larger.
     void LoadFromServer(const nlohmann::ordered_json& reply);
 
     /// Forgets the record and login state (tests and the reload sequence).

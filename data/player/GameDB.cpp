@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "data/player/ClientDataManager.h"
+#include "data/player/ClientLocalDataManager.h"
+#include "data/player/LogicUtil.h"
+#include "data/player/PlayerBaseProxy.h"
 
 std::vector<GameDB::Entry>& GameDB::Entries()
 {
@@ -70,4 +74,15 @@ void RegisterPlayerDataProxies()
     GameDB::RegisterProxy(&GameDB::PlayerChallengeProxy);
     GameDB::RegisterProxy(&GameDB::PlayerFreeGoldProxy);
     GameDB::RegisterProxy(&GameDB::CfgMuzzleFXProxy);
+}
+
+void ResetPlayerDataStatics()
+{
+    if (GameDB::HasInstance()) GameDB::Instance().Uninit();
+    ClientDataManager::Instance().Reset();
+    ClientLocalDataManager::Instance().LocalData.reset();
+    LogicUtil::FlyHandler = nullptr;
+    LogicUtil::GetAniHandler = nullptr;
+    PlayerBaseProxy::SoundPlayer = nullptr;
+    PlayerBaseProxy::LevelUpCoinReporter = nullptr;
 }

@@ -147,3 +147,7 @@ private:
 
 /// Registers the proxies that live in data/player. Idempotent; GameDB::Init makes sure it ran.
 void RegisterPlayerDataProxies();
+/// Puts the player data back to its start: every proxy ends (while the modules they belong to
+/// still stand), the record and the device record are forgotten, and the hooks the subsystems
+/// filled are emptied (the start-up registers it with engine::StaticResets, after every module).
+void ResetPlayerDataStatics();

@@ -5,7 +5,7 @@
 
 #include "engine/data/Decimal.h"
 
-/// What data/ asks of the merge-board proxy, which lives with the gun collection. The bag crosses
+/// What data/ and the SDK layer ask of the merge-board proxy, which lives with the gun collection. The bag crosses
 /// as its saved text, so the record, the server copy and the board agree byte for byte. Reached
 /// with GameDB::Instance().As<MixBagSource>(&GameDB::PlayerMixProxy).
 class MixBagSource {
@@ -23,6 +23,8 @@ public:
     virtual int GetTotalUnlockBag() const = 0;
     /// Unlocks the slot at index (ignored when out of range), then lets a waiting gun in.
     virtual void UnlockBag(int index) = 0;
+    /// The level whose gold price values free-gold rewards.
+    virtual uint32_t GetMaxFreeGoldGun() const = 0;
     /// Gold per second of the board with the bought output privilege.
     virtual engine::Decimal GetAverageOutputWithPrivilege() const = 0;
     /// Stamps the last moment the player was known to be in the game.

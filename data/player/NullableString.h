@@ -20,8 +20,6 @@ public:
 
     /// True when the text is null.
     bool IsNull() const { return !mHasValue; }
-    /// True when null or empty.
-    bool IsNullOrEmpty() const { return !mHasValue || mValue.empty(); }
     /// The text ("" when null).
     const std::string& Value() const { return mValue; }
     operator const std::string&() const { return mValue; }

@@ -267,17 +267,24 @@ void TakeLargerDecimalText(std::string& mine, const std::string& theirs, bool ta
 
 }  // namespace
 
+void PlayerSimpleData::KeepLargerLifetimeCounts(const PlayerSimpleData& other)
+{
+    TakeLargerDecimalText(TotalGoldStr, other.TotalGoldStr, false);
+    TakeLarger(TotalGem, other.TotalGem);
+}
+
 bool PlayerSimpleData::MergeNewData(const PlayerSimpleData& other)
 {
     // Copy first: `other` may be this very object (the server copy after a create or takeover).
     const PlayerSimpleData local = other;
 
-    // Uid, TotalGoldStr, TotalGem, SignTableData and SupplyAutoMixSecond are the server's own.
+    // Uid, SignTableData and SupplyAutoMixSecond are the server's own.
     TakeDifferent(CharName, local.CharName);
     TakeLargerDecimalText(CharExpStr, local.CharExpStr, true);
     TakeLarger(CharLevel, local.CharLevel);
     TakeLargerDecimalText(GoldStr, local.GoldStr, false);
     TakeLarger(Gem, local.Gem);
+    KeepLargerLifetimeCounts(local);
     TakeLarger(Signature, local.Signature);
     TakeLarger(SignatureTime, local.SignatureTime);
     TakeLarger(ViewSignatureTime, local.ViewSignatureTime);

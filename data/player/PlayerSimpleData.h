@@ -103,6 +103,9 @@ public:
     /// later dates and changed texts win, decimal texts compare as numbers; `other` never changes.
     /// Always true.
     bool MergeNewData(const PlayerSimpleData& other);
+    /// The lifetime counts (`TotalGoldStr`, `TotalGem`) never go down: each takes the other
+    /// record's value when that is larger (gold compared as a number; an unreadable text never wins).
+    void KeepLargerLifetimeCounts(const PlayerSimpleData& other);
 
     /// Bounds of the fields without a table of their own.
     static constexpr uint64_t kMaxGems = 999999999;           ///< Gem and TotalGem

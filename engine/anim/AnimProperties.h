@@ -61,13 +61,6 @@ public:
                            [get](C& c, float* o) { o[0] = get(c); }, [set](C& c, const float* v) { set(c, v[0]); });
     }
     template <class C>
-    static void RegisterVec2(std::string typeName, std::string property, std::function<glm::vec2(C&)> get,
-                             std::function<void(C&, const glm::vec2&)> set) {
-        RegisterNumbers<C>(std::move(typeName), std::move(property), 2, AnimValueKind::Numbers,
-                           [get](C& c, float* o) { glm::vec2 v = get(c); o[0] = v.x; o[1] = v.y; },
-                           [set](C& c, const float* v) { set(c, glm::vec2(v[0], v[1])); });
-    }
-    template <class C>
     static void RegisterVec3(std::string typeName, std::string property, std::function<glm::vec3(C&)> get,
                              std::function<void(C&, const glm::vec3&)> set) {
         RegisterNumbers<C>(std::move(typeName), std::move(property), 3, AnimValueKind::Numbers,

@@ -57,7 +57,6 @@ public:
     void SetName(std::string name) { mName = std::move(name); }
     /// Seconds of one pass.
     float length() const { return mLength; }
-    void SetLength(float seconds) { mLength = seconds; }
     bool loop() const { return mLoop; }
     void SetLoop(bool loop) { mLoop = loop; }
     const std::vector<Curve>& curves() const { return mCurves; }

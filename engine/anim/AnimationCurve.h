@@ -35,7 +35,6 @@ public:
     const std::vector<Keyframe>& keys() const { return mKeys; }
     int dimensions() const { return mDimensions; }
     Interpolation interpolation() const { return mInterpolation; }
-    void SetInterpolation(Interpolation i) { mInterpolation = i; }
     /// Time of the last key (0 when empty).
     float endTime() const { return mKeys.empty() ? 0.0f : mKeys.back().time; }
 

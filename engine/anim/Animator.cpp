@@ -589,12 +589,6 @@ std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) co
     return out;
 }
 
-int Animator::GetCurrentAnimatorClipInfoCount(int layer) const {
-    if (layer < 0 || layer >= static_cast<int>(mLayers.size())) return 0;
-    const Ctrl::State* s = StateOf(layer, mLayers[static_cast<size_t>(layer)].current);
-    return s && s->clip ? 1 : 0;
-}
-
 void Animator::GetNextAnimatorClipInfo(int layer, std::vector<AnimatorClipInfo>& out) const {
     out.clear();
     if (!IsInTransition(layer)) return;

@@ -39,7 +39,6 @@ public:
     /// Sets the controller and resets every layer to its default state and every parameter to
     /// its default (nothing is written until the next step or Play).
     void SetController(std::shared_ptr<AnimatorController> controller);
-    bool hasController() const { return mController != nullptr; }
     /// The clips of the controller's states.
     std::vector<std::shared_ptr<AnimationClip>> animationClips() const;
 
@@ -68,7 +67,6 @@ public:
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
     bool HasParameter(std::string_view name) const;
-    int parameterCount() const { return static_cast<int>(mParams.size()); }
 
     // Speed and clock.
     float speed() const { return mSpeed; }
@@ -93,7 +91,6 @@ public:
     std::vector<AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layer) const;
     /// The same into a caller's list (cleared first), without allocating once it has capacity.
     void GetCurrentAnimatorClipInfo(int layer, std::vector<AnimatorClipInfo>& out) const;
-    int GetCurrentAnimatorClipInfoCount(int layer) const;
     /// The clips of the cross-fade's destination with their weights (the fade).
     std::vector<AnimatorClipInfo> GetNextAnimatorClipInfo(int layer) const;
     void GetNextAnimatorClipInfo(int layer, std::vector<AnimatorClipInfo>& out) const;

@@ -93,10 +93,6 @@ public:
     /// Every clip of every state, each once, in state order.
     std::vector<std::shared_ptr<AnimationClip>> animationClips() const;
 
-    /// Building by code (tests, tools).
-    void AddParameter(Parameter p) { mParameters.push_back(std::move(p)); }
-    void AddLayer(Layer l) { mLayers.push_back(std::move(l)); }
-
 private:
     std::vector<Parameter> mParameters;
     std::vector<Layer> mLayers;

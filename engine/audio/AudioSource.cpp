@@ -68,8 +68,6 @@ bool AudioSource::isPlaying() const { return AudioSystem::IsPlaying(mId); }
 
 float AudioSource::time() const { return static_cast<float>(AudioSystem::MainTime(mId)); }
 
-void AudioSource::SetTime(float seconds) { AudioSystem::SetMainTime(mId, seconds); }
-
 void AudioSource::OnEnable() {
     if (mPlayOnAwake && mClip) Play();
 }

@@ -50,7 +50,6 @@ public:
     bool isPlaying() const;
     /// Position in the clip in seconds.
     float time() const;
-    void SetTime(float seconds);
 
     void OnEnable() override;
     void OnDisable() override;

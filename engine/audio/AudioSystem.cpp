@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -146,6 +149,24 @@ void Collect() {
     }
 }
 
+// The sound library prints its own errors (eight lines where no card is found) before the device
+// fails to open; the game says that in one line of its own, which carries the window library's
+// reason. The handler may run on the library's device-watching thread, so it only drops them.
+void DropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Reached by name, as the window library reaches it (a machine without it needs nothing
+    // here), and kept loaded for the process: the window library uses the same copy.
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(DropAlsaError);
+}
+
 }  // namespace
 
 std::mutex& AudioSystem::mutex() { return S().m; }
@@ -155,6 +176,7 @@ bool AudioSystem::Init(AudioBackend backend) {
     if (backend == s.backend && (backend == AudioBackend::Null || s.device)) return true;
     CloseDevice();
     if (backend == AudioBackend::Null) return true;
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Debug::LogWarning(std::string("audio: no audio subsystem: ") + SDL_GetError());
         return false;
@@ -168,7 +190,7 @@ bool AudioSystem::Init(AudioBackend backend) {
     SDL_AudioSpec have{};
     s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to what the device takes
     if (!s.device) {
-        Debug::LogWarning(std::string("audio: cannot open a device, playing silently: ") + SDL_GetError());
+        Debug::LogWarning(std::string("audio: no sound device (") + SDL_GetError() + "): the game plays silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

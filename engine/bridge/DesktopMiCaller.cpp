@@ -55,7 +55,7 @@ double VideoSeconds()
 DesktopMiCaller::DesktopMiCaller() : JavaClass(kClassName) {}
 
 // The registered instance lives for the process; its frame callback holds it weakly and is left
-// to the runtime, which may already be gone at exit.
+// to the Runtime, which may already be gone at exit.
 DesktopMiCaller::~DesktopMiCaller() = default;
 
 std::shared_ptr<DesktopMiCaller> DesktopMiCaller::Register()
@@ -296,14 +296,6 @@ bool DesktopMiCaller::CallStatic(std::string_view method, const Args&, Value& re
         return true;
     }
     return false;
-}
-
-void DesktopMiCaller::AnswerNow()
-{
-    for (Pending& p : mPending) p.dueRealTime = 0.0;
-    const uint64_t frame = Time::frameCount();
-    for (Pending& p : mPending) p.notBeforeFrame = std::min(p.notBeforeFrame, frame);
-    Tick();
 }
 
 void DesktopMiCaller::Tick()

@@ -71,10 +71,6 @@ public:
     const std::vector<Call>& Calls() const { return mCalls; }
     /// The names of the calls received, oldest first.
     std::vector<std::string> CallNames() const;
-    /// Sends every pending answer now, ignoring its delay (still delivered in the next frame).
-    void AnswerNow();
-    /// Answers scheduled and not yet sent.
-    size_t PendingAnswers() const { return mPending.size(); }
     /// Forces the picture on or off (default: on when a renderer with a real backend is installed).
     void SetPictureMode(int mode) { mPictureMode = mode; }
     /// The video picture now on screen, nullptr when none.

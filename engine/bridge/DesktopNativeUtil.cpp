@@ -16,7 +16,6 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 
 #ifndef GAME_APP_VERSION
 #define GAME_APP_VERSION "1.0.0"
@@ -144,17 +143,15 @@ std::vector<DesktopNativeUtil::Notification> DesktopNativeUtil::LoadNotification
 {
     std::vector<Notification> list;
     const std::filesystem::path path = NotifyFile(folder);
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    std::string text;
+    // A pipe or a folder in the list's place is unreadable, never waited on.
+    const SafeRead read = SafeFile::Read(path.string(), text);
+    if (read == SafeRead::Missing) {
         return list;
     }
     nlohmann::ordered_json doc;
-    if (status.type() == std::filesystem::file_type::regular) {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            doc = nlohmann::ordered_json::parse(in, nullptr, false);
-        }
+    if (read == SafeRead::Ok) {
+        doc = nlohmann::ordered_json::parse(text, nullptr, false);
     }
     if (!doc.is_array()) {
         // Kept for inspection like a broken save, never silently replaced by the next write.

@@ -6,9 +6,7 @@
 #include "engine/core/Debug.h"
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace engine {
 
@@ -35,28 +33,19 @@ std::string MakeRandomId()
 
 enum class Stored { Missing, Present, Unreadable };
 
-/// The stored text without trailing blanks.
+/// The stored text as it is (a pipe or a folder in its place is unreadable, never waited on).
 Stored ReadStored(const std::filesystem::path& path, std::string& id)
 {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    switch (SafeFile::Read(path.string(), id)) {
+    case SafeRead::Ok:
+        return Stored::Present;
+    case SafeRead::Missing:
         return Stored::Missing;
+    case SafeRead::NotRegular:
+    case SafeRead::Failed:
+        break;
     }
-    if (ec || status.type() != std::filesystem::file_type::regular) {
-        return Stored::Unreadable;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Stored::Unreadable;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        return Stored::Unreadable;
-    }
-    id = text.str();
-    return Stored::Present;
+    return Stored::Unreadable;
 }
 
 bool IsBlank(char c)

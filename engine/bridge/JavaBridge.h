@@ -37,7 +37,7 @@ public:
     /// Drops waiting messages (tests).
     static void ClearMessages();
 
-    /// Hooks message delivery into the runtime's frame (Input phase); repeated calls do nothing.
+    /// Hooks message delivery into the Runtime's frame (Input phase); repeated calls do nothing.
     static void Install();
 };
 

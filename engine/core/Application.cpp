@@ -23,10 +23,6 @@ AppState& State() {
 
 RuntimePlatform Application::platform() { return State().platform; }
 void Application::SetPlatform(RuntimePlatform p) { State().platform = p; }
-bool Application::isMobilePlatform() {
-    auto p = State().platform;
-    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
-}
 bool Application::isFocused() { return State().focused; }
 bool Application::isPaused() { return State().paused; }
 void Application::Quit() { State().quit = true; }
@@ -34,9 +30,7 @@ bool Application::quitRequested() { return State().quit; }
 int Application::sleepTimeout() { return State().sleepTimeout; }
 void Application::SetSleepTimeout(int t) { State().sleepTimeout = t; }
 int Application::targetFrameRate() { return State().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
 const std::string& Application::version() { return State().version; }
-void Application::SetVersion(std::string v) { State().version = std::move(v); }
 const std::string& Application::productName() { return State().productName; }
 void Application::SetProductName(std::string n) { State().productName = std::move(n); }
 

@@ -27,7 +27,6 @@ public:
     static RuntimePlatform platform();
     /// The desktop host reports LinuxPlayer; tests may pretend to be a phone.
     static void SetPlatform(RuntimePlatform p);
-    static bool isMobilePlatform();
     static bool isFocused();
     static bool isPaused();
     /// Asks the host to end the run (OnApplicationQuit is delivered by the host).
@@ -36,9 +35,7 @@ public:
     static int sleepTimeout();
     static void SetSleepTimeout(int t);
     static int targetFrameRate();
-    static void SetTargetFrameRate(int fps);
     static const std::string& version();
-    static void SetVersion(std::string v);
     static const std::string& productName();
     static void SetProductName(std::string name);
     /// Writable data folder: $XDG_DATA_HOME/<product> (or ~/.local/share/<product>) unless set.

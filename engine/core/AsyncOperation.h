@@ -17,9 +17,6 @@ public:
     /// Scene loads stop at 0.9 until this is true (kept for the loader that honours it).
     bool allowSceneActivation() const { return mAllowSceneActivation; }
     void SetAllowSceneActivation(bool v) { mAllowSceneActivation = v; }
-    /// Higher first when a loader has a queue.
-    int priority() const { return mPriority; }
-    void SetPriority(int p) { mPriority = p; }
 
     /// Runs fn when the operation completes (on the main thread, in that frame), or at once when
     /// it is already done.

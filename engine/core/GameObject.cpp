@@ -172,14 +172,6 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
     return found;
 }
 
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
-    std::vector<GameObject*> out;
-    ForEachObject([&](GameObject* g) {
-        if (g->activeInHierarchy() && g->CompareTag(tag)) out.push_back(g);
-    });
-    return out;
-}
-
 void GameObject::DeliverMessage(std::string_view method, const Args& args, std::vector<Ref<Component>>& receivers) {
     for (auto& r : receivers) {
         Component* c = r.Get();

@@ -23,7 +23,7 @@ class GameObject;
 const std::vector<GameObject*>& SceneRoots(const Scene* scene);
 
 /// A scene object: name, tag, layer, active flag, a Transform and components.
-/// Owned by the runtime; destroyed through Object::Destroy / DestroyImmediate.
+/// Owned by the Runtime; destroyed through Object::Destroy / DestroyImmediate.
 class GameObject final : public Object {
 public:
     /// Creates an active object; without a parent it becomes a root of the active scene.
@@ -77,7 +77,6 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     /// All components in order (the Transform first).
     const std::vector<std::unique_ptr<Component>>& components() const { return mComponents; }
-    int componentCount() const { return static_cast<int>(mComponents.size()); }
 
     // Finding objects.
     /// An active object by name, or by "a/b/c" path from a root ("/a/b" the same).
@@ -87,7 +86,6 @@ public:
     static GameObject* FindFromAny(std::string_view path);
     /// First active object with the tag, nullptr when none.
     static GameObject* FindWithTag(std::string_view tag);
-    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
     /// Every component of type T in every loaded scene, depth first.
     template <class T>
     static std::vector<T*> FindObjectsOfType(bool includeInactive = false);

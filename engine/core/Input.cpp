@@ -32,9 +32,6 @@ int Idx(KeyCode k) {
 bool Input::GetKey(KeyCode k) { return S().held[Idx(k)]; }
 bool Input::GetKeyDown(KeyCode k) { return S().down[Idx(k)]; }
 bool Input::GetKeyUp(KeyCode k) { return S().up[Idx(k)]; }
-bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().mouseHeld[b]; }
-bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().mouseDown[b]; }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().mouseUp[b]; }
 glm::vec3 Input::mousePosition() { return glm::vec3(S().mouse, 0.0f); }
 int Input::touchCount() { return (S().touchActive || S().touchEndedThisFrame) ? 1 : 0; }
 Touch Input::GetTouch(int i) { return i == 0 ? S().touch : Touch{}; }
@@ -98,7 +95,6 @@ void Input::PushPointerEvent(const PointerEvent& e) {
 
 void Input::SetAcceleration(const glm::vec3& a) { S().acceleration = a; }
 void Input::AppendInputText(const std::string& utf8) { S().text += utf8; }
-void Input::SetTouchSupported(bool v) { S().touchSupported = v; }
 
 void Input::EndFrame() {
     auto& s = S();

@@ -51,9 +51,6 @@ public:
     static bool GetKey(KeyCode k);
     static bool GetKeyDown(KeyCode k);
     static bool GetKeyUp(KeyCode k);
-    static bool GetMouseButton(int button);
-    static bool GetMouseButtonDown(int button);
-    static bool GetMouseButtonUp(int button);
     static glm::vec3 mousePosition();
     static int touchCount();
     /// Touch i (only 0 exists; a default touch when out of range).
@@ -75,7 +72,6 @@ public:
     static void PushPointerEvent(const PointerEvent& e);
     static void SetAcceleration(const glm::vec3& a);
     static void AppendInputText(const std::string& utf8);
-    static void SetTouchSupported(bool v);
     /// Clears the per-frame parts (down/up edges, typed text, pointer events). Called by the
     /// Runtime at the end of each frame.
     static void EndFrame();

@@ -66,7 +66,6 @@ public:
     // Field access.
     static int32_t* Indices(Behaviour* b) { return b->mListIndex; }
     static bool IsDying(const GameObject* go) { return go->mDestroying; }
-    static bool& inBatch(Component* c) { return c->mInBatch; }
     static void SetComponentOwner(Component* c, GameObject* go) { c->mGameObject = go; }
 };
 

@@ -25,9 +25,6 @@ public:
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     Handle handle() const { return mHandle; }
-    /// The target viewed as U (dynamic cast); an empty Ref when it is not a U or is gone.
-    template <class U>
-    Ref<U> Cast() const { return Ref<U>(dynamic_cast<U*>(Get())); }
     void Reset() { mHandle = {}; }
 
     template <class U>

@@ -294,8 +294,6 @@ bool& RuntimeAccess::StartQueued(Behaviour* b) { return b->mStartQueued; }
 bool& RuntimeAccess::Started(Behaviour* b) { return b->mStarted; }
 bool RuntimeAccess::ActiveEnabled(const Behaviour* b) { return b->mActiveEnabled; }
 
-void RuntimeAccess::StopRoutinesOf(Behaviour* b) { b->StopAllRoutines(); }
-
 // ---- destroy ----
 
 void RuntimeAccess::QueueDestroy(Object* obj, float delay) {
@@ -749,7 +747,5 @@ void Runtime::Reset() {
 
 size_t Runtime::updateListSize() { return R().lists[kUpdate].items.size() - R().lists[kUpdate].holes; }
 size_t Runtime::routineCount() { return RoutineScheduler::count(); }
-size_t Runtime::pendingDestroyCount() { return R().destroys.size(); }
-bool Runtime::inHookPhase() { return R().hookDepth > 0; }
 
 }  // namespace engine

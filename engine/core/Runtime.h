@@ -79,9 +79,6 @@ public:
     // Statistics (tests, benchmarks).
     static size_t updateListSize();
     static size_t routineCount();
-    static size_t pendingDestroyCount();
-    /// True while a hook phase (Update, LateUpdate, FixedUpdate) is being walked.
-    static bool inHookPhase();
 };
 
 }  // namespace engine

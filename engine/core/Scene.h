@@ -19,9 +19,6 @@ public:
     /// False while a loader is still filling it or once it is being unloaded.
     bool isLoaded() const { return mLoaded; }
     void SetLoaded(bool loaded) { mLoaded = loaded; }
-    /// Build order number set by the scene loader (-1 when none).
-    int buildIndex() const { return mBuildIndex; }
-    void SetBuildIndex(int i) { mBuildIndex = i; }
     /// True for the scene-surviving scene "DontDestroyOnLoad".
     bool isDontDestroyOnLoad() const { return mSurviving; }
 

@@ -26,12 +26,8 @@ float Time::timeScale() { return GetTimeState().timeScale; }
 void Time::SetTimeScale(float scale) { GetTimeState().timeScale = scale > 0.0f ? scale : 0.0f; }
 uint64_t Time::frameCount() { return GetTimeState().frameCount; }
 float Time::fixedDeltaTime() { return GetTimeState().fixedDeltaTime; }
-void Time::SetFixedDeltaTime(float s) {
-    if (s > 0.0001f) GetTimeState().fixedDeltaTime = s;
-}
 float Time::fixedTime() { return static_cast<float>(GetTimeState().fixedTime); }
 uint64_t Time::fixedStepCount() { return GetTimeState().fixedStepCount; }
-bool Time::inFixedTimeStep() { return GetTimeState().inFixed; }
 float Time::maximumDeltaTime() { return GetTimeState().maximumDeltaTime; }
 void Time::SetMaximumDeltaTime(float s) {
     if (s > 0.0f) GetTimeState().maximumDeltaTime = s;

@@ -22,13 +22,10 @@ public:
     /// Frames started so far (1 during the first frame).
     static uint64_t frameCount();
     static float fixedDeltaTime();
-    static void SetFixedDeltaTime(float seconds);
     /// Game time of the last fixed step.
     static float fixedTime();
     /// Fixed steps run so far.
     static uint64_t fixedStepCount();
-    /// True while FixedUpdate and the physics step run.
-    static bool inFixedTimeStep();
     /// Cap of one frame's game delta (default 1/3 s).
     static float maximumDeltaTime();
     static void SetMaximumDeltaTime(float seconds);

@@ -166,7 +166,6 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
-void Transform::SetForward(const glm::vec3& dir) { SetRotation(LookRotation(dir, glm::vec3(0, 1, 0))); }
 
 Transform* Transform::root() const {
     const Transform* t = this;
@@ -292,10 +291,6 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     return true;
 }
 
-void Transform::DetachChildren() {
-    while (!mChildren.empty()) mChildren.back()->SetParent(nullptr, true);
-}
-
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     UpdateWorld();
     return glm::vec3(mWorld * glm::vec4(p, 1.0f));
@@ -306,14 +301,6 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
 }
 glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
-glm::vec3 Transform::TransformVector(const glm::vec3& v) const {
-    UpdateWorld();
-    return glm::vec3(mWorld * glm::vec4(v, 0.0f));
-}
-glm::vec3 Transform::InverseTransformVector(const glm::vec3& v) const {
-    UpdateWorld();
-    return glm::vec3(glm::inverse(mWorld) * glm::vec4(v, 0.0f));
-}
 glm::mat4 Transform::localToWorldMatrix() const {
     UpdateWorld();
     return mWorld;
@@ -321,11 +308,6 @@ glm::mat4 Transform::localToWorldMatrix() const {
 glm::mat4 Transform::worldToLocalMatrix() const {
     UpdateWorld();
     return glm::inverse(mWorld);
-}
-
-void Transform::Translate(const glm::vec3& delta, Space space) {
-    if (space == Space::Self) SetPosition(position() + TransformDirection(delta));
-    else SetPosition(position() + delta);
 }
 
 void Transform::Rotate(const glm::vec3& euler, Space space) {

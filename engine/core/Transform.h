@@ -51,13 +51,9 @@ public:
     glm::vec3 forward() const;
     glm::vec3 right() const;
     glm::vec3 up() const;
-    /// Turns the object so forward points along dir (up as the hint).
-    void SetForward(const glm::vec3& dir);
 
     // Hierarchy.
     Transform* parent() const { return mParent; }
-    /// Same as SetParent(p, true).
-    void SetParentKeepWorld(Transform* p) { SetParent(p, true); }
     /// Reparents (nullptr: becomes a root of its scene). With worldPositionStays the world pose
     /// is kept, otherwise the local pose is. Refuses (returns false) a parent inside this subtree.
     bool SetParent(Transform* newParent, bool worldPositionStays = true);
@@ -76,22 +72,16 @@ public:
     void SetAsLastSibling();
     /// True when this is t or below t.
     bool IsChildOf(const Transform* t) const;
-    /// Detaches every child (they become roots).
-    void DetachChildren();
 
     // Space conversion.
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
     glm::vec3 TransformDirection(const glm::vec3& d) const;
     glm::vec3 InverseTransformDirection(const glm::vec3& d) const;
-    /// Applies scale and rotation but not position.
-    glm::vec3 TransformVector(const glm::vec3& v) const;
-    glm::vec3 InverseTransformVector(const glm::vec3& v) const;
     glm::mat4 localToWorldMatrix() const;
     glm::mat4 worldToLocalMatrix() const;
 
     // Motion.
-    void Translate(const glm::vec3& delta, Space space = Space::Self);
     /// Rotates by Euler degrees about the object's own axes or the world's.
     void Rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
     void Rotate(const glm::vec3& axis, float angleDegrees, Space space = Space::Self);
@@ -101,10 +91,6 @@ public:
     void LookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
     void LookAt(const Transform& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
-    // Change tracking.
-    /// Set whenever the world pose changes; users clear it.
-    bool hasChanged() const { return mHasChanged; }
-    void SetHasChanged(bool v) { mHasChanged = v; }
     /// Increases on every change of this transform's world pose (cheap polling for physics/UI).
     uint32_t changeVersion() const { return mChangeVersion; }
     /// True for a RectTransform (or a class derived from it).

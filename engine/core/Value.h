@@ -113,7 +113,6 @@ inline Decimal ArgDecimal(const Args& a, size_t i, const Decimal& def = Decimal(
 inline std::string ArgString(const Args& a, size_t i, const std::string& def = {}) { auto* v = ArgAt(a, i); return v ? v->AsString(def) : def; }
 inline Value::Callback ArgCallback(const Args& a, size_t i) { auto* v = ArgAt(a, i); return v ? v->AsCallback() : Value::Callback{}; }
 inline glm::vec3 ArgVec3(const Args& a, size_t i, const glm::vec3& def = glm::vec3(0.0f)) { auto* v = ArgAt(a, i); return v ? v->AsVec3(def) : def; }
-inline glm::vec2 ArgVec2(const Args& a, size_t i, const glm::vec2& def = glm::vec2(0.0f)) { auto* v = ArgAt(a, i); return v ? v->AsVec2(def) : def; }
 template <class T = Object>
 T* ArgObject(const Args& a, size_t i) { auto* v = ArgAt(a, i); return v ? v->AsObject<T>() : nullptr; }
 template <class E>

@@ -165,7 +165,6 @@ DateTime DateTime::AddMilliseconds(double milliseconds) const {
     return AddScaled(*this, milliseconds, 1.0);
 }
 DateTime DateTime::AddSeconds(double seconds) const { return AddScaled(*this, seconds, 1000.0); }
-DateTime DateTime::AddMinutes(double minutes) const { return AddScaled(*this, minutes, 60000.0); }
 DateTime DateTime::AddHours(double hours) const { return AddScaled(*this, hours, 3600000.0); }
 DateTime DateTime::AddDays(double days) const { return AddScaled(*this, days, 86400000.0); }
 

@@ -73,7 +73,6 @@ public:
     DateTime AddTicks(int64_t ticks) const;
     DateTime AddMilliseconds(double milliseconds) const;
     DateTime AddSeconds(double seconds) const;
-    DateTime AddMinutes(double minutes) const;
     DateTime AddHours(double hours) const;
     DateTime AddDays(double days) const;
     /// Calendar months; the day is cut to the length of the target month (Jan 31 + 1 = Feb 28/29).

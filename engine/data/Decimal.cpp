@@ -209,9 +209,9 @@ DecimalStatus Decimal::Subtract(const Decimal& a, const Decimal& b, Decimal& out
 DecimalStatus Decimal::Multiply(const Decimal& a, const Decimal& b, Decimal& out) {
     bool neg = a.IsNegative() != b.IsNegative();
     int scale = a.Scale() + b.Scale();
-    // The runtime gives a plain zero (scale 0, no sign) for a product it knows to be below half
-    // of 1e-28 without dividing: 32-bit mantissas whose scales add past 28 + 19, and an exactly
-    // zero product of wider mantissas.
+    // Two products are a plain zero (scale 0, no sign) without rounding: 32-bit mantissas whose
+    // scales add past 28 + 19 (the product is below half of 1e-28), and a zero product when either
+    // mantissa is wider than 32 bits.
     const bool narrow = a.mHi == 0 && b.mHi == 0 && (a.mLo64 >> 32) == 0 && (b.mLo64 >> 32) == 0;
     if ((narrow && scale > kMaxScale + 19) || (!narrow && (a.IsZero() || b.IsZero()))) {
         out = Decimal();
@@ -307,15 +307,6 @@ DecimalStatus Decimal::Remainder(const Decimal& a, const Decimal& b, Decimal& ou
 
 bool Decimal::TryAdd(const Decimal& a, const Decimal& b, Decimal& out) {
     return Add(a, b, out) == DecimalStatus::Ok;
-}
-bool Decimal::TrySubtract(const Decimal& a, const Decimal& b, Decimal& out) {
-    return Subtract(a, b, out) == DecimalStatus::Ok;
-}
-bool Decimal::TryMultiply(const Decimal& a, const Decimal& b, Decimal& out) {
-    return Multiply(a, b, out) == DecimalStatus::Ok;
-}
-bool Decimal::TryDivide(const Decimal& a, const Decimal& b, Decimal& out) {
-    return Divide(a, b, out) == DecimalStatus::Ok;
 }
 bool Decimal::TryRemainder(const Decimal& a, const Decimal& b, Decimal& out) {
     return Remainder(a, b, out) == DecimalStatus::Ok;

@@ -12,7 +12,7 @@ namespace engine {
 /// Why a checked Decimal operation or parse failed.
 enum class DecimalStatus { Ok, Overflow, DivideByZero, Format };
 
-/// Which texts Decimal::TryParseStyle accepts: plain numbers, floats, or either.
+/// Which texts Decimal::ParseStyle accepts: plain numbers, floats, or either.
 enum class DecimalParseStyle {
     Number,  ///< whitespace, leading/trailing sign, thousands separators ",", one "." ; no exponent
     Float,   ///< whitespace, leading sign, one ".", exponent; no thousands separators
@@ -73,13 +73,9 @@ public:
     std::string BitsText() const;
 
     // Checked arithmetic: false (out untouched) on overflow beyond 2^96-1 or division by zero.
-    // Results keep the scale rules of the runtime: add/sub/rem use the larger scale, mul adds the
-    // scales; when an exact result does not fit, the scale is reduced with round-half-even.
+    // Scale of a result: add/sub/rem use the larger scale, mul adds the scales; when an exact
+    // result does not fit, the scale is reduced with round-half-even.
     static bool TryAdd(const Decimal& a, const Decimal& b, Decimal& out);
-    static bool TrySubtract(const Decimal& a, const Decimal& b, Decimal& out);
-    static bool TryMultiply(const Decimal& a, const Decimal& b, Decimal& out);
-    /// Quotient to 28-29 significant digits; exact quotients get the smallest scale >= max(sa - sb, 0).
-    static bool TryDivide(const Decimal& a, const Decimal& b, Decimal& out);
     /// a - b * Truncate(a / b), exact; sign of a.
     static bool TryRemainder(const Decimal& a, const Decimal& b, Decimal& out);
     /// Same operations with the reason of a failure.
@@ -137,8 +133,9 @@ public:
     /// Same value written with exactly `scale` digits when that is exact and fits (1.5 -> 1.500); else false.
     static bool TryRescale(const Decimal& d, int scale, Decimal& out);
 
-    // Conversions from binary floating point, as the runtime does them: a float is first cut to 7
-    // significant digits, a double to 15 (half even); trailing zeros of those digits are dropped.
+    // Conversions from binary floating point: a float is first cut to 7 significant digits, a
+    // double to 15 (half even); then trailing zeros go in steps of 8, 4, 2 and 1, at most 6 of them
+    // for a float and 14 for a double (1e-8f gives 0.000000010).
     /// False for NaN, infinities and magnitudes beyond MaxValue.
     static bool TryFromFloat(float f, Decimal& out);
     static bool TryFromDouble(double d, Decimal& out);
@@ -146,7 +143,8 @@ public:
     static Decimal FromFloat(float f);
     static Decimal FromDouble(double d);
 
-    /// (lo64 + hi * 2^64) / 10^scale in double: the runtime's formula, not always correctly rounded.
+    /// (lo64 + hi * 2^64) / 10^scale evaluated in double, so not always correctly rounded:
+    /// 0.3333333333333333333333333333 (28 threes) gives 0.33333333333333337.
     double ToDouble() const;
     /// (float)ToDouble().
     float ToFloat() const;
@@ -177,7 +175,8 @@ public:
     /// digits written (minus the exponent), so "1.50" has scale 2 and "-0.0" keeps its sign.
     static bool TryParse(std::string_view text, Decimal& out);
     static DecimalStatus Parse(std::string_view text, Decimal& out);
-    /// Parse with one of the runtime's styles (whitespace, thousands separators, exponents).
+    /// Parse with one of the looser styles (whitespace, thousands separators, exponents; see
+    /// DecimalParseStyle).
     static DecimalStatus ParseStyle(std::string_view text, DecimalParseStyle style, Decimal& out);
     /// Parse of the JSON/save form; bad or overflowing text gives `fallback`.
     static Decimal ParseOr(std::string_view text, const Decimal& fallback);

@@ -13,7 +13,8 @@ using namespace decimal_detail;
 
 namespace {
 
-// Powers of ten as the nearest doubles, as the runtime's conversions use them.
+// Powers of ten as the nearest doubles: the conversions scale by them in double arithmetic, and
+// that (inexact) scaling decides their digits.
 constexpr double kDoublePow10[29] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19,
                                      1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28};
@@ -33,7 +34,8 @@ uint64_t RoundHalfEven(double v) {
 }
 
 // Shared body of the float and double conversions: `digits` significant digits (7 or 15),
-// `exp` the unbiased binary exponent as the runtime computes it, at most `maxStrip` trailing zeros removed.
+// `exp` the binary exponent from the bits with the magnitude below 2^exp (biased exponent - 126 for
+// a float, - 1022 for a double), at most `maxStrip` trailing zeros removed.
 bool FromBinary(double input, int exp, int digits, int maxStrip, Decimal& out) {
     out = Decimal{};
     if (exp < -94) return true;  // rounds to zero
@@ -65,7 +67,8 @@ bool FromBinary(double input, int exp, int digits, int maxStrip, Decimal& out) {
         return true;
     }
     int strip = power < maxStrip ? power : maxStrip;
-    // Greedy 8/4/2/1 as the runtime does: it never removes more than `strip` zeros in total.
+    // Steps of 8, 4, 2 and 1 zeros, each tried once, never more than `strip` in total; so a few
+    // zeros can stay.
     for (int step : {8, 4, 2, 1}) {
         if (step > strip) continue;
         uint64_t div = kPow10U64[step];

@@ -3,7 +3,8 @@
 #include "engine/data/Decimal.h"
 #include "engine/data/DecimalWide.h"
 
-// Decimal text parsing: the strict form of JSON numbers and save files, and the runtime's styles.
+// Decimal text parsing: the strict form of JSON numbers and save files, and the looser styles of
+// DecimalParseStyle (whitespace, signs, thousands separators, exponents).
 
 namespace engine {
 

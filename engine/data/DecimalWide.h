@@ -70,7 +70,6 @@ struct Wide {
     bool FitsU128() const { return (w[2] | w[3] | w[4]) == 0; }
     bool Fits96() const { return FitsU128() && (w[1] >> 32) == 0; }
     U128 Low128() const { return (U128(w[1]) << 64) | w[0]; }
-    bool IsOdd() const { return (w[0] & 1u) != 0; }
     int BitLength() const {
         for (int i = 4; i >= 0; --i)
             if (w[i] != 0) return i * 64 + (64 - __builtin_clzll(w[i]));
@@ -102,14 +101,6 @@ struct Wide {
             rem = cur % d;
         }
         return static_cast<uint64_t>(rem);
-    }
-    void AddSmall(uint64_t v) {
-        for (uint64_t& limb : w) {
-            uint64_t before = limb;
-            limb += v;
-            if (limb >= before) return;
-            v = 1;
-        }
     }
     void Add(const Wide& o) {
         unsigned carry = 0;

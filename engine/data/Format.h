@@ -40,7 +40,6 @@ public:
     FormatArg(const char* v) : mType(Type::String), mS(v ? v : "") {}
     FormatArg(char c) = delete;  // ambiguous: a number or a one-letter text? Pass std::string(1, c).
 
-    Type GetType() const { return mType; }
     /// The argument's text for a format item's format part ("" = default text).
     std::string ToText(std::string_view format) const;
 

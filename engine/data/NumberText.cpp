@@ -280,8 +280,8 @@ bool FormatCommon(const Number& n, const StandardFormat& f, std::string_view for
 
 // ---- 4. Binary floating point ------------------------------------------------------------
 
-// The value's exact decimal digits cut half away from zero to `precision` places, as the
-// runtime does (1e15 + 0.25 in 17 digits is 1000000000000000.3).
+// The value's exact decimal digits cut half away from zero to `precision` places
+// (1e15 + 0.25 in 17 digits is 1000000000000000.3).
 Number BinaryDigits(double value, int precision) {
     Number n;
     n.negative = std::signbit(value);
@@ -329,7 +329,7 @@ double DigitBufferReadBack(double value, int precision) {
     RoundToDigits(n, precision);
     if (n.digits.empty()) return 0.0;
     n.digits.resize(static_cast<size_t>(precision), '0');
-    const double magnitude = DigitBufferToDoubleLikeRuntime(n.digits, n.point);
+    const double magnitude = DigitBufferToDoubleScaled64(n.digits, n.point);
     return n.negative ? -magnitude : magnitude;
 }
 
@@ -350,8 +350,9 @@ std::string BinaryToString(double value, std::string_view format, int defPrecisi
         // Shortest of the default-precision text and the extended one that reads back the same.
         const Number wide = BinaryDigits(value, defPrecision + 2);
         const std::string shortText = FormatGeneral(wide, defPrecision);
-        // The runtime reads back its whole digit buffer, trailing zeros included, and its reader
-        // is not exact, so "0.845512408225570" and "0.84551240822557" can read differently.
+        // The check reads back the whole digit buffer, trailing zeros included, with the 64-bit
+        // scaled reader, which is not exact: "0.845512408225570" and "0.84551240822557" can read
+        // differently.
         const double readBack = DigitBufferReadBack(value, defPrecision);
         if (isFloat) {
             if (static_cast<float>(readBack) == static_cast<float>(value)) return shortText;

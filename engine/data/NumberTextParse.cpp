@@ -62,7 +62,7 @@ uint32_t DigitsToInt(const char* p, int count) {
 }
 
 // digits: significant digits without leading zeros; value = 0.digits x 10^scale. Trailing zeros
-// take part in the (inexact) scaling, as they do in the runtime's digit buffers.
+// are not stripped: they count in the (inexact) scaling and can change the result.
 double DigitsToDouble(const std::string& digits, int scale) {
     const int total = static_cast<int>(digits.size());
     if (total == 0) return 0.0;
@@ -136,12 +136,13 @@ double DigitsToDouble(const std::string& digits, int scale) {
 
 }  // namespace
 
-double DigitBufferToDoubleLikeRuntime(const std::string& digits, int scale) {
+double DigitBufferToDoubleScaled64(const std::string& digits, int scale) {
     return DigitsToDouble(digits, scale);
 }
 
-double ParseDoubleLikeRuntime(std::string_view text) {
-    if (text == "NaN") return -std::numeric_limits<double>::quiet_NaN();  // the runtime's NaN has the sign bit
+double ParseDoubleScaled64(std::string_view text) {
+    // "NaN" reads as the quiet NaN with the sign bit set (bits fff8000000000000).
+    if (text == "NaN") return -std::numeric_limits<double>::quiet_NaN();
     if (text == "Infinity") return std::numeric_limits<double>::infinity();
     if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
     size_t i = 0;

@@ -8,10 +8,10 @@ namespace engine {
 /// scaling, so a few 15-digit texts land one unit off the correctly rounded double. The "R" text
 /// uses it to decide whether 15 digits are enough, which keeps our "R" texts identical to those in
 /// existing saves. Malformed text gives 0.
-double ParseDoubleLikeRuntime(std::string_view text);
+double ParseDoubleScaled64(std::string_view text);
 
-/// The reading of a digit buffer (value = 0.digits x 10^scale, no leading zeros) as the "R" format
-/// check does it: trailing zeros of the buffer are kept and change the scaling.
-double DigitBufferToDoubleLikeRuntime(const std::string& digits, int scale);
+/// The same 64-bit scaled reading of a digit buffer (value = 0.digits x 10^scale, no leading zeros),
+/// as the "R" format check uses it: trailing zeros of the buffer are kept and change the scaling.
+double DigitBufferToDoubleScaled64(const std::string& digits, int scale);
 
 }  // namespace engine

@@ -49,9 +49,9 @@ int TimeSpan::Milliseconds() const {
     return static_cast<int>((mTicks / TicksPerMillisecond) % 1000);
 }
 
-// Multiplying by the per-tick factor (not dividing) keeps the digits the game's data was made with.
+// Totals are ticks times the per-tick factor (1.0 / ticks per unit), not ticks divided by the
+// unit; the two can differ in the last bit.
 double TimeSpan::TotalDays() const { return static_cast<double>(mTicks) * (1.0 / TicksPerDay); }
-double TimeSpan::TotalHours() const { return static_cast<double>(mTicks) * (1.0 / TicksPerHour); }
 double TimeSpan::TotalMinutes() const {
     return static_cast<double>(mTicks) * (1.0 / TicksPerMinute);
 }

@@ -42,7 +42,6 @@ public:
     int Milliseconds() const;
     /// Totals as doubles (ticks multiplied by the per-tick factor).
     double TotalDays() const;
-    double TotalHours() const;
     double TotalMinutes() const;
     double TotalSeconds() const;
     double TotalMilliseconds() const;

@@ -10,7 +10,7 @@ namespace engine {
 std::u16string Utf8ToUtf16(std::string_view utf8);
 /// 16-bit units to UTF-8 keeping every unit: a lone surrogate is written as its own 3-byte form.
 std::string Utf16ToUtf8(std::u16string_view units);
-/// 16-bit units to standard UTF-8 as the runtime writes it: a lone surrogate becomes EF BF BD.
+/// 16-bit units to standard UTF-8: a lone surrogate becomes EF BF BD (U+FFFD).
 std::string Utf16ToUtf8Replacing(std::u16string_view units);
 /// ASCII encoding: every unit above 0x7F (each half of a surrogate pair too) becomes '?'.
 std::string Utf16ToAscii(std::u16string_view units);

@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include "engine/core/Transform.h"
+
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -21,6 +23,25 @@ void Collider::SetCenter(const glm::vec3& c) {
     if (mCenter == c) return;
     mCenter = c;
     MarkShapeDirty();
+}
+
+Bounds Collider::bounds() const {
+    Bounds out;
+    if (!mInWorld || !PhysicsWorld::Exists()) {
+        out.center = transform()->TransformPoint(mCenter);
+        return out;
+    }
+    PhysicsWorld::Get().Sync();
+    const Transform* t = transform();
+    const glm::quat rot = t->rotation();
+    const glm::vec3 pos = t->position() + rot * (mCenter * t->lossyScale());
+    out.center = pos;
+    if (!mShape) return out;
+    btVector3 lo, hi;
+    mShape->getAabb(btTransform(PhysicsWorld::ToBt(rot), PhysicsWorld::ToBt(pos)), lo, hi);
+    out.center = (PhysicsWorld::ToGlm(lo) + PhysicsWorld::ToGlm(hi)) * 0.5f;
+    out.extents = (PhysicsWorld::ToGlm(hi) - PhysicsWorld::ToGlm(lo)) * 0.5f;
+    return out;
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/render/scene/Mesh.h"
 
 class btCollisionObject;
 class btCollisionShape;
@@ -28,6 +29,9 @@ public:
     void SetCenter(const glm::vec3& c);
     /// The rigid body this collider belongs to, nullptr when static.
     Rigidbody* attachedRigidbody() const;
+    /// The world-space box around the shape as rays meet it now; a collider out of the world
+    /// (disabled, inactive) has none: its extents are zero, at its centre's world point.
+    Bounds bounds() const;
 
     void OnEnable() override;
     void OnDisable() override;

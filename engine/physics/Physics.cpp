@@ -119,13 +119,6 @@ void Physics::Simulate(float stepSeconds) {
     if (PhysicsWorld::Exists()) PhysicsWorld::Get().Step(stepSeconds);
 }
 
-void Physics::SyncTransforms() {
-    if (PhysicsWorld::Exists()) PhysicsWorld::Get().Sync();
-}
-
-bool Physics::autoSimulation() { return PhysicsWorld::sAutoSimulation; }
-void Physics::SetAutoSimulation(bool on) { PhysicsWorld::sAutoSimulation = on; }
-
 void Physics::Install() {
     static bool installed = false;
     if (installed) return;
@@ -143,22 +136,6 @@ void Physics::SetGravity(const glm::vec3& g) {
     auto& w = PhysicsWorld::Get();
     w.world().setGravity(PhysicsWorld::ToBt(g));
     for (Rigidbody* b : w.bodies()) w.ApplyGravity(b);
-}
-
-void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return;
-    auto set = [ignore](int row, int bit) {
-        if (ignore) PhysicsWorld::sLayerCollision[row] &= ~(1u << bit);
-        else PhysicsWorld::sLayerCollision[row] |= (1u << bit);
-    };
-    set(a, b);
-    set(b, a);
-    if (PhysicsWorld::Exists()) PhysicsWorld::Get().RefreshFilters();
-}
-
-bool Physics::GetIgnoreLayerCollision(int a, int b) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
-    return ((PhysicsWorld::sLayerCollision[a] >> b) & 1u) == 0;
 }
 
 uint64_t Physics::StateHash() {
@@ -190,9 +167,6 @@ uint64_t Physics::StateHash() {
 }
 
 int Physics::colliderCount() { return PhysicsWorld::Exists() ? PhysicsWorld::Get().colliderCount() : 0; }
-int Physics::rigidbodyCount() {
-    return PhysicsWorld::Exists() ? static_cast<int>(PhysicsWorld::Get().bodies().size()) : 0;
-}
 
 void Physics::ResetSettings() {
     SetGravity(glm::vec3(0.0f, -9.81f, 0.0f));

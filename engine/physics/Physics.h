@@ -39,26 +39,17 @@ public:
 
     /// Runs one step of the given length now (the fixed step calls this with 0.02 s).
     static void Simulate(float stepSeconds);
-    /// Applies transform changes made by code to the world (done before every query and step).
-    static void SyncTransforms();
-    /// When false, the fixed step does not advance the world (Simulate still does).
-    static bool autoSimulation();
-    static void SetAutoSimulation(bool on);
     /// Registers the world step in the Runtime's fixed step (once; RegisterPhysicsTypes does it).
     static void Install();
 
     static glm::vec3 gravity();
     /// Default (0, -9.81, 0).
     static void SetGravity(const glm::vec3& g);
-    /// Whether bodies on layers a and b collide with each other (rays are not affected).
-    static void IgnoreLayerCollision(int a, int b, bool ignore = true);
-    static bool GetIgnoreLayerCollision(int a, int b);
 
     /// Hash of every rigid body's pose and velocities, in the order the bodies joined the world.
     static uint64_t StateHash();
     /// Colliders and rigid bodies now in the world.
     static int colliderCount();
-    static int rigidbodyCount();
     /// Back to default gravity, layer rules and auto simulation (tests).
     static void ResetSettings();
 };

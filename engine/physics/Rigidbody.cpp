@@ -72,16 +72,6 @@ void Rigidbody::SetVelocity(const glm::vec3& v) {
     mBody->activate(true);
 }
 
-glm::vec3 Rigidbody::angularVelocity() const {
-    return EnsureBody() ? PhysicsWorld::ToGlm(mBody->getAngularVelocity()) : glm::vec3(0.0f);
-}
-
-void Rigidbody::SetAngularVelocity(const glm::vec3& v) {
-    if (!EnsureBody() || mIsKinematic) return;
-    mBody->setAngularVelocity(PhysicsWorld::ToBt(v));
-    mBody->activate(true);
-}
-
 glm::vec3 Rigidbody::position() const { return transform()->position(); }
 glm::quat Rigidbody::rotation() const { return transform()->rotation(); }
 
@@ -93,26 +83,6 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
         case ForceMode::Acceleration: mBody->applyCentralForce(f * mMass); break;
         case ForceMode::Impulse: mBody->applyCentralImpulse(f); break;
         case ForceMode::VelocityChange: mBody->applyCentralImpulse(f * mMass); break;
-    }
-    mBody->activate(true);
-}
-
-void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
-    if (!EnsureBody() || mIsKinematic) return;
-    btVector3 t = PhysicsWorld::ToBt(torque);
-    switch (mode) {
-        case ForceMode::Force: mBody->applyTorque(t); break;
-        case ForceMode::Impulse: mBody->applyTorqueImpulse(t); break;
-        case ForceMode::Acceleration:
-        case ForceMode::VelocityChange: {
-            // Mass-independent forms: scale by the inertia so the angular change is as given.
-            btVector3 inertia = mBody->getLocalInertia();
-            btVector3 scaled = mBody->getWorldTransform().getBasis() *
-                               ((mBody->getWorldTransform().getBasis().transpose() * t) * inertia);
-            if (mode == ForceMode::Acceleration) mBody->applyTorque(scaled);
-            else mBody->applyTorqueImpulse(scaled);
-            break;
-        }
     }
     mBody->activate(true);
 }
@@ -135,22 +105,6 @@ void Rigidbody::AddExplosionForce(float force, const glm::vec3& position, float 
     float len = glm::length(dir);
     dir = len > 1e-6f ? dir / len : glm::vec3(0.0f, 1.0f, 0.0f);
     AddForce(dir * (force * falloff), mode);
-}
-
-bool Rigidbody::IsSleeping() const {
-    if (!EnsureBody()) return false;
-    return mBody->getActivationState() == ISLAND_SLEEPING;
-}
-
-void Rigidbody::Sleep() {
-    if (!EnsureBody() || mIsKinematic) return;
-    mBody->setLinearVelocity(btVector3(0, 0, 0));
-    mBody->setAngularVelocity(btVector3(0, 0, 0));
-    mBody->setActivationState(ISLAND_SLEEPING);
-}
-
-void Rigidbody::WakeUp() {
-    if (EnsureBody()) mBody->activate(true);
 }
 
 }  // namespace engine

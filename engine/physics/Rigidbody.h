@@ -39,23 +39,17 @@ public:
 
     glm::vec3 velocity() const;
     void SetVelocity(const glm::vec3& v);
-    glm::vec3 angularVelocity() const;
-    void SetAngularVelocity(const glm::vec3& v);
     /// The body's pose in the world (its transform's after the last step).
     glm::vec3 position() const;
     glm::quat rotation() const;
 
     void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
-    void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
     /// Pushes the body away from position: full force at the position, falling off linearly to 0
     /// at radius (measured to the nearest point of the body's bounds; radius 0 means no limit).
     /// The direction is taken from a point upwardsModifier below the position, so a positive
     /// modifier lifts the body.
     void AddExplosionForce(float force, const glm::vec3& position, float radius, float upwardsModifier = 0.0f,
                            ForceMode mode = ForceMode::Force);
-    bool IsSleeping() const;
-    void Sleep();
-    void WakeUp();
 
     void OnEnable() override;
     void OnDisable() override;

@@ -6,7 +6,9 @@ list(APPEND ENGINE_SOURCES
   ${_render}/scene/MeshFilter.cpp ${_render}/scene/MeshRenderer.cpp ${_render}/backend/NullBackend.cpp ${_render}/scene/ParticleSystem.cpp
   ${_render}/scene/PrimitiveMesh.cpp ${_render}/backend/RenderTexture.cpp ${_render}/scene/Renderer.cpp ${_render}/scene/RenderSettings.cpp ${_render}/scene/RenderTypes.cpp
   ${_render}/scene/SceneRenderSettings.cpp
-  ${_render}/desktop/DesktopHost.cpp)
+  ${_render}/desktop/DesktopHost.cpp ${_render}/desktop/XErrorHandlers.cpp)
+# What must be said in a box when the game will not start (no game window needed).
+list(APPEND ENGINE_SOURCES ${_render}/desktop/DesktopMessageBox.cpp)
 pkg_check_modules(RENDER_SDL2 REQUIRED sdl2)
 pkg_check_modules(RENDER_SDL2_IMAGE REQUIRED SDL2_image)
 pkg_check_modules(RENDER_SDL2_TTF REQUIRED SDL2_ttf)

@@ -62,11 +62,6 @@ void AssetLoaders::Register(AssetLoader loader) {
     r.loaders.push_back(std::make_unique<AssetLoader>(std::move(loader)));
 }
 
-void AssetLoaders::Reserve(const std::string& extension) {
-    Registry& r = Get();
-    if (std::find(r.reserved.begin(), r.reserved.end(), extension) == r.reserved.end()) r.reserved.push_back(extension);
-}
-
 std::vector<const AssetLoader*> AssetLoaders::For(std::type_index type) {
     std::vector<const AssetLoader*> out;
     for (auto& loader : Get().loaders) {

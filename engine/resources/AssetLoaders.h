@@ -33,8 +33,6 @@ class AssetLoaders {
 public:
     /// Adds a loader; a second loader for the same type and extension replaces the first.
     static void Register(AssetLoader loader);
-    /// Registers a file suffix that belongs to no asset type (scene files), so no loader claims it.
-    static void Reserve(const std::string& extension);
     /// The loaders of exactly that type, in registration order; every loader for typeid(Asset).
     static std::vector<const AssetLoader*> For(std::type_index type);
     /// Every extension known to any loader or reserved.

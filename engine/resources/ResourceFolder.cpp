@@ -80,13 +80,6 @@ std::optional<std::filesystem::path> ResourceFolder::Find(std::string_view path,
     return std::nullopt;
 }
 
-bool ResourceFolder::FolderExists(std::string_view folder) {
-    std::optional<std::string> norm = Normalize(folder);
-    if (!norm) return false;
-    std::error_code ec;
-    return std::filesystem::is_directory(norm->empty() ? root() : root() / *norm, ec);
-}
-
 std::string ResourceFolder::NameOf(std::string_view resourcePath) {
     size_t slash = resourcePath.find_last_of('/');
     return std::string(slash == std::string_view::npos ? resourcePath : resourcePath.substr(slash + 1));

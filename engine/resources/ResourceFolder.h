@@ -23,8 +23,6 @@ public:
     static std::optional<std::string> Normalize(std::string_view path);
     /// The file "<root>/<path><ext>" for the first extension in order that exists as a regular file.
     static std::optional<std::filesystem::path> Find(std::string_view path, const std::vector<std::string>& extensions);
-    /// Whether a folder of that resource path exists.
-    static bool FolderExists(std::string_view folder);
 
     /// The last piece of a resource path ("hit_target_3" of "hit_target_1/hit_target_3").
     static std::string NameOf(std::string_view resourcePath);

@@ -277,15 +277,11 @@ int SceneManager::AddSceneLoaded(LoadedCallback fn) {
     return st.nextId++;
 }
 
-void SceneManager::RemoveSceneLoaded(int id) { GetState().loaded.erase(id); }
-
 int SceneManager::AddSceneUnloaded(UnloadedCallback fn) {
     State& st = GetState();
     st.unloaded[st.nextId] = std::move(fn);
     return st.nextId++;
 }
-
-void SceneManager::RemoveSceneUnloaded(int id) { GetState().unloaded.erase(id); }
 
 void SceneManager::Reset() {
     State& st = GetState();

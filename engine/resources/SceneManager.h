@@ -49,10 +49,8 @@ public:
 
     /// Called after a scene's objects woke (Awake/OnEnable), before their Start. Returns an id.
     static int AddSceneLoaded(LoadedCallback fn);
-    static void RemoveSceneLoaded(int id);
     /// Called after a scene was unloaded. Returns an id.
     static int AddSceneUnloaded(UnloadedCallback fn);
-    static void RemoveSceneUnloaded(int id);
 
     /// Drops pending operations and callbacks (tests).
     static void Reset();

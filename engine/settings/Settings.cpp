@@ -258,12 +258,6 @@ std::optional<std::string> Settings::RawLocked(const std::string& key) const
     return std::nullopt;
 }
 
-std::optional<std::string> Settings::GetRaw(const std::string& key) const
-{
-    std::lock_guard lock(mMutex);
-    return RawLocked(key);
-}
-
 void Settings::Report(const std::string& problem) const
 {
     for (const auto& known : mProblems) {

@@ -42,8 +42,6 @@ public:
     /// Swaps the environment reader (tests); an empty function means no environment at all.
     void SetEnvironmentLookup(EnvLookup lookup);
 
-    /// The effective raw text of key (set > environment > file), empty when no layer has it.
-    std::optional<std::string> GetRaw(const std::string& key) const;
     /// The value of key, or def when missing; a value breaking its key's form gives the form's fallback.
     std::string GetString(const std::string& key, const std::string& def = "") const;
     /// The value of key as a whole number, or def when missing or not a whole number.

@@ -32,24 +32,9 @@ Sequence& Sequence::Join(TweenPtr t) {
     return *this;
 }
 
-Sequence& Sequence::Insert(float atSeconds, TweenPtr t) {
-    if (!t || !CanAdd(t)) return *this;
-    AddAt(atSeconds, std::move(t));
-    return *this;
-}
-
 Sequence& Sequence::AppendInterval(float seconds) {
     if (!CanAdd(nullptr)) return *this;
     SetDurationInternal(duration() + std::max(0.0f, seconds));
-    return *this;
-}
-
-Sequence& Sequence::PrependInterval(float seconds) {
-    if (!CanAdd(nullptr)) return *this;
-    seconds = std::max(0.0f, seconds);
-    for (Item& item : mItems) item.start += seconds;
-    mLastStart += seconds;
-    SetDurationInternal(duration() + seconds);
     return *this;
 }
 

@@ -18,12 +18,8 @@ public:
     Sequence& Append(TweenPtr t);
     /// Places t at the start of the last appended (or joined) item.
     Sequence& Join(TweenPtr t);
-    /// Places t at a time (seconds from the start of the sequence).
-    Sequence& Insert(float atSeconds, TweenPtr t);
     /// Adds an empty gap at the end.
     Sequence& AppendInterval(float seconds);
-    /// Moves everything later by seconds.
-    Sequence& PrependInterval(float seconds);
     /// A call at the end of everything added so far.
     Sequence& AppendCallback(Callback cb);
     /// A call at a time; it runs each time the timeline passes that time.

@@ -69,7 +69,6 @@ public:
     bool IsPlaying() const { return mPlaying && !mKilled && !mCompleted; }
     /// False once killed or finished.
     bool IsActive() const { return !mKilled && !mCompleted; }
-    bool IsComplete() const { return mCompleted; }
     bool isKilled() const { return mKilled; }
     bool unscaled() const { return mUnscaled; }
     float duration() const { return mDuration; }
@@ -81,10 +80,8 @@ public:
     float fullDuration() const;
     /// Seconds since the tween was made (delay included).
     float position() const { return mPosition; }
-    int completedLoops() const { return mCompletedLoops; }
     /// Object the tween works on, nullptr when none or destroyed.
     Object* target() const { return mTarget.Get(); }
-    bool hasTarget() const { return mHasTarget; }
     /// True when it has a target and that target is gone.
     bool targetLost() const;
     /// The sequence that drives this tween, nullptr when it runs on its own.

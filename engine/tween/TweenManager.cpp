@@ -107,6 +107,5 @@ size_t TweenManager::activeCount() {
 int TweenManager::CountOf(const Object* target) { return ForTarget(target, [](Tween&) {}); }
 
 Ease TweenManager::defaultEase() { return Get().defaultEase; }
-void TweenManager::SetDefaultEase(Ease ease) { Get().defaultEase = ease; }
 
 }  // namespace engine

@@ -37,7 +37,6 @@ public:
 
     /// The ease a new tween starts with (OutQuad unless changed).
     static Ease defaultEase();
-    static void SetDefaultEase(Ease ease);
 };
 
 }  // namespace engine

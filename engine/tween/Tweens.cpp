@@ -80,10 +80,4 @@ std::shared_ptr<Tweener<glm::quat>> Tweens::LocalRotate(Transform* t, const glm:
                          duration, t);
 }
 
-std::shared_ptr<Tweener<glm::vec3>> Tweens::LocalRotateEuler(Transform* t, const glm::vec3& eulerDegrees,
-                                                            float duration) {
-    return To<glm::vec3>([t] { return t->localEulerAngles(); },
-                         [t](const glm::vec3& v) { t->SetLocalEulerAngles(v); }, eulerDegrees, duration, t);
-}
-
 }  // namespace engine

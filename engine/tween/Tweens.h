@@ -49,9 +49,6 @@ public:
     static std::shared_ptr<Tweener<glm::quat>> Rotate(Transform* t, const glm::vec3& eulerDegrees, float duration);
     static std::shared_ptr<Tweener<glm::quat>> LocalRotate(Transform* t, const glm::vec3& eulerDegrees, float duration);
     static std::shared_ptr<Tweener<glm::quat>> LocalRotate(Transform* t, const glm::quat& to, float duration);
-    /// Local Euler angles as plain numbers: more than 360 degrees turns more than once.
-    static std::shared_ptr<Tweener<glm::vec3>> LocalRotateEuler(Transform* t, const glm::vec3& eulerDegrees,
-                                                               float duration);
 
     /// Same as TweenManager::Kill.
     static int Kill(const Object* target, bool complete = false) { return TweenManager::Kill(target, complete); }

@@ -1,29 +1,6 @@
 #include "framework/sound/SoundHooks.h"
 
-#include "data/player/ClientDataManager.h"
-#include "data/player/GameDB.h"
-#include "data/player/PlayerSimpleData.h"
-#include "data/player/SupplySource.h"
-
 namespace {
-
-// The switches of a new player are on, so sound works before a record is loaded.
-std::function<bool()> Reader(bool PlayerSimpleData::*field)
-{
-    return [field] {
-        const auto& data = ClientDataManager::Instance().SimpleData;
-        return data ? (*data).*field : true;
-    };
-}
-
-std::function<void(bool)> Writer(bool PlayerSimpleData::*field)
-{
-    return [field](bool value) {
-        if (const auto& data = ClientDataManager::Instance().SimpleData) {
-            (*data).*field = value;
-        }
-    };
-}
 
 SoundHooks& Storage()
 {
@@ -35,20 +12,15 @@ SoundHooks& Storage()
 
 SoundHooks SoundHooks::Defaults()
 {
+    // A new player's switches are on, so sound works before the start-up hands in the record's.
     SoundHooks h;
-    h.getMusicToggle = Reader(&PlayerSimpleData::MusicToggle);
-    h.getSoundToggle = Reader(&PlayerSimpleData::SoundToggle);
-    h.getShakeToggle = Reader(&PlayerSimpleData::ShakeToggle);
-    h.setMusicToggle = Writer(&PlayerSimpleData::MusicToggle);
-    h.setSoundToggle = Writer(&PlayerSimpleData::SoundToggle);
-    h.setShakeToggle = Writer(&PlayerSimpleData::ShakeToggle);
-    h.isInSupplyOutput = [] {
-        if (!GameDB::HasInstance()) {
-            return false;
-        }
-        const SupplySource* supply = SupplySource::Current();
-        return supply && supply->IsInSupplyOutput(0.0);
-    };
+    h.getMusicToggle = [] { return true; };
+    h.getSoundToggle = [] { return true; };
+    h.getShakeToggle = [] { return true; };
+    h.setMusicToggle = [](bool) {};
+    h.setSoundToggle = [](bool) {};
+    h.setShakeToggle = [](bool) {};
+    h.isInSupplyOutput = [] { return false; };
     return h;
 }
 

@@ -3,8 +3,9 @@
 #include <functional>
 
 /// Where the sound code reads and writes the player's switches and asks about the supply boost.
-/// The defaults use the player record (a new player's values, all on, while none is loaded) and
-/// the supply proxy; tests install their own.
+/// The start-up hands in the game's, on the player record and the supply proxy; until then, and
+/// for members left empty, the defaults answer as for a new player (all on, no boost) and keep
+/// nothing. Tests install their own.
 class SoundHooks {
 public:
     std::function<bool()> getMusicToggle;
@@ -20,8 +21,8 @@ public:
     static SoundHooks& Current();
     /// Replaces the hooks; empty members fall back to the defaults.
     static void Set(SoundHooks hooks);
-    /// Back to the player-record hooks.
+    /// Back to the defaults.
     static void Reset();
-    /// The hooks wired to the player record and the supply proxy.
+    /// A new player's switches, all on; writes are dropped; no supply boost.
     static SoundHooks Defaults();
 };

@@ -31,7 +31,7 @@ struct StartupHooks {
     std::function<void()> refreshActiveData;  // stamp the idle economy's last-active time
     std::function<void()> saveServerData;     // merge into the server copy and upload
     std::function<void()> saveClientData;     // write "player.data"
-    std::function<void()> settlePendingRewards;  // grant what an open reward pop-up still holds (before every save)
+    std::function<void()> settlePendingRewards;  // credit every reward decided and still shown (before every save)
     std::function<void()> saveClientDataIfChanged;  // write "player.data" when it differs from the last write
     std::function<void()> sdkOnExit;
     std::function<void()> triggerEnterGame;   // tell the publisher SDK

@@ -1,6 +1,5 @@
 #include "framework/ui/PanelManager.h"
 
-#include "data/config/AppConst.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
@@ -26,13 +25,19 @@ constexpr const char* kLayerNames[] = {"Scene", "Base", "Popup", "Tip", "Net", "
 constexpr float kTopBand = 40.0f;
 }  // namespace
 
+void PanelManager::SetDesignSize(int width, int height)
+{
+    sDesignWidth = width;
+    sDesignHeight = height;
+}
+
 bool PanelManager::IsScreenTallerThanDesign(int screenWidth, int screenHeight)
 {
-    if (screenWidth <= 0) {
+    if (screenWidth <= 0 || sDesignWidth <= 0) {
         return false;
     }
     const float screenRatio = static_cast<float>(screenHeight) / static_cast<float>(screenWidth);
-    const float designRatio = static_cast<float>(AppConst::DesignHeight) / static_cast<float>(AppConst::DesignWidth);
+    const float designRatio = static_cast<float>(sDesignHeight) / static_cast<float>(sDesignWidth);
     return screenRatio > designRatio;
 }
 
@@ -65,10 +70,7 @@ engine::Routine PanelManager::InitRoutine()
     engine::Transform* canvasTransform = cameraObject->transform()->parent();
     mCanvasScaler = engine::Ref<engine::CanvasScaler>(
         canvasTransform ? canvasTransform->gameObject()->GetComponent<engine::CanvasScaler>() : nullptr);
-    if (engine::CanvasScaler* scaler = mCanvasScaler.Get()) {
-        scaler->matchWidthOrHeight =
-            IsScreenTallerThanDesign(engine::Screen::width(), engine::Screen::height()) ? 0.0f : 1.0f;
-    }
+    ApplyScalerRule();
     // The canvas takes its new size in this frame's UI update.
     co_await engine::NextFrame{};
     BuildLayers();
@@ -79,6 +81,26 @@ engine::Routine PanelManager::InitRoutine()
     }
 }
 
+void PanelManager::ApplyScalerRule()
+{
+    mLaidOutWidth = engine::Screen::width();
+    mLaidOutHeight = engine::Screen::height();
+    if (engine::CanvasScaler* scaler = mCanvasScaler.Get()) {
+        scaler->matchWidthOrHeight = IsScreenTallerThanDesign(mLaidOutWidth, mLaidOutHeight) ? 0.0f : 1.0f;
+    }
+}
+
+void PanelManager::Update()
+{
+    // A screen that changes size (the desktop window resized) is laid out as a start at that
+    // size would lay it out: the scaler's rule, then the layer roots over the new canvas.
+    if (mLayers.empty() || (engine::Screen::width() == mLaidOutWidth && engine::Screen::height() == mLaidOutHeight)) {
+        return;
+    }
+    ApplyScalerRule();
+    LayoutLayers();
+}
+
 void PanelManager::BuildLayers()
 {
     mLayers.clear();
@@ -86,11 +108,7 @@ void PanelManager::BuildLayers()
     if (!camera) {
         return;
     }
-    // The canvas takes the scaler's new rule now, whenever in the frame this runs.
-    engine::Canvas::UpdateLayoutAndHits();
     engine::Transform* cameraTransform = camera->transform();
-    auto* canvasRect = dynamic_cast<engine::RectTransform*>(cameraTransform->parent());
-    const bool taller = IsScreenTallerThanDesign(engine::Screen::width(), engine::Screen::height());
     for (const char* name : kLayerNames) {
         engine::RectTransform* root = nullptr;
         for (int i = 0; i < cameraTransform->childCount(); ++i) {
@@ -102,7 +120,24 @@ void PanelManager::BuildLayers()
         }
         if (!root) {
             engine::Debug::LogError(std::string("PanelManager: no layer root named ") + name);
-        } else {
+        }
+        mLayers.emplace_back(root);
+    }
+    LayoutLayers();
+}
+
+void PanelManager::LayoutLayers()
+{
+    engine::Camera* camera = GuiCamera.Get();
+    if (!camera) {
+        return;
+    }
+    // The canvas takes the scaler's new rule now, whenever in the frame this runs.
+    engine::Canvas::UpdateLayoutAndHits();
+    auto* canvasRect = dynamic_cast<engine::RectTransform*>(camera->transform()->parent());
+    const bool taller = IsScreenTallerThanDesign(engine::Screen::width(), engine::Screen::height());
+    for (const engine::Ref<engine::RectTransform>& layer : mLayers) {
+        if (engine::RectTransform* root = layer.Get()) {
             if (canvasRect) {
                 // The canvas's rectangle about its pivot: a root anchored at the centre of the
                 // camera object (which fills the canvas) covers the whole canvas. The canvas's
@@ -118,7 +153,6 @@ void PanelManager::BuildLayers()
                 root->SetSizeDelta({size.x, size.y - kTopBand});
             }
         }
-        mLayers.emplace_back(root);
     }
 }
 

@@ -23,6 +23,7 @@ class RectTransform;
 /// seven layer roots under the GUI camera, view creation from templates and stacking.
 class PanelManager : public SingleMonoManager<PanelManager> {
 public:
+    static constexpr uint32_t kHooks = engine::Hook::Update;
     using PanelCallback = std::function<void(UIBehavior*)>;
 
     /// Refuses: only the callback form starts the manager.
@@ -87,7 +88,10 @@ public:
     /// True while the template at path is loading.
     bool IsLoading(const std::string& path) const;
 
-    /// The screen is taller than the 640 x 1200 design (ratios in single precision).
+    /// The size the views are designed for (640 x 1200), handed in at start before Init.
+    static void SetDesignSize(int width, int height);
+    /// The screen is taller than the design (ratios in single precision); no screen is before a
+    /// design was handed in.
     static bool IsScreenTallerThanDesign(int screenWidth, int screenHeight);
 
 private:
@@ -98,7 +102,13 @@ private:
     };
 
     engine::Routine InitRoutine();
+    /// Lays the screen out again when its size changed since the last layout.
+    void Update() override;
+    /// The scaler matches the width on screens taller than the design, else the height.
+    void ApplyScalerRule();
     void BuildLayers();
+    /// Each layer root over the canvas's rectangle, less the top band on a taller screen.
+    void LayoutLayers();
     void BuildRegistry();
 
     std::vector<Entry> mUITypeMap;
@@ -106,4 +116,8 @@ private:
     std::vector<engine::Ref<engine::RectTransform>> mLayers;
     engine::Ref<engine::CanvasScaler> mCanvasScaler;
     std::vector<std::string> mLoadCache;
+    /// The screen size the scaler's rule and the layer roots were laid out for.
+    int mLaidOutWidth = 0, mLaidOutHeight = 0;
+    static inline int sDesignWidth = 0;
+    static inline int sDesignHeight = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "engine/bridge/SafeFile.h"
@@ -10,15 +9,17 @@
 #include "engine/data/Utf16.h"
 #include "engine/settings/Settings.h"
 #include "framework/services/Log.h"
+#include "framework/util/SaveFailures.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // Failures go to the platform log as plain lines; file contents and keys never do.
-void Report(const std::string& what, const std::string& path, const std::string& reason)
+void Report(const std::string& what, const std::string& path, const std::string& reason,
+            LogType type = LogType::Error)
 {
-    Log::PlatformLog(LogType::Info, "StorageUtil " + what + " " + path + ": " + reason);
+    Log::PlatformLog(type, "StorageUtil " + what + " " + path + ": " + reason);
 }
 
 std::atomic<bool> gKeyReported{false};
@@ -131,16 +132,19 @@ bool StorageUtil::Save(const std::string& fileName, const std::string& content, 
     const std::u16string units = engine::Utf8ToUtf16(content);
     if (units.size() > ReadLimit) {
         // The next start would read it cut short and move it aside: keep the old file instead.
-        Report("Save", path,
-               "refused: " + std::to_string(units.size()) + " units, longer than the read limit of " +
-                   std::to_string(ReadLimit));
+        const std::string reason = "the record is longer than the read limit (" + std::to_string(units.size()) +
+                                   " units, at most " + std::to_string(ReadLimit) + ")";
+        Report("Save", path, "refused: " + reason);
+        SaveFailures::Failed(fileName, reason);
         return false;
     }
     std::string reason;
     if (!engine::SafeFile::Write(path, engine::Utf16ToUtf8(Encrypt(units, key)), &reason)) {
         Report("Save", path, reason);
+        SaveFailures::Failed(fileName, reason);
         return false;
     }
+    SaveFailures::Succeeded(fileName);
     return true;
 }
 
@@ -153,32 +157,28 @@ StorageReadResult StorageUtil::Read(const std::string& fileName, const std::u16s
 {
     StorageReadResult result;
     const std::string path = PathOf(fileName);
-    std::error_code ec;
     if (!IsUsableKey(key)) {
         ReportKeyProblem();
         result.status = StorageReadStatus::NoKey;
         return result;
     }
-    if (!fs::exists(path, ec)) {
-        result.status = ec ? StorageReadStatus::Failed : StorageReadStatus::Missing;
-        return result;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Report("Load", path, "cannot open");
-        result.status = StorageReadStatus::Failed;
-        return result;
-    }
     // A unit takes at most 3 bytes of UTF-8, so this many bytes always hold more than the limit.
     const std::size_t maxBytes = ReadLimit * 3 + 3;
-    std::string bytes(maxBytes, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
-        Report("Load", path, "read error");
+    std::string bytes;
+    std::string reason;
+    switch (engine::SafeFile::Read(path, bytes, maxBytes, &reason)) {
+    case engine::SafeRead::Ok:
+        break;
+    case engine::SafeRead::Missing:
+        result.status = StorageReadStatus::Missing;
+        return result;
+    case engine::SafeRead::NotRegular:
+    case engine::SafeRead::Failed:
+        // A folder or a pipe in the save's place is as unreadable as a damaged save.
+        Report("Load", path, reason);
         result.status = StorageReadStatus::Failed;
         return result;
     }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
 
     std::u16string units = engine::Utf8ToUtf16(bytes);
     result.status = StorageReadStatus::Ok;
@@ -227,7 +227,7 @@ bool StorageUtil::MoveAside(const std::string& fileName)
         Report("MoveAside", path, reason);
         return false;
     }
-    Report("MoveAside", path, "kept as " + fs::path(moved).filename().string());
+    Report("MoveAside", path, "kept as " + fs::path(moved).filename().string(), LogType::Info);
     return true;
 }
 

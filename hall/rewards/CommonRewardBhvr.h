@@ -12,7 +12,7 @@
 #include "hall/widgets/ItemBaseView.h"
 
 /// The common reward pop-up's view: the reward cells, the get button, the opened box with its
-/// particles, and the extra-attachment offer.
+/// particles and the name of what it held, and the extra-attachment offer.
 class CommonRewardBhvr : public UIBehavior {
 public:
     std::vector<engine::Ref<ItemBaseView>> ItemBaseViews;
@@ -21,6 +21,8 @@ public:
     /// States "Open" and "Openbox".
     engine::Ref<engine::Animator> ani;
     engine::Ref<engine::CanvasGroup> ParticleCanvasGroup;
+    /// Under the cells, shown with an opened box that held one item: that item's name.
+    engine::Ref<engine::Text> BoxRewardName;
     engine::Ref<engine::Button> MountingsExtraButton;
     engine::Ref<engine::GameObject> MountingsExtraObj;
     engine::Ref<engine::GameObject> MountingsExtraWhiteTag;

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "data/config/GameConfigManager.h"
+#include "data/config/ItemBaseData.h"
 #include "data/config/MountingsData.h"
+#include "framework/util/LanguageUtil.h"
 
 void CommonRewardWin::OnSetBehavior()
 {
@@ -24,7 +26,7 @@ void CommonRewardWin::TakeGetAction(Action get, GetRule rule)
     // What an earlier showing still holds was paid for: it goes out before anything replaces it.
     GrantPending();
     if (rule == GetRule::Pending) {
-        mPendingGrant = std::move(get);
+        mPendingTicket = get ? PendingGrants::Add([get = std::move(get)](PendingGrants::Moment) { get(); }) : 0;
         mGetAction = nullptr;
     } else {
         mGetAction = std::move(get);
@@ -33,11 +35,10 @@ void CommonRewardWin::TakeGetAction(Action get, GetRule rule)
 
 void CommonRewardWin::GrantPending()
 {
-    if (!mPendingGrant) return;
-    // Taken first: the grant may show this window again.
-    Action grant = std::move(mPendingGrant);
-    mPendingGrant = nullptr;
-    grant();
+    // Forgotten before it runs: the grant may show this window again with a grant of its own.
+    const PendingGrants::Ticket ticket = mPendingTicket;
+    mPendingTicket = 0;
+    PendingGrants::Take(ticket);
 }
 
 void CommonRewardWin::ShowByReward(const std::vector<uint32_t>& ids, const std::vector<engine::Decimal>& counts,
@@ -116,15 +117,26 @@ void CommonRewardWin::OnShow()
     if (engine::GameObject* box = view->BoxObj.Get()) box->SetActive(isShowBox);
     if (engine::CanvasGroup* group = view->ParticleCanvasGroup.Get()) group->alpha = isShowBox ? 1.0f : 0.0f;
     if (engine::Animator* animator = view->ani.Get()) animator->Play(isShowBox ? "Openbox" : "Open");
+    // An opened box holding one item (the battle's chest): a picture alone often cannot name it (a
+    // gun drop is a chest itself), so it shows its count even when that is 1, and its name under
+    // the cells.
+    const bool single = isShowBox && mIds.size() == 1;
     for (size_t i = 0; i < view->ItemBaseViews.size(); ++i) {
         ItemBaseView* cell = view->ItemBaseViews[i].Get();
         if (!cell) continue;
         if (i < mIds.size()) {
             const engine::Decimal count = i < mCounts.size() ? mCounts[i] : engine::Decimal(1);
-            cell->UpdateData(mIds[i], count, false, true);
+            cell->UpdateData(mIds[i], count, false, !single);
         } else {
             cell->UpdateData(0, engine::Decimal(0), false, true);
         }
+    }
+    if (engine::Text* name = view->BoxRewardName.Get()) {
+        const GameConfigManager& cfg = GameConfigManager::Instance();
+        const Configs::ItemBaseData* row =
+            single && cfg.CfgItemBase ? cfg.CfgItemBase->Item(std::to_string(mIds[0])) : nullptr;
+        name->gameObject()->SetActive(row != nullptr);
+        if (row) name->SetText(LanguageUtil::GetLanguage(row->nameKey));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/data/Decimal.h"
+#include "framework/services/PendingGrants.h"
 #include "framework/ui/UIWindow.h"
 #include "hall/rewards/CommonRewardBhvr.h"
 
@@ -27,9 +28,9 @@ public:
     void OnHide() override;
 
     /// How a showing's get action runs. OnGet: only by the get button. Pending, for a reward the
-    /// player already paid for: the action is the pending grant, run exactly once, by the get
-    /// button, by any other hide, or before the save at pause or quit. A later showing never
-    /// overwrites a pending grant: it is granted first.
+    /// player already paid for: the action is a grant of the ledger of pending grants, run exactly
+    /// once, by the get button, by any other hide, or by the settle before any save. A later
+    /// showing never overwrites a pending grant: it is granted first.
     enum class GetRule { OnGet, Pending };
 
     /// Plain presentation of the items (the caller grants them).
@@ -48,7 +49,7 @@ public:
                                  Action hideAction = nullptr);
 
     /// A paid reward waits in this pop-up for its grant.
-    bool HasPendingGrant() const { return static_cast<bool>(mPendingGrant); }
+    bool HasPendingGrant() const { return PendingGrants::IsPending(mPendingTicket); }
     /// Runs the pending grant now, once; nothing when none is pending.
     void GrantPending();
 
@@ -68,7 +69,7 @@ private:
     void TakeGetAction(Action get, GetRule rule);
 
     Action mGetAction;
-    Action mPendingGrant;
+    PendingGrants::Ticket mPendingTicket = 0;
     Action mMountingsExtraGetAction;
     Action mHideAction;
     std::vector<uint32_t> mIds;

@@ -58,6 +58,7 @@ void FreeGoldWin::OnShow()
         PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
         mFreeGoldValue = mix.GetGunBuyCostOnlyGold(mix.GetMaxFreeGoldGun(), true);
     }
+    mOffer = std::make_shared<VideoOffer>(VideoOffer{++mShowing, mFreeGoldValue, false});
     if (engine::Text* text = view->GoldValueText.Get()) text->SetText(StringUtil::FormatNumberToString(mFreeGoldValue));
     const int remaining = Remaining();
     if (engine::Text* text = view->CntText.Get()) {
@@ -83,20 +84,25 @@ void FreeGoldWin::OnClickFree()
 {
     auto video = PlayerVideoProxy::Get();
     if (!video) return;
-    video->ShowVideo(EVideoType::ExchangeGold, [this] { OnVideoSuccess(); }, {}, {}, true);
+    const std::shared_ptr<VideoOffer> offer = mOffer;
+    video->ShowVideo(EVideoType::ExchangeGold, [this, offer] { OnVideoSuccess(offer); }, {}, {}, true);
 }
 
-void FreeGoldWin::OnVideoSuccess()
+void FreeGoldWin::OnVideoSuccess(const std::shared_ptr<VideoOffer>& offer)
 {
+    if (!offer || offer->granted) return;
+    offer->granted = true;
     if (GameDB::HasInstance() && GameDB::Instance().PlayerFreeGoldProxy) {
         GameDB::Instance().PlayerFreeGoldProxy->UseFreeCnt();
     }
-    FreeGoldBhvr* view = mUIResView();
+    // Its own gold, flying from the button while its showing is up.
+    const bool up = offer->showing == mShowing && IsActive() && isCanHide();
+    FreeGoldBhvr* view = up ? mUIResView() : nullptr;
     const glm::vec3 from = RewardPopups::WorldPosOf(view ? view->FreeButton.Get() : nullptr);
-    LogicUtil::AddItem(static_cast<int32_t>(AppConst::GoldId), mFreeGoldValue, true, from, false);
-    if (auto analysis = PlayerAnalysisProxy::Get()) analysis->AnalysisShopFreeGold(mFreeGoldValue);
-    RewardPopups::ReportCoins(AppConst::GoldId, mFreeGoldValue, Fennick::AddCoinMethod::FreeGold);
-    Hide();
+    LogicUtil::AddItem(static_cast<int32_t>(AppConst::GoldId), offer->gold, up, from, false);
+    if (auto analysis = PlayerAnalysisProxy::Get()) analysis->AnalysisShopFreeGold(offer->gold);
+    RewardPopups::ReportCoins(AppConst::GoldId, offer->gold, Fennick::AddCoinMethod::FreeGold);
+    if (up) Hide();
 }
 
 void FreeGoldWin::OnClickClose()

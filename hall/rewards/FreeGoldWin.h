@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/data/Decimal.h"
 #include "framework/ui/UIWindow.h"
 #include "hall/rewards/FreeGoldBhvr.h"
 
 /// The free-gold offer: the price of a gun in gold for a video, a limited number of times a day.
-/// A forced video plays only while a free use remains.
+/// A forced video plays only while a free use remains. The video belongs to the showing that
+/// offered it: one answering after that showing left pays its gold and leaves a later showing alone.
 class FreeGoldWin : public UIWindow {
 public:
     std::string UIPath() override { return "Builds/message/Messagegoldadd"; }
@@ -30,7 +33,15 @@ public:
     FreeGoldBhvr* mUIResView() const { return ViewAs<FreeGoldBhvr>(); }
 
 private:
-    void OnVideoSuccess();
+    /// What one showing's video is for: its gold, one grant.
+    struct VideoOffer {
+        int showing = 0;
+        engine::Decimal gold;
+        bool granted = false;
+    };
+    void OnVideoSuccess(const std::shared_ptr<VideoOffer>& offer);
 
     engine::Decimal mFreeGoldValue;
+    int mShowing = 0;
+    std::shared_ptr<VideoOffer> mOffer;
 };

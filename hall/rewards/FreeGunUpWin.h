@@ -31,7 +31,6 @@ public:
     /// Declines: the give-up event, the cancel action, a declined video counted, closed.
     void OnClickCancle();
 
-    uint32_t BaseGunId() const { return mBaseGunId; }
     FreeGunUpBhvr* mUIResView() const { return ViewAs<FreeGunUpBhvr>(); }
 
 private:

@@ -76,6 +76,7 @@ void GunUnlockWin::OnMixUnlockGun(const engine::Args& args)
 void GunUnlockWin::OnShow()
 {
     UIWindow::OnShow();
+    mOffer = std::make_shared<VideoOffer>(VideoOffer{++mShowing, mWeaponData, false});
     GunUnlockBhvr* view = mUIResView();
     if (!view) return;
     RewardPopups::PlaySfx(SoundName::Unlock);
@@ -110,20 +111,26 @@ void GunUnlockWin::OnClickDoubleBtn()
 {
     auto video = PlayerVideoProxy::Get();
     if (!video) return;
-    video->ShowVideo(EVideoType::GunUnlock, [this] { OnVideoSuccess(); }, {}, {}, true);
+    const std::shared_ptr<VideoOffer> offer = mOffer;
+    video->ShowVideo(EVideoType::GunUnlock, [this, offer] { OnVideoSuccess(offer); }, {}, {}, true);
 }
 
-void GunUnlockWin::OnVideoSuccess()
+void GunUnlockWin::OnVideoSuccess(const std::shared_ptr<VideoOffer>& offer)
 {
-    GunUnlockBhvr* view = mUIResView();
+    if (!offer || offer->granted) return;
+    offer->granted = true;
+    // Its own gun's rewards, flying from the button while its showing is up.
+    const bool up = offer->showing == mShowing && IsActive() && isCanHide();
+    GunUnlockBhvr* view = up ? mUIResView() : nullptr;
     const glm::vec3 from = RewardPopups::WorldPosOf(view ? view->DoubleBtn.Get() : nullptr);
-    for (size_t i = 0; i < mWeaponData.rewards.size() && i < mWeaponData.num.size(); ++i) {
-        const auto id = static_cast<uint32_t>(mWeaponData.rewards[i]);
-        LogicUtil::AddItem(static_cast<int32_t>(id), mWeaponData.num[i], true, from, false);
-        RewardPopups::ReportCoins(id, mWeaponData.num[i], Fennick::AddCoinMethod::GunUnlock);
+    const Configs::WeaponData& gun = offer->gun;
+    for (size_t i = 0; i < gun.rewards.size() && i < gun.num.size(); ++i) {
+        const auto id = static_cast<uint32_t>(gun.rewards[i]);
+        LogicUtil::AddItem(static_cast<int32_t>(id), gun.num[i], up, from, false);
+        RewardPopups::ReportCoins(id, gun.num[i], Fennick::AddCoinMethod::GunUnlock);
     }
-    if (auto analysis = PlayerAnalysisProxy::Get()) analysis->AnalysisUnlockGun(mWeaponData.rewards, mWeaponData.num);
-    Hide();
+    if (auto analysis = PlayerAnalysisProxy::Get()) analysis->AnalysisUnlockGun(gun.rewards, gun.num);
+    if (up) Hide();
 }
 
 void GunUnlockWin::OnClickSingleBtn()

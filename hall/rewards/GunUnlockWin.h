@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "data/config/WeaponData.h"
 #include "engine/core/Value.h"
@@ -9,7 +10,9 @@
 
 /// The new-gun pop-up: a merge made a gun of a level never owned before. Shows the gun and its
 /// unlock rewards, granted only for a video. When the player level rose in the same merge, the
-/// level-up pop-up follows once this one has fully closed.
+/// level-up pop-up follows once this one has fully closed. The video belongs to the showing that
+/// offered it: one answering after that showing left pays that gun's rewards and leaves a later
+/// showing alone.
 class GunUnlockWin : public UIWindow {
 public:
     ~GunUnlockWin() override;
@@ -42,11 +45,19 @@ public:
     GunUnlockBhvr* mUIResView() const { return ViewAs<GunUnlockBhvr>(); }
 
 private:
-    void OnVideoSuccess();
+    /// What one showing's video is for: its gun's row, one grant.
+    struct VideoOffer {
+        int showing = 0;
+        Configs::WeaponData gun;
+        bool granted = false;
+    };
+    void OnVideoSuccess(const std::shared_ptr<VideoOffer>& offer);
 
     uint32_t mUnlockId = 0;
     bool mIsCurLevelUp = false;
     Configs::WeaponData mWeaponData;
     bool _isBannerShow = false;
     bool mListening = false;
+    int mShowing = 0;
+    std::shared_ptr<VideoOffer> mOffer;
 };

@@ -75,6 +75,7 @@ void LevelUpWin::OnShow()
     const GameConfigManager& cfg = GameConfigManager::Instance();
     const Configs::PlayerLevelData* row = cfg.CfgPlayerLevel ? cfg.CfgPlayerLevel->Item(std::to_string(mNewLevel)) : nullptr;
     mData = row ? *row : Configs::PlayerLevelData{};
+    mOffer = std::make_shared<DoubleOffer>(DoubleOffer{++mShowing, mNewLevel, mData, false});
     if (engine::Text* text = view->LevelText.Get()) text->SetText(std::to_string(mNewLevel));
 
     isOnlyGunPos = mData.rewards.size() == 1 && static_cast<uint32_t>(mData.rewards[0]) == AppConst::GunPosId;
@@ -106,7 +107,7 @@ void LevelUpWin::OnShow()
     if (::FiveRewardView* reward = view->FiveRewardView.Get()) {
         uint32_t diamonds = 0;
         if (!diamond.TryToUInt32(diamonds)) diamonds = 0;
-        reward->SetReward([this] { OnClickDoubleButton(); }, gold, diamonds, 2);
+        reward->SetReward([this] { OnClickDoubleButton(); }, gold, diamonds, kDoubleRatio);
     }
     Fennick::TriggerLevelUp(static_cast<int>(mNewLevel));
     SetButtonsClickable(false);
@@ -140,25 +141,34 @@ void LevelUpWin::OnClickDoubleButton()
 {
     auto video = PlayerVideoProxy::Get();
     if (!video) return;
-    video->ShowVideo(EVideoType::LevelUp, [this] { OnDoubleVideoSuccess(); }, {}, {}, true);
+    const std::shared_ptr<DoubleOffer> offer = mOffer;
+    video->ShowVideo(EVideoType::LevelUp, [this, offer] { OnDoubleVideoSuccess(offer); }, {}, {}, true);
 }
 
-void LevelUpWin::OnDoubleVideoSuccess()
+void LevelUpWin::OnDoubleVideoSuccess(const std::shared_ptr<DoubleOffer>& offer)
 {
-    LevelUpBhvr* view = mUIResView();
+    if (!offer || offer->granted) return;
+    offer->granted = true;
+    // While its showing is up the double comes on top of the level's rewards, flying from the
+    // button; once it has left (those rewards paid) only what makes them twice, with nothing to
+    // fly from and no later showing touched.
+    const bool up = offer->showing == mShowing && IsActive() && isCanHide();
+    LevelUpBhvr* view = up ? mUIResView() : nullptr;
     const ::FiveRewardView* reward = view ? view->FiveRewardView.Get() : nullptr;
     const glm::vec3 from = RewardPopups::WorldPosOf(reward);
-    for (size_t i = 0; i < mData.rewards.size() && i < mData.num.size(); ++i) {
-        const auto id = static_cast<uint32_t>(mData.rewards[i]);
+    const engine::Decimal times(static_cast<int64_t>(up ? kDoubleRatio : kDoubleRatio - 1));
+    const Configs::PlayerLevelData& data = offer->data;
+    for (size_t i = 0; i < data.rewards.size() && i < data.num.size(); ++i) {
+        const auto id = static_cast<uint32_t>(data.rewards[i]);
         if (id == AppConst::GunPosId) continue;  // a bag slot is not given twice
-        const engine::Decimal count = LogicUtil::DecimalMultiply(mData.num[i], engine::Decimal(2));
-        LogicUtil::AddItem(static_cast<int32_t>(id), count, true, from, false);
+        const engine::Decimal count = LogicUtil::DecimalMultiply(data.num[i], times);
+        LogicUtil::AddItem(static_cast<int32_t>(id), count, up, from, false);
         RewardPopups::ReportCoins(id, count, Fennick::AddCoinMethod::LevelUpDouble);
     }
     if (auto analysis = PlayerAnalysisProxy::Get()) {
-        analysis->AnalysisLevelUp(static_cast<int>(mNewLevel), true, mData.rewards, mData.num);
+        analysis->AnalysisLevelUp(static_cast<int>(offer->level), true, data.rewards, data.num);
     }
-    Hide();
+    if (up) Hide();
 }
 
 void LevelUpWin::OnClickGetButton()

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 #include "data/config/PlayerLevelData.h"
 #include "framework/ui/UIWindow.h"
@@ -10,7 +11,9 @@
 /// The level-up pop-up: shows the rewards granted when the level rose (releasing the held-back
 /// amounts to the top bar by fly effects) and offers them again, doubled, for a video. A level-up
 /// that arrives while the pop-up is open or loading waits until it has closed, so every held-back
-/// amount is released in turn.
+/// amount is released in turn. A doubling video belongs to the showing that offered it: one
+/// answering after that showing left (its level's rewards paid) brings that level's rewards to
+/// twice, and leaves a later showing alone.
 class LevelUpWin : public UIWindow {
 public:
     std::string UIPath() override { return "Builds/levelup/levelup"; }
@@ -35,14 +38,25 @@ public:
     /// The reward button: the doubling video.
     void OnClickDoubleButton();
 
+    /// The doubled rewards come on top of the level's own.
+    static constexpr uint32_t kDoubleRatio = 2;
+
     uint32_t NewLevel() const { return mNewLevel; }
     bool IsOnlyGunPos() const { return isOnlyGunPos; }
     size_t QueuedCount() const { return mQueued.size(); }
     LevelUpBhvr* mUIResView() const { return ViewAs<LevelUpBhvr>(); }
 
 private:
+    /// What one showing's doubling video is for: its level's row, one doubled reward.
+    struct DoubleOffer {
+        int showing = 0;
+        uint32_t level = 0;
+        Configs::PlayerLevelData data;
+        bool granted = false;
+    };
+
     void SetButtonsClickable(bool clickable);
-    void OnDoubleVideoSuccess();
+    void OnDoubleVideoSuccess(const std::shared_ptr<DoubleOffer>& offer);
     bool IsBusy() const;
     void ShowNextQueued();
 
@@ -52,4 +66,6 @@ private:
     bool isOnlyGunPos = false;
     bool mIsShowing = false;
     std::deque<uint32_t> mQueued;
+    int mShowing = 0;
+    std::shared_ptr<DoubleOffer> mOffer;
 };

@@ -6,8 +6,6 @@
 #include "framework/services/EventManger.h"
 #include "framework/services/EventName.h"
 #include "data/player/GameDB.h"
-#include "hall/rewards/CommonRewardWin.h"
-#include "hall/videos/OfflineWin.h"
 #include "hall/screen/PlayerBeginProxy.h"
 #include "collection/HallHooks.h"
 #include "framework/ui/PanelManager.h"
@@ -81,11 +79,9 @@ void RegisterHallProxies()
     GameDB::RegisterProxy(&GameDB::PlayerBeginProxy);
 }
 
-void SettlePendingRewards()
+void ResetHallStatics()
 {
-    if (CommonRewardWin* win = PanelManager::Find<CommonRewardWin>()) win->GrantPending();
-    // An offline pop-up still opening: the stamp may already have moved past its absence.
-    if (OfflineWin* win = PanelManager::Find<OfflineWin>()) win->SettlePayment();
+    GetAnimation::Reset();
 }
 
 void InstallHallHooks()

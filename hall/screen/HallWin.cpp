@@ -8,7 +8,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "battle/modes/BattleTypes.h"
+#include "data/player/BattleTypes.h"
 #include "battle/scene/SceneControl.h"
 #include "battle/weapon/WeaponBase.h"
 #include "collection/board/GunBagView.h"

@@ -37,8 +37,6 @@ public:
     void OnDiamondChange(const engine::Args& args);
     void OnExpChange(const engine::Args& args);
 
-    bool IsSleep() const { return mIsSleep; }
-
 private:
     static bool AtOnce(const engine::Args& args);
 

@@ -34,6 +34,34 @@ void PlaySupplySound()
     if (SoundManager* sound = SoundManager::InstanceIfAlive()) sound->Play(SoundName::Supply);
 }
 
+/// Credits offline gold and reports it: the absence (which also restarts the idle output) or a
+/// video's gold. Held back from the counter when the pop-up's coins show it.
+PendingGrants::Grant OfflineGold(const engine::Decimal& amount, bool isAbsence)
+{
+    return [amount, isAbsence](PendingGrants::Moment moment) {
+        LogicUtil::AddItem(static_cast<int32_t>(AppConst::GoldId), amount, false, glm::vec3(0.0f),
+                           moment == PendingGrants::Moment::Shown);
+        auto analysis = PlayerAnalysisProxy::Get();
+        if (isAbsence) {
+            if (GameDB::HasInstance() && GameDB::Instance().PlayerMixProxy) GameDB::Instance().PlayerMixProxy->GetOffline();
+            if (analysis) analysis->AnalysisOfflineReward(amount);
+            Fennick::TriggerGetCoins(Fennick::CoinType::Gold, amount.ToDouble(), Fennick::AddCoinMethod::Offline,
+                                     GoldBalance());
+        } else {
+            if (analysis) analysis->AnalysisOfflineRewardDouble(amount);
+            Fennick::TriggerGetCoins(Fennick::CoinType::Gold, amount.ToDouble(), Fennick::AddCoinMethod::OfflineDouble,
+                                     GoldBalance());
+        }
+    };
+}
+
+void FlyGold(const engine::Decimal& amount, const glm::vec3& from)
+{
+    LogicUtil::PlayFlyEffect(CurrentType::Gold, amount, from, [] {
+        if (PlayerBaseProxy* base = Base()) base->ShowFollowUpGold();
+    });
+}
+
 }  // namespace
 
 void OfflineWin::OnSetBehavior()
@@ -67,20 +95,37 @@ void OfflineWin::ShowByReward(const engine::Decimal& reward, const engine::Decim
 {
     mRewardValue = reward;
     mOfflineTime = seconds;
+    DecideBase();
     if (IsActive()) {
-        // A new absence while the pop-up is open: its opening plays again and pays this amount,
-        // once the earlier absence is paid.
-        SettlePayment();
-        mIsPaid = false;
+        // A new absence while the pop-up is open: its opening plays again and pays this amount.
         OnShow();
     } else {
         Show();
     }
 }
 
+void OfflineWin::DecideBase()
+{
+    // The earlier absence is paid before this one replaces it.
+    SettleBase();
+    mBaseShown = false;
+    mBaseTicket = PendingGrants::Add(OfflineGold(mRewardValue, true));
+}
+
+void OfflineWin::SettleBase()
+{
+    PendingGrants::Take(mBaseTicket, PendingGrants::Moment::Settled);
+}
+
 void OfflineWin::OnShow()
 {
     UIWindow::OnShow();
+    ++mShowing;
+    // A multiplied gold of the showing before is credited before this one is set up.
+    PendingGrants::Take(mVideoTicket, PendingGrants::Moment::Settled);
+    mVideoTicket = 0;
+    mVideoShown = false;
+    mOffer = std::make_shared<VideoOffer>(VideoOffer{mShowing, mRewardValue, false});
     OfflineBhvr* view = mUIResView();
     if (!view) return;
     PlaySupplySound();
@@ -96,10 +141,10 @@ void OfflineWin::OnShow()
     rewardRatio = MultipleRollingBtn::GetRandomMultipleNum(EVideoType::Offline);
     if (engine::Text* text = view->MultipleResultText.Get()) text->SetText(MultipleRollingBtn::MultipleLabel(rewardRatio));
     if (MultipleRollingBtn* button = view->multipleRollingBtn.Get()) {
-        button->mBtnClickCb = [this] {
-            engine::Decimal amount = LogicUtil::DecimalMultiply(mRewardValue, engine::Decimal(rewardRatio));
-            GrantMultiplied(amount);
-        };
+        const std::shared_ptr<VideoOffer> offer = mOffer;
+        const uint32_t ratio = rewardRatio;
+        button->mVideoWatchedCb = [this, offer, ratio] { return OnVideoWatched(offer, ratio); };
+        button->mBtnClickCb = [this] { ShowMultiplied(); };
         button->mVideoType = EVideoType::Offline;
         button->mAfterVideoCb = [this] { isCanClickClose = false; };
         button->AddListeners();
@@ -113,7 +158,14 @@ void OfflineWin::OnShow()
 void OfflineWin::OnOpenAniComplete()
 {
     UIWindow::OnOpenAniComplete();
-    if (!mIsPaid) PayOffline();
+    if (!mBaseShown) {
+        mBaseShown = true;
+        PendingGrants::Take(mBaseTicket);
+        // The coins rise from the earned amount on the pop-up towards the gold counter.
+        OfflineBhvr* view = mUIResView();
+        engine::Text* amount = view ? view->OfflineRewardText.Get() : nullptr;
+        FlyGold(mRewardValue, amount ? amount->transform()->position() : glm::vec3(0.0f));
+    }
     auto video = PlayerVideoProxy::Get();
     OfflineBhvr* view = mUIResView();
     if (!video || !view || !video->IsNeedForceWatch()) return;
@@ -122,28 +174,9 @@ void OfflineWin::OnOpenAniComplete()
     if (MultipleRollingBtn* button = view->multipleRollingBtn.Get()) button->ShowMultipleRollingBtn(true);
 }
 
-void OfflineWin::SettlePayment()
-{
-    if (IsActive() && !mIsPaid) PayOffline();
-}
-
 void OfflineWin::OnBeginPlayHideAni()
 {
-    SettlePayment();
-}
-
-void OfflineWin::PayOffline()
-{
-    mIsPaid = true;
-    // The coins rise from the earned amount on the pop-up towards the gold counter.
-    OfflineBhvr* view = mUIResView();
-    engine::Text* amount = view ? view->OfflineRewardText.Get() : nullptr;
-    const glm::vec3 from = amount ? amount->transform()->position() : glm::vec3(0.0f);
-    LogicUtil::AddItem(static_cast<int32_t>(AppConst::GoldId), mRewardValue, true, from, false);
-    if (GameDB::HasInstance() && GameDB::Instance().PlayerMixProxy) GameDB::Instance().PlayerMixProxy->GetOffline();
-    if (auto analysis = PlayerAnalysisProxy::Get()) analysis->AnalysisOfflineReward(mRewardValue);
-    Fennick::TriggerGetCoins(Fennick::CoinType::Gold, mRewardValue.ToDouble(), Fennick::AddCoinMethod::Offline,
-                             GoldBalance());
+    SettleBase();
 }
 
 glm::vec3 OfflineWin::DoubleButtonPosition() const
@@ -153,15 +186,32 @@ glm::vec3 OfflineWin::DoubleButtonPosition() const
     return button ? button->transform()->position() : glm::vec3(0.0f);
 }
 
-void OfflineWin::GrantMultiplied(const engine::Decimal& amount)
+bool OfflineWin::OnVideoWatched(const std::shared_ptr<VideoOffer>& offer, uint32_t ratio)
 {
     // One video reward per showing, whichever button earned it.
-    if (mIsVideoGranted) return;
-    mIsVideoGranted = true;
-    LogicUtil::AddItem(static_cast<int32_t>(AppConst::GoldId), amount, true, DoubleButtonPosition(), false);
-    if (auto analysis = PlayerAnalysisProxy::Get()) analysis->AnalysisOfflineRewardDouble(amount);
-    Fennick::TriggerGetCoins(Fennick::CoinType::Gold, amount.ToDouble(), Fennick::AddCoinMethod::OfflineDouble,
-                             GoldBalance());
+    if (!offer || offer->granted) return false;
+    offer->granted = true;
+    if (offer->showing == mShowing && IsActive() && isCanHide()) {
+        // On top of the base, shown by the pop-up; in the ledger until then.
+        PendingGrants::Take(mVideoTicket, PendingGrants::Moment::Settled);
+        mVideoAmount = LogicUtil::DecimalMultiply(offer->base, engine::Decimal(ratio));
+        mVideoTicket = PendingGrants::Add(OfflineGold(mVideoAmount, false));
+        return true;
+    }
+    // The showing left with its base paid: only what brings the total to the multiplied amount.
+    if (ratio > 1) {
+        const engine::Decimal rest = LogicUtil::DecimalMultiply(offer->base, engine::Decimal(ratio - 1));
+        OfflineGold(rest, false)(PendingGrants::Moment::Settled);
+    }
+    return false;
+}
+
+void OfflineWin::ShowMultiplied()
+{
+    if (mVideoShown || mVideoTicket == 0) return;
+    mVideoShown = true;
+    PendingGrants::Take(mVideoTicket);
+    FlyGold(mVideoAmount, DoubleButtonPosition());
     Hide();
 }
 
@@ -169,8 +219,9 @@ void OfflineWin::OnClickVideo()
 {
     auto video = PlayerVideoProxy::Get();
     if (!video || !isCanClickClose) return;  // the multiplied gold is already on its way
-    video->ShowVideo(EVideoType::Offline, [this] {
-        GrantMultiplied(LogicUtil::DecimalMultiply(mRewardValue, engine::Decimal(kDoubleButtonRatio)));
+    const std::shared_ptr<VideoOffer> offer = mOffer;
+    video->ShowVideo(EVideoType::Offline, [this, offer] {
+        if (OnVideoWatched(offer, kDoubleButtonRatio)) ShowMultiplied();
     });
 }
 
@@ -184,7 +235,9 @@ void OfflineWin::OnClickClose()
 void OfflineWin::OnHide()
 {
     AdTools::HideBanner(EBannerType::Offline);
+    // Whatever closed the pop-up, what it decided is paid: the absence, a video's gold whose
+    // strip never ended.
+    SettleBase();
+    PendingGrants::Take(mVideoTicket, PendingGrants::Moment::Settled);
     UIWindow::OnHide();
-    mIsPaid = false;
-    mIsVideoGranted = false;
 }

@@ -61,12 +61,9 @@ public:
     int32_t Frames() const { return _frames; }
     int32_t Type() const { return _type; }
     const std::vector<STUObjInfo>& Icons() const { return _tempList; }
-    bool HasEndAction() const { return static_cast<bool>(mEndcb); }
 
     static glm::vec3 GoldTarget() { return _toPos1; }
     static glm::vec3 DiamondTarget() { return _toPos2; }
-    /// Bursts started since the last reset.
-    static int StartedBursts() { return sStarted; }
     /// Bursts alive now.
     static int RunningBursts() { return sRunning; }
 

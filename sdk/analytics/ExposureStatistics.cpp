@@ -1,8 +1,7 @@
 #include "sdk/analytics/ExposureStatistics.h"
 
+#include "data/player/BattleSource.h"
 #include "data/player/ClientDataManager.h"
-#include "battle/modes/PlayerBattleProxy.h"
-#include "data/player/GameDB.h"
 #include "data/player/PlayerSimpleData.h"
 #include "sdk/analytics/PlayerAnalysisProxy.h"
 
@@ -10,8 +9,8 @@ namespace {
 
 bool IsInStageMode()
 {
-    return !GameDB::HasInstance() || !GameDB::Instance().PlayerBattleProxy ||
-           GameDB::Instance().PlayerBattleProxy->IsInStageMode();
+    const BattleSource* battle = BattleSource::Current();
+    return !battle || battle->IsInStageMode();
 }
 
 }  // namespace

@@ -78,11 +78,7 @@ public:
     void AnalysisForceWatchOnce();
     void AnalysisEnterMountingsView();
 
-    const OrderedDictionary<uint32_t, uint32_t>& MixCache() const { return mMixCacheDic; }
     const OrderedDictionary<uint32_t, uint32_t>& BuyGunCache() const { return mBuyGunCacheDic; }
-    const OrderedDictionary<uint32_t, engine::Decimal>& BuyGunCost() const { return mBuyGunCostDic; }
-    const engine::Decimal& GoldOutput() const { return mGoldOutput; }
-    double PrevTime() const { return mPrevTime; }
 
 private:
     void OnPrevEnterHall(const engine::Args& args);

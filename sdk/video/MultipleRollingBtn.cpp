@@ -207,20 +207,22 @@ void MultipleRollingBtn::OnClickRewardBtn()
     }
     engine::Ref<MultipleRollingBtn> self(this);
     const EVideoType type = mVideoType;
+    // Taken now: the reward belongs to the showing that offered it, whenever the answer comes.
+    std::function<bool()> watched = mVideoWatchedCb;
     video->ShowVideo(
         type,
-        [self, type] {
+        [self, type, watched] {
+            // The kind was watched, whatever became of the button.
+            if (PlayerKVProxy* kv = PlayerKVProxy::Current()) kv->Set(FirstWatchKey(type), "1");
+            const bool goOn = watched ? watched() : true;
             MultipleRollingBtn* btn = self.Get();
-            if (!btn) return;
+            if (!btn || !goOn) return;
             if (engine::Animator* animator = btn->BtnBlinkdAni.Get()) {
                 animator->Play("New State");
                 animator->SetSpeed(0.0f);
             }
             if (btn->mAfterVideoCb) btn->mAfterVideoCb();
-            if (MultipleRollingBtn* still = self.Get()) {
-                still->ShowBtnState2();
-                if (PlayerKVProxy* kv = PlayerKVProxy::Current()) kv->Set(FirstWatchKey(type), "1");
-            }
+            if (MultipleRollingBtn* still = self.Get()) still->ShowBtnState2();
         },
         [self](VideoResult) {
             if (MultipleRollingBtn* btn = self.Get()) {
@@ -242,5 +244,6 @@ void MultipleRollingBtn::OnDestroy()
 {
     mBtnClickCb = nullptr;
     mVideoFailCb = nullptr;
+    mVideoWatchedCb = nullptr;
     if (engine::Button* button = RewardBtn.Get()) button->onClick.RemoveAllListeners();
 }

@@ -74,6 +74,11 @@ public:
 
     Action mBtnClickCb;
     EVideoType mVideoType = EVideoType::StageReward;
+    /// Runs first when a video of this button was watched, as it was when the button was pressed,
+    /// even when the button or its window's showing has gone meanwhile (a late answer): the window
+    /// decides the reward there. True lets the button go on (the after-video action, the roll);
+    /// false ends it there. Empty: the button goes on.
+    std::function<bool()> mVideoWatchedCb;
     Action mAfterVideoCb;
     /// Runs when a video of this button failed or got no answer (the button is pressable again).
     Action mVideoFailCb;

@@ -1,13 +1,12 @@
 #include "sdk/video/PlayerPopAdsProxy.h"
 
-#include "collection/economy/PlayerMixProxy.h"
-#include "collection/economy/PlayerSupplyProxy.h"
-
 #include "data/config/AppConst.h"
 #include "data/player/ClientLocalDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
+#include "data/player/MixBagSource.h"
 #include "data/player/PlayerLocalData.h"
+#include "data/player/SupplySource.h"
 #include "engine/core/Debug.h"
 #include "engine/data/DateTime.h"
 #include "framework/util/CastUtil.h"
@@ -145,10 +144,8 @@ void PlayerPopAdsProxy::OnTaskReward(const engine::Args&)
 void PlayerPopAdsProxy::OnMixGun(const engine::Args& args)
 {
     if (!isCheckPopAds()) return;
-    if (GameDB::HasInstance() && GameDB::Instance().PlayerSupplyProxy &&
-        GameDB::Instance().PlayerSupplyProxy->IsInAutoMixTime()) {
-        return;
-    }
+    const SupplySource* supply = SupplySource::Current();
+    if (supply && supply->IsInAutoMixTime()) return;
     uint32_t& count = mRelevancySystemCountList[1];
     ++count;
     // That merge opened another pop-up (a new gun or a level-up): the next merge gets the turn.
@@ -178,8 +175,9 @@ void PlayerPopAdsProxy::DoPopAds()
 
 void PlayerPopAdsProxy::GetAdsReward()
 {
-    if (!GameDB::HasInstance() || !GameDB::Instance().PlayerMixProxy) return;
-    const uint32_t gun = GameDB::Instance().PlayerMixProxy->GetMaxFreeGoldGun();
+    const MixBagSource* mix = MixBagSource::Current();
+    if (!mix) return;
+    const uint32_t gun = mix->GetMaxFreeGoldGun();
     std::optional<engine::Decimal> amount;
     if (GunBuyCostOnlyGold) {
         amount = GunBuyCostOnlyGold(gun, false);

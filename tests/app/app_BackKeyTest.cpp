@@ -85,6 +85,48 @@ TEST_F(BackKey, OverAPopUpItDoesWhatItsCloseButtonDoesAndNothingWithoutOne)
     EXPECT_FALSE(got) << "nothing collected for the player";
 }
 
+TEST_F(BackKey, WithTwoPopUpsInOneLayerOnlyTheTopOneAnswers)
+{
+    world.FinishFirstRunGuide();
+    struct Case {
+        const char* what;
+        const char* bottom;
+        std::function<void()> openBottom;
+        const char* top;
+        std::function<void()> openTop;
+        bool topCloses;
+    };
+    bool boxClosed = false, asked = false;
+    const Case cases[] = {
+        // The reward pop-up has no close button: Back does nothing, the calendar stays under it.
+        {"a reward pop-up over the calendar", "SignWin",
+         [&] { PanelManager::Instance()->GetWindowByName("SignWin")->Show(); }, "CommonRewardWin",
+         [&] { UITools::ShowCommonReward({1}, {engine::Decimal(5)}, {}); }, false},
+        // The question's cancel closes the question alone; the box keeps its close action.
+        {"a question over a message box", "MessageCloseWin",
+         [&] { UITools::ShowMsgClose("KEY_TIPS_46", {}, [&] { boxClosed = true; }); }, "MessageCloseTwoBtnWin",
+         [&] { UITools::ShowMsgCloseTwoBtn("HallQuitAsk", [&] { asked = true; }, {}, "OK", "Cancel"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.openBottom();
+        ASSERT_TRUE(world.RunUntil([&] { return Settled(c.bottom); }, 240, "the lower pop-up open"));
+        c.openTop();
+        ASSERT_TRUE(world.RunUntil([&] { return Settled(c.top); }, 240, "the upper pop-up open"));
+        Back();
+        world.RunSeconds(1.0);
+        EXPECT_EQ(WindowShown(c.top), !c.topCloses);
+        EXPECT_TRUE(WindowShown(c.bottom)) << "the lower pop-up stays";
+        EXPECT_FALSE(engine::Application::quitRequested());
+        UIWindow* top = PanelManager::Instance()->GetWindowByName(c.top);
+        if (top->IsActive()) top->Hide();
+        PanelManager::Instance()->GetWindowByName(c.bottom)->Hide();
+        ASSERT_TRUE(world.RunUntil([&] { return !WindowShown(c.top) && !WindowShown(c.bottom); }, 240, "both closed"));
+    }
+    EXPECT_FALSE(boxClosed) << "the box under the question was not closed by its Back";
+    EXPECT_FALSE(asked) << "the question was cancelled, not confirmed";
+}
+
 TEST_F(BackKey, OverTheHallItAsksAndQuitsOnlyOnTheConfirm)
 {
     world.FinishFirstRunGuide();

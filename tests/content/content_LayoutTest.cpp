@@ -1,10 +1,13 @@
 // Every shipped view laid out on a 480 x 900 and a 720 x 1280 screen, with the texts the game
 // fills at their widest (layout_values.json says where each comes from): no text runs out of its
-// box, no wrapped line holds a lone character, no two texts' glyphs cross and no two buttons
-// that can show together overlap.
+// box, no wrapped line holds a lone character, no two texts' glyphs cross, no two buttons that can
+// show together overlap, a button keeps clear of its panel's edges, a tap on a pop-up's panel away
+// from its buttons reaches no click handler (its backdrop closes it only from outside), and a
+// window that replaces another under the finger has no button under one of the window it replaces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,7 +25,11 @@
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
+#include "engine/core/Behaviour.h"
+#include "engine/ui/events/PointerHandlers.h"
 #include "engine/ui/widgets/Button.h"
+#include "engine/ui/canvas/CanvasGroup.h"
+#include "engine/ui/widgets/RectMask2D.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/layout/CanvasScaler.h"
 #include "engine/ui/text/Font.h"
@@ -173,9 +180,11 @@ public:
                 if (Crossing(boxes, {box}) && !Covers(box, boxes)) Fail(Name(image) + " cuts into the glyphs of " + Name(text));
             }
         }
+        // A backdrop that closes the view lies behind every other button, on purpose.
         std::vector<engine::Button*> buttons;
         for (engine::Button* button : mRoot->gameObject()->GetComponentsInChildren<engine::Button>(true)) {
-            if (!Skipped(button->transform())) buttons.push_back(button);
+            const Box box = BoxOf(*button->rectTransform());
+            if (!Skipped(button->transform()) && box.x1 - box.x0 < 600.0f) buttons.push_back(button);
         }
         for (size_t a = 0; a < buttons.size(); ++a) {
             for (size_t b = a + 1; b < buttons.size(); ++b) {
@@ -185,9 +194,127 @@ public:
                 }
             }
         }
+        for (engine::Button* button : buttons) CheckMargin(*button);
+        CheckPanelTaps();
     }
 
 private:
+    /// A button inside a panel stands clear of its edges: each edge at least kMargin inside, or
+    /// (a close button on a corner) at least as far over it.
+    void CheckMargin(const engine::Button& button) const
+    {
+        constexpr float kMargin = 8.0f;
+        const engine::Image* panel = nullptr;
+        for (const engine::Transform* t = button.transform()->parent(); t && t != mRoot->parent() && !panel;
+             t = t->parent()) {
+            const auto* image = t->gameObject()->GetComponent<engine::Image>();
+            if (image && image->color().a > 0.0f && t != mRoot) panel = image;
+        }
+        if (!panel) return;
+        const Box b = BoxOf(*button.rectTransform()), p = BoxOf(*panel->rectTransform());
+        if (p.x1 - p.x0 >= 600.0f && p.y1 - p.y0 >= 1000.0f) return;  // a full-screen veil, not a panel
+        const float inside[4] = {b.x0 - p.x0, p.x1 - b.x1, b.y0 - p.y0, p.y1 - b.y1};
+        const char* edge[4] = {"left", "right", "bottom", "top"};
+        for (int i = 0; i < 4; ++i) {
+            if (inside[i] > -kMargin + 0.5f && inside[i] < kMargin - 0.5f) {
+                Fail(Name(&button) + " is " + std::to_string(static_cast<int>(std::lround(inside[i]))) + " px from the " +
+                     edge[i] + " edge of " + Name(panel));
+            }
+        }
+    }
+
+    /// The click handler a tap at p reaches, as the event system finds it: the topmost graphic
+    /// that takes ray casts there (the last drawn), then up to the first object with a click
+    /// handler. Nothing wakes in these views, so shown and enabled are read from the flags.
+    const engine::GameObject* HandlerAt(float x, float y, const engine::GameObject** hitOut = nullptr) const
+    {
+        const engine::Graphic* hit = nullptr;
+        for (engine::Graphic* g : mRoot->gameObject()->GetComponentsInChildren<engine::Graphic>(true)) {
+            if (!g->raycastTarget() || !g->enabled() || !Shown(g->gameObject())) continue;
+            if (!engine::CanvasGroup::GroupsBlockRaycasts(g->gameObject())) continue;
+            if (!Inside(BoxOf(*g->rectTransform()), x, y)) continue;
+            bool clipped = false;
+            for (const engine::Transform* t = g->transform(); t && t != mRoot->parent() && !clipped; t = t->parent()) {
+                const auto* rt = dynamic_cast<const engine::RectTransform*>(t);
+                if (rt && t->gameObject()->GetComponent<engine::RectMask2D>() && !Inside(BoxOf(*rt), x, y)) clipped = true;
+            }
+            if (!clipped) hit = g;
+        }
+        if (hitOut) *hitOut = hit ? hit->gameObject() : nullptr;
+        for (const engine::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) {
+            if (ClickHandler(t->gameObject())) return t->gameObject();
+        }
+        return nullptr;
+    }
+    static bool ClickHandler(const engine::GameObject* go)
+    {
+        for (const auto& c : go->components()) {
+            if (!dynamic_cast<engine::IPointerClickHandler*>(c.get())) continue;
+            const auto* b = dynamic_cast<const engine::Behaviour*>(c.get());
+            if (!b || b->enabled()) return true;
+        }
+        return false;
+    }
+    /// Active itself and every parent up to the view's root.
+    bool Shown(const engine::GameObject* go) const
+    {
+        for (const engine::Transform* t = go->transform(); t && t != mRoot->parent(); t = t->parent()) {
+            if (!t->gameObject()->activeSelf()) return false;
+        }
+        return true;
+    }
+    static bool Inside(const Box& b, float x, float y) { return x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1; }
+
+    /// A pop-up that closes from a full-screen backdrop: every point of its panels that is on none
+    /// of its controls reaches no click handler, and a point outside them reaches the backdrop.
+    void CheckPanelTaps() const
+    {
+        const Box screen = BoxOf(*dynamic_cast<engine::RectTransform*>(mRoot));
+        const engine::GameObject* backdrop = nullptr;
+        std::vector<Box> controls;
+        for (engine::RectTransform* rt : mRoot->gameObject()->GetComponentsInChildren<engine::RectTransform>(true)) {
+            if (!ClickHandler(rt->gameObject()) || !Shown(rt->gameObject())) continue;
+            const Box box = BoxOf(*rt);
+            if (box.x1 - box.x0 >= screen.x1 - screen.x0 - 1 && box.y1 - box.y0 >= screen.y1 - screen.y0 - 1) {
+                backdrop = rt->gameObject();
+            } else {
+                controls.push_back(box);
+            }
+        }
+        if (!backdrop) return;
+        std::vector<const engine::RectTransform*> panels;
+        for (int i = 0; i < mRoot->childCount(); ++i) {
+            const engine::Transform* child = mRoot->GetChild(i);
+            const auto* image = child->gameObject()->GetComponent<engine::Image>();
+            if (!image || !image->raycastTarget() || !child->gameObject()->activeSelf()) continue;
+            const auto* rt = dynamic_cast<const engine::RectTransform*>(child);
+            const Box box = BoxOf(*rt);
+            if (box.x1 - box.x0 < screen.x1 - screen.x0 - 1 || box.y1 - box.y0 < screen.y1 - screen.y0 - 1) panels.push_back(rt);
+        }
+        std::set<std::string> told;
+        for (const engine::RectTransform* panel : panels) {
+            const Box p = BoxOf(*panel);
+            constexpr float kStep = 12.0f;
+            for (float y = p.y0 + 3; y < p.y1 - 2; y += kStep) {
+                for (float x = p.x0 + 3; x < p.x1 - 2; x += kStep) {
+                    if (std::any_of(controls.begin(), controls.end(), [&](const Box& c) { return Inside(c, x, y); })) continue;
+                    const engine::GameObject* hit = nullptr;
+                    const engine::GameObject* handler = HandlerAt(x, y, &hit);
+                    if (!handler) continue;
+                    const std::string what = PathOf(hit->transform(), mRoot) + " -> " + PathOf(handler->transform(), mRoot);
+                    if (!told.insert(what).second) continue;
+                    Fail("a tap at (" + std::to_string(static_cast<int>(x)) + ", " + std::to_string(static_cast<int>(y)) +
+                         ") on \"" + PathOf(hit->transform(), mRoot) + "\" of " + Name(panel) + " goes up to the click handler \"" +
+                         (handler == mRoot->gameObject() ? std::string("(the view's root)") : PathOf(handler->transform(), mRoot)) +
+                         "\"");
+                }
+            }
+        }
+        // The backdrop itself still closes: a tap just inside the screen's corner reaches it.
+        const float cx = screen.x0 + 12, cy = screen.y0 + 12;
+        if (HandlerAt(cx, cy) != backdrop) Fail("a tap outside the panel, in the screen's corner, does not reach the backdrop");
+    }
+
     template <class C>
     std::string Name(const C* c) const
     {
@@ -442,6 +569,28 @@ TEST(ContentLayout, EveryViewKeepsItsTextsInTheirBoxesAndItsButtonsApart)
             }
             engine::Object::DestroyImmediate(over);
             engine::Object::DestroyImmediate(under);
+        }
+        // A window that opens in the place of another (the failure window when the revive offer
+        // ends, the chest over the success window's multiplier, the success window's buttons when
+        // the chest goes) has no button where the one before had one: a tap meant for the old
+        // button, a moment late, must not press the new one.
+        for (const auto& follow : values.rules()["follows"]) {
+            const std::string first = follow[0].get<std::string>(), second = follow[1].get<std::string>();
+            engine::GameObject* before = engine::Instantiate(*engine::Resources::Load<engine::Template>(first),
+                                                             holder->transform());
+            engine::GameObject* after = engine::Instantiate(*engine::Resources::Load<engine::Template>(second),
+                                                            holder->transform());
+            ASSERT_TRUE(before && after) << second << " after " << first;
+            for (const auto& [now, a] : Buttons(*after, scale)) {
+                for (const auto& [old, b] : Buttons(*before, scale)) {
+                    if (a.Crosses(b, 1.0f)) {
+                        ADD_FAILURE() << second << " replacing " << first << " at " << screen << ": \"" << now
+                                      << "\" lies under \"" << old << "\"";
+                    }
+                }
+            }
+            engine::Object::DestroyImmediate(after);
+            engine::Object::DestroyImmediate(before);
         }
     }
     engine::Resources::ClearCache();

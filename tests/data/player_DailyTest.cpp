@@ -62,6 +62,24 @@ TEST_F(DailyTest, AnEarlierDaysCountIsClearedAtStartAndOnlyWhenLookedAt)
     EXPECT_TRUE(freeGold->IsHaveFreeGold());
 }
 
+TEST_F(DailyTest, AUseOfTheSameDayOfAnotherMonthIsNotToday)
+{
+    StartAt(10, 0, 0);
+    StartNewPlayer();
+    auto challenge = GameDB::Instance().PlayerChallengeProxy;
+    challenge->UseFreeCnt();
+    ASSERT_FALSE(challenge->IsCanUseFreeCnt());
+
+    // The same day and hour of the next month: a new day, the free use is back.
+    GameDB::Instance().Uninit();
+    mHost->SetFrameTime(3600.0);
+    mHost->StepSeconds(31 * 24 * 3600.0);  // 2024-03-10 -> 2024-04-10
+    GameDB::Instance().Init();
+    challenge = GameDB::Instance().PlayerChallengeProxy;
+    EXPECT_EQ(challenge->AlreadUseTime(), 0u);
+    EXPECT_TRUE(challenge->IsCanUseFreeCnt());
+}
+
 TEST_F(DailyTest, ChallengeOpensAtStageTen)
 {
     PlayerSimpleData& rec = StartNewPlayer();

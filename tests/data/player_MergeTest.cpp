@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,15 +47,27 @@ TEST(PlayerMergeTest, FieldRulesTable)
          [](const auto& m) { EXPECT_EQ(m.CharExpStr, "0"); }},
         {"CharExpStr larger server stays", [](auto& s, auto& l) { s.CharExpStr = "300"; l.CharExpStr = "299.9"; },
          [](const auto& m) { EXPECT_EQ(m.CharExpStr, "300"); }},
-        {"TotalGoldStr never", [](auto& s, auto& l) { s.TotalGoldStr = "1"; l.TotalGoldStr = "999"; },
-         [](const auto& m) { EXPECT_EQ(m.TotalGoldStr, "1"); }},
+        // The lifetime counts never go down, whichever copy holds the larger.
+        {"TotalGoldStr larger local wins", [](auto& s, auto& l) { s.TotalGoldStr = "1"; l.TotalGoldStr = "999"; },
+         [](const auto& m) { EXPECT_EQ(m.TotalGoldStr, "999"); }},
+        {"TotalGoldStr larger server stays", [](auto& s, auto& l) { s.TotalGoldStr = "1000"; l.TotalGoldStr = "999"; },
+         [](const auto& m) { EXPECT_EQ(m.TotalGoldStr, "1000"); }},
+        {"TotalGoldStr compared as numbers past 64 bits", [](auto& s, auto& l) {
+             s.TotalGoldStr = "9";
+             l.TotalGoldStr = "79228162514264337593543950335";
+         },
+         [](const auto& m) { EXPECT_EQ(m.TotalGoldStr, "79228162514264337593543950335"); }},
+        {"TotalGoldStr unreadable local never wins", [](auto& s, auto& l) { s.TotalGoldStr = "5"; l.TotalGoldStr = "x"; },
+         [](const auto& m) { EXPECT_EQ(m.TotalGoldStr, "5"); }},
         {"Uid never", [](auto& s, auto& l) { s.Uid = 7; l.Uid = 9; }, [](const auto& m) { EXPECT_EQ(m.Uid, 7u); }},
         {"Gem below server leaves server", [](auto& s, auto& l) { s.Gem = 50; l.Gem = 40; },
          [](const auto& m) { EXPECT_EQ(m.Gem, 50u); }},
         {"Gem unsigned 64-bit", [](auto& s, auto& l) { s.Gem = 1; l.Gem = 0xFFFFFFFFFFFFFFFFull; },
          [](const auto& m) { EXPECT_EQ(m.Gem, 0xFFFFFFFFFFFFFFFFull); }},
-        {"TotalGem never", [](auto& s, auto& l) { s.TotalGem = 1; l.TotalGem = 9; },
-         [](const auto& m) { EXPECT_EQ(m.TotalGem, 1u); }},
+        {"TotalGem larger local wins", [](auto& s, auto& l) { s.TotalGem = 87; l.TotalGem = 160; },
+         [](const auto& m) { EXPECT_EQ(m.TotalGem, 160u); }},
+        {"TotalGem larger server stays", [](auto& s, auto& l) { s.TotalGem = 271; l.TotalGem = 102; },
+         [](const auto& m) { EXPECT_EQ(m.TotalGem, 271u); }},
         {"CharLevel larger", [](auto& s, auto& l) { s.CharLevel = 3; l.CharLevel = 4; },
          [](const auto& m) { EXPECT_EQ(m.CharLevel, 4u); }},
         {"Stage larger only", [](auto& s, auto& l) { s.Stage = 8; l.Stage = 2; },
@@ -107,6 +120,113 @@ TEST(PlayerMergeTest, FieldRulesTable)
         EXPECT_TRUE(server.MergeNewData(local));
         c.check(server);
         EXPECT_EQ(engine::DumpJson(local.ToJsonRaw()), localBefore) << "the local record changed";
+    }
+}
+
+/// Which copy a field's merge keeps.
+enum class Keeps { Larger, Local, Server };
+
+/// One field's rule, tried in both directions: the server holding the first value and the local
+/// record the second, then the other way round.
+struct FieldRow {
+    const char* name;
+    Keeps keeps;
+    std::function<void(PlayerSimpleData&, bool second)> set;
+    std::function<bool(const PlayerSimpleData&)> isSecond;  // the merged record holds the second value
+};
+
+template <class T>
+FieldRow Row(const char* name, Keeps keeps, T PlayerSimpleData::*field, T first, T second)
+{
+    // `second` is the larger of the two where the rule compares.
+    return {name, keeps, [=](PlayerSimpleData& r, bool useSecond) { r.*field = useSecond ? second : first; },
+            [=](const PlayerSimpleData& r) { return r.*field == second; }};
+}
+
+TEST(PlayerMergeTest, EveryFieldsRuleInBothDirections)
+{
+    const DateTime early(2024, 3, 1, 8, 0, 0);
+    const DateTime late(2024, 3, 2, 8, 0, 0);
+    using S = std::string;
+    using N = NullableString;
+    using R = PlayerSimpleData;
+    const std::vector<FieldRow> rows = {
+        Row("Uid", Keeps::Server, &R::Uid, 7u, 9u),
+        Row("CharName", Keeps::Local, &R::CharName, S("甲"), S("乙")),
+        Row("CharExpStr", Keeps::Larger, &R::CharExpStr, S("9"), S("10")),
+        Row("CharLevel", Keeps::Larger, &R::CharLevel, 3u, 4u),
+        Row("GoldStr", Keeps::Larger, &R::GoldStr, S("150"), S("1500.5")),
+        Row("Gem", Keeps::Larger, &R::Gem, uint64_t{40}, uint64_t{50}),
+        Row("Signature", Keeps::Larger, &R::Signature, 2u, 3u),
+        Row("SignatureTime", Keeps::Larger, &R::SignatureTime, early, late),
+        Row("ViewSignatureTime", Keeps::Larger, &R::ViewSignatureTime, early, late),
+        Row("SignTableData", Keeps::Server, &R::SignTableData, S("a"), S("b")),
+        Row("F", Keeps::Local, &R::F, 1u, 2u),
+        Row("FSignatureTime", Keeps::Local, &R::FSignatureTime, early, late),
+        Row("LuckDraw", Keeps::Larger, &R::LuckDraw, 1u, 2u),
+        Row("LuckDrawTime", Keeps::Larger, &R::LuckDrawTime, early, late),
+        Row("Stage", Keeps::Larger, &R::Stage, 2u, 8u),
+        Row("BagItemsStr", Keeps::Local, &R::BagItemsStr, S("x"), S("y")),
+        Row("MyGunMaxLevel", Keeps::Larger, &R::MyGunMaxLevel, 4u, 9u),
+        Row("CallGunId", Keeps::Local, &R::CallGunId, 2u, 8u),
+        Row("CurEquipId", Keeps::Larger, &R::CurEquipId, 1u, 2u),
+        Row("GunBuyCntDicStr", Keeps::Local, &R::GunBuyCntDicStr, S("x"), S("y")),
+        Row("PrevActiveTime", Keeps::Larger, &R::PrevActiveTime, 10.0, 20.0),
+        Row("DailyRefreshTime", Keeps::Larger, &R::DailyRefreshTime, 1, 2),
+        Row("DailyTaskIDList", Keeps::Local, &R::DailyTaskIDList, N("1"), N("2")),
+        Row("DailyTaskDoneList", Keeps::Local, &R::DailyTaskDoneList, N("1"), N("2")),
+        Row("AchieveTaskDoneList", Keeps::Local, &R::AchieveTaskDoneList, N("1"), N("2")),
+        Row("TaskTotalData", Keeps::Local, &R::TaskTotalData, N("1"), N("2")),
+        Row("TaskDailyData", Keeps::Local, &R::TaskDailyData, N("1"), N("2")),
+        Row("TaskTotalMixData", Keeps::Local, &R::TaskTotalMixData, N("1"), N("2")),
+        Row("TaskDailyMixData", Keeps::Local, &R::TaskDailyMixData, N("1"), N("2")),
+        Row("DailyFirstTotalGold", Keeps::Local, &R::DailyFirstTotalGold, N("1"), N("2")),
+        Row("DailyFirstTotalDiamond", Keeps::Local, &R::DailyFirstTotalDiamond, N("1"), N("2")),
+        Row("ReviveRefreshTime", Keeps::Larger, &R::ReviveRefreshTime, 1, 2),
+        Row("DailyStageReviveNum", Keeps::Larger, &R::DailyStageReviveNum, 1, 2),
+        Row("DailyChallengeReviveNum", Keeps::Larger, &R::DailyChallengeReviveNum, 1, 2),
+        Row("WeaEffId", Keeps::Local, &R::WeaEffId, 200002u, 200003u),
+        Row("UnlockWeaEffL", Keeps::Local, &R::UnlockWeaEffL, S("200001"), S("200001|200002")),
+        Row("SpeedUpRemainingSecond", Keeps::Local, &R::SpeedUpRemainingSecond, 0.0, 50.0),
+        Row("SupplyOutputSecond", Keeps::Local, &R::SupplyOutputSecond, 0.0, 50.0),
+        Row("SupplyAutoMixSecond", Keeps::Server, &R::SupplyAutoMixSecond, 5.0, 50.0),
+        Row("PrivilegeOutputUpId", Keeps::Larger, &R::PrivilegeOutputUpId, -1, 2),
+        Row("PrivilegeGunSaleId", Keeps::Larger, &R::PrivilegeGunSaleId, 1, 2),
+        Row("SoundToggle", Keeps::Local, &R::SoundToggle, false, true),
+        Row("MusicToggle", Keeps::Local, &R::MusicToggle, false, true),
+        Row("ShakeToggle", Keeps::Local, &R::ShakeToggle, false, true),
+        Row("ChallengeUseCnt", Keeps::Local, &R::ChallengeUseCnt, 0u, 1u),
+        Row("ChallengeUseTime", Keeps::Larger, &R::ChallengeUseTime, early, late),
+        Row("FreeGoldUseCnt", Keeps::Local, &R::FreeGoldUseCnt, 0u, 1u),
+        Row("FreeGoldUseTime", Keeps::Larger, &R::FreeGoldUseTime, early, late),
+        Row("EquipPendantIdList", Keeps::Local, &R::EquipPendantIdList, N("1"), N("2")),
+        Row("TotalPendantIdList", Keeps::Local, &R::TotalPendantIdList, N("1"), N("2")),
+        Row("GuideStep", Keeps::Larger, &R::GuideStep, 1, 6),
+        Row("KV", Keeps::Local, &R::KV, S("{}"), S(R"({"SR":"1"})")),
+    };
+    // Every field of the record has its row (the lifetime counts have their own case above).
+    std::set<std::string> named = {"TotalGoldStr", "TotalGem"};
+    for (const FieldRow& row : rows) named.insert(row.name);
+    std::set<std::string> fields;
+    const auto record = PlayerSimpleData().ToJsonRaw();
+    for (const auto& [key, value] : record.items()) fields.insert(key);
+    EXPECT_EQ(named, fields);
+
+    for (const FieldRow& row : rows) {
+        for (bool serverHoldsSecond : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (serverHoldsSecond ? ": larger on the server" : ": larger locally"));
+            PlayerSimpleData server;
+            PlayerSimpleData local;
+            server.GoldStr = local.GoldStr = "0";
+            server.CharExpStr = local.CharExpStr = "0";
+            row.set(server, serverHoldsSecond);
+            row.set(local, !serverHoldsSecond);
+            ASSERT_TRUE(server.MergeNewData(local));
+            const bool expectSecond = row.keeps == Keeps::Larger ? true
+                                      : row.keeps == Keeps::Local ? !serverHoldsSecond
+                                                                  : serverHoldsSecond;
+            EXPECT_EQ(row.isSecond(server), expectSecond);
+        }
     }
 }
 

@@ -2,9 +2,11 @@
 // the X server with XTest the way a mouse does. It walks the first start (the guide's battle
 // button, the training battle won by pressing and dragging the aim onto the targets, the
 // tutorial's OK buttons, the result window, the guided buy and merge back in the hall), takes a
-// picture of the window from the X server, quits with the terminal's signal and reads the save.
-// Positions come from the game's own --trace-ui lines, in game screen pixels, mapped onto the
-// window's size as the X server reports it: nothing here depends on the window's size.
+// picture of the window from the X server, resizes the window mid-battle and in the hall (each
+// size laid out again, a button then tapped where the trace says), quits with the terminal's
+// signal and reads the save; a second run loses its X server under the game, which saves and
+// ends. Positions come from the game's own --trace-ui lines, in window coordinates from the
+// top-left as the X server counts them: nothing here depends on the window's size.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,7 +27,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -51,6 +55,22 @@ struct Child {
     int out = -1;  ///< its standard output, when read
 
     ~Child() { Stop(); }
+    /// Waits for it to end by itself: its exit status, -1 when a signal ended it, -2 when it still
+    /// runs after timeout.
+    int Wait(std::chrono::milliseconds timeout)
+    {
+        if (pid <= 0) return -1;
+        int status = 0;
+        const auto end = Clock::now() + timeout;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (Clock::now() > end) return -2;
+            std::this_thread::sleep_for(20ms);
+        }
+        pid = -1;
+        if (out >= 0) ::close(out);
+        out = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     /// SIGTERM, then SIGKILL after grace; the exit status, or -1 when killed or not started.
     int Stop(std::chrono::milliseconds grace = 10s)
     {
@@ -109,13 +129,14 @@ int StartXvfb(Child& x, const fs::path& log)
 /// One --trace-ui snapshot of the game.
 struct Snapshot {
     unsigned long long frame = 0;
-    int width = 0, height = 0;  ///< the game's screen in pixels
+    int width = 0, height = 0;              ///< the game's screen in pixels
+    int windowWidth = 0, windowHeight = 0;  ///< the window's size as the X server counts it
     unsigned stage = 0;
     int guide = -1;
     bool battle = false;
     std::set<std::string> windows;                      ///< open windows, by controller name
-    std::map<std::string, std::pair<float, float>> at;  ///< touchable objects, origin bottom left
-    std::optional<std::pair<float, float>> aim;         ///< the drag onto the aim's target
+    std::map<std::string, std::pair<float, float>> at;  ///< buttons and guide targets, window coordinates
+    std::optional<std::pair<float, float>> aim;         ///< the mouse move onto the aim's target
 };
 
 /// Reads the game's standard output without blocking and keeps the latest whole snapshot.
@@ -169,10 +190,16 @@ private:
         in >> word;
         if (word == "frame") {
             mBuilding = Snapshot{};
-            std::string k;
+            in >> mBuilding.frame;
             float dpi = 0;
-            in >> mBuilding.frame >> k >> mBuilding.width >> mBuilding.height >> k >> dpi >> k >> mBuilding.stage >> k >>
-                mBuilding.guide >> k >> mBuilding.battle;
+            for (std::string key; in >> key;) {
+                if (key == "screen") in >> mBuilding.width >> mBuilding.height;
+                else if (key == "window") in >> mBuilding.windowWidth >> mBuilding.windowHeight;
+                else if (key == "dpi") in >> dpi;
+                else if (key == "stage") in >> mBuilding.stage;
+                else if (key == "guide") in >> mBuilding.guide;
+                else if (key == "battle") in >> mBuilding.battle;
+            }
         } else if (word == "window") {
             std::string name;
             in >> name;
@@ -198,7 +225,7 @@ private:
     std::optional<Snapshot> mLatest;
 };
 
-/// The mouse on the X server: positions in game screen pixels, mapped onto the game's window.
+/// The mouse on the X server: positions in the game window's coordinates (from its top-left).
 class Mouse {
 public:
     Mouse(Display* display, Window window) : mDisplay(display), mWindow(window) {}
@@ -214,12 +241,12 @@ public:
         mHeight = a.height;
         return mWidth > 0 && mHeight > 0;
     }
-    void MoveTo(const Snapshot& s, float x, float y)
+    void MoveTo(float x, float y)
     {
         mX = x;
         mY = y;
-        const int rx = mLeft + static_cast<int>(std::lround(x * mWidth / std::max(1, s.width)));
-        const int ry = mTop + static_cast<int>(std::lround((s.height - y) * mHeight / std::max(1, s.height)));
+        const int rx = mLeft + static_cast<int>(std::lround(x));
+        const int ry = mTop + static_cast<int>(std::lround(y));
         XTestFakeMotionEvent(mDisplay, -1, rx, ry, CurrentTime);
         XFlush(mDisplay);
     }
@@ -290,7 +317,9 @@ class DesktopWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mRoot = fs::path(E2E_DESKTOP_OUT);
+        // A folder per test: first-start, lost-display.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        mRoot = fs::path(E2E_DESKTOP_OUT) / (test.find("LostDisplay") != std::string::npos ? "lost-display" : "first-start");
         fs::remove_all(mRoot);
         fs::create_directories(mRoot / "data");
     }
@@ -302,9 +331,9 @@ protected:
     }
 
     /// A tap: move, press, release, then a few frames for the game to take it.
-    void Tap(TraceReader& trace, Mouse& mouse, const Snapshot& s, std::pair<float, float> at)
+    void Tap(TraceReader& trace, Mouse& mouse, std::pair<float, float> at)
     {
-        mouse.MoveTo(s, at.first, at.second);
+        mouse.MoveTo(at.first, at.second);
         std::this_thread::sleep_for(60ms);
         mouse.Button(true);
         std::this_thread::sleep_for(100ms);
@@ -314,17 +343,16 @@ protected:
     }
 
     /// Press on one point, drag to another in small steps a frame or so apart, release.
-    void Drag(TraceReader& trace, Mouse& mouse, const Snapshot& s, std::pair<float, float> from,
-              std::pair<float, float> to)
+    void Drag(TraceReader& trace, Mouse& mouse, std::pair<float, float> from, std::pair<float, float> to)
     {
-        mouse.MoveTo(s, from.first, from.second);
+        mouse.MoveTo(from.first, from.second);
         std::this_thread::sleep_for(60ms);
         mouse.Button(true);
         std::this_thread::sleep_for(150ms);
         const int steps = 12;
         for (int i = 1; i <= steps; ++i) {
             const float t = static_cast<float>(i) / steps;
-            mouse.MoveTo(s, from.first + (to.first - from.first) * t, from.second + (to.second - from.second) * t);
+            mouse.MoveTo(from.first + (to.first - from.first) * t, from.second + (to.second - from.second) * t);
             std::this_thread::sleep_for(40ms);
         }
         std::this_thread::sleep_for(150ms);
@@ -333,55 +361,119 @@ protected:
         trace.Pump();
     }
 
+    /// Resizes the game's window the way a window manager does (kept at the screen's top-left
+    /// so that every point stays on the screen), then waits until the game draws at the new size.
+    void Resize(TraceReader& trace, Mouse& mouse, Window window, int width, int height, const char* picture = nullptr)
+    {
+        if (mouse.down()) mouse.Button(false);
+        XMoveResizeWindow(mDisplay, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XSync(mDisplay, False);
+        const auto end = Clock::now() + 20s;
+        unsigned long long seen = trace.latest() ? trace.latest()->frame : 0;
+        while (Clock::now() < end) {
+            ASSERT_TRUE(trace.WaitNewer(seen)) << "the game stopped after a resize to " << width << " x " << height
+                                               << "; see " << mRoot;
+            seen = trace.latest()->frame;
+            if (trace.latest()->width == width && trace.latest()->height == height) break;
+        }
+        ASSERT_EQ(trace.latest()->width, width) << "the game did not follow the window's new size";
+        ASSERT_EQ(trace.latest()->height, height);
+        // A few frames drawn at that size.
+        ASSERT_TRUE(trace.WaitNewer(seen + 9)) << "the game stopped at " << width << " x " << height << "; see "
+                                               << mRoot;
+        ASSERT_TRUE(mouse.Locate());
+        ASSERT_EQ(mouse.width(), width);
+        ASSERT_EQ(mouse.height(), height);
+        if (picture) {
+            std::this_thread::sleep_for(500ms);
+            const fs::path file = mRoot / (std::string(picture) + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+            EXPECT_GT(SaveWindow(mDisplay, window, file), 16u) << "the window's picture is blank: " << file;
+        }
+    }
+
+    /// Xvfb, then the game in a window on it with its trace; mWindow is the game's window once
+    /// it draws frames.
+    void StartGame()
+    {
+        const int display = StartXvfb(mX, mRoot / "xvfb.log");
+        ASSERT_GE(display, 0) << "Xvfb did not start (tools/install-deps.sh installs it); see " << mRoot / "xvfb.log";
+        const std::string name = ":" + std::to_string(display);
+        for (int i = 0; i < 100 && !mDisplay; ++i) {
+            mDisplay = XOpenDisplay(name.c_str());
+            if (!mDisplay) std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_NE(mDisplay, nullptr) << "no connection to " << name;
+        int event = 0, error = 0, major = 0, minor = 0;
+        ASSERT_TRUE(XTestQueryExtension(mDisplay, &event, &error, &major, &minor)) << "the X server has no XTest";
+
+        // The game on the X11 driver, offline (no server answers at that address), with its trace.
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        mGame.pid = ::fork();
+        if (mGame.pid == 0) {
+            ::close(out[0]);
+            ::dup2(out[1], 1);
+            const int err = ::open((mRoot / "game-stderr.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err >= 0) ::dup2(err, 2);
+            ::setenv("DISPLAY", name.c_str(), 1);
+            ::setenv("SDL_VIDEODRIVER", "x11", 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            ::setenv("LUMO_SERVERURL_DIS_BELVANE", "http://127.0.0.1:1/server/", 1);
+            ::setenv("LUMO_CONFIGURLROOT_DIS_BELVANE", "http://127.0.0.1:1/web/", 1);
+            const std::string data = (mRoot / "data").string();
+            ::execl(LUMO_PATH, LUMO_PATH, "--data", data.c_str(), "--trace-ui", "--max-seconds", "240",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        mGame.out = out[0];
+        auto trace = std::make_unique<TraceReader>(mGame.out, mRoot / "game-stdout.log");
+
+        // The window, once the game is drawing frames.
+        ASSERT_TRUE(trace->WaitNewer(0, 60s)) << "the game printed no trace; see " << mRoot;
+        Window window = 0;
+        for (int i = 0; i < 200 && !window; ++i) {
+            window = FindGameWindow(mDisplay);
+            if (!window) std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_NE(window, 0u) << "no game window on the X server";
+        mWindow = window;
+        mTrace = std::move(trace);
+    }
+
+    /// The save, through the game's own reader with the shipped key; nullptr when unreadable.
+    const PlayerSimpleData* ReadSave()
+    {
+        std::ifstream settingsFile(fs::path(GAME_SOURCE_DIR) / "settings.json");
+        const auto settings = nlohmann::json::parse(settingsFile);
+        engine::Settings::Global().SetEnvironmentLookup({});
+        engine::Settings::Global().Set("StorageKey", settings.at("StorageKey").get<std::string>());
+        engine::Application::SetPersistentDataPath((mRoot / "data").string());
+        ClientDataManager::Instance().SimpleData.reset();
+        ClientDataManager::Instance().LoadClientData();
+        return ClientDataManager::Instance().SimpleData.get();
+    }
+    static std::string ReadFile(const fs::path& file)
+    {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
     fs::path mRoot;
     Child mX, mGame;
     Display* mDisplay = nullptr;
+    Window mWindow = 0;
+    std::unique_ptr<TraceReader> mTrace;
 };
 
 TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
 {
-    const int display = StartXvfb(mX, mRoot / "xvfb.log");
-    ASSERT_GE(display, 0) << "Xvfb did not start (tools/install-deps.sh installs it); see " << mRoot / "xvfb.log";
-    const std::string name = ":" + std::to_string(display);
-    for (int i = 0; i < 100 && !mDisplay; ++i) {
-        mDisplay = XOpenDisplay(name.c_str());
-        if (!mDisplay) std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_NE(mDisplay, nullptr) << "no connection to " << name;
-    int event = 0, error = 0, major = 0, minor = 0;
-    ASSERT_TRUE(XTestQueryExtension(mDisplay, &event, &error, &major, &minor)) << "the X server has no XTest";
-
-    // The game on the X11 driver, offline (no server answers at that address), with its trace.
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    mGame.pid = ::fork();
-    if (mGame.pid == 0) {
-        ::close(out[0]);
-        ::dup2(out[1], 1);
-        const int err = ::open((mRoot / "game-stderr.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err >= 0) ::dup2(err, 2);
-        ::setenv("DISPLAY", name.c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::setenv("LUMO_SERVERURL_DIS_BELVANE", "http://127.0.0.1:1/server/", 1);
-        ::setenv("LUMO_CONFIGURLROOT_DIS_BELVANE", "http://127.0.0.1:1/web/", 1);
-        const std::string data = (mRoot / "data").string();
-        ::execl(LUMO_PATH, LUMO_PATH, "--data", data.c_str(), "--trace-ui", "--max-seconds", "240",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    mGame.out = out[0];
-    TraceReader trace(mGame.out, mRoot / "game-stdout.log");
-
-    // The window, once the game is drawing frames.
-    ASSERT_TRUE(trace.WaitNewer(0, 60s)) << "the game printed no trace; see " << mRoot;
-    Window window = 0;
-    for (int i = 0; i < 200 && !window; ++i) {
-        window = FindGameWindow(mDisplay);
-        if (!window) std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_NE(window, 0u) << "no game window on the X server";
+    StartGame();
+    if (HasFatalFailure()) return;
+    TraceReader& trace = *mTrace;
+    const Window window = mWindow;
     Mouse mouse(mDisplay, window);
     ASSERT_TRUE(mouse.Locate());
     // The window fits 85% of the 1280-pixel screen, at the game's proportions rounded so that it is
@@ -392,6 +484,8 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
     // Plays until the guide has led through its merge, with the training won and the hall back.
     const auto deadline = Clock::now() + 150s;
     bool aimed = false, okTapped = false, resultLeft = false, bought = false, merged = false, unlockClosed = false;
+    bool resizedInBattle = false;
+    const int startWidth = mouse.width(), startHeight = mouse.height();
     unsigned long long seen = 0;
     for (;;) {
         if (Clock::now() > deadline) {
@@ -409,13 +503,23 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
         if (s.battle) {
             if (has("Battle/Teach/OkBtn")) {
                 if (mouse.down()) mouse.Button(false);
-                Tap(trace, mouse, s, s.at.at("Battle/Teach/OkBtn"));
+                Tap(trace, mouse, s.at.at("Battle/Teach/OkBtn"));
                 okTapped = true;
                 continue;
             }
             if (!s.aim) continue;  // between waves: the finger stays where it is
+            if (!resizedInBattle) {
+                // Mid-battle the window goes square and back; the battle goes on at each size.
+                resizedInBattle = true;
+                Resize(trace, mouse, window, 700, 700, "battle");
+                if (HasFatalFailure()) return;
+                Resize(trace, mouse, window, startWidth, startHeight);
+                if (HasFatalFailure()) return;
+                seen = trace.latest()->frame;
+                continue;
+            }
             if (!mouse.down()) {
-                mouse.MoveTo(s, s.width * 0.5f, s.height * 0.5f);
+                mouse.MoveTo(s.windowWidth * 0.5f, s.windowHeight * 0.5f);
                 std::this_thread::sleep_for(30ms);
                 mouse.Button(true);
                 continue;
@@ -429,11 +533,11 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
                 dy *= most / length;
             }
             const float nx = mouse.x() + dx, ny = mouse.y() + dy;
-            if (nx < 0 || ny < 0 || nx > s.width || ny > s.height) {
+            if (nx < 0 || ny < 0 || nx > s.windowWidth || ny > s.windowHeight) {
                 mouse.Button(false);
                 continue;
             }
-            mouse.MoveTo(s, nx, ny);
+            mouse.MoveTo(nx, ny);
             aimed = true;
             // The move is taken in the next frames: wait for a snapshot after them.
             trace.WaitNewer(s.frame + 3);
@@ -442,26 +546,26 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
         }
         if (mouse.down()) mouse.Button(false);
         if (has("BattleSuccess/Panel/CloseBtn")) {
-            Tap(trace, mouse, s, s.at.at("BattleSuccess/Panel/CloseBtn"));
+            Tap(trace, mouse, s.at.at("BattleSuccess/Panel/CloseBtn"));
             resultLeft = true;
             continue;
         }
         ASSERT_FALSE(has("BattleLevelFailed/Panel/BackButton")) << "the training battle was lost";
         // The merge's new gun: its reward is let go.
         if (has("GunUnlock/Panel/SingleBtn")) {
-            Tap(trace, mouse, s, s.at.at("GunUnlock/Panel/SingleBtn"));
+            Tap(trace, mouse, s.at.at("GunUnlock/Panel/SingleBtn"));
             unlockClosed = true;
             continue;
         }
         if (has("Guide/TargetBox/Bag1") && has("Guide/TargetBox/Bag0")) {
-            Drag(trace, mouse, s, s.at.at("Guide/TargetBox/Bag1"), s.at.at("Guide/TargetBox/Bag0"));
+            Drag(trace, mouse, s.at.at("Guide/TargetBox/Bag1"), s.at.at("Guide/TargetBox/Bag0"));
             merged = true;
             continue;
         }
         bool tapped = false;
         for (const auto& [path, at] : s.at) {
             if (path.rfind("Guide/TargetBox/", 0) == 0) {
-                Tap(trace, mouse, s, at);
+                Tap(trace, mouse, at);
                 bought = bought || path == "Guide/TargetBox/CallButton";
                 tapped = true;
                 break;
@@ -477,6 +581,7 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
             break;
         }
     }
+    EXPECT_TRUE(resizedInBattle);
     EXPECT_TRUE(aimed);
     EXPECT_TRUE(okTapped) << "the training's tutorial showed no OK button";
     EXPECT_TRUE(resultLeft);
@@ -488,25 +593,115 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
     const fs::path picture = mRoot / "hall-after-first-start.png";
     EXPECT_GT(SaveWindow(mDisplay, window, picture), 16u) << "the window's picture is blank: " << picture;
 
+    // The hall through resizes smaller and larger, each laid out as a phone of that shape; then a
+    // tap at the point the trace gives lands on its button.
+    const std::pair<int, int> sizes[] = {{700, 700}, {520, 900}, {360, 640}, {480, 1000}, {720, 1280}, {startWidth, startHeight}};
+    for (const auto& [w, h] : sizes) {
+        Resize(trace, mouse, window, w, h, "hall");
+        if (HasFatalFailure()) return;
+    }
+    // At 520 x 900 the shop's button opens the shop, whose close button (every button of every
+    // open window is in the trace) closes it; back at the first size the battle button starts a
+    // battle.
+    Resize(trace, mouse, window, 520, 900);
+    if (HasFatalFailure()) return;
+    auto waitFor = [&](const std::function<bool(const Snapshot&)>& done) {
+        for (int i = 0; i < 100; ++i) {
+            if (!trace.WaitNewer(trace.latest()->frame)) return false;
+            if (done(*trace.latest())) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(trace.latest()->at.count("Hall/ShopButton")) << "no shop button in the trace";
+    Tap(trace, mouse, trace.latest()->at.at("Hall/ShopButton"));
+    std::string close;
+    ASSERT_TRUE(waitFor([&close](const Snapshot& s) {
+        for (const auto& [path, at] : s.at) {
+            if (s.windows.count("ShopWin") && path.rfind("Shop/", 0) == 0 && path.find("Close") != std::string::npos) {
+                close = path;
+            }
+        }
+        return !close.empty();
+    })) << "the tap at the shop button's point did not open the shop with its close button";
+    std::this_thread::sleep_for(1s);  // its opening animation
+    trace.Pump();
+    Tap(trace, mouse, trace.latest()->at.at(close));
+    EXPECT_TRUE(waitFor([](const Snapshot& s) { return !s.windows.count("ShopWin"); }))
+        << "the tap at " << close << " did not close the shop";
+
+    Resize(trace, mouse, window, startWidth, startHeight);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(trace.latest()->at.count("Hall/BattleButton")) << "no battle button in the hall";
+    Tap(trace, mouse, trace.latest()->at.at("Hall/BattleButton"));
+    EXPECT_TRUE(waitFor([](const Snapshot& s) { return s.battle; }))
+        << "the tap at the battle button's point did not start the battle";
+
     // The terminal's signal is the player's quit: the game saves and ends well.
     EXPECT_EQ(mGame.Stop(30s), 0) << "see " << mRoot;
     std::ifstream errors(mRoot / "game-stderr.log");
     for (std::string line; std::getline(errors, line);) {
         EXPECT_EQ(line.find("runtime error:"), std::string::npos) << line;
         EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << line;
+        EXPECT_EQ(line.find("X Error"), std::string::npos) << line;
+        EXPECT_EQ(line.find("refused a request"), std::string::npos) << line;
     }
 
-    // The save, through the game's own reader with the shipped key.
-    std::ifstream settingsFile(fs::path(GAME_SOURCE_DIR) / "settings.json");
-    const auto settings = nlohmann::json::parse(settingsFile);
-    engine::Settings::Global().SetEnvironmentLookup({});
-    engine::Settings::Global().Set("StorageKey", settings.at("StorageKey").get<std::string>());
-    engine::Application::SetPersistentDataPath((mRoot / "data").string());
-    ClientDataManager::Instance().SimpleData.reset();
-    ClientDataManager::Instance().LoadClientData();
-    ASSERT_NE(ClientDataManager::Instance().SimpleData, nullptr) << "no readable player.data in " << mRoot / "data";
-    EXPECT_EQ(ClientDataManager::Instance().SimpleData->Stage, 2u);
-    EXPECT_EQ(ClientDataManager::Instance().SimpleData->GuideStep, 4);
+    const PlayerSimpleData* saved = ReadSave();
+    ASSERT_NE(saved, nullptr) << "no readable player.data in " << mRoot / "data";
+    EXPECT_EQ(saved->Stage, 2u);
+    EXPECT_EQ(saved->GuideStep, 4);
+}
+
+TEST_F(DesktopWindow, ALostDisplayEndsTheGameAsAQuitWithItsSave)
+{
+    StartGame();
+    if (HasFatalFailure()) return;
+    TraceReader& trace = *mTrace;
+    Mouse mouse(mDisplay, mWindow);
+    ASSERT_TRUE(mouse.Locate());
+
+    // The guide's first step taken (its battle button), so that the record has moved on since the
+    // save at the hall's entry.
+    const auto deadline = Clock::now() + 60s;
+    int guideBefore = -1;
+    for (bool tapped = false;;) {
+        ASSERT_LT(Clock::now(), deadline) << "the guide's battle button did not lead to the battle; see " << mRoot;
+        ASSERT_TRUE(trace.WaitNewer(trace.latest()->frame)) << "the game stopped; see " << mRoot;
+        const Snapshot s = *trace.latest();
+        if (s.battle) break;
+        if (tapped) continue;
+        for (const auto& [path, at] : s.at) {
+            if (path.rfind("Guide/TargetBox/", 0) == 0) {
+                guideBefore = s.guide;
+                mouse.Locate();
+                Tap(trace, mouse, at);
+                tapped = true;
+                break;
+            }
+        }
+    }
+    ASSERT_TRUE(trace.WaitNewer(trace.latest()->frame + 30));
+    const int guideNow = trace.latest()->guide;
+    ASSERT_GT(guideNow, guideBefore) << "the guide did not move on";
+
+    // The X server goes away under the game (our own connection is closed first).
+    XCloseDisplay(mDisplay);
+    mDisplay = nullptr;
+    const auto killed = fs::file_time_type::clock::now();
+    mX.Stop();
+    const int status = mGame.Wait(60s);
+    EXPECT_NE(status, -2) << "the game still runs without its display";
+    EXPECT_EQ(status, 1) << "the game did not end by its own exit; see " << mRoot;
+    const std::string errors = ReadFile(mRoot / "game-stderr.log");
+    EXPECT_NE(errors.find("the connection to the display was lost: the game saves and ends"), std::string::npos)
+        << errors;
+
+    // The quit's save, written after the display went.
+    ASSERT_TRUE(fs::exists(mRoot / "data" / "player.data"));
+    EXPECT_GT(fs::last_write_time(mRoot / "data" / "player.data"), killed) << "no save after the display was lost";
+    const PlayerSimpleData* saved = ReadSave();
+    ASSERT_NE(saved, nullptr) << "no readable player.data in " << mRoot / "data";
+    EXPECT_EQ(saved->GuideStep, guideNow);
 }
 
 }  // namespace

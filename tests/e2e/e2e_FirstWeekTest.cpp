@@ -74,6 +74,7 @@ using gametest::TextAt;
 using gametest::WindowShown;
 namespace fs = std::filesystem;
 using gametest::GameWorld;
+using gametest::OpenViews;
 using gametest::ScriptedPlayer;
 using gametest::VideoAnswer;
 using Json = nlohmann::json;
@@ -87,21 +88,6 @@ std::string Lifted(const char* name) { return std::string("Guide/TargetBox/") + 
 
 
 /// The shown views of every layer but the base one, for failure messages.
-std::string OpenViews()
-{
-    std::string names;
-    PanelManager* panels = PanelManager::Instance();
-    for (int layer = 0; layer < panels->LayerCount(); ++layer) {
-        engine::RectTransform* root = panels->LayerRoot(static_cast<ViewLayer>(layer));
-        if (!root) continue;
-        for (int i = 0; i < root->childCount(); ++i) {
-            engine::GameObject* go = root->GetChild(i)->gameObject();
-            if (go->activeInHierarchy()) names += go->name() + " ";
-        }
-    }
-    return names;
-}
-
 constexpr const char* kEquipButton = "SelectGun/PendantView/PendantEquipView/EquipButton";
 
 /// A text of the player's own row on a board (1 challenge, 2 stage).

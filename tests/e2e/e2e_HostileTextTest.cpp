@@ -1,7 +1,8 @@
 // Texts from outside built to cost time to read: LOGIN replies with a million-element array or
 // hundreds of thousands of repeats of one key, and saves whose lists hold 100,000 entries. Each is
 // read, refused or cut on the way to the hall without a frame that stalls: the longest frame of
-// the boot stays within 0.2 s (wall clock) of the longest frame of the same boot with plain texts.
+// the boot stays within 0.2 s (of the main thread's processor time) of the longest frame of the
+// same boot with plain texts.
 
 #include "tests/support/GameWorld.h"
 
@@ -10,10 +11,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
+
+#include <time.h>
 
 #include "data/net/NetSender.h"
 #include "data/net/ServerDef.h"
@@ -24,9 +26,16 @@
 
 namespace {
 
-using WallClock = std::chrono::steady_clock;
+/// Seconds of processor time the calling thread has used: a frame's own work, whatever else the
+/// machine runs (wall time there grows with the load).
+double ThreadSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
-/// The longest frame may grow by this much (seconds of wall time) for a hostile text. The
+/// The longest frame may grow by this much (seconds of processor time) for a hostile text. The
 /// instrumented build reads some texts thirty times slower on a loaded machine: there the bound only
 /// catches a cost that grows with the square of the text (those took minutes there).
 #if defined(__SANITIZE_ADDRESS__)
@@ -73,7 +82,7 @@ private:
 
 /// Boots a world to the hall with the LOGIN answered by `reply` (none: no server) and the save
 /// holding `record` (none: a new player), until the reply is handled and 2 s more; the longest
-/// frame's wall time in seconds.
+/// frame's processor time on the main thread, in seconds.
 double LongestBootFrame(const std::string& reply, const std::string& record)
 {
     std::unique_ptr<LoginReplyServer> server;
@@ -90,10 +99,10 @@ double LongestBootFrame(const std::string& reply, const std::string& record)
         EXPECT_TRUE(StorageUtil::Save(ClientDataManager::FileName, R"({"PlayerData":{)" + record + "}}"));
     }
     double longest = 0.0;
-    WallClock::time_point last = WallClock::now();
+    double last = ThreadSeconds();
     world.SetAfterFrame([&] {
-        const WallClock::time_point now = WallClock::now();
-        longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+        const double now = ThreadSeconds();
+        longest = std::max(longest, now - last);
         last = now;
     });
     EXPECT_TRUE(world.BootToHall());

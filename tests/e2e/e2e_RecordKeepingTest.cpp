@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "activities/task/PlayerTaskProxy.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
@@ -87,8 +88,80 @@ protected:
         return Rec().Uid;
     }
 
+    /// The server's stored record of the one player (the peer is down between starts).
+    Json ServerRecord() const
+    {
+        sqlite3* db = nullptr;
+        Json record;
+        if (sqlite3_open_v2((Folder() / "server.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* row = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT record FROM players", -1, &row, nullptr) == SQLITE_OK &&
+                sqlite3_step(row) == SQLITE_ROW) {
+                record = Json::parse(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)), nullptr, false);
+            }
+            sqlite3_finalize(row);
+        }
+        sqlite3_close(db);
+        return record;
+    }
+
+    /// Changes the server's stored record as SQL says (json_set of "record").
+    void EditServerRecord(const std::string& set) const
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((Folder() / "server.db").c_str(), &db), SQLITE_OK);
+        const std::string sql = "UPDATE players SET record = json_set(record, " + set + ")";
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
     std::string mName;
 };
+
+TEST_F(RecordKeepingTest, TheLifetimeCountsNeverGoBackOverStartsOrOnTheServer)
+{
+    // First start: diamonds and gold earned, then the quit creates or uploads the server's copy.
+    {
+        gametest::GameWorld world(Options(true));
+        ASSERT_TRUE(world.BootToHall());
+        world.FinishFirstRunGuide();
+        GameDB::Instance().PlayerBaseProxy->AddDiamond(87, false);
+        ASSERT_TRUE(world.RunSeconds(1.0));
+    }
+    ASSERT_EQ(ServerRecord().value("TotalGem", 0u), 87u) << ServerRecord().dump();
+
+    // Second start: more of both; the quit's upload brings them to the server.
+    std::string totalGold;
+    {
+        gametest::GameWorld world(Options(true));
+        ASSERT_TRUE(world.BootToHall());
+        GameDB::Instance().PlayerBaseProxy->AddDiamond(38, false);
+        GameDB::Instance().PlayerBaseProxy->AddGold(engine::Decimal(5000), false);
+        ASSERT_TRUE(world.RunSeconds(1.0));
+        ASSERT_EQ(Rec().TotalGem, 125u);
+        totalGold = Rec().TotalGoldStr;
+    }
+    EXPECT_EQ(ServerRecord().value("TotalGem", 0u), 125u) << "the server's copy of the diamonds ever gained";
+    EXPECT_EQ(ServerRecord().value("TotalGoldStr", ""), totalGold);
+
+    // The server's copy holds a level-up whose save a kill lost, beside the counts as a server
+    // that took them only at the create kept them: the login takes that copy for the device's.
+    EditServerRecord("'$.CharLevel', 2, '$.CharExpStr', '20', '$.TotalGem', 87, '$.TotalGoldStr', '0'");
+    {
+        gametest::GameWorld world(Options(true));
+        ASSERT_TRUE(world.BootToHall());
+        ASSERT_EQ(Rec().CharLevel, 2u) << "the server's copy was taken";
+        EXPECT_EQ(Rec().TotalGem, 125u) << "the larger of the two copies";
+        EXPECT_EQ(Rec().TotalGoldStr, totalGold);
+        // Today's diamond task counts what today brought, not less.
+        EXPECT_EQ(GameDB::Instance().PlayerTaskProxy->GetDailyDiamond(), 125u);
+        ASSERT_TRUE(world.RunSeconds(1.0));
+    }
+    EXPECT_EQ(ServerRecord().value("TotalGem", 0u), 125u);
+    EXPECT_EQ(ServerRecord().value("TotalGoldStr", ""), totalGold);
+}
 
 TEST_F(RecordKeepingTest, AServerThatLostItsDataGetsThePlayedRecordUnderItsNewUid)
 {

@@ -3,6 +3,7 @@
 
 #include "collection/HallHooks.h"
 #include "collection/guide/PlayerGuideProxy.h"
+#include "collection/viewer/ViewerGun.h"
 #include "data/net/HttpViaWebRequest.h"
 #include "data/net/ServerDB.h"
 #include "data/player/ClientDataManager.h"
@@ -38,6 +39,7 @@
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
 #include "framework/ui/UIWindow.h"
+#include "framework/ui/windows/StartWin.h"
 #include "sdk/video/PlayerPopAdsProxy.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +132,8 @@ std::map<std::string, bool> GameSlots()
     s["HallHooks.luckyShowByReward"] = SlotOf(hall.luckyShowByReward);
     s["HallHooks.luckyCheckTip"] = SlotOf(hall.luckyCheckTip);
     s["SceneControl.PreviewWeaponHook"] = SlotOf(SceneControl::PreviewWeaponHook);
-    s["WeaponBase.ViewerCamera"] = SlotOf(WeaponBase::ViewerCamera);
+    s["ViewerGun.ViewerCamera"] = SlotOf(ViewerGun::ViewerCamera);
+    s["StartWin.VersionText"] = SlotOf(StartWin::VersionText);
     s["LogicUtil.GetAniHandler"] = SlotOf(LogicUtil::GetAniHandler);
 
     const SoundHooks& sh = SoundHooks::Current();

@@ -4,3 +4,5 @@ foreach(service events timers native)
 endforeach()
 game_add_test(services_pools_test LABEL framework SOURCES pools/services_pools_test.cpp LIBS game)
 game_add_bench(services_bench LABEL framework SOURCES services/services_bench.cpp LIBS game)
+# What one game leaves in each module's process-wide state is gone when the next one starts.
+game_add_test(statics_reset_test LABEL framework SOURCES services/statics_ResetTest.cpp LIBS game_test_world)

@@ -7,6 +7,7 @@ set(UTILS_SOURCES
   ${CMAKE_SOURCE_DIR}/framework/util/CastUtil.cpp
   ${CMAKE_SOURCE_DIR}/framework/util/MathUtil.cpp
   ${CMAKE_SOURCE_DIR}/framework/util/StorageUtil.cpp
+  ${CMAKE_SOURCE_DIR}/framework/util/SaveFailures.cpp
   ${CMAKE_SOURCE_DIR}/framework/util/WordGroup.cpp
   ${CMAKE_SOURCE_DIR}/framework/util/FilterWord.cpp
   ${CMAKE_SOURCE_DIR}/framework/util/FilterWordUtil.cpp

@@ -75,7 +75,7 @@ TEST_F(HttpTransportTest, NothingIsDeliveredWithoutATickAndAllQueuedComeInOneTic
     for (int i = 0; i < 3; ++i) {
         HttpViaWebRequest::Get(scripted.Url("/delay?ms=0"), [&](const std::string&) { ++delivered; }, nullptr);
     }
-    ASSERT_TRUE(HttpViaWebRequest::WaitIdle(std::chrono::seconds(5)));
+    ASSERT_TRUE(HttpViaWebRequest::WaitIdle(std::chrono::seconds(60)));
     EXPECT_EQ(delivered, 0);
     EXPECT_EQ(HttpResultCantainer::WorkingCount(), 3u);
     HttpResultCantainer::Tick();
@@ -98,12 +98,12 @@ TEST_F(HttpTransportTest, AResultQueuedDuringTheDrainWaitsForTheNextFrame)
             firstDone = true;
         },
         nullptr);
-    ASSERT_TRUE(HttpViaWebRequest::WaitIdle(std::chrono::seconds(5)));
+    ASSERT_TRUE(HttpViaWebRequest::WaitIdle(std::chrono::seconds(60)));
     HttpResultCantainer::Tick();
     ASSERT_TRUE(firstDone);
     EXPECT_FALSE(secondDuringFirstTick);
     EXPECT_FALSE(secondDelivered);
-    ASSERT_TRUE(HttpViaWebRequest::WaitIdle(std::chrono::seconds(5)));
+    ASSERT_TRUE(HttpViaWebRequest::WaitIdle(std::chrono::seconds(60)));
     EXPECT_EQ(HttpResultCantainer::WorkingCount(), 1u);
     HttpResultCantainer::Tick();
     EXPECT_TRUE(secondDelivered);
@@ -239,7 +239,7 @@ TEST_F(HttpTransportTest, ABurstBeyondThePoolGrowsItAndTheRecordsStay)
         HttpViaWebRequest::Get(scripted.Url("/delay?ms=200"), [&](const std::string&) { ++delivered; }, nullptr);
     }
     // All eight finish before the next frame, so eight records are out of the pool at once.
-    ASSERT_TRUE(HttpViaWebRequest::WaitIdle(std::chrono::seconds(5)));
+    ASSERT_TRUE(HttpViaWebRequest::WaitIdle(std::chrono::seconds(60)));
     EXPECT_EQ(HttpResultCantainer::CacheCount(), 0u);
     HttpResultCantainer::Tick();
     EXPECT_EQ(delivered, 8);
@@ -257,9 +257,9 @@ TEST_F(HttpTransportTest, AThrowingCallbackLeavesTheRestForTheNextFrame)
     int delivered = 0;
     HttpViaWebRequest::Get(scripted.Url("/delay?ms=0"), [&](const std::string&) { throw std::runtime_error("x"); },
                            nullptr);
-    ASSERT_TRUE(HttpViaWebRequest::WaitIdle(std::chrono::seconds(5)));
+    ASSERT_TRUE(HttpViaWebRequest::WaitIdle(std::chrono::seconds(60)));
     HttpViaWebRequest::Get(scripted.Url("/delay?ms=0"), [&](const std::string&) { ++delivered; }, nullptr);
-    ASSERT_TRUE(HttpViaWebRequest::WaitIdle(std::chrono::seconds(5)));
+    ASSERT_TRUE(HttpViaWebRequest::WaitIdle(std::chrono::seconds(60)));
     nettest::LogCapture log;
     HttpResultCantainer::Tick();
     EXPECT_EQ(delivered, 0);

@@ -36,7 +36,7 @@ struct FakeLink : NetLoginLink {
     void LoadServerDataInBackground() override { ++backgroundLogins; }
 };
 
-/// One group of the reference cases. The file as a whole holds lone surrogates (UTF-16 cases), which
+/// One table of the fixture's fixed cases. The file as a whole holds lone surrogates (UTF-16 cases), which
 /// the JSON reader refuses, so only the group's own array is cut out and parsed.
 Json ReadFixture(const std::string& group)
 {
@@ -355,6 +355,17 @@ TEST_F(NetSenderTest, Code205StartsOneBackgroundLoginAndStillReachesOnSuccess)
     NetSender::HandleReply(R"({"code":"205"})", [&](const Json&) { ++successes; }, nullptr);
     EXPECT_EQ(successes, 2);
     EXPECT_EQ(link.backgroundLogins, 2);
+
+    // Only the code's plain form is 205: texts that merely read as the number are other codes.
+    NetSender::LoginState = NetSender::SenderLoginState::LoginSuccess;
+    for (const char* reply : {R"({"code":205.0})", R"({"code":"0205"})", R"({"code":" 205"})", R"({"code":"205 "})",
+                              R"({"code":"+205"})", R"({"code":2050})"}) {
+        NetSender::HandleReply(reply, [&](const Json&) { ++successes; }, nullptr);
+        EXPECT_EQ(link.backgroundLogins, 2) << reply;
+    }
+    EXPECT_EQ(successes, 8);
+    NetSender::HandleReply(R"({"code":"205"})", nullptr, nullptr);
+    EXPECT_EQ(link.backgroundLogins, 3);
 
     // Maintenance is a reply like any other.
     NetSender::LoginState = NetSender::SenderLoginState::LoginSuccess;

@@ -38,7 +38,7 @@ namespace nettest {
 inline constexpr const char* kTestKey = "0123456789abcdef0123456789abcdef";
 
 /// Runs frames (the global ticker, which carries the result delivery) until done() or the time-out.
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(60))
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!done()) {

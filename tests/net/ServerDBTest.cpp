@@ -282,6 +282,7 @@ TEST_F(ServerDBTest, NotOkServerCopyBeforeAndAfterTheResources)
         Settle();
         ASSERT_TRUE(peer->SetPlayerDataOk(deviceId, false));
         Local()->GoldStr = "999";
+        Local()->TotalGem = 500;  // gained since the server's copy was made
         const auto localBefore = Local();
 
         Restart();
@@ -300,6 +301,7 @@ TEST_F(ServerDBTest, NotOkServerCopyBeforeAndAfterTheResources)
             EXPECT_TRUE(Db().IsSeverLoadedInResourceLoaded());
             EXPECT_NE(Local(), localBefore) << "the server's record replaced the local one";
             EXPECT_EQ(Local()->GoldStr, "123");
+            EXPECT_EQ(Local()->TotalGem, 500u) << "but the diamonds ever gained never go down";
             EXPECT_EQ(GetRank(), "200");
         } else {
             EXPECT_FALSE(Db().IsSeverLoadedInResourceLoaded());
@@ -429,6 +431,77 @@ TEST_F(ServerDBTest, FailedLoginRetriesEveryTenSecondsOfGameTime)
     }
 }
 
+TEST_F(ServerDBTest, ADeviceClockFarFromTheServersLogsInWithinOneRetry)
+{
+    for (const int64_t skew : {int64_t{-3600}, int64_t{400}}) {
+        SCOPED_TRACE("device clock " + std::to_string(skew) + " s from the server's");
+        StartOver();
+        nettest::LogCapture log;
+        engine::Clock::SetUtcNowProvider(
+            [skew] { return engine::Clock::SystemUtcNowTicks() + skew * int64_t{10'000'000}; });
+        auto attempts = [&] { return CountLines(log, "LOGIN token: "); };
+
+        Db().Load();
+        Step(3);
+        EXPECT_EQ(attempts(), 1);
+        EXPECT_EQ(NetSender::LoginState, State::LoginFail);
+        // The refusal is said where a player's terminal shows it: its code and its text.
+        EXPECT_TRUE(log.Has("[Warning] login answered 403: timestamp outside the accepted window")) << log.All();
+
+        StepSeconds(10.5);
+        EXPECT_EQ(attempts(), 2) << "one retry";
+        EXPECT_EQ(NetSender::LoginState, State::LoginSuccess) << log.All();
+        ASSERT_TRUE(Db().IsServerLoaded);
+        // Every later request carries the corrected time too: the record is created, a board answered.
+        ResourcesLoaded();
+        Settle();
+        EXPECT_TRUE(PeerRecord().contains("CharLevel"));
+        EXPECT_EQ(GetRank(), "200");
+        StepSeconds(30.0);
+        EXPECT_EQ(attempts(), 2) << "no further attempt";
+        EXPECT_FALSE(log.Has(deviceId)) << log.All();
+    }
+}
+
+TEST_F(ServerDBTest, EveryReplyWithTheServersTimeSetsTheClockRequestsAreSignedWith)
+{
+    CapturingServer fake(R"({"code":200,"msg":"ok"})");
+    engine::Settings::Global().Set("ServerURL_Dis_Belvane", fake.Url());
+    ServerDef::ResetForTests();
+    NetSender::LoginState = State::LoginSuccess;
+    Local() = std::make_shared<PlayerSimpleData>();
+    const int64_t device = 1700000000;  // the device's clock, in seconds since 1970
+    engine::Clock::SetFixedUtcNow(engine::DateTime::UnixEpochTicks + device * int64_t{10'000'000});
+
+    struct Case {
+        const char* what;
+        const char* reply;     // the answer to one request
+        int64_t stampedAfter;  // the timestamp of the next request
+    };
+    const Case cases[] = {
+        {"no time: the device's clock", R"({"code":200,"msg":"ok"})", device},
+        {"the time as numeric text", R"({"code":200,"data":{"serverTime":"1900000000"}})", 1900000000},
+        {"a few seconds off: left as it is", R"({"code":200,"data":{"serverTime":1900000004}})", 1900000000},
+        {"a refusal's time", R"({"code":403,"msg":"timestamp outside the accepted window","data":{"serverTime":1800000000}})",
+         1800000000},
+        {"a time that is no number", R"({"code":200,"data":{"serverTime":"soon"}})", 1800000000},
+        {"a negative time", R"({"code":200,"data":{"serverTime":-5}})", 1800000000},
+        {"a time past any date", R"({"code":200,"data":{"serverTime":1e300}})", 1800000000},
+        {"a fraction", R"({"code":200,"data":{"serverTime":1600000000.75}})", 1600000001},
+        {"back to the device's clock", R"({"code":200,"data":{"serverTime":1700000000}})", device},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.SetReply(c.reply);
+        ServerDB::SendGetServerTime(nullptr, nullptr);
+        Settle();
+        ServerDB::SendGetRank(1, nullptr, nullptr);
+        Settle();
+        const Json body = Json::parse(fake.Bodies().back());
+        EXPECT_EQ(body.value("timestamp", ""), std::to_string(c.stampedAfter));
+    }
+}
+
 TEST_F(ServerDBTest, Reply200WithoutAPlayerIsAFailedAttempt)
 {
     const char* replies[] = {
@@ -473,6 +546,7 @@ TEST_F(ServerDBTest, PartialUploadsAndQueriesSendTheirKeysInOrder)
     rec->GoldStr = "99999999999999999999";
     rec->TotalGoldStr = "7";
     rec->Gem = 40;
+    rec->TotalGem = 90;
     rec->BagItemsStr = "bag";
     rec->MyGunMaxLevel = 9;
     rec->CallGunId = 7;
@@ -499,9 +573,9 @@ TEST_F(ServerDBTest, PartialUploadsAndQueriesSendTheirKeysInOrder)
         {ServerDB::SendDeviceInfo, "UPLOAD", {"idfa", "gaid"}, R"("idfa":"","gaid":"")"},
         {[] { ServerDB::SendCharName("新名字"); }, "UPLOAD", {"CharName"}, R"("CharName":"新名字")"},
         {ServerDB::SendBaseInfo, "UPLOAD",
-         {"CharExpStr", "GoldStr", "TotalGoldStr", "Gem", "BagItemsStr", "MyGunMaxLevel", "CallGunId", "CurEquipId",
-          "GunBuyCntDicStr", "PrevActiveTime"},
-         R"("GoldStr":"99999999999999999999","TotalGoldStr":"7","Gem":40)"},
+         {"CharExpStr", "GoldStr", "TotalGoldStr", "Gem", "TotalGem", "BagItemsStr", "MyGunMaxLevel", "CallGunId",
+          "CurEquipId", "GunBuyCntDicStr", "PrevActiveTime"},
+         R"("GoldStr":"99999999999999999999","TotalGoldStr":"7","Gem":40,"TotalGem":90)"},
         {ServerDB::SendSetting, "UPLOAD", {"SoundToggle", "MusicToggle", "ShakeToggle"},
          R"("SoundToggle":true,"MusicToggle":false)"},
         {ServerDB::SendMix, "UPLOAD",

@@ -158,6 +158,52 @@ TEST_F(GameServerTest, UploadMergesPartialAndWholeRecords)
     EXPECT_EQ(data["CharName"], "改名了");
 }
 
+TEST_F(GameServerTest, TheLifetimeCountsNeverGoDown)
+{
+    TestClient a = Client("device-lifetime-1");
+    a.Login();
+    ASSERT_EQ(Code(a.Send("CREATE", SampleRecord())), 200);  // a record that holds neither count yet
+    const auto stored = [&] { return Json::parse(*mServer.PlayerRecordJson("device-lifetime-1")); };
+    struct Case {
+        const char* what;
+        Json sent;
+        Json totalGem;
+        const char* totalGold;
+    };
+    const uint64_t most = 18446744073709551615ull;
+    const Case cases[] = {
+        {"the first counts are taken", {{"TotalGem", 271}, {"TotalGoldStr", "5000.5"}}, 271, "5000.5"},
+        {"lower counts leave the stored ones", {{"TotalGem", 102}, {"TotalGoldStr", "4000"}}, 271, "5000.5"},
+        {"higher counts are taken", {{"TotalGem", 324}, {"TotalGoldStr", "10000"}}, 324, "10000"},
+        // As texts "9" would be larger than "10000".
+        {"gold compares as numbers", {{"TotalGoldStr", "9"}}, 324, "10000"},
+        {"a fraction below", {{"TotalGoldStr", "9999.99"}}, 324, "10000"},
+        {"an equal number keeps the stored text", {{"TotalGoldStr", "10000.00"}}, 324, "10000"},
+        {"an unreadable text never wins", {{"TotalGoldStr", "lots"}}, 324, "10000"},
+        {"gold past 64 bits", {{"TotalGoldStr", "79228162514264337593543950335"}}, 324,
+         "79228162514264337593543950335"},
+        {"and one below it", {{"TotalGoldStr", "79228162514264337593543950334"}}, 324,
+         "79228162514264337593543950335"},
+        {"the largest count", {{"TotalGem", most}}, most, "79228162514264337593543950335"},
+        {"one below it", {{"TotalGem", most - 1}}, most, "79228162514264337593543950335"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The balances beside them go down as sent: only the lifetime counts are kept.
+        Json upload = {{"Uid", 0}, {"CharLevel", 5}, {"GoldStr", "1"}};
+        upload.update(c.sent);
+        ASSERT_EQ(Code(a.Send("UPLOAD", upload)), 200);
+        const Json record = stored();
+        EXPECT_EQ(record["TotalGem"], c.totalGem) << record.dump();
+        EXPECT_EQ(record["TotalGoldStr"].get<std::string>(), c.totalGold);
+        EXPECT_EQ(record["GoldStr"], "1");
+    }
+    // The login hands out what is stored.
+    const Json data = a.Login()["data"];
+    EXPECT_EQ(data["TotalGem"], most);
+    EXPECT_EQ(data["TotalGoldStr"], "79228162514264337593543950335");
+}
+
 TEST_F(GameServerTest, UnknownSessionGets205)
 {
     TestClient a = Client("device-session-a");
@@ -243,6 +289,13 @@ TEST_F(GameServerTest, ForgedOrStaleRequestsAreRejected)
         const Json reply = a.Send("UPDATE_RANK", {{"rankScore", 35}, {"rankType", 2}}, c.tamper);
         EXPECT_EQ(Code(reply), c.code) << c.what << ": " << reply.dump();
         EXPECT_TRUE(reply["msg"].is_string()) << c.what;
+        if (c.code == 403) {
+            // A refused stamp stays a refusal, and says the peer's time so that a client can set its clock.
+            EXPECT_EQ(reply["msg"], "timestamp outside the accepted window") << c.what;
+            const Json time = reply.value("data", Json::object()).value("serverTime", Json());
+            ASSERT_TRUE(time.is_number_integer()) << c.what << ": " << reply.dump();
+            EXPECT_NEAR(time.get<double>(), static_cast<double>(now), 5.0) << c.what;
+        }
     }
     // A client signing with another key gets nowhere, LOGIN included.
     TestClient wrongKey(mServer.port(), "/server/", "device-sign", "ffffffffffffffffffffffffffffffff");
@@ -289,21 +342,29 @@ TEST_F(GameServerTest, ServerTimeFollowsTheOffset)
 {
     TestClient a = Client("device-time");
     a.Login();
-    const auto serverTime = [&] {
-        const Json reply = a.Send("GET_SERVER_TIME");
-        EXPECT_EQ(Code(reply), 200);
-        return reply["data"]["serverTime"].get<int64_t>();
+    const auto serverTime = [&](const Tamper& tamper) {
+        const Json reply = a.Send("GET_SERVER_TIME", Json::object(), tamper);
+        EXPECT_EQ(Code(reply), 200) << reply.dump();
+        return reply.value("data", Json::object()).value("serverTime", int64_t{0});
     };
-    EXPECT_NEAR(static_cast<double>(serverTime()), static_cast<double>(servertest::NowSeconds()), 5.0);
+    EXPECT_NEAR(static_cast<double>(serverTime({})), static_cast<double>(servertest::NowSeconds()), 5.0);
 
-    // Two days ahead: the calendar moves, the signature window does not.
+    // Two days ahead: the calendar moves, and the signature window with it, as the peer has one
+    // clock. A request stamped on the machine's clock is refused, and the refusal tells the time
+    // it is checked against; stamped with that time, requests are answered.
     mServer.SetClockOffset(std::chrono::hours(48));
-    EXPECT_NEAR(static_cast<double>(serverTime()), static_cast<double>(servertest::NowSeconds() + 172800), 5.0);
+    const Json refused = a.Send("GET_SERVER_TIME");
+    EXPECT_EQ(Code(refused), 403) << refused.dump();
+    const Json time = refused.value("data", Json::object()).value("serverTime", Json());
+    ASSERT_TRUE(time.is_number_integer()) << refused.dump();
+    const int64_t peerNow = time.get<int64_t>();
+    EXPECT_NEAR(static_cast<double>(peerNow), static_cast<double>(servertest::NowSeconds() + 172800), 5.0);
+    const Tamper onPeerClock{std::to_string(peerNow), false, std::nullopt};
+    EXPECT_NEAR(static_cast<double>(serverTime(onPeerClock)), static_cast<double>(peerNow), 5.0);
     EXPECT_NEAR(static_cast<double>(mServer.ServerNow()), static_cast<double>(servertest::NowSeconds() + 172800), 5.0);
-    const Json signIn = a.Send("GET_SIGNIN");
-    EXPECT_EQ(Code(signIn), 200);
-    EXPECT_NEAR(signIn["data"]["serverTime"].get<double>(), static_cast<double>(servertest::NowSeconds() + 172800),
-                5.0);
+    const Json signIn = a.Send("GET_SIGNIN", Json::object(), onPeerClock);
+    EXPECT_EQ(Code(signIn), 200) << signIn.dump();
+    EXPECT_NEAR(signIn.value("data", Json::object()).value("serverTime", 0.0), static_cast<double>(peerNow), 5.0);
 }
 
 TEST_F(GameServerTest, SyslogIsStored)
@@ -596,6 +657,12 @@ TEST_F(GameServerTest, CreateNeverReplacesAPlayedRecordAndRecordsHaveACap)
 
 TEST_F(GameServerTest, SlowAndIdleConnectionsDoNotStopOtherClients)
 {
+    // The header time is out of reach here: the slow one that trickles is still open at the end,
+    // however long the requests beside it take.
+    server::GameServer::Options options;
+    options.headerTime = std::chrono::milliseconds(120000);
+    mServer.Stop();
+    ASSERT_TRUE(StartServer(options)) << mServer.LastError();
     // Hundreds of connections that never finish their headers, or send nothing at all.
     std::vector<RawConnection> held;
     // From five other addresses: each holds only its share of the slots.
@@ -635,8 +702,8 @@ TEST_F(GameServerTest, SlowAndIdleConnectionsDoNotStopOtherClients)
 TEST_F(GameServerTest, ABurstOfConnectionsIsServedAndKeptAliveConnectionsServeOn)
 {
     // Connects started all at once wait in the listen queue, none is reset: as many as one
-    // address may hold (a 64th of the slots).
-    constexpr int kBurst = 4000 / 64;
+    // address may hold (a 128th of the slots).
+    constexpr int kBurst = 4000 / 128;
     std::vector<RawConnection> burst = RawConnection::ConnectAtOnce(mServer.port(), kBurst);
     const std::string get = "GET /web/config/android-1.0.5.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     for (auto& connection : burst) {

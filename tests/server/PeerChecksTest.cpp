@@ -47,7 +47,7 @@ TEST_F(PeerChecksTest, AChunkedBodyOverTheCapIsAnswered413)
     // before it reads, as clients do.
     for (int i = 0; i < 5; ++i) raw.Send(chunk);
     raw.Send("0\r\n\r\n");
-    const std::string reply = raw.ReadReply(std::chrono::seconds(5));
+    const std::string reply = raw.ReadReply();
     EXPECT_EQ(reply.rfind("HTTP/1.1 413", 0), 0u) << "got: " << reply.substr(0, 80);
     EXPECT_NE(reply.find("\"code\":413"), std::string::npos);
     EXPECT_EQ(Code(Client("device-after-chunks").Login()), 200);

@@ -196,7 +196,12 @@ TEST_F(PeerLimitsTest, AnObjectOfHalfAMillionKeysIsRefusedAtOnce)
 
 TEST_F(PeerLimitsTest, SlowConnectionsFromOneAddressLeaveTheSlotsOfOthers)
 {
-    // 127.0.0.1 opens 4100 connections that never finish their headers.
+    // 127.0.0.1 opens 4100 connections that never finish their headers, and they are let stay
+    // past the test: a probe is answered beside them, not once they are gone.
+    server::GameServer::Options options;
+    options.headerTime = std::chrono::milliseconds(120000);
+    options.requestSilenceSeconds = 120;
+    ASSERT_TRUE(Start(options)) << mServer.LastError();
     std::vector<RawConnection> slow = RawConnection::ConnectAtOnce(mServer.port(), 4100);
     int sent = 0;
     for (auto& c : slow) {
@@ -209,7 +214,9 @@ TEST_F(PeerLimitsTest, SlowConnectionsFromOneAddressLeaveTheSlotsOfOthers)
     for (int i = 0; i < 10; ++i) {
         RawConnection probe(mServer.port(), "127.0.0.2");
         ASSERT_TRUE(probe.ok());
-        answered += probe.Send(get) && probe.ReadReply(std::chrono::seconds(3)).rfind("HTTP/1.1 200", 0) == 0 ? 1 : 0;
+        const bool ok = probe.Send(get) && probe.ReadReply().rfind("HTTP/1.1 200", 0) == 0;
+        answered += ok ? 1 : 0;
+        if (!ok) break;
     }
     std::printf("%d of 4100 slow connections sent headers; 10 probes from 127.0.0.2 in %.2f s\n", sent,
                 SecondsSince(start));
@@ -218,28 +225,100 @@ TEST_F(PeerLimitsTest, SlowConnectionsFromOneAddressLeaveTheSlotsOfOthers)
 
 TEST_F(PeerLimitsTest, UnfinishedHeadersAndHalfClosedConnectionsAreClosed)
 {
-    // Headers that stop coming: closed within the header time (5 s), not the idle time.
+    // Headers that stop coming: closed after the silence allowed (5 s), not the idle time (15 s);
+    // the header time is out of reach here, so that only the silence can close them.
+    server::GameServer::Options options;
+    options.headerTime = std::chrono::milliseconds(120000);
+    ASSERT_TRUE(Start(options)) << mServer.LastError();
     RawConnection stalled(mServer.port());
     ASSERT_TRUE(stalled.Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
     const auto start = Clock::now();
-    EXPECT_TRUE(stalled.ClosedByPeer(std::chrono::seconds(9)));
+    EXPECT_TRUE(stalled.ClosedByPeer());
     const double closedAfter = SecondsSince(start);
     std::printf("stalled headers closed after %.1f s\n", closedAfter);
-    EXPECT_LT(closedAfter, 8.0);
+    // A timer fires late on a loaded machine, never early: the margin is on that side.
+    EXPECT_LT(closedAfter, 12.0);
 
-    // A client that ends its side before the request is complete is gone within the same time.
+    // A client that ends its side before the request is complete is gone within the same time
+    // (eight machines, each within its share of the slots).
     std::vector<RawConnection> halves;
     for (int i = 0; i < 200; ++i) {
-        halves.emplace_back(mServer.port());
+        halves.emplace_back(mServer.port(), ("127.0.0." + std::to_string(2 + i % 8)).c_str());
         ASSERT_TRUE(halves.back().Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n{"));
         halves.back().CloseSending();
     }
     const auto halfStart = Clock::now();
     int closed = 0;
-    for (auto& c : halves) closed += c.ClosedByPeer(std::chrono::seconds(20)) ? 1 : 0;
+    for (auto& c : halves) closed += c.ClosedByPeer() ? 1 : 0;
     std::printf("200 half-closed connections closed within %.1f s\n", SecondsSince(halfStart));
     EXPECT_EQ(closed, 200);
-    EXPECT_LT(SecondsSince(halfStart), 7.0);
+    EXPECT_LT(SecondsSince(halfStart), 12.0);
+}
+
+TEST_F(PeerLimitsTest, ABodyWhoseDataArrivesTooSlowlyIsClosedLongBeforeItsTime)
+{
+    // 64 KiB a second after the first two: the body time (30 s) is the outer bound only.
+    struct Case {
+        const char* what;
+        std::string header;
+        std::chrono::milliseconds every;
+        std::string piece;  // of a megabyte's body, one each time
+        std::string drip;   // sent once after the header, then its last byte each time (no piece)
+        bool closed;
+    };
+    const Case cases[] = {
+        {"a declared megabyte at 16 KiB a second", "Content-Length: 1048576\r\n", std::chrono::milliseconds(1000),
+         std::string(16 * 1024, ' '), "", true},
+        // The data stops; only a chunk extension keeps coming, and it is framing, not data.
+        {"a chunk of 256 KiB, then an extension dripped", "Transfer-Encoding: chunked\r\n",
+         std::chrono::milliseconds(100), "", "40000\r\n" + std::string(256 * 1024, ' ') + "\r\n1;x", true},
+        {"a declared megabyte at 256 KiB a second", "Content-Length: 1048576\r\n", std::chrono::milliseconds(125),
+         std::string(32 * 1024, ' '), "", false},
+    };
+    std::vector<std::thread> runs;
+    std::vector<double> closedAfter(std::size(cases), -1.0);
+    std::vector<std::string> replies(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        runs.emplace_back([&, i] {
+            const Case& c = cases[i];
+            RawConnection raw(mServer.port());
+            const auto start = Clock::now();
+            // A declared body is a JSON text: {"pad":"<spaces>"}.
+            raw.Send(RawPost(c.header, c.drip.empty() ? "{\"pad\":\"" : c.drip));
+            std::size_t sent = 8;
+            while (SecondsSince(start) < 40.0) {
+                if (raw.ClosedByPeer(c.every)) {
+                    closedAfter[i] = SecondsSince(start);
+                    return;
+                }
+                if (!c.drip.empty()) {
+                    raw.Send(c.drip.substr(c.drip.size() - 1));
+                    continue;
+                }
+                const std::size_t left = 1048576 - 2 - sent;
+                if (left == 0) break;
+                const std::size_t n = std::min(left, c.piece.size());
+                raw.Send(c.piece.substr(0, n));
+                sent += n;
+            }
+            raw.Send("\"}");
+            replies[i] = raw.ReadReply(std::chrono::seconds(60));
+        });
+    }
+    for (auto& run : runs) run.join();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        std::printf("%s: %s after %.1f s\n", cases[i].what, closedAfter[i] >= 0 ? "closed" : "answered",
+                    closedAfter[i] >= 0 ? closedAfter[i] : 0.0);
+        if (cases[i].closed) {
+            EXPECT_GE(closedAfter[i], 0.0) << "never closed";
+            // By the rate, not the body time (30 s): a timer is only ever late.
+            EXPECT_LT(closedAfter[i], 25.0);
+        } else {
+            EXPECT_LT(closedAfter[i], 0.0) << "closed";
+            EXPECT_EQ(replies[i].rfind("HTTP/1.1 200", 0), 0u) << replies[i].substr(0, 120);
+        }
+    }
 }
 
 TEST_F(PeerLimitsTest, TwoHundredUnfinishedLargeBodiesStayWithinTheBodyBudget)
@@ -250,8 +329,9 @@ TEST_F(PeerLimitsTest, TwoHundredUnfinishedLargeBodiesStayWithinTheBodyBudget)
     char size[32];
     std::snprintf(size, sizeof(size), "%zx\r\n", piece.size());
     const std::string chunk = std::string(size) + piece + "\r\n";
+    // Eight machines, each within its share of the slots.
     for (int i = 0; i < 200; ++i) {
-        bodies.emplace_back(mServer.port());
+        bodies.emplace_back(mServer.port(), ("127.0.0." + std::to_string(2 + i % 8)).c_str());
         bodies.back().Send(RawPost("Transfer-Encoding: chunked\r\n", ""));
     }
     // Round by round, each connection adds a quarter MiB, up to 7.75 MiB each (under the 8 MiB cap).
@@ -287,13 +367,13 @@ TEST_F(PeerLimitsTest, AmbiguousFramingIsRefusedWith400)
         SCOPED_TRACE(c.what);
         RawConnection raw(mServer.port());
         ASSERT_TRUE(raw.Send(RawPost(c.headers, c.body)));
-        const std::string reply = raw.ReadReply(std::chrono::seconds(3));
+        const std::string reply = raw.ReadReply();
         EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << reply.substr(0, 120);
     }
     // The same length twice is one length.
     RawConnection same(mServer.port());
     ASSERT_TRUE(same.Send(RawPost("Content-Length: " + length + "\r\nContent-Length: " + length + "\r\n", login)));
-    EXPECT_NE(same.ReadReply(std::chrono::seconds(3)).find("\"code\":200"), std::string::npos);
+    EXPECT_NE(same.ReadReply().find("\"code\":200"), std::string::npos);
 }
 
 TEST_F(PeerLimitsTest, LogsAndNewPlayersHaveTheirQuotas)

@@ -22,11 +22,15 @@ namespace servertest {
 // fresh folder; stopped with SIGTERM like ./play stops it. Needs LUMO_SERVER_PATH defined.
 class PeerProcess {
 public:
+    /// Starts the program; after Kill, again on the same folder (a restart).
     bool Start()
     {
-        mDir = std::filesystem::temp_directory_path() / ("peer_process_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
+        if (mDir.empty()) {
+            mDir = std::filesystem::temp_directory_path() / ("peer_process_" + std::to_string(::getpid()));
+            std::filesystem::remove_all(mDir);
+            std::filesystem::create_directories(mDir);
+        }
+        mPort = 0;
         int out[2];
         if (::pipe(out) != 0) {
             return false;
@@ -78,6 +82,19 @@ public:
     }
 
     int port() const { return mPort; }
+    /// The data folder (the database is server.db in it).
+    const std::filesystem::path& dir() const { return mDir; }
+
+    /// Ends the process at once (SIGKILL, as a crash would), keeping its folder for the next Start.
+    void Kill()
+    {
+        if (mPid > 0) {
+            ::kill(mPid, SIGKILL);
+            int status = 0;
+            ::waitpid(mPid, &status, 0);
+            mPid = 0;
+        }
+    }
 
     ~PeerProcess()
     {

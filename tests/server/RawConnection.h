@@ -45,18 +45,28 @@ public:
         }
     }
     /// count connections started all at once (non-blocking), before the peer has accepted any of
-    /// them; each is ok() once its connect completed within the time.
+    /// them, from the loopback address `from` (127.0.0.1 when null); each is ok() once its connect
+    /// completed within the time.
     static std::vector<RawConnection> ConnectAtOnce(int port, int count,
-                                                    std::chrono::milliseconds timeout = std::chrono::seconds(10))
+                                                    std::chrono::milliseconds timeout = std::chrono::seconds(60),
+                                                    const char* from = nullptr)
     {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
         inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        if (from != nullptr) inet_pton(AF_INET, from, &source.sin_addr);
         std::vector<RawConnection> all;
         for (int i = 0; i < count; ++i) {
             RawConnection c;
             c.mFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (c.mFd >= 0 && from != nullptr &&
+                ::bind(c.mFd, reinterpret_cast<sockaddr*>(&source), sizeof(source)) != 0) {
+                ::close(c.mFd);
+                c.mFd = -1;
+            }
             if (c.mFd >= 0 && ::connect(c.mFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 &&
                 errno != EINPROGRESS) {
                 ::close(c.mFd);
@@ -115,7 +125,7 @@ public:
 
     /// Reads one HTTP response (headers and a Content-Length body); what came when the connection
     /// closed or the time ran out otherwise. Bytes past the response stay for the next call.
-    std::string ReadReply(std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    std::string ReadReply(std::chrono::milliseconds timeout = std::chrono::seconds(60))
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         for (;;) {
@@ -141,18 +151,27 @@ public:
         }
     }
 
-    /// True when the peer has closed the connection (or reset it) within the time.
-    bool ClosedByPeer(std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    /// True when the peer has closed the connection (or reset it) within the time; what it sends
+    /// meanwhile is kept for ReadReply.
+    bool ClosedByPeer(std::chrono::milliseconds timeout = std::chrono::seconds(60))
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
+            if (mFd < 0) {
+                return true;
+            }
+            pollfd waiting{mFd, POLLIN, 0};
+            // Time out only: the connection is still open.
+            if (left.count() <= 0 || ::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) {
                 return false;
             }
-            if (!Fill(left)) {
-                return std::chrono::steady_clock::now() < end;
+            char buffer[16384];
+            const ssize_t got = ::recv(mFd, buffer, sizeof(buffer), 0);
+            if (got <= 0) {
+                return true;
             }
+            mPending.append(buffer, static_cast<std::size_t>(got));
         }
     }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -239,4 +240,70 @@ TEST(ReplayCache, OneCopyRunsAndEveryOtherGetsItsReply)
     small.Finish("sig-1", std::string(400, 'r'), true);
     EXPECT_EQ(small.Begin("sig-2", "dev", "addr", 1000, 1301, reply), State::Full);
     EXPECT_EQ(small.Begin("sig-1", "dev", "addr", 1000, 1301, reply), State::Replay);
+}
+
+TEST(ReplayCache, ASignatureGivenUpEarlyStaysRefusedUntilItsTimeEnds)
+{
+    using State = server::ReplayCache::State;
+    // Each request from an address of its own: past the whole, the oldest entries are given up.
+    server::ReplayCache cache(64 * 1024, 4096, 4096);
+    std::string reply;
+    auto send = [&](int i, int64_t now) {
+        const std::string n = std::to_string(i);
+        return cache.Begin("sig-" + n, "o" + n, "a" + n, now, 1010, reply);
+    };
+    // Fifteen times what the whole holds: most are given up, each making room for the next.
+    constexpr int kFirst = 2000;
+    for (int i = 0; i < kFirst; ++i) {
+        ASSERT_EQ(send(i, 1000), State::Run) << i;
+        cache.Finish("sig-" + std::to_string(i), "{\"code\":200}", true);
+    }
+    // Sent again while room can still be made: each gets its reply while it is held and is
+    // refused once given up; none runs twice.
+    std::size_t held = 0;
+    int givenUp = -1;
+    for (int i = 0; i < kFirst; ++i) {
+        const State state = send(i, 1009);
+        ASSERT_NE(state, State::Run) << i << " ran again";
+        held += state == State::Replay ? 1 : 0;
+        if (state == State::Full && givenUp < 0) givenUp = i;
+    }
+    EXPECT_EQ(held, cache.size());
+    ASSERT_GE(givenUp, 0);
+    // A signature never seen may now and then match the filter by mistake (refused once); the
+    // filter at its count refuses every claim that needs room from then on.
+    std::size_t runs = kFirst;
+    int refusedInARow = 0;
+    for (int i = kFirst; refusedInARow < 20; ++i) {
+        const State state = send(i, 1000);
+        ASSERT_NE(state, State::Replay);
+        if (state == State::Full) {
+            ++refusedInARow;
+            continue;
+        }
+        refusedInARow = 0;
+        cache.Finish("sig-" + std::to_string(i), "{\"code\":200}", true);
+        ASSERT_LT(++runs, 100000u) << "the signatures given up are bounded";
+    }
+    // The filter took its count for that time; then the claims that need room are refused.
+    EXPECT_GT(runs, server::ReplayCache::kEvictedBucketKeys);
+    EXPECT_LT(runs, server::ReplayCache::kEvictedBucketKeys + 1000);
+
+    // Once every entry expired there is room again, and other signatures are rarely mistaken for
+    // one given up while the full set is still in its time.
+    int mistaken = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string sig = "fresh-" + std::to_string(i);
+        const State state = cache.Begin(sig, "new", "elsewhere", 1015, 1300, reply);
+        if (state == State::Run) {
+            cache.Finish(sig, {}, false);
+        } else {
+            ++mistaken;
+        }
+    }
+    std::printf("%d of 20000 other signatures mistaken beside %zu given up\n", mistaken, runs);
+    EXPECT_LE(mistaken, 20) << "of 20000";
+    // Its time over (a repeat of it would be stale by then), the set no longer refuses.
+    EXPECT_EQ(send(givenUp, 1019), State::Full);
+    EXPECT_EQ(send(givenUp, 1020), State::Run);
 }

@@ -102,8 +102,8 @@ public:
         std::signal(SIGPIPE, SIG_IGN);
         mHttp.set_keep_alive(true);
         mHttp.set_tcp_nodelay(true);
-        mHttp.set_connection_timeout(5, 0);
-        mHttp.set_read_timeout(5, 0);
+        mHttp.set_connection_timeout(60, 0);
+        mHttp.set_read_timeout(60, 0);
     }
 
     /// Connects from this loopback address from now on ("127.0.0.2" looks like another machine).

@@ -9,68 +9,41 @@
 
 #include "data/config/AppConstConfig.h"
 #include "data/config/GameConfigManager.h"
-#include "data/net/DynConfig.h"
-#include "data/net/HttpResultCantainer.h"
 #include "data/net/HttpViaWebRequest.h"
-#include "data/net/NetSender.h"
-#include "data/net/ServerDB.h"
 #include "data/net/ServerDef.h"
 #include "data/player/ClientDataManager.h"
-#include "data/player/ClientLocalDataManager.h"
 #include "activities/ActivitiesModule.h"
-#include "activities/rank/RankWin.h"
-#include "activities/daily/SignLuckyModule.h"
 #include "battle/BattleModule.h"
-#include "battle/modes/GameModeBase.h"
-#include "battle/weapon/WeaponCameraControl.h"
 #include "collection/CollectionModule.h"
 #include "hall/screen/HallModule.h"
 #include "collection/board/FlyEffect.h"
-#include "collection/HallHooks.h"
 #include "collection/guide/PlayerGuideProxy.h"
-#include "collection/economy/PlayerMixProxy.h"
 #include "data/player/GameDB.h"
-#include "data/player/LogicUtil.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/anim/Animator.h"
 #include "engine/bridge/DesktopMiCaller.h"
 #include "engine/bridge/DesktopNativeUtil.h"
-#include "engine/bridge/JavaBridge.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/core/RandomSource.h"
+#include "engine/core/StaticResets.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/data/Clock.h"
 #include "engine/data/DateTime.h"
 #include "engine/platform/HeadlessHost.h"
-#include "engine/platform/QuitSignals.h"
-#include "framework/util/StorageUtil.h"
-#include "engine/platform/Screen.h"
 #include "engine/resources/ResourceFolder.h"
-#include "engine/resources/Resources.h"
 #include "engine/resources/SceneManager.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/canvas/Camera.h"
 #include "engine/ui/canvas/UiHeadless.h"
 #include "engine/ui/canvas/Canvas.h"
-#include "engine/ui/events/EventSystem.h"
 #include "engine/ui/layout/RectTransform.h"
 #include "framework/services/EventManger.h"
 #include "framework/services/EventName.h"
-#include "framework/util/FilterWordUtil.h"
-#include "framework/util/LanguageUtil.h"
-#include "framework/services/Log.h"
 #include "framework/util/NativeUtil.h"
-#include "framework/sound/SoundHooks.h"
-#include "app/startup/Main.h"
 #include "framework/startup/SceneName.h"
-#include "framework/startup/StartupHooks.h"
 #include "app/startup/StartupTypes.h"
-#include "framework/tick/GlobalTicker.h"
 #include "framework/ui/PanelManager.h"
-#include "framework/ui/UITools.h"
 #include "hall/screen/HallWin.h"
 #include "framework/ui/windows/StartWin.h"
 #include "server/GameServer.h"
@@ -127,62 +100,12 @@ const char* VideoAnswers::Text(VideoAnswer answer)
 
 void ResetGameStatics()
 {
-    // Requests still on their way must not land in the next world.
-    HttpViaWebRequest::WaitIdle(std::chrono::seconds(10));
-    Main::SetHooks(DefaultStartupHooks());
-    // Singletons first, while the objects they point at still exist.
-    if (GameDB::HasInstance()) GameDB::Instance().Uninit();
-    if (ServerDB::HasInstance()) ServerDB::Instance().Uninit();
-    ServerDB::SetHooks({});
-    ClientDataManager::Instance().Reset();
-    ClientLocalDataManager::Instance().LocalData.reset();
-    GameConfigManager::Instance().Clear();
-    EventManger::Instance().Uninit();
-    NetSender::LoginState = NetSender::SenderLoginState::NotLogin;
-    LogicUtil::FlyHandler = nullptr;
-    FlyEffect::Reset();
-    LogicUtil::GetAniHandler = nullptr;
-    PlayerBaseProxy::SoundPlayer = nullptr;
-    PlayerBaseProxy::LevelUpCoinReporter = nullptr;
-    HallHooks::Reset();
-    PlayerMixProxy::Seams() = PlayerMixProxy::Neighbours();
-    UITools::ResetState();
-    UITools::EmptyIcon.reset();
-    SoundHooks::Reset();
-    FilterWordUtil::Reset();
-    LanguageUtil::SetTable(nullptr);
-    // The scenes with every object, the component singletons (timers, pools, windows, sounds,
-    // routines) among them.
-    engine::Runtime::Reset();
-    engine::SceneManager::Reset();
-    engine::EventSystem::Reset();
-    engine::Resources::ClearCache();
+    // The game's own registration adds every module's reset (once): so the first world also puts
+    // back what the tests before it in the process left.
+    RegisterStartupTypes();
+    engine::StaticResets::Global().RunAll();
+    // The world reads the resources of the source tree.
     engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
-    engine::Screen::ResetState();
-    engine::Time::SetTimeScale(1.0f);
-    // The battle's class-wide state: the current mode and the shared aim state.
-    GameModeBase::inst = nullptr;
-    WeaponCameraControl::ResetStatics();
-    RankWin::ResetStatics();
-    // The sign-in's and the wheel's class-wide state: queue flag, server time, check timer, prize.
-    ResetSignLuckyStatics();
-    // The server link and the bridge.
-    HttpResultCantainer::ResetForTests();
-    Tessel::GameTick::GlobalTicker::Instance().Clear();
-    ServerDef::ResetForTests();
-    DynConfig::ResetForTests();
-    NativeUtil::ResetForTests();
-    engine::JavaBridge::ClearClasses();
-    engine::JavaBridge::ClearMessages();
-    engine::Settings::Global().Clear();
-    StorageUtil::ResetKeyReportForTests();
-    engine::QuitSignals::ResetForTests();
-    Log::SetSink(nullptr);
-    engine::Clock::ResetToSystem();
-    engine::Random::InitState(0);
-    engine::RandomSource::SetGame(nullptr);
-    engine::RandomSource::SetCrypto(nullptr);
-    engine::RandomSource::SeedGame(0);
 }
 
 // ---- world ----

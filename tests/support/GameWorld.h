@@ -85,9 +85,10 @@ inline WorldOptions WithoutPeer()
     return options;
 }
 
-/// Puts every static of the game back to its state at process start: the scenes and objects,
-/// singletons and their fields, the event bus, timers, pools, windows, the player-data container,
-/// the server link, the bridge, hooks, settings, clocks and random sources.
+/// Puts every static of the game back to its state at process start: runs the reset each module
+/// registered with engine::StaticResets at start-up (the scenes and objects, singletons and their
+/// fields, the event bus, timers, pools, windows, the player-data container, the server link, the
+/// bridge, hooks, settings, clocks and random sources), later modules first.
 void ResetGameStatics();
 
 /// One booted (or bootable) game. Only one exists at a time.

@@ -176,11 +176,4 @@ bool ScriptedPlayer::QuitBattle(int maxFrames) {
     return false;
 }
 
-bool ScriptedPlayer::PlayStageFromHall(const std::string& battleButtonPath)
-{
-    if (!mWorld.Tap(battleButtonPath)) return false;
-    if (!mWorld.RunUntil([] { return InBattle(); }, 300, "the battle window")) return false;
-    return PlayBattle() && LeaveResult();
-}
-
 }  // namespace gametest

@@ -30,11 +30,7 @@ public:
     /// Gives the open battle up by the pause dialog's quit (declining a powerful-bullet offer that
     /// shows first) and leaves the result window: back in the hall with the battle over.
     bool QuitBattle(int maxFrames = 3000);
-    /// Taps the hall's battle button (at path), plays the battle and comes home.
-    bool PlayStageFromHall(const std::string& battleButtonPath = "Hall/BattleButton");
 
-    /// Frames in which the finger was moved onto a target.
-    int aimedFrames() const { return mAimed; }
     /// OK taps on the tutorial.
     int okTaps() const { return mOkTaps; }
 

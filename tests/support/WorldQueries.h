@@ -89,4 +89,20 @@ inline void ExpectShownTexts(std::string_view path, const std::vector<std::strin
     ADD_FAILURE() << "texts shown under " << path << ": {" << listed << "}";
 }
 
+/// The views shown in every layer, bottom to top, for failure messages.
+inline std::string OpenViews()
+{
+    std::string names;
+    PanelManager* panels = PanelManager::Instance();
+    for (int layer = 0; layer < panels->LayerCount(); ++layer) {
+        engine::RectTransform* root = panels->LayerRoot(static_cast<ViewLayer>(layer));
+        if (!root) continue;
+        for (int i = 0; i < root->childCount(); ++i) {
+            engine::GameObject* go = root->GetChild(i)->gameObject();
+            if (go->activeInHierarchy()) names += go->name() + " ";
+        }
+    }
+    return names;
+}
+
 }  // namespace gametest

@@ -22,6 +22,6 @@ def stat_rows(top, step, font, bar, value, caption):
                       size=caption[1], color="soft")
         nodes += [label, slider, text]
         fields[stem + "Slider"] = Ref(slider, "Slider")
-        # The accuracy text keeps the field name the panel was first written with.
+        # The accuracy text's field is JingZhuDuText (no second n): the name GunPropertyView binds.
         fields[("JingZhuDu" if stem == "JingZhunDu" else stem) + "Text"] = Ref(text, "Text")
     return nodes, fields

@@ -28,6 +28,8 @@ PALETTE = {
     "progress": (0.3, 0.85, 0.35, 1),    # filled part of bars
     "danger": (0.88, 0.3, 0.28, 1),      # close and danger buttons
     "neutral": (0.42, 0.5, 0.68, 1),     # cancel buttons
+    "locked": (0.35, 0.36, 0.39, 1),     # an option that cannot be used yet (greyed)
+    "locked_text": (0.7, 0.71, 0.74, 1), # the caption of a locked option
     # text
     "white": (1, 1, 1, 1),
     "soft": (0.8, 0.85, 1, 1),           # secondary text (version line)
@@ -72,6 +74,9 @@ BUTTON_STYLES = {
     "cancel": {"color": "neutral", "size": (220, 88)},
     "danger": {"color": "danger", "size": (240, 88)},
     "close": {"color": "danger", "size": (76, 76), "text": "\u00d7", "font": 52},
+    # Shown but not usable: grey, greyed caption, not interactable (and no state tint, so the grey
+    # stays as it is).
+    "locked": {"color": "locked", "size": (220, 88), "text_color": "locked_text", "interactable": False},
 }
 
 # Anchor names: (anchorMin, anchorMax).
@@ -264,13 +269,18 @@ class Btn(Image):
         super().__init__(name, sprite=FRAME, sliced=True, color=st["color"], raycast=True, **kw)
         if text is None and key is None:
             text = st.get("text", "")
-        caption = Label("Text", "caption", key=key, text=text or "", font=font or st.get("font"), anchor="fill")
+        self.interactable = st.get("interactable", True)
+        caption = Label("Text", "caption", key=key, text=text or "", font=font or st.get("font"), anchor="fill",
+                        color=st.get("text_color"))
         self[caption]
         if label_bind:
             self.bind(label_bind if ":" in label_bind else label_bind + ":Text", caption)
 
     def components(self):
-        return [self.image_comp(), Comp("Button", targetGraphic=Ref(self, "Image"))] + self.comps
+        fields = {"targetGraphic": Ref(self, "Image")}
+        if not self.interactable:
+            fields.update(interactable=False, transition="None")
+        return [self.image_comp(), Comp("Button", **fields)] + self.comps
 
 
 class Badge(Image):
@@ -404,7 +414,10 @@ class Window(Node):
 
     bg        palette colour of a full-screen backdrop image, or None for no backdrop
     bg_blocks the backdrop takes touches (default), so nothing behind the view gets them
-    bg_button the backdrop is also a button (bound with `bg_bind`)
+    bg_button the backdrop is also a button (bound with `bg_bind`, clicking with `bg_sound`): then
+              it is the view's first child "Backdrop", behind the panel and not above it, so a tap
+              on the panel (its texts and pictures) never goes up to it and only a tap outside
+              the panel closes the view
     anim      open and close animation (a name of ANIMS) or None: then the view opens and closes
               at once and IsHaveCloseAnimation is false
     touch     False: the whole view lets touches through (a CanvasGroup that blocks no raycasts)
@@ -413,7 +426,8 @@ class Window(Node):
     """
 
     def __init__(self, name, bhvr, layer, view_name=None, bg=None, bg_blocks=True, bg_button=False, bg_bind=None,
-                 anim=None, touch=True, top_player=None, role_info=None, fields=None, tag="WindowRoot", **kw):
+                 bg_sound=None, anim=None, touch=True, top_player=None, role_info=None, fields=None, tag="WindowRoot",
+                 **kw):
         if layer not in VIEW_LAYERS:
             raise SystemExit("%s: unknown view layer %r" % (name, layer))
         if anim is not None and anim not in ANIMS:
@@ -425,15 +439,22 @@ class Window(Node):
         self.anim, self.touch = anim, touch
         self.top_player, self.role_info = top_player, role_info
         self.fields = dict(fields or {})
-        if bg_bind:
-            self.bind(bg_bind if ":" in bg_bind else bg_bind + (":Button" if bg_button else ":Image"))
+        if bg_sound and not bg_button:
+            raise SystemExit("%s: a backdrop sound needs a backdrop button" % name)
+        self.backdrop = None
+        if bg is not None and bg_button:
+            self.backdrop = Image("Backdrop", color=bg, anchor="fill", raycast=bg_blocks)
+            self.backdrop.comps = [Comp("Button")] + ([Comp("ButtonSound", SoundPath=bg_sound)] if bg_sound else [])
+            self.children.append(self.backdrop)
+            if bg_bind:
+                self.bind(bg_bind if ":" in bg_bind else bg_bind + ":Button", self.backdrop)
+        elif bg_bind:
+            self.bind(bg_bind if ":" in bg_bind else bg_bind + ":Image")
 
     def components(self):
         comps = []
-        if self.bg is not None:
+        if self.bg is not None and self.backdrop is None:
             comps.append(Comp("Image", color=color(self.bg), raycastTarget=self.bg_blocks))
-        if self.bg_button:
-            comps.append(Comp("Button"))
         if self.anim is not None or not self.touch:
             comps.append(Comp("CanvasGroup", **({} if self.touch else {"blocksRaycasts": False})))
         if self.anim is not None:

@@ -1385,11 +1385,6 @@ void GLBackend::Scissor(bool on, int x, int y, int w, int h) {
     gl.Scissor(x, y, w, h);
 }
 
-Rect GLBackend::ScissorRect(int fullW, int fullH) const {
-    const Rect full(0.0f, 0.0f, static_cast<float>(fullW), static_cast<float>(fullH));
-    return mScissorOn ? full.Intersect(mScissor) : full;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The fill count
 // ---------------------------------------------------------------------------------------------
@@ -1801,7 +1796,13 @@ void GLBackend::Present() {
     if (!mCopySubBufferLooked) FindCopySubBuffer();
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, mFbo);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    if (mCopySubBuffer && ww == mTargetW && wh == mTargetH) {
+    // The software driver sizes the window's back buffer again only when it is swapped: after the
+    // window changed size (or the X server refused a copy), a sub-buffer copy of the new size would
+    // read past the old buffer, which the X server refuses. The first present at a new size swaps.
+    const bool resized = ww != mDrawableW || wh != mDrawableH;
+    mDrawableW = ww;
+    mDrawableH = wh;
+    if (mCopySubBuffer && !resized && !mSwapNext && ww == mTargetW && wh == mTargetH) {
         // The back buffer is never swapped here, so it keeps the last frame: only the boxes drawn
         // again are copied into it and on to the screen. A present with nothing new (the window
         // shown again) sends the whole frame.
@@ -1827,6 +1828,7 @@ void GLBackend::Present() {
         gl.BlitFramebuffer(0, 0, mTargetW, mTargetH, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         SDL_GL_SwapWindow(mWindow);
         mPresentedW = mPresentedH = 0;
+        mSwapNext = false;
     }
     mUnpresented.clear();
     mUnpresentedAll = false;

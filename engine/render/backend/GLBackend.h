@@ -43,6 +43,9 @@ public:
     void SetDamage(const Rect* damage) override;
     bool TexturesPending() const override { return mTexturesPending; }
     void Present() override;
+    /// The next present sends the whole frame by a swap rather than copying boxes of it (the
+    /// window system refused a copy: the window's buffers are set up again by the swap).
+    void SwapOnNextPresent() { mSwapNext = true; }
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
     /// glFinish: returns once every command handed over has been drawn.
     void Finish() override;
@@ -168,7 +171,6 @@ private:
 
     /// Scissor on or off, kept with its rectangle so the fill count knows what is cut.
     void Scissor(bool on, int x = 0, int y = 0, int w = 0, int h = 0);
-    Rect ScissorRect(int fullW, int fullH) const;
     void CountClear(int vx, int vy, int vw, int vh);
     void CountSprites(const SpriteList& list, const std::vector<SpriteVertex>& vertices, uint32_t firstIndex,
                       uint32_t indexCount, const Rect& viewport, bool blended);
@@ -205,6 +207,8 @@ private:
     unsigned long mXWindow = 0;
     bool mCopySubBufferLooked = false;
     int mPresentedW = 0, mPresentedH = 0;  ///< the back buffer's size when it was last copied from
+    int mDrawableW = 0, mDrawableH = 0;    ///< the window's size at the last present
+    bool mSwapNext = false;                ///< the next present swaps (SwapOnNextPresent)
     void FindCopySubBuffer();
     int mTargetW = 0, mTargetH = 0;
     struct Program {

@@ -13,6 +13,7 @@
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/backend/GLBackend.h"
+#include "engine/render/desktop/XErrorHandlers.h"
 #include "engine/render/scene/Renderer.h"
 
 namespace engine {
@@ -83,6 +84,11 @@ std::unique_ptr<DesktopHost> DesktopHost::Create(const DesktopOptions& options, 
         return nullptr;
     }
     SDL_SetWindowMinimumSize(h->mWindow, options.designWidth / 4, options.designHeight / 4);
+    // Xlib's own handlers end the process at the first refused request and at a lost connection,
+    // with no save.
+    XErrorHandlers::Install(h->mWindow, [] {
+        if (gCurrent) gCurrent->Quit();
+    });
     auto gl = GLBackend::CreateForWindow(h->mWindow, error);
     if (!gl) return nullptr;
     gl->SetVsync(options.vsync);
@@ -116,6 +122,8 @@ void DesktopHost::UpdateScreenSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(mWindow, &w, &h);
     Screen::SetSize(std::max(1, w), std::max(1, h));
+    SDL_GetWindowSize(mWindow, &w, &h);
+    Screen::SetWindowSize(std::max(1, w), std::max(1, h));
 }
 
 glm::vec2 DesktopHost::ToScreen(int x, int y) const {
@@ -247,6 +255,13 @@ bool DesktopHost::Step() {
     while (SDL_PollEvent(&e)) HandleEvent(e);
     if (QuitSignals::Pending() != 0) Quit();
     if (mQuit) return false;
+    const int xErrors = XErrorHandlers::RefusalCount();
+    if (xErrors != mXErrorsSeen) {
+        // A refused copy left the window's picture behind: the next present sends it whole.
+        mXErrorsSeen = xErrors;
+        mGl->SwapOnNextPresent();
+        mNeedsPresent = true;
+    }
 
     uint64_t now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - mLastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());

@@ -18,7 +18,8 @@ class GLBackend;
 /// Settings of the desktop window.
 struct DesktopOptions {
     std::string title = "Game";
-    /// The design size the UI was made for; the window keeps its portrait shape.
+    /// The design size the UI was made for; the window opens at its portrait shape (a resized
+    /// window is laid out again for its new shape).
     int designWidth = 640;
     int designHeight = 1200;
     /// Initial window height; 0 fits the design height into 85 % of the display.
@@ -81,6 +82,7 @@ private:
     double mWobbleLeft = 0.0;
     int mWobbleFrame = 0;
     int mWindowX = 0, mWindowY = 0;
+    int mXErrorsSeen = 0;  ///< refusals of the X server already answered with a whole present
 };
 
 }  // namespace engine

@@ -18,7 +18,6 @@ void Mesh::SetVertices(std::vector<glm::vec3> v) {
 }
 void Mesh::SetNormals(std::vector<glm::vec3> n) { mNormals = std::move(n); Touch(); }
 void Mesh::SetUv(std::vector<glm::vec2> uv) { mUv = std::move(uv); Touch(); }
-void Mesh::SetColors(std::vector<Color32> c) { mColors = std::move(c); Touch(); }
 
 void Mesh::SetTriangles(std::vector<uint32_t> t) {
     mTriangles = std::move(t);

@@ -33,7 +33,6 @@ public:
     const std::vector<glm::vec2>& uv() const { return mUv; }
     void SetUv(std::vector<glm::vec2> uv);
     const std::vector<Color32>& colors() const { return mColors; }
-    void SetColors(std::vector<Color32> c);
     /// Triangles as vertex index triples; one sub-mesh covering all of them.
     const std::vector<uint32_t>& triangles() const { return mTriangles; }
     void SetTriangles(std::vector<uint32_t> t);

@@ -18,18 +18,11 @@ public:
         mMaterials = std::move(m);
         mInstanced = false;
     }
-    /// The first material (nullptr when none).
-    std::shared_ptr<Material> sharedMaterial() const { return mMaterials.empty() ? nullptr : mMaterials[0]; }
     /// Replaces the first material (adds one when empty).
     void SetSharedMaterial(std::shared_ptr<Material> m);
     /// This renderer's own copies: the first call copies every shared material.
     const std::vector<std::shared_ptr<Material>>& materials();
     std::shared_ptr<Material> material();
-    /// Makes these this renderer's own materials (no copies are made of them later).
-    void SetMaterials(std::vector<std::shared_ptr<Material>> m) {
-        mMaterials = std::move(m);
-        mInstanced = true;
-    }
     void SetMaterial(std::shared_ptr<Material> m);
 
     ~MeshRenderer() override { OnDisable(); }

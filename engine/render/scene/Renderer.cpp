@@ -672,8 +672,6 @@ void Renderer::Uninstall() {
 
 bool Renderer::installed() { return S().callbackId >= 0; }
 
-void Renderer::SetRefreshCanvases(bool refresh) { S().refreshCanvases = refresh; }
-
 const RenderFrame& Renderer::lastFrame() { return S().skipUnchanged && S().haveShown ? S().shown : S().frame; }
 
 void Renderer::SetSkipUnchangedFrames(bool skip) {

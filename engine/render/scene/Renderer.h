@@ -41,8 +41,6 @@ public:
     /// The rectangles the last drawn frame drew again (apart when what moved lies apart); their
     /// box is lastDamage.
     static const std::vector<Rect>& lastDamageRects();
-    /// Whether RenderNow first runs the UI update of every canvas (default true).
-    static void SetRefreshCanvases(bool refresh);
     /// Draws the current screen and writes it as a PNG; false with a reason when the backend has
     /// no pixels (null) or the file cannot be written.
     static bool CaptureScreenshot(const std::string& file, std::string* error = nullptr);

@@ -47,8 +47,6 @@ public:
 
     /// The viewport in pixels of the screen, or of the target texture when there is one.
     Rect pixelRect() const;
-    float pixelWidth() const { return pixelRect().width; }
-    float pixelHeight() const { return pixelRect().height; }
     float aspect() const;
 
     /// Screen pixels (x, y) and z = distance along the view axis to a world point.

@@ -329,11 +329,6 @@ glm::vec2 Canvas::WorldToScreen(const glm::vec3& world) const {
     return CanvasToScreen({l.x, l.y});
 }
 
-void Canvas::UpdateCanvas(bool withMeshes) {
-    (void)withMeshes;  // the ray-cast and draw lists come from one walk
-    UpdateAll({this});
-}
-
 void Canvas::Layout(Transform* t) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;

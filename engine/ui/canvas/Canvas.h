@@ -68,9 +68,6 @@ public:
     /// The topmost ray-cast target under a screen point, nullptr when none.
     Graphic* RaycastTop(const glm::vec2& screen) const;
 
-    /// Updates this root canvas: placement, layout, draw and ray-cast lists (when anything changed).
-    void UpdateCanvas(bool withMeshes = true);
-
     /// Every enabled root canvas, lowest sorting order first.
     static std::vector<Canvas*> rootCanvases();
     /// Brings every root canvas up to date now (layout, meshes, draw and ray-cast lists); cheap

@@ -32,10 +32,4 @@ bool CanvasGroup::GroupsBlockRaycasts(const GameObject* go) {
     return ok;
 }
 
-float CanvasGroup::GroupsAlpha(const GameObject* go) {
-    float a = 1.0f;
-    WalkGroups(go, [&](const CanvasGroup& g) { a *= g.alpha; return true; });
-    return a;
-}
-
 }  // namespace engine

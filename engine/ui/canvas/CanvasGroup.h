@@ -23,8 +23,6 @@ public:
     static bool GroupsAllowInteraction(const GameObject* go);
     /// Whether the groups on go and its ancestors let ray casts hit go.
     static bool GroupsBlockRaycasts(const GameObject* go);
-    /// Combined alpha of the groups on go and its ancestors.
-    static float GroupsAlpha(const GameObject* go);
 
 protected:
     SettingsChange PollSettings() override {

@@ -39,10 +39,6 @@ public:
     void SetMaterial(std::shared_ptr<Material> m);
     /// Whether masks clip it.
     bool maskable() const { return mMaskable; }
-    void SetMaskable(bool v) {
-        if (v != mMaskable) MarkUiChanged(transform());
-        mMaskable = v;
-    }
     /// Colour applied on top of color() by transitions (button tints); white by default.
     const Color& tintColor() const { return mTint; }
     void SetTintColor(const Color& c) {
@@ -71,7 +67,6 @@ public:
     /// The mesh and the preferred size changed (text, sprite, font).
     void SetLayoutDirty();
     void SetAllDirty() { SetLayoutDirty(); }
-    bool verticesDirty() const { return mVerticesDirty; }
 
     /// The mesh in local space, rebuilt when dirty or when the rectangle changed.
     const VertexHelper& GetMesh();
@@ -81,8 +76,6 @@ public:
     int depth() const { return mDepth; }
 
     void OnEnable() override { SetAllDirty(); }
-    /// Counts mesh rebuilds (the canvas keeps canvas-space vertices until it moves on).
-    uint64_t meshVersion() const { return mMeshVersion; }
 
 protected:
     /// Fills vh with the graphic's mesh in local space; the default is a rectangle of color().

@@ -21,7 +21,6 @@ public:
     const std::string& materialName() const { return mName; }
     void SetMaterialName(std::string n) { mName = std::move(n); }
     const std::string& shaderName() const { return mShader; }
-    void SetShaderName(std::string s) { mShader = std::move(s); }
     const Color& color() const { return mColor; }
     void SetColor(const Color& c) { mColor = c; }
     const std::shared_ptr<Texture2D>& mainTexture() const { return mMainTexture; }

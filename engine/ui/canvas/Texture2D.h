@@ -26,13 +26,6 @@ public:
     /// Row-major pixels from the bottom row up; empty for file textures and once released.
     const std::vector<Color32>& pixels() const { return mPixels; }
     std::vector<Color32>& pixels() { return mPixels; }
-    void SetPixels32(const std::vector<Color32>& px) {
-        mPixels = px;
-        mReleased = false;
-    }
-    /// Pixel (x, y); transparent black outside or without pixels.
-    Color GetPixel(int x, int y) const;
-    void SetPixel(int x, int y, const Color& c);
     /// Marks the pixels as changed for the renderer.
     void Apply() { ++mVersion; }
     /// Increases on every Apply.

@@ -73,8 +73,6 @@ public:
     }
     static uint64_t uiEpoch() { return sUiEpoch; }
     static uint64_t layoutEpoch() { return sLayoutEpoch; }
-    /// The generation marks are written with; canvases step it at each rebuild.
-    static uint64_t markGeneration() { return sGeneration; }
     static uint64_t StepMarkGeneration() { return sGeneration++; }
     /// Grows on every change of unknown place.
     static uint64_t unplacedChanges() { return sUnplaced; }

@@ -35,18 +35,4 @@ bool UiHeadless::TapObject(HeadlessHost& host, std::string_view path) {
     return true;
 }
 
-bool UiHeadless::DragObject(HeadlessHost& host, std::string_view path, const glm::vec2& pixels, int steps) {
-    glm::vec2 p;
-    if (!ScreenPointOf(path, p)) return false;
-    host.Drag(p, p + pixels, steps);
-    return true;
-}
-
-bool UiHeadless::DragBetween(HeadlessHost& host, std::string_view fromPath, std::string_view toPath, int steps) {
-    glm::vec2 a, b;
-    if (!ScreenPointOf(fromPath, a) || !ScreenPointOf(toPath, b)) return false;
-    host.Drag(a, b, steps);
-    return true;
-}
-
 }  // namespace engine

@@ -17,10 +17,6 @@ public:
     static bool ScreenPointOf(std::string_view path, glm::vec2& screen);
     /// Press and release on the object in two frames; false when it is not found.
     static bool TapObject(HeadlessHost& host, std::string_view path);
-    /// Press on the object, move by pixels in steps frames, release; false when it is not found.
-    static bool DragObject(HeadlessHost& host, std::string_view path, const glm::vec2& pixels, int steps = 5);
-    /// Press on one object, move to another, release there.
-    static bool DragBetween(HeadlessHost& host, std::string_view fromPath, std::string_view toPath, int steps = 5);
     /// Press and release at a screen point (two frames).
     static void TapAt(HeadlessHost& host, const glm::vec2& screen);
 };

@@ -15,14 +15,6 @@ void VertexHelper::AddUIVertexQuad(const UIVertex* quad4) {
     AddTriangle(start + 2, start + 3, start);
 }
 
-void VertexHelper::PopulateUIVertex(UIVertex& out, int i) const {
-    if (i >= 0 && i < currentVertCount()) out = mVertices[static_cast<size_t>(i)];
-}
-
-void VertexHelper::SetUIVertex(const UIVertex& v, int i) {
-    if (i >= 0 && i < currentVertCount()) mVertices[static_cast<size_t>(i)] = v;
-}
-
 void VertexHelper::GetUIVertexStream(std::vector<UIVertex>& stream) const {
     stream.clear();
     stream.reserve(mIndices.size());

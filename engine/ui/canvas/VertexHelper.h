@@ -18,9 +18,6 @@ public:
     void AddTriangle(int a, int b, int c);
     /// Four vertices in order, two triangles (0, 1, 2) and (2, 3, 0).
     void AddUIVertexQuad(const UIVertex* quad4);
-    /// Vertex i (nothing happens out of range).
-    void PopulateUIVertex(UIVertex& out, int i) const;
-    void SetUIVertex(const UIVertex& v, int i);
 
     /// The mesh as a triangle list: three vertices per triangle in index order.
     void GetUIVertexStream(std::vector<UIVertex>& stream) const;

@@ -168,7 +168,6 @@ void Release(PointerState& ps, const glm::vec2& pos, bool allowClick) {
 
 }  // namespace
 
-int EventSystem::pixelDragThreshold() { return S().threshold; }
 void EventSystem::SetPixelDragThreshold(int px) { S().threshold = px < 0 ? 0 : px; }
 void EventSystem::SetEnabled(bool on) { S().enabled = on; }
 bool EventSystem::enabled() { return S().enabled; }
@@ -185,17 +184,6 @@ RaycastResult EventSystem::Raycast(const glm::vec2& screen) {
         }
     }
     return r;
-}
-
-bool EventSystem::IsPointerOverGameObject(int pointerId) {
-    for (auto& [id, ps] : S().pointers)
-        if ((pointerId < 0 || id == pointerId) && ps.data.pointerCurrentRaycast.isValid()) return true;
-    return false;
-}
-
-PointerEventData* EventSystem::GetPointerData(int pointerId) {
-    auto it = S().pointers.find(pointerId);
-    return it == S().pointers.end() ? nullptr : &it->second.data;
 }
 
 GameObject* EventSystem::currentSelectedGameObject() { return S().selected.Get(); }
@@ -217,12 +205,6 @@ void EventSystem::AddRawPointerHandler(Component* c) {
 
 void EventSystem::RemoveRawPointerHandler(Component* c) {
     std::erase_if(S().raw, [c](const Ref<Component>& r) { return !r || r.Get() == c; });
-}
-
-void EventSystem::CancelAll() {
-    for (auto& [id, ps] : S().pointers)
-        if (ps.pressed) Release(ps, ps.data.position, false);
-    S().activePointer = -1;
 }
 
 void EventSystem::Reset() {

@@ -27,8 +27,6 @@ class EventSystem {
 public:
     /// Handles this frame's pointer events (called by the UI module's input-phase callback).
     static void Process();
-    /// Pixels a press must move before it becomes a drag (default 10).
-    static int pixelDragThreshold();
     static void SetPixelDragThreshold(int px);
     /// Switches pointer handling off (events are dropped) or on.
     static void SetEnabled(bool on);
@@ -36,10 +34,6 @@ public:
 
     /// The topmost ray-cast target under a screen point (layout as of the last UI update).
     static RaycastResult Raycast(const glm::vec2& screen);
-    /// Whether a pointer (any when -1) is over a UI object.
-    static bool IsPointerOverGameObject(int pointerId = -1);
-    /// The state of a pointer seen so far, nullptr when unknown.
-    static PointerEventData* GetPointerData(int pointerId);
 
     static GameObject* currentSelectedGameObject();
     /// Moves the selection (deselect and select handlers run).
@@ -49,8 +43,6 @@ public:
     static void AddRawPointerHandler(Component* c);
     static void RemoveRawPointerHandler(Component* c);
 
-    /// Releases every pressed pointer as if lifted where it is (end-drag and up, no click).
-    static void CancelAll();
     /// Forgets every pointer, the selection and the raw handlers (tests).
     static void Reset();
 

@@ -40,8 +40,6 @@ public:
 
     /// The object that took the press (its down or click handler).
     GameObject* pointerPress() const { return mPress.Get(); }
-    /// The object hit at the press, before walking up to a handler.
-    GameObject* rawPointerPress() const { return mRawPress.Get(); }
     /// The object receiving the drag events.
     GameObject* pointerDrag() const { return mDrag.Get(); }
     /// The object the pointer is over (topmost with an enter handler chain).

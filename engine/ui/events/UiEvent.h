@@ -66,7 +66,6 @@ public:
     }
 
     void RemoveAllListeners() { mState->listeners.clear(); }
-    int listenerCount() const { return static_cast<int>(mState->listeners.size()); }
 
     /// Calls every listener in the order they were added.
     void Invoke(A... args) const {

@@ -153,8 +153,6 @@ void RectTransform::CopyFrom(const Transform& other) {
     }
 }
 
-void RectTransform::SetAnchorMin(const glm::vec2& v) { mAnchorMin = v; NoteOwnChange(); Refresh(); }
-void RectTransform::SetAnchorMax(const glm::vec2& v) { mAnchorMax = v; NoteOwnChange(); Refresh(); }
 void RectTransform::SetAnchors(const glm::vec2& mn, const glm::vec2& mx) {
     mAnchorMin = mn;
     mAnchorMax = mx;
@@ -176,24 +174,6 @@ void RectTransform::SetAnchoredPosition(const glm::vec2& v) {
     NoteOwnChange();
     mFresh = false;
     mAnchoredPosition = v;
-    Refresh();
-}
-
-glm::vec3 RectTransform::anchoredPosition3D() const {
-    glm::vec2 a = anchoredPosition();
-    return {a.x, a.y, localPosition().z};
-}
-
-void RectTransform::SetAnchoredPosition3D(const glm::vec3& v) {
-    NoteOwnChange();
-    mFresh = false;
-    mAnchoredPosition = {v.x, v.y};
-    glm::vec3 lp = localPosition();
-    if (lp.z != v.z) {
-        mApplying = true;
-        SetLocalPosition({lp.x, lp.y, v.z});
-        mApplying = false;
-    }
     Refresh();
 }
 
@@ -261,18 +241,6 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     float ps = i == 0 ? pr.width : pr.height;
     mSizeDelta[i] = size - ps * (mAnchorMax[i] - mAnchorMin[i]);
     mAnchoredPosition = anchoredPosition();
-    mFresh = false;
-    NoteOwnChange();
-    Refresh();
-}
-
-void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
-    int i = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
-    bool end = edge == Edge::Top || edge == Edge::Right;
-    mAnchoredPosition = anchoredPosition();
-    mAnchorMin[i] = mAnchorMax[i] = end ? 1.0f : 0.0f;
-    mSizeDelta[i] = size;
-    mAnchoredPosition[i] = end ? -inset - size * (1.0f - mPivot[i]) : inset + size * mPivot[i];
     mFresh = false;
     NoteOwnChange();
     Refresh();

@@ -31,9 +31,7 @@ public:
     RectTransform() { mIsRectTransform = true; }
 
     glm::vec2 anchorMin() const { return mAnchorMin; }
-    void SetAnchorMin(const glm::vec2& v);
     glm::vec2 anchorMax() const { return mAnchorMax; }
-    void SetAnchorMax(const glm::vec2& v);
     /// Sets both anchors in one change.
     void SetAnchors(const glm::vec2& min, const glm::vec2& max);
     glm::vec2 pivot() const { return mPivot; }
@@ -41,8 +39,6 @@ public:
     /// Position of the pivot relative to the anchor reference point.
     glm::vec2 anchoredPosition() const;
     void SetAnchoredPosition(const glm::vec2& v);
-    glm::vec3 anchoredPosition3D() const;
-    void SetAnchoredPosition3D(const glm::vec3& v);
     /// Size minus the part given by the anchors' spread.
     glm::vec2 sizeDelta() const { return mSizeDelta; }
     void SetSizeDelta(const glm::vec2& v);
@@ -66,11 +62,6 @@ public:
     void GetWorldCorners(glm::vec3 out[4]) const;
     /// Size along one axis, anchors kept.
     void SetSizeWithCurrentAnchors(Axis axis, float size);
-    /// Anchors the rectangle to one parent edge with an inset and a size along that axis.
-    void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
-
-    /// Changes whenever this rectangle's size or pivot changes (children compare it).
-    uint64_t rectStamp() const { return mStamp; }
 
     /// The UI components on this object in component order (kept until components change).
     const std::vector<UiElement*>& uiElements() const;

@@ -14,7 +14,6 @@ public:
     explicit Font(std::string file) : mFile(std::move(file)) {}
     /// Absolute path of the font file.
     const std::string& file() const { return mFile; }
-    void SetFile(std::string f) { mFile = std::move(f); }
 
     static constexpr const char* kLatinFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kCjkFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";

@@ -72,18 +72,6 @@ glm::vec2 ScrollRect::normalizedPosition() {
     return out;
 }
 
-void ScrollRect::SetNormalizedPosition(const glm::vec2& p) {
-    Rect cb, vb;
-    Bounds(cb, vb);
-    RectTransform* c = content.Get();
-    if (!c) return;
-    glm::vec2 ap = c->anchoredPosition();
-    float sx = cb.width - vb.width, sy = cb.height - vb.height;
-    if (horizontal && sx > 0) ap.x += (vb.xMin() - sx * p.x) - cb.xMin();
-    if (vertical && sy > 0) ap.y += (vb.yMin() - sy * p.y) - cb.yMin();
-    SetContentPosition(ap);
-}
-
 void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { mVelocity = {0, 0}; }
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {

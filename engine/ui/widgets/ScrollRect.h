@@ -36,12 +36,10 @@ public:
     UiEvent<glm::vec2> onValueChanged;
 
     glm::vec2 velocity() const { return mVelocity; }
-    void SetVelocity(const glm::vec2& v) { mVelocity = v; }
     void StopMovement() { mVelocity = {0, 0}; }
     bool dragging() const { return mDragging; }
     /// 0..1 per axis: x 0 left, y 1 top.
     glm::vec2 normalizedPosition();
-    void SetNormalizedPosition(const glm::vec2& p);
 
     void OnInitializePotentialDrag(PointerEventData& e) override;
     void OnBeginDrag(PointerEventData& e) override;

@@ -35,8 +35,6 @@ public:
     Ref<Graphic> targetGraphic;
 
     SelectionState currentSelectionState() const;
-    bool isPointerInside() const { return mPointerInside; }
-    bool isPointerDown() const { return mPointerDown; }
 
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;

@@ -26,27 +26,11 @@ void ToggleGroup::NotifyToggleOn(Toggle* t, bool sendCallback) {
     }
 }
 
-bool ToggleGroup::AnyTogglesOn() const {
-    return std::any_of(mToggles.begin(), mToggles.end(), [](const Ref<Toggle>& r) { return r && r->isOn(); });
-}
-
 std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
     std::vector<Toggle*> out;
     for (auto& r : mToggles)
         if (Toggle* t = r.Get(); t && t->isOn()) out.push_back(t);
     return out;
-}
-
-void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
-    bool keep = allowSwitchOff;
-    allowSwitchOff = true;
-    auto list = mToggles;
-    for (auto& r : list)
-        if (Toggle* t = r.Get()) {
-            if (sendCallback) t->SetIsOn(false);
-            else t->SetIsOnWithoutNotify(false);
-        }
-    allowSwitchOff = keep;
 }
 
 }  // namespace engine

@@ -17,9 +17,7 @@ public:
     void UnregisterToggle(Toggle* t);
     /// Turns every other registered toggle off (they notify their listeners).
     void NotifyToggleOn(Toggle* t, bool sendCallback = true);
-    bool AnyTogglesOn() const;
     std::vector<Toggle*> ActiveToggles() const;
-    void SetAllTogglesOff(bool sendCallback = true);
 
 private:
     std::vector<Ref<Toggle>> mToggles;

@@ -1,6 +1,5 @@
 #include "framework/ui/windows/StartWin.h"
 
-#include "data/net/ServerDef.h"
 #include "engine/data/Format.h"
 #include "engine/tween/Tweens.h"
 #include "framework/services/EventName.h"
@@ -36,8 +35,8 @@ void StartWin::OnShow()
     if (!view) {
         return;
     }
-    if (engine::Text* version = view->Version.Get()) {
-        version->SetText(ServerDef::ServerName());
+    if (engine::Text* version = view->Version.Get(); version && VersionText) {
+        version->SetText(VersionText());
     }
     if (engine::Slider* bar = view->LoadingSlider.Get()) {
         bar->SetValue(0.0f);

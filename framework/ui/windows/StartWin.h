@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace engine {
 class Tween;
@@ -13,6 +14,10 @@ class Tween;
 /// The start window: follows the start-up progress messages on its bar and offers the retry tip.
 class StartWin : public UIWindow {
 public:
+    /// The version text under the logo (the server's name), handed in at start; while it is
+    /// empty the view's text stays.
+    static inline std::function<std::string()> VersionText;
+
     std::string UIPath() override { return "Builds/Start/StartPanel"; }
     ListenMap ListenEvents() override;
     /// Hides the tip box and wires the tip button.

@@ -116,8 +116,8 @@ protected:
 
 TEST_F(Boards, FiftyRowsWithMedalsUnitsAndThePlayersOwnRow)
 {
-    Start(60);
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Start(60));
+    ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NE(List("_scrollTraceRect"), nullptr);
     EXPECT_EQ(List("_scrollTraceRect")->totalCount(), 50);
     const std::string first = RowAt("_scrollTraceRect", 0);
@@ -149,6 +149,7 @@ TEST_F(Boards, FiftyRowsWithMedalsUnitsAndThePlayersOwnRow)
     ASSERT_TRUE(world->Drag(RowAt("_scrollLevelRect", 5), RowAt("_scrollLevelRect", 0), 10));
     world->RunFrames(30);
     int firstShown = 1000;
+    ASSERT_NE(List("_scrollLevelRect"), nullptr);
     for (const auto& [i, cell] : List("_scrollLevelRect")->visibleCells()) firstShown = std::min(firstShown, i);
     EXPECT_GT(firstShown, 0);
     EXPECT_FALSE(before.empty());
@@ -156,16 +157,16 @@ TEST_F(Boards, FiftyRowsWithMedalsUnitsAndThePlayersOwnRow)
 
 TEST_F(Boards, ANewBestScoreShowsItsRankAfterTheCountdownAndReopeningSendsNothing)
 {
-    Start(60);
+    ASSERT_NO_FATAL_FAILURE(Start(60));
     world->host().SetFrameTime(0.25);  // a quarter second a frame: the half hour runs in 7,200 frames
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(SelfText(1, "_indexNum"), "-");
     EventManger::Instance().Trigger(EventName::EVENT_CHALLENGE_SCORE, {engine::Value(45500u)});
     world->RunFrames(4);
 
     ReplyCount count;
-    Close();
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Close());
+    ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(count.replies, 0);  // the kept boards, no request
     EXPECT_EQ(SelfText(1, "_indexNum"), "-");
 
@@ -180,13 +181,14 @@ TEST_F(Boards, ANewBestScoreShowsItsRankAfterTheCountdownAndReopeningSendsNothin
 
 TEST_F(Boards, AReplyDrawsItsOwnBoardWhateverTabIsShownAndShortBoardsFillTenRows)
 {
-    Start(3, [](int i) { return i == 2 ? std::string("小傻子") : "玩家" + std::to_string(i); });
+    ASSERT_NO_FATAL_FAILURE(Start(3, [](int i) { return i == 2 ? std::string("小傻子") : "玩家" + std::to_string(i); }));
     RankWin::_rankTypeSelected = 2;  // the last visit ended on the stage board
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_TRUE(Shown("Rank/Panel/_scrollLevelRect"));
     ASSERT_TRUE(world->Tap("Rank/Panel/Tabs/_toggleTrace1"));
     world->RunFrames(2);
     // Board 1's rows, drawn while board 2 was selected, show board 1.
+    ASSERT_NE(List("_scrollTraceRect"), nullptr);
     EXPECT_EQ(List("_scrollTraceRect")->totalCount(), 10);
     EXPECT_EQ(TextAt(RowAt("_scrollTraceRect", 0) + "/_infoWords"), "3000 分");
     EXPECT_EQ(TextAt(RowAt("_scrollTraceRect", 1) + "/_name"), "小**");
@@ -207,22 +209,22 @@ TEST_F(Boards, AReplyDrawsItsOwnBoardWhateverTabIsShownAndShortBoardsFillTenRows
 
 TEST_F(Boards, FailuresShowTheirNotices)
 {
-    Start(3);
+    ASSERT_NO_FATAL_FAILURE(Start(3));
     world->peer()->SetMaintenance(true);
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(TextAt("Rank/Panel/_outLine"), "服务器维护中，请稍后再来");
-    Close();
+    ASSERT_NO_FATAL_FAILURE(Close());
 
     world->peer()->SetMaintenance(false);
     world->peer()->DropSessions();
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     // 205: the notice, and the list of the selected board shown.
     EXPECT_EQ(TextAt("Rank/Panel/_outLine"), "排行榜暂时无法获取");
     EXPECT_TRUE(Shown("Rank/Panel/_scrollTraceRect"));
-    Close();
+    ASSERT_NO_FATAL_FAILURE(Close());
 
     world->peer()->Stop();
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(TextAt("Rank/Panel/_outLine"), "网络连接失败，请稍后再试");
     EXPECT_FALSE(Shown("Rank/Panel/_scrollTraceRect"));
 }
@@ -260,10 +262,13 @@ TEST(BoardReplies, BadEntriesAreSkippedAndNumbersMayComeAsText)
 
 TEST_F(Boards, RankNumbersShrinkAsTheyGrow)
 {
-    Start(0);
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Start(0));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NE(Win().mUIResView(), nullptr);
     RankItem* self = Win().mUIResView()->_selfTraceInfo.Get();
+    ASSERT_NE(self, nullptr);
     engine::Text* number = self->_indexNum.Get();
+    ASSERT_NE(number, nullptr);
     const struct {
         int rank;
         int font;

@@ -365,8 +365,6 @@ protected:
         }
         return until();
     }
-    /// Frames for seconds of real (unscaled) time.
-    void RunRealSeconds(double seconds) { mHost->StepSeconds(seconds); }
 
     int Count(const std::string& line) const { return static_cast<int>(std::count(mTrace.begin(), mTrace.end(), line)); }
 

@@ -99,6 +99,23 @@ TEST_F(AimTest, TheAimPointStaysOnTheScreenAndLeavesTheEdgeAtOnce)
     EXPECT_FLOAT_EQ(WeaponCameraControl::centerY, 0.0f);
 }
 
+TEST_F(AimTest, AScreenThatChangesSizeKeepsTheAimOnTheSameSpotOfThePicture)
+{
+    // The desktop window resized mid-battle: the aim stays where it was on the picture, so the
+    // crosshair neither jumps nor leaves the screen.
+    EventManger::Instance().Trigger(GameEvent::GAME_START, {engine::Value(1), engine::Value(2)});
+    WeaponCameraControl::centerX = 160.0f;
+    WeaponCameraControl::centerY = 900.0f;
+    engine::Screen::SetSize(700, 700);
+    Step();
+    EXPECT_NEAR(WeaponCameraControl::centerX, 175.0f, 1e-3f);
+    EXPECT_NEAR(WeaponCameraControl::centerY, 525.0f, 1e-3f);
+    engine::Screen::SetSize(640, 1200);
+    Step();
+    EXPECT_NEAR(WeaponCameraControl::centerX, 160.0f, 1e-3f);
+    EXPECT_NEAR(WeaponCameraControl::centerY, 900.0f, 1e-3f);
+}
+
 TEST_F(AimTest, APauseDisablesTouchesAndFreezesTheHitFlag)
 {
     WeaponCameraControl::ShowHitFlag();

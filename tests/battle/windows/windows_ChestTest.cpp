@@ -1,6 +1,7 @@
 // The post-battle chest in the booted game: a level battle in which the scripted player shoots
 // the chest, the chest window after the base reward, its video, the common reward pop-up and the
-// success window's buttons once it is collected; a declined chest; supply guns into a full bag.
+// success window's buttons once it is collected, the pop-up naming what the chest held; a declined
+// chest; supply guns into a full bag.
 
 #include "tests/battle/windows/windows_Support.h"
 
@@ -8,7 +9,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "battle/windows/BattleSuccessWin.h"
 #include "battle/windows/OpenTreasureChestWin.h"
@@ -99,6 +103,37 @@ TEST_F(ChestBattle, AWatchedChestPaysItsGoldOnCollectAndThenTheSuccessButtonsSho
                                "the success window's buttons"));
     ASSERT_TRUE(player.LeaveResult());
 }
+
+/// A chest holding one of a kind: its reward pop-up names the item and shows its count, as the
+/// bare icon of a gun drop (a chest picture) or of a single diamond says neither.
+struct NamedChest {
+    const char* name;
+    TreasureChestItemType kind;
+    const char* itemName;
+};
+
+class ChestNamed : public ChestBattle, public ::testing::WithParamInterface<NamedChest> {};
+
+TEST_P(ChestNamed, TheRewardPopupNamesTheItemAndShowsItsCount)
+{
+    const NamedChest& c = GetParam();
+    ASSERT_TRUE(WinWithChest(c.kind, 1.0f));
+    ASSERT_TRUE(OpenByVideo());
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600,
+                               "the reward pop-up"));
+    const std::vector<std::string> shown = gametest::ShownTexts("CommonReward/Panel");
+    auto has = [&](const std::string& text) { return std::find(shown.begin(), shown.end(), text) != shown.end(); };
+    EXPECT_TRUE(has(c.itemName)) << "the item is not named";
+    EXPECT_TRUE(has("x1")) << "the count is not shown";
+    ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn"); }, 300,
+                               "the success window's buttons"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ChestNamed,
+                         ::testing::Values(NamedChest{"GunDrop", TreasureChestItemType::Supply, "枪械空投"},
+                                           NamedChest{"Diamond", TreasureChestItemType::Diamond, "钻石"}),
+                         [](const ::testing::TestParamInfo<NamedChest>& info) { return std::string(info.param.name); });
 
 /// A chest reward paid for by its video, waiting on the reward pop-up's collect, when the game
 /// goes away: a pause or a quit grants it once, into the record that is saved then.

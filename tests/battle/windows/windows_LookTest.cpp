@@ -1,7 +1,8 @@
 // What the player sees and touches around the battle's end and in the training: the crossed
 // target stage 3 warns of sits in its highlight over no empty aim-tip plate; a tap meant for a
-// button of the window that just went lands on nothing in the window that replaced it; the
-// multiplier's result face says what the strip stopped on; a lost stage is titled as a stage.
+// button of the window that just went, early or late, lands on nothing in the window that
+// replaced it; a tap on the pause window's panel keeps the battle paused; the locked auto-aim
+// option looks locked; the multiplier's result face says what the strip stopped on.
 
 #include "tests/battle/windows/windows_Support.h"
 
@@ -15,10 +16,14 @@
 #include "battle/windows/OpenTreasureChestWin.h"
 #include "data/config/AppConst.h"
 #include "data/config/TreasureChestItemType.h"
+#include "engine/core/Time.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/ui/canvas/CanvasGroup.h"
 #include "engine/ui/layout/RectTransform.h"
+#include "engine/ui/widgets/Button.h"
+#include "engine/ui/widgets/Image.h"
 #include "engine/ui/layout/RectTransformUtility.h"
+#include "framework/services/GameEvent.h"
 #include "sdk/video/MultipleRollingBtn.h"
 
 namespace {
@@ -112,20 +117,63 @@ protected:
     ScriptedPlayer player;
 };
 
-TEST_F(ResultLook, ALateTapOnContinueLandsOnNothingInTheStageFailureWindow)
+TEST_F(ResultLook, ATapOnContinueAsTheCountdownEndsLandsOnNothingInTheStageFailureWindow)
 {
     ASSERT_TRUE(StartStageFromHall(world, 2));
     ASSERT_TRUE(player.IdleUntil([] { return WindowShown("BattleReviveWin"); }, 30000, "the revive offer"));
+    world.RunSeconds(0.5);  // its opening played: 继续 where the player sees it
     const glm::vec2 revive = PointOf("BattleRevive/Panel/ReviveBtn");
     ASSERT_TRUE(
         world.RunUntil([] { return WindowShown("BattleLevelFailedWin"); }, 900, "the failure window"));
     EXPECT_EQ(TextAt("BattleLevelFailed/Panel/TitleBar/Title"), "关卡失败");
-    world.host().Tap(revive);
-    world.RunSeconds(2.0);
-    EXPECT_TRUE(WindowShown("BattleLevelFailedWin")) << "the tap meant for 继续 took the player home";
+    // At once (while the new window still ignores taps), then late: after its first 0.3 s, and a
+    // second after.
+    for (const double late : {0.0, 0.5, 1.0}) {
+        SCOPED_TRACE(late);
+        world.RunSeconds(late);
+        world.host().Tap(revive);
+        world.RunSeconds(1.0);
+        EXPECT_EQ(AlphaAt("BattleLevelFailed/Cover"), 0.0f) << "the tap meant for 继续 is taking the player home";
+        EXPECT_TRUE(WindowShown("BattleLevelFailedWin"));
+        EXPECT_FALSE(WindowShown("HallWin"));
+    }
     // Its own button takes the next tap.
     ASSERT_TRUE(world.Tap("BattleLevelFailed/Panel/BackButton"));
     EXPECT_TRUE(world.RunUntil([] { return !WindowShown("BattleLevelFailedWin"); }, 600, "the way home"));
+}
+
+TEST_F(ResultLook, ATapOnThePauseWindowsPanelKeepsTheBattlePaused)
+{
+    gametest::EventRecorder pause(GameEvent::GAME_PAUSE);
+    ASSERT_TRUE(StartStageFromHall(world, 2));
+    world.RunSeconds(1.0);
+    ASSERT_TRUE(world.Tap("Battle/OptionButton"));
+    ASSERT_TRUE(world.RunUntil([&] { return Count(pause) == 1; }, 60, "the pause after the opening"));
+    // The picture, the tip, the title and a bare spot of the panel beside them.
+    engine::GameObject* panel = GameWorld::Find("Pause/Panel");
+    ASSERT_NE(panel, nullptr);
+    auto* rt = panel->GetComponent<engine::RectTransform>();
+    const glm::vec3 edge = rt->TransformPoint({rt->rect().xMin() + 20.0f, rt->rect().center().y, 0.0f});
+    const glm::vec2 points[] = {PointOf("Pause/Panel/Icon"), PointOf("Pause/Panel/QuitTip"),
+                                PointOf("Pause/Panel/TitleBar"),
+                                engine::RectTransformUtility::WorldToScreenPoint(nullptr, edge, rt)};
+    for (const glm::vec2& at : points) {
+        SCOPED_TRACE(testing::Message() << "(" << at.x << ", " << at.y << ")");
+        world.host().Tap(at);
+        world.RunFrames(30);
+        EXPECT_TRUE(WindowShown("PauseWin")) << "a tap on the pause window's panel closed it";
+        EXPECT_EQ(Count(pause), 1) << "the battle resumed";
+        EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    }
+    // Outside the panel the backdrop resumes the battle.
+    engine::GameObject* root = GameWorld::Find("Pause");
+    ASSERT_NE(root, nullptr);
+    auto* whole = root->GetComponent<engine::RectTransform>();
+    const glm::vec3 corner = whole->TransformPoint({whole->rect().xMin() + 12.0f, whole->rect().yMin() + 12.0f, 0.0f});
+    world.host().Tap(engine::RectTransformUtility::WorldToScreenPoint(nullptr, corner, whole));
+    ASSERT_TRUE(world.RunUntil([&] { return Count(pause) == 2; }, 60, "the resume"));
+    EXPECT_FALSE(engine::ArgBool(pause.calls[1], 0));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
 TEST_F(ResultLook, TheMultipliersResultFaceShowsWhatTheStripStoppedOn)
@@ -140,10 +188,71 @@ TEST_F(ResultLook, TheMultipliersResultFaceShowsWhatTheStripStoppedOn)
     EXPECT_EQ(TextAt(face + "/MultipleResultText"), MultipleRollingBtn::MultipleLabel(Win<BattleSuccessWin>()->rewardRatio));
 }
 
+TEST_F(ResultLook, TheLockedAutoAimOptionLooksLockedAndATapOnItDoesNothing)
+{
+    gametest::EventRecorder option("GAME_SET_OPTION");
+    gametest::EventRecorder pause(GameEvent::GAME_PAUSE);
+    ASSERT_TRUE(StartStageFromHall(world, 2));
+    world.RunSeconds(1.0);
+    engine::GameObject* autoAim = GameWorld::Find("Battle/AutoButton");
+    engine::GameObject* live = GameWorld::Find("Battle/OptionButton");
+    ASSERT_TRUE(autoAim && live);
+    // Greyed: a face without colour, darker than the live pause button beside it, and the lock
+    // picture over it; the button itself is not interactable.
+    const engine::Color face = autoAim->GetComponent<engine::Image>()->color();
+    const engine::Color liveFace = live->GetComponent<engine::Image>()->color();
+    const float spread = std::max({face.r, face.g, face.b}) - std::min({face.r, face.g, face.b});
+    EXPECT_LT(spread, 0.06f) << "the locked option's face is tinted like a live button";
+    EXPECT_LT(face.r + face.g + face.b, liveFace.r + liveFace.g + liveFace.b) << "not darker than a live button";
+    engine::GameObject* lock = GameWorld::Find("Battle/AutoButton/Lock");
+    ASSERT_NE(lock, nullptr) << "no lock picture on the locked option";
+    auto* lockImage = lock->GetComponent<engine::Image>();
+    ASSERT_NE(lockImage, nullptr);
+    EXPECT_TRUE(lockImage->sprite() != nullptr && lockImage->color().a > 0.0f);
+    EXPECT_FALSE(autoAim->GetComponent<engine::Button>()->IsInteractable());
+    const engine::Color word = GameWorld::Find("Battle/AutoButton/AutoWord")->GetComponent<engine::Text>()->color();
+    EXPECT_LT(word.r + word.g + word.b, 2.9f) << "the caption shines as on a live button";
+    // A tap on it neither switches the option nor reaches the battle under it.
+    ASSERT_TRUE(world.Tap("Battle/AutoButton"));
+    world.RunFrames(30);
+    EXPECT_TRUE(option.calls.empty());
+    EXPECT_TRUE(pause.calls.empty());
+    EXPECT_FALSE(WindowShown("PauseWin"));
+}
+
 class ChestLook : public ResultLook {
 protected:
     ChestLook() : ResultLook(2) {}  // this seed brings stage 2 a chest group
 };
+
+TEST_F(ChestLook, ALateTapMeantForTheChestOrItsRewardDoesNotPressTheMultiplierThatComesAfter)
+{
+    AppConst::TreasureChestProbaility = {{TreasureChestItemType::Gold, 100, 1.0f}};
+    WinStageTwo();
+    ASSERT_TRUE(Battle().isGetTreasureChestInGame);
+    ASSERT_TRUE(world.RunUntil([] { return Win<OpenTreasureChestWin>()->mUIResView() &&
+                                           Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward(); },
+                               600, "the chest's button"));
+    const glm::vec2 open = PointOf("OpenTreasureChest/Panel/GetButton");
+    world.video().Push(VideoAnswer::Success);
+    world.host().Tap(open);
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600,
+                               "the chest's reward"));
+    world.RunSeconds(0.5);  // its opening played: the button where it stays
+    const glm::vec2 collect = PointOf("CommonReward/Panel/GetButton");
+    const int videos = world.video().calls();
+    world.host().Tap(collect);
+    ASSERT_TRUE(world.RunUntil([] { return !WindowShown("CommonRewardWin") && !WindowShown("OpenTreasureChestWin"); },
+                               600, "the chest and its reward gone"));
+    // Late taps at both points, while the multiplier fades in where the chest was.
+    for (const glm::vec2& at : {collect, open, collect}) {
+        world.RunSeconds(0.4);
+        world.host().Tap(at);
+    }
+    world.RunSeconds(1.0);
+    EXPECT_EQ(world.video().calls(), videos) << "a tap meant for the chest started the multiplier's video";
+    EXPECT_TRUE(WindowShown("BattleSuccessWin"));
+}
 
 TEST_F(ChestLook, ATapMeantForTheMultiplierDoesNotOpenTheChestThatCoversIt)
 {

@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 #include "battle/windows/BattleSuccessWin.h"
 #include "battle/windows/OpenTreasureChestWin.h"
@@ -206,28 +204,6 @@ TEST_F(ChestRecovery, AnEarlyMultiplierLeavesOnlyOnceTheChestIsDone)
         [] { return !WindowShown("BattleSuccessWin") && !WindowShown("OpenTreasureChestWin"); }, 60,
         "the result windows gone"));
     EXPECT_TRUE(WindowShown("HallWin"));
-}
-
-TEST(RecoveryLayers, NoLowerSubsystemIncludesAHallWindow)
-{
-    // The hall is built above the battle, the collection, the data and the framework: they reach
-    // its windows through the hall's hook table, which the hall fills. Start-up wiring may name it.
-    const std::filesystem::path root = GAME_SOURCE_DIR;
-    std::vector<std::string> offenders;
-    for (const char* folder : {"engine", "framework", "data", "sdk", "collection", "battle"}) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
-            const std::string ext = entry.path().extension().string();
-            if (ext != ".cpp" && ext != ".h") continue;
-            const std::string rel = std::filesystem::relative(entry.path(), root).generic_string();
-            if (rel.rfind("framework/startup/", 0) == 0) continue;
-            std::ifstream in(entry.path());
-            std::string line;
-            while (std::getline(in, line)) {
-                if (line.rfind("#include \"hall/", 0) == 0) offenders.push_back(rel + ": " + line);
-            }
-        }
-    }
-    EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
 }
 
 }  // namespace

@@ -23,6 +23,12 @@
 #include "sdk/video/PlayerVideoProxy.h"
 #include "server/GameServer.h"
 #include "tests/battle/support/ThumbDrag.h"
+#include "battle/targets/BoxTarget.h"
+#include "battle/weapon/WeaponBase.h"
+#include "battle/targets/LiveTarget.h"
+#include "battle/weapon/WeaponCameraControl.h"
+#include "engine/ui/canvas/Camera.h"
+#include "engine/platform/Screen.h"
 
 namespace {
 
@@ -305,6 +311,75 @@ TEST_F(StageBattle, ASecondStartWhileTheWindowIsOpenOnlyLogs)
     ASSERT_TRUE(player.PlayBattle());
     ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 120, "the success window"));
     EXPECT_EQ(Rec().Stage, 3u) << "one stage per battle";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BattleAim, HeldOnTheAimPointTheGunsShotsStrikeTheChest)
+{
+    // The point the desktop trace and the test players aim at is the middle of the chest's hit
+    // box; its base (where the chest stands) let about two shots in five pass under it.
+    gametest::WorldOptions options;
+    options.seed = 4;  // stage 2 brings a chest
+    GameWorld world(options);
+    ASSERT_TRUE(world.BootToHall());
+    world.FinishFirstRunGuide();
+    ASSERT_TRUE(StartStageFromHall(world, 2));
+    glm::vec2 finger(320.0f, 700.0f);
+    world.host().PointerDown(finger);
+    BoxTarget* chest = nullptr;
+    WeaponBase* gun = nullptr;
+    int held = 0, shots = 0, hits = 0;
+    float hp = 0.0f;
+    for (int i = 0; i < 6000 && held < 300 && ScriptedPlayer::InBattle(); ++i) {
+        glm::vec3 point;
+        if (FirstLiveTargetAimPoint(point)) {
+            engine::Camera* cam = engine::Camera::main();
+            const glm::vec3 s = cam->WorldToScreenPoint(point);
+            glm::vec2 drag = (glm::vec2(s.x, s.y) - glm::vec2(WeaponCameraControl::centerX, WeaponCameraControl::GetCenterY())) *
+                             (engine::Screen::dpi() / 96.0f);
+            if (glm::length(drag) > 60.0f) drag *= 60.0f / glm::length(drag);
+            const glm::vec2 next = finger + drag;
+            if (next.x < 0 || next.y < 0 || next.x > 640 || next.y > 1200) {
+                world.host().PointerUp(finger);
+                world.RunFrames(1);
+                finger = glm::vec2(320.0f, 700.0f);
+                world.host().PointerDown(finger);
+            } else if (next != finger) {
+                world.host().PointerMove(next);
+                finger = next;
+            }
+        }
+        if (!chest) {
+            for (BoxTarget* b : engine::GameObject::FindObjectsOfType<BoxTarget>()) {
+                if (!b->dead() && b->started() && b->hitTarget) chest = b;
+            }
+            gun = engine::GameObject::FindObjectOfType<WeaponBase>();
+            if (chest && gun) {
+                // It outlives the count: every shot that strikes it takes health away.
+                chest->HP = 1e6f;
+                hp = chest->HP;
+                shots = -gun->shotCount();
+            } else {
+                chest = nullptr;
+            }
+        }
+        world.RunFrames(1);
+        if (chest) {
+            ++held;
+            if (chest->HP < hp) ++hits;
+            hp = chest->HP;
+        }
+    }
+    world.host().PointerUp(finger);
+    ASSERT_NE(chest, nullptr) << "no chest came";
+    ASSERT_EQ(held, 300) << "the battle ended while the chest was held";
+    shots += gun->shotCount();
+    ASSERT_GE(shots, 10);
+    // The first shot may leave while the sight is still on its way.
+    EXPECT_GE(hits, shots - 1) << hits << " of " << shots << " shots struck the chest";
 }
 
 }  // namespace

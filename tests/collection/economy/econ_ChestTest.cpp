@@ -7,6 +7,7 @@
 
 #include "battle/modes/PlayerBattleProxy.h"
 #include "data/config/AppConst.h"
+#include "engine/core/RandomSource.h"
 
 namespace {
 
@@ -77,6 +78,42 @@ TEST_F(ChestTest, TheDrawFollowsTheWeightsAndLeavesOutEffectsWhenNoneIsLeft)
     EXPECT_EQ(seen.count(Kind::Fx), 0u);
     EXPECT_NEAR(seen[Kind::Gold] / static_cast<double>(times), 4.0 / 9.0, 0.025);
     EXPECT_EQ(Chest().GetUnlockFxId(), 0);
+}
+
+/// Answers every draw of Range(0, sum) with one chosen value.
+class ScriptedDraw : public engine::RandomSource {
+public:
+    void Set(int draw, int sum) { mValue = static_cast<uint32_t>(((static_cast<uint64_t>(draw) << 32) + (1ull << 31)) / sum); }
+    uint32_t NextUInt() override { return mValue; }
+
+private:
+    uint32_t mValue = 0;
+};
+
+TEST_F(ChestTest, EachDrawTakesTheRowWhoseIntervalHoldsIt)
+{
+    StartPlayer();
+    ScriptedDraw draw;
+    engine::ScopedRandomSource scoped(engine::ScopedRandomSource::Which::Game, draw);
+    struct Interval {
+        int first, last;
+        Kind kind;
+    };
+    auto check = [&](int sum, const std::vector<Interval>& intervals) {
+        for (const Interval& in : intervals) {
+            for (int d : {in.first, in.first + 1, in.last - 1, in.last}) {
+                draw.Set(d, sum);
+                EXPECT_EQ(Chest().GetRandomReward().first, in.kind) << "draw " << d << " of " << sum;
+            }
+        }
+    };
+    // Weights 40, 20, 20, 10, 10 and a row of weight 0 that is never drawn.
+    check(100, {{0, 39, Kind::Gold}, {40, 59, Kind::Diamond}, {60, 79, Kind::Supply}, {80, 89, Kind::Fx},
+                {90, 99, Kind::Pendant}});
+    // No effect left to give: its interval goes, the later rows move down.
+    Mix().SetUnlockWeaEff("200002");
+    Mix().SetUnlockWeaEff("200003");
+    check(90, {{0, 39, Kind::Gold}, {40, 59, Kind::Diamond}, {60, 79, Kind::Supply}, {80, 89, Kind::Pendant}});
 }
 
 TEST_F(ChestTest, AmountsByKindAndTheGoldOfAGunFourLevelsBelowTheBest)

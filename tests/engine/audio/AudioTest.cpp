@@ -460,7 +460,8 @@ TEST_F(AudioTest, DummyDeviceMixesOnTheCallbackThreadAndKeepsTime) {
     // Meanwhile the game thread keeps changing what the callback reads.
     auto start = std::chrono::steady_clock::now();
     int changes = 0;
-    while ((a->isPlaying() || b->isPlaying()) && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    // The bound only ends a hung run: a loaded machine may feed the device slowly.
+    while ((a->isPlaying() || b->isPlaying()) && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
         mixer->SetFloat("SFXVolume", (changes++ % 2) ? 0.0f : -0.0001f);
         a->SetPitch(1.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

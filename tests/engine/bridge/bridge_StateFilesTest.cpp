@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -77,6 +78,26 @@ protected:
     engine::Debug::Sink mOld;
 };
 
+TEST_F(StateFilesTest, LeftoverTemporariesOfEndedProcessesGoARunningOnesStays)
+{
+    const std::string path = (mDir / "state.txt").string();
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+    // The parent runs while this test does: its temporary is a write in progress.
+    const std::string running = path + ".tmp." + std::to_string(::getppid());
+    const std::string gone[] = {path + ".tmp", path + ".tmp." + std::to_string(ended),
+                                engine::SafeFile::TempName(path)};
+    for (const std::string& name : gone) Write(name, "cut short");
+    Write(running, "being written");
+    Write(mDir / "other.txt.tmp.1x", "not a temporary of state.txt");
+    engine::SafeFile::RemoveLeftover(path);
+    for (const std::string& name : gone) EXPECT_FALSE(fs::exists(name)) << name;
+    EXPECT_EQ(Read(running), "being written");
+    EXPECT_TRUE(fs::exists(mDir / "other.txt.tmp.1x"));
+}
+
 TEST_F(StateFilesTest, TheWriterReplacesWholeOrNotAtAllAndNumbersWhatItMovesAside)
 {
     const std::string path = (mDir / "sub" / "state.txt").string();
@@ -87,15 +108,15 @@ TEST_F(StateFilesTest, TheWriterReplacesWholeOrNotAtAllAndNumbersWhatItMovesAsid
     ASSERT_TRUE(engine::SafeFile::Write(path, "two"));
 
     // A failed write leaves the old file and no temporary behind.
-    fs::create_directories(path + ".tmp");
+    fs::create_directories(engine::SafeFile::TempName(path));
     std::string reason;
     EXPECT_FALSE(engine::SafeFile::Write(path, "three", &reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(Read(path), "two");
-    fs::remove_all(path + ".tmp");
+    fs::remove_all(engine::SafeFile::TempName(path));
     Write(mDir / "blocker", "x");
     EXPECT_FALSE(engine::SafeFile::Write((mDir / "blocker" / "f").string(), "y", &reason));
-    EXPECT_FALSE(fs::exists(mDir / "blocker" / "f.tmp"));
+    EXPECT_FALSE(fs::exists(engine::SafeFile::TempName((mDir / "blocker" / "f").string())));
 
     // Moving aside never replaces an earlier file.
     EXPECT_EQ(engine::SafeFile::MoveAside((mDir / "none").string()), "");
@@ -237,7 +258,7 @@ TEST_F(StateFilesTest, TheNotificationListIsReadTolerantlyAndABrokenOneKeptAside
     list = engine::DesktopNativeUtil::LoadNotifications();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].title, "bad \xEF\xBF\xBD byte");
-    EXPECT_FALSE(fs::exists(mDir / "notifications.json.tmp"));
+    EXPECT_FALSE(fs::exists(engine::SafeFile::TempName((mDir / "notifications.json").string())));
 }
 
 }  // namespace

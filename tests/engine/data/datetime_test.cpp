@@ -18,7 +18,7 @@ int64_t Ticks(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     return DateTime(y, mo, d, h, mi, s).Ticks();
 }
 
-// Asia/Shanghai as the reference outputs saw it: local mean time (+08:05, seconds dropped)
+// Asia/Shanghai as the fixture's date tables have it: local mean time (+08:05, seconds dropped)
 // before 1901, +08:00 after, and +09:00 during the 1986-1991 summers (from 02:00 standard time
 // on the first date to 02:00 summer time on the second).
 TimeSpan ShanghaiOffset(int64_t utc) {

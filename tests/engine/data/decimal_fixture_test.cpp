@@ -1,4 +1,5 @@
-// Decimal against the reference outputs in tests/fixtures/runtime-cases.json: every row of the
+// Decimal against the fixed cases in tests/fixtures/runtime-cases.json: the exact results of
+// arithmetic, rounding, text forms, parsing and the float and double conversions. Every row of the
 // decimal tables must match, digits, scale and sign bit included.
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ TEST(DecimalFixture, UnaryOperations) {
         EXPECT_EQ(x.ToFixedString(2), row["F2"].get<std::string>());
         EXPECT_EQ(x.ToFixedString(2), row["fmt_0.00"].get<std::string>());
 
-        // The runtime's "R" text is the shortest of 15 or 17 digits; it is read back here, except for
+        // The "R" text is the shortest of 15 or 17 digits; it is read back here, except for
         // the 15-digit texts that do not round-trip, which must equal our value cut to 15 digits.
         std::string r = row["to_double_R"];
         double mine = x.ToDouble();

@@ -138,8 +138,8 @@ TEST(DecimalProperty, AddSubtractMultiplyMatchExactReference) {
         Decimal got;
         DecimalStatus st = Decimal::Multiply(a, b, got);
         Expect e = Fit(prod, 1, a.Scale() + b.Scale(), 28);
-        // The runtime's shortcuts to a plain zero: both mantissas within 32 bits and scales adding
-        // past 47, or a zero product of wider mantissas.
+        // The shortcuts to a plain zero: both mantissas within 32 bits and scales adding past 47,
+        // or a zero product of wider mantissas.
         const bool narrow = Mant(a) <= 0xFFFFFFFFu && Mant(b) <= 0xFFFFFFFFu;
         const bool plainZero = narrow ? a.Scale() + b.Scale() > 47 : prod == 0;
         if (plainZero) {

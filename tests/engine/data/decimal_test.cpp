@@ -193,8 +193,8 @@ TEST(Decimal, ParsesSaveAndJsonNumberText) {
     EXPECT_EQ(Decimal::ParseOr("junk", Decimal(7)), Decimal(7));
 }
 
-// Details where the runtime's decimal differs from plain correct rounding.
-TEST(Decimal, MatchesTheRuntimeAtTheEdges) {
+// Details where Decimal differs from plain correct rounding.
+TEST(Decimal, EdgesWhereRoundingIsNotPlain) {
     // Rounding that carries past 96 bits rounds again one digit earlier.
     Decimal carried;
     ASSERT_EQ(Decimal::Parse("7922816251426433759354395033.55", carried), DecimalStatus::Ok);
@@ -214,7 +214,8 @@ TEST(Decimal, MatchesTheRuntimeAtTheEdges) {
     EXPECT_TRUE(zero.IsNegative());
     EXPECT_EQ(zero.Scale(), 1);
 
-    // Products the runtime knows to be tiny, or zero, come back as a plain zero.
+    // Products known to be tiny without rounding (32-bit mantissas, scales past 47), and zero
+    // products of a wider mantissa, come back as a plain zero.
     struct Product {
         const char* a;
         const char* b;

@@ -1,5 +1,6 @@
-// Number texts against the reference outputs in tests/fixtures/runtime-cases.json, plus the cases
-// the game relies on that the fixture does not pin down.
+// Number texts against the fixed cases in tests/fixtures/runtime-cases.json (the default, "R",
+// fixed and custom texts of exact float and double bits, single-precision formula results, integer
+// formats and decimal texts), plus the cases the game relies on that the fixture does not pin down.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -45,15 +46,15 @@ TEST(FormatNumberFixture, FloatTexts) {
         EXPECT_EQ(FloatToString(f, "F1"), row["F1"]) << where;
         EXPECT_EQ(FloatToString(f, "0.##"), row["fmt_0.##"]) << where;
         EXPECT_EQ(FloatToString(f, "G9"), row["G9"]) << where;
-        EXPECT_EQ(Hex32(static_cast<float>(ParseDoubleLikeRuntime(row["R"].get<std::string>()))),
+        EXPECT_EQ(Hex32(static_cast<float>(ParseDoubleScaled64(row["R"].get<std::string>()))),
                   row["mono_parse_of_R_bits"])
             << where;
     }
 }
 
-// Below 1e-288 the reference outputs' reader scaled with power-of-ten constants we do not have
-// bit for bit; this one row of the fixture depends on them (our reader lands one unit lower).
-bool NeedsRuntimeTinyScaling(const std::string& bits) { return bits == "00f90c2a01f21850"; }
+// Below 1e-288 the 64-bit scaled reader's powers of ten are too coarse for one row of the table:
+// it reads that row one unit lower, so its "R" text and read-back are not checked.
+bool ReadsOneUnitLow(const std::string& bits) { return bits == "00f90c2a01f21850"; }
 
 TEST(FormatNumberFixture, DoubleTexts) {
     const auto& rows = texts_fixture::Table("double_tostring");
@@ -62,16 +63,16 @@ TEST(FormatNumberFixture, DoubleTexts) {
         const double d = DoubleFromBits(row["bits"]);
         const std::string where = row["expr"].get<std::string>() + " bits " + row["bits"].get<std::string>();
         EXPECT_EQ(DoubleToString(d), row["tostring"]) << where;
-        if (!NeedsRuntimeTinyScaling(row["bits"])) {
+        if (!ReadsOneUnitLow(row["bits"])) {
             EXPECT_EQ(DoubleToString(d, "R"), row["R"]) << where;
         }
         EXPECT_EQ(DoubleToString(d, "G15"), row["G15"]) << where;
         EXPECT_EQ(DoubleToString(d, "G17"), row["G17"]) << where;
         EXPECT_EQ(DoubleToString(d, "F2"), row["F2"]) << where;
         EXPECT_EQ(DoubleToString(d, "0.0"), row["fmt_0.0"]) << where;
-        // The runtime reads "-0" as +0; ours keeps the sign.
-        if ((!std::signbit(d) || d != 0) && !NeedsRuntimeTinyScaling(row["bits"])) {
-            EXPECT_EQ(Hex64(ParseDoubleLikeRuntime(row["R"].get<std::string>())),
+        // The table reads "-0" back as +0; ParseDoubleScaled64 keeps the sign, so -0 is left out.
+        if ((!std::signbit(d) || d != 0) && !ReadsOneUnitLow(row["bits"])) {
+            EXPECT_EQ(Hex64(ParseDoubleScaled64(row["R"].get<std::string>())),
                       row["mono_parse_of_R_bits"])
                 << where;
         }
@@ -115,7 +116,7 @@ TEST(FormatNumberFixture, DecimalFormats) {
     }
 }
 
-// Single-precision formulas must give the runtime's exact bits (no contraction into fused
+// Single-precision formulas must give the table's exact bits (no contraction into fused
 // multiply-adds, no wider intermediates) and its R texts.
 TEST(FormatNumberFixture, SinglePrecisionFormulas) {
     const auto& rows = texts_fixture::Table("math_float");
@@ -196,9 +197,9 @@ TEST(FormatNumber, IntegerFormatsBeyondTheFixture) {
     EXPECT_EQ(Int64ToString(-42, "00"), "-42");
 }
 
-// The runtime's "R" keeps 15 digits whenever its own reader takes them back to the value, which
-// it does for some doubles that need 17 digits for a correctly rounding reader.
-TEST(FormatNumber, RoundTripTextKeepsFifteenDigitsTheRuntimeReadsBack) {
+// "R" keeps 15 digits whenever the 64-bit scaled reader takes them back to the value, which it
+// does for some doubles that need 17 digits for a correctly rounding reader.
+TEST(FormatNumber, RoundTripTextKeepsFifteenDigitsTheScaledReaderReadsBack) {
     const std::pair<const char*, const char*> cases[] = {
         {"3feb0e7009b61ce0", "0.84551240822557"},
         {"3fe8307fc3706100", "0.75592029735256"},

@@ -1,4 +1,5 @@
-// UTF-8 <-> UTF-16 units, the ASCII encoding and unit counts against the runtime's outputs.
+// UTF-8 <-> UTF-16 units, the ASCII encoding and unit counts against the fixed cases of the
+// fixture's UTF-16 table (lone surrogates, pairs, NUL).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -57,7 +58,7 @@ TEST(Utf16Fixture, UnitsAsciiAndUtf8) {
         const std::string kept = Utf16ToUtf8(units);
         EXPECT_EQ(Utf8ToUtf16(kept), units) << where;
         EXPECT_EQ(Utf16Length(kept), units.size()) << where;
-        // The runtime's UTF-8 and ASCII encoders.
+        // Standard UTF-8 (a lone surrogate becomes EF BF BD) and ASCII ('?' for every unit above 0x7F).
         const std::string utf8 = Utf16ToUtf8Replacing(units);
         EXPECT_EQ(BytesHex(utf8), row["utf8_hex"]) << where;
         EXPECT_EQ(utf8.size(), std::stoul(row["utf8_count"].get<std::string>())) << where;

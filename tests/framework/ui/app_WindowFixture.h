@@ -15,6 +15,7 @@
 #include "engine/ui/layout/RectTransform.h"
 #include "framework/services/EventManger.h"
 #include "app/startup/StartupTypes.h"
+#include "data/config/AppConst.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/WindowRegistry.h"
 
@@ -117,6 +118,7 @@ struct WindowWorld {
                                                                    {0, 0}, {100, 100});
         }
         engine::Canvas::ForceUpdateCanvases();
+        PanelManager::SetDesignSize(AppConst::DesignWidth, AppConst::DesignHeight);  // as the start-up does
         PanelManager::Instance()->Init([this](bool ok) { ready = ok; });
         Frames(2);
     }

@@ -305,35 +305,58 @@ struct GeometryCase {
     bool band;
 };
 
+/// The scaler's rule and the seven layer roots as a start at the case's screen size lays them out.
+void ExpectGeometry(const WindowWorld& world, const GeometryCase& c)
+{
+    PanelManager* pm = PanelManager::Instance();
+    ASSERT_NE(pm->CanvasScaler(), nullptr);
+    EXPECT_EQ(pm->CanvasScaler()->matchWidthOrHeight, c.match);
+    ASSERT_EQ(pm->LayerCount(), 7);
+    engine::Canvas::ForceUpdateCanvases();
+    const engine::Rect canvas = world.canvasRect->rect();
+    for (int i = 0; i < 7; ++i) {
+        engine::RectTransform* root = pm->LayerRoot(static_cast<ViewLayer>(i));
+        ASSERT_NE(root, nullptr);
+        const engine::Rect r = root->rect();
+        const float top = root->anchoredPosition().y + r.y + r.height;
+        const float bottom = root->anchoredPosition().y + r.y;
+        EXPECT_FLOAT_EQ(r.width, canvas.width);
+        EXPECT_FLOAT_EQ(r.height, canvas.height - (c.band ? 40.0f : 0.0f));
+        EXPECT_FLOAT_EQ(top, canvas.height * 0.5f - (c.band ? 40.0f : 0.0f));
+        EXPECT_FLOAT_EQ(bottom, -canvas.height * 0.5f);
+    }
+}
+
+const GeometryCase kGeometryCases[] = {
+    {1080, 2340, 0.0f, true},   // 2.1667 > 1.875: match width, top band
+    {1536, 2048, 1.0f, false},  // 1.333: match height
+    {640, 1200, 1.0f, false},   // exactly the design ratio is not taller
+    {720, 1280, 1.0f, false},
+};
+
 TEST(AppPanelManager, ScalerRuleAndLayerRootGeometry)
 {
-    const GeometryCase cases[] = {
-        {1080, 2340, 0.0f, true},   // 2.1667 > 1.875: match width, top band
-        {1536, 2048, 1.0f, false},  // 1.333: match height
-        {640, 1200, 1.0f, false},   // exactly the design ratio is not taller
-        {720, 1280, 1.0f, false},
-    };
-    for (const GeometryCase& c : cases) {
+    for (const GeometryCase& c : kGeometryCases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         WindowWorld world(c.width, c.height);
         ASSERT_TRUE(world.ready);
-        PanelManager* pm = PanelManager::Instance();
-        ASSERT_NE(pm->CanvasScaler(), nullptr);
-        EXPECT_EQ(pm->CanvasScaler()->matchWidthOrHeight, c.match);
-        ASSERT_EQ(pm->LayerCount(), 7);
-        engine::Canvas::ForceUpdateCanvases();
-        const engine::Rect canvas = world.canvasRect->rect();
-        for (int i = 0; i < 7; ++i) {
-            engine::RectTransform* root = pm->LayerRoot(static_cast<ViewLayer>(i));
-            ASSERT_NE(root, nullptr);
-            const engine::Rect r = root->rect();
-            const float top = root->anchoredPosition().y + r.y + r.height;
-            const float bottom = root->anchoredPosition().y + r.y;
-            EXPECT_FLOAT_EQ(r.width, canvas.width);
-            EXPECT_FLOAT_EQ(r.height, canvas.height - (c.band ? 40.0f : 0.0f));
-            EXPECT_FLOAT_EQ(top, canvas.height * 0.5f - (c.band ? 40.0f : 0.0f));
-            EXPECT_FLOAT_EQ(bottom, -canvas.height * 0.5f);
-        }
+        ExpectGeometry(world, c);
+    }
+}
+
+TEST(AppPanelManager, AScreenThatChangesSizeIsLaidOutAsAStartAtTheNewSize)
+{
+    // The desktop window resized while the game runs, taller and wider in turn, the band coming
+    // and going: each size is laid out by the next frame.
+    WindowWorld world(640, 1200);
+    ASSERT_TRUE(world.ready);
+    const GeometryCase sizes[] = {kGeometryCases[0], kGeometryCases[1], {700, 700, 1.0f, false},
+                                  {480, 1000, 0.0f, true}, kGeometryCases[3], kGeometryCases[2]};
+    for (const GeometryCase& c : sizes) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine::Screen::SetSize(c.width, c.height);
+        WindowWorld::Frames(1);
+        ExpectGeometry(world, c);
     }
 }
 

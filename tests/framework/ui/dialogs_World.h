@@ -19,6 +19,7 @@
 #include "framework/services/EventManger.h"
 #include "framework/util/LanguageUtil.h"
 #include "app/startup/StartupTypes.h"
+#include "data/config/AppConst.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
 
@@ -89,6 +90,7 @@ struct DialogWorld {
                                                                    {0, 0}, {640, 1200});
         }
         engine::Canvas::ForceUpdateCanvases();
+        PanelManager::SetDesignSize(AppConst::DesignWidth, AppConst::DesignHeight);  // as the start-up does
         PanelManager::Instance()->Init([this](bool ok) { ready = ok; });
         Frames(2);
     }

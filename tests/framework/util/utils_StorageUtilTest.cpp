@@ -10,6 +10,7 @@
 #include "engine/data/Utf16.h"
 #include "engine/settings/Settings.h"
 #include "framework/services/Log.h"
+#include "engine/bridge/SafeFile.h"
 #include "framework/util/StorageUtil.h"
 
 namespace fs = std::filesystem;
@@ -79,7 +80,7 @@ TEST_F(StorageUtilTest, RoundTripKeepsEveryUnit)
         EXPECT_EQ(engine::Utf16ToUtf8Replacing(engine::Utf8ToUtf16(bytes)), bytes);
         EXPECT_EQ(engine::Utf16Length(bytes), engine::Utf16Length(text));
     }
-    EXPECT_FALSE(fs::exists(mDir / "player.data.tmp"));
+    EXPECT_FALSE(fs::exists(engine::SafeFile::TempName((mDir / "player.data").string())));
 }
 
 TEST_F(StorageUtilTest, ScramblingIsPerUnitXorWithTheKey)
@@ -198,11 +199,11 @@ TEST_F(StorageUtilTest, ReadLimitCutsAndIsReported)
 TEST_F(StorageUtilTest, FailedWriteLeavesTheOldFile)
 {
     ASSERT_TRUE(StorageUtil::Save("player.data", "old record"));
-    fs::create_directories(mDir / "player.data.tmp" / "blocker");
+    fs::create_directories(fs::path(engine::SafeFile::TempName((mDir / "player.data").string())) / "blocker");
     EXPECT_FALSE(StorageUtil::Save("player.data", "new record"));
     EXPECT_EQ(*StorageUtil::Load("player.data"), "old record");
     EXPECT_FALSE(mLines.empty()) << "the failure is logged";
-    fs::remove_all(mDir / "player.data.tmp");
+    fs::remove_all(engine::SafeFile::TempName((mDir / "player.data").string()));
     EXPECT_TRUE(StorageUtil::Save("player.data", "new record"));
     EXPECT_EQ(*StorageUtil::Load("player.data"), "new record");
 

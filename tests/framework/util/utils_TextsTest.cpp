@@ -208,7 +208,11 @@ TEST_F(WallClock, DaysMiddaysAndTimeFix)
     EXPECT_EQ(DateTimeUtil::GetTomorrowZeroTime(), DateTime(2025, 1, 1));
     EXPECT_TRUE(DateTimeUtil::GetIsSameDay(DateTime(2024, 12, 31, 0, 0, 0)));
     EXPECT_TRUE(DateTimeUtil::GetIsSameDay(DateTime(2024, 1, 2, 5, 0, 0), DateTime(2024, 1, 2, 23, 0, 0)));
-    EXPECT_FALSE(DateTimeUtil::GetIsSameDay(DateTime(2024, 1, 2), DateTime(2023, 1, 2)));
+    // Dates that differ in one part only: the year, the month, the day.
+    for (auto [other, same] : {std::pair{DateTime(2023, 1, 2), false}, {DateTime(2024, 2, 2), false},
+                               {DateTime(2024, 1, 3), false}, {DateTime(2024, 1, 2, 23, 59, 59), true}}) {
+        EXPECT_EQ(DateTimeUtil::GetIsSameDay(DateTime(2024, 1, 2), other), same) << other.ToIsoString();
+    }
 
     EXPECT_DOUBLE_EQ(DateTimeUtil::GetTimeFix(DateTime(2024, 12, 31, 11, 29, 58, 500)), 1.5);
     EXPECT_DOUBLE_EQ(DateTimeUtil::GetTimeFix(DateTime(2024, 12, 31, 11, 30, 30)), -30.0);

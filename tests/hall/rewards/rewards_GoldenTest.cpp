@@ -102,6 +102,14 @@ TEST_F(RewardGolden, CommonRewardWithFiveCells)
     EXPECT_FALSE(icon.Matches()) << "a missing icon passed: " << icon.Text();
 }
 
+TEST_F(RewardGolden, TheBattleChestsSingleRewardNamedWithItsCount)
+{
+    goldentest::Shot shot;
+    CommonRewardWin* win = Win<CommonRewardWin>();
+    // One gun drop, as the battle's chest hands it: a chest picture that needs its name.
+    Shoot(win, [&] { win->ShowByRewardFromBox({AppConst::SupplyGunId}, {Decimal(1)}, {}); }, "chest_reward", shot);
+}
+
 TEST_F(RewardGolden, LevelUp)
 {
     goldentest::Shot shot;

@@ -17,6 +17,7 @@
 #include "collection/HallHooks.h"
 #include "collection/economy/PlayerMixProxy.h"
 #include "data/config/AppConst.h"
+#include "data/config/ErrorCode.h"
 #include "data/config/ConfigTables.h"
 #include "data/config/GameConfigManager.h"
 #include "data/player/ClientDataManager.h"
@@ -29,6 +30,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/data/NumberText.h"
 #include "engine/resources/ResourceFolder.h"
+#include "engine/ui/text/Text.h"
 #include "framework/services/EventManger.h"
 #include "framework/services/EventName.h"
 #include "framework/util/LanguageUtil.h"
@@ -530,6 +532,56 @@ TEST_F(RewardPopups, FreeGoldShowsTheUsesLeftAndGreysTheButtonWhenNoneRemain)
         ASSERT_TRUE(world->Tap("MessageFreeGold/Panel/CloseButton"));
         ASSERT_TRUE(Closed(win, "free gold closes"));
     }
+}
+
+TEST_F(RewardPopups, TheDaysLastFreeGoldIsTakenThenTheBuyIsRefusedWithNoUseLeftShown)
+{
+    FreeGoldWin* win = Win<FreeGoldWin>();
+    auto& record = *ClientDataManager::Instance().SimpleData;
+    auto proxy = GameDB::Instance().PlayerFreeGoldProxy;
+    for (int i = 0; i < AppConst::FreeGoldTotalFreeCnt - 1; ++i) proxy->UseFreeCnt();
+    world->video().SetDefault(VideoAnswer::Success);
+    auto toast = [] {
+        engine::GameObject* go = gametest::GameWorld::Find("Toast/Panel/Text");
+        auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
+        return t && go->activeInHierarchy() ? t->text() : std::string();
+    };
+
+    // Short of gold, the buy button offers the last free gold of the day: one use left.
+    base->CostGold(base->RealGold());
+    ASSERT_TRUE(world->Tap("GunBag/CallButton"));
+    ASSERT_TRUE(Opened(win, "free gold offered"));
+    EXPECT_EQ(win->mUIResView()->CntText->text(), "1/20");
+    const Decimal before = base->RealGold();
+    ASSERT_TRUE(world->Tap("MessageFreeGold/Panel/FreeButton"));
+    ASSERT_TRUE(world->RunUntil([&] { return !video->IsRequestPending(); }, 300, "the video answers"));
+    world->RunSeconds(2.0);
+    // The use's 50 gold; the board's guns earn a few more meanwhile.
+    const Decimal paid = base->RealGold() - before;
+    EXPECT_TRUE(paid >= Decimal(50) && paid < Decimal(60)) << "the last use paid " << paid.ToString();
+    EXPECT_EQ(record.FreeGoldUseCnt, 20u);
+    if (win->IsBindUI()) {
+        EXPECT_EQ(win->mUIResView()->CntText->text(), "0/20");
+        ASSERT_TRUE(world->Tap("MessageFreeGold/Panel/CloseButton"));
+        ASSERT_TRUE(Closed(win, "free gold closes"));
+    }
+
+    // No use left: the buy is refused with its notice and no pop-up; shown, the pop-up says none.
+    base->CostGold(base->RealGold());
+    world->RunSeconds(1.5);  // an earlier notice has gone
+    const int calls = world->video().calls();
+    ASSERT_TRUE(world->Tap("GunBag/CallButton"));
+    world->RunSeconds(0.5);
+    EXPECT_FALSE(win->IsBindUI());
+    EXPECT_EQ(toast(), LanguageUtil::GetLanguage(ErrorCode::GoldTooLittle));
+    win->Show();
+    ASSERT_TRUE(Opened(win, "free gold shown with no use left"));
+    EXPECT_EQ(win->mUIResView()->CntText->text(), "0/20");
+    world->Tap("MessageFreeGold/Panel/FreeButton");  // greyed: no video, no gold
+    world->RunSeconds(1.0);
+    EXPECT_EQ(world->video().calls(), calls);
+    EXPECT_LT(base->RealGold(), Decimal(10)) << "only the guns' own few coins";
+    EXPECT_EQ(record.FreeGoldUseCnt, 20u);
 }
 
 TEST_F(RewardPopups, FreeGoldForcesItsVideoOnlyWhileAUseRemains)

@@ -22,6 +22,9 @@
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/HeadlessHost.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/layout/RectTransform.h"
+#include "engine/ui/layout/RectTransformUtility.h"
 #include "framework/services/EventManger.h"
 #include "framework/services/EventName.h"
 #include "framework/util/LanguageUtil.h"
@@ -71,6 +74,17 @@ protected:
     void Close(UIWindow& window, const char* button)
     {
         ASSERT_TRUE(world->Tap(button));
+        ASSERT_TRUE(world->RunUntil([&] { return !window.IsBindUI(); }, 120, "the dialog closes"));
+    }
+    /// Taps the dimmed backdrop near the screen's lower left corner, clear of the panel.
+    void CloseByBackdrop(UIWindow& window, const char* root)
+    {
+        engine::GameObject* go = gametest::GameWorld::Find(root);
+        ASSERT_NE(go, nullptr);
+        auto* rt = go->GetComponent<engine::RectTransform>();
+        engine::Canvas::UpdateLayoutAndHits();
+        const glm::vec3 at = rt->TransformPoint({rt->rect().xMin() + 12.0f, rt->rect().yMin() + 12.0f, 0.0f});
+        world->host().Tap(engine::RectTransformUtility::WorldToScreenPoint(nullptr, at, rt));
         ASSERT_TRUE(world->RunUntil([&] { return !window.IsBindUI(); }, 120, "the dialog closes"));
     }
     /// The peer's stored record of this device, after the requests in flight.
@@ -137,8 +151,8 @@ TEST_F(RoleInfoWorld, APlayerWithoutAnIdAndTheEditionWithoutRename)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(TextOf(view->UidText), "ID:" + LanguageUtil::GetLanguage("UidInexistence"));
     EXPECT_FALSE(view->ChangeNameButton->gameObject()->activeSelf());
-    // The dimmed background closes it too.
-    Close(Info(), "RoleInfo");
+    // The dimmed background outside the panel closes it too.
+    CloseByBackdrop(Info(), "RoleInfo");
 }
 
 TEST_F(RoleInfoWorld, SwitchesFlipTheRecordAndTheMixerAndEveryCloseUploadsThem)

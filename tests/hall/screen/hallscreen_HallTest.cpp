@@ -21,7 +21,7 @@
 #include "activities/task/PlayerTaskProxy.h"
 #include "activities/task/TaskItem.h"
 #include "battle/modes/BattleConfig.h"
-#include "battle/modes/BattleTypes.h"
+#include "data/player/BattleTypes.h"
 #include "battle/modes/PlayerBattleProxy.h"
 #include "battle/scene/SceneControl.h"
 #include "battle/weapon/WeaponBase.h"

@@ -193,3 +193,29 @@ TEST_F(OfflineLeave, EveryWayThePopUpLeavesAsItOpensPaysTheTimeAwayOnce)
     }
     ASSERT_NO_FATAL_FAILURE(PlayThenStepOutBriefly(60.0));
 }
+
+TEST_F(OfflineLeave, AnAbsenceRightAfterAPaymentPaysOnlyItsOwnTime)
+{
+    world = std::make_unique<GameWorld>(gametest::WithoutPeer());
+    ASSERT_TRUE(world->BootToHall());
+    world->FinishFirstRunGuide();
+    gametest::FillProducingSlots(4, 10);
+    world->RunFrames(2);
+    outputs = std::make_unique<EventRecorder>(EventName::EVENT_ROLE_OUTPUT);
+    world->video().SetDefault(VideoAnswer::Success);
+
+    // Ten minutes away, paid by the close button; then away again at once, for seven minutes.
+    const Decimal before = GoldLessTicks();
+    world->host().PauseFor(600.0);
+    ASSERT_TRUE(world->RunUntil([] { return Offline()->IsActive(); }, 120, "the first offline pop-up"));
+    ASSERT_TRUE(world->Tap("Offline/Panel/CloseButton"));
+    ASSERT_TRUE(world->RunUntil([] { return !Offline()->IsBindUI(); }, 300, "the first pop-up closed"));
+    world->host().PauseFor(420.0);
+    ASSERT_TRUE(world->RunUntil([] { return Offline()->IsActive(); }, 120, "the second offline pop-up"));
+    EXPECT_NEAR(Offline()->mOfflineTime.ToDouble(), 420.0, 2.0) << "the first absence counted again";
+    ASSERT_TRUE(world->Tap("Offline/Panel/CloseButton"));
+    ASSERT_TRUE(world->RunUntil([] { return !Offline()->IsBindUI(); }, 300, "the second pop-up closed"));
+    world->RunSeconds(1.0);
+    const double paid = (GoldLessTicks() - before).ToDouble();
+    EXPECT_NEAR(paid, (600.0 + 420.0) * kGoldPerSecondAway, 3.0 * kGoldPerSecondAway);
+}

@@ -40,7 +40,7 @@ self2 = rank_row("_selfLevelInfo", color="panel", at=(0, -440), active=False, bi
 
 view("Builds/rank/rank",
      Window("rank", "RankBhvr", "Popup", view_name="Rank", bg="dim", bg_button=True, bg_bind="_closeBtn2",
-            anim="dialog", comps=CLOSE)[
+            bg_sound="sounds/UI/CloseWindow", anim="dialog")[
          Panel("Panel", at=(0, -30), size=(600, 1040))[
              Badge("TitleBar", key="RankTitle", at=(0, 520), size=(300, 84)),
              Btn("_closeBtn", "close", at=(266, 510), bind=True, comps=CLOSE),

@@ -69,7 +69,7 @@ achieve = LoopList("AchievementScroll", cell, spacing=8, group=True, alpha=0, at
 
 view("Builds/task/task",
      Window("task", "TaskBhvr", "Popup", view_name="Task", bg="dim", bg_button=True, bg_bind="ClosePanel",
-            anim="dialog", top_player=True, comps=CLOSE)[
+            bg_sound="sounds/UI/CloseWindow", anim="dialog", top_player=True)[
          Panel("Panel", at=(0, -40), size=(600, 1000))[
              Badge("TitleBar", key="TaskTitle", at=(0, 500), size=(300, 84)),
              Btn("CloseButton", "close", at=(266, 490), bind=True, comps=CLOSE),

@@ -57,11 +57,13 @@ stage_row = Group("StageObject", anchor="top", at=(0, -180), size=(260, 40), bin
 option = Btn("OptionButton", "cancel", text="", anchor="top-right", at=(-58, -70), size=(84, 84), bind=True,
              comps=click())[Icon("Icon", IMG + "Pause", anchor="fill")]
 
-# The auto-aim option stays locked: shown, touch-dead.
-auto = Btn("AutoButton", "cancel", text="", anchor="top-left", at=(64, -70), size=(96, 84), bind=True,
+# The auto-aim option stays locked: shown greyed with the lock picture the hall's locked entries
+# wear, touch-dead.
+auto = Btn("AutoButton", "locked", text="", anchor="top-left", at=(64, -70), size=(96, 84), bind=True,
            comps=[Comp("CanvasGroup", blocksRaycasts=False)] + click())[
-    Label("AutoWord", "small", key="BattleAuto", font=20, color="white", anchor="fill", bind="AutoWord:CanvasGroup",
-          comps=[Comp("CanvasGroup")]),
+    Label("AutoWord", "small", key="BattleAuto", font=20, color="locked_text", at=(0, -18), size=(92, 36),
+          bind="AutoWord:CanvasGroup", comps=[Comp("CanvasGroup")]),
+    Icon("Lock", "UISprites/hall/Lock", at=(0, 14), size=(34, 34)),
 ]
 auto_tip = Group("AutoTip", anchor="top-left", at=(170, -130), size=(240, 60), bind="AutoTip:CanvasGroup",
                  comps=[Comp("CanvasGroup", alpha=0, blocksRaycasts=False)])[

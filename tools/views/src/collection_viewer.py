@@ -145,7 +145,7 @@ d_prop = Label("PropText", "status", text="", font=24, align="MiddleLeft", at=(-
                color="gold")
 d_cover = group(Image("Cover", sprite=FRAME, sliced=True, color="shade", anchor="fill", raycast=True), alpha=1,
                 blocks=True)
-d_btn = Btn("EquipButton", "confirm", key="PendantEquipBtn", at=(220, 0), size=(150, 70), font=30, comps=click())
+d_btn = Btn("EquipButton", "confirm", key="PendantEquipBtn", at=(214, 0), size=(150, 70), font=30, comps=click())
 d_btn[d_cover]
 detail = Panel("PendantEquipView", at=(0, -548), size=(600, 96))
 detail.comps = [Comp("PendantEquipView", LevelImage=Ref(d_level, "Image"), LevelCanvasGroup=Ref(d_level, "CanvasGroup"),

@@ -109,7 +109,7 @@ sign.bind("_hadGetted:Text", done)
 sign.bind("GunEffectRewardImg:Image", big)
 sign.bind("_mask:", mask_node)
 sign.bind("_outLine:Text", out_line)
-close = Btn("CloseButton", "close", at=(262, 412), comps=shut())
+close = Btn("CloseButton", "close", at=(270, 420), comps=shut())
 sign.bind("_closeBtn", close)
 view("Builds/sign/sign", sign[
     Panel("Panel", at=(0, -60), size=(600, 900))[
@@ -167,7 +167,7 @@ odds_btn = Btn("IntroduceBtn", "cancel", key="KEY_LUCKY_ODDS", font=26, at=(-232
 free_text = Label("FreeText", "caption", text=":(10/10)", font=28, align="MiddleLeft", at=(120, -222), size=(170, 40))
 resume_text = Label("ResumeTimeText", "caption", text=": 08:00:00", font=28, align="MiddleLeft", at=(120, -262),
                     size=(170, 40))
-lucky_close = Btn("CloseButton", "close", at=(262, 412), comps=shut())
+lucky_close = Btn("CloseButton", "close", at=(270, 420), comps=shut())
 
 lucky = Window("luckdarw", "LuckyBhvr", "Popup", view_name="Lucky", bg="dim", bg_button=True, bg_bind="_closeBtn2",
                anim="dialog", top_player=True)

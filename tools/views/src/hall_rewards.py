@@ -70,7 +70,7 @@ def sparkles():
 # ----------------------------------------------------------------------------- common reward
 # No close animation: the window closes within the call, so the attachment box can show it again
 # from its own hide action.
-cr_cells, cr_refs = cell_row(5, at=(0, 40), badge=True, size=100, spacing=10)
+cr_cells, cr_refs = cell_row(5, at=(0, 60), badge=True, size=100, spacing=10)
 # The extra attachment: its picture with the colour's gem in the corner (white or green), the
 # count, and the video button inside the strip with its play mark beside the caption.
 white_tag = Icon("MountingsExtraWhiteTag", "image/l1", at=(-35, 18), size=(30, 30), active=False,
@@ -81,7 +81,7 @@ extra_btn = Btn("MountingsExtraButton", "confirm", text="", at=(155, 0), size=(1
     video_mark((-66, 0), size=40),
     Label("Caption", "caption", key="KEY_Reward_ExtraBtn", font=24, at=(20, 0), size=(132, 40)),
 ]
-extra = Image("MountingsExtraObj", sprite=FRAME, sliced=True, color="toast", at=(0, -78), size=(520, 86), active=False,
+extra = Image("MountingsExtraObj", sprite=FRAME, sliced=True, color="toast", at=(0, -58), size=(520, 86), active=False,
               bind="MountingsExtraObj:")[
     Label("ExtraText", "status", key="KEY_Reward_Extra", font=26, align="MiddleLeft", at=(-170, 0), size=(160, 50)),
     Icon("ExtraIcon", "image/gunpart", at=(-55, 0), size=(56, 56)),
@@ -90,21 +90,26 @@ extra = Image("MountingsExtraObj", sprite=FRAME, sliced=True, color="toast", at=
           bind=True),
     extra_btn,
 ]
-box = Icon("BoxObj", IMG + "OpenBox", at=(0, 250), size=(260, 220), active=False, bind="BoxObj:")
-particles = Group("ParticleCanvasGroup", at=(0, 150), size=(600, 400), comps=[Comp("CanvasGroup", alpha=0)],
+box = Icon("BoxObj", IMG + "OpenBox", at=(0, 290), size=(260, 220), active=False, bind="BoxObj:")
+particles = Group("ParticleCanvasGroup", at=(0, 190), size=(600, 400), comps=[Comp("CanvasGroup", alpha=0)],
                   bind="ParticleCanvasGroup:CanvasGroup")[tuple(sparkles())]
+# What the opened box held, by name (the code fills it); never shown with the attachment offer.
+box_name = Label("BoxRewardName", "caption", text="", font=30, at=(0, -20), size=(460, 44), active=False, bind=True)
 common = Window("commonreward", "CommonRewardBhvr", "Popup", view_name="CommonReward", bg="dim", top_player=True)
 common.comps = [Comp("CanvasGroup"), Comp("Animator", controller={"asset": "Builds/commonreward/anim/CommonReward"})]
 common.fields = {"Animator": Ref(common, "Animator"), "ani": Ref(common, "Animator"), "ItemBaseViews": cr_refs}
 view("Builds/commonreward/commonreward", common[
-    rays(at=(0, 40), size=640),
+    rays(at=(0, 60), size=640),
     box,
     particles,
-    Panel("Panel", at=(0, -40), size=(580, 420))[
-        ribbon("KEY_Reward_Title", at=(0, 200)),
+    # The collect button keeps clear of the panel's edge and stays above the success window's
+    # multiplier, which shows where it was when the chest's reward goes.
+    Panel("Panel", at=(0, -20), size=(580, 460))[
+        ribbon("KEY_Reward_Title", at=(0, 220)),
         cr_cells,
+        box_name,
         extra,
-        Btn("GetButton", "confirm", key="KEY_GET_BTN", at=(0, -165), size=(260, 90), bind=True),
+        Btn("GetButton", "confirm", key="KEY_GET_BTN", at=(0, -170), size=(260, 90), bind=True),
     ],
 ])
 
@@ -215,7 +220,7 @@ view("Builds/message/Messagegoldadd", gold[
               size=(120, 40), bind=True),
         dis_btn,
         free_btn,
-        Btn("CloseButton", "close", at=(256, 256), bind=True),
+        Btn("CloseButton", "close", at=(256, 270), bind=True),
     ],
 ])
 

@@ -114,11 +114,11 @@ settings[
 ]
 
 view("Builds/roleinfo/roleinfo",
-     clicks(Window("roleinfo", "RoleInfoBhvr", "Popup", view_name="RoleInfo", bg="dim", bg_button=True, bg_bind="BgButton",
-            anim="dialog"), CLOSE)[
+     Window("roleinfo", "RoleInfoBhvr", "Popup", view_name="RoleInfo", bg="dim", bg_button=True, bg_bind="BgButton",
+            bg_sound=CLOSE, anim="dialog")[
          Panel("Panel", at=(0, -20), size=(580, 880))[
              title_badge("TitleBar", "RoleInfoTitle", (0, 430), (320, 80)),
-             clicks(Btn("CloseButton", "close", at=(262, 408), bind=True), CLOSE),
+             clicks(Btn("CloseButton", "close", at=(262, 410), bind=True), CLOSE),
              header, level_row, outputs, privileges, settings,
          ],
      ])
@@ -134,8 +134,8 @@ field.comps = [Comp("InputField", textComponent=Ref(text, "Text"), placeholder=R
 field[hint, text]
 
 view("Builds/roleinfo/changename",
-     clicks(Window("changename", "ChangeNameBhvr", "Popup", view_name="ChangeName", bg="dim", bg_button=True,
-            bg_bind="BgButton", anim="dialog"), CLOSE)[
+     Window("changename", "ChangeNameBhvr", "Popup", view_name="ChangeName", bg="dim", bg_button=True,
+            bg_bind="BgButton", bg_sound=CLOSE, anim="dialog")[
          Panel("Panel", at=(0, 40), size=(560, 400))[
              title_badge("TitleBar", "ChangeNameTitle", (0, 190), (300, 76)),
              clicks(Btn("CloseButton", "close", at=(250, 170), bind=True), CLOSE),

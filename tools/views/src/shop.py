@@ -120,7 +120,7 @@ view("Builds/shop/shop", shop[
     # Below the top bar, which stays over the shop with the balances.
     Panel("Panel", at=(0, -90), size=(600, 940))[
         Badge("TitleBar", key="ShopTitle", at=(0, 436), size=(300, 80)),
-        Btn("CloseBtn", "close", at=(262, 436), bind=True, comps=shut()),
+        Btn("CloseBtn", "close", at=(270, 440), bind=True, comps=shut()),
         tabs,
         LoopList("ShopScroll", "Builds/shop/ShopItem", spacing=10, padding=(0, 0, 8, 8), at=(0, -88),
                  size=(570, 746), bind=True),

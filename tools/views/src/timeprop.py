@@ -25,7 +25,7 @@ view("Builds/timeprop/TimeProp",
          # Below the top bar, which stays over the window with the balances.
          Panel("Panel", at=(0, -70), size=(600, 880))[
              Badge("TitleBar", key="TimePropTitle", at=(0, 400), size=(320, 80)),
-             Btn("CloseButton", "close", at=(262, 400), bind=True,
+             Btn("CloseButton", "close", at=(270, 410), bind=True,
                  comps=[Comp("ButtonSound", SoundPath="sounds/UI/CloseWindow")]),
              Label("Tip", "small", key="TimePropTip", color="white", at=(0, 334), size=(540, 36)),
              LoopList("TimePropScroll", "Builds/timeprop/TimePropItem", spacing=12, padding=(0, 0, 8, 8),

@@ -1,0 +1,265 @@
+// Two hundred players on the lumo_server program at once: each logs in, creates its record and
+// then uploads, every 0.5 to 2 s as the game does, or as soon as its last upload is answered,
+// while one more player reads a leaderboard beside them. Beside it, in the same run and the same
+// folder, the disk's own pace: one synced SQLite commit at a time. ctest runs each for a few
+// seconds; PEER_LOAD_SECONDS=60 runs them for a minute (server/README.md keeps those figures).
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "tests/server/PeerProcess.h"
+#include "tests/server/TestClient.h"
+
+using servertest::Json;
+using servertest::PeerProcess;
+using servertest::TestClient;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPlayers = 200;
+
+double LoadSeconds()
+{
+    const char* text = std::getenv("PEER_LOAD_SECONDS");
+    const double seconds = text != nullptr ? std::atof(text) : 0.0;
+    return seconds > 0.0 ? seconds : 3.0;
+}
+
+double LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double load = 0.0;
+    in >> load;
+    return load;
+}
+
+double Milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The value below which the given share of the sorted samples lies.
+double Percentile(const std::vector<double>& sorted, double share)
+{
+    if (sorted.empty()) {
+        return 0.0;
+    }
+    const auto index = static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(index, sorted.size() - 1)];
+}
+
+// Commits per second of one writer that commits one small record change at a time, synced as the
+// peer syncs (write-ahead log, synchronous=FULL), in a database of its own in the given folder.
+double BaselineCommitsPerSecond(const std::filesystem::path& dir, double seconds)
+{
+    const std::string path = (dir / "baseline.db").string();
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return 0.0;
+    }
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                 "CREATE TABLE IF NOT EXISTS players(uid INTEGER PRIMARY KEY, record TEXT NOT NULL);"
+                 "WITH RECURSIVE n(uid) AS (SELECT 1 UNION ALL SELECT uid + 1 FROM n WHERE uid < 200) "
+                 "INSERT OR IGNORE INTO players(uid, record) SELECT uid, '{\"CharLevel\":1,\"GoldStr\":\"0\"}' FROM n;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE players SET record = json_patch(record, ?1) WHERE uid = ?2", -1, &update, nullptr);
+    int64_t commits = 0;
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (Clock::now() < end) {
+        const std::string patch = "{\"GoldStr\":\"" + std::to_string(commits) + "\"}";
+        sqlite3_bind_text(update, 1, patch.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(update, 2, 1 + commits % 200);
+        if (sqlite3_step(update) == SQLITE_DONE) {
+            ++commits;
+        }
+        sqlite3_reset(update);
+    }
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+    return static_cast<double>(commits) / elapsed;
+}
+
+struct PlayerRun {
+    std::vector<double> uploadMs;  // of the uploads answered with 200
+    int64_t answered = 0;          // replies with code 200, the LOGIN and CREATE included
+    std::map<int, int64_t> refused;  // other codes
+    int64_t failed = 0;            // no reply
+};
+
+void RunPlayers(benchmark::State& state, bool paced)
+{
+    const double seconds = LoadSeconds();
+    PeerProcess peer;
+    if (!peer.Start()) {
+        state.SkipWithError("lumo_server did not start");
+        return;
+    }
+    const double loadBefore = LoadAverage();
+    const double baselineSeconds = std::max(0.5, seconds / 12.0);
+    const double baselineBefore = BaselineCommitsPerSecond(peer.dir(), baselineSeconds);
+
+    std::vector<PlayerRun> runs(kPlayers);
+    std::vector<double> readMs;
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::atomic<bool> stop{false};
+    Clock::time_point start;
+    Clock::time_point end;
+    std::vector<std::thread> threads;
+    for (int p = 0; p < kPlayers; ++p) {
+        threads.emplace_back([&, p] {
+            PlayerRun& run = runs[static_cast<std::size_t>(p)];
+            TestClient client(peer.port(), "/server/", "load-player-" + std::to_string(p));
+            // Players on machines of their own (one address holds only a 64th of the slots).
+            client.ConnectFrom("127.0.1." + std::to_string(1 + p));
+            ++ready;
+            while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            auto count = [&run](const Json& reply) {
+                if (reply.contains("transport")) {
+                    ++run.failed;
+                } else if (reply.value("code", 0) == 200) {
+                    ++run.answered;
+                } else {
+                    ++run.refused[reply.value("code", 0)];
+                }
+                return reply.value("code", 0) == 200;
+            };
+            if (!count(client.Login()) ||
+                !count(client.Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"CharName", "load"}, {"GoldStr", "0"}}))) {
+                return;
+            }
+            run.uploadMs.reserve(static_cast<std::size_t>(seconds * (paced ? 2 : 2000)));
+            std::mt19937 random(static_cast<unsigned>(p));
+            std::uniform_int_distribution<int> pause(500, 2000);
+            for (int64_t n = 1; !stop; ++n) {
+                if (paced) {
+                    const auto next = Clock::now() + std::chrono::milliseconds(pause(random));
+                    while (!stop && Clock::now() < next) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    if (stop) {
+                        break;
+                    }
+                }
+                const auto sent = Clock::now();
+                const Json reply = client.Send("UPLOAD", {{"Uid", 0},
+                                                          {"CharExpStr", std::to_string(n * 7)},
+                                                          {"GoldStr", std::to_string(n * 1000)},
+                                                          {"TotalGoldStr", std::to_string(n * 1500)},
+                                                          {"Gem", n},
+                                                          {"PrevActiveTime", 1714567890.5 + static_cast<double>(n)}});
+                const double ms = Milliseconds(Clock::now() - sent);
+                if (count(reply)) {
+                    run.uploadMs.push_back(ms);
+                }
+            }
+        });
+    }
+    // A bystander reads the stage board every 20 ms the whole time.
+    threads.emplace_back([&] {
+        TestClient client(peer.port(), "/server/", "load-reader");
+        client.ConnectFrom("127.0.2.1");
+        client.Login();
+        while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!stop) {
+            const auto sent = Clock::now();
+            client.Send("GET_RANK", {{"rankType", 2}, {"top", 50}});
+            readMs.push_back(Milliseconds(Clock::now() - sent));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    while (ready < kPlayers) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    for (auto _ : state) {
+        start = Clock::now();
+        go = true;
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        stop = true;
+        for (auto& thread : threads) thread.join();
+        end = Clock::now();
+    }
+    const long peakKiB = peer.PeakKiB();
+    const double baselineAfter = BaselineCommitsPerSecond(peer.dir(), baselineSeconds);
+    const double loadAfter = LoadAverage();
+
+    std::vector<double> uploads;
+    int64_t answered = 0;
+    std::map<int, int64_t> refusedByCode;
+    int64_t refused = 0;
+    int64_t failed = 0;
+    for (const PlayerRun& run : runs) {
+        uploads.insert(uploads.end(), run.uploadMs.begin(), run.uploadMs.end());
+        answered += run.answered;
+        for (const auto& [code, count] : run.refused) {
+            refusedByCode[code] += count;
+            refused += count;
+        }
+        failed += run.failed;
+    }
+    std::string refusals;
+    for (const auto& [code, count] : refusedByCode) {
+        refusals += " " + std::to_string(count) + " x " + std::to_string(code);
+    }
+    std::sort(uploads.begin(), uploads.end());
+    std::sort(readMs.begin(), readMs.end());
+    const double elapsed = std::chrono::duration<double>(end - start).count();
+    const double perSecond = static_cast<double>(answered) / elapsed;
+    const double baseline = (baselineBefore + baselineAfter) / 2.0;
+    std::printf("%d players, %s, for %.0f s (load average %.1f before, %.1f after)\n", kPlayers,
+                paced ? "an upload every 0.5 to 2 s" : "uploads as fast as answered", seconds, loadBefore, loadAfter);
+    std::printf("  answered %.0f requests/s (%lld uploads), refused %lld%s, no reply %lld\n", perSecond,
+                static_cast<long long>(uploads.size()), static_cast<long long>(refused), refusals.c_str(),
+                static_cast<long long>(failed));
+    std::printf("  answered UPLOAD ms: p50 %.1f  p99 %.1f  max %.1f\n", Percentile(uploads, 0.5), Percentile(uploads, 0.99),
+                uploads.empty() ? 0.0 : uploads.back());
+    std::printf("  bystander GET_RANK ms: p50 %.1f  p99 %.1f  max %.1f\n", Percentile(readMs, 0.5),
+                Percentile(readMs, 0.99), readMs.empty() ? 0.0 : readMs.back());
+    std::printf("  peer peak RSS %.1f MiB\n", static_cast<double>(peakKiB) / 1024.0);
+    std::printf("  baseline, one synced commit at a time: %.0f commits/s (%.0f before, %.0f after)\n", baseline,
+                baselineBefore, baselineAfter);
+    std::printf("  requests/s over baseline commits/s: %.2f\n", baseline > 0 ? perSecond / baseline : 0.0);
+    std::fflush(stdout);
+
+    state.counters["requests_per_s"] = perSecond;
+    state.counters["upload_p50_ms"] = Percentile(uploads, 0.5);
+    state.counters["upload_p99_ms"] = Percentile(uploads, 0.99);
+    state.counters["upload_max_ms"] = uploads.empty() ? 0.0 : uploads.back();
+    state.counters["read_max_ms"] = readMs.empty() ? 0.0 : readMs.back();
+    state.counters["peer_VmHWM_MiB"] = static_cast<double>(peakKiB) / 1024.0;
+    state.counters["baseline_commits_per_s"] = baseline;
+    state.counters["over_baseline"] = baseline > 0 ? perSecond / baseline : 0.0;
+    state.counters["refused"] = static_cast<double>(refused);
+    state.counters["no_reply"] = static_cast<double>(failed);
+    if (failed > 0) {
+        state.SkipWithError("some requests got no reply");
+    }
+}
+
+void BM_TwoHundredPlayersAtTheGamesPace(benchmark::State& state) { RunPlayers(state, true); }
+void BM_TwoHundredPlayersFlatOut(benchmark::State& state) { RunPlayers(state, false); }
+
+// One run of a fixed length whatever the minimum time asked for.
+BENCHMARK(BM_TwoHundredPlayersAtTheGamesPace)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TwoHundredPlayersFlatOut)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
