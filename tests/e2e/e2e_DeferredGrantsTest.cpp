@@ -123,7 +123,7 @@ Owed MultiplyStageTwo(GameWorld& world)
     return {Decimal(1600 + 16000), 2 + 20};
 }
 
-/// Ten minutes away from four level-10 guns (339,600 gold, paid as the pop-up opens), then the
+/// Ten minutes away from four level-10 guns (paid as the pop-up opens), then the
 /// first offline multiplier video watched: ten times on top, still rolling on the button.
 Owed MultiplyOffline(GameWorld& world)
 {
@@ -137,7 +137,7 @@ Owed MultiplyOffline(GameWorld& world)
     EXPECT_TRUE(world.Tap("Offline/Panel/MultipleRollingBtn"));
     EmptyBag();
     world.RunSeconds(0.5);
-    return {Decimal(339600 + 3396000), 0};
+    return {gametest::AbsenceGold(4, 10, 600) * Decimal(11), 0};
 }
 
 const Deferred kDeferred[] = {

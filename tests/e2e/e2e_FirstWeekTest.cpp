@@ -418,8 +418,8 @@ struct TopBar {
 
 // The top bar after each stage won from 4 on, and after each of the three days signed.
 const std::map<uint32_t, TopBar> kAfterStage = {
-    {4, {"59.7K", 53}}, {5, {"185.5K", 55}}, {6, {"1.3M", 195}},
-    {7, {"1.5M", 197}}, {8, {"1.9M", 199}},  {9, {"4.5M", 207}},
+    {4, {"59.8K", 53}}, {5, {"185.6K", 55}}, {6, {"1.2M", 195}},
+    {7, {"1.4M", 197}}, {8, {"1.9M", 199}},  {9, {"4.5M", 207}},
 };
 const TopBar kAfterSignDay[] = {{"1.1M", 73}, {"1.1M", 173}, {"1.1M", 173}};
 
@@ -466,7 +466,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     ASSERT_EQ(BestGun(), 6u);
     Settle();
     {
-        const Story s = Agree("gun 6", "6.3K", "27");
+        const Story s = Agree("gun 6", "6.4K", "27");
         EXPECT_EQ(Levels(s.bag), "6 0 0 0 0 0 0 0 0 0 0 0 ");
         EXPECT_EQ(s.stage, 2u);
     }
@@ -511,7 +511,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         EXPECT_EQ(TextAt("BattleLevelFailed/Panel/StageText"), "第3关");
         ASSERT_TRUE(player->LeaveResult());
         ASSERT_TRUE(BackInHall());
-        const Story s = Agree("stage 3 lost", "26K", "49");
+        const Story s = Agree("stage 3 lost", "26.1K", "49");
         EXPECT_EQ(s.stage, 3u);
     }
     // Stage 3 again: the clock runs out, a video revives, and the stage is won.
@@ -527,7 +527,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         TakeChest();
         ASSERT_TRUE(player->LeaveResult());
         ASSERT_TRUE(BackInHall());
-        const Story s = Agree("stage 3 won after a revive", "34.1K", "51");
+        const Story s = Agree("stage 3 won after a revive", "34.2K", "51");
         EXPECT_EQ(s.stage, 4u);
     }
     // Stages 4 and 5, with the chest of the first battle that shows one.
@@ -544,10 +544,10 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
             ++chests;
             world->RunSeconds(1.0);
             // The week's draw: stage 5 brings the chest, and it holds gold. Since the success
-            // window opened: the stage's own 2 diamonds and its gold with the chest's, 125,460 in
+            // window opened: the stage's own 2 diamonds and its gold with the chest's, 125,450 in
             // all, and no attachment.
             EXPECT_EQ(stage, 5u) << "the chest's stage";
-            EXPECT_EQ((Base().RealGold() - gold).ToString(), "125460") << "the stage's and the chest's gold";
+            EXPECT_EQ((Base().RealGold() - gold).ToString(), "125450") << "the stage's and the chest's gold";
             EXPECT_EQ(Base().RealDiamond() - diamonds, 2u) << "the stage's diamonds only";
             EXPECT_EQ(Pendants().GetTotalPendantNum() - pendants, 0u) << "no attachment";
         }
@@ -640,7 +640,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     ASSERT_TRUE(world->RunUntil([] { return !WindowShown("SelectGunWin") && WindowShown("HallWin"); }, 300, "the hall"));
     Settle();
     {
-        const Story s = Agree("the gun viewer", "240.1K", "55");
+        const Story s = Agree("the gun viewer", "240.2K", "55");
         EXPECT_EQ(s.pendants, Pendants().TotalDataToString());
     }
     // 5. The shop: a gun bought with gold, then the first tier of more output. The supply drops
@@ -663,8 +663,8 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         Spent spent;
         const std::vector<uint32_t> bag = BagLevelsLive();
         ASSERT_TRUE(TapObject(row->BuyButton->gameObject(), 30));
-        EXPECT_EQ(cost, "1K") << "the price of gun 3, 1,060";
-        EXPECT_EQ(spent().ToString(), "1060") << "the shown price was paid";
+        EXPECT_EQ(cost, "1K") << "the price of gun 3, 1,010";
+        EXPECT_EQ(spent().ToString(), "1010") << "the shown price was paid";
         int threes = 0;
         for (int i = 0; i < 12; ++i) threes += (BagLevelsLive()[i] == 3 && bag[i] != 3) ? 1 : 0;
         EXPECT_EQ(threes, 1) << "a gun 3 in the bag: " << Levels(BagLevelsLive());
@@ -681,11 +681,11 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         Spent paid;
         ASSERT_TRUE(TapObject(tier->BuyButton->gameObject(), 30));
         EXPECT_EQ(Rec().PrivilegeOutputUpId, 101);
-        EXPECT_EQ(paid(), engine::Decimal(67200));
+        EXPECT_EQ(paid(), engine::Decimal(61500));
         ASSERT_TRUE(TapWhenReady("Shop/Panel/CloseBtn"));
         ASSERT_TRUE(world->RunUntil([] { return !WindowShown("ShopWin"); }, 300, "the shop closed"));
         Settle();
-        const Story s = Agree("the shop", "172.3K", "73");
+        const Story s = Agree("the shop", "178.1K", "73");
         EXPECT_EQ(Str(Json::parse(*world->peer()->PlayerRecordJson(NativeUtil::GetDeviceId())), "PrivilegeOutputUpId"), "101");
     }
 
@@ -751,14 +751,14 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(TapWhenReady("Task/Panel/CloseButton"));
         ASSERT_TRUE(world->RunUntil([] { return !WindowShown("TaskWin"); }, 300, "the task window closed"));
         Settle();
-        const Story s = Agree("a task claimed", "173K", std::to_string(73 + taskDiamonds));
+        const Story s = Agree("a task claimed", "178.8K", std::to_string(73 + taskDiamonds));
         EXPECT_NE((s.dailyDone + "|" + s.achieveDone).find(std::to_string(id)), std::string::npos)
             << s.dailyDone << " / " << s.achieveDone;
     }
 
     // 7. A quit, and a second start three hours later: the offline gold through the hall-entry
     // queue, two hours at most.
-    const Story atQuit = Agree("before the quit", "173K", std::to_string(73 + taskDiamonds));
+    const Story atQuit = Agree("before the quit", "178.8K", std::to_string(73 + taskDiamonds));
     const engine::Decimal goldAtQuit = Base().RealGold();
     const engine::DateTime quitAt = engine::DateTime::Now();
     world->host().Quit();
@@ -851,7 +851,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(TapWhenReady("ReceiveLucky/Panel/ConfirmButton", 900));
         world->RunSeconds(1.0);
         // The 2,000 and the board's output meanwhile.
-        EXPECT_EQ((Base().RealGold() - gold).ToString(), "2903") << "the prize's gold";
+        EXPECT_EQ((Base().RealGold() - gold).ToString(), "2861") << "the prize's gold";
         EXPECT_EQ(Base().RealDiamond() - diamonds, 0u) << "the prize's diamonds";
         EXPECT_EQ(Pendants().GetTotalPendantNum() - pendants, 0u) << "the prize's attachments";
         ASSERT_TRUE(TapWhenReady("Lucky/Panel/CloseButton"));
@@ -932,7 +932,7 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         EXPECT_EQ(TextAt("BattleSuccess/Panel/StageText"), "得分 " + score);
         ASSERT_TRUE(player->LeaveResult());
         ASSERT_TRUE(BackInHall());
-        const Story s = Agree("the challenge", "4.6M", std::to_string(207 + taskDiamonds));
+        const Story s = Agree("the challenge", "4.5M", std::to_string(207 + taskDiamonds));
         EXPECT_EQ(s.stage, 10u) << "a challenge leaves the stage alone";
         EXPECT_EQ(std::to_string(world->peer()->RankScore(NativeUtil::GetDeviceId(), 1).value_or(-1)), score)
             << "the challenge board";

@@ -86,7 +86,7 @@ bool Up()
     return win && win->IsBindUI();
 }
 
-/// Ten minutes away from four level-10 guns: 339,600 gold, paid as the pop-up opens.
+/// Ten minutes away from four level-10 guns, paid as the pop-up opens.
 Paid OpenOffline(GameWorld& world)
 {
     gametest::FillProducingSlots(4, 10);
@@ -97,7 +97,7 @@ Paid OpenOffline(GameWorld& world)
     EmptyBag();
     world.RunSeconds(0.5);
     EXPECT_EQ(win->rewardRatio, 10u) << "a player's first offline multiplier";
-    return {Decimal(339600), 0};
+    return {gametest::AbsenceGold(4, 10, 600), 0};
 }
 
 /// Stage 2 won by the thumb: 1,600 gold and 2 diamonds by the opening clip, then the offer.

@@ -10,6 +10,10 @@
 
 #include "collection/economy/BagItem.h"
 #include "collection/economy/PlayerMixProxy.h"
+#include "data/config/AppConst.h"
+#include "data/config/ConfigTables.h"
+#include "data/config/GameConfigManager.h"
+#include "data/config/WeaponData.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerSimpleData.h"
@@ -39,6 +43,17 @@ inline void FillProducingSlots(int count, int level)
         slot->BeginOutput(false);
     }
     EventManger::Instance().Trigger(EventName::EVENT_GUN_DATE_CHANGE);
+}
+
+/// The gold an absence of seconds pays for count guns of level, read off the gun table: each gun
+/// makes its table output once an output cycle (the tests' absences are whole cycles).
+inline engine::Decimal AbsenceGold(int count, int level, int seconds)
+{
+    const Configs::WeaponData* row = GameConfigManager::Instance().CfgWeapon->Item(static_cast<long long>(level));
+    EXPECT_TRUE(row) << "gun level " << level;
+    if (!row) return {};
+    const int cycles = seconds / static_cast<int>(AppConst::BagOutputNormalInterval);
+    return row->offline * engine::Decimal(static_cast<int64_t>(count) * cycles);
 }
 
 /// The text of the Text at path, or "<missing PATH>" when no active object with a Text is there.

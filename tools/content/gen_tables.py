@@ -144,7 +144,7 @@ OUTPUT_STEP = 2
 # is dearer by a little over, and later by less than, the doubling of its output, so one stage's gold
 # still buys one of the guns the quick buy offers up to stage 40 (content_StagePaceTest).
 PRICE_FIRST = 50
-PRICE_STEPS = [(6, 4.6), (12, 2.3), (40, 1.8)]
+PRICE_STEPS = [(6, 4.5), (12, 2.3), (40, 1.75)]
 
 
 def lerp(a, b, t):

@@ -39,7 +39,7 @@ class SignDay : public ::testing::Test {
 protected:
     void Boot(const gametest::WorldOptions& options = {})
     {
-        // Best gun 5: the first slot's gold is 112,000. An empty bag earns no gold while a video
+        // Best gun 5: the first slot's gold is 102,500. An empty bag earns no gold while a video
         // waits, so every coin counted comes from the calendar.
         ASSERT_NO_FATAL_FAILURE(signtest::BootToHall(world, options, win));
         PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
@@ -76,10 +76,10 @@ TEST_F(SignDay, AVideoAnswerAfterTheCloseTookTheBaseBringsTheDayToFiveSharesAndT
     world->RunSeconds(10.5);
     ASSERT_FALSE(PlayerVideoProxy::Get()->IsRequestPending());
     Close();
-    EXPECT_EQ(Base().RealGold() - gold, Decimal(112000));  // the base sign-in of the close
+    EXPECT_EQ(Base().RealGold() - gold, Decimal(102500));  // the base sign-in of the close
     ASSERT_EQ(Rec().Signature, 1u);
     world->RunSeconds(2.5);  // the late answer
-    EXPECT_EQ(Base().RealGold() - gold, Decimal(5 * 112000));
+    EXPECT_EQ(Base().RealGold() - gold, Decimal(5 * 102500));
     EXPECT_EQ(Rec().Signature, 1u);
 
     // The next server day offers the second slot.

@@ -21,7 +21,7 @@
 namespace signtest {
 
 /// Boots a world into the hall past the first-run guide and waits for the login; the calendar's
-/// controller is put in `win`. The best gun is 5 (gold price 22,400), which the gold rewards multiply.
+/// controller is put in `win`. The best gun is 5 (gold price 20,500), which the gold rewards multiply.
 inline void BootToHall(std::unique_ptr<gametest::GameWorld>& world, const gametest::WorldOptions& options,
                        SignWin*& win)
 {

@@ -53,7 +53,7 @@ protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(Boot({})); }
     void Boot(const gametest::WorldOptions& options)
     {
-        // Best gun 5: its gold price is 22,400.
+        // Best gun 5: its gold price is 20,500.
         ASSERT_NO_FATAL_FAILURE(signtest::BootToHall(world, options, win));
         SignTip() = -1;
         EventManger::Instance().Register(EventName::EVENT_SIGN_TIP, EventFunc(&OnSignTip));
@@ -117,7 +117,7 @@ TEST_F(SignDays, SixteenServerDaysWithDaySixSkipped)
     // Day 1: the first round, gold first.
     ServerDay(1);
     Open();
-    const std::vector<std::string> firstRound = {"x 112K", "x 20", "x 1", "x 1", "x 30", "x 1", "烈焰"};
+    const std::vector<std::string> firstRound = {"x 102.5K", "x 20", "x 1", "x 1", "x 30", "x 1", "烈焰"};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(Count(i), firstRound[i]) << "slot " << i;
     EXPECT_TRUE(Shown(View().GunEffectRewardImg.Get()));
     EXPECT_FALSE(View()._itemImgs[6]->gameObject()->activeSelf());
@@ -125,7 +125,7 @@ TEST_F(SignDays, SixteenServerDaysWithDaySixSkipped)
     EXPECT_EQ(Masks(), 0);
     EXPECT_TRUE(VideoShown());
     EXPECT_FALSE(SignShown());
-    EXPECT_EQ(Offer(), "x 560K");
+    EXPECT_EQ(Offer(), "x 512.5K");
     EXPECT_EQ(View()._viewText->text(), "五倍领取");
     EXPECT_EQ(SignTip(), 1);
     // Closing takes the base sign-in and counts one declined video (counted from player level 3).
@@ -133,12 +133,12 @@ TEST_F(SignDays, SixteenServerDaysWithDaySixSkipped)
     const Decimal gold = Base().RealGold();
     const int declined = Video().DidNotWatchVideoCnt();
     Close();
-    EXPECT_EQ(Base().RealGold() - gold, Decimal(112000));
+    EXPECT_EQ(Base().RealGold() - gold, Decimal(102500));
     EXPECT_EQ(Video().DidNotWatchVideoCnt(), declined + 1);
     Rec().CharLevel = 1;
     EXPECT_EQ(Rec().Signature, 1u);
     Open();
-    EXPECT_EQ(Offer(), "x 448K");
+    EXPECT_EQ(Offer(), "x 410K");
     EXPECT_EQ(View()._viewText->text(), "四倍领取");
     EXPECT_EQ(Masks(), 1);
     EXPECT_EQ(SignTip(), 1);  // lit until the video sign-in
@@ -222,7 +222,7 @@ TEST_F(SignDays, SixteenServerDaysWithDaySixSkipped)
     Open();
     EXPECT_EQ(Today(), 0);
     EXPECT_EQ(Masks(), 0);
-    EXPECT_EQ(Count(0), "x 448K");
+    EXPECT_EQ(Count(0), "x 410K");
     EXPECT_EQ(Count(6), "x 80");
     EXPECT_FALSE(Shown(View().GunEffectRewardImg.Get()));
     EXPECT_TRUE(View()._itemImgs[6]->gameObject()->activeSelf());
@@ -256,7 +256,7 @@ TEST_F(SignDays, SixteenServerDaysWithDaySixSkipped)
     Open();
     EXPECT_EQ(Today(), 0);
     EXPECT_EQ(Masks(), 0);
-    EXPECT_EQ(Count(0), "x 448K");
+    EXPECT_EQ(Count(0), "x 410K");
     Close();
 }
 
@@ -355,16 +355,16 @@ TEST_F(SignDays, ADeviceClockADayAheadIsRedrawnOnTheServerDayAndTheVideoGrantsOn
     // The reply redraws it on the server's day: day 1's base is taken, its video offered.
     EXPECT_EQ(Today(), 0);
     EXPECT_EQ(Masks(), 1);
-    EXPECT_EQ(Offer(), "x 448K");
+    EXPECT_EQ(Offer(), "x 410K");
     const Decimal gold = Base().RealGold();
     TapVideo();
-    EXPECT_EQ(Base().RealGold() - gold, Decimal(448000));
+    EXPECT_EQ(Base().RealGold() - gold, Decimal(410000));
     EXPECT_TRUE(DoneShown());
     // The same day's video cannot be taken again, whatever a window still offers.
     win->OnClickVideo();
     ASSERT_TRUE(world->RunUntil([] { return !Video().IsRequestPending(); }, 300, "the video answers"));
     world->RunSeconds(0.3);
-    EXPECT_EQ(Base().RealGold() - gold, Decimal(448000));
+    EXPECT_EQ(Base().RealGold() - gold, Decimal(410000));
     EXPECT_EQ(Rec().Signature, 1u);
     world.reset();
     std::error_code ec;
@@ -388,7 +388,7 @@ TEST_F(SignDays, ForcedPlayAfterThreeDeclinesCountsBeforeTheVideo)
     EXPECT_EQ(Video().ForceWatchVideoCnt(), forced + 1);
     ASSERT_TRUE(world->RunUntil([] { return !Video().IsRequestPending(); }, 300, "the video answers"));
     world->RunSeconds(0.3);
-    EXPECT_EQ(Base().RealGold() - gold, Decimal(560000));
+    EXPECT_EQ(Base().RealGold() - gold, Decimal(512500));
     EXPECT_EQ(Rec().Signature, 1u);
 }
 

@@ -53,7 +53,7 @@ TEST_F(StoreGolden, ShopGunTab)
     });
     ASSERT_GE(costs.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(costs.begin(), costs.begin() + 5),
-              (std::vector<std::string>{"5:22.4K", "6:103K", "7:45", "8:50", "9:合成11级枪械后解锁"}));
+              (std::vector<std::string>{"5:20.5K", "6:92.3K", "7:45", "8:50", "9:合成11级枪械后解锁"}));
 }
 
 TEST_F(StoreGolden, ShopPrivilegeTab)
@@ -70,7 +70,7 @@ TEST_F(StoreGolden, ShopPrivilegeTab)
         return r.TitletText->text() + " " + r.AddText->text() + " " + r.CostValueText->text();
     });
     ASSERT_GE(rows.size(), 2u);
-    EXPECT_EQ(rows[0], "产出提升 1级 5% 67.2K");
+    EXPECT_EQ(rows[0], "产出提升 1级 5% 61.5K");
 }
 
 TEST_F(StoreGolden, TimedProps)

@@ -93,8 +93,8 @@ TEST_F(ShopTest, GunRowsShowPricesDiamondsAndLocksByTheBestGun)
         bool blackIcon;
     };
     const std::vector<Row> rows = {
-        {1, "50", false, "", false},    {2, "230", false, "", false},   {3, "1K", false, "", false},
-        {4, "4.8K", false, "", false},  {5, "22.4K", false, "", false}, {6, "103K", false, "", false},
+        {1, "50", false, "", false},    {2, "225", false, "", false},   {3, "1K", false, "", false},
+        {4, "4.5K", false, "", false},  {5, "20.5K", false, "", false}, {6, "92.3K", false, "", false},
         {7, "45", true, "", false},     {8, "50", true, "", false},
         {9, "", false, "合成11级枪械后解锁", false}, {10, "", false, "合成12级枪械后解锁", false},
         {11, "", false, "尚未获得", true}, {12, "", false, "尚未获得", true},
@@ -122,7 +122,7 @@ TEST_F(ShopTest, GunRowsShowPricesDiamondsAndLocksByTheBestGun)
     EXPECT_EQ(Gun(5)->NameText->text(), "赤焰手枪");
     EXPECT_EQ(Gun(7)->TypeText->text(), "左轮手枪");
 
-    // 103,000 gold is more than the player has: the buy button takes the lock's look, and a tap
+    // 92,300 gold is more than the player has: the buy button takes the lock's look, and a tap
     // offers free gold instead of buying.
     ShopItem* six = Gun(6);
     ASSERT_NE(six, nullptr);
@@ -152,16 +152,16 @@ TEST_F(ShopTest, GoldAndDiamondPurchasesAndTheirRefusals)
         ASSERT_TRUE(TapObject(Gun(3)->BuyButton->gameObject()));
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"1K", "1K", "1.1K"}));
-    EXPECT_EQ(Base().RealGold(), Decimal(704));
+    EXPECT_EQ(Base().RealGold(), Decimal(859));
     ASSERT_EQ(bought.calls.size(), 4u);
     EXPECT_EQ(engine::ArgUInt(bought.calls[0], 0), 7u);
     EXPECT_EQ(engine::ArgInt(bought.calls[0], 1), 100002);
     EXPECT_EQ(engine::ArgDecimal(bought.calls[0], 2), Decimal(45));
     EXPECT_EQ(engine::ArgUInt(bought.calls[1], 0), 3u);
     EXPECT_EQ(engine::ArgInt(bought.calls[1], 1), 100001);
-    EXPECT_EQ(engine::ArgDecimal(bought.calls[1], 2), Decimal(1060));
-    EXPECT_EQ(engine::ArgDecimal(bought.calls[2], 2), Decimal(1060));
-    EXPECT_EQ(engine::ArgDecimal(bought.calls[3], 2), Decimal(1176));
+    EXPECT_EQ(engine::ArgDecimal(bought.calls[1], 2), Decimal(1010));
+    EXPECT_EQ(engine::ArgDecimal(bought.calls[2], 2), Decimal(1010));
+    EXPECT_EQ(engine::ArgDecimal(bought.calls[3], 2), Decimal(1121));
     // Four shop boxes went into the four free slots.
     std::vector<uint32_t> bag;
     for (int i = 0; i < 7; ++i) bag.push_back(Mix().GetBagByIndex(i)->GunId());
@@ -173,13 +173,13 @@ TEST_F(ShopTest, GoldAndDiamondPurchasesAndTheirRefusals)
     ASSERT_NE(one, nullptr);
     ASSERT_TRUE(TapObject(one->BuyButton->gameObject()));
     EXPECT_EQ(Toast(), "没有空余的枪位了");
-    EXPECT_EQ(Base().RealGold(), Decimal(704));
+    EXPECT_EQ(Base().RealGold(), Decimal(859));
     EXPECT_EQ(bought.calls.size(), 4u);
 }
 
 TEST_F(ShopTest, TheDiscountTierTagsGoldPricesOnly)
 {
-    ASSERT_NE(OpenShop({.gold = 70000}), nullptr);  // the tier costs 67,200
+    ASSERT_NE(OpenShop({.gold = 70000}), nullptr);  // the tier costs 61,500
     TapPrivilegeTab();
     ASSERT_TRUE(PrivilegeList()->gameObject()->activeSelf());
     EXPECT_FALSE(GunList()->gameObject()->activeSelf());
@@ -192,7 +192,7 @@ TEST_F(ShopTest, TheDiscountTierTagsGoldPricesOnly)
     ASSERT_TRUE(GunList()->gameObject()->activeSelf());
     ShopItem* five = Gun(5);
     ASSERT_NE(five, nullptr);
-    EXPECT_EQ(five->CostText->text(), "21.9K");  // 22,400 less 2 %
+    EXPECT_EQ(five->CostText->text(), "20K");  // 20,500 less 2 %
     EXPECT_EQ(Alpha(five->SaleTag), 1.0f);
     EXPECT_EQ(five->SaleText->text(), "2%");
     for (uint32_t gun : {7u, 8u}) {
@@ -229,7 +229,7 @@ TEST_F(FreeUpgradeTest, AcceptedTheGunsPriceBuysABoxOfTheHigherLevel)
     world->video().Push(VideoAnswer::Success);
     ASSERT_TRUE(world->Tap("FreeGunUp/Panel/FreeButton", 120));
     EXPECT_EQ(BoxLevel(), 15u);
-    EXPECT_EQ(Base().RealGold(), Decimal(20000000 - 15200000));
+    EXPECT_EQ(Base().RealGold(), Decimal(20000000 - 13700000));
     EXPECT_FALSE(Shop().IsHaveFreeUp());
 }
 
@@ -237,7 +237,7 @@ TEST_F(FreeUpgradeTest, DeclinedTheGunIsBoughtAtItsPrice)
 {
     ASSERT_TRUE(world->Tap("FreeGunUp/Panel/CancleButton", 60));
     EXPECT_EQ(BoxLevel(), 12u);
-    EXPECT_EQ(Base().RealGold(), Decimal(20000000 - 15200000));
+    EXPECT_EQ(Base().RealGold(), Decimal(20000000 - 13700000));
     EXPECT_FALSE(Shop().IsHaveFreeUp());
 }
 
@@ -349,7 +349,7 @@ TEST_F(ShopTest, ThreeDeclinedClosesMakeTheFourthOpeningPlayTheFreeGunVideo)
 
 TEST_F(ShopTest, PrivilegeRowsBuyInOrderAndLockByLevel)
 {
-    ASSERT_NE(OpenShop({.gold = 100000, .level = 7}), nullptr);  // tier 101 costs 67,200, 102 3.75M
+    ASSERT_NE(OpenShop({.gold = 100000, .level = 7}), nullptr);  // tier 101 costs 61,500, 102 3.36M
     TapPrivilegeTab();
     EXPECT_EQ(PrivilegeList()->totalCount(), 20);
 
@@ -360,7 +360,7 @@ TEST_F(ShopTest, PrivilegeRowsBuyInOrderAndLockByLevel)
     EXPECT_EQ(first->ContentText->text(), "提升所有枪械的金币产出");
     EXPECT_EQ(Alpha(first->BuyGroup), 1.0f);
     ASSERT_TRUE(TapObject(first->BuyButton->gameObject()));
-    EXPECT_EQ(Base().RealGold(), Decimal(32800));
+    EXPECT_EQ(Base().RealGold(), Decimal(38500));
     first = Tier(101);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->AlreadBuyImage->gameObject()->activeSelf());
@@ -372,7 +372,7 @@ TEST_F(ShopTest, PrivilegeRowsBuyInOrderAndLockByLevel)
     ASSERT_EQ(Alpha(second->BuyGroup), 1.0f);
     ASSERT_TRUE(TapObject(second->BuyButton->gameObject()));
     EXPECT_EQ(Toast(), "金币不足");
-    EXPECT_EQ(Base().RealGold(), Decimal(32800));
+    EXPECT_EQ(Base().RealGold(), Decimal(38500));
     ClearToast();
 
     PrivilegeItem* third = Tier(103);

@@ -783,14 +783,14 @@ TEST_F(HallScreen, TheShopDotComesWithTheGoldForAPrivilege)
     PlayerBaseProxy& base = *GameDB::Instance().PlayerBaseProxy;
     base.CostGold(base.RealGold());
     Reshow();
-    // The first output rung costs 67,200 gold.
-    base.AddGold(engine::Decimal(67199), false);
+    // The first output rung costs 61,500 gold.
+    base.AddGold(engine::Decimal(61499), false);
     world->RunFrames(2);
     EXPECT_FALSE(ActiveRef(View().ShopTip));
-    EXPECT_FALSE(ActiveRef(View().ShopReadPoint)) << "67,199 gold";
+    EXPECT_FALSE(ActiveRef(View().ShopReadPoint)) << "61,499 gold";
     base.AddGold(engine::Decimal(1), false);
     world->RunFrames(2);
-    EXPECT_TRUE(ActiveRef(View().ShopReadPoint)) << "67,200 gold";
+    EXPECT_TRUE(ActiveRef(View().ShopReadPoint)) << "61,500 gold";
 }
 
 TEST_F(HallScreen, TheAttachmentDotWaitsForTheBoxTime)
