@@ -1,7 +1,7 @@
 // The game's own server link (sender, login, synchronisation) in-process against the peer, through
 // a small recording relay, for what the game itself repeats within a second: the two saves at pause
 // and focus loss, two login chains started by two code-205 replies, and an old save sent again later.
-#include "tests/net/ClientTestEnv.h"
+#include "tests/data/net/ClientTestEnv.h"
 
 #include "data/net/ServerData.h"
 

@@ -1,6 +1,6 @@
 // Speed of the battle window in the booted game.
 //
-// BM_GunFrameUnderBattleView_Null / _GL: the gun benchmark's frame (tests/battle/weapon/weapon_bench.cpp)
+// BM_GunFrameUnderBattleView_Null / _GL: the gun benchmark's frame (tests/battle/weapon/weapon_BattleFrameBench.cpp)
 // with the battle view over it: a challenge opened by the battle window on the shipped world, its
 // clock held so that it never ends, the equipped gun held down by a finger on the headless pointer
 // that drags the aim onto the next live target (the gun fires by itself), a target broken every 20
