@@ -8,51 +8,24 @@
 #include <gtest/gtest.h>
 
 #include "server/GameServer.h"
+#include "tests/server/PeerFixture.h"
 #include "tests/server/TestClient.h"
 
+using servertest::Code;
 using servertest::Json;
+using servertest::kScale;
 using servertest::TestClient;
 
 namespace {
 
-#ifndef PEER_FLOOD_SCALE
-#define PEER_FLOOD_SCALE 1
-#endif
-// Fewer requests where every call costs many times more (the sanitizers).
-constexpr int kScale = PEER_FLOOD_SCALE;
-
-int Code(const Json& reply)
-{
-    return reply.value("code", -1);
-}
-
-class PeerReplayTest : public ::testing::Test {
+class PeerReplayTest : public servertest::PeerFixture {
 protected:
-    void SetUp() override
-    {
-        mDir = std::filesystem::path(testing::TempDir()) / ("peer-replay-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
-        mOptions.signKey = servertest::kTestKey;
-        mOptions.threads = 2;
-        mOptions.dbPath = (mDir / "server.db").string();
-    }
-    void TearDown() override
-    {
-        mServer.Stop();
-        std::filesystem::remove_all(mDir);
-    }
-    void Start() { ASSERT_TRUE(mServer.Start(mOptions)) << mServer.LastError(); }
+    PeerReplayTest() : PeerFixture("peer-replay", 2) {}
     void Restart()
     {
         mServer.Stop();
         Start();
     }
-    TestClient Client(const std::string& device) { return TestClient(mServer.port(), "/server/", device); }
-
-    std::filesystem::path mDir;
-    server::GameServer::Options mOptions;
-    server::GameServer mServer;
 };
 
 TEST_F(PeerReplayTest, ARequestSentAgainAfterARestartChangesNothing)

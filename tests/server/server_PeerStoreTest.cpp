@@ -19,25 +19,17 @@
 #include <gtest/gtest.h>
 
 #include "server/GameServer.h"
+#include "tests/server/PeerFixture.h"
 #include "tests/server/PeerProcess.h"
 #include "tests/server/TestClient.h"
 
+using servertest::Code;
 using servertest::Json;
+using servertest::kScale;
 using servertest::PeerProcess;
 using servertest::TestClient;
 
 namespace {
-
-#ifndef PEER_FLOOD_SCALE
-#define PEER_FLOOD_SCALE 1
-#endif
-// Fewer requests where every call costs many times more (the sanitizers).
-constexpr int kScale = PEER_FLOOD_SCALE;
-
-int Code(const Json& reply)
-{
-    return reply.value("code", -1);
-}
 
 uint32_t BigEndian(const unsigned char* bytes)
 {
@@ -92,24 +84,14 @@ private:
     int64_t mStart = 0;
 };
 
-class PeerStoreTest : public ::testing::Test {
+class PeerStoreTest : public servertest::PeerFixture {
 protected:
+    PeerStoreTest() : PeerFixture("peer-store", 8) {}
     void SetUp() override
     {
-        mDir = std::filesystem::path(testing::TempDir()) / ("peer-store-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
-        mOptions.signKey = servertest::kTestKey;
-        mOptions.threads = 8;
-        mOptions.dbPath = (mDir / "server.db").string();
-        ASSERT_TRUE(mServer.Start(mOptions)) << mServer.LastError();
+        PeerFixture::SetUp();
+        Start();
     }
-    void TearDown() override
-    {
-        mServer.Stop();
-        std::filesystem::remove_all(mDir);
-    }
-    TestClient Client(const std::string& device) { return TestClient(mServer.port(), "/server/", device); }
     // A device that has logged in and created its record.
     std::unique_ptr<TestClient> Player(const std::string& device)
     {
@@ -118,10 +100,6 @@ protected:
         EXPECT_EQ(Code(client->Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"CharName", "p"}, {"Stage", 9}})), 200);
         return client;
     }
-
-    std::filesystem::path mDir;
-    server::GameServer::Options mOptions;
-    server::GameServer mServer;
 };
 
 TEST_F(PeerStoreTest, EveryRequestCostsAtMostOneSyncedCommitAndOnlyForWhatItChanges)

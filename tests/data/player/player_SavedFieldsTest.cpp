@@ -151,14 +151,6 @@ protected:
             if (!tapped) return;
         }
     }
-    /// The row of a task on the shown tab of the task window.
-    TaskItem* RowOf(uint32_t id, const char* scroll, const std::vector<PlayerTaskProxy::TaskInfo>& list)
-    {
-        const auto at = std::find_if(list.begin(), list.end(), [id](const auto& info) { return info.first == id; });
-        if (at == list.end()) return nullptr;
-        auto* loop = GameWorld::Find(std::string("Task/Panel/") + scroll)->GetComponent<engine::LoopVerticalScrollRect>();
-        return gametest::RowAt<TaskItem>(*world, loop, static_cast<int>(at - list.begin()));
-    }
     void OpenTasks()
     {
         ASSERT_TRUE(TapWhenReady("Hall/TaskButton"));
@@ -170,8 +162,8 @@ protected:
     {
         ASSERT_TRUE(world->Tap(achievement ? "Task/Panel/Tabs/AchievementToggle" : "Task/Panel/Tabs/DailyToggle"));
         world->RunSeconds(0.5);
-        TaskItem* row = achievement ? RowOf(id, "AchievementScroll", Book().GetAchieveTaskList(false))
-                                    : RowOf(id, "DailyScroll", Book().GetDailyTaskList(false));
+        const auto& list = achievement ? Book().GetAchieveTaskList(false) : Book().GetDailyTaskList(false);
+        TaskItem* row = tasktest::RowOf(*world, id, achievement ? "AchievementScroll" : "DailyScroll", list);
         ASSERT_NE(row, nullptr) << id;
         ASSERT_TRUE(gametest::TapObject(*world, row->ReceiveBtn->gameObject(), 30));
         world->RunSeconds(2.0);
@@ -190,13 +182,9 @@ TEST_F(SavedFields, WhatTheSaveTakesFromTheLiveGameComesBackAfterANewStart)
     world = std::make_unique<GameWorld>(options);
     dir = world->dataDir();
     // A new world resets the proxy registrations: the seed comes after it.
-    tasktest::SeedRecord([](PlayerSimpleData& r) {
-        // 2016 (a million gold ever earned) is ready to claim; 1011 (30 diamonds today) follows
-        // from its 30 diamonds.
-        tasktest::SeedTasks(r, "1011|1001|1003|1005|1010|1012");
-        r.TotalGoldStr = "1000000";
-        r.DailyFirstTotalGold = std::string("1000000");
-    });
+    // 2016 (a million gold ever earned) is ready to claim; 1011 (30 diamonds today) follows from its
+    // 30 diamonds.
+    tasktest::SeedAchievementThatFinishesADailyTask();
     ASSERT_TRUE(world->BootToHall());
     world->FinishFirstRunGuide();
     ASSERT_NO_FATAL_FAILURE(CloseCalendarIfShown());
@@ -269,7 +257,8 @@ TEST_F(SavedFields, WhatTheSaveTakesFromTheLiveGameComesBackAfterANewStart)
     ASSERT_TRUE(world->Tap("Task/Panel/Tabs/AchievementToggle"));
     world->RunSeconds(0.5);
     EXPECT_EQ(Book().GetTaskStateById(2016), 2u);
-    if (TaskItem* row = RowOf(2016, "AchievementScroll", Book().GetAchieveTaskList(false))) {
+    if (TaskItem* row =
+            tasktest::RowOf(*world, 2016, "AchievementScroll", Book().GetAchieveTaskList(false))) {
         gametest::TapObject(*world, row->ReceiveBtn->gameObject(), 30);
         world->RunSeconds(2.0);
     }
