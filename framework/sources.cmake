@@ -1,5 +1,9 @@
-# Application framework: utilities (texts, files, filter, log) and services (events, timers, pools, bridge).
-include(${CMAKE_CURRENT_LIST_DIR}/utils.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/services.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/app.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/sound.cmake)
+# Application framework: utilities (texts, files, filter), services (log, events, timers), pools,
+# ticks, the window framework and its common windows, scene switching, sound.
+include(${CMAKE_CURRENT_LIST_DIR}/util/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/services/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/pools/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/tick/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ui/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/startup/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/sound/sources.cmake)

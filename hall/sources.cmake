@@ -1,6 +1,4 @@
 # The hall: its screen, the reward and video pop-ups, the player info, the top bar and small widgets.
-list(APPEND GAME_SOURCES
-)
 include(${CMAKE_CURRENT_LIST_DIR}/screen/sources.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/rewards/sources.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/videos/sources.cmake)

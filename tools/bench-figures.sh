@@ -27,13 +27,13 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy GAME_SOURCE_DIR="$root"
 benches=(
   "ui_frame_bench tests/engine/ui/ui_frame_bench ."
   "render_bench tests/engine/render/render_bench _GL$"
-  "board_bench tests/collection/board_bench ."
-  "hallscreen_bench tests/hall/hallscreen_bench ."
-  "weapon_bench tests/battle/weapon_bench ."
-  "windows_bench tests/battle/windows_bench GunFrameUnderBattleView"
-  "viewer_bench tests/collection/viewer_bench ."
-  "store_bench tests/activities/store_bench Fling"
-  "rank_bench tests/activities/rank_bench ."
+  "board_bench tests/collection/board/board_bench ."
+  "hallscreen_bench tests/hall/screen/hallscreen_bench ."
+  "weapon_bench tests/battle/weapon/weapon_bench ."
+  "windows_bench tests/battle/windows/windows_bench GunFrameUnderBattleView"
+  "viewer_bench tests/collection/viewer/viewer_bench ."
+  "store_bench tests/activities/store/store_bench Fling"
+  "rank_bench tests/activities/rank/rank_bench ."
 )
 
 status=0

@@ -5,10 +5,10 @@
 
 #include "activities/task/PlayerTaskProxy.h"
 #include "activities/task/TaskWin.h"
-#include "data/player/BattleTypes.h"
 #include "collection/HallHooks.h"
 #include "hall/screen/HallWin.h"
 #include "data/config/GameConfigManager.h"
+#include "data/player/BattleTypes.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerBaseProxy.h"

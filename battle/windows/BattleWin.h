@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "battle/modes/BattleConfig.h"
-#include "data/player/BattleTypes.h"
 #include "battle/windows/BattleBhvr.h"
+#include "data/player/BattleTypes.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
 #include "framework/ui/UIWindow.h"

@@ -4,8 +4,8 @@ list(APPEND ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/EngineStatics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolderLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HeadlessHost.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/QuitSignals.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogViewer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogViewerFeed.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuitSignals.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Screen.cpp
 )

@@ -8,7 +8,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "data/player/BattleTypes.h"
 #include "battle/scene/SceneControl.h"
 #include "battle/weapon/WeaponBase.h"
 #include "collection/board/GunBagView.h"
@@ -25,6 +24,7 @@
 #include "data/config/GameConfigManager.h"
 #include "data/config/ItemBaseData.h"
 #include "data/config/WeaponData.h"
+#include "data/player/BattleTypes.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerBaseProxy.h"

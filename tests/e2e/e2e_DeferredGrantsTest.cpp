@@ -6,6 +6,7 @@
 
 #include "tests/support/EventRecorder.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Payouts.h"
 #include "tests/support/ScriptedPlayer.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,6 @@
 #include <memory>
 #include <string>
 
-#include "collection/economy/BagItem.h"
-#include "collection/economy/PlayerMixProxy.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
@@ -35,22 +34,16 @@
 namespace {
 
 using engine::Decimal;
+using gametest::EmptyBag;
 using gametest::EventRecorder;
 using gametest::GameWorld;
 using gametest::Rec;
 using gametest::ScriptedPlayer;
+using gametest::TickedGold;
 using gametest::VideoAnswer;
 using Json = nlohmann::json;
 
 PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
-
-/// Gold the guns' own ticks credited since the recorder started.
-Decimal Ticks(const EventRecorder& outputs)
-{
-    Decimal sum;
-    for (const auto& args : outputs.calls) sum += engine::ArgDecimal(args, 1);
-    return sum;
-}
 
 /// The player's record in "player.data" as the next start reads it.
 Json SavedRecord()
@@ -75,20 +68,8 @@ void ExpectTopBarShowsTheBalance()
     EXPECT_EQ(counters->DiamondText->Value().ToString(), std::to_string(Base().RealDiamond()));
 }
 
-/// No gun produces: every coin counted comes from the rewards (the board's ticks are not paid
-/// while a battle hides the hall).
-void EmptyBag()
-{
-    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
-    for (int i = 0; i < 12; ++i)
-        if (BagItem* slot = mix.GetBagByIndex(i)) slot->ClearGun();
-}
-
 /// What a reward still on its way owes on top of the balance before it was decided.
-struct Owed {
-    Decimal gold;
-    uint64_t diamonds = 0;
-};
+using Owed = gametest::Payout;
 
 /// One reward decided and still being shown, reached through the game's inputs.
 struct Deferred {
@@ -146,16 +127,8 @@ const Deferred kDeferred[] = {
     {"the offline pop-up's multiplied gold still rolling", MultiplyOffline},
 };
 
-class DeferredGrants : public ::testing::Test {
+class DeferredGrants : public gametest::PayoutTest {
 protected:
-    void TearDown() override
-    {
-        outputs.reset();
-        world.reset();
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-
     /// A hall past the first-run guide.
     void Boot(const gametest::WorldOptions& options)
     {
@@ -164,6 +137,8 @@ protected:
         outputs = std::make_unique<EventRecorder>(EventName::EVENT_ROLE_OUTPUT);
         ASSERT_TRUE(world->BootToHall());
         world->FinishFirstRunGuide();
+        // Every coin counted comes from the rewards: the board's ticks are not paid while a battle
+        // hides the hall.
         EmptyBag();
         world->RunFrames(2);
     }
@@ -171,18 +146,14 @@ protected:
     /// Reaches the row's moment; gold and diamonds the balance must reach once it is paid.
     void Reach(const Deferred& row, Decimal& gold, uint64_t& diamonds)
     {
-        const Decimal before = Base().RealGold() - Ticks(*outputs);
+        const Decimal before = Base().RealGold() - TickedGold(*outputs);
         const uint64_t gems = Base().RealDiamond();
         const Owed owed = row.reach(*world);
         gold = before + owed.gold;
         diamonds = gems + owed.diamonds;
         // Still on its way: the save below comes while the animation shows it.
-        ASSERT_LT(Base().RealGold() - Ticks(*outputs), gold) << "already paid before its animation ended";
+        ASSERT_LT(Base().RealGold() - TickedGold(*outputs), gold) << "already paid before its animation ended";
     }
-
-    std::unique_ptr<GameWorld> world;
-    std::unique_ptr<EventRecorder> outputs;
-    std::filesystem::path dir;
 };
 
 }  // namespace
@@ -197,7 +168,7 @@ TEST_F(DeferredGrants, AFocusLossSaveHoldsARewardStillShownAndItsAnimationPaysNo
         ASSERT_NO_FATAL_FAILURE(Reach(row, gold, diamonds));
         world->host().SetFocus(false);
         const Json saved = SavedRecord();
-        const Decimal ticksAtSave = Ticks(*outputs);
+        const Decimal ticksAtSave = TickedGold(*outputs);
         world->host().SetFocus(true);
         ASSERT_TRUE(saved.is_object());
         EXPECT_EQ((SavedGold(saved) - ticksAtSave).ToString(), gold.ToString()) << "saved " << saved.value("GoldStr", "");
@@ -205,7 +176,7 @@ TEST_F(DeferredGrants, AFocusLossSaveHoldsARewardStillShownAndItsAnimationPaysNo
 
         // The clip, the strip and the coins run to their end: the reward was paid once.
         world->RunSeconds(6.0);
-        EXPECT_EQ((Base().RealGold() - Ticks(*outputs)).ToString(), gold.ToString());
+        EXPECT_EQ((Base().RealGold() - TickedGold(*outputs)).ToString(), gold.ToString());
         EXPECT_EQ(Base().RealDiamond(), diamonds);
         ExpectTopBarShowsTheBalance();
         TearDown();
@@ -225,7 +196,7 @@ TEST_F(DeferredGrants, AQuitWhileARewardIsStillShownLeavesItOnTheNextStartsTopBa
         const uint32_t stage = Rec().Stage;
         world->host().Quit();
         const Json saved = SavedRecord();
-        const Decimal ticksAtQuit = Ticks(*outputs);
+        const Decimal ticksAtQuit = TickedGold(*outputs);
         ASSERT_TRUE(saved.is_object());
         EXPECT_EQ((SavedGold(saved) - ticksAtQuit).ToString(), gold.ToString()) << "saved " << saved.value("GoldStr", "");
         EXPECT_EQ(saved.value("Gem", uint64_t{0}), diamonds);
@@ -238,7 +209,7 @@ TEST_F(DeferredGrants, AQuitWhileARewardIsStillShownLeavesItOnTheNextStartsTopBa
         outputs = std::make_unique<EventRecorder>(EventName::EVENT_ROLE_OUTPUT);
         ASSERT_TRUE(world->BootToHall());
         EXPECT_EQ(Rec().Stage, stage);
-        EXPECT_EQ((Base().RealGold() - Ticks(*outputs)).ToString(), SavedGold(saved).ToString());
+        EXPECT_EQ((Base().RealGold() - TickedGold(*outputs)).ToString(), SavedGold(saved).ToString());
         EXPECT_EQ(Base().RealDiamond(), diamonds);
         ExpectTopBarShowsTheBalance();
         TearDown();

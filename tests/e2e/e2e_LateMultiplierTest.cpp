@@ -6,6 +6,7 @@
 
 #include "tests/support/EventRecorder.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Payouts.h"
 #include "tests/support/ScriptedPlayer.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "collection/economy/BagItem.h"
 #include "collection/economy/PlayerMixProxy.h"
 #include "data/config/AppConst.h"
 #include "data/config/ConfigTables.h"
@@ -38,32 +38,17 @@
 namespace {
 
 using engine::Decimal;
+using gametest::EmptyBag;
 using gametest::EventRecorder;
 using gametest::GameWorld;
 using gametest::Rec;
 using gametest::ScriptedPlayer;
+using gametest::TickedGold;
 
 PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 
-Decimal Ticks(const EventRecorder& outputs)
-{
-    Decimal sum;
-    for (const auto& args : outputs.calls) sum += engine::ArgDecimal(args, 1);
-    return sum;
-}
-
-void EmptyBag()
-{
-    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
-    for (int i = 0; i < 12; ++i)
-        if (BagItem* slot = mix.GetBagByIndex(i)) slot->ClearGun();
-}
-
 /// The base a pop-up paid (gold and diamonds).
-struct Paid {
-    Decimal gold;
-    uint64_t diamonds = 0;
-};
+using Paid = gametest::Payout;
 
 /// One pop-up whose video multiplies a base it pays.
 struct Popup {
@@ -163,7 +148,7 @@ TEST(LateMultiplier, AVideoAnsweringAfterThePopUpLeftWithItsBaseBringsTheTotalTo
         world->FinishFirstRunGuide();
         EmptyBag();
         world->RunFrames(2);
-        const Decimal gold = Base().RealGold() - Ticks(*outputs);
+        const Decimal gold = Base().RealGold() - TickedGold(*outputs);
         const uint64_t diamonds = Base().RealDiamond();
         const Paid base = popup.open(*world);
         if (::testing::Test::HasFatalFailure()) return;
@@ -177,13 +162,13 @@ TEST(LateMultiplier, AVideoAnsweringAfterThePopUpLeftWithItsBaseBringsTheTotalTo
         ASSERT_TRUE(world->Tap(popup.close));
         ASSERT_TRUE(world->RunUntil([&] { return !popup.shown(); }, 600, "the pop-up gone"));
         ASSERT_TRUE(PlayerVideoProxy::Get()->IsRequestPending() == false);
-        EXPECT_EQ((Base().RealGold() - Ticks(*outputs)).ToString(), (gold + base.gold).ToString()) << "the base, once";
+        EXPECT_EQ((Base().RealGold() - TickedGold(*outputs)).ToString(), (gold + base.gold).ToString()) << "the base, once";
         EXPECT_EQ(Base().RealDiamond(), diamonds + base.diamonds);
 
         // The late success, and time for anything it sets off.
         world->RunSeconds(5.0);
         const Decimal times(static_cast<int64_t>(popup.multiplied));
-        EXPECT_EQ((Base().RealGold() - Ticks(*outputs)).ToString(), (gold + base.gold * times).ToString());
+        EXPECT_EQ((Base().RealGold() - TickedGold(*outputs)).ToString(), (gold + base.gold * times).ToString());
         EXPECT_EQ(Base().RealDiamond(), diamonds + base.diamonds * popup.multiplied);
         outputs.reset();
         world.reset();

@@ -32,7 +32,6 @@
 #include "framework/services/EventName.h"
 #include "framework/util/LanguageUtil.h"
 #include "battle/scene/SceneControl.h"
-#include "battle/weapon/WeaponBase.h"
 #include "framework/sound/SoundHooks.h"
 #include "app/startup/Main.h"
 #include "app/startup/StartupTypes.h"

@@ -5,7 +5,7 @@
 
 #include "data/net/NetLoginLink.h"
 #include "data/net/NetSender.h"
-#include "tests/net/NetTestEnv.h"
+#include "tests/data/net/NetTestEnv.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

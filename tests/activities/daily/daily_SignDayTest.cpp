@@ -11,8 +11,6 @@
 #include <string>
 
 #include "activities/daily/SignWin.h"
-#include "collection/economy/BagItem.h"
-#include "collection/economy/PlayerMixProxy.h"
 #include "data/net/NetSender.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
@@ -26,6 +24,7 @@
 #include "framework/ui/UIWindow.h"
 #include "sdk/video/PlayerVideoProxy.h"
 #include "server/GameServer.h"
+#include "tests/support/Payouts.h"
 #include "tests/support/WorldQueries.h"
 
 namespace {
@@ -42,9 +41,7 @@ protected:
         // Best gun 5: the first slot's gold is 102,500. An empty bag earns no gold while a video
         // waits, so every coin counted comes from the calendar.
         ASSERT_NO_FATAL_FAILURE(signtest::BootToHall(world, options, win));
-        PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
-        for (int i = 0; i < 12; ++i)
-            if (BagItem* slot = mix.GetBagByIndex(i)) slot->ClearGun();
+        gametest::EmptyBag();
     }
     void TearDown() override { world.reset(); }
 

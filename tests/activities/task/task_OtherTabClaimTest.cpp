@@ -26,16 +26,6 @@ PlayerTaskProxy& Book() { return *GameDB::Instance().PlayerTaskProxy; }
 
 class TaskOtherTab : public ::testing::Test {
 protected:
-    /// The row showing a task on a tab (the tab already shown), brought into full view.
-    TaskItem* RowOf(uint32_t id, const char* scroll, const std::vector<PlayerTaskProxy::TaskInfo>& list)
-    {
-        const auto at = std::find_if(list.begin(), list.end(), [id](const auto& info) { return info.first == id; });
-        if (at == list.end()) return nullptr;
-        auto* loop = gametest::GameWorld::Find(std::string("Task/Panel/") + scroll)
-                         ->GetComponent<engine::LoopVerticalScrollRect>();
-        return gametest::RowAt<TaskItem>(*world, loop, static_cast<int>(at - list.begin()));
-    }
-
     std::unique_ptr<gametest::GameWorld> world = std::make_unique<gametest::GameWorld>(gametest::WithoutPeer());
 };
 
@@ -43,13 +33,9 @@ protected:
 
 TEST_F(TaskOtherTab, AnAchievementsDiamondsFinishTheDailyDiamondTaskWhichTheDailyTabThenOffers)
 {
-    tasktest::SeedRecord([](PlayerSimpleData& r) {
-        // 1011: 30 diamonds today, none yet. The million gold ever earned reaches achievement
-        // 2016, whose reward is 30 diamonds; nothing of today's gold counts.
-        tasktest::SeedTasks(r, "1011|1001|1003|1005|1010|1012");
-        r.TotalGoldStr = "1000000";
-        r.DailyFirstTotalGold = std::string("1000000");
-    });
+    // 1011: 30 diamonds today, none yet. The million gold ever earned reaches achievement 2016,
+    // whose reward is 30 diamonds; nothing of today's gold counts.
+    tasktest::SeedAchievementThatFinishesADailyTask();
     ASSERT_TRUE(world->BootToHall());
     world->FinishFirstRunGuide();
     // The day's first start opens the sign-in calendar over the hall: closed by its button.
@@ -65,7 +51,8 @@ TEST_F(TaskOtherTab, AnAchievementsDiamondsFinishTheDailyDiamondTaskWhichTheDail
 
     ASSERT_TRUE(world->Tap("Task/Panel/Tabs/AchievementToggle"));
     world->RunSeconds(0.5);
-    TaskItem* achievement = RowOf(2016, "AchievementScroll", Book().GetAchieveTaskList(false));
+    TaskItem* achievement =
+        tasktest::RowOf(*world, 2016, "AchievementScroll", Book().GetAchieveTaskList(false));
     ASSERT_NE(achievement, nullptr);
     ASSERT_TRUE(gametest::TapObject(*world, achievement->ReceiveBtn->gameObject(), 30));
     world->RunSeconds(2.0);
@@ -74,7 +61,7 @@ TEST_F(TaskOtherTab, AnAchievementsDiamondsFinishTheDailyDiamondTaskWhichTheDail
 
     ASSERT_TRUE(world->Tap("Task/Panel/Tabs/DailyToggle"));
     world->RunSeconds(0.5);
-    TaskItem* daily = RowOf(1011, "DailyScroll", Book().GetDailyTaskList(false));
+    TaskItem* daily = tasktest::RowOf(*world, 1011, "DailyScroll", Book().GetDailyTaskList(false));
     ASSERT_NE(daily, nullptr);
     EXPECT_EQ(daily->ReceiveGroup->alpha, 1.0f) << "the finished task offers its claim";
     EXPECT_EQ(daily->GotoGroup->alpha, 0.0f) << "not the go button that leaves for the hall";

@@ -1,13 +1,21 @@
 #pragma once
-// Shared pieces of the task and leaderboard tests: records seeded before the task book reads them.
+// Shared pieces of the task and leaderboard tests: records seeded before the task book reads them,
+// and the task window's row of a task.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "activities/task/PlayerTaskProxy.h"
+#include "activities/task/TaskItem.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerSimpleData.h"
+#include "engine/ui/widgets/LoopScrollRect.h"
+#include "tests/support/GameWorld.h"
+#include "tests/support/PointerRows.h"
 
 namespace tasktest {
 
@@ -53,6 +61,31 @@ inline void SeedTasks(PlayerSimpleData& r, const std::string& ids)
     r.DailyFirstTotalGold = std::string("5000");
     r.TotalGem = 0;
     r.DailyFirstTotalDiamond = std::string("0");
+}
+
+/// A day of the task book whose achievement 2016 (a million gold ever earned, 30 diamonds) is ready
+/// to claim, and whose daily task 1011 (30 diamonds today, none yet) those diamonds finish; nothing
+/// of today's gold counts.
+inline void SeedAchievementThatFinishesADailyTask()
+{
+    SeedRecord([](PlayerSimpleData& r) {
+        SeedTasks(r, "1011|1001|1003|1005|1010|1012");
+        r.TotalGoldStr = "1000000";
+        r.DailyFirstTotalGold = std::string("1000000");
+    });
+}
+
+/// The row showing a task on the task window's shown tab (scroll names the tab's list, list is
+/// the tab's tasks), brought into full view; null when the tab does not list it.
+inline TaskItem* RowOf(gametest::GameWorld& world, uint32_t id, const char* scroll,
+                       const std::vector<PlayerTaskProxy::TaskInfo>& list)
+{
+    const auto at =
+        std::find_if(list.begin(), list.end(), [id](const auto& info) { return info.first == id; });
+    if (at == list.end()) return nullptr;
+    auto* loop = gametest::GameWorld::Find(std::string("Task/Panel/") + scroll)
+                     ->GetComponent<engine::LoopVerticalScrollRect>();
+    return gametest::RowAt<TaskItem>(world, loop, static_cast<int>(at - list.begin()));
 }
 
 }  // namespace tasktest

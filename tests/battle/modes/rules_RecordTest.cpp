@@ -1,7 +1,7 @@
 // The battle configuration and record: game types, rewards, stage gold, the daily revive
 // counters, the stage-element lookup; the modes' health and score tables.
 
-#include "tests/data/player_TestSupport.h"
+#include "tests/data/player/player_TestSupport.h"
 
 #include "battle/modes/BattleConfig.h"
 #include "battle/modes/GameModeChallenge.h"

@@ -10,7 +10,7 @@
 // ray from the camera through a chosen target, "OnHit" to every struck object up to the first
 // live one, so obstacles in the way still block.
 
-#include "tests/data/player_TestSupport.h"
+#include "tests/data/player/player_TestSupport.h"
 #include "tests/battle/support/PhysicsShot.h"
 
 #include <algorithm>

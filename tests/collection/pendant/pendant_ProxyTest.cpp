@@ -1,7 +1,7 @@
 // The attachment inventory on the shipped tables: saved texts read back tolerantly, the grant's
 // limit, both display orders, equipping and composing with their events in order.
 
-#include "tests/data/player_TestSupport.h"
+#include "tests/data/player/player_TestSupport.h"
 
 #include <string>
 #include <vector>

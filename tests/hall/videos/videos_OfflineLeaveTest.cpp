@@ -5,6 +5,7 @@
 
 #include "tests/support/EventRecorder.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Payouts.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -35,6 +36,7 @@ using gametest::Rec;
 using engine::Decimal;
 using gametest::EventRecorder;
 using gametest::GameWorld;
+using gametest::TickedGold;
 using gametest::VideoAnswer;
 
 PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
@@ -50,14 +52,6 @@ double UtcSeconds(GameWorld& world)
     return static_cast<double>(world.host().utcNowTicks() - 621355968000000000LL) / 1e7;
 }
 
-/// Gold the guns' own ticks credited since the recorder started.
-Decimal Ticks(const EventRecorder& outputs)
-{
-    Decimal sum;
-    for (const auto& args : outputs.calls) sum += engine::ArgDecimal(args, 1);
-    return sum;
-}
-
 /// Taps an object through the pointer input in the next frame (for use between frames).
 bool TapSoon(GameWorld& world, const char* path)
 {
@@ -68,18 +62,10 @@ bool TapSoon(GameWorld& world, const char* path)
     return true;
 }
 
-class OfflineLeave : public ::testing::Test {
+class OfflineLeave : public gametest::PayoutTest {
 protected:
-    void TearDown() override
-    {
-        outputs.reset();
-        world.reset();
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-
     /// The gold the board holds now, less its guns' own ticks since the recorder started.
-    Decimal GoldLessTicks() const { return Base().RealGold() - Ticks(*outputs); }
+    Decimal GoldLessTicks() const { return Base().RealGold() - TickedGold(*outputs); }
 
     /// Plays on for a while, then steps out and back at once: the stamp followed the play, so no
     /// time away is offered.
@@ -91,10 +77,6 @@ protected:
         EXPECT_FALSE(Offline()->IsBindUI()) << "offered again for " << Offline()->mOfflineTime.ToString() << " s away";
         EXPECT_NEAR(Rec().PrevActiveTime, UtcSeconds(*world), 5.5);
     }
-
-    std::unique_ptr<GameWorld> world;
-    std::unique_ptr<EventRecorder> outputs;
-    std::filesystem::path dir;
 };
 
 }  // namespace

@@ -1,0 +1,321 @@
+// What the peer's store costs the disk and the clients: at most one synced commit per request,
+// shared by requests that arrive together; reads that never queue behind a write; and no reply
+// before its commit, seen by killing the program and reading what it kept.
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "server/GameServer.h"
+#include "tests/server/PeerFixture.h"
+#include "tests/server/PeerProcess.h"
+#include "tests/server/TestClient.h"
+
+using servertest::Code;
+using servertest::Json;
+using servertest::kScale;
+using servertest::PeerProcess;
+using servertest::TestClient;
+
+namespace {
+
+uint32_t BigEndian(const unsigned char* bytes)
+{
+    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
+}
+
+// Transactions committed to a write-ahead log so far: its frames that end a transaction (they
+// carry the database size) and still belong to the log's current run (its salts). Each is one
+// synced write of the log under synchronous=FULL.
+int64_t WalCommits(const std::filesystem::path& wal)
+{
+    std::ifstream in(wal, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 32) {
+        return 0;
+    }
+    const uint32_t pageSize = BigEndian(&bytes[8]);
+    int64_t commits = 0;
+    for (std::size_t frame = 32; frame + 24 + pageSize <= bytes.size(); frame += 24 + pageSize) {
+        if (std::memcmp(&bytes[frame + 8], &bytes[16], 8) != 0) {
+            break;
+        }
+        commits += BigEndian(&bytes[frame + 4]) != 0 ? 1 : 0;
+    }
+    return commits;
+}
+
+// Counts the transactions committed to a database's log from now on. It holds a read of the
+// database open meanwhile: the log is then never restarted (and its frames overwritten) under the
+// count, however many pages the writes take.
+class CommitCounter {
+public:
+    explicit CommitCounter(const std::string& dbPath) : mWal(dbPath + "-wal")
+    {
+        if (sqlite3_open(dbPath.c_str(), &mDb) == SQLITE_OK) {
+            sqlite3_exec(mDb, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+        }
+        mStart = WalCommits(mWal);
+    }
+    ~CommitCounter()
+    {
+        sqlite3_exec(mDb, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(mDb);
+    }
+    CommitCounter(const CommitCounter&) = delete;
+    CommitCounter& operator=(const CommitCounter&) = delete;
+    int64_t Count() const { return WalCommits(mWal) - mStart; }
+
+private:
+    std::filesystem::path mWal;
+    sqlite3* mDb = nullptr;
+    int64_t mStart = 0;
+};
+
+class PeerStoreTest : public servertest::PeerFixture {
+protected:
+    PeerStoreTest() : PeerFixture("peer-store", 8) {}
+    void SetUp() override
+    {
+        PeerFixture::SetUp();
+        Start();
+    }
+    // A device that has logged in and created its record.
+    std::unique_ptr<TestClient> Player(const std::string& device)
+    {
+        auto client = std::make_unique<TestClient>(mServer.port(), "/server/", device);
+        EXPECT_EQ(Code(client->Login()), 200);
+        EXPECT_EQ(Code(client->Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"CharName", "p"}, {"Stage", 9}})), 200);
+        return client;
+    }
+};
+
+TEST_F(PeerStoreTest, EveryRequestCostsAtMostOneSyncedCommitAndOnlyForWhatItChanges)
+{
+    TestClient player = Client("device-commits");
+    struct Case {
+        const char* what;
+        std::function<Json()> send;
+        int code;
+        int64_t commits;  // at most
+    };
+    const Case cases[] = {
+        {"LOGIN of a new device", [&] { return player.Login(); }, 200, 1},
+        {"LOGIN of a known device", [&] { return player.Login(); }, 200, 0},
+        {"CREATE", [&] { return player.Send("CREATE", {{"Uid", 0}, {"CharLevel", 2}, {"CharName", "c"}}); }, 200, 1},
+        {"CREATE over the record", [&] { return player.Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}}); }, 409, 0},
+        {"UPLOAD", [&] { return player.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 3}}); }, 200, 1},
+        {"the same UPLOAD again", [&] { return player.Resend(); }, 200, 0},
+        {"UPLOAD with device ids",
+         [&] { return player.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 4}, {"idfa", "i"}, {"gaid", "g"}}); }, 200, 1},
+        {"UPLOAD of device ids alone", [&] { return player.Send("UPLOAD", {{"idfa", "j"}, {"gaid", "h"}}); }, 200, 1},
+        {"UPLOAD of a key that is no field", [&] { return player.Send("UPLOAD", {{"Uid", 0}, {"Evil", 1}}); }, 422, 0},
+        {"UPDATE_RANK", [&] { return player.Send("UPDATE_RANK", {{"rankType", 1}, {"rankScore", 50}}); }, 200, 1},
+        {"SYSLOG", [&] { return player.Send("SYSLOG", {{"logType", "t"}, {"n", 1}}); }, 200, 1},
+        {"GET_RANK", [&] { return player.Send("GET_RANK", {{"rankType", 1}}); }, 200, 0},
+        {"GET_SIGNIN", [&] { return player.Send("GET_SIGNIN"); }, 200, 0},
+        {"GET_SERVER_TIME", [&] { return player.Send("GET_SERVER_TIME"); }, 200, 0},
+    };
+    for (const Case& c : cases) {
+        const CommitCounter commits(mOptions.dbPath);
+        const Json reply = c.send();
+        EXPECT_EQ(Code(reply), c.code) << c.what << ": " << reply.dump();
+        EXPECT_LE(commits.Count(), c.commits) << c.what;
+    }
+    const Json record = Json::parse(*mServer.PlayerRecordJson("device-commits"));
+    EXPECT_EQ(record.value("CharLevel", 0), 4) << "each write was stored";
+    EXPECT_EQ(mServer.RankScore("device-commits", 1), 50);
+    EXPECT_EQ(mServer.LogCount(), 1);
+}
+
+// Another program holds the database's write lock while a test runs, as a slow disk holds a
+// commit: the peer's next commit waits for it.
+class DiskHold {
+public:
+    explicit DiskHold(const std::string& dbPath)
+    {
+        held = sqlite3_open(dbPath.c_str(), &mDb) == SQLITE_OK &&
+               sqlite3_exec(mDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~DiskHold() { Release(); }
+    DiskHold(const DiskHold&) = delete;
+    DiskHold& operator=(const DiskHold&) = delete;
+    void Release()
+    {
+        if (mDb != nullptr) {
+            sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(mDb);
+            mDb = nullptr;
+        }
+    }
+    bool held = false;
+
+private:
+    sqlite3* mDb = nullptr;
+};
+
+TEST_F(PeerStoreTest, RequestsArrivingWhileACommitIsOnItsWayShareTheNextEachWithItsOwnAnswer)
+{
+    std::vector<std::unique_ptr<TestClient>> players;
+    for (int i = 0; i < 6; ++i) {
+        players.push_back(Player("device-group-" + std::to_string(i)));
+    }
+    TestClient newcomer = Client("device-group-new");
+    ASSERT_EQ(Code(newcomer.Login()), 200);
+    // Each on a connection of its own: a request waiting for its commit holds the event thread
+    // that serves its connection, so the next ones are taken by the others.
+    auto again = [this](const TestClient& player) {
+        auto client = std::make_unique<TestClient>(mServer.port(), "/server/", player.device());
+        client->SetSession(player.session());
+        return client;
+    };
+    struct Case {
+        const char* what;
+        std::unique_ptr<TestClient> client;
+        std::string op;
+        Json data;
+        int code;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"UPLOAD", again(*players[0]), "UPLOAD", {{"Uid", 0}, {"Gem", 5}}, 200});
+    cases.push_back({"UPLOAD", again(*players[1]), "UPLOAD", {{"Uid", 0}, {"Gem", 6}, {"idfa", "a"}}, 200});
+    cases.push_back({"CREATE over a record", again(*players[2]), "CREATE", {{"Uid", 0}, {"CharLevel", 9}}, 409});
+    cases.push_back({"UPDATE_RANK", again(*players[3]), "UPDATE_RANK", {{"rankType", 2}, {"rankScore", 8}}, 200});
+    cases.push_back({"partial UPLOAD before CREATE", again(newcomer), "UPLOAD", {{"Uid", 0}, {"Gem", 1}}, 412});
+    cases.push_back({"SYSLOG", again(*players[4]), "SYSLOG", {{"logType", "t"}}, 200});
+    cases.push_back({"record over its cap", again(*players[5]), "UPLOAD",
+                     {{"Uid", 0}, {"KV", std::string(1024 * 1024, 'k')}}, 413});
+    const CommitCounter counter(mOptions.dbPath);
+    DiskHold disk(mOptions.dbPath);
+    ASSERT_TRUE(disk.held);
+    std::vector<Json> replies(cases.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        threads.emplace_back([&, i] { replies[i] = cases[i].client->Send(cases[i].op, cases[i].data); });
+        // The first is the commit on its way; the others arrive while it waits.
+        std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 200 : 40));
+    }
+    // Long enough for the last to reach the store on a loaded machine, well within the 5 s a write
+    // waits for the database.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    disk.Release();
+    for (auto& thread : threads) thread.join();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(Code(replies[i]), cases[i].code) << cases[i].what << ": " << replies[i].dump();
+    }
+    // Five of them write: the first alone, the rest together once it is done.
+    const int64_t commits = counter.Count();
+    EXPECT_LT(commits, 5) << commits << " commits for 5 writes";
+    EXPECT_GE(commits, 1);
+    EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-group-0")).value("Gem", 0), 5);
+    EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-group-1")).value("Gem", 0), 6);
+    EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-group-2")).value("CharLevel", 0), 1);
+    EXPECT_EQ(mServer.RankScore("device-group-3", 2), 8);
+    EXPECT_EQ(*mServer.PlayerRecordJson("device-group-new"), "{}");
+    EXPECT_EQ(mServer.LogCount(), 1);
+    EXPECT_FALSE(Json::parse(*mServer.PlayerRecordJson("device-group-5")).contains("KV"));
+}
+
+TEST_F(PeerStoreTest, ReadsAreAnsweredWhileAWriteWaitsForTheDisk)
+{
+    auto writer = Player("device-writer");
+    auto reader = Player("device-reader");
+    ASSERT_EQ(Code(reader->Send("UPDATE_RANK", {{"rankType", 2}, {"rankScore", 7}})), 200);
+    DiskHold disk(mOptions.dbPath);
+    ASSERT_TRUE(disk.held);
+    std::atomic<bool> uploadAnswered{false};
+    int uploadCode = 0;
+    std::thread upload([&] {
+        uploadCode = Code(writer->Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 5}}));
+        uploadAnswered = true;
+    });
+    // Time for the upload to reach the store (a reader that would queue behind it then shows).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // On connections of their own: the upload holds the event thread that serves its connection.
+    TestClient boardReader = Client("device-reader");
+    boardReader.SetSession(reader->session());
+    const Json board = boardReader.Send("GET_RANK", {{"rankType", 2}});
+    // A LOGIN of a second of its own (the first may share this one and get its reply again).
+    servertest::Tamper earlier;
+    earlier.timestamp = std::to_string(servertest::NowSeconds() - 7);
+    const Json login = Client("device-reader").Send("LOGIN", Json::object(), earlier);
+    const bool answeredFirst = !uploadAnswered;
+    disk.Release();
+    upload.join();
+    EXPECT_TRUE(answeredFirst) << "the reads waited for the write";
+    EXPECT_EQ(Code(board), 200) << board.dump();
+    ASSERT_EQ(board["data"]["infos"].size(), 1u) << board.dump();
+    EXPECT_EQ(board["data"]["infos"][0].value("score", 0), 7);
+    EXPECT_EQ(Code(login), 200) << login.dump();
+    EXPECT_EQ(login["data"].value("CharLevel", 0), 1) << login.dump();
+    EXPECT_EQ(uploadCode, 200) << "the write went on once the disk was free";
+    EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-writer")).value("CharLevel", 0), 5);
+}
+
+// Each player uploads a growing count as fast as it is answered until the program is killed;
+// after the restart every count that was answered is in the database.
+TEST(PeerStoreKill, EveryAcknowledgedUploadIsKeptThroughAKill)
+{
+    PeerProcess peer;
+    ASSERT_TRUE(peer.Start());
+    constexpr int kPlayers = 16;
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (int i = 0; i < kPlayers; ++i) {
+        clients.push_back(std::make_unique<TestClient>(peer.port(), "/server/", "device-kill-" + std::to_string(i)));
+        ASSERT_EQ(Code(clients.back()->Login()), 200);
+        ASSERT_EQ(Code(clients.back()->Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"Gem", 0}})), 200);
+    }
+    std::vector<std::atomic<int64_t>> acknowledged(kPlayers);
+    std::atomic<int> total{0};
+    std::atomic<int> refused{0};
+    std::atomic<int> refusedCode{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kPlayers; ++i) {
+        threads.emplace_back([&, i] {
+            for (int64_t n = 1;; ++n) {
+                const Json reply = clients[static_cast<std::size_t>(i)]->Send("UPLOAD", {{"Uid", 0}, {"Gem", n}});
+                if (reply.contains("transport")) {
+                    return;  // the program is gone
+                }
+                if (Code(reply) != 200) {
+                    refusedCode = Code(reply);
+                    ++refused;
+                    return;
+                }
+                acknowledged[static_cast<std::size_t>(i)] = n;
+                ++total;
+            }
+        });
+    }
+    // Killed in the middle of the uploads, with every player's next one on its way.
+    while (total < 400 / kScale && refused == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    peer.Kill();
+    for (auto& thread : threads) thread.join();
+    ASSERT_EQ(refused.load(), 0) << "code " << refusedCode.load();
+    clients.clear();
+
+    ASSERT_TRUE(peer.Start());
+    for (int i = 0; i < kPlayers; ++i) {
+        TestClient again(peer.port(), "/server/", "device-kill-" + std::to_string(i));
+        const Json login = again.Login();
+        ASSERT_EQ(Code(login), 200) << login.dump();
+        EXPECT_GE(login["data"].value("Gem", int64_t{0}), acknowledged[static_cast<std::size_t>(i)].load())
+            << "player " << i << ": an answered upload is missing";
+    }
+}
+
+} // namespace
