@@ -25,6 +25,14 @@ function(game_test_env out gl)
   endif()
 endfunction()
 
+# A test's time-out only ends a hung test. The sanitizer builds run several times slower, and a
+# machine busy with other work slows them again: there every time-out is four times as long.
+if(GAME_SANITIZE OR GAME_TSAN)
+  set(GAME_TEST_TIMEOUT_SCALE 4)
+else()
+  set(GAME_TEST_TIMEOUT_SCALE 1)
+endif()
+
 # game_add_test(name LABEL area [GL] [TIMEOUT seconds] SOURCES ... LIBS ...)
 # Sources are named relative to the folder that registers the test.
 function(game_add_test name)
@@ -42,6 +50,7 @@ function(game_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${GAME_TEST_TIMEOUT_SCALE}")
   game_test_env(env "${T_GL}")
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
 endfunction()

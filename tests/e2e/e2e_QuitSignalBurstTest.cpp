@@ -111,8 +111,9 @@ TEST(QuitSignalBurst, TwoSignalsBeforeTheQuitRanStillEndAsAQuitThatSaves)
         const pid_t child = Launch({LUMO_PATH, "--headless", "--verbose", "--data", data.string()}, log);
         ASSERT_GT(child, 0);
         ASSERT_TRUE(e2etest::WaitForText(log, "Init Complete", 60)) << e2etest::ReadBytes(log);
-        // A second later the headless game plays in the hall.
-        ::sleep(1);
+        // The game clock's first analytics beat: the hall has played (and stamped) a while. Waited
+        // for, not slept: a loaded machine or the sanitizer build takes longer to get there.
+        ASSERT_TRUE(e2etest::WaitForText(log, "\"gametime\":20", 120)) << e2etest::ReadBytes(log);
         for (size_t i = 0; i < burst.signals.size(); ++i) {
             if (i > 0) ::usleep(5000);
             ::kill(child, burst.signals[i]);
