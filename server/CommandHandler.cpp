@@ -583,11 +583,7 @@ std::string CommandHandler::Upload(Request& request)
         Log(request, kBadRecord, why);
         return ErrorBody(kBadRecord, "record refused: " + why);
     }
-    // The device ids go in the record's commit (also while the record waits for its CREATE).
-    std::optional<ServerStore::DeviceIds> device;
-    if (data.contains("idfa") || data.contains("gaid")) {
-        device = ServerStore::DeviceIds{StringField(data, "idfa"), StringField(data, "gaid")};
-    }
+    // The advertising ids the game sends beside the record are not kept: no path reads them.
     if (patch.size() > 1) {
         const std::string text = Dump(patch);
         std::optional<std::string> name;
@@ -596,7 +592,7 @@ std::string CommandHandler::Upload(Request& request)
         }
         // Every field (Uid counted) makes a whole record, as the saves at pause and quit send it.
         const bool whole = patch.size() == RecordRules::FieldCount();
-        switch (mStore.PatchRecord(uid, text, name, RecordRules::kMaxRecordBytes, whole, device)) {
+        switch (mStore.PatchRecord(uid, text, name, RecordRules::kMaxRecordBytes, whole)) {
         case ServerStore::WriteResult::Stored:
             break;
         case ServerStore::WriteResult::NoRecord:
@@ -609,8 +605,6 @@ std::string CommandHandler::Upload(Request& request)
             Log(request, kServerError);
             return ErrorBody(kServerError, "cannot store the record");
         }
-    } else if (device) {
-        mStore.SetDeviceInfo(uid, device->idfa, device->gaid);
     }
     Log(request, kOk);
     return OkBody();

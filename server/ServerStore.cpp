@@ -24,9 +24,7 @@ CREATE TABLE IF NOT EXISTS players(
     record TEXT NOT NULL DEFAULT '{}',
     name TEXT NOT NULL DEFAULT '',
     ctime INTEGER NOT NULL,
-    data_ok INTEGER NOT NULL DEFAULT 1,
-    idfa TEXT NOT NULL DEFAULT '',
-    gaid TEXT NOT NULL DEFAULT '');
+    data_ok INTEGER NOT NULL DEFAULT 1);
 CREATE TABLE IF NOT EXISTS ranks(
     uid INTEGER NOT NULL,
     rank_type INTEGER NOT NULL,
@@ -65,7 +63,6 @@ constexpr const char* kPatchRecord =
     "WHERE uid = ?1 AND length(json_patch(record, ?2)) <= ?4 AND (?5 OR json_type(record, '$.CharLevel') IS NOT NULL)";
 constexpr const char* kHasLevel = "SELECT json_type(record, '$.CharLevel') IS NOT NULL FROM players WHERE uid = ?1";
 constexpr const char* kPlayerExists = "SELECT 1 FROM players WHERE uid = ?1";
-constexpr const char* kUpdateDevice = "UPDATE players SET idfa = ?2, gaid = ?3 WHERE uid = ?1";
 constexpr const char* kUpdateDataOk = "UPDATE players SET data_ok = ?2 WHERE device = ?1";
 constexpr const char* kSelectScore = "SELECT score FROM ranks WHERE uid = ?1 AND rank_type = ?2";
 constexpr const char* kUpsertScore =
@@ -440,24 +437,9 @@ ServerStore::WriteResult ServerStore::CreateRecord(uint32_t uid, const std::stri
     return committed ? result : WriteResult::Failed;
 }
 
-namespace {
-
-bool StoreDeviceIds(sqlite3_stmt* update, uint32_t uid, const ServerStore::DeviceIds& device)
-{
-    if (update == nullptr) {
-        return false;
-    }
-    sqlite3_bind_int64(update, 1, uid);
-    BindText(update, 2, device.idfa);
-    BindText(update, 3, device.gaid);
-    return sqlite3_step(update) == SQLITE_DONE;
-}
-
-} // namespace
-
 ServerStore::WriteResult ServerStore::PatchRecord(uint32_t uid, const std::string& patchJson,
                                                   const std::optional<std::string>& name, std::size_t maxBytes,
-                                                  bool whole, const std::optional<DeviceIds>& device)
+                                                  bool whole)
 {
     WriteResult result = WriteResult::Failed;
     const bool committed = Write([&](Connection& writer) {
@@ -496,28 +478,9 @@ ServerStore::WriteResult ServerStore::PatchRecord(uint32_t uid, const std::strin
             result = (whole || sqlite3_column_int(hasLevel.get(), 0) != 0) ? WriteResult::TooLarge
                                                                              : WriteResult::NoRecord;
         }
-        // The device ids are kept also while the record waits for its CREATE.
-        if (device && (result == WriteResult::Stored || result == WriteResult::NoRecord)) {
-            Use update(writer.Statement(kUpdateDevice));
-            if (!StoreDeviceIds(update.get(), uid, *device)) {
-                result = WriteResult::Failed;
-                return false;
-            }
-        }
         return result == WriteResult::Stored || result == WriteResult::NoRecord;
     });
     return committed ? result : WriteResult::Failed;
-}
-
-bool ServerStore::SetDeviceInfo(uint32_t uid, const std::string& idfa, const std::string& gaid)
-{
-    bool stored = false;
-    const bool committed = Write([&](Connection& writer) {
-        Use update(writer.Statement(kUpdateDevice));
-        stored = StoreDeviceIds(update.get(), uid, DeviceIds{idfa, gaid});
-        return stored;
-    });
-    return committed && stored;
 }
 
 bool ServerStore::SetDataOk(const std::string& device, bool ok)

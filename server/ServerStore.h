@@ -52,12 +52,6 @@ public:
     /// How a record write ended.
     enum class WriteResult { Stored, UnknownPlayer, RecordExists, NoRecord, TooLarge, Failed };
 
-    /// The advertising ids a device reported.
-    struct DeviceIds {
-        std::string idfa;
-        std::string gaid;
-    };
-
     ServerStore() = default;
     ~ServerStore();
     ServerStore(const ServerStore&) = delete;
@@ -79,12 +73,9 @@ public:
     /// Merges the keys of patchJson (compact JSON object of record fields) into the stored record in
     /// place; the result must stay within maxBytes. A name, when given, replaces the kept one. Onto a
     /// record without "CharLevel" only when whole (NoRecord otherwise): a partial upload that overtakes
-    /// the CREATE it follows must not make a record that the CREATE may then not replace. Device ids,
-    /// when given, are stored in the same commit, also when the record part waits for its CREATE.
+    /// the CREATE it follows must not make a record that the CREATE may then not replace.
     WriteResult PatchRecord(uint32_t uid, const std::string& patchJson, const std::optional<std::string>& name,
-                            std::size_t maxBytes, bool whole, const std::optional<DeviceIds>& device = std::nullopt);
-    /// Stores the advertising ids a device reported.
-    bool SetDeviceInfo(uint32_t uid, const std::string& idfa, const std::string& gaid);
+                            std::size_t maxBytes, bool whole);
     /// Sets the trust flag of a device's record; false when the device is unknown.
     bool SetDataOk(const std::string& device, bool ok);
 

@@ -120,7 +120,8 @@ TEST_F(PeerStoreTest, EveryRequestCostsAtMostOneSyncedCommitAndOnlyForWhatItChan
         {"the same UPLOAD again", [&] { return player.Resend(); }, 200, 0},
         {"UPLOAD with device ids",
          [&] { return player.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 4}, {"idfa", "i"}, {"gaid", "g"}}); }, 200, 1},
-        {"UPLOAD of device ids alone", [&] { return player.Send("UPLOAD", {{"idfa", "j"}, {"gaid", "h"}}); }, 200, 1},
+        // The advertising ids are taken and dropped: no path reads them.
+        {"UPLOAD of device ids alone", [&] { return player.Send("UPLOAD", {{"idfa", "j"}, {"gaid", "h"}}); }, 200, 0},
         {"UPLOAD of a key that is no field", [&] { return player.Send("UPLOAD", {{"Uid", 0}, {"Evil", 1}}); }, 422, 0},
         {"UPDATE_RANK", [&] { return player.Send("UPDATE_RANK", {{"rankType", 1}, {"rankScore", 50}}); }, 200, 1},
         {"SYSLOG", [&] { return player.Send("SYSLOG", {{"logType", "t"}, {"n", 1}}); }, 200, 1},
