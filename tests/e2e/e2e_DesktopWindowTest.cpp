@@ -7,6 +7,12 @@
 // signal and reads the save; a second run loses its X server under the game, which saves and
 // ends. Positions come from the game's own --trace-ui lines, in window coordinates from the
 // top-left as the X server counts them: nothing here depends on the window's size.
+//
+// Nothing here waits a fixed time: every wait is for something the trace or the X server shows.
+// A step of the script (a tap taking, a wave of the battle, a window opening or closing) has a
+// number of the game's own frames to show itself, which a loaded machine or the sanitizer build
+// does not shorten (the game then draws fewer frames a second, each with more game time in it);
+// the clock only ends a run whose game or X server stopped answering (a minute without a frame).
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -49,6 +55,12 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
+/// A minute without a frame of the game (or an answer of the X server) is a hung run.
+constexpr auto kHung = 60s;
+/// Frames a step of the script may take to show: the longest wait in a run on a quiet machine is
+/// about 220 frames (between two waves of the training battle).
+constexpr unsigned long long kStepFrames = 3000;
+
 /// A program started by the test, ended by it (its id only).
 struct Child {
     pid_t pid = -1;
@@ -72,7 +84,7 @@ struct Child {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     /// SIGTERM, then SIGKILL after grace; the exit status, or -1 when killed or not started.
-    int Stop(std::chrono::milliseconds grace = 10s)
+    int Stop(std::chrono::milliseconds grace = kHung)
     {
         if (pid <= 0) return -1;
         ::kill(pid, SIGTERM);
@@ -114,7 +126,7 @@ int StartXvfb(Child& x, const fs::path& log)
     ::close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
-    const auto end = Clock::now() + 20s;
+    const auto end = Clock::now() + kHung;
     while (Clock::now() < end && number.find('\n') == std::string::npos) {
         if (::poll(&p, 1, 200) <= 0) continue;
         char buf[32];
@@ -165,8 +177,8 @@ public:
     }
     const std::optional<Snapshot>& latest() const { return mLatest; }
 
-    /// Waits for a snapshot of a frame after `after` (false on time-out or the game's exit).
-    bool WaitNewer(unsigned long long after, std::chrono::milliseconds timeout = 5s)
+    /// Waits for a snapshot of a frame after `after` (false when the game has ended or hangs).
+    bool WaitNewer(unsigned long long after, std::chrono::milliseconds timeout = kHung)
     {
         const auto end = Clock::now() + timeout;
         while (Clock::now() < end) {
@@ -176,6 +188,14 @@ public:
             ::poll(&p, 1, 20);
         }
         return false;
+    }
+    /// Waits until the game has drawn `frames` frames past the latest snapshot (false when it
+    /// has ended or hangs).
+    bool WaitFrames(unsigned long long frames)
+    {
+        Pump();
+        const unsigned long long from = mLatest ? mLatest->frame : 0;
+        return WaitNewer(from + frames - 1);
     }
 
 private:
@@ -248,12 +268,12 @@ public:
         const int rx = mLeft + static_cast<int>(std::lround(x));
         const int ry = mTop + static_cast<int>(std::lround(y));
         XTestFakeMotionEvent(mDisplay, -1, rx, ry, CurrentTime);
-        XFlush(mDisplay);
+        XSync(mDisplay, False);
     }
     void Button(bool down)
     {
         XTestFakeButtonEvent(mDisplay, 1, down ? True : False, CurrentTime);
-        XFlush(mDisplay);
+        XSync(mDisplay, False);
         mDown = down;
     }
     bool down() const { return mDown; }
@@ -330,35 +350,79 @@ protected:
         mX.Stop();
     }
 
-    /// A tap: move, press, release, then a few frames for the game to take it.
+    /// A tap as a finger gives it: move, press, release, each some frames apart, then frames for
+    /// the game to take it. (A hang shows at the caller's next wait.)
     void Tap(TraceReader& trace, Mouse& mouse, std::pair<float, float> at)
     {
         mouse.MoveTo(at.first, at.second);
-        std::this_thread::sleep_for(60ms);
+        trace.WaitFrames(4);
         mouse.Button(true);
-        std::this_thread::sleep_for(100ms);
+        trace.WaitFrames(6);
         mouse.Button(false);
-        std::this_thread::sleep_for(400ms);
-        trace.Pump();
+        trace.WaitFrames(24);
     }
 
-    /// Press on one point, drag to another in small steps a frame or so apart, release.
+    /// Press on one point, drag to another in small steps a few frames apart, release.
     void Drag(TraceReader& trace, Mouse& mouse, std::pair<float, float> from, std::pair<float, float> to)
     {
         mouse.MoveTo(from.first, from.second);
-        std::this_thread::sleep_for(60ms);
+        trace.WaitFrames(4);
         mouse.Button(true);
-        std::this_thread::sleep_for(150ms);
+        trace.WaitFrames(9);
         const int steps = 12;
         for (int i = 1; i <= steps; ++i) {
             const float t = static_cast<float>(i) / steps;
             mouse.MoveTo(from.first + (to.first - from.first) * t, from.second + (to.second - from.second) * t);
-            std::this_thread::sleep_for(40ms);
+            trace.WaitFrames(3);
         }
-        std::this_thread::sleep_for(150ms);
+        trace.WaitFrames(9);
         mouse.Button(false);
-        std::this_thread::sleep_for(500ms);
+        trace.WaitFrames(30);
+    }
+
+    /// Waits, a step's frames at most, for a snapshot that done() accepts.
+    bool WaitFor(TraceReader& trace, const std::function<bool(const Snapshot&)>& done)
+    {
         trace.Pump();
+        const unsigned long long end = (trace.latest() ? trace.latest()->frame : 0) + kStepFrames;
+        while (!trace.latest() || trace.latest()->frame < end) {
+            if (!trace.WaitNewer(trace.latest() ? trace.latest()->frame : 0)) return false;
+            if (done(*trace.latest())) return true;
+        }
+        return false;
+    }
+
+    /// Waits until the button at path stands still (an opening window moves it): the same point
+    /// in three snapshots in a row. Its point then, or nothing when it never settled.
+    std::optional<std::pair<float, float>> SettledPoint(TraceReader& trace, const std::string& path)
+    {
+        std::optional<std::pair<float, float>> last;
+        int same = 0;
+        const bool settled = WaitFor(trace, [&](const Snapshot& s) {
+            const auto it = s.at.find(path);
+            if (it == s.at.end()) {
+                same = 0;
+                last.reset();
+                return false;
+            }
+            const bool still = last && std::abs(last->first - it->second.first) < 0.5f &&
+                               std::abs(last->second - it->second.second) < 0.5f;
+            same = still ? same + 1 : 0;
+            last = it->second;
+            return same >= 2;
+        });
+        return settled ? last : std::nullopt;
+    }
+
+    /// One line of the script's progress in steps.log (read it when a step fails).
+    void Note(const Snapshot& s, const std::string& what)
+    {
+        if (!mSteps.is_open()) {
+            mSteps.open(mRoot / "steps.log");
+            mStarted = Clock::now();
+        }
+        mSteps << std::chrono::duration<double>(Clock::now() - mStarted).count() << " s, frame " << s.frame << ": "
+               << what << std::endl;
     }
 
     /// Resizes the game's window the way a window manager does (kept at the screen's top-left
@@ -368,24 +432,19 @@ protected:
         if (mouse.down()) mouse.Button(false);
         XMoveResizeWindow(mDisplay, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
         XSync(mDisplay, False);
-        const auto end = Clock::now() + 20s;
-        unsigned long long seen = trace.latest() ? trace.latest()->frame : 0;
-        while (Clock::now() < end) {
-            ASSERT_TRUE(trace.WaitNewer(seen)) << "the game stopped after a resize to " << width << " x " << height
-                                               << "; see " << mRoot;
-            seen = trace.latest()->frame;
-            if (trace.latest()->width == width && trace.latest()->height == height) break;
-        }
-        ASSERT_EQ(trace.latest()->width, width) << "the game did not follow the window's new size";
-        ASSERT_EQ(trace.latest()->height, height);
+        const bool followed = WaitFor(trace, [&](const Snapshot& s) { return s.width == width && s.height == height; });
+        ASSERT_TRUE(trace.Pump()) << "the game stopped after a resize to " << width << " x " << height << "; see "
+                                  << mRoot;
+        ASSERT_TRUE(followed) << "the game did not follow the window's new size " << width << " x " << height
+                              << "; see " << mRoot;
+        Note(*trace.latest(), "drawn at " + std::to_string(width) + " x " + std::to_string(height));
         // A few frames drawn at that size.
-        ASSERT_TRUE(trace.WaitNewer(seen + 9)) << "the game stopped at " << width << " x " << height << "; see "
-                                               << mRoot;
+        ASSERT_TRUE(trace.WaitFrames(9)) << "the game stopped at " << width << " x " << height << "; see " << mRoot;
         ASSERT_TRUE(mouse.Locate());
         ASSERT_EQ(mouse.width(), width);
         ASSERT_EQ(mouse.height(), height);
         if (picture) {
-            std::this_thread::sleep_for(500ms);
+            ASSERT_TRUE(trace.WaitFrames(30)) << "the game stopped at " << width << " x " << height << "; see " << mRoot;
             const fs::path file = mRoot / (std::string(picture) + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
             EXPECT_GT(SaveWindow(mDisplay, window, file), 16u) << "the window's picture is blank: " << file;
         }
@@ -398,7 +457,7 @@ protected:
         const int display = StartXvfb(mX, mRoot / "xvfb.log");
         ASSERT_GE(display, 0) << "Xvfb did not start (tools/install-deps.sh installs it); see " << mRoot / "xvfb.log";
         const std::string name = ":" + std::to_string(display);
-        for (int i = 0; i < 100 && !mDisplay; ++i) {
+        for (const auto end = Clock::now() + kHung; !mDisplay && Clock::now() < end;) {
             mDisplay = XOpenDisplay(name.c_str());
             if (!mDisplay) std::this_thread::sleep_for(50ms);
         }
@@ -421,7 +480,8 @@ protected:
             ::setenv("LUMO_SERVERURL_DIS_BELVANE", "http://127.0.0.1:1/server/", 1);
             ::setenv("LUMO_CONFIGURLROOT_DIS_BELVANE", "http://127.0.0.1:1/web/", 1);
             const std::string data = (mRoot / "data").string();
-            ::execl(LUMO_PATH, LUMO_PATH, "--data", data.c_str(), "--trace-ui", "--max-seconds", "240",
+            // The game's own stop ends it only when this test is gone (ctest ends it at 1500 s).
+            ::execl(LUMO_PATH, LUMO_PATH, "--data", data.c_str(), "--trace-ui", "--max-seconds", "1800",
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -430,9 +490,9 @@ protected:
         auto trace = std::make_unique<TraceReader>(mGame.out, mRoot / "game-stdout.log");
 
         // The window, once the game is drawing frames.
-        ASSERT_TRUE(trace->WaitNewer(0, 60s)) << "the game printed no trace; see " << mRoot;
+        ASSERT_TRUE(trace->WaitNewer(0)) << "the game printed no trace; see " << mRoot;
         Window window = 0;
-        for (int i = 0; i < 200 && !window; ++i) {
+        for (const auto end = Clock::now() + kHung; !window && Clock::now() < end;) {
             window = FindGameWindow(mDisplay);
             if (!window) std::this_thread::sleep_for(50ms);
         }
@@ -466,7 +526,21 @@ protected:
     Display* mDisplay = nullptr;
     Window mWindow = 0;
     std::unique_ptr<TraceReader> mTrace;
+    std::ofstream mSteps;
+    Clock::time_point mStarted;
 };
+
+/// What a step of the script changes: the windows, their buttons, the battle and its waves (an
+/// aim shows while targets stand), the stage and the guide's step; not points, which animate.
+std::string StateOf(const Snapshot& s)
+{
+    std::string state = "stage " + std::to_string(s.stage) + " guide " + std::to_string(s.guide) +
+                        (s.battle ? " battle" : " hall") + (s.aim ? " aim" : "") + " |";
+    for (const auto& w : s.windows) state += " " + w;
+    state += " |";
+    for (const auto& [path, at] : s.at) state += " " + path;
+    return state;
+}
 
 TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
 {
@@ -482,27 +556,29 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
     EXPECT_EQ(mouse.width(), 581);
 
     // Plays until the guide has led through its merge, with the training won and the hall back.
-    const auto deadline = Clock::now() + 150s;
+    // Each change of what the trace shows is a step; a step's frames without one fail.
     bool aimed = false, okTapped = false, resultLeft = false, bought = false, merged = false, unlockClosed = false;
     bool resizedInBattle = false;
     const int startWidth = mouse.width(), startHeight = mouse.height();
-    unsigned long long seen = 0;
+    unsigned long long seen = 0, changed = 0;
+    std::string state;
     for (;;) {
-        if (Clock::now() > deadline) {
-            std::string open;
-            if (trace.latest()) {
-                for (const auto& w : trace.latest()->windows) open += " " + w;
-            }
-            FAIL() << "the first start was not played through in time (open:" << open << "); see " << mRoot;
-        }
         ASSERT_TRUE(trace.WaitNewer(seen)) << "the game stopped; see " << mRoot;
         const Snapshot s = *trace.latest();
         seen = s.frame;
+        if (StateOf(s) != state) {
+            state = StateOf(s);
+            changed = s.frame;
+            Note(s, state);
+        }
+        ASSERT_LE(s.frame, changed + kStepFrames)
+            << "the first start stood still for " << kStepFrames << " frames at: " << state << "; see " << mRoot;
         mouse.Locate();
         auto has = [&s](const std::string& path) { return s.at.count(path) > 0; };
         if (s.battle) {
             if (has("Battle/Teach/OkBtn")) {
                 if (mouse.down()) mouse.Button(false);
+                Note(s, "tap Battle/Teach/OkBtn");
                 Tap(trace, mouse, s.at.at("Battle/Teach/OkBtn"));
                 okTapped = true;
                 continue;
@@ -520,7 +596,7 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
             }
             if (!mouse.down()) {
                 mouse.MoveTo(s.windowWidth * 0.5f, s.windowHeight * 0.5f);
-                std::this_thread::sleep_for(30ms);
+                trace.WaitFrames(2);
                 mouse.Button(true);
                 continue;
             }
@@ -546,6 +622,7 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
         }
         if (mouse.down()) mouse.Button(false);
         if (has("BattleSuccess/Panel/CloseBtn")) {
+            Note(s, "tap BattleSuccess/Panel/CloseBtn");
             Tap(trace, mouse, s.at.at("BattleSuccess/Panel/CloseBtn"));
             resultLeft = true;
             continue;
@@ -553,11 +630,13 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
         ASSERT_FALSE(has("BattleLevelFailed/Panel/BackButton")) << "the training battle was lost";
         // The merge's new gun: its reward is let go.
         if (has("GunUnlock/Panel/SingleBtn")) {
+            Note(s, "tap GunUnlock/Panel/SingleBtn");
             Tap(trace, mouse, s.at.at("GunUnlock/Panel/SingleBtn"));
             unlockClosed = true;
             continue;
         }
         if (has("Guide/TargetBox/Bag1") && has("Guide/TargetBox/Bag0")) {
+            Note(s, "drag Guide/TargetBox/Bag1 to Bag0");
             Drag(trace, mouse, s.at.at("Guide/TargetBox/Bag1"), s.at.at("Guide/TargetBox/Bag0"));
             merged = true;
             continue;
@@ -565,6 +644,7 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
         bool tapped = false;
         for (const auto& [path, at] : s.at) {
             if (path.rfind("Guide/TargetBox/", 0) == 0) {
+                Note(s, "tap " + path);
                 Tap(trace, mouse, at);
                 bought = bought || path == "Guide/TargetBox/CallButton";
                 tapped = true;
@@ -588,8 +668,8 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
     EXPECT_TRUE(bought);
     EXPECT_TRUE(unlockClosed) << "the merge's new gun was not shown";
 
-    // The hall as the X server shows it.
-    std::this_thread::sleep_for(1s);
+    // The hall as the X server shows it, a second's frames after it settled.
+    ASSERT_TRUE(trace.WaitFrames(60)) << "the game stopped; see " << mRoot;
     const fs::path picture = mRoot / "hall-after-first-start.png";
     EXPECT_GT(SaveWindow(mDisplay, window, picture), 16u) << "the window's picture is blank: " << picture;
 
@@ -605,13 +685,7 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
     // battle.
     Resize(trace, mouse, window, 520, 900);
     if (HasFatalFailure()) return;
-    auto waitFor = [&](const std::function<bool(const Snapshot&)>& done) {
-        for (int i = 0; i < 100; ++i) {
-            if (!trace.WaitNewer(trace.latest()->frame)) return false;
-            if (done(*trace.latest())) return true;
-        }
-        return false;
-    };
+    auto waitFor = [&](const std::function<bool(const Snapshot&)>& done) { return WaitFor(trace, done); };
     ASSERT_TRUE(trace.latest()->at.count("Hall/ShopButton")) << "no shop button in the trace";
     Tap(trace, mouse, trace.latest()->at.at("Hall/ShopButton"));
     std::string close;
@@ -623,9 +697,11 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
         }
         return !close.empty();
     })) << "the tap at the shop button's point did not open the shop with its close button";
-    std::this_thread::sleep_for(1s);  // its opening animation
-    trace.Pump();
-    Tap(trace, mouse, trace.latest()->at.at(close));
+    // The shop opens with a movement: the button is tapped where it comes to rest.
+    const auto closeAt = SettledPoint(trace, close);
+    ASSERT_TRUE(closeAt) << close << " never stood still; see " << mRoot;
+    Note(*trace.latest(), "tap " + close);
+    Tap(trace, mouse, *closeAt);
     EXPECT_TRUE(waitFor([](const Snapshot& s) { return !s.windows.count("ShopWin"); }))
         << "the tap at " << close << " did not close the shop";
 
@@ -637,7 +713,7 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
         << "the tap at the battle button's point did not start the battle";
 
     // The terminal's signal is the player's quit: the game saves and ends well.
-    EXPECT_EQ(mGame.Stop(30s), 0) << "see " << mRoot;
+    EXPECT_EQ(mGame.Stop(kHung), 0) << "see " << mRoot;
     std::ifstream errors(mRoot / "game-stderr.log");
     for (std::string line; std::getline(errors, line);) {
         EXPECT_EQ(line.find("runtime error:"), std::string::npos) << line;
@@ -662,10 +738,10 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheGameAsAQuitWithItsSave)
 
     // The guide's first step taken (its battle button), so that the record has moved on since the
     // save at the hall's entry.
-    const auto deadline = Clock::now() + 60s;
+    const unsigned long long end = trace.latest()->frame + kStepFrames;
     int guideBefore = -1;
     for (bool tapped = false;;) {
-        ASSERT_LT(Clock::now(), deadline) << "the guide's battle button did not lead to the battle; see " << mRoot;
+        ASSERT_LT(trace.latest()->frame, end) << "the guide's battle button did not lead to the battle; see " << mRoot;
         ASSERT_TRUE(trace.WaitNewer(trace.latest()->frame)) << "the game stopped; see " << mRoot;
         const Snapshot s = *trace.latest();
         if (s.battle) break;
@@ -680,16 +756,17 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheGameAsAQuitWithItsSave)
             }
         }
     }
-    ASSERT_TRUE(trace.WaitNewer(trace.latest()->frame + 30));
+    ASSERT_TRUE(WaitFor(trace, [guideBefore](const Snapshot& s) { return s.guide > guideBefore; }))
+        << "the guide did not move on; see " << mRoot;
+    ASSERT_TRUE(trace.WaitFrames(30)) << "the game stopped; see " << mRoot;
     const int guideNow = trace.latest()->guide;
-    ASSERT_GT(guideNow, guideBefore) << "the guide did not move on";
 
     // The X server goes away under the game (our own connection is closed first).
     XCloseDisplay(mDisplay);
     mDisplay = nullptr;
     const auto killed = fs::file_time_type::clock::now();
     mX.Stop();
-    const int status = mGame.Wait(60s);
+    const int status = mGame.Wait(kHung);
     EXPECT_NE(status, -2) << "the game still runs without its display";
     EXPECT_EQ(status, 1) << "the game did not end by its own exit; see " << mRoot;
     const std::string errors = ReadFile(mRoot / "game-stderr.log");

@@ -120,6 +120,9 @@ GameWorld::GameWorld(WorldOptions options) : mOptions(std::move(options))
 {
     if (sWorlds.fetch_add(1) != 0) ADD_FAILURE() << "a second GameWorld while one is alive";
     ResetGameStatics();
+    // A request's time-out here only ends a hung one: a loaded machine must not turn a slow answer
+    // of the peer (a synced commit on a busy disk) into the game's failure path.
+    HttpViaWebRequest::SetTimeout(std::chrono::seconds(60));
     RegisterStartupTypes();
     RegisterCollectionTypes();
     RegisterPlayerDataProxies();
@@ -196,7 +199,7 @@ GameWorld::~GameWorld()
     if (mHost && !mHost->quit() && mBooted) {
         mHost->Quit();  // the game saves and uploads as it would at a real quit
     }
-    HttpViaWebRequest::WaitIdle(std::chrono::seconds(10));
+    HttpViaWebRequest::WaitIdle(HttpViaWebRequest::Timeout() + std::chrono::seconds(5));
     engine::Runtime::Reset();  // the objects go while every service still exists
     mHost.reset();
     engine::DesktopMiCaller::SetPlaySource({});
@@ -207,6 +210,7 @@ GameWorld::~GameWorld()
         std::error_code ec;
         std::filesystem::remove_all(mDataDir, ec);
     }
+    HttpViaWebRequest::SetTimeout(std::chrono::milliseconds(HttpViaWebRequest::kTimeoutMs));
     sWorlds.fetch_sub(1);
 }
 
@@ -216,7 +220,7 @@ void GameWorld::StepOne()
 {
     mHost->Step();
     if (mOptions.settleRequests && HttpViaWebRequest::InFlight() > 0) {
-        HttpViaWebRequest::WaitIdle(std::chrono::milliseconds(HttpViaWebRequest::kTimeoutMs + 1000));
+        HttpViaWebRequest::WaitIdle(HttpViaWebRequest::Timeout() + std::chrono::seconds(1));
     }
     if (mAfterFrame) mAfterFrame();
 }

@@ -83,7 +83,7 @@ public:
     {
         for (int i = 0; i < frames; ++i) {
             host->Step();
-            HttpViaWebRequest::WaitIdle(std::chrono::seconds(15));
+            HttpViaWebRequest::WaitIdle(HttpViaWebRequest::Timeout() + std::chrono::seconds(5));
         }
     }
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 100)

@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -36,6 +37,10 @@ namespace nettest {
 
 /// The key these tests share with the peer; the shipped development key is not used.
 inline constexpr const char* kTestKey = "0123456789abcdef0123456789abcdef";
+
+/// A request's time-out in these tests: only a hung one meets it. (The game's own, kTimeoutMs, is
+/// a client's patience on a phone; here a loaded machine must not turn a slow answer into a failure.)
+inline constexpr std::chrono::seconds kHungRequest{60};
 
 /// Runs frames (the global ticker, which carries the result delivery) until done() or the time-out.
 inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(60))
@@ -59,10 +64,11 @@ inline void NextRequestSecond()
     engine::Clock::AdvanceUtc(engine::TimeSpan::FromSeconds(1));
 }
 
-/// Waits for every request in flight, then delivers what they queued.
+/// Waits for every request in flight (each ends by its time-out at the latest), then delivers what
+/// they queued.
 inline void Drain()
 {
-    HttpViaWebRequest::WaitIdle(std::chrono::seconds(15));
+    HttpViaWebRequest::WaitIdle(HttpViaWebRequest::Timeout() + std::chrono::seconds(5));
     Tessel::GameTick::GlobalTicker::Instance().Tick(0.016f);
 }
 
@@ -111,6 +117,15 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             res.set_content(req.has_param("tag") ? req.get_param_value("tag") : "ok", "text/plain");
         });
+        // Answered only once the test lets it go (or the server ends): a reply that surely comes
+        // after others, whatever the machine's pace.
+        mLocal.http.Get("/held", [this](const httplib::Request& req, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(mMutex);
+            ++mHeld;
+            mHeldChanged.notify_all();
+            mHeldChanged.wait(lock, [this] { return mReleased; });
+            res.set_content(req.has_param("tag") ? req.get_param_value("tag") : "ok", "text/plain");
+        });
         mLocal.http.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
             ++posts;
             std::string out = "method=" + req.method + "\nbody=" + req.body +
@@ -143,7 +158,21 @@ public:
         });
         port = mLocal.Listen();
     }
+    ~ScriptedServer() { Release(); }
     std::string Url(const std::string& path) const { return mLocal.Url(path); }
+    /// Waits until `count` requests of /held have arrived (false after a minute).
+    bool WaitHeld(int count)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        return mHeldChanged.wait_for(lock, std::chrono::seconds(60), [&] { return mHeld >= count; });
+    }
+    /// Lets every request of /held be answered, now and from now on.
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mReleased = true;
+        mHeldChanged.notify_all();
+    }
     void SetReply(std::string text)
     {
         std::lock_guard<std::mutex> lock(mMutex);
@@ -156,6 +185,9 @@ public:
 
 private:
     std::mutex mMutex;
+    std::condition_variable mHeldChanged;
+    int mHeld = 0;
+    bool mReleased = false;
     std::string replyText = "{}";
     LocalServer mLocal;
 };
@@ -180,6 +212,8 @@ public:
         HttpResultCantainer::ResetForTests();
         HttpResultCantainer::Init();
         Tessel::GameTick::GlobalTicker::Instance().Tick(0.0f);  // joins the delivery tick
+        gameTimeout = HttpViaWebRequest::Timeout();
+        HttpViaWebRequest::SetTimeout(kHungRequest);
 
         engine::Settings& s = engine::Settings::Global();
         s.Clear();
@@ -207,6 +241,7 @@ public:
     void TearDownNet()
     {
         Drain();
+        HttpViaWebRequest::SetTimeout(std::chrono::milliseconds(HttpViaWebRequest::kTimeoutMs));
         if (peer) {
             peer->Stop();
             peer.reset();
@@ -224,6 +259,8 @@ public:
     std::filesystem::path dataDir;
     std::unique_ptr<server::GameServer> peer;
     std::string startError;
+    /// The request time-out in force before the set-up lengthened it: the game's own.
+    std::chrono::milliseconds gameTimeout{0};
 
 private:
     static inline int sCounter = 0;

@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <set>
@@ -16,6 +17,7 @@
 namespace {
 
 using nettest::Drain;
+using nettest::kHungRequest;
 using nettest::PumpUntil;
 
 class HttpTransportTest : public ::testing::Test, public nettest::NetFixtureBase {
@@ -59,11 +61,16 @@ TEST_F(HttpTransportTest, RepliesArriveOnTheMainThreadInFinishOrder)
         order.push_back(text);
         threads.insert(std::this_thread::get_id());
     };
-    // Started slow first, in one frame; the fast one finishes first and must come first (the gap
-    // is wide so that a slow machine or the thread sanitizer cannot swap them).
-    HttpViaWebRequest::Get(scripted.Url("/delay?ms=1500&tag=slow"), record, record);
-    HttpViaWebRequest::Get(scripted.Url("/delay?ms=20&tag=fast"), record, record);
+    // Started slow first, in one frame; the fast one finishes first and must come first. The slow
+    // one's reply is held until the fast one has been delivered, so no pace of the machine can
+    // swap them; delivery in the order of starting would never deliver the fast one.
+    HttpViaWebRequest::Get(scripted.Url("/held?tag=slow"), record, record);
+    HttpViaWebRequest::Get(scripted.Url("/delay?ms=0&tag=fast"), record, record);
     EXPECT_TRUE(order.empty());  // never inside the call
+    ASSERT_TRUE(scripted.WaitHeld(1));
+    const bool fastFirst = PumpUntil([&] { return !order.empty(); });
+    scripted.Release();
+    ASSERT_TRUE(fastFirst) << "nothing was delivered while the first request waited";
     ASSERT_TRUE(PumpUntil([&] { return order.size() == 2; }));
     EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow"}));
     EXPECT_EQ(threads, (std::set<std::thread::id>{mainThread}));
@@ -147,11 +154,21 @@ TEST_F(HttpTransportTest, PostSendsItsBodyAndHeadersAndNothingElse)
 
 TEST_F(HttpTransportTest, FailuresReachOnFailWithTheirText)
 {
-    // A port that was just free: nothing listens there.
+    // A port that was just free: nothing listens there, so the connection is refused at once. (A
+    // port taken by a server object that never served still listens: it was a silent server,
+    // failing only by the time-out.)
     int closedPort = 0;
     {
-        httplib::Server probe;
-        closedPort = probe.bind_to_any_port("127.0.0.1");
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+        socklen_t len = sizeof(addr);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        closedPort = ntohs(addr.sin_port);
+        ::close(fd);
     }
     struct Case {
         std::string url;
@@ -160,17 +177,20 @@ TEST_F(HttpTransportTest, FailuresReachOnFailWithTheirText)
     const std::vector<Case> cases = {
         {scripted.Url("/status?code=404"), "(404)"},
         {scripted.Url("/status?code=500"), "(500)"},
-        {"http://127.0.0.1:" + std::to_string(closedPort) + "/", ""},
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/", "onnect"},
         {scripted.Url("/huge?bytes=9437184"), "larger than 8388608"},
         {"http://127.0.0.1:99999/", ""},  // an address that cannot be used
         {"ftp://127.0.0.1/file", ""},
         // Upper-case scheme still means TLS with certificate checks: a plain server fails the handshake.
         {"HTTPS://127.0.0.1:" + std::to_string(scripted.port) + "/delay", ""},
     };
-    // The TLS case meets a server that never answers its handshake: it ends at the time-out,
-    // which the silent-server test checks; a second is enough to see it fail.
-    HttpViaWebRequest::SetTimeout(std::chrono::seconds(1));
     for (const Case& c : cases) {
+        // The TLS case meets a plain server: its handshake fails, or ends at the time-out should
+        // the server wait for more (any failure passes), and a second is enough for that. The
+        // others have a time-out that only ends a hung run: each must fail for its own reason,
+        // however slowly the machine reads 9 MB.
+        const bool tls = c.url.rfind("HTTPS", 0) == 0;
+        HttpViaWebRequest::SetTimeout(tls ? std::chrono::seconds(1) : kHungRequest);
         std::string failText;
         bool succeeded = false;
         bool done = false;
@@ -184,13 +204,12 @@ TEST_F(HttpTransportTest, FailuresReachOnFailWithTheirText)
                 failText = t;
                 done = true;
             });
-        // Generous: the TLS case loads the certificate store, slow on a busy machine; the
-        // time-out rule itself is checked by the silent-server test.
-        ASSERT_TRUE(PumpUntil([&] { return done; }, std::chrono::seconds(30))) << c.url;
+        ASSERT_TRUE(PumpUntil([&] { return done; }, 2 * kHungRequest)) << c.url;
         EXPECT_FALSE(succeeded) << c.url;
         EXPECT_FALSE(failText.empty()) << c.url;
         EXPECT_NE(failText.find(c.textPart), std::string::npos) << c.url << " gave " << failText;
     }
+    HttpViaWebRequest::SetTimeout(kHungRequest);
     // Just under the cap still arrives, and a byte-order mark is dropped.
     std::string big;
     std::string bom;
@@ -203,7 +222,7 @@ TEST_F(HttpTransportTest, FailuresReachOnFailWithTheirText)
 
 TEST_F(HttpTransportTest, ASilentServerTimesOutAtTheTransportTimeOut)
 {
-    // A listening socket that accepts connections into its backlog but never answers.
+    // A listening socket that takes connections but never answers.
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
     sockaddr_in addr{};
@@ -216,19 +235,33 @@ TEST_F(HttpTransportTest, ASilentServerTimesOutAtTheTransportTimeOut)
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
 
-    // The game waits five seconds; the rule itself is measured with a short setting.
-    EXPECT_EQ(HttpViaWebRequest::Timeout(), std::chrono::milliseconds(5000));
+    // The game waits five seconds. The rule is shown with a short setting beside a long one: the
+    // request started with 50 ms ends timed out while the one started before it, with the long
+    // time-out, still waits. No clock bounds it from above: a loaded machine makes the short one
+    // later, never earlier, and only a time-out that is not the request's own ends both together.
+    EXPECT_EQ(gameTimeout, std::chrono::milliseconds(5000));
+    std::string longFailText;
+    HttpViaWebRequest::Post(url, "{}", nullptr, [&](const std::string& t) { longFailText = t; });
+    // Its connection is taken: its worker has read the time-out, which a worker reads as it begins.
+    pollfd arriving{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&arriving, 1, 60000), 1) << "the long request never connected";
+    const int longConnection = ::accept(fd, nullptr, nullptr);
+    ASSERT_GE(longConnection, 0);
     HttpViaWebRequest::SetTimeout(std::chrono::milliseconds(50));
     std::string failText;
     const auto start = std::chrono::steady_clock::now();
     HttpViaWebRequest::Post(url, "{}", nullptr, [&](const std::string& t) { failText = t; });
-    const bool done = PumpUntil([&] { return !failText.empty(); }, std::chrono::seconds(15));
+    const bool done = PumpUntil([&] { return !failText.empty(); });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const bool longStillWaits = longFailText.empty();
+    // Closing its connection ends the long one now.
+    ::close(longConnection);
     ::close(fd);
     ASSERT_TRUE(done);
     EXPECT_NE(failText.find("timed out"), std::string::npos) << failText;
     EXPECT_GE(seconds, 0.045);
-    EXPECT_LT(seconds, 3.0);
+    EXPECT_TRUE(longStillWaits) << "the request with the long time-out ended with the short one: " << longFailText;
+    EXPECT_TRUE(PumpUntil([&] { return !longFailText.empty(); })) << "the long request outlived its server";
 }
 
 TEST_F(HttpTransportTest, ABurstBeyondThePoolGrowsItAndTheRecordsStay)

@@ -602,7 +602,7 @@ TEST_F(ServerDBTest, PartialUploadsAndQueriesSendTheirKeysInOrder)
         SCOPED_TRACE(std::string(c.op) + " #" + std::to_string(i));
         c.send();
         if (c.uploadFirst) Settle();  // its answer sends the next request
-        HttpViaWebRequest::WaitIdle(std::chrono::seconds(15));
+        HttpViaWebRequest::WaitIdle(HttpViaWebRequest::Timeout() + std::chrono::seconds(5));
         const auto bodies = fake.Bodies();
         sent += c.uploadFirst ? 2 : 1;
         ASSERT_EQ(bodies.size(), sent);
@@ -628,7 +628,7 @@ TEST_F(ServerDBTest, PartialUploadsAndQueriesSendTheirKeysInOrder)
     // Without a local record an upload has nothing to say and sends nothing.
     Local().reset();
     ServerDB::SendGuide();
-    HttpViaWebRequest::WaitIdle(std::chrono::seconds(15));
+    HttpViaWebRequest::WaitIdle(HttpViaWebRequest::Timeout() + std::chrono::seconds(5));
     EXPECT_EQ(fake.Bodies().size(), sent);
 }
 
