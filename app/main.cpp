@@ -28,6 +28,7 @@
 
 #include "app/SoakPlayer.h"
 #include "app/UiTrace.h"
+#include "data/net/HttpResultCantainer.h"
 #include "data/net/HttpViaWebRequest.h"
 #include "engine/bridge/DesktopMiCaller.h"
 #include "engine/bridge/DesktopNativeUtil.h"
@@ -83,6 +84,8 @@ struct Options {
 };
 
 constexpr uint64_t kSoakSeed = 20261219;
+// 2026-12-21 02:00 UTC (10:00 at the game's default UTC+8): the soak's wall clock at start.
+constexpr int64_t kSoakStartUtcTicks = 639334152000000000LL;
 /// Exit statuses beside 0, 1 (no hall within --max-seconds, no screenshot) and 2 (bad options).
 constexpr int kStatusFolderInUse = 3;
 constexpr int kStatusNotSaved = 4;
@@ -296,6 +299,7 @@ int main(int argc, char** argv)
     // tests seed the source themselves.
     if (options.soak) {
         engine::RandomSource::SeedGame(kSoakSeed);
+        HttpResultCantainer::SetLockStep(true);
     } else {
         uint64_t seed = 0;
         if (engine::CryptoRandom::Bytes(reinterpret_cast<uint8_t*>(&seed), sizeof seed)) {
@@ -334,6 +338,12 @@ int main(int argc, char** argv)
     if (!host) {
         engine::HeadlessOptions headless;
         headless.injectClock = false;  // the real wall clock
+        if (options.soak) {
+            // The soak plays the same every run: its wall clock starts at one fixed instant and
+            // moves with the game's frames, not with the machine's clock or load.
+            headless.injectClock = true;
+            headless.startUtcTicks = kSoakStartUtcTicks;
+        }
         headless.dataPath = options.dataDir;
         host = std::make_unique<engine::HeadlessHost>(headless);
     }

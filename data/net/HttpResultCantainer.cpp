@@ -1,8 +1,10 @@
 #include "data/net/HttpResultCantainer.h"
 
+#include "data/net/HttpViaWebRequest.h"
 #include "framework/services/Log.h"
 #include "framework/tick/GlobalTicker.h"
 
+#include <chrono>
 #include <exception>
 
 std::mutex HttpResultCantainer::mLockWorking;
@@ -10,6 +12,7 @@ std::mutex HttpResultCantainer::mLockCache;
 std::deque<HttpResultCantainer::ResultPtr> HttpResultCantainer::mWorkingList;
 std::deque<HttpResultCantainer::ResultPtr> HttpResultCantainer::mCacheList;
 bool HttpResultCantainer::mInited = false;
+bool HttpResultCantainer::mLockStep = false;
 unsigned long long HttpResultCantainer::mTickId = 0;
 
 void HttpResultCantainer::Init()
@@ -56,8 +59,13 @@ void HttpResultCantainer::AddToCache(ResultPtr result)
     mCacheList.push_back(std::move(result));
 }
 
+void HttpResultCantainer::SetLockStep(bool on) { mLockStep = on; }
+
 void HttpResultCantainer::Tick()
 {
+    // Before the working lock: a finishing worker takes it to queue its result. A request answers
+    // within its own time-out; the wait's bound only keeps a hung worker from stopping the game.
+    if (mLockStep) HttpViaWebRequest::WaitIdle(std::chrono::seconds(60));
     // The working lock is held for the whole drain: a worker finishing now waits in AddToWorking
     // and its result comes in the next frame. Callbacks may start requests but never wait for one.
     std::lock_guard<std::mutex> lock(mLockWorking);
@@ -92,6 +100,7 @@ std::size_t HttpResultCantainer::WorkingCount()
 
 void HttpResultCantainer::ResetForTests()
 {
+    mLockStep = false;
     {
         std::lock_guard<std::mutex> lock(mLockWorking);
         mWorkingList.clear();

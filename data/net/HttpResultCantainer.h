@@ -29,6 +29,10 @@ public:
     static std::size_t CacheCount();
     /// Records waiting for the main thread.
     static std::size_t WorkingCount();
+    /// In lock-step every frame first waits for the requests in flight, so each answer is handed over
+    /// at the same frame however busy the machine is: a run that must play the same every time (the
+    /// seeded soak) does not depend on how fast its failed or answered requests come back.
+    static void SetLockStep(bool on);
     /// Drops both queues and forgets Init's registration (tests).
     static void ResetForTests();
 
@@ -38,5 +42,6 @@ private:
     static std::deque<ResultPtr> mWorkingList;
     static std::deque<ResultPtr> mCacheList;
     static bool mInited;
+    static bool mLockStep;
     static unsigned long long mTickId;
 };
