@@ -166,7 +166,8 @@ TEST(SaveWhileRunning, OneRescheduleOfTheRemindersWritesTheirListOnce)
 #ifdef LUMO_PATH
 /// Waits until the game's save in folder carries the hall's stamp (the hall's entry saves it): the
 /// game is in the hall. A start-up is work a loaded machine slows (4 s under the sanitizers, four
-/// minutes there with a sixtieth of a core): only a game that never gets there misses ten minutes.
+/// minutes there at the lowest priority on a core beside a busy loop): only a game that never gets
+/// there misses ten minutes.
 bool WaitForHallSave(const fs::path& folder)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);

@@ -42,9 +42,9 @@ constexpr int kScale = PEER_FLOOD_SCALE;
 // kHoldTime then, past the others' own time-out (60 s), and a flood that takes its hold again does
 // so until the others are done. The soonest a waiting connection is taken in is the peer's next
 // wake, the idle time (15 s) of a kept-alive connection answered before. So a starved request is
-// refused, meets its time-out or takes 15 s or more; an answered one takes milliseconds, 4.6 s at
-// worst seen with the sanitizers and a twentieth of a core (where the old bound, a second, failed,
-// as it did in the normal build with a core shared with a busy loop). Judged in every build.
+// refused, meets its time-out or takes 15 s or more; an answered one takes milliseconds: 4.6 s at
+// worst was seen under the sanitizers at the lowest priority on one core beside a busy loop (a
+// bound of a second failed there, and in the normal build beside four). Judged in every build.
 constexpr std::chrono::seconds kStarvedBound{10};
 constexpr std::chrono::seconds kHoldTime{120};
 // A wait for the peer to do what it must (let go at its time): only a broken rule or a hung peer
