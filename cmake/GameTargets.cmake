@@ -47,8 +47,10 @@ function(game_add_test name)
   target_precompile_headers(${name} REUSE_FROM game_test_pch)
   target_compile_definitions(${name} PRIVATE GAME_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  # The time-out only ends a hung test: the slowest take two minutes on a quiet machine, and a
+  # loaded one stretches that several times over (four times more again under the sanitizers).
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+    set(T_TIMEOUT 600)
   endif()
   math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${GAME_TEST_TIMEOUT_SCALE}")
   game_test_env(env "${T_GL}")

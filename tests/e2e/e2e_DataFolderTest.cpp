@@ -70,7 +70,8 @@ struct RunResult {
 
 /// Runs the game to its end with its output and errors through a pipe (no file the game writes
 /// to, so a limit on its files cannot cut the output short). A run that has not ended after
-/// 120 s is hung: it is killed and says so in its output.
+/// 600 s is hung (a start-up takes seconds, minutes under the sanitizers on a loaded machine): it is
+/// killed and says so in its output.
 RunResult RunGame(const std::vector<std::string>& args, bool noFileWrites = false)
 {
     RunResult result;
@@ -93,7 +94,7 @@ RunResult RunGame(const std::vector<std::string>& args, bool noFileWrites = fals
         ::_exit(127);
     }
     ::close(fds[1]);
-    const auto end = Clock::now() + std::chrono::seconds(120);
+    const auto end = Clock::now() + std::chrono::seconds(600);
     pollfd p{fds[0], POLLIN, 0};
     bool killed = false;
     for (;;) {
@@ -110,7 +111,7 @@ RunResult RunGame(const std::vector<std::string>& args, bool noFileWrites = fals
     ::close(fds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (killed) result.output += "\n[the test killed the game: no end after 120 s]\n";
+    if (killed) result.output += "\n[the test killed the game: no end after 600 s]\n";
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
@@ -211,7 +212,9 @@ TEST_F(DataFolder, ASecondStartOnAFolderInUseWritesNothingSaysSoAndExitsNonZero)
     const fs::path log = mRoot / "first.log";
     const pid_t first = StartGame({"--headless", "--verbose", "--data", Data().string()}, log);
     ASSERT_GT(first, 0);
-    ASSERT_TRUE(e2etest::WaitForText(log, "Init Complete", 60)) << e2etest::ReadBytes(log);
+    // Its start-up done and its record written (a start-up is work a loaded machine slows).
+    ASSERT_TRUE(e2etest::WaitForText(log, "Init Complete", 600)) << e2etest::ReadBytes(log);
+    for (int i = 0; i < 600 * 20 && !fs::exists(Data() / "player.data"); ++i) ::usleep(50 * 1000);
     // Held still while the second starts, so that every change in the folder is the second's.
     ::kill(first, SIGSTOP);
     const Snapshot before = Snap(Data());

@@ -2,11 +2,13 @@
 // SIGHUP with SIGTERM, and `timeout`, which signals the game and then its whole process group. The
 // second signal comes while the first one's quit is still pending (or, from `timeout`, at the same
 // moment, taken by another of the game's threads); the game must still end as a quit that saves,
-// with status 0. A third signal ends the process at once.
+// with status 0. A third signal ends the process at once. The game is signalled once it is in the
+// hall (its save there shows it), whatever time that takes.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -68,6 +70,27 @@ double SavedActiveStamp(const fs::path& data)
     return doc["PlayerData"].value("PrevActiveTime", 0.0);
 }
 
+/// Waits until the save carries the hall's stamp (the hall's entry saves it): the game is in the
+/// hall. A start-up is work a loaded machine slows (4 s under the sanitizers, four minutes there at
+/// the lowest priority on a core beside a busy loop): only a game that never gets there misses ten
+/// minutes.
+bool WaitForHallSave(const fs::path& data)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (std::chrono::steady_clock::now() < end) {
+        if (SavedActiveStamp(data) > 0.0) return true;
+        ::usleep(50 * 1000);
+    }
+    return false;
+}
+
+/// When the save was last written.
+fs::file_time_type SavedAt(const fs::path& data)
+{
+    std::error_code ec;
+    return fs::last_write_time(data / "player.data", ec);
+}
+
 /// Starts argv with its output in log, nobody listening at the server address.
 pid_t Launch(const std::vector<std::string>& argv, const fs::path& log)
 {
@@ -110,18 +133,18 @@ TEST(QuitSignalBurst, TwoSignalsBeforeTheQuitRanStillEndAsAQuitThatSaves)
         const fs::path data = root / "game";
         const pid_t child = Launch({LUMO_PATH, "--headless", "--verbose", "--data", data.string()}, log);
         ASSERT_GT(child, 0);
-        ASSERT_TRUE(e2etest::WaitForText(log, "Init Complete", 60)) << e2etest::ReadBytes(log);
-        // The game clock's first analytics beat: the hall has played (and stamped) a while. Waited
-        // for, not slept: a loaded machine or the sanitizer build takes longer to get there.
-        ASSERT_TRUE(e2etest::WaitForText(log, "\"gametime\":20", 120)) << e2etest::ReadBytes(log);
+        const bool inHall = WaitForHallSave(data);
+        const auto savedBefore = SavedAt(data);
         for (size_t i = 0; i < burst.signals.size(); ++i) {
             if (i > 0) ::usleep(5000);
             ::kill(child, burst.signals[i]);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(inHall) << "the game did not save in the hall: " << e2etest::ReadBytes(log);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Ending(status);
         EXPECT_GT(SavedActiveStamp(data), 0.0) << "no save from the hall";
+        EXPECT_GT(SavedAt(data), savedBefore) << "the quit did not save";
     }
     fs::remove_all(root);
 }
@@ -133,22 +156,24 @@ TEST(QuitSignalBurst, TimeoutsSignalToTheGameAndItsGroupEndsAsAQuitThatSaves)
     fs::create_directories(root);
     const fs::path log = root / "run.log";
     const fs::path data = root / "game";
-#if defined(__SANITIZE_ADDRESS__)
-    const std::string limit = "90";  // the instrumented start-up is several times slower
-#else
-    const std::string limit = "25";
-#endif
-    const pid_t child = Launch({"timeout", "--preserve-status", "-s", "TERM", limit, LUMO_PATH, "--headless",
+    // A TERM that `timeout` receives goes on to the game and then to its whole group, as when its
+    // time runs out; its own limit only ends a game that hangs. (A limit chosen to fall in the
+    // hall was a guess at the start-up's speed.)
+    const pid_t child = Launch({"timeout", "--preserve-status", "-s", "TERM", "1200", LUMO_PATH, "--headless",
                                 "--verbose", "--data", data.string()},
                                log);
     ASSERT_GT(child, 0);
+    const bool inHall = WaitForHallSave(data);
+    const auto savedBefore = SavedAt(data);
+    ::kill(child, SIGTERM);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     const std::string output = e2etest::ReadBytes(log);
-    ASSERT_NE(output.find("Init Complete"), std::string::npos) << "the hall was not reached in " << limit << " s";
+    ASSERT_TRUE(inHall) << "the game did not save in the hall: " << output;
     // With --preserve-status, timeout ends as the game did.
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Ending(status) << "\n" << output;
     EXPECT_GT(SavedActiveStamp(data), 0.0) << "no save from the hall";
+    EXPECT_GT(SavedAt(data), savedBefore) << "the quit did not save";
     fs::remove_all(root);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -163,6 +164,21 @@ TEST(SaveWhileRunning, OneRescheduleOfTheRemindersWritesTheirListOnce)
 }
 
 #ifdef LUMO_PATH
+/// Waits until the game's save in folder carries the hall's stamp (the hall's entry saves it): the
+/// game is in the hall. A start-up is work a loaded machine slows (4 s under the sanitizers, four
+/// minutes there at the lowest priority on a core beside a busy loop): only a game that never gets
+/// there misses ten minutes.
+bool WaitForHallSave(const fs::path& folder)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (std::chrono::steady_clock::now() < end) {
+        const Json rec = SavedRecord(folder, u"qzmvk");
+        if (rec.is_object() && rec.value("PrevActiveTime", 0.0) > 0.0) return true;
+        ::usleep(50 * 1000);
+    }
+    return false;
+}
+
 TEST(SaveWhileRunning, TheGameExecutableQuitsNormallyOnEachQuitSignal)
 {
     const fs::path root = fs::temp_directory_path() / ("lumo-e2e-signal-" + std::to_string(::getpid()));
@@ -183,15 +199,13 @@ TEST(SaveWhileRunning, TheGameExecutableQuitsNormallyOnEachQuitSignal)
             ::execl(LUMO_PATH, LUMO_PATH, "--headless", "--data", data.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        // The start-up's end is logged just before the hall opens; the headless game then runs
-        // its frames as fast as it can, so a second later it plays in the hall.
-        for (int i = 0; i < 1200 && e2etest::ReadBytes(log).find("Init Complete") == std::string::npos; ++i) {
-            ::usleep(50 * 1000);
-        }
-        ::sleep(1);
+        // In the hall (its entry saved), then the signal; the quit saves again.
+        const bool inHall = WaitForHallSave(root / "game");
+        const auto savedBefore = fs::last_write_time(root / "game" / "player.data");
         ::kill(child, sig.number);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(inHall) << "the game did not save in the hall: " << e2etest::ReadBytes(log);
         EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         if (WIFEXITED(status)) {
             EXPECT_EQ(WEXITSTATUS(status), 0) << e2etest::ReadBytes(log);
@@ -200,6 +214,7 @@ TEST(SaveWhileRunning, TheGameExecutableQuitsNormallyOnEachQuitSignal)
         ASSERT_TRUE(rec.is_object());
         // The hall's stamp is only written by a save in the hall.
         EXPECT_GT(rec.value("PrevActiveTime", 0.0), 0.0);
+        EXPECT_GT(fs::last_write_time(root / "game" / "player.data"), savedBefore) << "the quit did not save";
     }
     fs::remove_all(root);
 }

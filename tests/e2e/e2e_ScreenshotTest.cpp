@@ -65,8 +65,9 @@ TEST_F(LumoRun, ScreenshotOfTheSettledHall)
     // Another folder as the working one: the game finds its resources by itself.
     // The drawn hall, with the driver's copies of its pictures, is held to the hall's memory
     // target too.
+    // In a window the game's time limit is the clock's: it only stops a game that never settles.
     const std::string args = "--screenshot " + Quote(png.string()) + " --data " + Quote((mRoot / "data").string()) +
-                             " --max-seconds 120" + HallMemoryLimit();
+                             " --max-seconds 600" + HallMemoryLimit();
     ASSERT_EQ(RunLumo("--version-unknown-option", mRoot / "bad.log", output), 2) << output;
     ASSERT_EQ(RunLumo(args, mRoot / "run.log", output, true), 0) << output;
     EXPECT_NE(output.find("saved the hall to"), std::string::npos) << output;

@@ -60,10 +60,11 @@ protected:
 TEST_F(Terminal, WithoutASoundDeviceTheGameSaysSoInOneLineOfItsOwn)
 {
     // ALSA on a card that is not there (AUDIODEV names the device the sound library opens): the
-    // library's own error lines stay out of the terminal.
+    // library's own error lines stay out of the terminal. In a window the game's time limit is the
+    // clock's: it only stops a game that never gets to the hall.
     std::string output;
     const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa AUDIODEV=hw:99 ASAN_OPTIONS=detect_leaks=0 " +
-                                Quote(LUMO_PATH) + " --exit-in-hall --max-seconds 120 --data " +
+                                Quote(LUMO_PATH) + " --exit-in-hall --max-seconds 600 --data " +
                                 Quote((mRoot / "data").string());
     EXPECT_EQ(e2etest::RunLogged(command, mRoot / "lumo.log", output), 0) << output;
     int own = 0;

@@ -255,7 +255,7 @@ public:
     }
     static void TearDownTestSuite()
     {
-        HttpViaWebRequest::WaitIdle(std::chrono::milliseconds(HttpViaWebRequest::kTimeoutMs + 1000));
+        HttpViaWebRequest::WaitIdle(HttpViaWebRequest::Timeout() + std::chrono::seconds(1));
         engine::Runtime::Reset();
         host.reset();
         engine::SceneManager::Reset();

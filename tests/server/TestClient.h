@@ -104,6 +104,7 @@ public:
         mHttp.set_tcp_nodelay(true);
         mHttp.set_connection_timeout(60, 0);
         mHttp.set_read_timeout(60, 0);
+        mHttp.set_write_timeout(60, 0);
     }
 
     /// Connects from this loopback address from now on ("127.0.0.2" looks like another machine).

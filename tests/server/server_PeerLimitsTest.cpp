@@ -225,10 +225,13 @@ TEST_F(PeerLimitsTest, SlowConnectionsFromOneAddressLeaveTheSlotsOfOthers)
 
 TEST_F(PeerLimitsTest, UnfinishedHeadersAndHalfClosedConnectionsAreClosed)
 {
-    // Headers that stop coming: closed after the silence allowed (5 s), not the idle time (15 s);
-    // the header time is out of reach here, so that only the silence can close them.
+    // Headers that stop coming: closed after the silence allowed (a second here), long before the
+    // idle time (15 s) could; the header time is out of reach here, so that only the silence can
+    // close them. A timer fires late on a loaded machine, never early: the 14 s between the two
+    // are the margin.
     server::GameServer::Options options;
     options.headerTime = std::chrono::milliseconds(120000);
+    options.requestSilenceSeconds = 1;
     ASSERT_TRUE(Start(options)) << mServer.LastError();
     RawConnection stalled(mServer.port());
     ASSERT_TRUE(stalled.Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
@@ -236,8 +239,7 @@ TEST_F(PeerLimitsTest, UnfinishedHeadersAndHalfClosedConnectionsAreClosed)
     EXPECT_TRUE(stalled.ClosedByPeer());
     const double closedAfter = SecondsSince(start);
     std::printf("stalled headers closed after %.1f s\n", closedAfter);
-    // A timer fires late on a loaded machine, never early: the margin is on that side.
-    EXPECT_LT(closedAfter, 12.0);
+    EXPECT_LT(closedAfter, 15.0) << "closed by the idle time, not the silence";
 
     // A client that ends its side before the request is complete is gone within the same time
     // (eight machines, each within its share of the slots).
@@ -252,28 +254,33 @@ TEST_F(PeerLimitsTest, UnfinishedHeadersAndHalfClosedConnectionsAreClosed)
     for (auto& c : halves) closed += c.ClosedByPeer() ? 1 : 0;
     std::printf("200 half-closed connections closed within %.1f s\n", SecondsSince(halfStart));
     EXPECT_EQ(closed, 200);
-    EXPECT_LT(SecondsSince(halfStart), 12.0);
+    EXPECT_LT(SecondsSince(halfStart), 15.0) << "closed by the idle time, not at once";
 }
 
 TEST_F(PeerLimitsTest, ABodyWhoseDataArrivesTooSlowlyIsClosedLongBeforeItsTime)
 {
-    // 64 KiB a second after the first two: the body time (30 s) is the outer bound only.
+    // 64 KiB a second after the first two: the body time (120 s here) is the outer bound only. A
+    // rule closes late on a loaded machine, never early, and a slowed client sends slower: the
+    // bounds below leave a minute for the one and eight times the pace for the other.
+    server::GameServer::Options options;
+    options.bodyTime = std::chrono::seconds(120);
+    ASSERT_TRUE(Start(options)) << mServer.LastError();
     struct Case {
         const char* what;
-        std::string header;
+        std::size_t length;  // declared; 0 for a chunked body
         std::chrono::milliseconds every;
-        std::string piece;  // of a megabyte's body, one each time
+        std::string piece;  // of the declared body, one each time
         std::string drip;   // sent once after the header, then its last byte each time (no piece)
         bool closed;
     };
     const Case cases[] = {
-        {"a declared megabyte at 16 KiB a second", "Content-Length: 1048576\r\n", std::chrono::milliseconds(1000),
-         std::string(16 * 1024, ' '), "", true},
+        {"a declared megabyte at 16 KiB a second", 1048576, std::chrono::milliseconds(1000), std::string(16 * 1024, ' '),
+         "", true},
         // The data stops; only a chunk extension keeps coming, and it is framing, not data.
-        {"a chunk of 256 KiB, then an extension dripped", "Transfer-Encoding: chunked\r\n",
-         std::chrono::milliseconds(100), "", "40000\r\n" + std::string(256 * 1024, ' ') + "\r\n1;x", true},
-        {"a declared megabyte at 256 KiB a second", "Content-Length: 1048576\r\n", std::chrono::milliseconds(125),
-         std::string(32 * 1024, ' '), "", false},
+        {"a chunk of 256 KiB, then an extension dripped", 0, std::chrono::milliseconds(100), "",
+         "40000\r\n" + std::string(256 * 1024, ' ') + "\r\n1;x", true},
+        {"two declared megabytes at 512 KiB a second", 2097152, std::chrono::milliseconds(125),
+         std::string(64 * 1024, ' '), "", false},
     };
     std::vector<std::thread> runs;
     std::vector<double> closedAfter(std::size(cases), -1.0);
@@ -284,9 +291,12 @@ TEST_F(PeerLimitsTest, ABodyWhoseDataArrivesTooSlowlyIsClosedLongBeforeItsTime)
             RawConnection raw(mServer.port());
             const auto start = Clock::now();
             // A declared body is a JSON text: {"pad":"<spaces>"}.
-            raw.Send(RawPost(c.header, c.drip.empty() ? "{\"pad\":\"" : c.drip));
+            const std::string header = c.length != 0 ? "Content-Length: " + std::to_string(c.length) + "\r\n"
+                                                     : std::string("Transfer-Encoding: chunked\r\n");
+            raw.Send(RawPost(header, c.drip.empty() ? "{\"pad\":\"" : c.drip));
             std::size_t sent = 8;
-            while (SecondsSince(start) < 40.0) {
+            // Only a peer that neither closes nor answers keeps a case here two minutes.
+            while (SecondsSince(start) < 120.0) {
                 if (raw.ClosedByPeer(c.every)) {
                     closedAfter[i] = SecondsSince(start);
                     return;
@@ -295,7 +305,7 @@ TEST_F(PeerLimitsTest, ABodyWhoseDataArrivesTooSlowlyIsClosedLongBeforeItsTime)
                     raw.Send(c.drip.substr(c.drip.size() - 1));
                     continue;
                 }
-                const std::size_t left = 1048576 - 2 - sent;
+                const std::size_t left = c.length - 2 - sent;
                 if (left == 0) break;
                 const std::size_t n = std::min(left, c.piece.size());
                 raw.Send(c.piece.substr(0, n));
@@ -312,8 +322,8 @@ TEST_F(PeerLimitsTest, ABodyWhoseDataArrivesTooSlowlyIsClosedLongBeforeItsTime)
                     closedAfter[i] >= 0 ? closedAfter[i] : 0.0);
         if (cases[i].closed) {
             EXPECT_GE(closedAfter[i], 0.0) << "never closed";
-            // By the rate, not the body time (30 s): a timer is only ever late.
-            EXPECT_LT(closedAfter[i], 25.0);
+            // By the rate (within seconds), not the body time (120 s).
+            EXPECT_LT(closedAfter[i], 60.0);
         } else {
             EXPECT_LT(closedAfter[i], 0.0) << "closed";
             EXPECT_EQ(replies[i].rfind("HTTP/1.1 200", 0), 0u) << replies[i].substr(0, 120);

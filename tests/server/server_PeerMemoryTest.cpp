@@ -1,9 +1,11 @@
 // The lumo_server program's own peak memory while eight addresses at once send the largest bodies
 // the peer reads (a million values each, signed): it stays far below what the bodies would cost
-// held together, and another address's LOGINs are answered 200 within a second meanwhile.
+// held together, and another address's LOGINs are answered 200 meanwhile, many for each body.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +24,14 @@ using servertest::TestClient;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A body sent back (503) is sent again until it is answered; only a peer that never lets the body
+// in hand go misses this, however slowly a loaded machine checks the bodies.
+constexpr std::chrono::seconds kBodiesTime{600};
+// LOGINs answered per body while the bodies are in hand. Checking one body costs hundreds of times
+// what a LOGIN costs, on any machine at any load; LOGINs that waited for the checks would each get
+// about one check's time, a handful of answers in all.
+constexpr int kLoginsPerBody = 5;
 
 // A signed LOGIN whose data holds lists of one-key objects up to the caps: every object costs a
 // container, its key and its value while the body is checked.
@@ -60,12 +70,15 @@ TEST(PeerMemoryTest, LargestBodiesFromEightAddressesStayUnder400MB)
         bodies.push_back(LargestLogin("device-large-" + std::to_string(a), servertest::NowSeconds()));
     }
     std::atomic<int> answered{0};
+    std::mutex refusalMutex;
+    std::string refusal;
     std::vector<std::thread> senders;
+    const auto bodiesEnd = Clock::now() + kBodiesTime;
     for (int a = 0; a < kAddresses; ++a) {
         senders.emplace_back([&, a] {
             const std::string& body = bodies[static_cast<std::size_t>(a)];
             // A body that finds another in hand is sent back (503) to be sent again.
-            for (int attempt = 0; attempt < 600; ++attempt) {
+            while (Clock::now() < bodiesEnd) {
                 RawConnection connection(peer.port(), ("127.0.0." + std::to_string(2 + a)).c_str());
                 connection.Send(
                     "POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
@@ -77,26 +90,34 @@ TEST(PeerMemoryTest, LargestBodiesFromEightAddressesStayUnder400MB)
                     ++answered;
                     return;
                 }
-                if (reply.find(" 503 ") == std::string::npos) return;
+                if (reply.find(" 503 ") == std::string::npos) {
+                    std::lock_guard<std::mutex> lock(refusalMutex);
+                    if (refusal.empty()) refusal = reply.empty() ? "no reply" : reply.substr(0, 300);
+                    return;
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         });
     }
-    // Another address logs in meanwhile, each time on a fresh connection.
-    int logins = 0, slow = 0, failed = 0;
+    // Another address logs in meanwhile, each time on a fresh connection; what counts is how many
+    // are answered before the last body is, not how long each took.
+    int logins = 0, meanwhile = 0, failed = 0;
+    double worst = 0;
     while (answered < kAddresses && logins < 400) {
         TestClient client(peer.port(), "/server/", "device-bystander-" + std::to_string(logins++ % 8));
         const auto start = Clock::now();
         failed += client.Login().value("code", 0) != 200;
-        slow += Clock::now() - start >= std::chrono::seconds(1);
+        worst = std::max(worst, std::chrono::duration<double>(Clock::now() - start).count());
+        meanwhile += answered < kAddresses ? 1 : 0;
     }
     for (auto& sender : senders) sender.join();
     const double peakMb = static_cast<double>(peer.PeakKiB()) / 1024.0;
-    std::printf("peak resident memory %.0f MB through %d bodies of %zu bytes; %d LOGINs meanwhile\n", peakMb,
-                kAddresses, bodies[0].size(), logins);
-    EXPECT_EQ(answered, kAddresses);
+    std::printf("peak resident memory %.0f MB through %d bodies of %zu bytes; %d LOGINs answered while bodies were "
+                "in hand (the longest %.3f s)\n",
+                peakMb, kAddresses, bodies[0].size(), meanwhile, worst);
+    EXPECT_EQ(answered, kAddresses) << "first refused: " << refusal;
     EXPECT_EQ(failed, 0);
-    EXPECT_EQ(slow, 0);
+    EXPECT_GE(meanwhile, kLoginsPerBody * kAddresses) << "the LOGINs waited for the bodies' checks";
     // One body is checked at a time; what the bodies waiting meanwhile hold moves the peak with how
     // their reads interleave (328 MB seen on a loaded machine, under 300 MB on a quiet one).
     EXPECT_LT(peakMb, 400.0);

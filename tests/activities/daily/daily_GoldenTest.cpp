@@ -83,7 +83,7 @@ protected:
         EXPECT_TRUE(world->RunUntil([&] { return win->IsCanSign(); }, 300, "the server time"));
         // Every time reply redraws the calendar: let the last one land (the peer answers in real
         // time, later in frames on a slow build) before the picture settles.
-        HttpViaWebRequest::WaitIdle(std::chrono::seconds(10));
+        HttpViaWebRequest::WaitIdle(HttpViaWebRequest::Timeout() + std::chrono::seconds(5));
         world->RunFrames(5);
         Settle(win);
         return win;

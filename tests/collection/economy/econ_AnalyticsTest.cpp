@@ -92,7 +92,7 @@ protected:
     std::vector<Json> NewLogs()
     {
         mWorld->RunFrames(2);
-        HttpViaWebRequest::WaitIdle(std::chrono::seconds(10));
+        HttpViaWebRequest::WaitIdle(HttpViaWebRequest::Timeout() + std::chrono::seconds(5));
         std::vector<Json> out;
         sqlite3* db = nullptr;
         const std::string file = (mWorld->dataDir() / "server.db").string();

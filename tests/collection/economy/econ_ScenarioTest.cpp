@@ -47,7 +47,7 @@ PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
 void ExpectCopiesAgree(gametest::GameWorld& world, const std::string& when)
 {
     SCOPED_TRACE(when);
-    HttpViaWebRequest::WaitIdle(std::chrono::seconds(10));
+    HttpViaWebRequest::WaitIdle(HttpViaWebRequest::Timeout() + std::chrono::seconds(5));
     const std::string bag = Mix().GetBagItemsStr();
     EXPECT_EQ(Rec().BagItemsStr, bag);
     std::string waiting;

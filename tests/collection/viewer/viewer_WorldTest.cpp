@@ -271,7 +271,7 @@ TEST_F(ViewerTest, TheModelsTextureFollowsThePictureOnScreen)
 int64_t LogsOfType(gametest::GameWorld& world, const char* type)
 {
     world.RunFrames(2);
-    HttpViaWebRequest::WaitIdle(std::chrono::seconds(10));
+    HttpViaWebRequest::WaitIdle(HttpViaWebRequest::Timeout() + std::chrono::seconds(5));
     sqlite3* db = nullptr;
     const std::string file = (world.dataDir() / "server.db").string();
     int64_t n = -1;

@@ -187,7 +187,9 @@ TEST(RenderDesktopHost, TheWindowPlaysItsSoundOnTheDevice) {
     AudioSource* source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
     source->SetClip(clip);
     source->Play();
-    for (int i = 0; i < 200 && loudFrames.load() == 0; ++i) {
+    // The device's own thread mixes when it is given the processor: only one that never mixes
+    // misses a minute.
+    for (const Uint64 end = SDL_GetTicks64() + 60000; loudFrames.load() == 0 && SDL_GetTicks64() < end;) {
         ASSERT_TRUE(w.host->Step());
         SDL_Delay(5);
     }

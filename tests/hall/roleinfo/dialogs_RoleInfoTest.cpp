@@ -90,9 +90,9 @@ protected:
     /// The peer's stored record of this device, after the requests in flight.
     Json PeerRecord()
     {
-        HttpViaWebRequest::WaitIdle(std::chrono::seconds(10));
+        HttpViaWebRequest::WaitIdle(HttpViaWebRequest::Timeout() + std::chrono::seconds(5));
         world->RunFrames(3);
-        HttpViaWebRequest::WaitIdle(std::chrono::seconds(10));
+        HttpViaWebRequest::WaitIdle(HttpViaWebRequest::Timeout() + std::chrono::seconds(5));
         const auto stored = world->peer()->PlayerRecordJson(NativeUtil::GetDeviceId());
         return stored ? Json::parse(*stored) : Json();
     }
