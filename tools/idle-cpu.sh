@@ -60,7 +60,9 @@ export SDL_AUDIODRIVER=dummy
 : >"$dir/display"
 Xvfb -displayfd 3 -screen 0 1280x1440x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$dir/display" ]] && break; sleep 0.1; done
+# Ready in a tenth of a second on a quiet machine, over a minute beside a loaded one: waited for
+# until it says its number or ends (ten minutes only end a hung one).
+for _ in $(seq 6000); do [[ -s "$dir/display" ]] || ! kill -0 "$xvfb_pid" 2>/dev/null && break; sleep 0.1; done
 if [[ ! -s "$dir/display" ]]; then
   echo "idle-cpu: Xvfb did not start (see below)" >&2
   cat "$dir/xvfb.log" >&2

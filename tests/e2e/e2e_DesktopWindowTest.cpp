@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -105,7 +106,13 @@ struct Child {
     }
 };
 
-/// Starts Xvfb on a display it picks itself (-displayfd), at a fixed screen size; the number, or -1.
+/// How long an X server may take to say its display: only one that hangs misses it. Xvfb is ready
+/// in a tenth of a second on a quiet machine, but one beside a loaded machine's tests took over a
+/// minute (and then could not write the number to a test that had given up).
+constexpr auto kXvfbHung = 10min;
+
+/// Starts Xvfb on a display it picks itself (-displayfd), at a fixed screen size; the number, or -1
+/// when it ended, or said nothing in kXvfbHung (it holds the pipe's other end until it writes).
 int StartXvfb(Child& x, const fs::path& log)
 {
     int fds[2];
@@ -126,11 +133,12 @@ int StartXvfb(Child& x, const fs::path& log)
     ::close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
-    const auto end = Clock::now() + kHung;
+    const auto end = Clock::now() + kXvfbHung;
     while (Clock::now() < end && number.find('\n') == std::string::npos) {
         if (::poll(&p, 1, 200) <= 0) continue;
         char buf[32];
         const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         number.append(buf, static_cast<size_t>(n));
     }
@@ -454,8 +462,12 @@ protected:
     /// it draws frames.
     void StartGame()
     {
+        const auto asked = Clock::now();
         const int display = StartXvfb(mX, mRoot / "xvfb.log");
-        ASSERT_GE(display, 0) << "Xvfb did not start (tools/install-deps.sh installs it); see " << mRoot / "xvfb.log";
+        ASSERT_GE(display, 0) << "Xvfb did not start in "
+                              << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - asked).count()
+                              << " s (tools/install-deps.sh installs it); its log:\n"
+                              << ReadFile(mRoot / "xvfb.log");
         const std::string name = ":" + std::to_string(display);
         for (const auto end = Clock::now() + kHung; !mDisplay && Clock::now() < end;) {
             mDisplay = XOpenDisplay(name.c_str());
