@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "activities/store/TimePropBhvr.h"
+#include "activities/store/TimePropItemView.h"
+#include "activities/store/TimePropWin.h"
 #include "data/player/ClientDataManager.h"
+#include "data/player/GameDB.h"
+#include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +23,7 @@
 #include "framework/services/GameEvent.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
+#include "tests/support/PointerRows.h"
 #include "tests/support/WorldQueries.h"
 
 namespace {
@@ -33,6 +39,16 @@ bool Settled(const char* controller)
     UIWindow* w = PanelManager::Instance()->GetWindowByName(controller);
     return w && w->IsActive() && w->isCanHide() && ScriptedPlayer::Touchable(w->mUIRes()->gameObject()->name());
 }
+
+/// A pop-up opened over another in the same layer, and whether Back closes the upper one.
+struct TwoPopUps {
+    const char* what;
+    const char* bottom;
+    std::function<void()> openBottom;
+    const char* top;
+    std::function<void()> openTop;
+    bool topCloses;
+};
 
 class BackKey : public ::testing::Test {
 protected:
@@ -88,16 +104,8 @@ TEST_F(BackKey, OverAPopUpItDoesWhatItsCloseButtonDoesAndNothingWithoutOne)
 TEST_F(BackKey, WithTwoPopUpsInOneLayerOnlyTheTopOneAnswers)
 {
     world.FinishFirstRunGuide();
-    struct Case {
-        const char* what;
-        const char* bottom;
-        std::function<void()> openBottom;
-        const char* top;
-        std::function<void()> openTop;
-        bool topCloses;
-    };
     bool boxClosed = false, asked = false;
-    const Case cases[] = {
+    const TwoPopUps cases[] = {
         // The reward pop-up has no close button: Back does nothing, the calendar stays under it.
         {"a reward pop-up over the calendar", "SignWin",
          [&] { PanelManager::Instance()->GetWindowByName("SignWin")->Show(); }, "CommonRewardWin",
@@ -107,7 +115,7 @@ TEST_F(BackKey, WithTwoPopUpsInOneLayerOnlyTheTopOneAnswers)
          [&] { UITools::ShowMsgClose("KEY_TIPS_46", {}, [&] { boxClosed = true; }); }, "MessageCloseTwoBtnWin",
          [&] { UITools::ShowMsgCloseTwoBtn("HallQuitAsk", [&] { asked = true; }, {}, "OK", "Cancel"); }, true},
     };
-    for (const Case& c : cases) {
+    for (const TwoPopUps& c : cases) {
         SCOPED_TRACE(c.what);
         c.openBottom();
         ASSERT_TRUE(world.RunUntil([&] { return Settled(c.bottom); }, 240, "the lower pop-up open"));
@@ -125,6 +133,55 @@ TEST_F(BackKey, WithTwoPopUpsInOneLayerOnlyTheTopOneAnswers)
     }
     EXPECT_FALSE(boxClosed) << "the box under the question was not closed by its Back";
     EXPECT_FALSE(asked) << "the question was cancelled, not confirmed";
+}
+
+TEST_F(BackKey, WithTwoPopUpsOpenedByTapsOnlyTheTopOneAnswers)
+{
+    world.FinishFirstRunGuide();
+    PlayerSimpleData& rec = *ClientDataManager::Instance().SimpleData;
+    GameDB::Instance().PlayerBaseProxy->AddDiamond(20, false);  // the first time prop's price
+    rec.SpeedUpRemainingSecond = 1400.0;  // a video's 300 s would pass the 1,500 s cap
+    const int videos = world.video().calls();
+    const TwoPopUps cases[] = {
+        // A bought prop's reward pop-up over the props: no close button, Back does nothing.
+        {"a bought prop's reward over the props", "TimePropWin", [&] { ASSERT_TRUE(world.Tap("Hall/TimePropButton")); },
+         "CommonRewardWin",
+         [&] {
+             auto* props = PanelManager::Find<TimePropWin>();
+             ASSERT_NE(props, nullptr);
+             engine::LoopScrollRect* list = props->mUIResView()->TimePropScroll.Get();
+             ASSERT_TRUE(world.RunUntil([&] { return !list->visibleCells().empty(); }, 240, "the props listed"));
+             auto* row = gametest::RowAt<TimePropItemView>(world, list, 0);
+             ASSERT_NE(row, nullptr);
+             ASSERT_TRUE(gametest::TapObject(world, row->BuyButton->gameObject(), 10));
+         },
+         false},
+        // The speed-up's overflow question over the speed-up: Back is its close, the speed-up stays.
+        {"the overflow question over the speed-up", "SpeedUpWin",
+         [&] { ASSERT_TRUE(world.Tap("Hall/DoubleSpeedButton")); }, "MessageCloseWin",
+         [&] { ASSERT_TRUE(world.Tap("SpeedUp/Panel/DoubleButton")); }, true},
+    };
+    for (const TwoPopUps& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.openBottom();
+        ASSERT_TRUE(world.RunUntil([&] { return Settled(c.bottom); }, 240, "the lower pop-up open"));
+        c.openTop();
+        ASSERT_TRUE(world.RunUntil([&] { return Settled(c.top); }, 240, "the upper pop-up open"));
+        Back();
+        world.RunSeconds(1.0);
+        EXPECT_EQ(WindowShown(c.top), !c.topCloses);
+        EXPECT_TRUE(WindowShown(c.bottom)) << "the lower pop-up stays";
+        EXPECT_FALSE(engine::Application::quitRequested());
+        // Closed by their own buttons for the next case.
+        if (WindowShown("CommonRewardWin")) {
+            ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
+        }
+        ASSERT_TRUE(world.RunUntil([&] { return !WindowShown(c.top); }, 240, "the upper pop-up closed"));
+        ASSERT_TRUE(world.RunUntil([&] { return Settled(c.bottom); }, 240, "the lower pop-up reachable"));
+        Back();
+        ASSERT_TRUE(world.RunUntil([&] { return !WindowShown(c.bottom); }, 240, "the lower pop-up closed"));
+    }
+    EXPECT_EQ(world.video().calls(), videos) << "the question was closed, not confirmed: no video";
 }
 
 TEST_F(BackKey, OverTheHallItAsksAndQuitsOnlyOnTheConfirm)
