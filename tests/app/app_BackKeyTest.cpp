@@ -64,6 +64,20 @@ protected:
         world.RunFrames(4);
     }
 
+    /// Opens the lower pop-up, then the upper one over it, and presses Back once.
+    void BackOverTwo(const TwoPopUps& c)
+    {
+        c.openBottom();
+        ASSERT_TRUE(world.RunUntil([&] { return Settled(c.bottom); }, 240, "the lower pop-up open"));
+        c.openTop();
+        ASSERT_TRUE(world.RunUntil([&] { return Settled(c.top); }, 240, "the upper pop-up open"));
+        Back();
+        world.RunSeconds(1.0);
+        EXPECT_EQ(WindowShown(c.top), !c.topCloses);
+        EXPECT_TRUE(WindowShown(c.bottom)) << "the lower pop-up stays";
+        EXPECT_FALSE(engine::Application::quitRequested());
+    }
+
     GameWorld world;
     ScriptedPlayer player{world};
 };
@@ -117,15 +131,8 @@ TEST_F(BackKey, WithTwoPopUpsInOneLayerOnlyTheTopOneAnswers)
     };
     for (const TwoPopUps& c : cases) {
         SCOPED_TRACE(c.what);
-        c.openBottom();
-        ASSERT_TRUE(world.RunUntil([&] { return Settled(c.bottom); }, 240, "the lower pop-up open"));
-        c.openTop();
-        ASSERT_TRUE(world.RunUntil([&] { return Settled(c.top); }, 240, "the upper pop-up open"));
-        Back();
-        world.RunSeconds(1.0);
-        EXPECT_EQ(WindowShown(c.top), !c.topCloses);
-        EXPECT_TRUE(WindowShown(c.bottom)) << "the lower pop-up stays";
-        EXPECT_FALSE(engine::Application::quitRequested());
+        BackOverTwo(c);
+        if (HasFatalFailure()) return;
         UIWindow* top = PanelManager::Instance()->GetWindowByName(c.top);
         if (top->IsActive()) top->Hide();
         PanelManager::Instance()->GetWindowByName(c.bottom)->Hide();
@@ -163,15 +170,8 @@ TEST_F(BackKey, WithTwoPopUpsOpenedByTapsOnlyTheTopOneAnswers)
     };
     for (const TwoPopUps& c : cases) {
         SCOPED_TRACE(c.what);
-        c.openBottom();
-        ASSERT_TRUE(world.RunUntil([&] { return Settled(c.bottom); }, 240, "the lower pop-up open"));
-        c.openTop();
-        ASSERT_TRUE(world.RunUntil([&] { return Settled(c.top); }, 240, "the upper pop-up open"));
-        Back();
-        world.RunSeconds(1.0);
-        EXPECT_EQ(WindowShown(c.top), !c.topCloses);
-        EXPECT_TRUE(WindowShown(c.bottom)) << "the lower pop-up stays";
-        EXPECT_FALSE(engine::Application::quitRequested());
+        BackOverTwo(c);
+        if (HasFatalFailure()) return;
         // Closed by their own buttons for the next case.
         if (WindowShown("CommonRewardWin")) {
             ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));
