@@ -538,9 +538,25 @@ TEST_F(RewardPopups, TheDaysLastFreeGoldIsTakenThenTheBuyIsRefusedWithNoUseLeftS
 {
     FreeGoldWin* win = Win<FreeGoldWin>();
     auto& record = *ClientDataManager::Instance().SimpleData;
-    auto proxy = GameDB::Instance().PlayerFreeGoldProxy;
-    for (int i = 0; i < AppConst::FreeGoldTotalFreeCnt - 1; ++i) proxy->UseFreeCnt();
     world->video().SetDefault(VideoAnswer::Success);
+    // The day's first nineteen uses, each by the hall's button and the pop-up's video, the uses
+    // left counting down on the pop-up.
+    for (int used = 0; used < AppConst::FreeGoldTotalFreeCnt - 1; ++used) {
+        SCOPED_TRACE(used);
+        ASSERT_TRUE(world->Tap("Hall/FreeGoldButton"));
+        ASSERT_TRUE(Opened(win, "free gold"));
+        EXPECT_EQ(win->mUIResView()->CntText->text(),
+                  std::to_string(AppConst::FreeGoldTotalFreeCnt - used) + "/" +
+                      std::to_string(AppConst::FreeGoldTotalFreeCnt));
+        ASSERT_TRUE(world->Tap("MessageFreeGold/Panel/FreeButton"));
+        ASSERT_TRUE(world->RunUntil([&] { return !video->IsRequestPending(); }, 300, "the video answers"));
+        world->RunSeconds(0.5);
+        if (win->IsBindUI()) {
+            ASSERT_TRUE(world->Tap("MessageFreeGold/Panel/CloseButton"));
+            ASSERT_TRUE(Closed(win, "free gold closes"));
+        }
+        ASSERT_EQ(record.FreeGoldUseCnt, static_cast<uint32_t>(used + 1));
+    }
     auto toast = [] {
         engine::GameObject* go = gametest::GameWorld::Find("Toast/Panel/Text");
         auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
@@ -574,7 +590,7 @@ TEST_F(RewardPopups, TheDaysLastFreeGoldIsTakenThenTheBuyIsRefusedWithNoUseLeftS
     world->RunSeconds(0.5);
     EXPECT_FALSE(win->IsBindUI());
     EXPECT_EQ(toast(), LanguageUtil::GetLanguage(ErrorCode::GoldTooLittle));
-    win->Show();
+    ASSERT_TRUE(world->Tap("Hall/FreeGoldButton"));
     ASSERT_TRUE(Opened(win, "free gold shown with no use left"));
     EXPECT_EQ(win->mUIResView()->CntText->text(), "0/20");
     world->Tap("MessageFreeGold/Panel/FreeButton");  // greyed: no video, no gold
