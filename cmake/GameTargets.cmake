@@ -45,7 +45,9 @@ function(game_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
                                         nlohmann_json::nlohmann_json)
   target_precompile_headers(${name} REUSE_FROM game_test_pch)
-  target_compile_definitions(${name} PRIVATE GAME_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The source folder and the built programs come from game_test_paths (tests/support/BuildPaths.h),
+  # so that this target's command lines are the same in every clone.
+  target_link_libraries(${name} PRIVATE game_test_paths)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   # The time-out only ends a hung test: the slowest take two minutes on a quiet machine, and a
   # loaded one stretches that several times over (four times more again under the sanitizers).
@@ -71,7 +73,7 @@ function(game_add_bench name)
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   endif()
   add_dependencies(everything ${name})
-  target_compile_definitions(${name} PRIVATE GAME_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE game_test_paths)
   if(GAME_BENCH_IN_CTEST)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01 ${B_ARGS})
     game_test_env(env "${B_GL}")

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/BuildPaths.h"
+
 namespace {
 
 // Lowest first. engine/data (exact numbers, dates, texts) is the bottom of the engine and includes
@@ -131,7 +133,7 @@ std::string EdgeTable(const std::vector<Include>& includes)
 
 TEST(Layers, EveryIncludeKeepsTheTableOfFolders)
 {
-    const std::filesystem::path root(GAME_SOURCE_DIR);
+    const std::filesystem::path root(buildpaths::SourceDir());
     const std::vector<Include> includes = ProjectIncludes(root);
     // A walk of the wrong folder would find nothing and pass.
     ASSERT_GT(includes.size(), 1000u);
@@ -145,7 +147,7 @@ TEST(Layers, EveryIncludeKeepsTheTableOfFolders)
 TEST(Layers, TheServersSharedHeadersIncludeNothingOfTheProject)
 {
     // What the peer shares must not bring the game library in after it.
-    const std::filesystem::path root(GAME_SOURCE_DIR);
+    const std::filesystem::path root(buildpaths::SourceDir());
     const std::regex quoted(R"(^\s*#\s*include\s*")");
     for (const std::string& shared : kServerShares) {
         std::ifstream in(root / shared);

@@ -21,6 +21,7 @@
 #include "framework/services/Log.h"
 #include "app/startup/ReporterConfig.h"
 #include "app/startup/StartupTypes.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -266,7 +267,7 @@ TEST(ReporterLogViewer, TheTestToolSettingSwitchesTheStartSceneViewerOn)
         EXPECT_EQ(ClientConfig::IsEnableTestTool(), c.on);
 
         ViewerWorld world;
-        engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
         engine::Resources::ClearCache();
         // The start scene without waking its start-up: only the reporter and its viewer matter.
         engine::GameObject* main = engine::GameObject::Create("Main");
@@ -289,7 +290,7 @@ TEST(ReporterLogViewer, ShippedSettingsKeepTheTestToolsOff)
 {
     engine::Settings settings;
     settings.SetEnvironmentLookup({});
-    ASSERT_TRUE(settings.LoadFile(GAME_SOURCE_DIR "/settings.json"));
+    ASSERT_TRUE(settings.LoadFile(buildpaths::Source("settings.json").string()));
     EXPECT_TRUE(settings.Has("EnableTestTool"));
     EXPECT_FALSE(settings.GetBool("EnableTestTool", true));
     EXPECT_TRUE(settings.Problems().empty());
@@ -298,7 +299,7 @@ TEST(ReporterLogViewer, ShippedSettingsKeepTheTestToolsOff)
 TEST(ReporterLogViewer, TheStartSceneCarriesTheViewerAsTheReporterTarget)
 {
     ViewerWorld world;
-    engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
+    engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
     engine::Resources::ClearCache();
     engine::Settings::Global().Set("EnableTestTool", "true");
     // Loaded, not stepped: the start-up itself never runs here.

@@ -20,11 +20,12 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/canvas/CanvasGroup.h"
 #include "engine/ui/canvas/UiTypes.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kRes = fs::path(GAME_SOURCE_DIR) / "resources";
+const fs::path kRes = buildpaths::Source("resources");
 
 class BattleWorldAnim : public ::testing::Test {
 protected:

@@ -23,6 +23,7 @@
 #include "engine/ui/canvas/Camera.h"
 #include "app/startup/StartupTypes.h"
 #include "tests/support/GoldenScreen.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ protected:
         engine::Renderer::ResetState();
         engine::RenderSettings::ResetState();
         RegisterStartupTypes();
-        engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
         engine::Resources::ClearCache();
         engine::Screen::SetSize(goldentest::kScreenWidth, goldentest::kScreenHeight);
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BuildPaths.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,7 +23,7 @@ struct Slot {
 
 std::vector<Slot> Slots(int stage)
 {
-    const fs::path p = fs::path(GAME_SOURCE_DIR) / "resources/hit_group_train" /
+    const fs::path p = buildpaths::Source("resources/hit_group_train") /
                        ("target_group_" + std::to_string(stage) + ".prefab.json");
     std::ifstream in(p);
     const Json g = Json::parse(in, nullptr, false);

@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BuildPaths.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-const fs::path kRes = fs::path(GAME_SOURCE_DIR) / "resources";
+const fs::path kRes = buildpaths::Source("resources");
 
 Json ReadJson(const fs::path& p) {
     std::ifstream in(p);

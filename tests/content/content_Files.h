@@ -11,11 +11,13 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/BuildPaths.h"
+
 namespace contenttest {
 
 namespace fs = std::filesystem;
 
-inline const fs::path kRoot = GAME_SOURCE_DIR;
+inline const fs::path kRoot = buildpaths::SourceDir();
 
 inline std::string ReadFile(const fs::path& path)
 {

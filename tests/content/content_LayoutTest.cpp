@@ -38,13 +38,14 @@
 #include "engine/ui/layout/RectTransform.h"
 #include "engine/ui/text/Text.h"
 #include "app/startup/StartupTypes.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-const fs::path kResources = fs::path(GAME_SOURCE_DIR) / "resources";
+const fs::path kResources = buildpaths::Source("resources");
 
 json ReadJson(const fs::path& p)
 {
@@ -72,7 +73,7 @@ public:
         for (const auto& [key, row] : language["Dic"].items()) {
             mLanguage[key] = row["Chinese"].get<std::string>();
         }
-        mRules = ReadJson(fs::path(GAME_SOURCE_DIR) / "tests/content/layout_values.json");
+        mRules = ReadJson(buildpaths::Source("tests/content/layout_values.json"));
     }
     const json& rules() const { return mRules; }
 

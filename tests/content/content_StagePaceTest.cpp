@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tests/e2e/e2e_Shell.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ TEST(StagePace, AWonStageBuysOneToFortyOfTheGunsTheQuickBuyOffers)
     // Offline, so every run plays the same; two and a half hours of game time reach stage 40.
     const std::string command = "LUMO_SERVERURL_DIS_BELVANE=http://127.0.0.1:1/server/ "
                                 "LUMO_CONFIGURLROOT_DIS_BELVANE=http://127.0.0.1:1/web/ " +
-                                e2etest::Quote(LUMO_PATH) + " --headless --soak --max-seconds 9600 --data " +
+                                e2etest::Quote(buildpaths::GameBinary().string()) +
+                                " --headless --soak --max-seconds 9600 --data " +
                                 e2etest::Quote((dir / "data").string());
     std::string output;
     ASSERT_EQ(e2etest::RunLogged(command, dir / "soak.log", output), 0) << output.substr(0, 2000);

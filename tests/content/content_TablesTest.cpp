@@ -23,6 +23,7 @@
 #include "framework/util/LanguageUtil.h"
 
 #include "content_Files.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ protected:
     static void SetUpTestSuite()
     {
         engine::Runtime::Reset();
-        engine::ResourceFolder::SetRoot(fs::path(GAME_SOURCE_DIR) / "resources");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
         engine::Resources::ClearCache();
         GameConfigManager::Instance().Clear();
         engine::HeadlessHost host;
@@ -59,7 +60,8 @@ protected:
     // Keys of a table file in file order, read straight from the file.
     static std::vector<std::string> FileKeys(const std::string& table)
     {
-        auto j = nlohmann::ordered_json::parse(ReadFile(fs::path(GAME_SOURCE_DIR) / "resources/Config" / (table + ".json")));
+        auto j =
+            nlohmann::ordered_json::parse(ReadFile(buildpaths::Source("resources/Config") / (table + ".json")));
         std::vector<std::string> keys;
         for (auto it = j["Dic"].begin(); it != j["Dic"].end(); ++it) {
             keys.push_back(it.key());
@@ -258,7 +260,7 @@ const std::set<std::string>& ArtStillBeingDrawn()
 TEST_F(ContentTest, EveryIconModelAndEffectPathATableNamesIsAFile)
 {
     ASSERT_TRUE(Cfg().IsLoaded());
-    const fs::path root = fs::path(GAME_SOURCE_DIR) / "resources";
+    const fs::path root = buildpaths::Source("resources");
     auto isFile = [&](const std::string& path) {
         const fs::path base = root / path;
         if (!fs::exists(base.parent_path())) return false;
@@ -684,11 +686,12 @@ TEST_F(ContentTest, EveryTextKeyExistsInBothLanguagesWithTheSamePlaceholders)
 TEST_F(ContentTest, SceneWeightListsAreUsable)
 {
     // The weight lists of the first scene's constants component, as generated with the tables.
-    auto component = nlohmann::json::parse(ReadFile(fs::path(GAME_SOURCE_DIR) / "tools/content/AppConstConfig.fields.json"));
+    auto component =
+        nlohmann::json::parse(ReadFile(buildpaths::Source("tools/content/AppConstConfig.fields.json")));
     ASSERT_EQ(component["type"], "AppConstConfig");
     const auto& fields = component["fields"];
     // The game reads them from the scene, where they are pasted: both say the same.
-    auto scene = nlohmann::json::parse(ReadFile(fs::path(GAME_SOURCE_DIR) / "resources/InitScene.scene.json"));
+    auto scene = nlohmann::json::parse(ReadFile(buildpaths::Source("resources/InitScene.scene.json")));
     int inScene = 0;
     std::function<void(const nlohmann::json&)> find = [&](const nlohmann::json& j) {
         if (j.is_object()) {

@@ -7,6 +7,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TemplateValidator.h"
 #include "app/startup/StartupTypes.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ TEST(ContentTemplates, EveryTemplateAndSceneUnderResourcesLoads) {
     engine::Runtime::Reset();
     RegisterStartupTypes();
     RegisterCollectionTypes();
-    const std::string root = GAME_SOURCE_DIR "/resources";
+    const std::string root = buildpaths::Source("resources").string();
     engine::ResourceFolder::SetRoot(root);
     engine::Resources::ClearCache();
     for (const std::string& problem : engine::TemplateValidator::ValidateFolder(root)) ADD_FAILURE() << problem;

@@ -34,6 +34,7 @@
 #include "framework/util/LanguageUtil.h"
 
 #include "e2e_Shell.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ RunResult RunGame(const std::vector<std::string>& args, bool noFileWrites = fals
     RunResult result;
     int fds[2];
     if (::pipe(fds) != 0) return result;
+    const std::string game = buildpaths::GameBinary().string();
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);
@@ -87,10 +89,10 @@ RunResult RunGame(const std::vector<std::string>& args, bool noFileWrites = fals
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         if (noFileWrites) ForbidFileWrites();
-        std::vector<char*> argv{const_cast<char*>(LUMO_PATH)};
+        std::vector<char*> argv{const_cast<char*>(game.c_str())};
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        ::execv(LUMO_PATH, argv.data());
+        ::execv(game.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -119,15 +121,16 @@ RunResult RunGame(const std::vector<std::string>& args, bool noFileWrites = fals
 /// Starts the game in the background with its output in log.
 pid_t StartGame(const std::vector<std::string>& args, const fs::path& log)
 {
+    const std::string game = buildpaths::GameBinary().string();
     const pid_t child = ::fork();
     if (child == 0) {
         const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(out, 1);
         ::dup2(out, 2);
-        std::vector<char*> argv{const_cast<char*>(LUMO_PATH)};
+        std::vector<char*> argv{const_cast<char*>(game.c_str())};
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        ::execv(LUMO_PATH, argv.data());
+        ::execv(game.c_str(), argv.data());
         ::_exit(127);
     }
     return child;

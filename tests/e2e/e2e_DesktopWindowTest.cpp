@@ -49,6 +49,7 @@
 #include "engine/core/Application.h"
 #include "engine/render/backend/ImageFile.h"
 #include "engine/settings/Settings.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -347,7 +348,7 @@ protected:
     {
         // A folder per test: first-start, lost-display.
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        mRoot = fs::path(E2E_DESKTOP_OUT) / (test.find("LostDisplay") != std::string::npos ? "lost-display" : "first-start");
+        mRoot = buildpaths::Build(E2E_DESKTOP_OUT) / (test.find("LostDisplay") != std::string::npos ? "lost-display" : "first-start");
         fs::remove_all(mRoot);
         fs::create_directories(mRoot / "data");
     }
@@ -492,8 +493,9 @@ protected:
             ::setenv("LUMO_SERVERURL_DIS_BELVANE", "http://127.0.0.1:1/server/", 1);
             ::setenv("LUMO_CONFIGURLROOT_DIS_BELVANE", "http://127.0.0.1:1/web/", 1);
             const std::string data = (mRoot / "data").string();
+            const std::string game = buildpaths::GameBinary().string();
             // The game's own stop ends it only when this test is gone (ctest ends it at 1500 s).
-            ::execl(LUMO_PATH, LUMO_PATH, "--data", data.c_str(), "--trace-ui", "--max-seconds", "1800",
+            ::execl(game.c_str(), game.c_str(), "--data", data.c_str(), "--trace-ui", "--max-seconds", "1800",
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -516,7 +518,7 @@ protected:
     /// The save, through the game's own reader with the shipped key; nullptr when unreadable.
     const PlayerSimpleData* ReadSave()
     {
-        std::ifstream settingsFile(fs::path(GAME_SOURCE_DIR) / "settings.json");
+        std::ifstream settingsFile(buildpaths::Source("settings.json"));
         const auto settings = nlohmann::json::parse(settingsFile);
         engine::Settings::Global().SetEnvironmentLookup({});
         engine::Settings::Global().Set("StorageKey", settings.at("StorageKey").get<std::string>());

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "e2e_Shell.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -54,9 +55,10 @@ using e2etest::Quote;
 int RunGame(const fs::path& root, std::string& output)
 {
     const fs::path log = root / "run.log";
-    const std::string command = "LUMO_SERVER_BIN=" + Quote(LUMO_SERVER_PATH) +
+    const std::string command = "LUMO_SERVER_BIN=" + Quote(buildpaths::ServerBinary().string()) +
                                 " LUMO_SERVER_DATA=" + Quote((root / "server").string()) + " " +
-                                Quote(GAME_SOURCE_DIR "/tools/with-server.sh") + " " + Quote(LUMO_PATH) +
+                                Quote(buildpaths::Source("tools/with-server.sh").string()) + " " +
+                                Quote(buildpaths::GameBinary().string()) +
                                 " --headless --exit-in-hall --max-seconds 120 --data " +
                                 Quote((root / "game").string());
     return e2etest::RunLogged(command, log, output);

@@ -23,6 +23,7 @@
 #include "framework/util/StorageUtil.h"
 
 #include "e2e_Shell.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST(QuitSignalBurst, TheSecondSignalIsIgnoredAndTheThirdEndsTheProcessAtOnce)
 
 }  // namespace
 
-#ifdef LUMO_PATH
+#ifdef GAME_TEST_HAS_GAME
 namespace {
 
 namespace fs = std::filesystem;
@@ -131,7 +132,8 @@ TEST(QuitSignalBurst, TwoSignalsBeforeTheQuitRanStillEndAsAQuitThatSaves)
         fs::create_directories(root);
         const fs::path log = root / "run.log";
         const fs::path data = root / "game";
-        const pid_t child = Launch({LUMO_PATH, "--headless", "--verbose", "--data", data.string()}, log);
+        const pid_t child =
+            Launch({buildpaths::GameBinary().string(), "--headless", "--verbose", "--data", data.string()}, log);
         ASSERT_GT(child, 0);
         const bool inHall = WaitForHallSave(data);
         const auto savedBefore = SavedAt(data);
@@ -159,8 +161,8 @@ TEST(QuitSignalBurst, TimeoutsSignalToTheGameAndItsGroupEndsAsAQuitThatSaves)
     // A TERM that `timeout` receives goes on to the game and then to its whole group, as when its
     // time runs out; its own limit only ends a game that hangs. (A limit chosen to fall in the
     // hall was a guess at the start-up's speed.)
-    const pid_t child = Launch({"timeout", "--preserve-status", "-s", "TERM", "1200", LUMO_PATH, "--headless",
-                                "--verbose", "--data", data.string()},
+    const pid_t child = Launch({"timeout", "--preserve-status", "-s", "TERM", "1200",
+                                buildpaths::GameBinary().string(), "--headless", "--verbose", "--data", data.string()},
                                log);
     ASSERT_GT(child, 0);
     const bool inHall = WaitForHallSave(data);

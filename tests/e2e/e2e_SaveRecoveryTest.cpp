@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "e2e_Shell.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -49,10 +50,11 @@ protected:
     int Run(bool online, const std::string& env, std::string& output)
     {
         const fs::path log = mRoot / "run.log";
-        std::string command = env + " LUMO_SERVER_BIN=" + Quote(LUMO_SERVER_PATH) +
+        std::string command = env + " LUMO_SERVER_BIN=" + Quote(buildpaths::ServerBinary().string()) +
                               " LUMO_SERVER_DATA=" + Quote((mRoot / "server").string());
         if (!online) command += " LUMO_SERVERURL_DIS_BELVANE=http://127.0.0.1:1/server/";
-        command += " " + Quote(GAME_SOURCE_DIR "/tools/with-server.sh") + " " + Quote(LUMO_PATH) +
+        command += " " + Quote(buildpaths::Source("tools/with-server.sh").string()) + " " +
+                   Quote(buildpaths::GameBinary().string()) +
                    " --headless --exit-in-hall --verbose --max-seconds 120 --data " + Quote(Game().string());
         return e2etest::RunLogged(command, log, output);
     }

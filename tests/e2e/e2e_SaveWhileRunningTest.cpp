@@ -30,6 +30,7 @@
 #include "framework/util/StorageUtil.h"
 
 #include "e2e_Shell.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ TEST(SaveWhileRunning, OneRescheduleOfTheRemindersWritesTheirListOnce)
     EXPECT_EQ(engine::DesktopNativeUtil::LoadNotifications().size(), 8u);
 }
 
-#ifdef LUMO_PATH
+#ifdef GAME_TEST_HAS_GAME
 /// Waits until the game's save in folder carries the hall's stamp (the hall's entry saves it): the
 /// game is in the hall. A start-up is work a loaded machine slows (4 s under the sanitizers, four
 /// minutes there at the lowest priority on a core beside a busy loop): only a game that never gets
@@ -187,6 +188,7 @@ TEST(SaveWhileRunning, TheGameExecutableQuitsNormallyOnEachQuitSignal)
         fs::remove_all(root);
         fs::create_directories(root);
         const fs::path log = root / "run.log";
+        const std::string game = buildpaths::GameBinary().string();
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -196,7 +198,8 @@ TEST(SaveWhileRunning, TheGameExecutableQuitsNormallyOnEachQuitSignal)
             ::setenv("LUMO_SERVERURL_DIS_BELVANE", "http://127.0.0.1:9/server/", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             const std::string data = (root / "game").string();
-            ::execl(LUMO_PATH, LUMO_PATH, "--headless", "--data", data.c_str(), static_cast<char*>(nullptr));
+            ::execl(game.c_str(), game.c_str(), "--headless", "--data", data.c_str(),
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         // In the hall (its entry saved), then the signal; the quit saves again.

@@ -17,6 +17,7 @@
 #include "engine/render/backend/ImageFile.h"
 
 #include "e2e_Shell.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int RunLumo(const std::string& args, const fs::path& log, std::string& output, [
     // the game's own leaks by name; the headless run below keeps the check.
     if (window) env += "ASAN_OPTIONS=detect_leaks=0 ";
 #endif
-    return e2etest::RunLogged(env + Quote(LUMO_PATH) + " " + args, log, output);
+    return e2etest::RunLogged(env + Quote(buildpaths::GameBinary().string()) + " " + args, log, output);
 }
 
 /// The hall's anonymous memory target as options of the game; none under a sanitizer, whose shadow

@@ -5,6 +5,7 @@
 // real clock the player waits its 5 s of game time).
 
 #include "server/GameServer.h"
+#include "tests/support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +28,8 @@ struct Figures {
 bool RunOnce(const fs::path& data, Figures& out)
 {
     fs::remove_all(data);
-    const std::string command = std::string("'") + LUMO_PATH + "' --headless --exit-in-hall --max-seconds 60 --data '" +
+    const std::string command = "'" + buildpaths::GameBinary().string() +
+                                "' --headless --exit-in-hall --max-seconds 60 --data '" +
                                 data.string() + "' 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {

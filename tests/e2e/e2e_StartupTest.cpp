@@ -19,6 +19,7 @@
 #include "framework/ui/PanelManager.h"
 #include "hall/screen/HallWin.h"
 #include "framework/ui/windows/StartWin.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ struct StartupRun {
         engine::EventSystem::Reset();
         EventManger::Instance().Uninit();
         FilterWordUtil::Reset();
-        engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
         engine::Resources::ClearCache();
 
         StartupHooks hooks;

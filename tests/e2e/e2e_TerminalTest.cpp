@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e_Shell.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(Terminal, WithoutASoundDeviceTheGameSaysSoInOneLineOfItsOwn)
     // clock's: it only stops a game that never gets to the hall.
     std::string output;
     const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa AUDIODEV=hw:99 ASAN_OPTIONS=detect_leaks=0 " +
-                                Quote(LUMO_PATH) + " --exit-in-hall --max-seconds 600 --data " +
+                                Quote(buildpaths::GameBinary().string()) + " --exit-in-hall --max-seconds 600 --data " +
                                 Quote((mRoot / "data").string());
     EXPECT_EQ(e2etest::RunLogged(command, mRoot / "lumo.log", output), 0) << output;
     int own = 0;
@@ -78,7 +79,8 @@ TEST_F(Terminal, WithoutASoundDeviceTheGameSaysSoInOneLineOfItsOwn)
 TEST_F(Terminal, PlayHelpListsEveryOptionOfTheGameOnALineOfItsOwnAndBuildsNothing)
 {
     std::string game;
-    ASSERT_EQ(e2etest::RunLogged(Quote(LUMO_PATH) + " --help", mRoot / "lumo-help.log", game), 0) << game;
+    const std::string help = Quote(buildpaths::GameBinary().string()) + " --help";
+    ASSERT_EQ(e2etest::RunLogged(help, mRoot / "lumo-help.log", game), 0) << game;
     std::vector<std::string> gameLines;
     const std::vector<std::string> options = OptionLines(game, gameLines);
     // Every option of the game's parser, each on its own line with what it does.
@@ -95,7 +97,7 @@ TEST_F(Terminal, PlayHelpListsEveryOptionOfTheGameOnALineOfItsOwnAndBuildsNothin
     fs::permissions(mRoot / "bin" / "cmake", fs::perms::owner_all);
     std::string play;
     const std::string command = "PATH=" + Quote((mRoot / "bin").string()) + ":\"$PATH\" " +
-                                Quote((fs::path(GAME_SOURCE_DIR) / "play").string()) + " --help";
+                                Quote(buildpaths::Source("play").string()) + " --help";
     ASSERT_EQ(e2etest::RunLogged(command, mRoot / "play-help.log", play), 0) << play;
     EXPECT_EQ(play.find("cmake was run"), std::string::npos) << play;
     std::vector<std::string> playLines;
@@ -124,13 +126,14 @@ std::vector<fs::path> ServerLogs(const fs::path& tmp)
 
 TEST_F(Terminal, TheServerBesidePlayLeavesItsLogOnlyWhenItDidNotEndWell)
 {
-    const std::string withServer = Quote((fs::path(GAME_SOURCE_DIR) / "tools" / "with-server.sh").string());
+    const std::string withServer = Quote(buildpaths::Source("tools/with-server.sh").string());
     const std::string tmp = "TMPDIR=" + Quote((mRoot / "tmp").string()) + " ";
 
     // The real server, stopped at the end as ./play stops it: no log is left.
     std::string output;
     const std::string clean = "env -u LUMO_SERVERURL_DIS_BELVANE -u LUMO_SERVER_DATA " + tmp + "LUMO_SERVER_BIN=" +
-                              Quote(LUMO_SERVER_PATH) + " " + withServer + " sh -c 'echo game at $LUMO_SERVERURL_DIS_BELVANE'";
+                              Quote(buildpaths::ServerBinary().string()) + " " + withServer +
+                              " sh -c 'echo game at $LUMO_SERVERURL_DIS_BELVANE'";
     ASSERT_EQ(e2etest::RunLogged(clean, mRoot / "clean.log", output), 0) << output;
     ASSERT_NE(output.find("game at http://127.0.0.1:"), std::string::npos) << output;
     EXPECT_TRUE(ServerLogs(mRoot / "tmp").empty()) << output;

@@ -40,6 +40,7 @@
 #include "framework/ui/UIWindow.h"
 #include "framework/ui/windows/StartWin.h"
 #include "sdk/video/PlayerPopAdsProxy.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ std::set<std::string> DeclaredSlots()
     const std::regex staticSlot(R"(^\s*static\s+inline\s+std::function<.*>\s+(\w+)\s*;)");
     const std::regex hookMember(R"(^\s*std::function<.*>\s+(\w+)\s*;)");
     std::set<std::string> found;
-    const std::filesystem::path root(GAME_SOURCE_DIR);
+    const std::filesystem::path root(buildpaths::SourceDir());
     for (const char* folder : {"framework", "data", "sdk", "collection", "battle", "hall", "activities"}) {
         if (!std::filesystem::exists(root / folder)) {
             continue;
@@ -228,7 +229,7 @@ public:
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
         auto& settings = engine::Settings::Global();
-        settings.LoadFile(GAME_SOURCE_DIR "/settings.json");
+        settings.LoadFile(buildpaths::Source("settings.json").string());
         // Nothing listens on the discard port: the login fails fast and retries later.
         settings.Set("ServerURL_Dis_Belvane", "http://127.0.0.1:9/server/");
         settings.Set("ConfigURLRoot_Dis_Belvane", "http://127.0.0.1:9/web/");
@@ -237,7 +238,7 @@ public:
         engine::SceneManager::Reset();
         engine::EventSystem::Reset();
         EventManger::Instance().Uninit();
-        engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
         engine::Resources::ClearCache();
         engine::DesktopNativeUtil::Register();
         notify = std::make_shared<NotifyTap>(engine::JavaBridge::FindClass(NativeUtil::kClassName));

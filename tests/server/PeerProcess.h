@@ -13,13 +13,15 @@
 #include <vector>
 
 #include "tests/server/TestClient.h"
+#include "tests/support/BuildPaths.h"
 
 extern char** environ;
 
 namespace servertest {
 
 // The lumo_server program in a process of its own, on a free loopback port, with a database in a
-// fresh folder; stopped with SIGTERM like ./play stops it. Needs LUMO_SERVER_PATH defined.
+// fresh folder; stopped with SIGTERM like ./play stops it. Needs the lumo_server program built
+// (GAME_TEST_HAS_SERVER).
 class PeerProcess {
 public:
     /// Starts the program; after Kill, again on the same folder (a restart).
@@ -40,8 +42,9 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         const std::string data = mDir.string();
-        std::vector<std::string> args = {LUMO_SERVER_PATH, "--port", "0", "--settings", GAME_SOURCE_DIR "/settings.json",
-                                         "--data", data, "--quiet"};
+        const std::string program = buildpaths::ServerBinary().string();
+        const std::string settings = buildpaths::Source("settings.json").string();
+        std::vector<std::string> args = {program, "--port", "0", "--settings", settings, "--data", data, "--quiet"};
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -52,7 +55,7 @@ public:
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        const int spawned = posix_spawn(&mPid, LUMO_SERVER_PATH, &actions, nullptr, argv.data(), envp.data());
+        const int spawned = posix_spawn(&mPid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         if (spawned != 0) {

@@ -6,6 +6,7 @@
 
 #include "server/Canonical.h"
 #include "server/RequestSigner.h"
+#include "tests/support/BuildPaths.h"
 
 using server::Canonical;
 
@@ -136,7 +137,7 @@ TEST(Canonical, ARepeatedKeyKeepsItsFirstPlaceAndLastValue)
 
 TEST(RequestSigner, MatchesReferenceHmacTable)
 {
-    std::ifstream in(GAME_SOURCE_DIR "/tests/fixtures/runtime-cases.json");
+    std::ifstream in(buildpaths::Source("tests/fixtures/runtime-cases.json"));
     ASSERT_TRUE(in.good());
     std::stringstream text;
     text << in.rdbuf();

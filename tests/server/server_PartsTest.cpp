@@ -12,6 +12,7 @@
 #include "server/ServerConfig.h"
 #include "server/ServerStore.h"
 #include "server/SessionTable.h"
+#include "tests/support/BuildPaths.h"
 
 using server::ServerConfig;
 
@@ -25,7 +26,7 @@ ServerConfig RepoSettings(std::map<std::string, std::string> env = {})
         return found == env.end() ? std::nullopt : std::optional<std::string>(found->second);
     });
     std::string error;
-    EXPECT_TRUE(config.LoadFile(GAME_SOURCE_DIR "/settings.json", &error)) << error;
+    EXPECT_TRUE(config.LoadFile(buildpaths::Source("settings.json").string(), &error)) << error;
     return config;
 }
 

@@ -47,6 +47,7 @@
 #include "hall/screen/HallWin.h"
 #include "framework/ui/windows/StartWin.h"
 #include "server/GameServer.h"
+#include "tests/support/BuildPaths.h"
 
 namespace gametest {
 namespace {
@@ -105,7 +106,7 @@ void ResetGameStatics()
     RegisterStartupTypes();
     engine::StaticResets::Global().RunAll();
     // The world reads the resources of the source tree.
-    engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
+    engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
 }
 
 // ---- world ----

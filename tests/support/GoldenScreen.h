@@ -19,6 +19,7 @@
 #include "engine/render/backend/GLBackend.h"
 #include "engine/render/scene/Renderer.h"
 #include "engine/ui/text/Text.h"
+#include "tests/support/BuildPaths.h"
 
 namespace goldentest {
 
@@ -44,7 +45,7 @@ inline bool InstallOffscreenGl(std::string& renderer, std::string& error)
 inline void CheckGolden(const std::string& area, const std::string& name, const std::string& renderer, Shot& shot)
 {
     const std::string file = name + ".png";
-    const std::string golden = (std::filesystem::path(GAME_SOURCE_DIR) / "tests" / area / "golden" / file).string();
+    const std::string golden = (buildpaths::Source("tests") / area / "golden" / file).string();
     const std::string out = (std::filesystem::current_path() / ("actual_" + file)).string();
     ASSERT_NO_FATAL_FAILURE(CaptureAndCompare(golden, out, renderer, kScreenWidth, kScreenHeight, shot));
     if (shot.rewritten) {

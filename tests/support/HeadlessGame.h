@@ -30,6 +30,7 @@
 #include "framework/services/EventManger.h"
 #include "framework/services/Log.h"
 #include "app/startup/StartupTypes.h"
+#include "tests/support/BuildPaths.h"
 
 namespace gametest {
 
@@ -72,7 +73,7 @@ public:
     static void UseShippedContent()
     {
         RegisterStartupTypes();
-        engine::ResourceFolder::SetRoot(std::filesystem::path(GAME_SOURCE_DIR) / "resources");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
         engine::Resources::ClearCache();
         ReadShippedTables();
     }

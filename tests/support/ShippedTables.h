@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "data/config/GameConfigManager.h"
+#include "tests/support/BuildPaths.h"
 
 namespace gametest {
 
@@ -22,7 +23,7 @@ inline std::string ReadShippedTables(std::initializer_list<std::string_view> nam
     for (size_t i = 0; i < GameConfigManager::TableCount(); ++i) {
         const std::string name = GameConfigManager::TableName(i);
         if (names.size() > 0 && std::find(names.begin(), names.end(), name) == names.end()) continue;
-        std::ifstream in(std::string(GAME_SOURCE_DIR "/resources/Config/").append(name).append(".json"));
+        std::ifstream in(buildpaths::Source("resources/Config") / (name + ".json"));
         std::stringstream text;
         text << in.rdbuf();
         std::string error;

@@ -43,6 +43,7 @@
 #include "engine/ui/canvas/Camera.h"
 #include "framework/services/GameEvent.h"
 #include "app/startup/StartupTypes.h"
+#include "tests/support/BuildPaths.h"
 
 namespace battle_test {
 
@@ -98,7 +99,7 @@ protected:
         PlayerTest::TearDown();
         GameModeBase::inst = nullptr;
         WeaponCameraControl::ResetStatics();
-        engine::ResourceFolder::SetRoot(fs::path(GAME_SOURCE_DIR) / "resources");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
         engine::Resources::ClearCache();
     }
 

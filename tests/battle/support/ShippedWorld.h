@@ -5,6 +5,7 @@
 // shooter. A test reads the shipped tables it needs over the small ones in its InstallTables.
 
 #include "tests/battle/support/BattleWorld.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ShippedTables.h"
 
 #include <initializer_list>
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         BattleWorld::SetUp();
-        engine::ResourceFolder::SetRoot(fs::path(GAME_SOURCE_DIR) / "resources");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
         engine::Resources::ClearCache();
     }
 

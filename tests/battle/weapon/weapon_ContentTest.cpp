@@ -20,6 +20,7 @@
 #include "battle/modes/BattleGoldFly.h"
 #include "battle/modes/BattleWordFly.h"
 #include "framework/pools/ObjectPoolManager.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
     void SetUp() override
     {
         WeaponTest::SetUp();
-        engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
         engine::Resources::ClearCache();
         const std::string failed = gametest::ReadShippedTables({"CfgWeapon", "CfgMuzzleFX"});
         ASSERT_TRUE(failed.empty()) << failed;

@@ -22,6 +22,7 @@
 #include "engine/resources/SceneManager.h"
 #include "engine/tween/TweenManager.h"
 #include "framework/pools/ResourceManager.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ protected:
         weapon_test::WeaponTest::SetUp();
         if (!goldentest::InstallOffscreenGl(mRenderer, mGlError)) GTEST_SKIP() << "offscreen GL unavailable: " << mGlError;
         engine::RenderSettings::ResetState();
-        engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
         engine::Resources::ClearCache();
         engine::Screen::SetSize(kScreenWidth, kScreenHeight);
         engine::TweenManager::Install();

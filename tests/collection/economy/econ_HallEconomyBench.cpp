@@ -35,6 +35,7 @@
 #include "framework/services/EventManger.h"
 #include "framework/services/EventName.h"
 #include "app/startup/StartupTypes.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ private:
     {
         RegisterStartupTypes();
         RegisterCollectionTypes();
-        engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
         engine::Resources::ClearCache();
         if (auto* box = Make<SupplyFlyBox>("Builds/Hall/SupplyFlyBox")) {
             box->Initialize();

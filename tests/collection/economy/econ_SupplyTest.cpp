@@ -8,6 +8,7 @@
 
 #include "battle/modes/PlayerBattleProxy.h"
 #include "engine/core/RandomSource.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(SupplyTest, NoEligibleRowGivesAGunOfferWithADebugLine)
 
 TEST_F(SupplyTest, TheShippedWeightsHoldOneRowPerKindWithASuperGunRow)
 {
-    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/resources/InitScene.scene.json");
+    std::ifstream in(buildpaths::Source("resources/InitScene.scene.json").string());
     const auto scene = nlohmann::json::parse(in);
     std::string found;
     std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {

@@ -16,6 +16,7 @@
 #include "engine/resources/Template.h"
 #include "framework/util/LanguageUtil.h"
 #include "app/startup/StartupTypes.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -33,10 +34,10 @@ protected:
         SupplyTest::SetUp();
         RegisterStartupTypes();
         RegisterCollectionTypes();
-        engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
         engine::Resources::ClearCache();
         // The shipped language table, so the texts are the ones a player reads.
-        std::ifstream in(std::string(GAME_SOURCE_DIR) + "/resources/Config/CfgLanguage.json");
+        std::ifstream in(buildpaths::Source("resources/Config/CfgLanguage.json").string());
         const auto table = nlohmann::json::parse(in);
         for (const auto& [key, row] : table["Dic"].items()) mTexts[key] = row["Chinese"].get<std::string>();
         LanguageUtil::SetTable([this](const std::string& key) -> const std::string* {

@@ -15,6 +15,7 @@
 #include "engine/resources/Resources.h"
 #include "framework/util/LanguageUtil.h"
 #include "framework/services/Log.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ protected:
         GameConfigManager::Instance().Clear();
         engine::Runtime::Reset();
         engine::Resources::ClearCache();
-        engine::ResourceFolder::SetRoot(fs::path(GAME_SOURCE_DIR) / "resources");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
         fs::remove_all(mDir);
     }
 

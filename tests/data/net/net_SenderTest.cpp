@@ -9,6 +9,7 @@
 #include "engine/data/Clock.h"
 #include "engine/data/Decimal.h"
 #include "engine/data/Json.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ struct FakeLink : NetLoginLink {
 /// the JSON reader refuses, so only the group's own array is cut out and parsed.
 Json ReadFixture(const std::string& group)
 {
-    std::ifstream in(GAME_SOURCE_DIR "/tests/fixtures/runtime-cases.json");
+    std::ifstream in(buildpaths::Source("tests/fixtures/runtime-cases.json"));
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t key = text.find("\"" + group + "\"");
     const std::size_t open = key == std::string::npos ? std::string::npos : text.find('[', key);

@@ -6,6 +6,7 @@
 #include "sdk/analytics/PlayerAnalysisProxy.h"
 #include "sdk/video/PlayerPopAdsProxy.h"
 #include "sdk/video/PlayerVideoProxy.h"
+#include "tests/support/BuildPaths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -140,7 +141,7 @@ TEST(ContainerBoundary, DataIncludesNoLaterSubsystem)
     // interfaces of its own.
     const std::regex later(R"re(#\s*include\s*"(collection|sdk|battle|hall|activities)/)re");
     int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(GAME_SOURCE_DIR "/data")) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(buildpaths::Source("data"))) {
         if (!entry.is_regular_file()) continue;
         const std::string ext = entry.path().extension().string();
         if (ext != ".h" && ext != ".cpp") continue;

@@ -8,6 +8,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextAsset.h"
 #include "engine/tween/TweenManager.h"
+#include "tests/support/BuildPaths.h"
 
 namespace enginetest {
 
@@ -36,7 +37,7 @@ void ResetAnimWorld() {
     AnimProbe::Register();
     Runtime::Reset();
     TweenManager::KillAll();
-    ResourceFolder::SetRoot(GAME_SOURCE_DIR "/tests/engine/anim/resources");
+    ResourceFolder::SetRoot(buildpaths::Source("tests/engine/anim/resources"));
     Resources::ClearCache();
 }
 

@@ -25,6 +25,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace engine;
 
@@ -331,7 +332,7 @@ TEST_F(AudioTest, ClipsLoadThroughTheResourceFolderWithoutADevice) {
     auto wav = Wav(1, 16, 1, 22050, 11025, 0.5f);
     std::ofstream(root / "sounds/UI/Button.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
                                                                         static_cast<std::streamsize>(wav.size()));
-    fs::copy_file(GAME_SOURCE_DIR "/tests/engine/audio/fixtures/tone.ogg", root / "sounds/UI/BGM0.ogg");
+    fs::copy_file(buildpaths::Source("tests/engine/audio/fixtures/tone.ogg"), root / "sounds/UI/BGM0.ogg");
     std::ofstream(root / "sounds/UI/Broken.ogg") << "not vorbis";
     std::ofstream(root / "Mixer.mixer.json")
         << R"({"groups": [{"name": "Master"}, {"name": "SFX", "volume": -6}], "exposed": {"SFXVolume": "SFX"}})";
@@ -356,7 +357,7 @@ TEST_F(AudioTest, ClipsLoadThroughTheResourceFolderWithoutADevice) {
     EXPECT_EQ(db, -6.0f);
 
     Resources::ClearCache();
-    ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
+    ResourceFolder::SetRoot(buildpaths::Source("resources"));
     fs::remove_all(root);
 }
 

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/Decimal.h"
+#include "tests/support/BuildPaths.h"
 
 using engine::Decimal;
 using engine::DecimalParseStyle;
@@ -22,7 +23,7 @@ namespace {
 
 const nlohmann::json& Cases() {
     static const nlohmann::json cases = [] {
-        std::ifstream in(GAME_SOURCE_DIR "/tests/fixtures/runtime-cases.json");
+        std::ifstream in(buildpaths::Source("tests/fixtures/runtime-cases.json"));
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         // The UTF-16 table holds lone surrogates the JSON reader refuses; those rows are not used here.
         for (size_t i = 0; (i = text.find("\\u", i)) != std::string::npos; ++i) {

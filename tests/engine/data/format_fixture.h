@@ -7,13 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/BuildPaths.h"
+
 namespace texts_fixture {
 
 // The UTF-16 table holds lone surrogates as \u escapes, which the JSON reader refuses; they are
 // turned into literal "\uXXXX" text here and decoded by the UTF-16 test itself.
 inline const nlohmann::json& Cases() {
     static const nlohmann::json cases = [] {
-        std::ifstream in(GAME_SOURCE_DIR "/tests/fixtures/runtime-cases.json");
+        std::ifstream in(buildpaths::Source("tests/fixtures/runtime-cases.json"));
         std::stringstream buffer;
         buffer << in.rdbuf();
         const std::string raw = buffer.str();

@@ -15,12 +15,13 @@
 #include "engine/render/scene/RenderFrame.h"
 #include "engine/render/backend/RenderTexture.h"
 #include "engine/ui/widgets/RawImage.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace rendertest;
 
 namespace {
 constexpr int kWidth = 480, kHeight = 900;
-const std::string kGolden = std::string(GAME_SOURCE_DIR) + "/tests/engine/render/golden/sample_scene.png";
+const std::string kGolden = buildpaths::Source("tests/engine/render/golden/sample_scene.png").string();
 
 /// A clean world on the test's frame with an offscreen GL backend in the renderer; the test is
 /// skipped where there is no GL.
@@ -91,7 +92,8 @@ TEST_F(RenderGolden, PixelsShowWhatTheSceneHolds) {
 }
 
 namespace {
-const std::string kWindowGolden = std::string(GAME_SOURCE_DIR) + "/tests/engine/render/golden/model_in_window.png";
+const std::string kWindowGolden =
+    buildpaths::Source("tests/engine/render/golden/model_in_window.png").string();
 constexpr int kPreviewLayer = 9;
 
 struct WindowScene {

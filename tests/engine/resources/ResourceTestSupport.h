@@ -18,6 +18,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/SceneManager.h"
 #include "engine/resources/TextAsset.h"
+#include "tests/support/BuildPaths.h"
 
 namespace restest {
 
@@ -58,7 +59,7 @@ protected:
         engine::Runtime::Reset();
         engine::SceneManager::Reset();
         engine::Resources::ClearCache();
-        engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/tests/engine/resources/fixtures");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("tests/engine/resources/fixtures"));
         RegisterProbe();
         TestProbe::AwakeLog().clear();
         mOldSink = engine::Debug::SetSink([this](engine::LogLevel level, std::string_view msg, const engine::Object*) {

@@ -4,6 +4,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/resources/TextAsset.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace engine;
 
@@ -12,7 +13,7 @@ namespace {
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResourceFolder::SetRoot(GAME_SOURCE_DIR "/tests/engine/resources/fixtures");
+        ResourceFolder::SetRoot(buildpaths::Source("tests/engine/resources/fixtures"));
         Resources::ClearCache();
     }
     void TearDown() override { Resources::ClearCache(); }

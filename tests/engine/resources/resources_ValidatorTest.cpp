@@ -6,6 +6,7 @@
 #include "engine/core/LayerMask.h"
 #include "engine/core/ObjectRegistry.h"
 #include "engine/resources/TemplateValidator.h"
+#include "tests/support/BuildPaths.h"
 
 using namespace engine;
 
@@ -14,7 +15,7 @@ namespace {
 class ValidatorTest : public restest::WorldTest {};
 
 TEST_F(ValidatorTest, ReportsEveryBadFileWithFileAndObjectPathAndWakesNothing) {
-    std::string root = GAME_SOURCE_DIR "/tests/engine/resources/fixtures";
+    std::string root = buildpaths::Source("tests/engine/resources/fixtures").string();
     // A layer the game names at start-up is known by name; Templates/OnGameLayer uses it.
     ASSERT_TRUE(LayerMask::DefineLayers({{12, "TestGameLayer"}}));
     size_t live = ObjectRegistry::liveCount();

@@ -1,6 +1,7 @@
 #include "engine/settings/Settings.h"
 
 #include "engine/core/Debug.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,7 @@ TEST(Settings, ShippedFileHasWellFormedValues)
 {
     Settings settings;
     settings.SetEnvironmentLookup({});
-    ASSERT_TRUE(settings.LoadFile(GAME_SOURCE_DIR "/settings.json"));
+    ASSERT_TRUE(settings.LoadFile(buildpaths::Source("settings.json").string()));
     for (const char* key : {"StorageKey", "SignKey", "ServerType", "VideoAnswer", "VideoLoadAnswer", "VideoSeconds",
                             "Channel"}) {
         EXPECT_TRUE(settings.Has(key)) << key;

@@ -9,6 +9,7 @@
 #include "engine/resources/TextAsset.h"
 #include "framework/pools/ObjectPoolManager.h"
 #include "framework/pools/ResourceManager.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -193,7 +194,7 @@ protected:
     {
         engine::Runtime::Reset();
         engine::Resources::ClearCache();
-        engine::ResourceFolder::SetRoot(std::filesystem::path(GAME_SOURCE_DIR) / "resources");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
         std::filesystem::remove_all(dir);
     }
     std::filesystem::path dir;

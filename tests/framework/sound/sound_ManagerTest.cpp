@@ -29,6 +29,7 @@
 #include "framework/sound/SoundName.h"
 #include "framework/sound/SoundTypes.h"
 #include "framework/sound/Vibrator.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -64,7 +65,7 @@ protected:
         engine::AudioSystem::Init(engine::AudioBackend::Null);
         engine::TweenManager::Install();
         engine::TweenManager::KillAll();
-        engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
         engine::Resources::ClearCache();
         SoundHooks hooks;
         hooks.getMusicToggle = [this] { return sw.music; };
@@ -207,7 +208,7 @@ TEST_F(SoundTest, ShippedTableCoversEveryNamedSoundWithShortMonoClips)
 
 TEST_F(SoundTest, EveryWeaponSoundOfTheGunTableExists)
 {
-    std::ifstream in(GAME_SOURCE_DIR "/resources/Config/CfgWeapon.json");
+    std::ifstream in(buildpaths::Source("resources/Config/CfgWeapon.json"));
     ASSERT_TRUE(in.good());
     auto table = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(table.contains("Dic"));

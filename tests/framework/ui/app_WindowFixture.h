@@ -18,6 +18,7 @@
 #include "data/config/AppConst.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/WindowRegistry.h"
+#include "tests/support/BuildPaths.h"
 
 #include <iterator>
 #include <string>
@@ -92,7 +93,7 @@ struct WindowWorld {
         engine::SceneManager::Reset();
         engine::EventSystem::Reset();
         EventManger::Instance().Uninit();
-        engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/tests/framework/fixtures/app_ui");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("tests/framework/fixtures/app_ui"));
         engine::Resources::ClearCache();
         engine::Screen::SetSize(width, height);
         // The game's own factories come back when the world goes.
@@ -128,7 +129,7 @@ struct WindowWorld {
         engine::SceneManager::Reset();
         EventManger::Instance().Uninit();
         engine::Resources::ClearCache();
-        engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
         for (size_t i = 0; i < std::size(kProbeNames); ++i) {
             WindowRegistry::SetFactory(kProbeNames[i], i < savedFactories.size() ? savedFactories[i] : nullptr);
         }

@@ -22,6 +22,7 @@
 #include "data/config/AppConst.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
+#include "tests/support/BuildPaths.h"
 
 #include <map>
 #include <string>
@@ -53,7 +54,7 @@ struct DialogWorld {
         EventManger::Instance().Uninit();
         engine::Time::SetTimeScale(1.0f);
         UITools::ResetState();
-        engine::ResourceFolder::SetRoot(GAME_SOURCE_DIR "/resources");
+        engine::ResourceFolder::SetRoot(buildpaths::Source("resources"));
         engine::Resources::ClearCache();
         engine::Screen::SetSize(width, height);
         LanguageUtil::SetTable([this](const std::string& key) -> const std::string* {

@@ -7,6 +7,7 @@
 
 #include "engine/render/backend/ImageFile.h"
 #include "framework/ui/WindowRegistry.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,7 +20,7 @@
 
 namespace {
 
-const std::filesystem::path kTests = std::filesystem::path(GAME_SOURCE_DIR) / "tests";
+const std::filesystem::path kTests = buildpaths::Source("tests");
 
 nlohmann::json Table()
 {

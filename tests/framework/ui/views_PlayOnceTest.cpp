@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BuildPaths.h"
+
 namespace {
 
 using nlohmann::json;
@@ -42,7 +44,7 @@ bool HasAnimator(const json& node)
 
 TEST(ViewsPlayOnce, EveryOneShotHelperNamesAnAnimatorOfItsTemplate)
 {
-    const std::filesystem::path builds = std::filesystem::path(GAME_SOURCE_DIR) / "resources" / "Builds";
+    const std::filesystem::path builds = buildpaths::Source("resources") / "Builds";
     int helpers = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(builds)) {
         const std::string file = entry.path().filename().string();

@@ -6,12 +6,13 @@
 #include "framework/util/FilterWord.h"
 #include "framework/util/StorageUtil.h"
 #include "framework/util/StringUtil.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
 std::string WordList()
 {
-    std::ifstream in(GAME_SOURCE_DIR "/resources/FilterWordsCN.txt", std::ios::binary);
+    std::ifstream in(buildpaths::Source("resources/FilterWordsCN.txt"), std::ios::binary);
     std::ostringstream buffer;
     buffer << in.rdbuf();
     return buffer.str();

@@ -7,6 +7,7 @@
 #include "engine/data/Utf16.h"
 #include "framework/util/FilterWord.h"
 #include "framework/util/FilterWordUtil.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST(FilterWordUtil, WithoutListNothingIsInvalid)
 
 TEST(FilterWordUtil, ShippedListCatchesAbuseAndSparesOrdinaryText)
 {
-    std::ifstream in(GAME_SOURCE_DIR "/resources/FilterWordsCN.txt", std::ios::binary);
+    std::ifstream in(buildpaths::Source("resources/FilterWordsCN.txt"), std::ios::binary);
     ASSERT_TRUE(in);
     std::ostringstream buffer;
     buffer << in.rdbuf();

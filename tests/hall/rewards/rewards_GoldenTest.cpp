@@ -25,6 +25,7 @@
 #include "hall/widgets/ItemBaseView.h"
 #include "hall/rewards/LevelUpWin.h"
 #include "engine/render/backend/ImageFile.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -78,8 +79,7 @@ TEST_F(RewardGolden, CommonRewardWithFiveCells)
     // The picture check sees what a player would: one wrong digit, one missing icon (the same
     // frame drawn again, so nothing else moved).
     if (shot.rewritten) return;
-    const std::string golden =
-        (std::filesystem::path(GAME_SOURCE_DIR) / "tests" / "hall" / "golden" / "rewards_common_reward.png").string();
+    const std::string golden = buildpaths::Source("tests/hall/golden/rewards_common_reward.png").string();
     auto redraw = [&](const std::string& name) {
         const std::string out = (std::filesystem::current_path() / ("actual_" + name + ".png")).string();
         std::string error;
