@@ -20,15 +20,9 @@ std::filesystem::path SourceDir() { return BUILD_SOURCE_DIR; }
 
 std::filesystem::path Source(std::string_view relative) { return SourceDir() / relative; }
 
-std::filesystem::path BuildDir() { return BUILD_BINARY_DIR; }
-
-std::filesystem::path Build(std::string_view relative) { return BuildDir() / relative; }
-
-bool HasGameBinary() { return BUILD_GAME_BINARY[0] != '\0'; }
+std::filesystem::path Build(std::string_view relative) { return std::filesystem::path(BUILD_BINARY_DIR) / relative; }
 
 std::filesystem::path GameBinary() { return BUILD_GAME_BINARY; }
-
-bool HasServerBinary() { return BUILD_SERVER_BINARY[0] != '\0'; }
 
 std::filesystem::path ServerBinary() { return BUILD_SERVER_BINARY; }
 

@@ -12,19 +12,13 @@ namespace buildpaths {
 std::filesystem::path SourceDir();
 /// A file or folder under the source folder, named relative to it: Source("resources/Config").
 std::filesystem::path Source(std::string_view relative);
-/// The top build folder.
-std::filesystem::path BuildDir();
-/// A file or folder under the build folder, named relative to it.
+/// A file or folder under the top build folder, named relative to it.
 std::filesystem::path Build(std::string_view relative);
 
-/// Whether this configuration builds the game's executable (a test that runs it is registered
-/// with GAME_TEST_HAS_GAME defined).
-bool HasGameBinary();
-/// The game's executable; empty where it is not built.
+/// The game's executable; empty where it is not built (a test that runs it is registered with
+/// GAME_TEST_HAS_GAME defined).
 std::filesystem::path GameBinary();
-/// Whether this configuration builds the lumo_server executable (GAME_TEST_HAS_SERVER).
-bool HasServerBinary();
-/// The lumo_server executable; empty where it is not built.
+/// The lumo_server executable; empty where it is not built (GAME_TEST_HAS_SERVER).
 std::filesystem::path ServerBinary();
 
 }  // namespace buildpaths
