@@ -6,9 +6,7 @@
 // hall (its save there shows it), whatever time that takes.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -18,10 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine/core/Application.h"
 #include "engine/platform/QuitSignals.h"
-#include "framework/util/StorageUtil.h"
 
+#include "e2e_Saves.h"
 #include "e2e_Shell.h"
 #include "tests/support/BuildPaths.h"
 
@@ -59,31 +56,6 @@ TEST(QuitSignalBurst, TheSecondSignalIsIgnoredAndTheThirdEndsTheProcessAtOnce)
 namespace {
 
 namespace fs = std::filesystem;
-
-/// The hall's stamp in the save of the game's data folder; 0 when there is no readable record.
-double SavedActiveStamp(const fs::path& data)
-{
-    engine::Application::SetPersistentDataPath(data.string());
-    const StorageReadResult read = StorageUtil::Read("player.data", u"qzmvk");
-    if (read.status != StorageReadStatus::Ok) return 0.0;
-    const nlohmann::json doc = nlohmann::json::parse(read.text, nullptr, false);
-    if (!doc.is_object() || !doc.contains("PlayerData")) return 0.0;
-    return doc["PlayerData"].value("PrevActiveTime", 0.0);
-}
-
-/// Waits until the save carries the hall's stamp (the hall's entry saves it): the game is in the
-/// hall. A start-up is work a loaded machine slows (4 s under the sanitizers, four minutes there at
-/// the lowest priority on a core beside a busy loop): only a game that never gets there misses ten
-/// minutes.
-bool WaitForHallSave(const fs::path& data)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-    while (std::chrono::steady_clock::now() < end) {
-        if (SavedActiveStamp(data) > 0.0) return true;
-        ::usleep(50 * 1000);
-    }
-    return false;
-}
 
 /// When the save was last written.
 fs::file_time_type SavedAt(const fs::path& data)
@@ -135,7 +107,7 @@ TEST(QuitSignalBurst, TwoSignalsBeforeTheQuitRanStillEndAsAQuitThatSaves)
         const pid_t child =
             Launch({buildpaths::GameBinary().string(), "--headless", "--verbose", "--data", data.string()}, log);
         ASSERT_GT(child, 0);
-        const bool inHall = WaitForHallSave(data);
+        const bool inHall = e2etest::WaitForHallSave(data);
         const auto savedBefore = SavedAt(data);
         for (size_t i = 0; i < burst.signals.size(); ++i) {
             if (i > 0) ::usleep(5000);
@@ -145,7 +117,7 @@ TEST(QuitSignalBurst, TwoSignalsBeforeTheQuitRanStillEndAsAQuitThatSaves)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(inHall) << "the game did not save in the hall: " << e2etest::ReadBytes(log);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Ending(status);
-        EXPECT_GT(SavedActiveStamp(data), 0.0) << "no save from the hall";
+        EXPECT_GT(e2etest::SavedHallStamp(data), 0.0) << "no save from the hall";
         EXPECT_GT(SavedAt(data), savedBefore) << "the quit did not save";
     }
     fs::remove_all(root);
@@ -165,7 +137,7 @@ TEST(QuitSignalBurst, TimeoutsSignalToTheGameAndItsGroupEndsAsAQuitThatSaves)
                                 buildpaths::GameBinary().string(), "--headless", "--verbose", "--data", data.string()},
                                log);
     ASSERT_GT(child, 0);
-    const bool inHall = WaitForHallSave(data);
+    const bool inHall = e2etest::WaitForHallSave(data);
     const auto savedBefore = SavedAt(data);
     ::kill(child, SIGTERM);
     int status = 0;
@@ -174,7 +146,7 @@ TEST(QuitSignalBurst, TimeoutsSignalToTheGameAndItsGroupEndsAsAQuitThatSaves)
     ASSERT_TRUE(inHall) << "the game did not save in the hall: " << output;
     // With --preserve-status, timeout ends as the game did.
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Ending(status) << "\n" << output;
-    EXPECT_GT(SavedActiveStamp(data), 0.0) << "no save from the hall";
+    EXPECT_GT(e2etest::SavedHallStamp(data), 0.0) << "no save from the hall";
     EXPECT_GT(SavedAt(data), savedBefore) << "the quit did not save";
     fs::remove_all(root);
 }

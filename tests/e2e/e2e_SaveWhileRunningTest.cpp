@@ -23,12 +23,11 @@
 #include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/bridge/DesktopNativeUtil.h"
-#include "engine/core/Application.h"
 #include "engine/data/DateTime.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/platform/QuitSignals.h"
-#include "framework/util/StorageUtil.h"
 
+#include "e2e_Saves.h"
 #include "e2e_Shell.h"
 #include "tests/support/BuildPaths.h"
 
@@ -44,18 +43,6 @@ constexpr int64_t kUnixEpochTicks = 621355968000000000LL;
 double WorldUtcSeconds(gametest::GameWorld& world)
 {
     return static_cast<double>(world.host().utcNowTicks() - kUnixEpochTicks) / kTicksPerSecond;
-}
-
-/// The "PlayerData" object of the save in folder (read with the test world's key); null when unreadable.
-Json SavedRecord(const fs::path& folder, const std::u16string& key)
-{
-    const std::string before = engine::Application::persistentDataPath();
-    engine::Application::SetPersistentDataPath(folder.string());
-    const StorageReadResult read = StorageUtil::Read(ClientDataManager::FileName, key);
-    engine::Application::SetPersistentDataPath(before);
-    if (read.status != StorageReadStatus::Ok) return nullptr;
-    const Json doc = Json::parse(read.text, nullptr, false);
-    return doc.is_object() && doc.contains("PlayerData") ? doc["PlayerData"] : Json();
 }
 
 double GoldOf(const Json& rec) { return rec.is_object() ? std::stod(rec.value("GoldStr", "0")) : -1.0; }
@@ -108,7 +95,7 @@ TEST(SaveWhileRunning, AKillNineInTheHallLosesAtMostTheLastSavePeriod)
     ASSERT_EQ(got, want);
 
     const fs::path folder = fs::temp_directory_path() / "lumo-world" / name;
-    const Json rec = SavedRecord(folder, u"wrldk");
+    const Json rec = e2etest::SavedRecord(folder, u"wrldk");
     ASSERT_TRUE(rec.is_object()) << "no readable save after the kill";
     const Sample& last = samples.back();
     // The hall earned meanwhile, or the test proves nothing.
@@ -145,7 +132,7 @@ TEST(SaveWhileRunning, EachQuitSignalEndsTheRunAsAQuitThatSaves)
         std::raise(sig.number);
         world.RunFrames(1);
         EXPECT_TRUE(world.host().quit());
-        const Json rec = SavedRecord(world.dataDir(), u"wrldk");
+        const Json rec = e2etest::SavedRecord(world.dataDir(), u"wrldk");
         ASSERT_TRUE(rec.is_object());
         EXPECT_EQ(rec.value("GoldStr", ""), gold);
         EXPECT_EQ(rec.value("GuideStep", 0), 5);
@@ -165,21 +152,6 @@ TEST(SaveWhileRunning, OneRescheduleOfTheRemindersWritesTheirListOnce)
 }
 
 #ifdef GAME_TEST_HAS_GAME
-/// Waits until the game's save in folder carries the hall's stamp (the hall's entry saves it): the
-/// game is in the hall. A start-up is work a loaded machine slows (4 s under the sanitizers, four
-/// minutes there at the lowest priority on a core beside a busy loop): only a game that never gets
-/// there misses ten minutes.
-bool WaitForHallSave(const fs::path& folder)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-    while (std::chrono::steady_clock::now() < end) {
-        const Json rec = SavedRecord(folder, u"qzmvk");
-        if (rec.is_object() && rec.value("PrevActiveTime", 0.0) > 0.0) return true;
-        ::usleep(50 * 1000);
-    }
-    return false;
-}
-
 TEST(SaveWhileRunning, TheGameExecutableQuitsNormallyOnEachQuitSignal)
 {
     const fs::path root = fs::temp_directory_path() / ("lumo-e2e-signal-" + std::to_string(::getpid()));
@@ -203,7 +175,7 @@ TEST(SaveWhileRunning, TheGameExecutableQuitsNormallyOnEachQuitSignal)
             ::_exit(127);
         }
         // In the hall (its entry saved), then the signal; the quit saves again.
-        const bool inHall = WaitForHallSave(root / "game");
+        const bool inHall = e2etest::WaitForHallSave(root / "game");
         const auto savedBefore = fs::last_write_time(root / "game" / "player.data");
         ::kill(child, sig.number);
         int status = 0;
@@ -213,7 +185,7 @@ TEST(SaveWhileRunning, TheGameExecutableQuitsNormallyOnEachQuitSignal)
         if (WIFEXITED(status)) {
             EXPECT_EQ(WEXITSTATUS(status), 0) << e2etest::ReadBytes(log);
         }
-        const Json rec = SavedRecord(root / "game", u"qzmvk");
+        const Json rec = e2etest::SavedRecord(root / "game", u"qzmvk");
         ASSERT_TRUE(rec.is_object());
         // The hall's stamp is only written by a save in the hall.
         EXPECT_GT(rec.value("PrevActiveTime", 0.0), 0.0);
