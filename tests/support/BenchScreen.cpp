@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <ctime>
 
 #include "engine/platform/Screen.h"
@@ -73,9 +74,23 @@ BenchScreen::~BenchScreen()
     engine::Renderer::ResetState();
 }
 
+const std::string& BenchScreen::error() const
+{
+    for (int i = 0; mError.empty() && i < mWorldFailures.size(); ++i) {
+        const testing::TestPartResult& part = mWorldFailures.GetTestPartResult(i);
+        if (!part.failed()) continue;
+        std::string message = part.message();
+        if (message.starts_with("Failed\n")) message.erase(0, 7);
+        mError = std::string(part.file_name() ? part.file_name() : "?") + ":" + std::to_string(part.line_number()) + ": " +
+                 message;
+        std::fprintf(stderr, "the set-up failed: %s\n", mError.c_str());
+    }
+    return mError;
+}
+
 bool BenchScreen::Fail(const std::string& why)
 {
-    if (mError.empty()) mError = why.empty() ? std::string("the set-up failed") : why;
+    if (error().empty()) mError = why.empty() ? std::string("the set-up failed") : why;
     return false;
 }
 

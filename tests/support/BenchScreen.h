@@ -23,6 +23,8 @@
 #include <string>
 #include <typeinfo>
 
+#include <gtest/gtest-spi.h>
+
 #include "tests/support/FillCounters.h"
 #include "tests/support/GameWorld.h"
 
@@ -93,9 +95,11 @@ public:
     Draw draw() const { return mDraw; }
     bool gl() const { return mDraw == Draw::GL; }
 
-    /// Why the set-up failed; empty while it holds.
-    const std::string& error() const { return mError; }
-    bool ok() const { return mError.empty(); }
+    /// Why the set-up failed, empty while it holds: a step the set-up failed itself, or the first
+    /// failure the world reported (a wait that ran out of frames, a missing button) since the
+    /// screen was made.
+    const std::string& error() const;
+    bool ok() const { return error().empty(); }
     /// Records a failed step of the set-up (the first reason stays); false, for `return Fail(...)`.
     bool Fail(const std::string& why);
 
@@ -113,9 +117,14 @@ public:
     void WarmUp(int frames = 60, const std::function<void()>& frame = {});
 
 private:
+    // The world reports through the test library, which outside a test only prints: its failures
+    // are caught here, first, so that they fail the set-up.
+    testing::TestPartResultArray mWorldFailures;
+    testing::ScopedFakeTestPartResultReporter mCatcher{testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS,
+                                                       &mWorldFailures};
     std::unique_ptr<GameWorld> mWorld;
     std::unique_ptr<engine::RenderBackend> mBackend;
-    std::string mError;
+    mutable std::string mError;
     Draw mDraw;
     bool mDrawing = false;
 };

@@ -5,7 +5,11 @@
 // hall's red dots and tags show, a hall tip is always on show, the gold rain falls and the
 // equipped gun turns in 3D as under a finger.
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 #include "tests/support/BenchScreen.h"
 
@@ -25,6 +29,7 @@
 #include "framework/services/EventName.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
+#include "framework/ui/WindowRegistry.h"
 #include "framework/ui/windows/MessageCloseWin.h"
 #include "hall/screen/HallWin.h"
 
@@ -45,14 +50,10 @@ public:
             return;
         }
         // The frame shows one pop-up: a player at the top level who owns the top gun opens no
-        // level-up or new-gun window for the merges below (that one-time level-up is closed here).
+        // level-up or new-gun window for the merges below. Levels gained outside a merge open no
+        // window of their own.
         ClientDataManager::Instance().SimpleData->MyGunMaxLevel = kTopGun;
         GameDB::Instance().PlayerBaseProxy->AddExp(engine::Decimal::MaxValue);
-        if (UIWindow* levelUp = PanelManager::Instance()->GetWindowByName("LevelUpWin")) {
-            world.RunUntil([levelUp] { return levelUp->IsActive(); }, 120, "the level-up window");
-            levelUp->Hide();
-            world.RunUntil([levelUp] { return !levelUp->IsActive(); }, 120, "the level-up window closed");
-        }
         PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
         for (int i = 0; i < GunBagView::kCellCount; ++i) {
             BagItem* item = mix.GetBagByIndex(i);
@@ -71,8 +72,10 @@ public:
         }
         UITools::ShowMsgClose("MsgQuit", nullptr, nullptr);
         world.RunFrames(30);
+        if (!CheckScene()) return;
         if (!screen.StartDrawing()) return;
         if (screen.gl()) screen.WarmUp(60, [this] { Frame(); });
+        CheckScene();
     }
 
     static constexpr uint32_t kTopGun = 30;
@@ -126,6 +129,28 @@ public:
         return n;
     }
 
+    /// Fails the set-up when the screen is not the scene the benchmarks name: the hall, its top bar
+    /// and the one message box open and no other window (a level-up or new-gun window the merges
+    /// opened would add its dim and panel), all twelve slots producing; false when it failed.
+    bool CheckScene()
+    {
+        if (!screen.ok()) return false;
+        static constexpr const char* kOpen[] = {"HallWin", "TopPlayerInfoWin", "MessageCloseWin"};
+        std::string wrong;
+        for (const WindowRegistry::Row& row : WindowRegistry::Rows()) {
+            const UIWindow* w = PanelManager::Instance()->GetWindowByName(row.controller);
+            const bool open = w && w->IsActive();
+            const bool named = std::find_if(std::begin(kOpen), std::end(kOpen), [&row](const char* name) {
+                                   return std::string_view(name) == row.controller;
+                               }) != std::end(kOpen);
+            if (open != named) wrong += std::string(wrong.empty() ? "" : ", ") + row.controller + (open ? " open" : " not open");
+        }
+        if (Producing() != GunBagView::kCellCount) {
+            wrong += std::string(wrong.empty() ? "" : ", ") + std::to_string(Producing()) + " slots producing";
+        }
+        return wrong.empty() || screen.Fail("not the busy hall: " + wrong);
+    }
+
 private:
     bool mEveryWidget;
     HallWin* mHall = nullptr;
@@ -142,6 +167,8 @@ void BusyHallFrames(benchmark::State& state, Draw draw)
     if (!Usable(state, hall.screen)) return;
     TimeFrames(state, draw, [&hall] { hall.Frame(); });
     state.counters["producing"] = Hall::Producing();
+    // The frames measured were the scene's only while it still holds.
+    if (!hall.CheckScene()) state.SkipWithError(hall.screen.error().c_str());
 }
 
 }  // namespace gametest
