@@ -21,8 +21,6 @@
 
 namespace {
 constexpr const char* kLayerNames[] = {"Scene", "Base", "Popup", "Tip", "Net", "Loading", "Compel"};
-// The band left free at the top of screens taller than the design.
-constexpr float kTopBand = 40.0f;
 }  // namespace
 
 void PanelManager::SetDesignSize(int width, int height)
@@ -135,23 +133,18 @@ void PanelManager::LayoutLayers()
     // The canvas takes the scaler's new rule now, whenever in the frame this runs.
     engine::Canvas::UpdateLayoutAndHits();
     auto* canvasRect = dynamic_cast<engine::RectTransform*>(camera->transform()->parent());
-    const bool taller = IsScreenTallerThanDesign(engine::Screen::width(), engine::Screen::height());
+    // Every root covers the whole canvas at every shape, a taller one too: the window has no
+    // status bar or notch over its top to keep clear of, and a band left free there showed the
+    // scene above the interface, undimmed by every backdrop.
     for (const engine::Ref<engine::RectTransform>& layer : mLayers) {
-        if (engine::RectTransform* root = layer.Get()) {
-            if (canvasRect) {
-                // The canvas's rectangle about its pivot: a root anchored at the centre of the
-                // camera object (which fills the canvas) covers the whole canvas. The canvas's
-                // own offsets also hold its screen placement, so they are not copied as such.
-                const engine::Rect area = canvasRect->rect();
-                root->SetOffsetMin({area.x, area.y});
-                root->SetOffsetMax({area.x + area.width, area.y + area.height});
-            }
-            if (taller) {
-                glm::vec2 position = root->anchoredPosition();
-                root->SetAnchoredPosition({position.x, position.y - kTopBand * 0.5f});
-                glm::vec2 size = root->sizeDelta();
-                root->SetSizeDelta({size.x, size.y - kTopBand});
-            }
+        engine::RectTransform* root = layer.Get();
+        if (root && canvasRect) {
+            // The canvas's rectangle about its pivot: a root anchored at the centre of the
+            // camera object (which fills the canvas) covers the whole canvas. The canvas's
+            // own offsets also hold its screen placement, so they are not copied as such.
+            const engine::Rect area = canvasRect->rect();
+            root->SetOffsetMin({area.x, area.y});
+            root->SetOffsetMax({area.x + area.width, area.y + area.height});
         }
     }
 }

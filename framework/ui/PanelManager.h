@@ -107,7 +107,7 @@ private:
     /// The scaler matches the width on screens taller than the design, else the height.
     void ApplyScalerRule();
     void BuildLayers();
-    /// Each layer root over the canvas's rectangle, less the top band on a taller screen.
+    /// Each layer root over the whole canvas's rectangle, at every shape.
     void LayoutLayers();
     void BuildRegistry();
 

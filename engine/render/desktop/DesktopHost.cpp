@@ -65,8 +65,8 @@ std::unique_ptr<DesktopHost> DesktopHost::Create(const DesktopOptions& options, 
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, options.designWidth, options.designHeight};
         height = std::min(options.designHeight, static_cast<int>(usable.h * 0.85));
     }
-    // Rounded up: a window a fraction of a pixel taller than the design's proportions would be laid
-    // out as a notched phone's, its top bar pushed down.
+    // Rounded up: a window a fraction of a pixel taller than the design's proportions would match
+    // the width and not the height, its layout a pixel off the design's.
     const int designHeight = std::max(1, options.designHeight);
     int width = std::max(1, (height * options.designWidth + designHeight - 1) / designHeight);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

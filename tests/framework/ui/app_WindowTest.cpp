@@ -302,10 +302,10 @@ TEST(AppPanelManager, RegistryHoldsTheFortyControllersInOrder)
 struct GeometryCase {
     int width, height;
     float match;
-    bool band;
 };
 
-/// The scaler's rule and the seven layer roots as a start at the case's screen size lays them out.
+/// The scaler's rule and the seven layer roots as a start at the case's screen size lays them out:
+/// each over the whole canvas, a taller screen's too.
 void ExpectGeometry(const WindowWorld& world, const GeometryCase& c)
 {
     PanelManager* pm = PanelManager::Instance();
@@ -321,17 +321,18 @@ void ExpectGeometry(const WindowWorld& world, const GeometryCase& c)
         const float top = root->anchoredPosition().y + r.y + r.height;
         const float bottom = root->anchoredPosition().y + r.y;
         EXPECT_FLOAT_EQ(r.width, canvas.width);
-        EXPECT_FLOAT_EQ(r.height, canvas.height - (c.band ? 40.0f : 0.0f));
-        EXPECT_FLOAT_EQ(top, canvas.height * 0.5f - (c.band ? 40.0f : 0.0f));
+        EXPECT_FLOAT_EQ(r.height, canvas.height);
+        EXPECT_FLOAT_EQ(top, canvas.height * 0.5f);
         EXPECT_FLOAT_EQ(bottom, -canvas.height * 0.5f);
     }
 }
 
 const GeometryCase kGeometryCases[] = {
-    {1080, 2340, 0.0f, true},   // 2.1667 > 1.875: match width, top band
-    {1536, 2048, 1.0f, false},  // 1.333: match height
-    {640, 1200, 1.0f, false},   // exactly the design ratio is not taller
-    {720, 1280, 1.0f, false},
+    {1080, 2340, 0.0f},  // 2.1667 > 1.875: match width
+    {400, 760, 0.0f},    // 1.9, just taller
+    {1536, 2048, 1.0f},  // 1.333: match height
+    {640, 1200, 1.0f},   // exactly the design ratio is not taller
+    {720, 1280, 1.0f},
 };
 
 TEST(AppPanelManager, ScalerRuleAndLayerRootGeometry)
@@ -346,12 +347,12 @@ TEST(AppPanelManager, ScalerRuleAndLayerRootGeometry)
 
 TEST(AppPanelManager, AScreenThatChangesSizeIsLaidOutAsAStartAtTheNewSize)
 {
-    // The desktop window resized while the game runs, taller and wider in turn, the band coming
-    // and going: each size is laid out by the next frame.
+    // The desktop window resized while the game runs, taller and wider in turn, the match rule
+    // coming and going: each size is laid out by the next frame.
     WindowWorld world(640, 1200);
     ASSERT_TRUE(world.ready);
-    const GeometryCase sizes[] = {kGeometryCases[0], kGeometryCases[1], {700, 700, 1.0f, false},
-                                  {480, 1000, 0.0f, true}, kGeometryCases[3], kGeometryCases[2]};
+    const GeometryCase sizes[] = {kGeometryCases[0], kGeometryCases[2], {700, 700, 1.0f}, {480, 1000, 0.0f},
+                                  kGeometryCases[4], kGeometryCases[1], kGeometryCases[3]};
     for (const GeometryCase& c : sizes) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         engine::Screen::SetSize(c.width, c.height);

@@ -95,7 +95,7 @@ TEST(HallResize, EachSizeIsLaidOutAsAStartAtThatSize)
 TEST(HallResize, AWindowOpenWhileTheScreenChangesSizeIsLaidOutAsOneOpenedAtThatSize)
 {
     // Every window the hall's buttons open, open at the design size while the window goes square
-    // or tall (the top band, the width matched), against the same window opened after a start
+    // or tall (the width matched), against the same window opened after a start
     // at that size.
     const char* windows[][2] = {{"Hall/RankButton", "rank"},         {"Hall/LuckyButton", "wheel"},
                                 {"Hall/SignButton", "sign-in"},      {"Hall/ShopButton", "shop"},
