@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,6 +164,44 @@ TEST(Backdrops, EveryBackdropCoversTheWholeWindowAtEveryShape)
     }
     engine::Screen::SetSize(640, 1200);
     sdk->SetPictureMode(-1);
+}
+
+TEST(Backdrops, TheTrainingsDarkMaskCoversTheWholeWindowAtEveryShape)
+{
+    // The first run's training darkens all but the hole over its target: the four dark sides and
+    // the hole together leave no point of the window bare, wherever the hole is.
+    GameWorld world(gametest::WithoutPeer());
+    ASSERT_TRUE(world.BootToHall());
+    ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find("Guide/TargetBox/BattleButton") != nullptr; }, 120));
+    ASSERT_TRUE(world.Tap("Guide/TargetBox/BattleButton"));
+    ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find("Battle/Teach/Layer/Mask/Left") != nullptr; }, 3000,
+                               "the training's mask"));
+    world.RunSeconds(1.0);
+    for (const auto& shape : kShapes) {
+        SCOPED_TRACE("the training at " + Name(shape));
+        engine::Screen::SetSize(shape.first, shape.second);
+        world.RunFrames(3);
+        engine::Canvas::ForceUpdateCanvases();
+        std::vector<Box> parts;
+        for (const char* part : {"Hole", "Left", "Right", "Top", "Bottom"}) {
+            engine::GameObject* go = GameWorld::Find(std::string("Battle/Teach/Layer/Mask/") + part);
+            ASSERT_NE(go, nullptr) << part;
+            parts.push_back(OnScreen(*go->GetComponent<engine::RectTransform>()));
+        }
+        const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+        int bare = 0;
+        std::string first;
+        for (int i = 0; i <= 20; ++i) {
+            for (int j = 0; j <= 20; ++j) {
+                const float x = std::clamp(w * i / 20.0f, 0.5f, w - 0.5f), y = std::clamp(h * j / 20.0f, 0.5f, h - 0.5f);
+                const bool covered = std::any_of(parts.begin(), parts.end(), [&](const Box& b) {
+                    return x >= b.x0 - 0.5f && x <= b.x1 + 0.5f && y >= b.y0 - 0.5f && y <= b.y1 + 0.5f;
+                });
+                if (!covered && bare++ == 0) first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+        }
+        EXPECT_EQ(bare, 0) << "of 441 points over the window, " << bare << " lie outside the mask, the first at " << first;
+    }
 }
 
 TEST(Backdrops, TheTopBarSitsAtTheTopOfTheWindowAtEveryShape)

@@ -104,7 +104,12 @@ mask_l = Image("Left", color=(0, 0, 0, 1), size=(10, 10), pivot=(1, 0.5), raycas
 mask_r = Image("Right", color=(0, 0, 0, 1), size=(10, 10), pivot=(0, 0.5), raycast=True)
 mask_t = Image("Top", color=(0, 0, 0, 1), size=(10, 10), pivot=(0.5, 0), raycast=True)
 mask_b = Image("Bottom", color=(0, 0, 0, 1), size=(10, 10), pivot=(0.5, 1), raycast=True)
-mask = Group("Mask", size=(1280, 2400))[mask_hole, mask_l, mask_r, mask_t, mask_b]
+# The mask moves with its hole, which may be anywhere on the canvas: it must reach past the canvas
+# every way from any point of it, on every shape of window. The widest canvas (matching the height)
+# is 1200 units times the window's width over its height, the tallest (matching the width) 640
+# times its height over its width; with the smallest window (160 x 300) on a display up to 7680
+# pixels either way, both stay under 32768 units, so twice that covers them all.
+mask = Group("Mask", size=(65536, 65536))[mask_hole, mask_l, mask_r, mask_t, mask_b]
 mask.comps = [Comp("MaskItem", HighLightImage=Ref(mask_hole, "Image"), CenterImage=Ref(mask_hole, "RectTransform"),
                    LeftImage=Ref(mask_l, "RectTransform"), RightImage=Ref(mask_r, "RectTransform"),
                    TopImage=Ref(mask_t, "RectTransform"), BottomImage=Ref(mask_b, "RectTransform"))]
