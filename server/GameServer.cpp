@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -17,8 +18,11 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <set>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include <malloc.h>
 #include <microhttpd.h>
@@ -41,21 +45,18 @@ constexpr const char* kHost = "127.0.0.1";
 // connections only cost a slot in the event loop, never a thread, so a generous value keeps the
 // game's kept-alive link.
 constexpr unsigned kIdleTimeoutSeconds = 15;
-// Connections served at once; past this new ones wait in the listen queue.
-constexpr unsigned kConnectionLimit = 4000;
-// Connections one address may hold: a 128th of the slots, so that 64 addresses at their share hold
-// half of them and leave the rest to everyone else.
-constexpr unsigned kConnectionsPerAddress = kConnectionLimit / 128;
-// Bodies being received, all connections together: past it a growing body is refused, so many
-// unfinished large bodies cannot take the memory of the machine.
+// Connections held at once (fewer where the process may open fewer descriptors). While some are
+// free an address may hold any number (players behind one carrier address each have their own);
+// once all are held, the address holding the most gives way.
+constexpr std::size_t kConnectionLimit = 4000;
+// The HTTP library takes in up to this many connections per slot: one that gave way counts there
+// until its event loop has closed it, and a new one must be taken in to be given a slot.
+constexpr std::size_t kAcceptedPerSlot = 2;
+// Descriptors kept for all but connections: the database's files, the event loops, the log.
+constexpr std::size_t kOtherDescriptors = 256;
+// Bodies being received, all connections together: past it a growing body is refused, or another
+// address's largest gives way, so many unfinished large bodies cannot take the machine's memory.
 constexpr std::size_t kBodiesInFlightBytes = 32u * 1024u * 1024u;
-// Half of it is kept for the first bytes of each address's bodies, a 128th of that half each (the
-// game's requests are mostly a few KiB): 64 addresses at their part hold half of the reserve,
-// whatever bodies fill the other half.
-constexpr std::size_t kBodyReserveDivisor = 2;
-constexpr std::size_t kAddressReserveDivisor = 128;
-// What one address may hold of it all: a 64th, or one largest body when that is more.
-constexpr std::size_t kAddressShareDivisor = 64;
 constexpr unsigned kListenBacklog = 4096;
 // A body past this size (the game's largest is a whole record, under 1 MiB) is handled alone.
 constexpr std::size_t kLargeBody = 1024u * 1024u;
@@ -156,119 +157,79 @@ bool IsAmbiguousFraming(MHD_Connection* connection)
     return count.differing || (count.lengths > 0 && count.transferEncoding);
 }
 
+/// The slots the descriptors this process may open allow: each slot may stand for up to
+/// kAcceptedPerSlot sockets at a time.
+std::size_t SlotCount()
+{
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) {
+        return kConnectionLimit;
+    }
+    const std::size_t usable = files.rlim_cur > kOtherDescriptors ? (files.rlim_cur - kOtherDescriptors) / kAcceptedPerSlot : 0;
+    return std::clamp<std::size_t>(usable, 16, kConnectionLimit);
+}
+
+/// The client's IPv4 address, 0 for any other kind.
+uint32_t AddressKey(MHD_Connection* connection)
+{
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    if (info == nullptr || info->client_addr == nullptr || info->client_addr->sa_family != AF_INET) {
+        return 0;
+    }
+    return reinterpret_cast<const sockaddr_in*>(info->client_addr)->sin_addr.s_addr;
+}
+
 } // namespace
 
-// The bytes of bodies being received, all together and by address. What each address holds up to
-// its part of the reserve comes from the reserve, what it holds beyond from the rest; so bodies
-// that fill the rest (each address up to its share) never take the first bytes of another's.
-class BodyBudget {
-public:
-    void Reset(std::size_t total, std::size_t reserve, std::size_t reservePerAddress, std::size_t perAddress)
-    {
-        std::lock_guard lock(mMutex);
-        mReserve = reserve;
-        mOpen = total - reserve;
-        mReservePerAddress = reservePerAddress;
-        mPerAddress = perAddress;
-        mReserveHeld = 0;
-        mOpenHeld = 0;
-        mByAddress.clear();
-    }
-    // False when the bytes would pass the address's share, or its part of the reserve and then what
-    // is left of the rest.
-    bool Take(const std::string& address, std::size_t bytes)
-    {
-        std::lock_guard lock(mMutex);
-        const auto found = mByAddress.find(address);
-        const std::size_t mine = found != mByAddress.end() ? found->second : 0;
-        const std::size_t after = mine + bytes;
-        const std::size_t fromReserve = ReservePart(after) - ReservePart(mine);
-        const std::size_t fromOpen = (after - ReservePart(after)) - (mine - ReservePart(mine));
-        if (after > mPerAddress || mReserveHeld + fromReserve > mReserve || mOpenHeld + fromOpen > mOpen) {
-            return false;
-        }
-        mReserveHeld += fromReserve;
-        mOpenHeld += fromOpen;
-        mByAddress[address] = after;
-        return true;
-    }
-    void Give(const std::string& address, std::size_t bytes)
-    {
-        std::lock_guard lock(mMutex);
-        const auto found = mByAddress.find(address);
-        if (found == mByAddress.end()) {
-            return;
-        }
-        const std::size_t mine = found->second;
-        const std::size_t after = mine - std::min(mine, bytes);
-        mReserveHeld -= std::min(mReserveHeld, ReservePart(mine) - ReservePart(after));
-        mOpenHeld -= std::min(mOpenHeld, (mine - ReservePart(mine)) - (after - ReservePart(after)));
-        if (after == 0) {
-            mByAddress.erase(found);
-        } else {
-            found->second = after;
-        }
-    }
-
-private:
-    std::size_t ReservePart(std::size_t held) const { return std::min(held, mReservePerAddress); }
-
-    std::mutex mMutex;
-    std::size_t mReserve = 0;
-    std::size_t mOpen = 0;
-    std::size_t mReservePerAddress = 0;
-    std::size_t mPerAddress = 0;
-    std::size_t mReserveHeld = 0;
-    std::size_t mOpenHeld = 0;
-    std::unordered_map<std::string, std::size_t> mByAddress;
-};
-
-// One request in flight on a connection: what it asks for and its body so far.
-struct PendingRequest {
-    enum class Kind { Api, Switches, NotFound };
-    Kind kind = Kind::Api;
-    std::string body;
-    std::string address;
-    BodyBudget* budget = nullptr;
-    // Grew past the cap (413), or past what the bodies in flight leave this address (503): the rest
-    // is read past and answered so.
-    unsigned refusal = 0;
-
-    ~PendingRequest() { Release(); }
-
-    // Gives the body's bytes back to the budget.
-    void Release()
-    {
-        if (budget != nullptr) {
-            budget->Give(address, body.size());
-            budget = nullptr;
-        }
-        std::string().swap(body);
-    }
-};
-
-// Every open connection with the time its request must be complete by, closed from a timer when
-// that passes whatever bytes keep it busy (a byte dripped into a header line or a chunk-size line
-// resets the silence allowance, and the latter never even reaches the request handler); and a body
-// whose data arrives slower than the minimum rate, after its first moments, is closed too.
+// Every open connection: the slot it holds, under the address it came from, and the time its
+// request must be complete by, closed from a timer when that passes whatever bytes keep it busy (a
+// byte dripped into a header line or a chunk-size line resets the silence allowance, and the latter
+// never even reaches the request handler); a body whose data arrives slower than the minimum rate,
+// after its first moments, is closed too. An address may hold any number of slots while some are
+// free; once all are held, a new connection takes the slot of the address holding the most (its
+// oldest connection still waiting for its header, else its oldest body), so a crowd of addresses,
+// or one, can never keep another out; one whose own address holds the most is closed instead.
 class Deadlines {
 public:
-    void Open(MHD_Connection* connection, int fd, Clock::time_point until)
+    // Connections held at once.
+    void SetSlots(std::size_t slots)
+    {
+        std::lock_guard lock(mMutex);
+        mSlots = slots;
+    }
+    void Open(MHD_Connection* connection, int fd, uint32_t address, Clock::time_point until)
     {
         std::lock_guard lock(mMutex);
         Entry entry;
         entry.fd = fd;
+        entry.address = address;
         entry.until = until;
-        mOpen[connection] = entry;
+        entry.since = Clock::now();
+        Entry& opened = mOpen[connection] = entry;
+        if (mHeld >= mSlots) {
+            const auto victim = SlotToGive(address);
+            if (victim == mOpen.end()) {
+                // Its own address holds the most: that share gives way, the new connection goes.
+                ::shutdown(fd, SHUT_RDWR);
+                opened.shut = true;
+                opened.until = Clock::time_point::max();
+                return;
+            }
+            ShutLocked(victim->first, victim->second);
+        }
+        Hold(connection, opened);
     }
-    // Sets the time; a body is no longer being received.
+    // Sets the time; a body is no longer being received. time_point::max() while the request is
+    // answered (not timed, and its slot not given to another), otherwise the time its next header
+    // must be complete by.
     void Set(MHD_Connection* connection, Clock::time_point until)
     {
         std::lock_guard lock(mMutex);
         const auto found = mOpen.find(connection);
         if (found != mOpen.end()) {
             found->second.until = until;
-            found->second.inBody = false;
+            found->second.phase = until == Clock::time_point::max() ? Phase::Answer : Phase::Header;
+            found->second.since = Clock::now();
         }
     }
     // The header is in: the body has until `until`, and its data is timed from now.
@@ -278,8 +239,8 @@ public:
         const auto found = mOpen.find(connection);
         if (found != mOpen.end()) {
             found->second.until = until;
-            found->second.inBody = true;
-            found->second.bodySince = now;
+            found->second.phase = Phase::Body;
+            found->second.since = now;
             found->second.bodyBytes = 0;
         }
     }
@@ -302,19 +263,36 @@ public:
     void Close(MHD_Connection* connection)
     {
         std::lock_guard lock(mMutex);
-        mOpen.erase(connection);
+        const auto found = mOpen.find(connection);
+        if (found == mOpen.end()) {
+            return;
+        }
+        if (!found->second.shut) {
+            Free(connection, found->second);
+        }
+        mOpen.erase(found);
     }
-    // Ends every connection past its time or its body's rate: its socket is shut, and the event
-    // loop closes it as one the client ended. Under the lock, so a socket is never shut after the
-    // loop closed it.
+    // Ends a connection chosen to give way while its body is still being received (false when it
+    // is not): its socket is shut, its slot free at once, and the event loop closes it as one the
+    // client ended. A request already being answered keeps its connection.
+    bool ShutReceiving(MHD_Connection* connection)
+    {
+        std::lock_guard lock(mMutex);
+        const auto found = mOpen.find(connection);
+        if (found == mOpen.end() || found->second.shut || found->second.phase != Phase::Body) {
+            return false;
+        }
+        ShutLocked(connection, found->second);
+        return true;
+    }
+    // Ends every connection past its time or its body's rate. Under the lock, so a socket is never
+    // shut after the loop closed it.
     void Expire(Clock::time_point now)
     {
         std::lock_guard lock(mMutex);
         for (auto& [connection, entry] : mOpen) {
-            if (entry.until <= now || (entry.inBody && TooSlow(entry, now))) {
-                ::shutdown(entry.fd, SHUT_RDWR);
-                entry.until = Clock::time_point::max();
-                entry.inBody = false;
+            if (!entry.shut && (entry.until <= now || (entry.phase == Phase::Body && TooSlow(entry, now)))) {
+                ShutLocked(connection, entry);
             }
         }
     }
@@ -322,23 +300,101 @@ public:
     {
         std::lock_guard lock(mMutex);
         mOpen.clear();
+        mByAddress.clear();
+        mByCount.clear();
+        mHeld = 0;
     }
 
 private:
+    enum class Phase { Header, Body, Answer };
     struct Entry {
         int fd = -1;
+        uint32_t address = 0;
         Clock::time_point until;
-        bool inBody = false;
-        Clock::time_point bodySince;
+        Phase phase = Phase::Header;
+        // Since when it waits for its header, or receives its body.
+        Clock::time_point since;
         std::size_t bodyBytes = 0;
+        // Its socket was shut: it holds no slot while the event loop closes it.
+        bool shut = false;
     };
+    struct Holder {
+        std::size_t slots = 0;
+        std::unordered_set<MHD_Connection*> connections;
+    };
+    using Entries = std::unordered_map<MHD_Connection*, Entry>;
+
+    void Hold(MHD_Connection* connection, const Entry& entry)
+    {
+        Holder& holder = mByAddress[entry.address];
+        mByCount.erase({holder.slots, entry.address});
+        ++holder.slots;
+        holder.connections.insert(connection);
+        mByCount.insert({holder.slots, entry.address});
+        ++mHeld;
+    }
+    void Free(MHD_Connection* connection, const Entry& entry)
+    {
+        const auto found = mByAddress.find(entry.address);
+        if (found == mByAddress.end()) {
+            return;
+        }
+        Holder& holder = found->second;
+        mByCount.erase({holder.slots, entry.address});
+        --holder.slots;
+        holder.connections.erase(connection);
+        --mHeld;
+        if (holder.slots == 0) {
+            mByAddress.erase(found);
+        } else {
+            mByCount.insert({holder.slots, entry.address});
+        }
+    }
+    void ShutLocked(MHD_Connection* connection, Entry& entry)
+    {
+        if (entry.phase == Phase::Body) {
+            // A body still coming in is reset when its event loop closes it: a client blocked
+            // writing into the full window of a socket that only ended gently would not learn of it.
+            const linger abort{1, 0};
+            ::setsockopt(entry.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+        }
+        ::shutdown(entry.fd, SHUT_RDWR);
+        entry.shut = true;
+        entry.until = Clock::time_point::max();
+        Free(connection, entry);
+    }
+    // The connection whose slot a new one from `address` takes: of the address holding the most,
+    // at least two more than `address` (so the move never makes a larger holder), its oldest
+    // waiting for its header, else its oldest body; one being answered is never taken.
+    Entries::iterator SlotToGive(uint32_t address)
+    {
+        const auto mine = mByAddress.find(address);
+        const std::size_t held = mine != mByAddress.end() ? mine->second.slots : 0;
+        for (auto it = mByCount.rbegin(); it != mByCount.rend() && it->first > held + 1; ++it) {
+            auto best = mOpen.end();
+            for (MHD_Connection* connection : mByAddress[it->second].connections) {
+                const auto entry = mOpen.find(connection);
+                if (entry == mOpen.end() || entry->second.phase == Phase::Answer) {
+                    continue;
+                }
+                if (best == mOpen.end() || std::pair(entry->second.phase, entry->second.since) <
+                                               std::pair(best->second.phase, best->second.since)) {
+                    best = entry;
+                }
+            }
+            if (best != mOpen.end()) {
+                return best;
+            }
+        }
+        return mOpen.end();
+    }
 
     bool TooSlow(const Entry& entry, Clock::time_point now) const
     {
-        if (mBytesPerSecond == 0 || now - entry.bodySince <= mGrace) {
+        if (mBytesPerSecond == 0 || now - entry.since <= mGrace) {
             return false;
         }
-        const double seconds = std::chrono::duration<double>(now - entry.bodySince - mGrace).count();
+        const double seconds = std::chrono::duration<double>(now - entry.since - mGrace).count();
         const double needed = seconds * static_cast<double>(mBytesPerSecond);
         if (static_cast<double>(entry.bodyBytes) >= needed) {
             return false;
@@ -353,9 +409,162 @@ private:
     }
 
     std::mutex mMutex;
-    std::unordered_map<MHD_Connection*, Entry> mOpen;
+    Entries mOpen;
+    std::unordered_map<uint32_t, Holder> mByAddress;
+    // Addresses by the slots they hold.
+    std::set<std::pair<std::size_t, uint32_t>> mByCount;
+    std::size_t mHeld = 0;
+    std::size_t mSlots = 0;
     std::size_t mBytesPerSecond = 0;
     std::chrono::milliseconds mGrace{0};
+};
+
+// The bytes of bodies being received, all together and by address and connection. An address may
+// hold any part of them while there is room; once a body finds none, the address holding the most,
+// if it holds more than the body's own address, gives up its largest body (its connection is
+// closed) until there is room, so a crowd of addresses, or one, can never keep another's body out;
+// a body whose own address holds the most is refused instead.
+class BodyBudget {
+public:
+    void Reset(std::size_t total, Deadlines* connections)
+    {
+        std::lock_guard lock(mMutex);
+        mTotal = total;
+        mHeld = 0;
+        mConnections = connections;
+        mByConnection.clear();
+        mByAddress.clear();
+        mByBytes.clear();
+    }
+    // False when there is no room for the bytes and no address holds more than this one.
+    bool Take(MHD_Connection* connection, const std::string& address, std::size_t bytes)
+    {
+        std::lock_guard lock(mMutex);
+        auto held = mByConnection.try_emplace(connection, Holding{address}).first;
+        if (!held->second.givenUp) {
+            const auto mine = mByAddress.find(address);
+            const std::size_t own = mine != mByAddress.end() ? mine->second.bytes : 0;
+            while (mHeld + bytes > mTotal && GiveUpOneLargerThan(own)) {
+            }
+            if (mHeld + bytes <= mTotal) {
+                Add(connection, held->second, bytes);
+                return true;
+            }
+        }
+        if (held->second.bytes == 0) {
+            // Nothing is held for it: a refused body gives nothing back later.
+            mByConnection.erase(held);
+        }
+        return false;
+    }
+    // Gives back what the connection's body holds.
+    void Release(MHD_Connection* connection)
+    {
+        std::lock_guard lock(mMutex);
+        const auto found = mByConnection.find(connection);
+        if (found == mByConnection.end()) {
+            return;
+        }
+        Remove(connection, found->second);
+        mByConnection.erase(found);
+    }
+
+private:
+    struct Holding {
+        std::string address;
+        std::size_t bytes = 0;
+        // Closed to make room: its body is refused from now on.
+        bool givenUp = false;
+    };
+    struct Holder {
+        std::size_t bytes = 0;
+        std::unordered_set<MHD_Connection*> connections;
+    };
+
+    void Add(MHD_Connection* connection, Holding& holding, std::size_t bytes)
+    {
+        Holder& holder = mByAddress[holding.address];
+        mByBytes.erase({holder.bytes, holding.address});
+        holder.bytes += bytes;
+        holder.connections.insert(connection);
+        mByBytes.insert({holder.bytes, holding.address});
+        holding.bytes += bytes;
+        mHeld += bytes;
+    }
+    void Remove(MHD_Connection* connection, Holding& holding)
+    {
+        const auto found = mByAddress.find(holding.address);
+        if (found == mByAddress.end() || holding.bytes == 0) {
+            return;
+        }
+        Holder& holder = found->second;
+        mByBytes.erase({holder.bytes, holding.address});
+        holder.bytes -= holding.bytes;
+        holder.connections.erase(connection);
+        mHeld -= holding.bytes;
+        holding.bytes = 0;
+        if (holder.connections.empty()) {
+            mByAddress.erase(found);
+        } else {
+            mByBytes.insert({holder.bytes, holding.address});
+        }
+    }
+    // Of the address holding the most, more than `own`, that still receives a body: its largest
+    // body gives way. False when there is none.
+    bool GiveUpOneLargerThan(std::size_t own)
+    {
+        for (auto it = mByBytes.rbegin(); it != mByBytes.rend() && it->first > own; ++it) {
+            std::vector<std::pair<std::size_t, MHD_Connection*>> bodies;
+            for (MHD_Connection* connection : mByAddress[it->second].connections) {
+                bodies.emplace_back(mByConnection[connection].bytes, connection);
+            }
+            std::sort(bodies.rbegin(), bodies.rend());
+            for (const auto& [bytes, connection] : bodies) {
+                // Its memory goes once its event thread has closed it, moments later.
+                if (mConnections != nullptr && mConnections->ShutReceiving(connection)) {
+                    Holding& holding = mByConnection[connection];
+                    Remove(connection, holding);
+                    holding.givenUp = true;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    std::mutex mMutex;
+    std::size_t mTotal = 0;
+    std::size_t mHeld = 0;
+    Deadlines* mConnections = nullptr;
+    std::unordered_map<MHD_Connection*, Holding> mByConnection;
+    std::unordered_map<std::string, Holder> mByAddress;
+    // Addresses by the bytes they hold.
+    std::set<std::pair<std::size_t, std::string>> mByBytes;
+};
+
+// One request in flight on a connection: what it asks for and its body so far.
+struct PendingRequest {
+    enum class Kind { Api, Switches, NotFound };
+    Kind kind = Kind::Api;
+    std::string body;
+    std::string address;
+    MHD_Connection* connection = nullptr;
+    BodyBudget* budget = nullptr;
+    // Grew past the cap (413), or found no room among the bodies in flight (503): the rest is read
+    // past and answered so.
+    unsigned refusal = 0;
+
+    ~PendingRequest() { Release(); }
+
+    // Gives the body's bytes back to the budget.
+    void Release()
+    {
+        if (budget != nullptr) {
+            budget->Release(connection);
+            budget = nullptr;
+        }
+        std::string().swap(body);
+    }
 };
 
 struct GameServer::Impl {
@@ -533,15 +742,15 @@ struct GameServer::Impl {
             if (pending->refusal == 0) {
                 if (pending->budget == nullptr) {
                     pending->address = ClientAddress(connection);
+                    pending->connection = connection;
                 }
-                if (bodies.Take(pending->address, *uploadSize)) {
+                if (bodies.Take(connection, pending->address, *uploadSize)) {
                     pending->budget = &bodies;
                     pending->body.append(uploadData, *uploadSize);
                     *uploadSize = 0;
                     return MHD_YES;
                 }
-                // Past its address's share of the bodies in flight, or past its part of the
-                // reserve when the rest is taken: busy.
+                // No room among the bodies in flight, and no address holds more than its own: busy.
                 pending->refusal = 503;
             }
             // What it held is let go and the rest is read past (within the request's time and
@@ -613,7 +822,7 @@ struct GameServer::Impl {
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
             if (info != nullptr) {
-                impl.deadlines.Open(connection, info->connect_fd, Clock::now() + impl.options.headerTime);
+                impl.deadlines.Open(connection, info->connect_fd, AddressKey(connection), Clock::now() + impl.options.headerTime);
             }
         } else {
             impl.deadlines.Close(connection);
@@ -665,10 +874,10 @@ bool GameServer::Start(const Options& options)
     impl.maintenance = options.maintenance;
     impl.clockOffset = options.clockOffsetSeconds;
     impl.replies.Reset(options.replyCacheBytes);
-    impl.bodies.Reset(kBodiesInFlightBytes, kBodiesInFlightBytes / kBodyReserveDivisor,
-                      kBodiesInFlightBytes / kBodyReserveDivisor / kAddressReserveDivisor,
-                      std::max(kBodiesInFlightBytes / kAddressShareDivisor, options.maxBodyBytes));
+    impl.bodies.Reset(kBodiesInFlightBytes, &impl.deadlines);
+    const std::size_t slots = SlotCount();
     impl.deadlines.Clear();
+    impl.deadlines.SetSlots(slots);
     impl.deadlines.SetMinimumRate(options.minBodyBytesPerSecond, options.bodyRateGrace);
     impl.handler = std::make_unique<CommandHandler>(impl.store, impl.sessions, impl.replies, options.signKey,
                                                     options.timestampWindowSeconds);
@@ -690,8 +899,9 @@ bool GameServer::Start(const Options& options)
         flags, static_cast<uint16_t>(options.port), nullptr, nullptr, &Impl::OnRequest, &impl,
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<const sockaddr*>(&address),
         MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(options.threads),
-        MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit,
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, kConnectionsPerAddress,
+        // The peer's own slots decide which connection stays (see Deadlines); the library's
+        // limit sits above them, for those given way that its loops have yet to close.
+        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(slots * kAcceptedPerSlot),
         MHD_OPTION_CONNECTION_TIMEOUT, options.requestSilenceSeconds,
         MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,

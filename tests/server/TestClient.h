@@ -107,6 +107,14 @@ public:
         mHttp.set_write_timeout(60, 0);
     }
 
+    /// Gives up a connect, a send or a reply after this long (the game's own is 5 s).
+    void SetTimeout(std::chrono::seconds timeout)
+    {
+        mHttp.set_connection_timeout(timeout);
+        mHttp.set_read_timeout(timeout);
+        mHttp.set_write_timeout(timeout);
+    }
+
     /// Connects from this loopback address from now on ("127.0.0.2" looks like another machine).
     void ConnectFrom(const std::string& address)
     {

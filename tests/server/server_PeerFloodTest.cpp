@@ -8,7 +8,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -58,12 +60,13 @@ const std::string kLoginFiller(15 * 1024 + 512, 'k');
 const std::string kUploadFiller(64 * 1024, 'u');
 
 /// Connections the peer still holds: two sends apart (the first after a close may still succeed).
-int OpenCount(std::vector<RawConnection>& connections)
+int OpenCount(std::vector<RawConnection>& connections, std::size_t from = 0, std::size_t to = SIZE_MAX)
 {
-    for (auto& c : connections) c.Send("X");
+    to = std::min(to, connections.size());
+    for (std::size_t i = from; i < to; ++i) connections[i].Send("X");
     std::this_thread::sleep_for(200ms);
     int open = 0;
-    for (auto& c : connections) open += c.Send("X") ? 1 : 0;
+    for (std::size_t i = from; i < to; ++i) open += connections[i].Send("X") ? 1 : 0;
     return open;
 }
 
@@ -306,7 +309,8 @@ TEST_F(PeerFloodTest, HeaderDripsFromEightAddressesLeaveTheSlotsOfOthers)
             }
         }
     };
-    // Held as long as the others ask: each address keeps only its share of the slots.
+    // Held as long as the others ask: the slots fill up (8 x 512 is more than 4000), and from then
+    // on a new connection takes the slot of the address holding the most.
     HoldOutOfReach();
     Start();
     LoginsStayAnsweredDuring(
@@ -319,10 +323,19 @@ TEST_F(PeerFloodTest, HeaderDripsFromEightAddressesLeaveTheSlotsOfOthers)
             }
         },
         10);
-    const int open = OpenCount(drips);
-    std::printf("%d of %zu dripping connections were held\n", open, drips.size());
+    // Each address of the eight holds as many as the others, give or take one move.
+    int open = 0, most = 0, least = 1 << 30;
+    const std::size_t each = drips.size() / 8;
+    for (std::size_t a = 0; a < 8; ++a) {
+        const int held = OpenCount(drips, a * each, (a + 1) * each);
+        open += held;
+        most = std::max(most, held);
+        least = std::min(least, held);
+    }
+    std::printf("%d of %zu dripping connections were held, %d to %d an address\n", open, drips.size(), least, most);
     EXPECT_GT(open, 0) << "the drips were let go before the header time";
-    EXPECT_LE(open, 8 * (4000 / 128));
+    EXPECT_LE(open, 4000);
+    EXPECT_LE(most - least, 2) << "the address holding the most did not give way";
     // With a header time of 1.5 s (and no silence to close them), a header not complete within its
     // time is closed, however it drips: the count's own sends drip them.
     mOptions.headerTime = 1500ms;
@@ -434,8 +447,7 @@ TEST_F(PeerFloodTest, SixtyFourAddressesHoldingTheirSlotsLeaveSlotsForOthers)
     // The drips must outlast the test: the peer's times are out of reach here.
     HoldOutOfReach();
     Start();
-    // Every address of the group opens as many connections as one address was ever given (a 64th
-    // of the slots) and drips their headers.
+    // Every address of the group opens a 64th of the slots (3968 in all) and drips their headers.
     std::vector<RawConnection> drips;
     for (int a = 0; a < 64; ++a) {
         const std::string from = "127.0.2." + std::to_string(1 + a);
@@ -465,16 +477,16 @@ TEST_F(PeerFloodTest, SixtyFourAddressesHoldingTheirSlotsLeaveSlotsForOthers)
     int answered = 0;
     for (auto& c : others) answered += c.ReadReply(60s).rfind("HTTP/1.1 200", 0) == 0 ? 1 : 0;
     const auto took = Clock::now() - start;
-    // Each address of the group keeps its share, the rest of its connections closed (the peer
+    // The others took the slots they needed from the group, the rest of the group's stayed (the peer
     // takes them in at its own pace, a loaded machine's too).
     const auto end = Clock::now() + kHung;
     int held = OpenCount(drips);
-    while (held > 64 * (4000 / 128) && Clock::now() < end) held = OpenCount(drips);
+    while (held > 4000 - 64 && Clock::now() < end) held = OpenCount(drips);
     stop = true;
     drip.join();
     std::printf("%zu connections of 64 addresses, %d held; 64 of 8 other addresses: %d answered in %.3f s\n",
                 drips.size(), held, answered, std::chrono::duration<double>(took).count());
-    EXPECT_LE(held, 64 * (4000 / 128));
+    EXPECT_LE(held, 4000 - 64);
     EXPECT_EQ(asked, 64);
     EXPECT_EQ(answered, 64);
     // Starved, the last would wait in the listen queue for the peer's next wake (see kStarvedBound).
