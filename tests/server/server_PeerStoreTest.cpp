@@ -4,8 +4,11 @@
 
 #include <sqlite3.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -263,6 +266,126 @@ TEST_F(PeerStoreTest, ReadsAreAnsweredWhileAWriteWaitsForTheDisk)
     EXPECT_EQ(login["data"].value("CharLevel", 0), 1) << login.dump();
     EXPECT_EQ(uploadCode, 200) << "the write went on once the disk was free";
     EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-writer")).value("CharLevel", 0), 5);
+}
+
+// The disk refuses to grow the peer's log past `bytes` from the log's present end (0: not one
+// byte more), as a full disk does: a file-size limit on this process, its signal ignored, so a
+// write past it fails with "File too large". Lifted when it goes.
+class DiskFull {
+public:
+    DiskFull(const std::string& dbPath, std::uintmax_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        std::error_code error;
+        const std::uintmax_t wal = std::filesystem::file_size(dbPath + "-wal", error);
+        const rlimit limit{static_cast<rlim_t>((error ? 0 : wal) + bytes), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~DiskFull() { Lift(); }
+    DiskFull(const DiskFull&) = delete;
+    DiskFull& operator=(const DiskFull&) = delete;
+    void Lift()
+    {
+        const rlimit any{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &any);
+    }
+};
+
+// Sends each upload from a connection of its own, one after the other while the database is held
+// (the first then waits for its commit alone and the rest arrive together behind it), and
+// `during` runs before the database is let go; the replies, in order.
+std::vector<Json> UploadTogether(const std::vector<TestClient*>& players, const std::vector<Json>& uploads,
+                                 const std::string& dbPath, int port, const std::function<void()>& during)
+{
+    std::vector<std::unique_ptr<TestClient>> own;
+    for (const TestClient* player : players) {
+        own.push_back(std::make_unique<TestClient>(port, "/server/", player->device()));
+        own.back()->SetSession(player->session());
+    }
+    DiskHold disk(dbPath);
+    EXPECT_TRUE(disk.held);
+    during();
+    std::vector<Json> replies(players.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        threads.emplace_back([&, i] { replies[i] = own[i]->Send("UPLOAD", uploads[i]); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 300 : 150));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    disk.Release();
+    for (auto& thread : threads) thread.join();
+    return replies;
+}
+
+TEST_F(PeerStoreTest, ACommitTheDiskRefusesAnswersEveryWriteOfItsGroupWithAnErrorAndKeepsNone)
+{
+    std::vector<std::unique_ptr<TestClient>> players;
+    std::vector<TestClient*> senders;
+    std::vector<Json> uploads;
+    for (int i = 0; i < 5; ++i) {
+        players.push_back(Player("device-full-" + std::to_string(i)));
+        senders.push_back(players.back().get());
+        uploads.push_back({{"Uid", 0}, {"Gem", 100 + i}});
+    }
+    std::unique_ptr<DiskFull> full;
+    const std::vector<Json> replies = UploadTogether(senders, uploads, mOptions.dbPath, mServer.port(), [&] {
+        full = std::make_unique<DiskFull>(mOptions.dbPath, 0);
+    });
+    full.reset();
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        EXPECT_EQ(Code(replies[i]), 500) << "upload " << i << ": " << replies[i].dump();
+    }
+    // The space is back: the next write is stored again.
+    ASSERT_EQ(Code(players[0]->Send("UPLOAD", {{"Uid", 0}, {"Stage", 11}})), 200);
+    mServer.Stop();
+    Start();
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const Json login = Client(players[i]->device()).Login();
+        ASSERT_EQ(Code(login), 200) << login.dump();
+        EXPECT_FALSE(login["data"].contains("Gem")) << "player " << i << " kept a refused upload: " << login.dump();
+    }
+    EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-full-0")).value("Stage", 0), 11);
+}
+
+// Three large uploads in one transaction fill the store's page cache, which then writes pages to
+// the log before the commit; the disk refuses them and the error ends the whole transaction. The
+// writes before them in the group went with it, though each had finished its own part.
+TEST_F(PeerStoreTest, WritesThatADiskErrorTookWithItsTransactionAreAnsweredAsFailedAndTheRestGoOn)
+{
+    std::vector<std::unique_ptr<TestClient>> players;
+    std::vector<TestClient*> senders;
+    std::vector<Json> uploads;
+    const auto add = [&](const std::string& device, Json upload) {
+        players.push_back(Player(device));
+        senders.push_back(players.back().get());
+        uploads.push_back(std::move(upload));
+    };
+    add("device-abort-first", {{"Uid", 0}, {"Gem", 1}});
+    add("device-abort-before", {{"Uid", 0}, {"Gem", 2}});
+    for (int i = 0; i < 3; ++i) {
+        add("device-abort-large-" + std::to_string(i), {{"Uid", 0}, {"KV", std::string(700 * 1024, 'a' + i)}});
+    }
+    add("device-abort-after", {{"Uid", 0}, {"Gem", 3}});
+    // Room for a few small commits past the log's end, none for a cache of pages.
+    std::unique_ptr<DiskFull> full;
+    std::unique_ptr<CommitCounter> counter;
+    const std::vector<Json> replies = UploadTogether(senders, uploads, mOptions.dbPath, mServer.port(), [&] {
+        counter = std::make_unique<CommitCounter>(mOptions.dbPath);  // no log restart meanwhile
+        full = std::make_unique<DiskFull>(mOptions.dbPath, 64 * 1024);
+    });
+    full.reset();
+    counter.reset();
+    const std::vector<int> expected = {200, 500, 500, 500, 500, 200};
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        EXPECT_EQ(Code(replies[i]), expected[i]) << players[i]->device() << ": " << replies[i].dump().substr(0, 200);
+    }
+    mServer.Stop();
+    Start();
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const Json record = Json::parse(*mServer.PlayerRecordJson(players[i]->device()));
+        const bool kept = record.contains("Gem") || record.contains("KV");
+        EXPECT_EQ(kept, expected[i] == 200) << players[i]->device() << " after the restart";
+    }
 }
 
 // Each player uploads a growing count as fast as it is answered until the program is killed;
