@@ -268,6 +268,58 @@ TEST_F(PeerStoreTest, ReadsAreAnsweredWhileAWriteWaitsForTheDisk)
     EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-writer")).value("CharLevel", 0), 5);
 }
 
+// One event thread for every connection: a write that waited for its commit on that thread would
+// leave every other client unanswered until the disk was free.
+class PeerOneThreadTest : public PeerStoreTest {
+protected:
+    void SetUp() override
+    {
+        servertest::PeerFixture::SetUp();
+        mOptions.threads = 1;
+        Start();
+    }
+};
+
+TEST_F(PeerOneThreadTest, WritesWaitingForTheDiskHoldNoThreadAndStillShareOneCommit)
+{
+    std::vector<std::unique_ptr<TestClient>> players;
+    for (int i = 0; i < 5; ++i) {
+        players.push_back(Player("device-wait-" + std::to_string(i)));
+    }
+    auto reader = Player("device-wait-reader");
+    const CommitCounter counter(mOptions.dbPath);
+    DiskHold disk(mOptions.dbPath);
+    ASSERT_TRUE(disk.held);
+    std::atomic<int> uploadsAnswered{0};
+    std::vector<int> codes(players.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        threads.emplace_back([&, i] {
+            codes[i] = Code(players[i]->Send("UPLOAD", {{"Uid", 0}, {"Gem", 40 + static_cast<int>(i)}}));
+            ++uploadsAnswered;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 200 : 40));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Others on the same thread meanwhile: a query, a LOGIN of a known device, a refused write.
+    const Json time = reader->Send("GET_SERVER_TIME");
+    const Json login = Client("device-wait-reader").Login();
+    const Json refused = reader->Send("UPLOAD", {{"Uid", 0}, {"Evil", 1}});
+    const int answeredBefore = uploadsAnswered;
+    disk.Release();
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(Code(time), 200) << time.dump();
+    EXPECT_EQ(Code(login), 200) << login.dump();
+    EXPECT_EQ(Code(refused), 422) << refused.dump();
+    EXPECT_EQ(answeredBefore, 0) << "an upload was answered before its commit could be on disk";
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        EXPECT_EQ(codes[i], 200) << "upload " << i;
+        EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson(players[i]->device())).value("Gem", 0), 40 + static_cast<int>(i));
+    }
+    // The first alone, the four that came while it waited in one more.
+    EXPECT_LE(counter.Count(), 2);
+}
+
 // The disk refuses to grow the peer's log past `bytes` from the log's present end (0: not one
 // byte more), as a full disk does: a file-size limit on this process, its signal ignored, so a
 // write past it fails with "File too large". Lifted when it goes.
