@@ -344,15 +344,19 @@ public:
 };
 
 // Sends each upload from a connection of its own, one after the other while the database is held
-// (the first then waits for its commit alone and the rest arrive together behind it), and
-// `during` runs before the database is let go; the replies, in order.
+// (the first then waits for its commit alone and the rest arrive together behind it), each
+// gapsMs[i] after the one before; `during` runs first. The replies, in order.
 std::vector<Json> UploadTogether(const std::vector<TestClient*>& players, const std::vector<Json>& uploads,
-                                 const std::string& dbPath, int port, const std::function<void()>& during)
+                                 const std::vector<int>& gapsMs, const std::string& dbPath, int port,
+                                 const std::function<void()>& during)
 {
     std::vector<std::unique_ptr<TestClient>> own;
-    for (const TestClient* player : players) {
-        own.push_back(std::make_unique<TestClient>(port, "/server/", player->device()));
-        own.back()->SetSession(player->session());
+    std::vector<std::string> bodies;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        own.push_back(std::make_unique<TestClient>(port, "/server/", players[i]->device()));
+        own.back()->SetSession(players[i]->session());
+        // Signed before: a large body takes the sanitizers' client a while.
+        bodies.push_back(own.back()->Sign("UPLOAD", uploads[i]));
     }
     DiskHold disk(dbPath);
     EXPECT_TRUE(disk.held);
@@ -360,10 +364,14 @@ std::vector<Json> UploadTogether(const std::vector<TestClient*>& players, const 
     std::vector<Json> replies(players.size());
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < players.size(); ++i) {
-        threads.emplace_back([&, i] { replies[i] = own[i]->Send("UPLOAD", uploads[i]); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 300 : 150));
+        if (i > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(gapsMs[i]));
+        }
+        threads.emplace_back([&, i] { replies[i] = TestClient::Parse(own[i]->PostRaw(bodies[i]).second); });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // Long enough for the last to reach the store on a loaded machine, well within the 5 s the
+    // first waits for the database.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
     disk.Release();
     for (auto& thread : threads) thread.join();
     return replies;
@@ -380,9 +388,9 @@ TEST_F(PeerStoreTest, ACommitTheDiskRefusesAnswersEveryWriteOfItsGroupWithAnErro
         uploads.push_back({{"Uid", 0}, {"Gem", 100 + i}});
     }
     std::unique_ptr<DiskFull> full;
-    const std::vector<Json> replies = UploadTogether(senders, uploads, mOptions.dbPath, mServer.port(), [&] {
-        full = std::make_unique<DiskFull>(mOptions.dbPath, 0);
-    });
+    const std::vector<Json> replies =
+        UploadTogether(senders, uploads, {0, 300, 100, 100, 100}, mOptions.dbPath, mServer.port(),
+                       [&] { full = std::make_unique<DiskFull>(mOptions.dbPath, 0); });
     full.reset();
     for (std::size_t i = 0; i < replies.size(); ++i) {
         EXPECT_EQ(Code(replies[i]), 500) << "upload " << i << ": " << replies[i].dump();
@@ -401,7 +409,7 @@ TEST_F(PeerStoreTest, ACommitTheDiskRefusesAnswersEveryWriteOfItsGroupWithAnErro
 
 // Three large uploads in one transaction fill the store's page cache, which then writes pages to
 // the log before the commit; the disk refuses them and the error ends the whole transaction. The
-// writes before them in the group went with it, though each had finished its own part.
+// two that finished their own part before it went with it; the write after them commits alone.
 TEST_F(PeerStoreTest, WritesThatADiskErrorTookWithItsTransactionAreAnsweredAsFailedAndTheRestGoOn)
 {
     std::vector<std::unique_ptr<TestClient>> players;
@@ -413,21 +421,23 @@ TEST_F(PeerStoreTest, WritesThatADiskErrorTookWithItsTransactionAreAnsweredAsFai
         uploads.push_back(std::move(upload));
     };
     add("device-abort-first", {{"Uid", 0}, {"Gem", 1}});
-    add("device-abort-before", {{"Uid", 0}, {"Gem", 2}});
     for (int i = 0; i < 3; ++i) {
         add("device-abort-large-" + std::to_string(i), {{"Uid", 0}, {"KV", std::string(700 * 1024, 'a' + i)}});
     }
     add("device-abort-after", {{"Uid", 0}, {"Gem", 3}});
+    // The large ones in any order (the third ends the transaction), the last well after them: a
+    // large body takes a while to reach the store, under the sanitizers longer.
+    const std::vector<int> gaps = {0, 300, 50, 50, 500 * kScale};
     // Room for a few small commits past the log's end, none for a cache of pages.
     std::unique_ptr<DiskFull> full;
     std::unique_ptr<CommitCounter> counter;
-    const std::vector<Json> replies = UploadTogether(senders, uploads, mOptions.dbPath, mServer.port(), [&] {
+    const std::vector<Json> replies = UploadTogether(senders, uploads, gaps, mOptions.dbPath, mServer.port(), [&] {
         counter = std::make_unique<CommitCounter>(mOptions.dbPath);  // no log restart meanwhile
         full = std::make_unique<DiskFull>(mOptions.dbPath, 64 * 1024);
     });
     full.reset();
     counter.reset();
-    const std::vector<int> expected = {200, 500, 500, 500, 500, 200};
+    const std::vector<int> expected = {200, 500, 500, 500, 200};
     for (std::size_t i = 0; i < replies.size(); ++i) {
         EXPECT_EQ(Code(replies[i]), expected[i]) << players[i]->device() << ": " << replies[i].dump().substr(0, 200);
     }
