@@ -320,6 +320,39 @@ TEST_F(PeerOneThreadTest, WritesWaitingForTheDiskHoldNoThreadAndStillShareOneCom
     EXPECT_LE(counter.Count(), 2);
 }
 
+TEST_F(PeerStoreTest, StoppingWhileWritesWaitForTheDiskAnswersEachAndKeepsWhatWasAnswered)
+{
+    std::vector<std::unique_ptr<TestClient>> players;
+    for (int i = 0; i < 4; ++i) {
+        players.push_back(Player("device-stop-" + std::to_string(i)));
+    }
+    DiskHold disk(mOptions.dbPath);
+    ASSERT_TRUE(disk.held);
+    std::vector<Json> replies(players.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        threads.emplace_back([&, i] { replies[i] = players[i]->Send("UPLOAD", {{"Uid", 0}, {"Gem", 70 + static_cast<int>(i)}}); });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The disk comes free while the peer stops: what waited is committed and answered first.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        disk.Release();
+    });
+    mServer.Stop();
+    release.join();
+    for (auto& thread : threads) thread.join();
+    Start();
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const int code = Code(replies[i]);
+        EXPECT_TRUE(code == 200 || code == 500) << "upload " << i << ": " << replies[i].dump();
+        const Json record = Json::parse(*mServer.PlayerRecordJson(players[i]->device()));
+        if (code == 200) {
+            EXPECT_EQ(record.value("Gem", 0), 70 + static_cast<int>(i)) << "upload " << i << " answered, then lost";
+        }
+    }
+}
+
 // The disk refuses to grow the peer's log past `bytes` from the log's present end (0: not one
 // byte more), as a full disk does: a file-size limit on this process, its signal ignored, so a
 // write past it fails with "File too large". Lifted when it goes.
