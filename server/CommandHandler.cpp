@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <limits>
+#include <future>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -219,6 +220,10 @@ struct CommandHandler::Request {
     uint32_t uid = 0;
     // Builds the reply again without side effects (set by LOGIN, whose reply holds the record).
     ReplayCache::Rebuild rebuild;
+    // The signature its reply is kept under, once claimed; empty for a query.
+    std::string claimed;
+    // Set by the new-player quota when a LOGIN could not make its player.
+    bool refusedNewPlayer = false;
 };
 
 namespace {
@@ -333,130 +338,185 @@ bool CommandHandler::HasNewPlayer(const std::string& address, int64_t now)
     return left + static_cast<double>(now - filled) * perHour / 3600.0 >= 1.0;
 }
 
+CommandHandler::Shared CommandHandler::Check(std::string_view body, const std::string& address, std::string& reply)
+{
+    const auto refuse = [&reply](std::string text) {
+        reply = std::move(text);
+        return nullptr;
+    };
+    Canonical::Token envelope;
+    std::string error;
+    if (!Canonical::Parse(body, envelope, &error)) {
+        return refuse(ErrorBody(kBadRequest, "body is not JSON: " + error));
+    }
+    if (envelope.kind != Canonical::Token::Kind::Object) {
+        return refuse(ErrorBody(kBadRequest, "body is not a JSON object"));
+    }
+    const auto* op = envelope.Find("op");
+    auto* data = envelope.Find("data");
+    const auto* timestamp = envelope.Find("timestamp");
+    const auto* signature = envelope.Find("signature");
+    if (op == nullptr || op->kind != Canonical::Token::Kind::String) {
+        return refuse(ErrorBody(kBadRequest, "no \"op\" text"));
+    }
+    if (data == nullptr || data->kind != Canonical::Token::Kind::Object) {
+        return refuse(ErrorBody(kBadRequest, "no \"data\" object"));
+    }
+    if (timestamp == nullptr || (timestamp->kind != Canonical::Token::Kind::String &&
+                                 timestamp->kind != Canonical::Token::Kind::Integer)) {
+        return refuse(ErrorBody(kBadRequest, "no \"timestamp\""));
+    }
+    if (signature == nullptr || signature->kind != Canonical::Token::Kind::String) {
+        return refuse(ErrorBody(kBadRequest, "no \"signature\" text"));
+    }
+    if (!RequestSigner::Verify(mSignKey, Canonical::SignText(*op, *data, *timestamp), signature->text)) {
+        Log(Rejected(op->text, *data), kBadSignature);
+        return refuse(ErrorBody(kBadSignature, "signature does not match"));
+    }
+    const auto seconds = ParseDigits(timestamp->text);
+    if (!seconds) {
+        return refuse(ErrorBody(kBadRequest, "timestamp is not whole seconds"));
+    }
+    const int64_t now = RealNow();
+    // Stamps are checked against the clock the peer reports (its time queries say the same),
+    // and a refusal says that time, so that a client with a wrong clock can sign with it.
+    const int64_t clockOffset = mClockOffset.load();
+    const int64_t serverNow = now + clockOffset;
+    if (*seconds < serverNow - mWindow || *seconds > serverNow + mWindow) {
+        Log(Rejected(op->text, *data), kStaleTimestamp);
+        return refuse(StaleTimestampBody(serverNow));
+    }
+    auto shared = std::make_shared<Request>();
+    Request& request = *shared;
+    request.op = op->text;
+    request.data = ToJson(std::move(*data));
+    request.device = StringField(request.data, "token");
+    if (mMaintenance) {
+        Log(request, kMaintenance);
+        return refuse(ErrorBody(kMaintenance, "server maintenance"));
+    }
+    if (request.device.empty() || request.device.size() > kMaxDeviceIdLength) {
+        return refuse(ErrorBody(kBadRequest, "no device id in \"token\""));
+    }
+    request.address = address;
+    // Queries change nothing: run again, they answer the same, so they keep no reply.
+    if (IsQuery(request.op)) {
+        return shared;
+    }
+    // A reply is kept only for a request that passed its own checks, under whom it proved to
+    // be: a signature alone (every client holds the key) makes no entry.
+    std::string owner;
+    if (request.op == "LOGIN") {
+        // No session yet: a known device, or a new one within its address's new-player quota.
+        if (!mStore.FindByDevice(request.device) && !HasNewPlayer(request.address, now)) {
+            Log(request, kTooManyNewPlayers);
+            return refuse(ErrorBody(kTooManyNewPlayers, "too many new players from this address; try again later"));
+        }
+        owner = "device " + request.device;
+    } else {
+        if (!IsCommand(request.op)) {
+            Log(request, kUnknownCommand);
+            return refuse(ErrorBody(kUnknownCommand, "unknown op"));
+        }
+        const auto uid = mSessions.Check(StringField(request.data, "session"), request.device, now);
+        if (!uid) {
+            Log(request, kRelogin);
+            return refuse(ErrorBody(kRelogin, "session expired, log in again"));
+        }
+        request.uid = *uid;
+        owner = "player " + std::to_string(*uid);
+    }
+    // One signature, one entry: the check above takes either case, so the cache must too.
+    std::string signatureKey = signature->text;
+    for (char& c : signatureKey) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    // A signature can come again only while its timestamp is accepted; the reply is kept that
+    // long (on the machine's clock, which the cache and the store count in).
+    const int64_t expiresAt = *seconds - clockOffset + mWindow + 1;
+    switch (mReplies.Begin(signatureKey, owner, request.address, now, expiresAt, reply)) {
+    case ReplayCache::State::Replay:
+        Log(request, ReplyCode::OfBody(reply), "repeat");
+        return nullptr;
+    case ReplayCache::State::Full:
+        Log(request, kBusy);
+        return refuse(ErrorBody(kBusy, "busy, try again"));
+    case ReplayCache::State::Run:
+        break;
+    }
+    request.claimed = std::move(signatureKey);
+    return shared;
+}
+
+void CommandHandler::Handle(std::string_view body, const std::string& address, Answer answer)
+{
+    std::string reply;
+    Shared request;
+    try {
+        request = Check(body, address, reply);
+    } catch (const std::exception& ex) {
+        reply = ErrorBody(kServerError, std::string("server error: ") + ex.what());
+    }
+    if (!request) {
+        answer(std::move(reply));
+        return;
+    }
+    // Ends the request: its reply kept for repeats, when claimed, then given to the caller.
+    Answer finish = [this, request, answer = std::move(answer)](std::string reply) {
+        if (!request->claimed.empty()) {
+            // A server error or a refused new player changed nothing, so a repeat may try again.
+            const int code = ReplyCode::OfBody(reply);
+            const bool keep = code != kServerError && code != kTooManyNewPlayers;
+            // Nothing of this is written to the database: after a restart the same request
+            // carries a session of before it (205), or is a LOGIN, which changes nothing when sent
+            // again.
+            mReplies.Finish(request->claimed, reply, keep, std::move(request->rebuild));
+        }
+        answer(std::move(reply));
+    };
+    try {
+        Dispatch(request, finish);
+    } catch (const std::exception& ex) {
+        // Thrown before its write was handed over (each command hands it over last).
+        finish(ErrorBody(kServerError, std::string("server error: ") + ex.what()));
+    }
+}
+
 std::string CommandHandler::Handle(std::string_view body, const std::string& address)
 {
-    try {
-        Canonical::Token envelope;
-        std::string error;
-        if (!Canonical::Parse(body, envelope, &error)) {
-            return ErrorBody(kBadRequest, "body is not JSON: " + error);
-        }
-        if (envelope.kind != Canonical::Token::Kind::Object) {
-            return ErrorBody(kBadRequest, "body is not a JSON object");
-        }
-        const auto* op = envelope.Find("op");
-        auto* data = envelope.Find("data");
-        const auto* timestamp = envelope.Find("timestamp");
-        const auto* signature = envelope.Find("signature");
-        if (op == nullptr || op->kind != Canonical::Token::Kind::String) {
-            return ErrorBody(kBadRequest, "no \"op\" text");
-        }
-        if (data == nullptr || data->kind != Canonical::Token::Kind::Object) {
-            return ErrorBody(kBadRequest, "no \"data\" object");
-        }
-        if (timestamp == nullptr || (timestamp->kind != Canonical::Token::Kind::String &&
-                                     timestamp->kind != Canonical::Token::Kind::Integer)) {
-            return ErrorBody(kBadRequest, "no \"timestamp\"");
-        }
-        if (signature == nullptr || signature->kind != Canonical::Token::Kind::String) {
-            return ErrorBody(kBadRequest, "no \"signature\" text");
-        }
-        if (!RequestSigner::Verify(mSignKey, Canonical::SignText(*op, *data, *timestamp), signature->text)) {
-            Log(Rejected(op->text, *data), kBadSignature);
-            return ErrorBody(kBadSignature, "signature does not match");
-        }
-        const auto seconds = ParseDigits(timestamp->text);
-        if (!seconds) {
-            return ErrorBody(kBadRequest, "timestamp is not whole seconds");
-        }
-        const int64_t now = RealNow();
-        // Stamps are checked against the clock the peer reports (its time queries say the same),
-        // and a refusal says that time, so that a client with a wrong clock can sign with it.
-        const int64_t clockOffset = mClockOffset.load();
-        const int64_t serverNow = now + clockOffset;
-        if (*seconds < serverNow - mWindow || *seconds > serverNow + mWindow) {
-            Log(Rejected(op->text, *data), kStaleTimestamp);
-            return StaleTimestampBody(serverNow);
-        }
-        Request request;
-        request.op = op->text;
-        request.data = ToJson(std::move(*data));
-        request.device = StringField(request.data, "token");
-        if (mMaintenance) {
-            Log(request, kMaintenance);
-            return ErrorBody(kMaintenance, "server maintenance");
-        }
-        if (request.device.empty() || request.device.size() > kMaxDeviceIdLength) {
-            return ErrorBody(kBadRequest, "no device id in \"token\"");
-        }
-        request.address = address;
-        // Queries change nothing: run again, they answer the same, so they keep no reply.
-        if (IsQuery(request.op)) {
-            return Dispatch(request);
-        }
-        // A reply is kept only for a request that passed its own checks, under whom it proved to
-        // be: a signature alone (every client holds the key) makes no entry.
-        std::string owner;
-        if (request.op == "LOGIN") {
-            // No session yet: a known device, or a new one within its address's new-player quota.
-            if (!mStore.FindByDevice(request.device) && !HasNewPlayer(request.address, now)) {
-                Log(request, kTooManyNewPlayers);
-                return ErrorBody(kTooManyNewPlayers, "too many new players from this address; try again later");
-            }
-            owner = "device " + request.device;
-        } else {
-            if (!IsCommand(request.op)) {
-                Log(request, kUnknownCommand);
-                return ErrorBody(kUnknownCommand, "unknown op");
-            }
-            const auto uid = mSessions.Check(StringField(request.data, "session"), request.device, now);
-            if (!uid) {
-                Log(request, kRelogin);
-                return ErrorBody(kRelogin, "session expired, log in again");
-            }
-            request.uid = *uid;
-            owner = "player " + std::to_string(*uid);
-        }
-        // One signature, one entry: the check above takes either case, so the cache must too.
-        std::string signatureKey = signature->text;
-        for (char& c : signatureKey) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        // A signature can come again only while its timestamp is accepted; the reply is kept that
-        // long (on the machine's clock, which the cache and the store count in).
-        const int64_t expiresAt = *seconds - clockOffset + mWindow + 1;
-        std::string reply;
-        switch (mReplies.Begin(signatureKey, owner, request.address, now, expiresAt, reply)) {
-        case ReplayCache::State::Replay:
-            Log(request, ReplyCode::OfBody(reply), "repeat");
-            return reply;
-        case ReplayCache::State::Full:
-            Log(request, kBusy);
-            return ErrorBody(kBusy, "busy, try again");
-        case ReplayCache::State::Run:
-            break;
-        }
-        try {
-            reply = Dispatch(request);
-        } catch (...) {
-            mReplies.Finish(signatureKey, {}, false);
-            throw;
-        }
-        // A server error or a refused new player changed nothing, so a repeat may try again.
-        const int code = ReplyCode::OfBody(reply);
-        const bool keep = code != kServerError && code != kTooManyNewPlayers;
-        // Nothing of this is written to the database: after a restart the same request carries a
-        // session of before it (205), or is a LOGIN, which changes nothing when sent again.
-        mReplies.Finish(signatureKey, reply, keep, std::move(request.rebuild));
-        return reply;
-    } catch (const std::exception& ex) {
-        return ErrorBody(kServerError, std::string("server error: ") + ex.what());
-    }
+    std::promise<std::string> reply;
+    std::future<std::string> answered = reply.get_future();
+    Handle(body, address, [&reply](std::string text) { reply.set_value(std::move(text)); });
+    return answered.get();
 }
 
 namespace {
 
-using Handler = std::string (CommandHandler::*)(CommandHandler::Request&);
+std::string ServerErrorBody(const std::exception& ex)
+{
+    return CommandHandler::ErrorBody(CommandHandler::kServerError, std::string("server error: ") + ex.what());
+}
+
+} // namespace
+
+template <typename T>
+ServerStore::Then<T> CommandHandler::After(const Shared& request, Answer answer,
+                                           std::string (CommandHandler::*after)(Request&, const T&))
+{
+    return [this, request, answer = std::move(answer), after](T told) {
+        std::string reply;
+        try {
+            reply = (this->*after)(*request, told);
+        } catch (const std::exception& ex) {
+            reply = ServerErrorBody(ex);
+        }
+        answer(std::move(reply));
+    };
+}
+
+namespace {
+
+using Command = void (CommandHandler::*)(const std::shared_ptr<CommandHandler::Request>&, CommandHandler::Answer);
 
 } // namespace
 
@@ -470,68 +530,77 @@ bool CommandHandler::IsCommand(const std::string& op)
     return op == "LOGIN" || op == "CREATE" || op == "UPLOAD" || op == "UPDATE_RANK" || op == "SYSLOG" || IsQuery(op);
 }
 
-std::string CommandHandler::Dispatch(Request& request)
+void CommandHandler::Dispatch(const Shared& request, Answer answer)
 {
-    if (request.op == "LOGIN") {
-        return Login(request);
+    if (request->op == "LOGIN") {
+        Login(request, std::move(answer));
+        return;
     }
-    static const std::pair<const char*, Handler> kCommands[] = {
+    static const std::pair<const char*, Command> kCommands[] = {
         {"CREATE", &CommandHandler::Create},         {"UPLOAD", &CommandHandler::Upload},
         {"UPDATE_RANK", &CommandHandler::UpdateRank}, {"GET_RANK", &CommandHandler::GetRank},
         {"GET_SIGNIN", &CommandHandler::GetSignIn},   {"SYSLOG", &CommandHandler::SysLog},
         {"GET_SERVER_TIME", &CommandHandler::GetServerTime},
     };
-    Handler handler = nullptr;
+    Command command = nullptr;
     for (const auto& [name, member] : kCommands) {
-        if (request.op == name) {
-            handler = member;
+        if (request->op == name) {
+            command = member;
         }
     }
-    if (handler == nullptr) {
-        Log(request, kUnknownCommand);
-        return ErrorBody(kUnknownCommand, "unknown op");
+    if (command == nullptr) {
+        Log(*request, kUnknownCommand);
+        answer(ErrorBody(kUnknownCommand, "unknown op"));
+        return;
     }
-    if (request.uid == 0) {
-        const auto uid = mSessions.Check(StringField(request.data, "session"), request.device, RealNow());
+    if (request->uid == 0) {
+        const auto uid = mSessions.Check(StringField(request->data, "session"), request->device, RealNow());
         if (!uid) {
-            Log(request, kRelogin);
-            return ErrorBody(kRelogin, "session expired, log in again");
+            Log(*request, kRelogin);
+            answer(ErrorBody(kRelogin, "session expired, log in again"));
+            return;
         }
-        request.uid = *uid;
+        request->uid = *uid;
     }
-    return (this->*handler)(request);
+    (this->*command)(request, std::move(answer));
 }
 
-std::string CommandHandler::Login(Request& request)
+void CommandHandler::Login(const Shared& request, Answer answer)
 {
     const int64_t now = RealNow();
-    bool created = false;
-    bool refused = false;
-    const auto player = mStore.LoginDevice(request.device, now, created, [&] {
-        refused = !TakeNewPlayer(request.address, now);
-        return !refused;
-    });
-    if (refused) {
+    // Taken on the writing thread, just before a new player would be made.
+    auto mayCreate = [this, request, now] {
+        request->refusedNewPlayer = !TakeNewPlayer(request->address, now);
+        return !request->refusedNewPlayer;
+    };
+    mStore.LoginDevice(request->device, now, mayCreate,
+                       After<ServerStore::Login>(request, std::move(answer), &CommandHandler::LoggedIn));
+}
+
+std::string CommandHandler::LoggedIn(Request& request, const ServerStore::Login& login)
+{
+    if (request.refusedNewPlayer) {
         Log(request, kTooManyNewPlayers);
         return ErrorBody(kTooManyNewPlayers, "too many new players from this address; try again later");
     }
-    if (!player) {
+    if (!login.player) {
         Log(request, kServerError);
         return ErrorBody(kServerError, "cannot store the player");
     }
-    request.uid = player->uid;
-    const std::string token = mSessions.Issue(request.device, player->uid, now);
+    const ServerStore::Player& player = *login.player;
+    request.uid = player.uid;
+    const std::string token = mSessions.Issue(request.device, player.uid, RealNow());
     if (token.empty()) {
         Log(request, kServerError);
         return ErrorBody(kServerError, "cannot issue a login token");
     }
-    Log(request, kOk, created ? "new player" : "");
+    Log(request, kOk, login.created ? "new player" : "");
     // The same session and the record as stored build this reply again for a repeat.
     request.rebuild = [this, device = request.device, token] {
         const auto again = mStore.FindByDevice(device);
         return again ? LoginBody(*again, token) : std::string();
     };
-    return LoginBody(*player, token);
+    return LoginBody(player, token);
 }
 
 std::string CommandHandler::LoginBody(const ServerStore::Player& player, const std::string& token)
@@ -547,20 +616,29 @@ std::string CommandHandler::LoginBody(const ServerStore::Player& player, const s
     return OkBody(std::move(data));
 }
 
-std::string CommandHandler::Create(Request& request)
+void CommandHandler::Create(const Shared& shared, Answer answer)
 {
+    Request& request = *shared;
     Json record;
     std::string why;
     if (!RecordPart(request.data, request.uid, record, why)) {
         Log(request, kBadRecord, why);
-        return ErrorBody(kBadRecord, "record refused: " + why);
+        answer(ErrorBody(kBadRecord, "record refused: " + why));
+        return;
     }
-    const std::string text = Dump(record);
+    std::string text = Dump(record);
     if (text.size() > RecordRules::kMaxRecordBytes) {
         Log(request, kTooLarge, "record");
-        return ErrorBody(kTooLarge, "record too large");
+        answer(ErrorBody(kTooLarge, "record too large"));
+        return;
     }
-    switch (mStore.CreateRecord(request.uid, text, NameOf(record))) {
+    mStore.CreateRecord(request.uid, std::move(text), NameOf(record),
+                        After<ServerStore::WriteResult>(shared, std::move(answer), &CommandHandler::Created));
+}
+
+std::string CommandHandler::Created(Request& request, const ServerStore::WriteResult& result)
+{
+    switch (result) {
     case ServerStore::WriteResult::Stored:
         Log(request, kOk);
         return OkBody();
@@ -573,59 +651,75 @@ std::string CommandHandler::Create(Request& request)
     }
 }
 
-std::string CommandHandler::Upload(Request& request)
+void CommandHandler::Upload(const Shared& shared, Answer answer)
 {
-    const uint32_t uid = request.uid;
-    const Json& data = request.data;
+    Request& request = *shared;
     Json patch;
     std::string why;
-    if (!RecordPart(data, uid, patch, why)) {
+    if (!RecordPart(request.data, request.uid, patch, why)) {
         Log(request, kBadRecord, why);
-        return ErrorBody(kBadRecord, "record refused: " + why);
+        answer(ErrorBody(kBadRecord, "record refused: " + why));
+        return;
     }
     // The advertising ids the game sends beside the record are not kept: no path reads them.
-    if (patch.size() > 1) {
-        const std::string text = Dump(patch);
-        std::optional<std::string> name;
-        if (patch.contains("CharName")) {
-            name = NameOf(patch);
-        }
-        // Every field (Uid counted) makes a whole record, as the saves at pause and quit send it.
-        const bool whole = patch.size() == RecordRules::FieldCount();
-        switch (mStore.PatchRecord(uid, text, name, RecordRules::kMaxRecordBytes, whole)) {
-        case ServerStore::WriteResult::Stored:
-            break;
-        case ServerStore::WriteResult::NoRecord:
-            Log(request, kNoRecord);
-            return ErrorBody(kNoRecord, "no record yet; send CREATE first");
-        case ServerStore::WriteResult::TooLarge:
-            Log(request, kTooLarge, "record");
-            return ErrorBody(kTooLarge, "record too large");
-        default:
-            Log(request, kServerError);
-            return ErrorBody(kServerError, "cannot store the record");
-        }
+    if (patch.size() <= 1) {
+        Log(request, kOk);
+        answer(OkBody());
+        return;
     }
-    Log(request, kOk);
-    return OkBody();
+    std::optional<std::string> name;
+    if (patch.contains("CharName")) {
+        name = NameOf(patch);
+    }
+    // Every field (Uid counted) makes a whole record, as the saves at pause and quit send it.
+    const bool whole = patch.size() == RecordRules::FieldCount();
+    mStore.PatchRecord(request.uid, Dump(patch), std::move(name), RecordRules::kMaxRecordBytes, whole,
+                       After<ServerStore::WriteResult>(shared, std::move(answer), &CommandHandler::Uploaded));
 }
 
-std::string CommandHandler::UpdateRank(Request& request)
+std::string CommandHandler::Uploaded(Request& request, const ServerStore::WriteResult& result)
 {
+    switch (result) {
+    case ServerStore::WriteResult::Stored:
+        Log(request, kOk);
+        return OkBody();
+    case ServerStore::WriteResult::NoRecord:
+        Log(request, kNoRecord);
+        return ErrorBody(kNoRecord, "no record yet; send CREATE first");
+    case ServerStore::WriteResult::TooLarge:
+        Log(request, kTooLarge, "record");
+        return ErrorBody(kTooLarge, "record too large");
+    default:
+        Log(request, kServerError);
+        return ErrorBody(kServerError, "cannot store the record");
+    }
+}
+
+void CommandHandler::UpdateRank(const Shared& shared, Answer answer)
+{
+    Request& request = *shared;
     const auto type = WholeField(request.data, "rankType");
     const auto score = WholeField(request.data, "rankScore");
     if (!type || (*type != 1 && *type != 2)) {
         Log(request, kBadRequest, "bad rankType");
-        return ErrorBody(kBadRequest, "rankType must be 1 or 2");
+        answer(ErrorBody(kBadRequest, "rankType must be 1 or 2"));
+        return;
     }
     if (!score || *score < 0) {
         Log(request, kBadRequest, "bad rankScore");
-        return ErrorBody(kBadRequest, "rankScore must be a whole number of at least 0");
+        answer(ErrorBody(kBadRequest, "rankScore must be a whole number of at least 0"));
+        return;
     }
     // Every client holds the signing key, so the stage board takes no more than the stage the
     // player's stored record has reached.
     const int64_t stored = *type == kStageBoard ? std::min(*score, mStore.RecordStage(request.uid)) : *score;
-    if (!mStore.SubmitScore(request.uid, static_cast<int>(*type), stored)) {
+    mStore.SubmitScore(request.uid, static_cast<int>(*type), stored,
+                       After<bool>(shared, std::move(answer), &CommandHandler::RankStored));
+}
+
+std::string CommandHandler::RankStored(Request& request, const bool& stored)
+{
+    if (!stored) {
         Log(request, kServerError);
         return ErrorBody(kServerError, "cannot store the score");
     }
@@ -633,12 +727,14 @@ std::string CommandHandler::UpdateRank(Request& request)
     return OkBody();
 }
 
-std::string CommandHandler::GetRank(Request& request)
+void CommandHandler::GetRank(const Shared& shared, Answer answer)
 {
+    Request& request = *shared;
     const auto type = WholeField(request.data, "rankType");
     if (!type || (*type != 1 && *type != 2)) {
         Log(request, kBadRequest, "bad rankType");
-        return ErrorBody(kBadRequest, "rankType must be 1 or 2");
+        answer(ErrorBody(kBadRequest, "rankType must be 1 or 2"));
+        return;
     }
     int top = kDefaultTop;
     if (const auto asked = WholeField(request.data, "top"); asked && *asked > 0) {
@@ -647,7 +743,8 @@ std::string CommandHandler::GetRank(Request& request)
     const auto board = mStore.GetBoard(request.uid, static_cast<int>(*type), top);
     if (!board) {
         Log(request, kServerError);
-        return ErrorBody(kServerError, "cannot read the board");
+        answer(ErrorBody(kServerError, "cannot read the board"));
+        return;
     }
     Json infos = Json::array();
     for (const auto& entry : board->top) {
@@ -661,11 +758,12 @@ std::string CommandHandler::GetRank(Request& request)
     data["rank"] = board->ownRank;
     data["infos"] = std::move(infos);
     Log(request, kOk);
-    return OkBody(std::move(data));
+    answer(OkBody(std::move(data)));
 }
 
-std::string CommandHandler::GetSignIn(Request& request)
+void CommandHandler::GetSignIn(const Shared& shared, Answer answer)
 {
+    Request& request = *shared;
     // Nothing in the game reads this reply; it carries the clock and the stored calendar fields.
     Json data;
     data["serverTime"] = ServerNow();
@@ -678,23 +776,31 @@ std::string CommandHandler::GetSignIn(Request& request)
         }
     }
     Log(request, kOk);
-    return OkBody(std::move(data));
+    answer(OkBody(std::move(data)));
 }
 
-std::string CommandHandler::SysLog(Request& request)
+void CommandHandler::SysLog(const Shared& shared, Answer answer)
 {
+    Request& request = *shared;
     // The request's data are not read again: taken, not copied.
     const std::string logType = StringField(request.data, "logType");
     Json entry = std::move(request.data);
     entry.erase("token");
     entry.erase("session");
-    const std::string text = Dump(entry);
+    std::string text = Dump(entry);
     entry = nullptr;
     if (text.size() > kMaxLogEntryBytes) {
         Log(request, kTooLarge, "log entry");
-        return ErrorBody(kTooLarge, "log entry over " + std::to_string(kMaxLogEntryBytes) + " bytes");
+        answer(ErrorBody(kTooLarge, "log entry over " + std::to_string(kMaxLogEntryBytes) + " bytes"));
+        return;
     }
-    if (!mStore.AddLog(request.uid, logType, text, RealNow(), kMaxLogBytesPerDay)) {
+    mStore.AddLog(request.uid, logType, std::move(text), RealNow(), kMaxLogBytesPerDay,
+                  After<bool>(shared, std::move(answer), &CommandHandler::LogStored));
+}
+
+std::string CommandHandler::LogStored(Request& request, const bool& stored)
+{
+    if (!stored) {
         Log(request, kServerError);
         return ErrorBody(kServerError, "cannot store the log");
     }
@@ -702,12 +808,13 @@ std::string CommandHandler::SysLog(Request& request)
     return OkBody();
 }
 
-std::string CommandHandler::GetServerTime(Request& request)
+void CommandHandler::GetServerTime(const Shared& shared, Answer answer)
 {
+    Request& request = *shared;
     Json data;
     data["serverTime"] = ServerNow();
     Log(request, kOk);
-    return OkBody(std::move(data));
+    answer(OkBody(std::move(data)));
 }
 
 } // namespace server

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -35,9 +36,17 @@ public:
     /// Log volume one player keeps per day (the last 24 h): past it the oldest entries go.
     static constexpr std::size_t kMaxLogBytesPerDay = 64u * 1024u;
 
-    /// Answers one request body with a JSON reply text; never throws. A signed request seen before
-    /// (the same signature) gets the reply of the first and changes nothing. `address` is the
-    /// client's (for the new-player quota; "" counts as one address).
+    /// Takes the reply text of one request.
+    using Answer = std::function<void(std::string reply)>;
+
+    /// Answers one request body with a JSON reply text, given to answer exactly once: at once, on
+    /// the caller's thread, for what needs no write (a query, a refusal, a repeat), and otherwise
+    /// on the store's writing thread once the request's commit returned, so that no thread of the
+    /// caller waits for the disk. The body is read before this returns. Never throws. A signed
+    /// request seen before (the same signature) gets the reply of the first and changes nothing.
+    /// `address` is the client's (for the new-player quota; "" counts as one address).
+    void Handle(std::string_view body, const std::string& address, Answer answer);
+    /// Handle, waiting for the answer: for callers that have a thread to spare.
     std::string Handle(std::string_view body, const std::string& address = {});
 
     /// New players one address may make per hour (a LOGIN of an unknown device); past it such a
@@ -72,15 +81,30 @@ public:
     static bool IsCommand(const std::string& op);
 
 private:
-    std::string Dispatch(Request& request);
-    std::string Login(Request& request);
-    std::string Create(Request& request);
-    std::string Upload(Request& request);
-    std::string UpdateRank(Request& request);
-    std::string GetRank(Request& request);
-    std::string GetSignIn(Request& request);
-    std::string SysLog(Request& request);
-    std::string GetServerTime(Request& request);
+    using Shared = std::shared_ptr<Request>;
+    /// The checks before a command; a request to dispatch, or null with the reply already made.
+    Shared Check(std::string_view body, const std::string& address, std::string& reply);
+    // Each command answers once; one that writes goes on in the second part (Created for Create,
+    // ...) with what the store tells once the write's commit returned.
+    void Dispatch(const Shared& request, Answer answer);
+    void Login(const Shared& request, Answer answer);
+    std::string LoggedIn(Request& request, const ServerStore::Login& login);
+    void Create(const Shared& request, Answer answer);
+    std::string Created(Request& request, const ServerStore::WriteResult& result);
+    void Upload(const Shared& request, Answer answer);
+    std::string Uploaded(Request& request, const ServerStore::WriteResult& result);
+    void UpdateRank(const Shared& request, Answer answer);
+    std::string RankStored(Request& request, const bool& stored);
+    void GetRank(const Shared& request, Answer answer);
+    void GetSignIn(const Shared& request, Answer answer);
+    void SysLog(const Shared& request, Answer answer);
+    std::string LogStored(Request& request, const bool& stored);
+    void GetServerTime(const Shared& request, Answer answer);
+    /// The store's callback of a write: after(request, what the store told) makes the reply; a
+    /// throw answers 500.
+    template <typename T>
+    ServerStore::Then<T> After(const Shared& request, Answer answer,
+                               std::string (CommandHandler::*after)(Request&, const T&));
     bool TakeNewPlayer(const std::string& address, int64_t now);
     /// True when the address may make a new player now (nothing is taken).
     bool HasNewPlayer(const std::string& address, int64_t now);

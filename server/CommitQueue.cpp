@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace server {
 
@@ -51,47 +52,75 @@ void CommitQueue::Stop()
     mDb = nullptr;
 }
 
-bool CommitQueue::Run(const Job& job)
+void CommitQueue::Submit(Job job, Done done)
 {
-    Waiter waiter;
-    waiter.job = &job;
-    std::unique_lock lock(mMutex);
-    if (!mRunning || mStopping) {
-        return false;
+    bool wake = false;
+    {
+        std::unique_lock lock(mMutex);
+        if (!mRunning || mStopping) {
+            lock.unlock();
+            done(false);
+            return;
+        }
+        mQueue.push_back(Waiter{std::move(job), std::move(done)});
+        wake = std::exchange(mIdle, false);
     }
-    mQueue.push_back(&waiter);
-    mWake.notify_one();
-    mDone.wait(lock, [&waiter] { return waiter.done; });
-    return waiter.committed;
+    if (wake) {
+        mWake.notify_one();
+    }
+}
+
+bool CommitQueue::Run(Job job)
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;
+    bool stored = false;
+    Submit(std::move(job), [&](bool committed) {
+        std::lock_guard lock(mutex);
+        stored = committed;
+        finished = true;
+        ended.notify_one();
+    });
+    std::unique_lock lock(mutex);
+    ended.wait(lock, [&finished] { return finished; });
+    return stored;
 }
 
 void CommitQueue::Loop()
 {
-    std::vector<Waiter*> group;
+    std::vector<Waiter> group;
     for (;;) {
         {
             std::unique_lock lock(mMutex);
+            mIdle = mQueue.empty();
             mWake.wait(lock, [this] { return mStopping || !mQueue.empty(); });
+            mIdle = false;
             if (mQueue.empty()) {
                 return;  // stopping, and every write queued before is committed
             }
             // Whatever came while the last commit was on its way goes into this one.
             const std::size_t take = std::min(mQueue.size(), kMaxGroup);
-            group.assign(mQueue.begin(), mQueue.begin() + static_cast<std::ptrdiff_t>(take));
+            group.assign(std::make_move_iterator(mQueue.begin()),
+                         std::make_move_iterator(mQueue.begin() + static_cast<std::ptrdiff_t>(take)));
             mQueue.erase(mQueue.begin(), mQueue.begin() + static_cast<std::ptrdiff_t>(take));
         }
         RunGroup(group);
-        {
-            std::lock_guard lock(mMutex);
-            for (Waiter* waiter : group) {
-                waiter->done = true;
+        // Told outside every lock: what each caller does next may submit again, or read.
+        for (Waiter& waiter : group) {
+            waiter.job = nullptr;
+            Done done = std::move(waiter.done);
+            try {
+                done(waiter.committed);
+            } catch (...) {
+                // A caller's failure to take its answer is its own; the others still get theirs.
             }
         }
-        mDone.notify_all();
+        group.clear();
     }
 }
 
-void CommitQueue::RunGroup(const std::vector<Waiter*>& group)
+void CommitQueue::RunGroup(std::vector<Waiter>& group)
 {
     std::unique_lock<std::mutex> connection;
     if (mConnectionLock != nullptr) {
@@ -100,7 +129,8 @@ void CommitQueue::RunGroup(const std::vector<Waiter*>& group)
     // The writes in the transaction now open; they are committed or lost together.
     std::vector<Waiter*> open;
     bool begun = false;
-    for (Waiter* waiter : group) {
+    for (Waiter& each : group) {
+        Waiter* waiter = &each;
         waiter->committed = false;
         // IMMEDIATE: the write lock is taken here, so no statement inside meets a busy database.
         if (!begun && !(begun = Exec(mDb, "BEGIN IMMEDIATE"))) {
@@ -111,7 +141,7 @@ void CommitQueue::RunGroup(const std::vector<Waiter*>& group)
         }
         bool keep = false;
         try {
-            keep = (*waiter->job)(mDb);
+            keep = waiter->job(mDb);
         } catch (...) {
             keep = false;
         }

@@ -14,13 +14,16 @@ namespace server {
 /// The writes of the peer's store, committed in groups. One thread owns the writing connection:
 /// the writes that arrive while a commit is on its way to the disk go together into the next
 /// transaction, each in a savepoint of its own (a write that refuses undoes only its own part),
-/// and each caller returns only once the transaction that holds its write is committed. A synced
-/// commit costs about the same for one write as for a hundred, so the disk's pace no longer
-/// bounds the requests answered per second.
+/// and each write is told its end only once the transaction that holds it is committed (or lost).
+/// A synced commit costs about the same for one write as for a hundred, so the disk's pace no
+/// longer bounds the requests answered per second; and a write handed over with Submit holds no
+/// thread of its caller while it waits.
 class CommitQueue {
 public:
     /// One caller's writes on the writing connection, inside the group's transaction; false undoes them.
     using Job = std::function<bool(sqlite3* db)>;
+    /// Told once whether the job's writes are stored: true once the commit that holds them returned.
+    using Done = std::function<void(bool committed)>;
 
     /// Writes one transaction takes at most; the rest wait for the next.
     static constexpr std::size_t kMaxGroup = 512;
@@ -36,29 +39,33 @@ public:
     /// Commits what is queued, then ends the writing thread; safe to call twice.
     void Stop();
 
-    /// Runs job in the next group and waits for that group's commit. True once the commit returned
-    /// (the job's writes, when it kept them, are stored); false when the transaction failed or the
-    /// queue is stopped: nothing of the job is stored.
-    bool Run(const Job& job);
+    /// Runs job in the next group; done is called on the writing thread once that group's commit
+    /// returned (true: the job's writes, when it kept them, are stored; false: the transaction
+    /// failed, nothing of the job is stored), outside every lock of the queue. On a stopped queue
+    /// done(false) is called at once, on the caller's thread, and the job never runs.
+    void Submit(Job job, Done done);
+    /// Submit, waiting for done: for callers that have a thread to spare.
+    bool Run(Job job);
 
 private:
     struct Waiter {
-        const Job* job = nullptr;
-        bool done = false;
+        Job job;
+        Done done;
         bool committed = false;
     };
 
     void Loop();
-    void RunGroup(const std::vector<Waiter*>& group);
+    void RunGroup(std::vector<Waiter>& group);
 
     sqlite3* mDb = nullptr;
     std::mutex* mConnectionLock = nullptr;
     std::mutex mMutex;
     std::condition_variable mWake;
-    std::condition_variable mDone;
-    std::vector<Waiter*> mQueue;
+    std::vector<Waiter> mQueue;
     bool mRunning = false;
     bool mStopping = false;
+    // The writing thread waits for work: only then does a Submit need to wake it.
+    bool mIdle = false;
     std::thread mThread;
 };
 

@@ -60,8 +60,10 @@ constexpr std::size_t kBodiesInFlightBytes = 32u * 1024u * 1024u;
 constexpr unsigned kListenBacklog = 4096;
 // A body past this size (the game's largest is a whole record, under 1 MiB) is handled alone.
 constexpr std::size_t kLargeBody = 1024u * 1024u;
-// Room for the request line and headers of one request (the game's are a few hundred bytes).
-constexpr std::size_t kConnectionMemory = 64u * 1024u;
+// Room for the request line and headers of one request (the game's are a few hundred bytes) and
+// the reply's header; a body passes through it in pieces into a buffer of our own. The library
+// clears the whole of it between requests, so each connection costs it all, resident.
+constexpr std::size_t kConnectionMemory = 8u * 1024u;
 
 // The switch values served when no file gives others; the same as the game's own defaults.
 nlohmann::ordered_json DefaultSwitches()
@@ -542,6 +544,16 @@ private:
     std::set<std::pair<std::size_t, std::string>> mByBytes;
 };
 
+// The reply of a request handed to the handler, made by whichever thread finishes it (the store's
+// writing thread once its commit returned). Until then its connection is suspended, and its event
+// thread serves the others.
+struct HandedRequest {
+    std::mutex mutex;
+    bool ready = false;
+    bool suspended = false;
+    std::string reply;
+};
+
 // One request in flight on a connection: what it asks for and its body so far.
 struct PendingRequest {
     enum class Kind { Api, Switches, NotFound };
@@ -553,6 +565,9 @@ struct PendingRequest {
     // Grew past the cap (413), or found no room among the bodies in flight (503): the rest is read
     // past and answered so.
     unsigned refusal = 0;
+    // Set once the complete body is handed to the handler; shared with its answer.
+    std::shared_ptr<HandedRequest> handed;
+    bool large = false;
 
     ~PendingRequest() { Release(); }
 
@@ -580,7 +595,8 @@ struct GameServer::Impl {
     std::atomic<int64_t> clockOffset{0};
     std::string lastError;
     BodyBudget bodies;
-    std::mutex largeBodyMutex;
+    // A body over kLargeBody is being handled.
+    std::atomic<bool> largeBodyBusy{false};
     Deadlines deadlines;
     std::thread timer;
     std::mutex timerMutex;
@@ -759,36 +775,45 @@ struct GameServer::Impl {
             *uploadSize = 0;
             return MHD_YES;
         }
+        if (pending->handed) {
+            // Resumed: the reply is made.
+            std::lock_guard lock(pending->handed->mutex);
+            return Reply(connection, 200, pending->handed->reply);
+        }
         if (pending->refusal != 0) {
             return ReplyAndClose(connection, pending->refusal);
         }
         // Answered now: the reply is not timed.
         deadlines.Set(connection, Clock::time_point::max());
-        try {
-            // A large body costs tens of bytes per value it holds while it is checked: one at a
-            // time, so that a few at once cannot add up.
-            if (pending->body.size() <= kLargeBody) {
-                return Reply(connection, 200, handler->Handle(pending->body, ClientAddress(connection)));
+        // A large body costs tens of bytes per value it holds while it is checked: one at a time,
+        // so that a few at once cannot add up. Waiting for it would hold an event thread and every
+        // connection it serves: one that finds another in hand is sent back to be sent again (no
+        // game body is this big).
+        if (pending->body.size() > kLargeBody) {
+            if (largeBodyBusy.exchange(true)) {
+                return Reply(connection, 503, CommandHandler::ErrorBody(CommandHandler::kBusy, "busy: send again"));
             }
-            std::string reply;
-            {
-                // Waiting here would hold an event thread and every connection it serves: a body
-                // that finds another in hand is sent back to be sent again (no game body is this big).
-                std::unique_lock large(largeBodyMutex, std::try_to_lock);
-                if (!large.owns_lock()) {
-                    return Reply(connection, 503,
-                                 CommandHandler::ErrorBody(CommandHandler::kBusy, "busy: send again"));
-                }
-                reply = handler->Handle(pending->body, ClientAddress(connection));
-                // Each worker thread allocates from a heap of its own, which keeps what it freed:
-                // without this, large bodies handled in turn by different workers would each
-                // leave their whole cost behind.
-                malloc_trim(0);
-            }
-            return Reply(connection, 200, reply);
-        } catch (const std::exception&) {
-            return Reply(connection, 500, CommandHandler::ErrorBody(CommandHandler::kServerError, "server error"));
+            pending->large = true;
         }
+        auto handed = std::make_shared<HandedRequest>();
+        pending->handed = handed;
+        handler->Handle(pending->body, ClientAddress(connection), [handed, connection](std::string reply) {
+            std::lock_guard lock(handed->mutex);
+            handed->reply = std::move(reply);
+            handed->ready = true;
+            if (handed->suspended) {
+                MHD_resume_connection(connection);
+            }
+        });
+        std::lock_guard lock(handed->mutex);
+        if (handed->ready) {
+            return Reply(connection, 200, handed->reply);
+        }
+        // A write waits for its commit: the connection waits, not the thread. Under the lock, so
+        // that the answer resumes it only once it is suspended.
+        MHD_suspend_connection(connection);
+        handed->suspended = true;
+        return MHD_YES;
     }
 
     MHD_Result ReplySwitches(MHD_Connection* connection)
@@ -809,10 +834,19 @@ struct GameServer::Impl {
 
     static void OnCompleted(void* cls, MHD_Connection* connection, void** state, MHD_RequestTerminationCode)
     {
-        delete static_cast<PendingRequest*>(*state);
-        *state = nullptr;
-        // A kept-alive connection may idle, then its next header has its time.
         Impl& impl = *static_cast<Impl*>(cls);
+        auto* pending = static_cast<PendingRequest*>(*state);
+        const bool large = pending != nullptr && pending->large;
+        delete pending;
+        *state = nullptr;
+        if (large) {
+            // Each worker thread allocates from a heap of its own, which keeps what it freed:
+            // without this, large bodies handled in turn by different workers would each leave
+            // their whole cost behind.
+            malloc_trim(0);
+            impl.largeBodyBusy = false;
+        }
+        // A kept-alive connection may idle, then its next header has its time.
         impl.deadlines.Set(connection, Clock::now() + std::chrono::seconds(kIdleTimeoutSeconds) + impl.options.headerTime);
     }
 
@@ -894,7 +928,9 @@ bool GameServer::Start(const Options& options)
     inet_pton(AF_INET, kHost, &address.sin_addr);
     // One event loop (epoll) per pool thread: a connection costs a slot, not a thread, so slow or
     // idle clients cannot take the workers away from the others.
-    const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL;
+    // A request whose write waits for its commit suspends its connection, so a thread serves the
+    // others meanwhile.
+    const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
     impl.daemon = MHD_start_daemon(
         flags, static_cast<uint16_t>(options.port), nullptr, nullptr, &Impl::OnRequest, &impl,
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<const sockaddr*>(&address),
@@ -934,6 +970,9 @@ void GameServer::Stop()
     }
     impl.timerWake.notify_all();
     impl.timer.join();
+    // Every write queued is committed and its connection resumed before the daemon goes (it must
+    // hold no suspended connection then); writes that come after are answered 500.
+    impl.store.StopWrites();
     MHD_stop_daemon(impl.daemon);
     impl.daemon = nullptr;
     impl.deadlines.Clear();

@@ -52,9 +52,8 @@ public:
         unsigned requestSilenceSeconds = 5;
         /// Replies kept for repeated requests, all players together.
         std::size_t replyCacheBytes = 128u * 1024u * 1024u;
-        /// Event-loop threads; each serves many connections at once. A request that writes holds its
-        /// thread until its commit is on disk, and the writes waiting together share one commit:
-        /// the count bounds the writes one commit takes.
+        /// Event-loop threads; each serves many connections at once. A request that writes waits for
+        /// its commit with its connection suspended, holding no thread.
         int threads = 32;
         /// Writes one line per request to stderr (never the key, never a whole device id).
         bool log = false;

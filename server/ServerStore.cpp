@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <future>
 #include <iterator>
 #include <string_view>
 
@@ -162,6 +163,16 @@ std::string JsonString(const std::string& text)
     return out + "\"";
 }
 
+// The waiting form of a write: starts it with a callback that hands its value over, and waits.
+template <typename T, typename Start>
+T Wait(Start&& start)
+{
+    std::promise<T> promise;
+    std::future<T> future = promise.get_future();
+    start([&promise](T value) { promise.set_value(std::move(value)); });
+    return future.get();
+}
+
 } // namespace
 
 ServerStore::~ServerStore()
@@ -303,6 +314,11 @@ bool ServerStore::Open(const std::string& path, std::string* error)
     return true;
 }
 
+void ServerStore::StopWrites()
+{
+    mCommits.Stop();
+}
+
 void ServerStore::Close()
 {
     std::lock_guard lock(mLifeMutex);
@@ -320,9 +336,9 @@ void ServerStore::Close()
     mPath.clear();
 }
 
-bool ServerStore::Write(const std::function<bool(Connection& writer)>& job)
+void ServerStore::Write(std::function<bool(Connection& writer)> job, Then<bool> then)
 {
-    return mCommits.Run([this, &job](sqlite3*) { return job(mWriter); });
+    mCommits.Submit([this, job = std::move(job)](sqlite3*) { return job(mWriter); }, std::move(then));
 }
 
 std::optional<ServerStore::Player> ServerStore::ReadPlayer(sqlite3_stmt* stmt)
@@ -360,48 +376,55 @@ bool ServerStore::PlayerExistsOn(Connection& connection, uint32_t uid)
     return sqlite3_step(exists.get()) == SQLITE_ROW;
 }
 
-std::optional<ServerStore::Player> ServerStore::LoginDevice(const std::string& device, int64_t now, bool& created,
-                                                            const std::function<bool()>& mayCreate)
+void ServerStore::LoginDevice(const std::string& device, int64_t now, std::function<bool()> mayCreate,
+                              Then<Login> then)
 {
-    created = false;
     {
         // A known device writes nothing.
         Reading reader(*this);
         if (!reader) {
-            return std::nullopt;
+            then({});
+            return;
         }
         if (auto player = FindByDeviceOn(*reader, device)) {
-            return player;
+            then({std::move(player), false});
+            return;
         }
     }
-    std::optional<Player> player;
-    bool made = false;
-    const bool committed = Write([&](Connection& writer) {
-        // Another LOGIN of the same device may have made it meanwhile.
-        if ((player = FindByDeviceOn(writer, device))) {
-            return true;
-        }
-        if (mayCreate && !mayCreate()) {
-            return false;
-        }
-        Use insert(writer.Statement(kInsertPlayer));
-        if (!insert) {
-            return false;
-        }
-        BindText(insert.get(), 1, device);
-        sqlite3_bind_int64(insert.get(), 2, now);
-        if (sqlite3_step(insert.get()) != SQLITE_DONE) {
-            return false;
-        }
-        player = FindByDeviceOn(writer, device);
-        made = player.has_value();
-        return made;
-    });
-    if (!committed) {
-        return std::nullopt;
-    }
-    created = made;
-    return player;
+    auto found = std::make_shared<Login>();
+    Write(
+        [found, device, now, mayCreate = std::move(mayCreate)](Connection& writer) {
+            // Another LOGIN of the same device may have made it meanwhile.
+            if ((found->player = FindByDeviceOn(writer, device))) {
+                return true;
+            }
+            if (mayCreate && !mayCreate()) {
+                return false;
+            }
+            Use insert(writer.Statement(kInsertPlayer));
+            if (!insert) {
+                return false;
+            }
+            BindText(insert.get(), 1, device);
+            sqlite3_bind_int64(insert.get(), 2, now);
+            if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+                return false;
+            }
+            found->player = FindByDeviceOn(writer, device);
+            found->created = found->player.has_value();
+            return found->created;
+        },
+        [found, then = std::move(then)](bool committed) {
+            then(committed ? std::move(*found) : Login{});
+        });
+}
+
+std::optional<ServerStore::Player> ServerStore::LoginDevice(const std::string& device, int64_t now, bool& created,
+                                                            const std::function<bool()>& mayCreate)
+{
+    Login login = Wait<Login>([&](Then<Login> then) { LoginDevice(device, now, mayCreate, std::move(then)); });
+    created = login.created;
+    return std::move(login.player);
 }
 
 std::optional<ServerStore::Player> ServerStore::FindByDevice(const std::string& device)
@@ -413,36 +436,43 @@ std::optional<ServerStore::Player> ServerStore::FindByDevice(const std::string& 
     return FindByDeviceOn(*reader, device);
 }
 
-ServerStore::WriteResult ServerStore::CreateRecord(uint32_t uid, const std::string& recordJson, const std::string& name)
+void ServerStore::CreateRecord(uint32_t uid, std::string recordJson, std::string name, Then<WriteResult> then)
 {
-    WriteResult result = WriteResult::Failed;
-    const bool committed = Write([&](Connection& writer) {
-        Use create(writer.Statement(kCreateRecord));
-        if (!create) {
+    auto result = std::make_shared<WriteResult>(WriteResult::Failed);
+    Write(
+        [result, uid, recordJson = std::move(recordJson), name = std::move(name)](Connection& writer) {
+            Use create(writer.Statement(kCreateRecord));
+            if (!create) {
+                return false;
+            }
+            sqlite3_bind_int64(create.get(), 1, uid);
+            BindText(create.get(), 2, recordJson);
+            BindText(create.get(), 3, name);
+            if (sqlite3_step(create.get()) != SQLITE_DONE) {
+                return false;
+            }
+            if (sqlite3_changes(writer.db) > 0) {
+                *result = WriteResult::Stored;
+                return true;
+            }
+            *result = PlayerExistsOn(writer, uid) ? WriteResult::RecordExists : WriteResult::UnknownPlayer;
             return false;
-        }
-        sqlite3_bind_int64(create.get(), 1, uid);
-        BindText(create.get(), 2, recordJson);
-        BindText(create.get(), 3, name);
-        if (sqlite3_step(create.get()) != SQLITE_DONE) {
-            return false;
-        }
-        if (sqlite3_changes(writer.db) > 0) {
-            result = WriteResult::Stored;
-            return true;
-        }
-        result = PlayerExistsOn(writer, uid) ? WriteResult::RecordExists : WriteResult::UnknownPlayer;
-        return false;
-    });
-    return committed ? result : WriteResult::Failed;
+        },
+        [result, then = std::move(then)](bool committed) { then(committed ? *result : WriteResult::Failed); });
 }
 
-ServerStore::WriteResult ServerStore::PatchRecord(uint32_t uid, const std::string& patchJson,
-                                                  const std::optional<std::string>& name, std::size_t maxBytes,
-                                                  bool whole)
+ServerStore::WriteResult ServerStore::CreateRecord(uint32_t uid, const std::string& recordJson, const std::string& name)
 {
-    WriteResult result = WriteResult::Failed;
-    const bool committed = Write([&](Connection& writer) {
+    return Wait<WriteResult>([&](Then<WriteResult> then) { CreateRecord(uid, recordJson, name, std::move(then)); });
+}
+
+void ServerStore::PatchRecord(uint32_t uid, std::string patchJson, std::optional<std::string> name,
+                              std::size_t maxBytes, bool whole, Then<WriteResult> then)
+{
+    auto outcome = std::make_shared<WriteResult>(WriteResult::Failed);
+    Write([outcome, uid, patchJson = std::move(patchJson), name = std::move(name), maxBytes,
+           whole](Connection& writer) {
+        WriteResult& result = *outcome;
         result = WriteResult::Failed;
         {
             Use patch(writer.Statement(kPatchRecord));
@@ -479,30 +509,41 @@ ServerStore::WriteResult ServerStore::PatchRecord(uint32_t uid, const std::strin
                                                                              : WriteResult::NoRecord;
         }
         return result == WriteResult::Stored || result == WriteResult::NoRecord;
-    });
-    return committed ? result : WriteResult::Failed;
+    }, [outcome, then = std::move(then)](bool committed) { then(committed ? *outcome : WriteResult::Failed); });
+}
+
+ServerStore::WriteResult ServerStore::PatchRecord(uint32_t uid, const std::string& patchJson,
+                                                  const std::optional<std::string>& name, std::size_t maxBytes,
+                                                  bool whole)
+{
+    return Wait<WriteResult>(
+        [&](Then<WriteResult> then) { PatchRecord(uid, patchJson, name, maxBytes, whole, std::move(then)); });
 }
 
 bool ServerStore::SetDataOk(const std::string& device, bool ok)
 {
-    bool changed = false;
-    const bool committed = Write([&](Connection& writer) {
-        Use update(writer.Statement(kUpdateDataOk));
-        if (!update) {
-            return false;
-        }
-        BindText(update.get(), 1, device);
-        sqlite3_bind_int(update.get(), 2, ok ? 1 : 0);
-        changed = sqlite3_step(update.get()) == SQLITE_DONE && sqlite3_changes(writer.db) > 0;
-        return changed;
+    auto changed = std::make_shared<bool>(false);
+    return Wait<bool>([&](Then<bool> then) {
+        Write(
+            [changed, device, ok](Connection& writer) {
+                Use update(writer.Statement(kUpdateDataOk));
+                if (!update) {
+                    return false;
+                }
+                BindText(update.get(), 1, device);
+                sqlite3_bind_int(update.get(), 2, ok ? 1 : 0);
+                *changed = sqlite3_step(update.get()) == SQLITE_DONE && sqlite3_changes(writer.db) > 0;
+                return *changed;
+            },
+            [changed, then = std::move(then)](bool committed) { then(committed && *changed); });
     });
-    return committed && changed;
 }
 
-bool ServerStore::SubmitScore(uint32_t uid, int rankType, int64_t score)
+void ServerStore::SubmitScore(uint32_t uid, int rankType, int64_t score, Then<bool> then)
 {
-    bool stored = false;
-    const bool committed = Write([&](Connection& writer) {
+    auto outcome = std::make_shared<bool>(false);
+    Write([this, outcome, uid, rankType, score](Connection& writer) {
+        bool& stored = *outcome;
         // A row for an unknown uid would show on the board under an empty name and never go away.
         if (!PlayerExistsOn(writer, uid)) {
             return false;
@@ -530,8 +571,12 @@ bool ServerStore::SubmitScore(uint32_t uid, int rankType, int64_t score)
         sqlite3_bind_int64(upsert.get(), 4, ++mAchievedSeq);
         stored = sqlite3_step(upsert.get()) == SQLITE_DONE;
         return stored;
-    });
-    return committed && stored;
+    }, [outcome, then = std::move(then)](bool committed) { then(committed && *outcome); });
+}
+
+bool ServerStore::SubmitScore(uint32_t uid, int rankType, int64_t score)
+{
+    return Wait<bool>([&](Then<bool> then) { SubmitScore(uid, rankType, score, std::move(then)); });
 }
 
 int64_t ServerStore::RecordStage(uint32_t uid)
@@ -597,11 +642,13 @@ std::optional<ServerStore::Board> ServerStore::GetBoard(uint32_t uid, int rankTy
     return board;
 }
 
-bool ServerStore::AddLog(uint32_t uid, const std::string& logType, const std::string& dataJson, int64_t now,
-                         std::size_t maxBytesPerDay)
+void ServerStore::AddLog(uint32_t uid, std::string logType, std::string dataJson, int64_t now,
+                         std::size_t maxBytesPerDay, Then<bool> then)
 {
-    bool stored = false;
-    const bool committed = Write([&](Connection& writer) {
+    auto outcome = std::make_shared<bool>(false);
+    Write([outcome, uid, logType = std::move(logType), dataJson = std::move(dataJson), now,
+           maxBytesPerDay](Connection& writer) {
+        bool& stored = *outcome;
         {
             Use insert(writer.Statement(kInsertLog));
             if (!insert) {
@@ -629,8 +676,14 @@ bool ServerStore::AddLog(uint32_t uid, const std::string& logType, const std::st
         }
         stored = true;
         return true;
-    });
-    return committed && stored;
+    }, [outcome, then = std::move(then)](bool committed) { then(committed && *outcome); });
+}
+
+bool ServerStore::AddLog(uint32_t uid, const std::string& logType, const std::string& dataJson, int64_t now,
+                         std::size_t maxBytesPerDay)
+{
+    return Wait<bool>(
+        [&](Then<bool> then) { AddLog(uid, logType, dataJson, now, maxBytesPerDay, std::move(then)); });
 }
 
 int64_t ServerStore::LogCount()

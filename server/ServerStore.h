@@ -19,7 +19,8 @@ namespace server {
 
 /// SQLite storage of the peer: players with their records, the two leaderboards and the analytics
 /// logs. Safe to call from many threads. Writes go through one writing connection and are
-/// committed in groups (each call returns once its write is on disk, synchronous=FULL); a file
+/// committed in groups (synchronous=FULL): each write has a form that tells its end to a callback
+/// once it is on disk, holding no thread of the caller meanwhile, and one that waits; a file
 /// database runs in WAL mode and is read through connections of their own, so reads never wait
 /// for a write. An in-memory database has one connection for both.
 class ServerStore {
@@ -61,19 +62,39 @@ public:
     bool Open(const std::string& path, std::string* error = nullptr);
     /// Closes the database.
     void Close();
+    /// Commits what is queued, tells each write its end, and fails every write from now on; Close
+    /// does it too. For an owner that must know no callback runs after it (it stops what they call).
+    void StopWrites();
 
-    /// The player of a device, created with a new uid when the device is new (created tells which).
+    /// What a LOGIN found or made: the player (empty on a database error) and whether it is new.
+    struct Login {
+        std::optional<Player> player;
+        bool created = false;
+    };
+    template <typename T>
+    using Then = std::function<void(T)>;
+
+    // Each write below calls its callback once: on the store's writing thread once its commit
+    // returned, or at once on the caller's thread when it needs no write or the store is closed.
+    // The callback may read the store and write again; it must not wait for another write.
+
+    /// The player of a device, created with a new uid when the device is new (created tells which);
+    /// mayCreate, when given, runs on the writing thread just before a new player is made.
+    void LoginDevice(const std::string& device, int64_t now, std::function<bool()> mayCreate, Then<Login> then);
     std::optional<Player> LoginDevice(const std::string& device, int64_t now, bool& created,
                                       const std::function<bool()>& mayCreate = {});
     /// The player of a device; empty optional when unknown or on a database error.
     std::optional<Player> FindByDevice(const std::string& device);
     /// Stores a whole record (compact JSON object) for uid unless its stored record already holds
     /// "CharLevel" (RecordExists); name is kept beside it for the leaderboards.
+    void CreateRecord(uint32_t uid, std::string recordJson, std::string name, Then<WriteResult> then);
     WriteResult CreateRecord(uint32_t uid, const std::string& recordJson, const std::string& name);
     /// Merges the keys of patchJson (compact JSON object of record fields) into the stored record in
     /// place; the result must stay within maxBytes. A name, when given, replaces the kept one. Onto a
     /// record without "CharLevel" only when whole (NoRecord otherwise): a partial upload that overtakes
     /// the CREATE it follows must not make a record that the CREATE may then not replace.
+    void PatchRecord(uint32_t uid, std::string patchJson, std::optional<std::string> name, std::size_t maxBytes,
+                     bool whole, Then<WriteResult> then);
     WriteResult PatchRecord(uint32_t uid, const std::string& patchJson, const std::optional<std::string>& name,
                             std::size_t maxBytes, bool whole);
     /// Sets the trust flag of a device's record; false when the device is unknown.
@@ -81,13 +102,16 @@ public:
 
     /// Records a score on a board, keeping the player's best; a new best ranks after earlier equal ones.
     /// False, with nothing stored, when uid is not a stored player.
+    void SubmitScore(uint32_t uid, int rankType, int64_t score, Then<bool> then);
     bool SubmitScore(uint32_t uid, int rankType, int64_t score);
     /// The "Stage" of uid's stored record; the record's default (1) when it holds none, 0 for an unknown uid.
     int64_t RecordStage(uint32_t uid);
     /// The top rows (score above 0, best first) and the rank of uid on a board.
     std::optional<Board> GetBoard(uint32_t uid, int rankType, int top);
 
-    /// Appends an analytics log.
+    /// Appends an analytics log; past maxBytesPerDay of the player's last day its oldest go.
+    void AddLog(uint32_t uid, std::string logType, std::string dataJson, int64_t now, std::size_t maxBytesPerDay,
+                Then<bool> then);
     bool AddLog(uint32_t uid, const std::string& logType, const std::string& dataJson, int64_t now,
                 std::size_t maxBytesPerDay = 0);
 
@@ -125,8 +149,8 @@ private:
         Connection* mConnection = nullptr;
     };
 
-    /// Runs a write in the next group commit; true once it is committed (see CommitQueue::Run).
-    bool Write(const std::function<bool(Connection& writer)>& job);
+    /// Runs a write in the next group commit; then(true) once it is committed (see CommitQueue::Submit).
+    void Write(std::function<bool(Connection& writer)> job, Then<bool> then);
     /// The single number a counting query answers; 0 on a database error.
     int64_t Count(const char* sql);
     static std::optional<Player> ReadPlayer(sqlite3_stmt* stmt);

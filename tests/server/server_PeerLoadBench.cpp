@@ -1,8 +1,9 @@
-// Two hundred players on the lumo_server program at once: each logs in, creates its record and
-// then uploads, every 0.5 to 2 s as the game does, or as soon as its last upload is answered,
-// while one more player reads a leaderboard beside them. Beside it, in the same run and the same
-// folder, the disk's own pace: one synced SQLite commit at a time. ctest runs each for a few
-// seconds; PEER_LOAD_SECONDS=60 runs them for a minute (server/README.md keeps those figures).
+// Two thousand players on the lumo_server program at once, each on a connection and a loopback
+// address of its own: each logs in and creates its record, then uploads, every 10 to 30 s as the
+// game does, or as soon as its last upload is answered, while one more player reads a leaderboard
+// beside them. Beside it, in the same run and the same folder, the disk's own pace: one synced
+// SQLite commit at a time. ctest runs each for a few seconds; PEER_LOAD_SECONDS=120 runs them for
+// two minutes (server/README.md keeps those figures), PEER_LOAD_PLAYERS sets the players.
 
 #include <sqlite3.h>
 
@@ -20,6 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include <condition_variable>
+#include <mutex>
+
 #include <benchmark/benchmark.h>
 
 #include "tests/server/PeerProcess.h"
@@ -33,7 +37,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPlayers = 200;
+int Players()
+{
+    const char* text = std::getenv("PEER_LOAD_PLAYERS");
+    const int players = text != nullptr ? std::atoi(text) : 0;
+    return players > 0 ? std::min(players, 60000) : 2000;
+}
 
 double LoadSeconds()
 {
@@ -103,7 +112,8 @@ double BaselineCommitsPerSecond(const std::filesystem::path& dir, double seconds
 
 struct PlayerRun {
     std::vector<double> uploadMs;  // of the uploads answered with 200
-    int64_t answered = 0;          // replies with code 200, the LOGIN and CREATE included
+    double loginMs = 0.0;          // LOGIN and CREATE, before the load
+    int64_t answered = 0;          // replies with code 200 during the load
     std::map<int, int64_t> refused;  // other codes
     int64_t failed = 0;            // no reply
 };
@@ -111,31 +121,33 @@ struct PlayerRun {
 void RunPlayers(benchmark::State& state, bool paced)
 {
     const double seconds = LoadSeconds();
+    const int players = Players();
     PeerProcess peer;
     if (!peer.Start()) {
         state.SkipWithError("lumo_server did not start");
         return;
     }
+    const long startKiB = peer.PeakKiB();
     const double loadBefore = LoadAverage();
     const double baselineSeconds = std::max(0.5, seconds / 12.0);
     const double baselineBefore = BaselineCommitsPerSecond(peer.dir(), baselineSeconds);
 
-    std::vector<PlayerRun> runs(kPlayers);
+    std::vector<PlayerRun> runs(static_cast<std::size_t>(players));
     std::vector<double> readMs;
     std::atomic<int> ready{0};
     std::atomic<bool> go{false};
     std::atomic<bool> stop{false};
+    std::mutex stopMutex;
+    std::condition_variable stopped;
     Clock::time_point start;
     Clock::time_point end;
     std::vector<std::thread> threads;
-    for (int p = 0; p < kPlayers; ++p) {
+    for (int p = 0; p < players; ++p) {
         threads.emplace_back([&, p] {
             PlayerRun& run = runs[static_cast<std::size_t>(p)];
             TestClient client(peer.port(), "/server/", "load-player-" + std::to_string(p));
-            // Players on machines of their own (one address holds only a 64th of the slots).
-            client.ConnectFrom("127.0.1." + std::to_string(1 + p));
-            ++ready;
-            while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Players on machines of their own (one address holds only a 128th of the slots).
+            client.ConnectFrom("127.1." + std::to_string(p / 250) + "." + std::to_string(1 + p % 250));
             auto count = [&run](const Json& reply) {
                 if (reply.contains("transport")) {
                     ++run.failed;
@@ -146,20 +158,29 @@ void RunPlayers(benchmark::State& state, bool paced)
                 }
                 return reply.value("code", 0) == 200;
             };
-            if (!count(client.Login()) ||
-                !count(client.Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"CharName", "load"}, {"GoldStr", "0"}}))) {
+            // Logged in with a record before the load, all at once.
+            const auto loginSent = Clock::now();
+            const bool in = count(client.Login()) &&
+                            count(client.Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"CharName", "load"}, {"GoldStr", "0"}}));
+            run.loginMs = Milliseconds(Clock::now() - loginSent);
+            run.answered = 0;
+            ++ready;
+            if (!in) {
                 return;
             }
-            run.uploadMs.reserve(static_cast<std::size_t>(seconds * (paced ? 2 : 2000)));
+            while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            run.uploadMs.reserve(static_cast<std::size_t>(seconds * (paced ? 0.2 : 200)));
             std::mt19937 random(static_cast<unsigned>(p));
-            std::uniform_int_distribution<int> pause(500, 2000);
+            std::uniform_int_distribution<int> pause(10000, 30000);
+            // The first upload at a random moment of a pause, as players who started before.
+            auto next = Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 30000)(random));
             for (int64_t n = 1; !stop; ++n) {
                 if (paced) {
-                    const auto next = Clock::now() + std::chrono::milliseconds(pause(random));
-                    while (!stop && Clock::now() < next) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                    if (stop) {
+                    std::unique_lock lock(stopMutex);
+                    if (stopped.wait_until(lock, next, [&stop] { return stop.load(); })) {
                         break;
                     }
+                    next += std::chrono::milliseconds(pause(random));
                 }
                 const auto sent = Clock::now();
                 const Json reply = client.Send("UPLOAD", {{"Uid", 0},
@@ -188,13 +209,18 @@ void RunPlayers(benchmark::State& state, bool paced)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
-    while (ready < kPlayers) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (ready < players) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const long connectedKiB = peer.PeakKiB();
 
     for (auto _ : state) {
         start = Clock::now();
         go = true;
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        stop = true;
+        {
+            std::lock_guard lock(stopMutex);
+            stop = true;
+        }
+        stopped.notify_all();
         for (auto& thread : threads) thread.join();
         end = Clock::now();
     }
@@ -203,12 +229,14 @@ void RunPlayers(benchmark::State& state, bool paced)
     const double loadAfter = LoadAverage();
 
     std::vector<double> uploads;
+    std::vector<double> logins;
     int64_t answered = 0;
     std::map<int, int64_t> refusedByCode;
     int64_t refused = 0;
     int64_t failed = 0;
     for (const PlayerRun& run : runs) {
         uploads.insert(uploads.end(), run.uploadMs.begin(), run.uploadMs.end());
+        logins.push_back(run.loginMs);
         answered += run.answered;
         for (const auto& [code, count] : run.refused) {
             refusedByCode[code] += count;
@@ -221,12 +249,15 @@ void RunPlayers(benchmark::State& state, bool paced)
         refusals += " " + std::to_string(count) + " x " + std::to_string(code);
     }
     std::sort(uploads.begin(), uploads.end());
+    std::sort(logins.begin(), logins.end());
     std::sort(readMs.begin(), readMs.end());
     const double elapsed = std::chrono::duration<double>(end - start).count();
     const double perSecond = static_cast<double>(answered) / elapsed;
     const double baseline = (baselineBefore + baselineAfter) / 2.0;
-    std::printf("%d players, %s, for %.0f s (load average %.1f before, %.1f after)\n", kPlayers,
-                paced ? "an upload every 0.5 to 2 s" : "uploads as fast as answered", seconds, loadBefore, loadAfter);
+    std::printf("%d players, %s, for %.0f s (load average %.1f before, %.1f after)\n", players,
+                paced ? "an upload every 10 to 30 s" : "uploads as fast as answered", seconds, loadBefore, loadAfter);
+    std::printf("  all logging in at once, LOGIN + CREATE ms: p50 %.1f  p99 %.1f  max %.1f\n", Percentile(logins, 0.5),
+                Percentile(logins, 0.99), logins.empty() ? 0.0 : logins.back());
     std::printf("  answered %.0f requests/s (%lld uploads), refused %lld%s, no reply %lld\n", perSecond,
                 static_cast<long long>(uploads.size()), static_cast<long long>(refused), refusals.c_str(),
                 static_cast<long long>(failed));
@@ -234,7 +265,10 @@ void RunPlayers(benchmark::State& state, bool paced)
                 uploads.empty() ? 0.0 : uploads.back());
     std::printf("  bystander GET_RANK ms: p50 %.1f  p99 %.1f  max %.1f\n", Percentile(readMs, 0.5),
                 Percentile(readMs, 0.99), readMs.empty() ? 0.0 : readMs.back());
-    std::printf("  peer peak RSS %.1f MiB\n", static_cast<double>(peakKiB) / 1024.0);
+    const double perPlayerKiB = static_cast<double>(connectedKiB - startKiB) / players;
+    std::printf("  peer peak RSS %.1f MiB (%.1f MiB at start, %.1f with every player connected: %.1f KiB a player)\n",
+                static_cast<double>(peakKiB) / 1024.0, static_cast<double>(startKiB) / 1024.0,
+                static_cast<double>(connectedKiB) / 1024.0, perPlayerKiB);
     std::printf("  baseline, one synced commit at a time: %.0f commits/s (%.0f before, %.0f after)\n", baseline,
                 baselineBefore, baselineAfter);
     std::printf("  requests/s over baseline commits/s: %.2f\n", baseline > 0 ? perSecond / baseline : 0.0);
@@ -246,6 +280,7 @@ void RunPlayers(benchmark::State& state, bool paced)
     state.counters["upload_max_ms"] = uploads.empty() ? 0.0 : uploads.back();
     state.counters["read_max_ms"] = readMs.empty() ? 0.0 : readMs.back();
     state.counters["peer_VmHWM_MiB"] = static_cast<double>(peakKiB) / 1024.0;
+    state.counters["peer_KiB_per_player"] = perPlayerKiB;
     state.counters["baseline_commits_per_s"] = baseline;
     state.counters["over_baseline"] = baseline > 0 ? perSecond / baseline : 0.0;
     state.counters["refused"] = static_cast<double>(refused);
@@ -255,11 +290,11 @@ void RunPlayers(benchmark::State& state, bool paced)
     }
 }
 
-void BM_TwoHundredPlayersAtTheGamesPace(benchmark::State& state) { RunPlayers(state, true); }
-void BM_TwoHundredPlayersFlatOut(benchmark::State& state) { RunPlayers(state, false); }
+void BM_PlayersAtTheGamesPace(benchmark::State& state) { RunPlayers(state, true); }
+void BM_PlayersFlatOut(benchmark::State& state) { RunPlayers(state, false); }
 
 // One run of a fixed length whatever the minimum time asked for.
-BENCHMARK(BM_TwoHundredPlayersAtTheGamesPace)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TwoHundredPlayersFlatOut)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlayersAtTheGamesPace)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlayersFlatOut)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -4,8 +4,11 @@
 
 #include <sqlite3.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -263,6 +266,221 @@ TEST_F(PeerStoreTest, ReadsAreAnsweredWhileAWriteWaitsForTheDisk)
     EXPECT_EQ(login["data"].value("CharLevel", 0), 1) << login.dump();
     EXPECT_EQ(uploadCode, 200) << "the write went on once the disk was free";
     EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-writer")).value("CharLevel", 0), 5);
+}
+
+// One event thread for every connection: a write that waited for its commit on that thread would
+// leave every other client unanswered until the disk was free.
+class PeerOneThreadTest : public PeerStoreTest {
+protected:
+    void SetUp() override
+    {
+        servertest::PeerFixture::SetUp();
+        mOptions.threads = 1;
+        Start();
+    }
+};
+
+TEST_F(PeerOneThreadTest, WritesWaitingForTheDiskHoldNoThreadAndStillShareOneCommit)
+{
+    std::vector<std::unique_ptr<TestClient>> players;
+    for (int i = 0; i < 5; ++i) {
+        players.push_back(Player("device-wait-" + std::to_string(i)));
+    }
+    auto reader = Player("device-wait-reader");
+    const CommitCounter counter(mOptions.dbPath);
+    DiskHold disk(mOptions.dbPath);
+    ASSERT_TRUE(disk.held);
+    std::atomic<int> uploadsAnswered{0};
+    std::vector<int> codes(players.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        threads.emplace_back([&, i] {
+            codes[i] = Code(players[i]->Send("UPLOAD", {{"Uid", 0}, {"Gem", 40 + static_cast<int>(i)}}));
+            ++uploadsAnswered;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 200 : 40));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Others on the same thread meanwhile: a query, a LOGIN of a known device, a refused write.
+    const Json time = reader->Send("GET_SERVER_TIME");
+    const Json login = Client("device-wait-reader").Login();
+    const Json refused = reader->Send("UPLOAD", {{"Uid", 0}, {"Evil", 1}});
+    const int answeredBefore = uploadsAnswered;
+    disk.Release();
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(Code(time), 200) << time.dump();
+    EXPECT_EQ(Code(login), 200) << login.dump();
+    EXPECT_EQ(Code(refused), 422) << refused.dump();
+    EXPECT_EQ(answeredBefore, 0) << "an upload was answered before its commit could be on disk";
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        EXPECT_EQ(codes[i], 200) << "upload " << i;
+        EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson(players[i]->device())).value("Gem", 0), 40 + static_cast<int>(i));
+    }
+    // The first alone, the four that came while it waited in one more.
+    EXPECT_LE(counter.Count(), 2);
+}
+
+TEST_F(PeerStoreTest, StoppingWhileWritesWaitForTheDiskAnswersEachAndKeepsWhatWasAnswered)
+{
+    std::vector<std::unique_ptr<TestClient>> players;
+    for (int i = 0; i < 4; ++i) {
+        players.push_back(Player("device-stop-" + std::to_string(i)));
+    }
+    DiskHold disk(mOptions.dbPath);
+    ASSERT_TRUE(disk.held);
+    std::vector<Json> replies(players.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        threads.emplace_back([&, i] { replies[i] = players[i]->Send("UPLOAD", {{"Uid", 0}, {"Gem", 70 + static_cast<int>(i)}}); });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The disk comes free while the peer stops: what waited is committed and answered first.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        disk.Release();
+    });
+    mServer.Stop();
+    release.join();
+    for (auto& thread : threads) thread.join();
+    Start();
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const int code = Code(replies[i]);
+        EXPECT_TRUE(code == 200 || code == 500) << "upload " << i << ": " << replies[i].dump();
+        const Json record = Json::parse(*mServer.PlayerRecordJson(players[i]->device()));
+        if (code == 200) {
+            EXPECT_EQ(record.value("Gem", 0), 70 + static_cast<int>(i)) << "upload " << i << " answered, then lost";
+        }
+    }
+}
+
+// The disk refuses to grow the peer's log past `bytes` from the log's present end (0: not one
+// byte more), as a full disk does: a file-size limit on this process, its signal ignored, so a
+// write past it fails with "File too large". Lifted when it goes.
+class DiskFull {
+public:
+    DiskFull(const std::string& dbPath, std::uintmax_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        std::error_code error;
+        const std::uintmax_t wal = std::filesystem::file_size(dbPath + "-wal", error);
+        const rlimit limit{static_cast<rlim_t>((error ? 0 : wal) + bytes), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~DiskFull() { Lift(); }
+    DiskFull(const DiskFull&) = delete;
+    DiskFull& operator=(const DiskFull&) = delete;
+    void Lift()
+    {
+        const rlimit any{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &any);
+    }
+};
+
+// Sends each upload from a connection of its own, one after the other while the database is held
+// (the first then waits for its commit alone and the rest arrive together behind it), each
+// gapsMs[i] after the one before; `during` runs first. The replies, in order.
+std::vector<Json> UploadTogether(const std::vector<TestClient*>& players, const std::vector<Json>& uploads,
+                                 const std::vector<int>& gapsMs, const std::string& dbPath, int port,
+                                 const std::function<void()>& during)
+{
+    std::vector<std::unique_ptr<TestClient>> own;
+    std::vector<std::string> bodies;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        own.push_back(std::make_unique<TestClient>(port, "/server/", players[i]->device()));
+        own.back()->SetSession(players[i]->session());
+        // Signed before: a large body takes the sanitizers' client a while.
+        bodies.push_back(own.back()->Sign("UPLOAD", uploads[i]));
+    }
+    DiskHold disk(dbPath);
+    EXPECT_TRUE(disk.held);
+    during();
+    std::vector<Json> replies(players.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        if (i > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(gapsMs[i]));
+        }
+        threads.emplace_back([&, i] { replies[i] = TestClient::Parse(own[i]->PostRaw(bodies[i]).second); });
+    }
+    // Long enough for the last to reach the store on a loaded machine, well within the 5 s the
+    // first waits for the database.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    disk.Release();
+    for (auto& thread : threads) thread.join();
+    return replies;
+}
+
+TEST_F(PeerStoreTest, ACommitTheDiskRefusesAnswersEveryWriteOfItsGroupWithAnErrorAndKeepsNone)
+{
+    std::vector<std::unique_ptr<TestClient>> players;
+    std::vector<TestClient*> senders;
+    std::vector<Json> uploads;
+    for (int i = 0; i < 5; ++i) {
+        players.push_back(Player("device-full-" + std::to_string(i)));
+        senders.push_back(players.back().get());
+        uploads.push_back({{"Uid", 0}, {"Gem", 100 + i}});
+    }
+    std::unique_ptr<DiskFull> full;
+    const std::vector<Json> replies =
+        UploadTogether(senders, uploads, {0, 300, 100, 100, 100}, mOptions.dbPath, mServer.port(),
+                       [&] { full = std::make_unique<DiskFull>(mOptions.dbPath, 0); });
+    full.reset();
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        EXPECT_EQ(Code(replies[i]), 500) << "upload " << i << ": " << replies[i].dump();
+    }
+    // The space is back: the next write is stored again.
+    ASSERT_EQ(Code(players[0]->Send("UPLOAD", {{"Uid", 0}, {"Stage", 11}})), 200);
+    mServer.Stop();
+    Start();
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const Json login = Client(players[i]->device()).Login();
+        ASSERT_EQ(Code(login), 200) << login.dump();
+        EXPECT_FALSE(login["data"].contains("Gem")) << "player " << i << " kept a refused upload: " << login.dump();
+    }
+    EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-full-0")).value("Stage", 0), 11);
+}
+
+// Three large uploads in one transaction fill the store's page cache, which then writes pages to
+// the log before the commit; the disk refuses them and the error ends the whole transaction. The
+// two that finished their own part before it went with it; the write after them commits alone.
+TEST_F(PeerStoreTest, WritesThatADiskErrorTookWithItsTransactionAreAnsweredAsFailedAndTheRestGoOn)
+{
+    std::vector<std::unique_ptr<TestClient>> players;
+    std::vector<TestClient*> senders;
+    std::vector<Json> uploads;
+    const auto add = [&](const std::string& device, Json upload) {
+        players.push_back(Player(device));
+        senders.push_back(players.back().get());
+        uploads.push_back(std::move(upload));
+    };
+    add("device-abort-first", {{"Uid", 0}, {"Gem", 1}});
+    for (int i = 0; i < 3; ++i) {
+        add("device-abort-large-" + std::to_string(i), {{"Uid", 0}, {"KV", std::string(700 * 1024, 'a' + i)}});
+    }
+    add("device-abort-after", {{"Uid", 0}, {"Gem", 3}});
+    // The large ones in any order (the third ends the transaction), the last well after them: a
+    // large body takes a while to reach the store, under the sanitizers longer.
+    const std::vector<int> gaps = {0, 300, 50, 50, 500 * kScale};
+    // Room for a few small commits past the log's end, none for a cache of pages.
+    std::unique_ptr<DiskFull> full;
+    std::unique_ptr<CommitCounter> counter;
+    const std::vector<Json> replies = UploadTogether(senders, uploads, gaps, mOptions.dbPath, mServer.port(), [&] {
+        counter = std::make_unique<CommitCounter>(mOptions.dbPath);  // no log restart meanwhile
+        full = std::make_unique<DiskFull>(mOptions.dbPath, 64 * 1024);
+    });
+    full.reset();
+    counter.reset();
+    const std::vector<int> expected = {200, 500, 500, 500, 200};
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        EXPECT_EQ(Code(replies[i]), expected[i]) << players[i]->device() << ": " << replies[i].dump().substr(0, 200);
+    }
+    mServer.Stop();
+    Start();
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const Json record = Json::parse(*mServer.PlayerRecordJson(players[i]->device()));
+        const bool kept = record.contains("Gem") || record.contains("KV");
+        EXPECT_EQ(kept, expected[i] == 200) << players[i]->device() << " after the restart";
+    }
 }
 
 // Each player uploads a growing count as fast as it is answered until the program is killed;
