@@ -1,7 +1,8 @@
 // The success window's multiplier pays its offer once, whatever the videos do: a second video of
 // the same offer watched in the same showing (pressed again over the roll) pays nothing, not at
-// the way home and not at the next save; a video that answers after the window left with its base
-// pays the difference to the multiplied amount, not the multiplied amount on top of the base.
+// the way home, not at the next save, and not when its answer comes after the window left; a video
+// that answers after the window left with its base pays the difference to the multiplied amount,
+// not the multiplied amount on top of the base.
 
 #include "tests/battle/windows/windows_Support.h"
 
@@ -113,26 +114,59 @@ TEST_F(Multiplier, ASecondVideoOfTheSameOfferPaysNothingNowOrAtTheNextSave)
     ExpectPaid(kBaseGold + kBaseGold * times, kBaseDiamonds * (1 + kFirstRatio), "after the save");
 }
 
-TEST_F(Multiplier, AVideoAnsweringAfterTheWindowLeftPaysOnlyTheDifference)
+TEST_F(Multiplier, ASecondPressWhoseVideoAnswersAfterTheWindowLeftPaysNothingMore)
 {
     WinStageTwo();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(world->RunUntil([] { return ScriptedPlayer::Touchable(kMultiplier); }, 240, "the offer"));
-    // The answer comes 15 s after the press; the watchdog gives the screen back at 10 s and the
-    // player leaves with the base.
+    ASSERT_FALSE(ScriptedPlayer::Touchable(kMultiplier));
+    world->video().Push(VideoAnswer::Success);
+    ASSERT_TRUE(world->Tap(kMultiplier));
+    ASSERT_TRUE(world->RunUntil([] { return ScriptedPlayer::Touchable(kMultiplier); }, 240, "the offer over the roll"));
+    // The second press's video answers 15 s later, long after the window went home.
     engine::Settings::Global().Set("VideoAnswer", "success@15");
     ASSERT_TRUE(world->Tap(kMultiplier));
-    world->RunSeconds(10.5);
-    ASSERT_FALSE(PlayerVideoProxy::Get()->IsRequestPending());
-    ASSERT_TRUE(world->RunUntil([] { return ScriptedPlayer::Touchable(kClose); }, 240, "the close button"));
-    ASSERT_TRUE(world->Tap(kClose));
-    ASSERT_TRUE(world->RunUntil([] { return !WindowShown("BattleSuccessWin"); }, 1200, "the way home"));
-    ExpectPaid(kBaseGold, kBaseDiamonds, "the base, once");
-    world->RunSeconds(5.0);
+    EXPECT_EQ(world->video().calls(), 2) << "both presses played a video";
+    ASSERT_TRUE(world->RunUntil([] { return !WindowShown("BattleSuccessWin"); }, 1800, "the way home"));
     const Decimal times(static_cast<int64_t>(kFirstRatio));
-    ExpectPaid(kBaseGold * times, kBaseDiamonds * kFirstRatio, "the late answer: the multiplied amount in all");
-    SaveByLeavingTheApp();
-    ExpectPaid(kBaseGold * times, kBaseDiamonds * kFirstRatio, "after the save");
+    ExpectPaid(kBaseGold + kBaseGold * times, kBaseDiamonds * (1 + kFirstRatio), "back in the hall");
+    world->RunSeconds(16.0);
+    ExpectPaid(kBaseGold + kBaseGold * times, kBaseDiamonds * (1 + kFirstRatio), "after the late answer");
+}
+
+TEST_F(Multiplier, AVideoAnsweringAfterTheWindowLeftPaysOnlyTheDifference)
+{
+    // The answer comes 15 s after the press; the watchdog gives the screen back at 10 s and the
+    // player leaves with the base: soon, or just before the answer, so that it comes while the
+    // window is on its way home.
+    struct Case {
+        const char* what;
+        double closeAt;
+    };
+    const Case cases[] = {{"after the way home", 10.5}, {"during the way home", 14.9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0]) {
+            End();
+            Start();
+            if (HasFatalFailure()) return;
+        }
+        WinStageTwo();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(world->RunUntil([] { return ScriptedPlayer::Touchable(kMultiplier); }, 240, "the offer"));
+        engine::Settings::Global().Set("VideoAnswer", "success@15");
+        ASSERT_TRUE(world->Tap(kMultiplier));
+        world->RunSeconds(10.5);
+        ASSERT_FALSE(PlayerVideoProxy::Get()->IsRequestPending());
+        ASSERT_TRUE(world->RunUntil([] { return ScriptedPlayer::Touchable(kClose); }, 240, "the close button"));
+        world->RunSeconds(c.closeAt - 10.5);
+        ASSERT_TRUE(world->Tap(kClose));
+        ASSERT_TRUE(world->RunUntil([] { return !WindowShown("BattleSuccessWin"); }, 1200, "the way home"));
+        world->RunSeconds(5.0);
+        const Decimal times(static_cast<int64_t>(kFirstRatio));
+        ExpectPaid(kBaseGold * times, kBaseDiamonds * kFirstRatio, "the late answer: the multiplied amount in all");
+        SaveByLeavingTheApp();
+        ExpectPaid(kBaseGold * times, kBaseDiamonds * kFirstRatio, "after the save");
+    }
 }
 
 }  // namespace
