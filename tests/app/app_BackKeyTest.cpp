@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "activities/store/TimePropBhvr.h"
+#include "collection/economy/BagItem.h"
+#include "collection/economy/PlayerMixProxy.h"
+#include "collection/guide/GuideWin.h"
+#include "collection/guide/PlayerGuideProxy.h"
 #include "activities/store/TimePropItemView.h"
 #include "activities/store/TimePropWin.h"
 #include "data/player/ClientDataManager.h"
@@ -20,6 +24,8 @@
 #include "engine/core/Time.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/ui/text/Text.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/EventName.h"
 #include "framework/services/GameEvent.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
@@ -200,6 +206,34 @@ TEST_F(BackKey, OverTheHallItAsksAndQuitsOnlyOnTheConfirm)
     ASSERT_TRUE(world.RunUntil([] { return Settled("MessageCloseTwoBtnWin"); }, 240, "the question again"));
     ASSERT_TRUE(world.Tap("MessageCloseTwoBtn/Panel/ConfirmButton"));
     EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+TEST_F(BackKey, OverTheHallWithTheTrashHintItStillAsks)
+{
+    world.FinishFirstRunGuide();
+    // Every unlocked slot holds a gun of its own level: nothing merges, and the hall's hint points
+    // from the weakest gun to the trash. The hint lets every touch through to the hall.
+    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+    const int slots = mix.GetTotalUnlockBag();
+    for (int i = 0; i < 12; ++i) {
+        BagItem* item = mix.GetBagByIndex(i);
+        item->ClearGun();
+        if (i < slots) {
+            item->Birth(static_cast<uint32_t>(i + 1));
+            item->BeginOutput(false);
+        }
+    }
+    EventManger::Instance().Trigger(EventName::EVENT_GUN_DATE_CHANGE);
+    auto* hint = PanelManager::Find<GuideWin>();
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(world.RunUntil([&] { return hint->IsActive(); }, 240, "the trash hint"));
+    ASSERT_TRUE(GameDB::Instance().PlayerGuideProxy->IsInDestroyGuide);
+    world.RunSeconds(0.5);
+    Back();
+    EXPECT_TRUE(world.RunUntil([] { return Settled("MessageCloseTwoBtnWin"); }, 240, "the question"))
+        << "Back over the hall and its hint did nothing";
+    EXPECT_TRUE(hint->IsActive()) << "the hint stays";
+    EXPECT_FALSE(engine::Application::quitRequested());
 }
 
 TEST_F(BackKey, InABattleItPausesButNotInTheTutorial)
