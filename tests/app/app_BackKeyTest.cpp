@@ -1,6 +1,8 @@
 // The desktop Back key (Esc) in the booted game: over a pop-up it does what the pop-up's close
-// button does, over a pop-up without one nothing; over the hall it asks before quitting; in a
-// battle it opens the pause dialog, but not in the first stage's tutorial.
+// button does, over a pop-up without one nothing, and never presses a close the player cannot
+// see (the revive offer's cancel before its video, the success window's close before it fades
+// in); over the hall it asks before quitting, also under the trash hint and a toast, which take
+// no touches; in a battle it opens the pause dialog, but not in the first stage's tutorial.
 
 #include "tests/support/EventRecorder.h"
 #include "tests/support/GameWorld.h"
@@ -23,6 +25,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/HeadlessHost.h"
+#include "engine/ui/canvas/CanvasGroup.h"
 #include "engine/ui/text/Text.h"
 #include "framework/services/EventManger.h"
 #include "framework/services/EventName.h"
@@ -233,6 +236,78 @@ TEST_F(BackKey, OverTheHallWithTheTrashHintItStillAsks)
     EXPECT_TRUE(world.RunUntil([] { return Settled("MessageCloseTwoBtnWin"); }, 240, "the question"))
         << "Back over the hall and its hint did nothing";
     EXPECT_TRUE(hint->IsActive()) << "the hint stays";
+    EXPECT_FALSE(engine::Application::quitRequested());
+    Back();  // the question's cancel
+    ASSERT_TRUE(world.RunUntil([] { return !WindowShown("MessageCloseTwoBtnWin"); }, 240, "the question closed"));
+
+    // The quick buy into the full bag toasts; Back over the toast is still the hall's.
+    ASSERT_TRUE(world.Tap("Hall/GunBag/CallButton"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("ToastWin"); }, 60, "the full bag's toast"));
+    Back();
+    EXPECT_TRUE(WindowShown("ToastWin"));
+    EXPECT_TRUE(world.RunUntil([] { return Settled("MessageCloseTwoBtnWin"); }, 240, "the question"))
+        << "Back over the hall and a toast did nothing";
+    EXPECT_FALSE(engine::Application::quitRequested());
+}
+
+TEST_F(BackKey, OverTheResultWindowsItPressesOnlyACloseThePlayerSees)
+{
+    world.FinishFirstRunGuide();
+    ClientDataManager::Instance().SimpleData->Stage = 2;
+    ASSERT_TRUE(world.Tap("Hall/BattleButton"));
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::InBattle(); }, 240, "the battle"));
+    // Lost by an idle thumb: the revive offer has no cancel until its video was tried.
+    ASSERT_TRUE(player.IdleUntil([] { return WindowShown("BattleReviveWin"); }, 20000, "the revive offer"));
+    world.RunSeconds(0.5);
+    Back();
+    EXPECT_TRUE(WindowShown("BattleReviveWin"));
+    EXPECT_FALSE(WindowShown("PauseWin"));
+    world.video().Push(gametest::VideoAnswer::None);
+    ASSERT_TRUE(world.Tap("BattleRevive/Panel/ReviveBtn"));
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleRevive/Panel/ReviveCancelBtn"); }, 1800,
+                               "the cancel after the video's overlay"));
+    Back();
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleLevelFailedWin"); }, 240, "the failure window"))
+        << "Back was not the revive offer's cancel";
+    // The failure window's back button goes home.
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleLevelFailed/Panel/BackButton"); }, 600));
+    Back();
+    ASSERT_TRUE(world.RunUntil([&] { return world.InHall() && !WindowShown("BattleLevelFailedWin"); }, 1200,
+                               "the hall after the failure window"));
+
+    // Won: the success window's close button waits half a second, still clear, before it fades in
+    // (a battle that shot a chest is left and played again: the chest window would be on top).
+    auto closeGroup = [] {
+        engine::GameObject* close = GameWorld::Find("BattleSuccess/Panel/CloseBtn");
+        return close ? close->GetComponent<engine::CanvasGroup>() : nullptr;
+    };
+    auto aboutToFadeIn = [&] {
+        engine::CanvasGroup* g = closeGroup();
+        return g && g->blocksRaycasts && g->alpha == 0.0f;
+    };
+    constexpr const char* kChestClose = "OpenTreasureChest/Panel/CloseButton";
+    bool ready = false;
+    for (int battle = 0; battle < 4 && !ready; ++battle) {
+        ASSERT_TRUE(world.Tap("Hall/BattleButton"));
+        ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::InBattle(); }, 240, "a won battle"));
+        ASSERT_TRUE(player.PlayBattle());
+        ASSERT_TRUE(world.RunUntil([&] { return aboutToFadeIn() || ScriptedPlayer::Touchable(kChestClose); }, 600,
+                                   "the close button about to fade in, or the chest"));
+        ready = aboutToFadeIn();
+        if (ready) break;
+        ASSERT_TRUE(world.Tap(kChestClose));
+        ASSERT_TRUE(world.RunUntil([] { return Settled("MessageCloseTwoBtnWin"); }, 240, "the chest's question"));
+        ASSERT_TRUE(world.Tap("MessageCloseTwoBtn/Panel/ConfirmButton"));
+        ASSERT_TRUE(player.LeaveResult());
+    }
+    ASSERT_TRUE(ready) << "every battle shot a chest";
+    Back();
+    world.RunSeconds(1.0);
+    ASSERT_TRUE(WindowShown("BattleSuccessWin")) << "Back pressed a close button the player cannot see";
+    ASSERT_TRUE(world.RunUntil([&] { return closeGroup()->alpha > 0.5f; }, 240, "the close button shown"));
+    Back();
+    EXPECT_TRUE(world.RunUntil([&] { return world.InHall() && !WindowShown("BattleSuccessWin"); }, 1200,
+                               "the hall after the success window"));
     EXPECT_FALSE(engine::Application::quitRequested());
 }
 
