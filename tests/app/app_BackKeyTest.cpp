@@ -94,8 +94,9 @@ protected:
 TEST_F(BackKey, OverAPopUpItDoesWhatItsCloseButtonDoesAndNothingWithoutOne)
 {
     world.FinishFirstRunGuide();
-    // The side drawer closes by its arrow; the one-button box by its close button, which runs the
-    // box's close action; the reward pop-up has only its collect button.
+    // The side drawer closes by its arrow, the leaderboard by its own close; the one-button box by
+    // its close button, which runs the box's close action; the reward pop-up has only its collect
+    // button.
     bool closed = false, got = false;
     struct Case {
         const char* what;
@@ -105,6 +106,7 @@ TEST_F(BackKey, OverAPopUpItDoesWhatItsCloseButtonDoesAndNothingWithoutOne)
     };
     const Case cases[] = {
         {"side drawer", "HallSideWin", [&] { ASSERT_TRUE(world.Tap("Hall/ArrowButton")); }, true},
+        {"leaderboard", "RankWin", [&] { ASSERT_TRUE(world.Tap("Hall/RankButton")); }, true},
         {"message box", "MessageCloseWin", [&] { UITools::ShowMsgClose("KEY_TIPS_46", {}, [&] { closed = true; }); }, true},
         {"reward pop-up", "CommonRewardWin", [&] { UITools::ShowCommonReward({1}, {engine::Decimal(5)}, [&] { got = true; }); },
          false},
