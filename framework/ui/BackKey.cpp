@@ -85,7 +85,13 @@ UIWindow* BackKey::TopWindow()
             if (!child || !child->gameObject()->activeInHierarchy()) continue;
             auto* view = child->gameObject()->GetComponent<UIBehavior>();
             if (!view || LetsBackThrough(view->ViewName)) continue;
-            if (UIWindow* window = panels->WindowOfView(view)) return window;
+            UIWindow* window = panels->WindowOfView(view);
+            if (!window) continue;
+            // A settled view that lets every touch through (a hint over the hall) lets Back through
+            // as well; a closing one still takes it.
+            auto* group = view->gameObject()->GetComponent<engine::CanvasGroup>();
+            if (group && !group->blocksRaycasts && window->isCanHide()) continue;
+            return window;
         }
     }
     return nullptr;

@@ -1,6 +1,8 @@
 // The desktop Back key (Esc) in the booted game: over a pop-up it does what the pop-up's close
-// button does, over a pop-up without one nothing; over the hall it asks before quitting; in a
-// battle it opens the pause dialog, but not in the first stage's tutorial.
+// button does, over a pop-up without one nothing, and never presses a close the player cannot
+// see (the revive offer's cancel before its video, the success window's close before it fades
+// in); over the hall it asks before quitting, also under the trash hint and a toast, which take
+// no touches; in a battle it opens the pause dialog, but not in the first stage's tutorial.
 
 #include "tests/support/EventRecorder.h"
 #include "tests/support/GameWorld.h"
@@ -9,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "activities/store/TimePropBhvr.h"
+#include "collection/economy/BagItem.h"
+#include "collection/economy/PlayerMixProxy.h"
+#include "collection/guide/GuideWin.h"
+#include "collection/guide/PlayerGuideProxy.h"
 #include "activities/store/TimePropItemView.h"
 #include "activities/store/TimePropWin.h"
 #include "data/player/ClientDataManager.h"
@@ -19,7 +25,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/HeadlessHost.h"
+#include "engine/ui/canvas/CanvasGroup.h"
 #include "engine/ui/text/Text.h"
+#include "framework/services/EventManger.h"
+#include "framework/services/EventName.h"
 #include "framework/services/GameEvent.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
@@ -85,8 +94,9 @@ protected:
 TEST_F(BackKey, OverAPopUpItDoesWhatItsCloseButtonDoesAndNothingWithoutOne)
 {
     world.FinishFirstRunGuide();
-    // The side drawer closes by its arrow; the one-button box by its close button, which runs the
-    // box's close action; the reward pop-up has only its collect button.
+    // The side drawer closes by its arrow, the leaderboard by its own close; the one-button box by
+    // its close button, which runs the box's close action; the reward pop-up has only its collect
+    // button.
     bool closed = false, got = false;
     struct Case {
         const char* what;
@@ -96,6 +106,7 @@ TEST_F(BackKey, OverAPopUpItDoesWhatItsCloseButtonDoesAndNothingWithoutOne)
     };
     const Case cases[] = {
         {"side drawer", "HallSideWin", [&] { ASSERT_TRUE(world.Tap("Hall/ArrowButton")); }, true},
+        {"leaderboard", "RankWin", [&] { ASSERT_TRUE(world.Tap("Hall/RankButton")); }, true},
         {"message box", "MessageCloseWin", [&] { UITools::ShowMsgClose("KEY_TIPS_46", {}, [&] { closed = true; }); }, true},
         {"reward pop-up", "CommonRewardWin", [&] { UITools::ShowCommonReward({1}, {engine::Decimal(5)}, [&] { got = true; }); },
          false},
@@ -200,6 +211,106 @@ TEST_F(BackKey, OverTheHallItAsksAndQuitsOnlyOnTheConfirm)
     ASSERT_TRUE(world.RunUntil([] { return Settled("MessageCloseTwoBtnWin"); }, 240, "the question again"));
     ASSERT_TRUE(world.Tap("MessageCloseTwoBtn/Panel/ConfirmButton"));
     EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+TEST_F(BackKey, OverTheHallWithTheTrashHintItStillAsks)
+{
+    world.FinishFirstRunGuide();
+    // Every unlocked slot holds a gun of its own level: nothing merges, and the hall's hint points
+    // from the weakest gun to the trash. The hint lets every touch through to the hall.
+    PlayerMixProxy& mix = *GameDB::Instance().PlayerMixProxy;
+    const int slots = mix.GetTotalUnlockBag();
+    for (int i = 0; i < 12; ++i) {
+        BagItem* item = mix.GetBagByIndex(i);
+        item->ClearGun();
+        if (i < slots) {
+            item->Birth(static_cast<uint32_t>(i + 1));
+            item->BeginOutput(false);
+        }
+    }
+    EventManger::Instance().Trigger(EventName::EVENT_GUN_DATE_CHANGE);
+    auto* hint = PanelManager::Find<GuideWin>();
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(world.RunUntil([&] { return hint->IsActive(); }, 240, "the trash hint"));
+    ASSERT_TRUE(GameDB::Instance().PlayerGuideProxy->IsInDestroyGuide);
+    world.RunSeconds(0.5);
+    Back();
+    EXPECT_TRUE(world.RunUntil([] { return Settled("MessageCloseTwoBtnWin"); }, 240, "the question"))
+        << "Back over the hall and its hint did nothing";
+    EXPECT_TRUE(hint->IsActive()) << "the hint stays";
+    EXPECT_FALSE(engine::Application::quitRequested());
+    Back();  // the question's cancel
+    ASSERT_TRUE(world.RunUntil([] { return !WindowShown("MessageCloseTwoBtnWin"); }, 240, "the question closed"));
+
+    // The quick buy into the full bag toasts; Back over the toast is still the hall's.
+    ASSERT_TRUE(world.Tap("Hall/GunBag/CallButton"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("ToastWin"); }, 60, "the full bag's toast"));
+    Back();
+    EXPECT_TRUE(WindowShown("ToastWin"));
+    EXPECT_TRUE(world.RunUntil([] { return Settled("MessageCloseTwoBtnWin"); }, 240, "the question"))
+        << "Back over the hall and a toast did nothing";
+    EXPECT_FALSE(engine::Application::quitRequested());
+}
+
+TEST_F(BackKey, OverTheResultWindowsItPressesOnlyACloseThePlayerSees)
+{
+    world.FinishFirstRunGuide();
+    ClientDataManager::Instance().SimpleData->Stage = 2;
+    ASSERT_TRUE(world.Tap("Hall/BattleButton"));
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::InBattle(); }, 240, "the battle"));
+    // Lost by an idle thumb: the revive offer has no cancel until its video was tried.
+    ASSERT_TRUE(player.IdleUntil([] { return WindowShown("BattleReviveWin"); }, 20000, "the revive offer"));
+    world.RunSeconds(0.5);
+    Back();
+    EXPECT_TRUE(WindowShown("BattleReviveWin"));
+    EXPECT_FALSE(WindowShown("PauseWin"));
+    world.video().Push(gametest::VideoAnswer::None);
+    ASSERT_TRUE(world.Tap("BattleRevive/Panel/ReviveBtn"));
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleRevive/Panel/ReviveCancelBtn"); }, 1800,
+                               "the cancel after the video's overlay"));
+    Back();
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleLevelFailedWin"); }, 240, "the failure window"))
+        << "Back was not the revive offer's cancel";
+    // The failure window's back button goes home.
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleLevelFailed/Panel/BackButton"); }, 600));
+    Back();
+    ASSERT_TRUE(world.RunUntil([&] { return world.InHall() && !WindowShown("BattleLevelFailedWin"); }, 1200,
+                               "the hall after the failure window"));
+
+    // Won: the success window's close button waits half a second, still clear, before it fades in
+    // (a battle that shot a chest is left and played again: the chest window would be on top).
+    auto closeGroup = [] {
+        engine::GameObject* close = GameWorld::Find("BattleSuccess/Panel/CloseBtn");
+        return close ? close->GetComponent<engine::CanvasGroup>() : nullptr;
+    };
+    auto aboutToFadeIn = [&] {
+        engine::CanvasGroup* g = closeGroup();
+        return g && g->blocksRaycasts && g->alpha == 0.0f;
+    };
+    constexpr const char* kChestClose = "OpenTreasureChest/Panel/CloseButton";
+    bool ready = false;
+    for (int battle = 0; battle < 4 && !ready; ++battle) {
+        ASSERT_TRUE(world.Tap("Hall/BattleButton"));
+        ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::InBattle(); }, 240, "a won battle"));
+        ASSERT_TRUE(player.PlayBattle());
+        ASSERT_TRUE(world.RunUntil([&] { return aboutToFadeIn() || ScriptedPlayer::Touchable(kChestClose); }, 600,
+                                   "the close button about to fade in, or the chest"));
+        ready = aboutToFadeIn();
+        if (ready) break;
+        ASSERT_TRUE(world.Tap(kChestClose));
+        ASSERT_TRUE(world.RunUntil([] { return Settled("MessageCloseTwoBtnWin"); }, 240, "the chest's question"));
+        ASSERT_TRUE(world.Tap("MessageCloseTwoBtn/Panel/ConfirmButton"));
+        ASSERT_TRUE(player.LeaveResult());
+    }
+    ASSERT_TRUE(ready) << "every battle shot a chest";
+    Back();
+    world.RunSeconds(1.0);
+    ASSERT_TRUE(WindowShown("BattleSuccessWin")) << "Back pressed a close button the player cannot see";
+    ASSERT_TRUE(world.RunUntil([&] { return closeGroup()->alpha > 0.5f; }, 240, "the close button shown"));
+    Back();
+    EXPECT_TRUE(world.RunUntil([&] { return world.InHall() && !WindowShown("BattleSuccessWin"); }, 1200,
+                               "the hall after the success window"));
+    EXPECT_FALSE(engine::Application::quitRequested());
 }
 
 TEST_F(BackKey, InABattleItPausesButNotInTheTutorial)

@@ -328,6 +328,35 @@ TEST_F(BoardDrop, AMergeNeverLowersTheGoldASecondTheTopBarShows)
 
 // The cells' own states: a resting box after a refresh, an arriving one on its event; quick swaps
 // through one cell; a merge cut short by the hall hiding still lands.
+TEST_F(BoardDrop, OnlyAMergePastTheBestLevelOwnedUnlocksANewGun)
+{
+    Rec().MyGunMaxLevel = 6;
+    Seed({Gun(5), Gun(5), Gun(6), Gun(6)}, 4);
+    Mix().SwitchEquipGun(6);
+    EventRecorder unlocked(EventName::EVENT_MIX_UNLOCK_NEXT_GUN);
+    auto* newGun = PanelManager::Instance()->GetWindow<GunUnlockWin>();
+    ASSERT_NE(newGun, nullptr);
+
+    // Into the best level already owned: a merge like any other.
+    DragCellTo(1, PointOn(CellRect(0)));
+    ASSERT_EQ(Levels(4), (std::vector<int>{6, 0, 6, 6}));
+    world->RunSeconds(1.0);
+    EXPECT_FALSE(newGun->IsActive()) << "a new-gun pop-up for a level already owned";
+    EXPECT_TRUE(unlocked.calls.empty());
+    EXPECT_EQ(Rec().MyGunMaxLevel, 6u);
+    EXPECT_EQ(Mix().GetCurEquipGun(), 6u);
+    ClosePopUps();  // the level-up its experience may have brought
+
+    // One past it: the new gun is unlocked, equipped and shown.
+    DragCellTo(3, PointOn(CellRect(2)));
+    ASSERT_EQ(Levels(4), (std::vector<int>{6, 0, 7, 0}));
+    EXPECT_TRUE(world->RunUntil([&] { return newGun->IsActive(); }, 120, "the new-gun pop-up"));
+    ASSERT_EQ(unlocked.calls.size(), 1u);
+    EXPECT_EQ(engine::ArgUInt(unlocked.calls[0], 0), 7u);
+    EXPECT_EQ(Rec().MyGunMaxLevel, 7u);
+    EXPECT_EQ(Mix().GetCurEquipGun(), 7u);
+}
+
 class BoardCells : public boardtest::BoardWorld {
 protected:
     static int State(GunBagItemView* cell) { return cell->GunAnimator->GetInteger("State"); }

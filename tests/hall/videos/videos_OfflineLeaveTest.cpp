@@ -1,7 +1,8 @@
 // The offline pop-up pays the time away once however it leaves, the moment it opened included:
 // after a real second start ten minutes on, and after absences from a running game, closed by its
-// button, a watched or a failed video, or a hide-all. Once paid the last-active
-// stamp runs on, so minutes played afterwards are never paid as time away.
+// button, a watched or a failed video, or a hide-all; a video that answers while it closes
+// brings the total to the multiplied amount, no more. Once paid the last-active stamp runs on, so
+// minutes played afterwards are never paid as time away.
 
 #include "tests/support/EventRecorder.h"
 #include "tests/support/GameWorld.h"
@@ -23,11 +24,13 @@
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/HeadlessHost.h"
+#include "engine/settings/Settings.h"
 #include "framework/services/EventManger.h"
 #include "framework/services/EventName.h"
 #include "framework/ui/PanelManager.h"
 #include "hall/videos/OfflineWin.h"
 #include "sdk/video/PlayerVideoProxy.h"
+#include "tests/support/ScriptedPlayer.h"
 #include "tests/support/WorldQueries.h"
 
 namespace {
@@ -174,6 +177,48 @@ TEST_F(OfflineLeave, EveryWayThePopUpLeavesAsItOpensPaysTheTimeAwayOnce)
         EXPECT_TRUE(Mix().IsActiveLoopRunning());
     }
     ASSERT_NO_FATAL_FAILURE(PlayThenStepOutBriefly(60.0));
+}
+
+TEST_F(OfflineLeave, AVideoAnsweringWhileThePopUpClosesBringsTheTotalToTheMultipliedAmountOnly)
+{
+    // The answer comes 15 s after the press; the watchdog gives the pop-up back at 10 s, and the
+    // player closes it just before the answer, which lands during the close.
+    struct Case {
+        const char* what;
+        const char* button;
+        int times;
+    };
+    const Case cases[] = {{"the multiplier", "Offline/Panel/MultipleRollingBtn", 10},
+                          {"the five-times video", "Offline/Panel/DoubleButton", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        outputs.reset();
+        world.reset();
+        world = std::make_unique<GameWorld>(gametest::WithoutPeer());
+        ASSERT_TRUE(world->BootToHall());
+        world->FinishFirstRunGuide();
+        gametest::FillProducingSlots(4, 10);
+        world->RunFrames(2);
+        outputs = std::make_unique<EventRecorder>(EventName::EVENT_ROLE_OUTPUT);
+        const Decimal before = GoldLessTicks();
+        world->host().PauseFor(600.0);
+        ASSERT_TRUE(world->RunUntil([] { return Offline()->IsActive() && Offline()->IsPaid(); }, 300, "the pop-up"));
+        const Decimal base(600 * kGoldPerSecondAway);
+        ASSERT_EQ(Offline()->mRewardValue, base);
+        world->RunSeconds(0.5);
+        engine::Settings::Global().Set("VideoAnswer", "success@15");
+        ASSERT_TRUE(world->Tap(c.button));
+        world->RunSeconds(10.5);
+        ASSERT_FALSE(PlayerVideoProxy::Get()->IsRequestPending());
+        ASSERT_TRUE(world->RunUntil([] { return gametest::ScriptedPlayer::Touchable("Offline/Panel/CloseButton"); },
+                                    240, "the close button"));
+        world->RunSeconds(14.9 - 10.5);
+        ASSERT_TRUE(world->Tap("Offline/Panel/CloseButton"));
+        ASSERT_TRUE(world->RunUntil([] { return !Offline()->IsBindUI(); }, 600, "the pop-up closed"));
+        world->RunSeconds(3.0);
+        EXPECT_EQ((GoldLessTicks() - before).ToString(), (base * Decimal(c.times)).ToString());
+        engine::Settings::Global().Set("VideoAnswer", "");
+    }
 }
 
 TEST_F(OfflineLeave, AnAbsenceRightAfterAPaymentPaysOnlyItsOwnTime)
