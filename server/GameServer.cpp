@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -601,6 +602,10 @@ struct GameServer::Impl {
     std::thread timer;
     std::mutex timerMutex;
     std::condition_variable timerWake;
+    // Requests handed to the handler whose reply is not yet sent: a stop waits for them.
+    std::mutex handedMutex;
+    std::condition_variable handedSent;
+    std::size_t handedOpen = 0;
     bool timerStop = false;
     mutable std::mutex switchesMutex;
     std::string switchesText;
@@ -797,6 +802,10 @@ struct GameServer::Impl {
         }
         auto handed = std::make_shared<HandedRequest>();
         pending->handed = handed;
+        {
+            std::lock_guard lock(handedMutex);
+            ++handedOpen;
+        }
         handler->Handle(pending->body, ClientAddress(connection), [handed, connection](std::string reply) {
             std::lock_guard lock(handed->mutex);
             handed->reply = std::move(reply);
@@ -837,7 +846,13 @@ struct GameServer::Impl {
         Impl& impl = *static_cast<Impl*>(cls);
         auto* pending = static_cast<PendingRequest*>(*state);
         const bool large = pending != nullptr && pending->large;
+        const bool handed = pending != nullptr && pending->handed;
         delete pending;
+        if (handed) {
+            std::lock_guard lock(impl.handedMutex);
+            --impl.handedOpen;
+            impl.handedSent.notify_all();
+        }
         *state = nullptr;
         if (large) {
             // Each worker thread allocates from a heap of its own, which keeps what it freed:
@@ -973,8 +988,19 @@ void GameServer::Stop()
     // Every write queued is committed and its connection resumed before the daemon goes (it must
     // hold no suspended connection then); writes that come after are answered 500.
     impl.store.StopWrites();
+    // The resumed connections still have to send their replies: new connections are no longer
+    // taken, and those answered get a moment to go out before the daemon closes every socket.
+    const MHD_socket listening = MHD_quiesce_daemon(impl.daemon);
+    {
+        std::unique_lock lock(impl.handedMutex);
+        impl.handedSent.wait_for(lock, std::chrono::seconds(5), [&impl] { return impl.handedOpen == 0; });
+    }
     MHD_stop_daemon(impl.daemon);
+    if (listening != MHD_INVALID_SOCKET) {
+        close(listening);  // quiescing handed it to us
+    }
     impl.daemon = nullptr;
+    impl.handedOpen = 0;
     impl.deadlines.Clear();
     impl.replies.Clear();  // its rebuilds point into the handler
     impl.handler.reset();
