@@ -45,7 +45,7 @@ constexpr unsigned kIdleTimeoutSeconds = 15;
 constexpr unsigned kConnectionLimit = 4000;
 // Connections one address may hold: a 128th of the slots, so that 64 addresses at their share hold
 // half of them and leave the rest to everyone else.
-constexpr unsigned kConnectionsPerAddress = kConnectionLimit / 128;
+[[maybe_unused]] constexpr unsigned kConnectionsPerAddress = kConnectionLimit / 128;
 // Bodies being received, all connections together: past it a growing body is refused, so many
 // unfinished large bodies cannot take the memory of the machine.
 constexpr std::size_t kBodiesInFlightBytes = 32u * 1024u * 1024u;
@@ -691,7 +691,6 @@ bool GameServer::Start(const Options& options)
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<const sockaddr*>(&address),
         MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(options.threads),
         MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit,
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, kConnectionsPerAddress,
         MHD_OPTION_CONNECTION_TIMEOUT, options.requestSilenceSeconds,
         MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
