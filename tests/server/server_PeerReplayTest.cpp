@@ -187,6 +187,13 @@ TEST_F(PeerReplayTest, ASaveWhoseEntryWasGivenUpEarlyIsNeverAppliedAgain)
     EXPECT_TRUE(again == firstSave || Code(again) == 503) << again.dump();
     EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-given-up"))["GoldStr"].get<std::string>(), "300")
         << "the old save was applied again";
+    // The peer's clock moved on since (the window with it, the old save still inside it): the
+    // save's life counts differently now, and it is still refused.
+    mServer.SetClockOffset(std::chrono::seconds(200));
+    const Json moved200 = TestClient::Parse(replayer.PostRaw(oldSave).second);
+    EXPECT_EQ(Code(moved200), 503) << moved200.dump();
+    EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-given-up"))["GoldStr"].get<std::string>(), "300")
+        << "the old save was applied again once the clock moved";
     // A newcomer is still answered: the whole makes room for it.
     TestClient newcomer = Client("device-after");
     newcomer.ConnectFrom("127.0.6.4");
