@@ -76,7 +76,8 @@ std::size_t SessionTable::SweepLocked(int64_t now)
     // Oldest use first; a token moved to the end by a later use is in order too (uses that came
     // out of order by a second are kept in the order they came).
     std::size_t swept = 0;
-    while (!mByUse.empty() && now - mByUse.front()->second.lastUsed > kIdleSeconds) {
+    // A bounded number at a time, so that no one request waits for a whole day's devices.
+    while (swept < kSweepAtOnce && !mByUse.empty() && now - mByUse.front()->second.lastUsed > kIdleSeconds) {
         DropLocked(mByUse.front());
         ++swept;
     }

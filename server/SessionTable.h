@@ -13,14 +13,16 @@ namespace server {
 
 /// Login tokens in memory. Each LOGIN issues a new one; a device keeps its few newest tokens so
 /// that requests already on their way with the previous one do not bounce while it logs in again.
-/// A token unused for kIdleSeconds is gone: every Issue and Check first drops the tokens idle that
-/// long (oldest use first), so devices that never come back cost nothing a day later.
+/// A token unused for kIdleSeconds is gone: every Issue and Check first drops tokens idle that long
+/// (oldest use first, up to kSweepAtOnce), so devices that never come back cost nothing a day later.
 class SessionTable {
 public:
     /// Tokens each device keeps valid at once.
     static constexpr std::size_t kTokensPerDevice = 4;
     /// Seconds a token stays valid without use.
     static constexpr int64_t kIdleSeconds = 24 * 3600;
+    /// Idle tokens one Issue or Check drops at most.
+    static constexpr std::size_t kSweepAtOnce = 16384;
     /// Tokens dropped at once past which what they held is handed back to the system.
     static constexpr std::size_t kTrimAfter = 4096;
 

@@ -1,7 +1,8 @@
 // The peer at a phone game's scale: hundreds of addresses filling the replies kept for repeats stop
 // no one else, and everyone is answered again within seconds of the flood's end; a hundred players
 // behind one carrier address, at the game's pace, are all answered for longer than a kept reply
-// lives, while made-up devices from one address are refused alone. Every client judges its replies
+// lives, while made-up devices from one address are refused alone; thirty behind one router, a
+// request a second each, are all answered. Every client judges its replies
 // as the game does: a reply later than the game's 5 s is as good as none.
 
 #include <algorithm>
@@ -216,21 +217,36 @@ TEST_F(PeerScaleTest, AHundredPlayersBehindOneAddressAreAnsweredLongerThanAKeptR
     for (int p = 0; p < kPlayers; ++p) {
         players.emplace_back([&, p] {
             std::mt19937 random(static_cast<unsigned>(p));
-            auto player = Client("carrier-player-" + std::to_string(p), carrier);
+            const std::string device = "carrier-player-" + std::to_string(p);
+            // The peer closes a connection idle for 15 s, less than the game waits between saves:
+            // each request on a connection of its own, as the game's link opens them.
+            const auto connection = [&](const std::string& session) {
+                auto client = Client(device, carrier);
+                client->SetSession(session);
+                return client;
+            };
             Seen mine;
-            Timed(mine, [&] { return player->Login(); });
+            std::string session;
+            Timed(mine, [&] {
+                auto client = connection("");
+                Json reply = client->Login();
+                session = client->session();
+                return reply;
+            });
             {
                 std::lock_guard lock(seenMutex);
                 loginTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
             }
-            Timed(mine, [&] { return player->Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"GoldStr", "0"}}); });
+            Timed(mine, [&] {
+                return connection(session)->Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"GoldStr", "0"}});
+            });
             for (int save = 1; !stop; ++save) {
                 const auto next = Clock::now() + std::chrono::milliseconds(10000 + random() % 20000);
                 while (!stop && Clock::now() < next) std::this_thread::sleep_for(100ms);
                 if (stop) break;
                 Timed(mine, [&] {
-                    return player->Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 1 + save % 50},
-                                                   {"GoldStr", std::to_string(save * 10)}});
+                    return connection(session)->Send(
+                        "UPLOAD", {{"Uid", 0}, {"CharLevel", 1 + save % 50}, {"GoldStr", std::to_string(save * 10)}});
                 });
             }
             std::lock_guard lock(seenMutex);
@@ -258,6 +274,45 @@ TEST_F(PeerScaleTest, AHundredPlayersBehindOneAddressAreAnsweredLongerThanAKeptR
     EXPECT_LT(made.load(), 1000 + 1000 * 700 / 3600);
     EXPECT_GT(tooMany.load(), 0);
     EXPECT_EQ(otherCodes.load(), 0);
+}
+
+TEST_F(PeerScaleTest, ThirtyPlayersBehindOneAddressAtARequestASecondAreAllAnswered)
+{
+    Start();
+    // Players behind one router, each saving about once a second for two and a half minutes:
+    // together they keep far more than one player may, each well within its own share.
+    constexpr int kPlayers = 30;
+    constexpr auto kPlay = 150s;
+    std::mutex seenMutex;
+    Seen seen;
+    const auto end = Clock::now() + kPlay;
+    std::vector<std::thread> players;
+    for (int p = 0; p < kPlayers; ++p) {
+        players.emplace_back([&, p] {
+            auto player = Client("router-player-" + std::to_string(p), "127.0.3.3");
+            Seen mine;
+            Timed(mine, [&] { return player->Login(); });
+            Timed(mine, [&] { return player->Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"GoldStr", "0"}}); });
+            for (int save = 1; Clock::now() < end; ++save) {
+                const auto next = Clock::now() + 1s;
+                Timed(mine, [&] {
+                    return player->Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 1 + save % 50},
+                                                   {"GoldStr", std::to_string(save * 10)}});
+                });
+                std::this_thread::sleep_until(next);
+            }
+            std::lock_guard lock(seenMutex);
+            seen.sent += mine.sent;
+            seen.answered += mine.answered;
+            seen.worst = std::max(seen.worst, mine.worst);
+            if (seen.firstMiss.empty()) seen.firstMiss = mine.firstMiss;
+        });
+    }
+    for (auto& player : players) player.join();
+    std::printf("%d players behind one address, a request a second: %d of %d answered within 5 s (worst %.3f s)\n",
+                kPlayers, seen.answered, seen.sent, seen.worst);
+    EXPECT_GT(seen.sent, kPlayers * 100);
+    EXPECT_EQ(seen.answered, seen.sent) << seen.firstMiss;
 }
 
 } // namespace
