@@ -137,7 +137,6 @@ void ReplayCache::Finish(const std::string& signature, const std::string& reply,
             const std::size_t stored = entry.reply.size() + (entry.rebuild ? kRebuildCost : 0);
             ChargeLocked(entry, stored);
             entry.owner->largestReply = std::max(entry.owner->largestReply, stored);
-            entry.address->largestReply = std::max(entry.address->largestReply, stored);
             entry.order = ++mOrder;
             entry.owner->done.emplace(entry.order, node);
             entry.address->done.emplace(entry.order, node);

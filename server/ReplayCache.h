@@ -106,7 +106,7 @@ private:
     struct Holder {
         const std::string* name = nullptr;  // its key
         std::size_t bytes = 0;
-        std::size_t largestReply = 0;  // of those it had kept: room for one more is asked before a claim
+        std::size_t largestReply = 0;  // an owner's, of those it had kept: room for one more is asked before a claim
         std::map<uint64_t, Node*> done;
     };
     using Holders = std::unordered_map<std::string, Holder>;
