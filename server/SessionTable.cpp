@@ -27,12 +27,12 @@ std::string SessionTable::Issue(const std::string& device, uint32_t uid, int64_t
             if (found == mByDevice.end() || found->second.count < kTokensPerDevice) {
                 break;
             }
-            DropLocked(mByToken.find(found->second.tokens[0]));
+            DropLocked(&*mByToken.find(found->second.tokens[0]));
         }
         Device& tokens = mByDevice[device];
         tokens.tokens[tokens.count++] = token;
         const auto it = mByToken.emplace(token, Entry{device, uid, now, {}}).first;
-        it->second.use = mByUse.insert(mByUse.end(), it);
+        it->second.use = mByUse.insert(mByUse.end(), &*it);
     }
     if (swept >= kTrimAfter) {
         // Many small blocks freed across the heap: without this the process keeps their pages.
@@ -54,7 +54,7 @@ std::optional<uint32_t> SessionTable::Check(const std::string& token, const std:
         const auto found = mByToken.find(token);
         if (found != mByToken.end() && found->second.device == device) {
             if (now - found->second.lastUsed > kIdleSeconds) {
-                DropLocked(found);
+                DropLocked(&*found);
             } else {
                 // Uses come in any order from many threads: a token's last use never goes back.
                 if (now > found->second.lastUsed) {
@@ -84,7 +84,7 @@ std::size_t SessionTable::SweepLocked(int64_t now)
     return swept;
 }
 
-void SessionTable::DropLocked(Tokens::iterator token)
+void SessionTable::DropLocked(Tokens::value_type* token)
 {
     const auto device = mByDevice.find(token->second.device);
     if (device != mByDevice.end()) {
@@ -102,7 +102,7 @@ void SessionTable::DropLocked(Tokens::iterator token)
         }
     }
     mByUse.erase(token->second.use);
-    mByToken.erase(token);
+    mByToken.erase(mByToken.find(token->first));
 }
 
 void SessionTable::Clear()

@@ -38,8 +38,9 @@ public:
 private:
     struct Entry;
     using Tokens = std::unordered_map<std::string, Entry>;
-    // Tokens by their last use, oldest first.
-    using ByUse = std::list<Tokens::iterator>;
+    // Tokens by their last use, oldest first (the map's elements stay where they are as it grows;
+    // its iterators do not).
+    using ByUse = std::list<Tokens::value_type*>;
     struct Entry {
         std::string device;
         uint32_t uid = 0;
@@ -54,7 +55,7 @@ private:
 
     // Drops every token unused for more than kIdleSeconds at `now`; how many went.
     std::size_t SweepLocked(int64_t now);
-    void DropLocked(Tokens::iterator token);
+    void DropLocked(Tokens::value_type* token);
 
     mutable std::mutex mMutex;
     Tokens mByToken;
