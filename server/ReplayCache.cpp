@@ -1,6 +1,7 @@
 #include "server/ReplayCache.h"
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include <openssl/evp.h>
@@ -48,9 +49,9 @@ uint64_t RandomSeed()
 
 } // namespace
 
-ReplayCache::ReplayCache(std::size_t maxBytes, std::size_t ownerBytes, std::size_t addressBytes)
+ReplayCache::ReplayCache(std::size_t maxBytes, std::size_t ownerBytes)
     : mMaxBytes(maxBytes), mOwnerMaxBytes(ownerBytes != 0 ? ownerBytes : maxBytes / kOwnerShareDivisor),
-      mAddressMaxBytes(addressBytes != 0 ? addressBytes : maxBytes / kAddressShareDivisor), mSeed(RandomSeed())
+      mSeed(RandomSeed())
 {
 }
 
@@ -90,18 +91,16 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::s
         return State::Full;
     }
     const std::size_t cost = kEntryOverhead + signature.size();
-    // A holder at its share is refused alone. An address may make many owners (players within its
-    // new-player quota): it has a share too.
-    // Room for the reply is asked too (as large as the holder's largest yet), so that a holder is
-    // refused before its share rather than after.
-    const std::size_t addressNeeds = Needed(mAddresses, address, cost);
-    if (Needed(mOwners, owner, cost) > mOwnerMaxBytes || addressNeeds > mAddressMaxBytes) {
+    // An owner at its share is refused alone, whoever shares its address. Room for the reply is
+    // asked too (as large as the owner's largest yet), so that it is refused before its share
+    // rather than after.
+    if (Needed(mOwners, owner, cost) > mOwnerMaxBytes) {
         return State::Full;
     }
-    // The whole is full (more addresses at their share than it holds): the one holding the most
-    // makes room, as long as it would still hold more than this one.
+    // The whole is full: the address holding the most makes room, this one's own included when it
+    // is the largest (its players are each within their share).
     while (mBytes + cost > mMaxBytes) {
-        if (!EvictFromLargestLocked(addressNeeds, nullptr)) {
+        if (!EvictFromLargestLocked(nullptr)) {
             return State::Full;
         }
     }
@@ -138,15 +137,12 @@ void ReplayCache::Finish(const std::string& signature, const std::string& reply,
             const std::size_t stored = entry.reply.size() + (entry.rebuild ? kRebuildCost : 0);
             ChargeLocked(entry, stored);
             entry.owner->largestReply = std::max(entry.owner->largestReply, stored);
-            entry.address->largestReply = std::max(entry.address->largestReply, stored);
             entry.order = ++mOrder;
             entry.owner->done.emplace(entry.order, node);
             entry.address->done.emplace(entry.order, node);
             while (entry.owner->bytes > mOwnerMaxBytes && EvictOldestLocked(*entry.owner, node)) {
             }
-            while (entry.address->bytes > mAddressMaxBytes && EvictOldestLocked(*entry.address, node)) {
-            }
-            while (mBytes > mMaxBytes && EvictFromLargestLocked(0, node)) {
+            while (mBytes > mMaxBytes && EvictFromLargestLocked(node)) {
             }
         } else {
             EraseLocked(node);
@@ -222,10 +218,34 @@ bool ReplayCache::EvictOldestLocked(Holder& holder, const Node* keep)
     return false;
 }
 
-void ReplayCache::ProbesOf(const std::string& signature, uint64_t& first, uint64_t& step) const
+uint64_t ReplayCache::KeyOf(const std::string& signature) const
 {
-    first = Mix(std::hash<std::string>{}(signature) ^ mSeed);
-    step = Mix(first ^ ~mSeed) | 1u;
+    // Keyed by the seed throughout, so that no client can aim its signatures at another's key.
+    uint64_t key = Mix(mSeed ^ signature.size());
+    std::size_t i = 0;
+    for (; i + 8 <= signature.size(); i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, signature.data() + i, 8);
+        key = Mix(key ^ word) + mSeed;
+    }
+    uint64_t last = 0;
+    std::memcpy(&last, signature.data() + i, signature.size() - i);
+    key = Mix(Mix(key ^ last) ^ mSeed);
+    return key != 0 ? key : 1;
+}
+
+void ReplayCache::Insert(std::vector<uint64_t>& slots, uint64_t key)
+{
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = key & mask;; i = (i + 1) & mask) {
+        if (slots[i] == key) {
+            return;
+        }
+        if (slots[i] == 0) {
+            slots[i] = key;
+            return;
+        }
+    }
 }
 
 bool ReplayCache::Ended(const Evicted& set) const
@@ -234,60 +254,72 @@ bool ReplayCache::Ended(const Evicted& set) const
     return set.bucket < 0 || (set.bucket + 1) * kEvictedBucketSeconds <= mNow;
 }
 
+void ReplayCache::DropEndedLocked()
+{
+    for (Evicted& set : mEvicted) {
+        if (set.keys != 0 && Ended(set)) {
+            mEvictedKeys -= set.keys;
+            set = Evicted{};
+        }
+    }
+}
+
 bool ReplayCache::RememberEvictedLocked(const std::string& signature, int64_t expiresAt)
 {
+    if (mEvictedKeys >= kMaxEvicted) {
+        return false;
+    }
     const int64_t bucket = std::max<int64_t>(expiresAt, 0) / kEvictedBucketSeconds;
     Evicted& set = mEvicted[static_cast<std::size_t>(bucket) % kEvictedBuckets];
     if (set.bucket != bucket && Ended(set)) {
-        set.bits.assign(kEvictedBucketBits / 64, 0);
-        set.keys = 0;
-        set.bucket = bucket;
-    } else if (set.keys >= kEvictedBucketKeys) {
-        return false;
+        mEvictedKeys -= set.keys;
+        set = Evicted{};
     }
     // A set still holding another time (a window longer than the sets span) keeps both until the later.
     set.bucket = std::max(set.bucket, bucket);
-    uint64_t probe = 0;
-    uint64_t step = 0;
-    ProbesOf(signature, probe, step);
-    for (int i = 0; i < kEvictedProbes; ++i, probe += step) {
-        const std::size_t bit = probe & (kEvictedBucketBits - 1);
-        set.bits[bit / 64] |= uint64_t{1} << (bit % 64);
+    // At most three quarters full, so that a search ends at a free slot within a few.
+    if ((set.keys + 1) * 4 > set.slots.size() * 3) {
+        std::vector<uint64_t> grown(std::max<std::size_t>(1024, set.slots.size() * 2), 0);
+        for (const uint64_t key : set.slots) {
+            if (key != 0) {
+                Insert(grown, key);
+            }
+        }
+        set.slots = std::move(grown);
     }
+    Insert(set.slots, KeyOf(signature));
     ++set.keys;
+    ++mEvictedKeys;
     return true;
 }
 
 bool ReplayCache::MayBeEvictedLocked(const std::string& signature) const
 {
-    uint64_t first = 0;
-    uint64_t step = 0;
-    ProbesOf(signature, first, step);
+    if (mEvictedKeys == 0) {
+        return false;
+    }
+    const uint64_t key = KeyOf(signature);
     // Every set still in its time: the signature's own expiry is not trusted to find its set (the
     // clock offset may have moved since).
     for (const Evicted& set : mEvicted) {
         if (set.keys == 0 || Ended(set)) {
             continue;
         }
-        uint64_t probe = first;
-        int i = 0;
-        for (; i < kEvictedProbes; ++i, probe += step) {
-            const std::size_t bit = probe & (kEvictedBucketBits - 1);
-            if ((set.bits[bit / 64] & (uint64_t{1} << (bit % 64))) == 0) {
-                break;
+        const std::size_t mask = set.slots.size() - 1;
+        for (std::size_t i = key & mask; set.slots[i] != 0; i = (i + 1) & mask) {
+            if (set.slots[i] == key) {
+                return true;
             }
-        }
-        if (i == kEvictedProbes) {
-            return true;
         }
     }
     return false;
 }
 
-bool ReplayCache::EvictFromLargestLocked(std::size_t above, const Node* keep)
+bool ReplayCache::EvictFromLargestLocked(const Node* keep)
 {
-    // An address whose entries are all still running cannot give any up: the next largest does.
-    for (auto it = mAddressesBySize.rbegin(); it != mAddressesBySize.rend() && it->first > above; ++it) {
+    // The largest address gives way first; one whose entries are all still running cannot give any
+    // up: the next largest does.
+    for (auto it = mAddressesBySize.rbegin(); it != mAddressesBySize.rend(); ++it) {
         if (EvictOldestLocked(*it->second, keep)) {
             return true;
         }
@@ -297,6 +329,7 @@ bool ReplayCache::EvictFromLargestLocked(std::size_t above, const Node* keep)
 
 void ReplayCache::PruneLocked(int64_t now)
 {
+    DropEndedLocked();
     // Every entry whose expiry has passed goes, in expiry order; one still running stays until the
     // next pruning after its end.
     for (auto it = mByExpiry.begin(); it != mByExpiry.end() && it->first < now;) {
@@ -318,6 +351,7 @@ void ReplayCache::Clear()
     mAddresses.clear();
     mBytes = 0;
     mEvicted = {};
+    mEvictedKeys = 0;
 }
 
 void ReplayCache::Reset(std::size_t maxBytes)
@@ -326,7 +360,6 @@ void ReplayCache::Reset(std::size_t maxBytes)
     std::lock_guard lock(mMutex);
     mMaxBytes = maxBytes;
     mOwnerMaxBytes = maxBytes / kOwnerShareDivisor;
-    mAddressMaxBytes = maxBytes / kAddressShareDivisor;
 }
 
 std::size_t ReplayCache::size() const
@@ -339,6 +372,12 @@ std::size_t ReplayCache::bytes() const
 {
     std::lock_guard lock(mMutex);
     return mBytes;
+}
+
+std::size_t ReplayCache::evicted() const
+{
+    std::lock_guard lock(mMutex);
+    return mEvictedKeys;
 }
 
 } // namespace server

@@ -1,5 +1,7 @@
 #include "server/SessionTable.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "server/RequestSigner.h"
@@ -12,14 +14,30 @@ std::string SessionTable::Issue(const std::string& device, uint32_t uid, int64_t
     if (token.empty()) {
         return token;
     }
-    std::lock_guard lock(mMutex);
-    auto& tokens = mByDevice[device];
-    while (tokens.size() >= kTokensPerDevice) {
-        mByToken.erase(tokens.front());
-        tokens.pop_front();
+    std::size_t swept = 0;
+    {
+        std::lock_guard lock(mMutex);
+        swept = SweepLocked(now);
+        if (mByToken.count(token) != 0) {
+            return {};
+        }
+        // A device's oldest token makes room for its newest.
+        while (true) {
+            const auto found = mByDevice.find(device);
+            if (found == mByDevice.end() || found->second.count < kTokensPerDevice) {
+                break;
+            }
+            DropLocked(&*mByToken.find(found->second.tokens[0]));
+        }
+        Device& tokens = mByDevice[device];
+        tokens.tokens[tokens.count++] = token;
+        const auto it = mByToken.emplace(token, Entry{device, uid, now, {}}).first;
+        it->second.use = mByUse.insert(mByUse.end(), &*it);
     }
-    tokens.push_back(token);
-    mByToken[token] = Entry{device, uid, now};
+    if (swept >= kTrimAfter) {
+        // Many small blocks freed across the heap: without this the process keeps their pages.
+        malloc_trim(0);
+    }
     return token;
 }
 
@@ -28,27 +46,69 @@ std::optional<uint32_t> SessionTable::Check(const std::string& token, const std:
     if (token.empty()) {
         return std::nullopt;
     }
-    std::lock_guard lock(mMutex);
-    const auto found = mByToken.find(token);
-    if (found == mByToken.end() || found->second.device != device) {
-        return std::nullopt;
+    std::size_t swept = 0;
+    std::optional<uint32_t> uid;
+    {
+        std::lock_guard lock(mMutex);
+        swept = SweepLocked(now);
+        const auto found = mByToken.find(token);
+        if (found != mByToken.end() && found->second.device == device) {
+            if (now - found->second.lastUsed > kIdleSeconds) {
+                DropLocked(&*found);
+            } else {
+                // Uses come in any order from many threads: a token's last use never goes back.
+                if (now > found->second.lastUsed) {
+                    found->second.lastUsed = now;
+                    mByUse.splice(mByUse.end(), mByUse, found->second.use);
+                }
+                uid = found->second.uid;
+            }
+        }
     }
-    if (now - found->second.lastUsed > kIdleSeconds) {
-        auto& tokens = mByDevice[device];
-        tokens.erase(std::remove(tokens.begin(), tokens.end(), token), tokens.end());
-        if (tokens.empty()) {
+    if (swept >= kTrimAfter) {
+        malloc_trim(0);
+    }
+    return uid;
+}
+
+std::size_t SessionTable::SweepLocked(int64_t now)
+{
+    // Oldest use first; a token moved to the end by a later use is in order too (uses that came
+    // out of order by a second are kept in the order they came).
+    std::size_t swept = 0;
+    // A bounded number at a time, so that no one request waits for a whole day's devices.
+    while (swept < kSweepAtOnce && !mByUse.empty() && now - mByUse.front()->second.lastUsed > kIdleSeconds) {
+        DropLocked(mByUse.front());
+        ++swept;
+    }
+    return swept;
+}
+
+void SessionTable::DropLocked(Tokens::value_type* token)
+{
+    const auto device = mByDevice.find(token->second.device);
+    if (device != mByDevice.end()) {
+        Device& tokens = device->second;
+        const auto end = tokens.tokens.begin() + static_cast<std::ptrdiff_t>(tokens.count);
+        const auto at = std::find(tokens.tokens.begin(), end, token->first);
+        if (at != end) {
+            std::move(at + 1, end, at);
+            --tokens.count;
+            tokens.tokens[tokens.count].clear();
+            tokens.tokens[tokens.count].shrink_to_fit();
+        }
+        if (tokens.count == 0) {
             mByDevice.erase(device);
         }
-        mByToken.erase(found);
-        return std::nullopt;
     }
-    found->second.lastUsed = std::max(found->second.lastUsed, now);
-    return found->second.uid;
+    mByUse.erase(token->second.use);
+    mByToken.erase(mByToken.find(token->first));
 }
 
 void SessionTable::Clear()
 {
     std::lock_guard lock(mMutex);
+    mByUse.clear();
     mByToken.clear();
     mByDevice.clear();
 }

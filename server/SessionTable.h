@@ -1,8 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,12 +13,18 @@ namespace server {
 
 /// Login tokens in memory. Each LOGIN issues a new one; a device keeps its few newest tokens so
 /// that requests already on their way with the previous one do not bounce while it logs in again.
+/// A token unused for kIdleSeconds is gone: every Issue and Check first drops tokens idle that long
+/// (oldest use first, up to kSweepAtOnce), so devices that never come back cost nothing a day later.
 class SessionTable {
 public:
     /// Tokens each device keeps valid at once.
     static constexpr std::size_t kTokensPerDevice = 4;
     /// Seconds a token stays valid without use.
     static constexpr int64_t kIdleSeconds = 24 * 3600;
+    /// Idle tokens one Issue or Check drops at most.
+    static constexpr std::size_t kSweepAtOnce = 16384;
+    /// Tokens dropped at once past which what they held is handed back to the system.
+    static constexpr std::size_t kTrimAfter = 4096;
 
     /// Issues a new token for the player of a device; empty when the random source fails.
     std::string Issue(const std::string& device, uint32_t uid, int64_t now);
@@ -29,15 +36,31 @@ public:
     std::size_t size() const;
 
 private:
+    struct Entry;
+    using Tokens = std::unordered_map<std::string, Entry>;
+    // Tokens by their last use, oldest first (the map's elements stay where they are as it grows;
+    // its iterators do not).
+    using ByUse = std::list<Tokens::value_type*>;
     struct Entry {
         std::string device;
         uint32_t uid = 0;
         int64_t lastUsed = 0;
+        ByUse::iterator use;
+    };
+    // A device's tokens, oldest first.
+    struct Device {
+        std::array<std::string, kTokensPerDevice> tokens;
+        std::size_t count = 0;
     };
 
+    // Drops every token unused for more than kIdleSeconds at `now`; how many went.
+    std::size_t SweepLocked(int64_t now);
+    void DropLocked(Tokens::value_type* token);
+
     mutable std::mutex mMutex;
-    std::unordered_map<std::string, Entry> mByToken;
-    std::unordered_map<std::string, std::deque<std::string>> mByDevice;
+    Tokens mByToken;
+    ByUse mByUse;
+    std::unordered_map<std::string, Device> mByDevice;
 };
 
 } // namespace server

@@ -49,6 +49,7 @@ public:
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
         std::vector<std::string> env = {std::string("LUMO_SIGNKEY=") + servertest::kTestKey};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         for (char** e = environ; *e != nullptr; ++e) {
             if (std::string_view(*e).rfind("LUMO_", 0) != 0) env.emplace_back(*e);
         }
@@ -84,6 +85,17 @@ public:
         return -1;
     }
 
+    /// Resident memory of the process now (VmRSS), in KiB.
+    long RssKiB() const
+    {
+        std::ifstream status("/proc/" + std::to_string(mPid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+        }
+        return -1;
+    }
+
     int port() const { return mPort; }
     /// The data folder (the database is server.db in it).
     const std::filesystem::path& dir() const { return mDir; }
@@ -109,6 +121,9 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(mDir, ec);
     }
+
+    /// More "NAME=value" entries of the program's environment (set before Start).
+    std::vector<std::string> extraEnv;
 
 private:
     std::filesystem::path mDir;

@@ -236,7 +236,7 @@ TEST(ReplayCache, OneCopyRunsAndEveryOtherGetsItsReply)
     EXPECT_EQ(cache.size(), 1u);
 
     // Past its byte budget the cache refuses rather than forgetting replies early.
-    server::ReplayCache small(900, 900, 900);
+    server::ReplayCache small(900, 900);
     ASSERT_EQ(small.Begin("sig-1", "dev", "addr", 1000, 1301, reply), State::Run);
     small.Finish("sig-1", std::string(400, 'r'), true);
     EXPECT_EQ(small.Begin("sig-2", "dev", "addr", 1000, 1301, reply), State::Full);
@@ -247,7 +247,7 @@ TEST(ReplayCache, ASignatureGivenUpEarlyStaysRefusedUntilItsTimeEnds)
 {
     using State = server::ReplayCache::State;
     // Each request from an address of its own: past the whole, the oldest entries are given up.
-    server::ReplayCache cache(64 * 1024, 4096, 4096);
+    server::ReplayCache cache(64 * 1024, 4096);
     std::string reply;
     auto send = [&](int i, int64_t now) {
         const std::string n = std::to_string(i);
@@ -271,39 +271,21 @@ TEST(ReplayCache, ASignatureGivenUpEarlyStaysRefusedUntilItsTimeEnds)
     }
     EXPECT_EQ(held, cache.size());
     ASSERT_GE(givenUp, 0);
-    // A signature never seen may now and then match the filter by mistake (refused once); the
-    // filter at its count refuses every claim that needs room from then on.
-    std::size_t runs = kFirst;
-    int refusedInARow = 0;
-    for (int i = kFirst; refusedInARow < 20; ++i) {
-        const State state = send(i, 1000);
-        ASSERT_NE(state, State::Replay);
-        if (state == State::Full) {
-            ++refusedInARow;
-            continue;
-        }
-        refusedInARow = 0;
+    // Far more signatures given up for one time than an old filter of bits held: every new claim
+    // still runs (the whole makes room), and no signature never seen is mistaken for one given up.
+    const std::size_t before = cache.evicted();
+    for (int i = kFirst; i < kFirst + 200000; ++i) {
+        ASSERT_EQ(send(i, 1000), State::Run) << i;
         cache.Finish("sig-" + std::to_string(i), "{\"code\":200}", true);
-        ASSERT_LT(++runs, 100000u) << "the signatures given up are bounded";
     }
-    // The filter took its count for that time; then the claims that need room are refused.
-    EXPECT_GT(runs, server::ReplayCache::kEvictedBucketKeys);
-    EXPECT_LT(runs, server::ReplayCache::kEvictedBucketKeys + 1000);
-
-    // Once every entry expired there is room again, and other signatures are rarely mistaken for
-    // one given up while the full set is still in its time.
-    int mistaken = 0;
+    EXPECT_GT(cache.evicted(), before + 190000);
     for (int i = 0; i < 20000; ++i) {
         const std::string sig = "fresh-" + std::to_string(i);
-        const State state = cache.Begin(sig, "new", "elsewhere", 1015, 1300, reply);
-        if (state == State::Run) {
-            cache.Finish(sig, {}, false);
-        } else {
-            ++mistaken;
-        }
+        ASSERT_EQ(cache.Begin(sig, "new", "elsewhere", 1015, 1300, reply), State::Run) << sig;
+        cache.Finish(sig, {}, false);
     }
-    std::printf("%d of 20000 other signatures mistaken beside %zu given up\n", mistaken, runs);
-    EXPECT_LE(mistaken, 20) << "of 20000";
+    // Those given up first are still refused, never run again.
+    EXPECT_EQ(send(givenUp, 1015), State::Full);
     // Its time over (a repeat of it would be stale by then), the set no longer refuses.
     EXPECT_EQ(send(givenUp, 1019), State::Full);
     EXPECT_EQ(send(givenUp, 1020), State::Run);

@@ -1,9 +1,14 @@
 // What the peer keeps of the requests it applied: a request sent again after the peer restarted
-// changes nothing, and one address making many players fills only its own share of the replies
-// kept for repeats.
+// changes nothing; an address making many players is limited in the players it makes, and a full
+// cache gives up the largest holder's oldest entries first; an entry lives as long as its
+// timestamp is accepted, whatever the peer's clock.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -57,25 +62,37 @@ TEST_F(PeerReplayTest, ARequestSentAgainAfterARestartChangesNothing)
     EXPECT_EQ(Code(Client("device-replayed").Send("LOGIN", Json::object(), later)), 200);
 }
 
-TEST_F(PeerReplayTest, OneAddressMakingManyPlayersFillsOnlyItsOwnShare)
+TEST_F(PeerReplayTest, OneAddressMakingManyPlayersIsLimitedInPlayersAndGivesWayFirst)
 {
-    // An address's share (a 128th) holds a dozen new players.
+    // Fewer players than it makes hold the whole (in the normal build).
+    constexpr int kQuota = 1000 / kScale - 50;
     mOptions.replyCacheBytes = 1024 * 1024;
+    mOptions.newPlayersPerAddressPerHour = kQuota;
     Start();
     TestClient neighbour = Client("device-neighbour");
-    ASSERT_EQ(Code(neighbour.Login()), 200);
-    // Every LOGIN a new player, each within its own share and within the address's new-player
-    // quota: enough of them to fill every reply the peer keeps.
-    int refused = 0;
-    for (int i = 0; i < 1000 / kScale; ++i) {
-        TestClient made(mServer.port(), "/server/", "made-" + std::to_string(i));
-        made.ConnectFrom("127.0.0.2");
-        const int code = Code(made.Login());
-        ASSERT_TRUE(code == 200 || code == 503) << code;
-        refused += code == 503 ? 1 : 0;
+    const Json login = neighbour.Login();
+    ASSERT_EQ(Code(login), 200);
+    const std::string loginBody = neighbour.LastBody();
+    // Every LOGIN a new player, each within its own share: the address makes its quota of
+    // players, then is refused more (429), while what they keep fills the whole and past.
+    int made = 0, tooMany = 0;
+    for (int i = 0; i < kQuota + 100; ++i) {
+        TestClient player(mServer.port(), "/server/", "made-" + std::to_string(i));
+        player.ConnectFrom("127.0.0.2");
+        const int code = Code(player.Login());
+        ASSERT_TRUE(code == 200 || code == 429) << code;
+        (code == 200 ? made : tooMany)++;
+        if (code == 200) {
+            ASSERT_EQ(Code(player.Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}})), 200);
+        }
     }
-    EXPECT_GT(refused, 0) << "the address's share is full";
-    // Players of other addresses, old and new, are answered as always.
+    // The quota refills as the seconds pass: a player or two more.
+    EXPECT_GE(made, kQuota);
+    EXPECT_LE(made, kQuota + 5);
+    EXPECT_GE(tooMany, 95);
+    // Others, old and new, are answered as always, and the neighbour's kept reply is still its
+    // first: the address that made the players gave way.
+    EXPECT_EQ(TestClient::Parse(neighbour.PostRaw(loginBody).second), login);
     EXPECT_EQ(Code(neighbour.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 2}})), 412);
     EXPECT_EQ(Code(Client("device-newcomer").Login()), 200);
 }
@@ -170,10 +187,100 @@ TEST_F(PeerReplayTest, ASaveWhoseEntryWasGivenUpEarlyIsNeverAppliedAgain)
     EXPECT_TRUE(again == firstSave || Code(again) == 503) << again.dump();
     EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-given-up"))["GoldStr"].get<std::string>(), "300")
         << "the old save was applied again";
+    // The peer's clock moved on since (the window with it, the old save still inside it): the
+    // save's life counts differently now, and it is still refused.
+    mServer.SetClockOffset(std::chrono::seconds(200));
+    const Json moved200 = TestClient::Parse(replayer.PostRaw(oldSave).second);
+    EXPECT_EQ(Code(moved200), 503) << moved200.dump();
+    EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-given-up"))["GoldStr"].get<std::string>(), "300")
+        << "the old save was applied again once the clock moved";
     // A newcomer is still answered: the whole makes room for it.
     TestClient newcomer = Client("device-after");
     newcomer.ConnectFrom("127.0.6.4");
     EXPECT_EQ(Code(newcomer.Login()), 200);
+}
+
+TEST_F(PeerReplayTest, AFullCacheGivesUpTheLargestHoldersOldestEntriesFirst)
+{
+    mOptions.dbPath.clear();
+    mOptions.replyCacheBytes = 1024 * 1024;
+    Start();
+    // A small holder: one player who logs in and makes its record.
+    TestClient small = Client("device-small");
+    small.ConnectFrom("127.0.7.1");
+    const Json smallLogin = small.Login();
+    ASSERT_EQ(Code(smallLogin), 200);
+    const std::string smallLoginBody = small.LastBody();
+    const Json smallCreate = small.Send("CREATE", {{"Uid", 0}, {"CharLevel", 3}, {"GoldStr", "100"}});
+    ASSERT_EQ(Code(smallCreate), 200);
+    const std::string smallCreateBody = small.LastBody();
+    // The largest holder: an address that makes many players, oldest first.
+    std::vector<std::pair<std::string, Json>> large;
+    for (int i = 0; i < 150; ++i) {
+        TestClient player = Client("large-" + std::to_string(i));
+        player.ConnectFrom("127.0.7.2");
+        const Json reply = player.Login();
+        ASSERT_EQ(Code(reply), 200);
+        large.emplace_back(player.LastBody(), reply);
+    }
+    TestClient largeAgain = Client("large-again");
+    largeAgain.ConnectFrom("127.0.7.2");
+    const auto again = [&](TestClient& client, const std::string& body) {
+        return TestClient::Parse(client.PostRaw(body).second);
+    };
+    // Addresses of four players each (more than the small holder, far less than the largest)
+    // until the whole is past full and the largest holder's oldest entry has gone.
+    std::pair<std::string, Json> firstFiller;
+    int fillers = 0;
+    for (; fillers < 2000 && again(largeAgain, large.front().first) == large.front().second; ++fillers) {
+        const std::string address = "127.3." + std::to_string(fillers / 200) + "." + std::to_string(1 + fillers % 200);
+        for (int p = 0; p < 4; ++p) {
+            TestClient player = Client("filler-" + std::to_string(fillers) + "-" + std::to_string(p));
+            player.ConnectFrom(address);
+            const Json reply = player.Login();
+            ASSERT_EQ(Code(reply), 200) << reply.dump();
+            if (firstFiller.first.empty()) firstFiller = {player.LastBody(), reply};
+        }
+    }
+    std::printf("the largest holder's first entry went after %d other addresses\n", fillers);
+    ASSERT_LT(fillers, 2000) << "the largest holder's oldest entry was never given up";
+    // Given up: refused, never run again. Its newest entries, and everyone else's, still give
+    // their first replies.
+    EXPECT_EQ(Code(again(largeAgain, large.front().first)), 503);
+    EXPECT_EQ(again(largeAgain, large.back().first), large.back().second) << "the largest holder's newest went";
+    TestClient fillerAgain = Client("filler-again");
+    fillerAgain.ConnectFrom("127.3.0.1");
+    EXPECT_EQ(again(fillerAgain, firstFiller.first), firstFiller.second) << "a smaller holder's entry went";
+    EXPECT_EQ(again(small, smallLoginBody), smallLogin) << "the small holder's entry went";
+    EXPECT_EQ(again(small, smallCreateBody), smallCreate) << "the small holder's entry went";
+}
+
+TEST_F(PeerReplayTest, AnEntryLivesAsLongAsItsTimestampOnAPeerClockBehind)
+{
+    // The peer's clock an hour behind the machine's: the window is on the peer's clock, the
+    // entries' lives on the machine's, so an entry must live as long as its timestamp is accepted.
+    mOptions.dbPath.clear();
+    mOptions.clockOffsetSeconds = -3600;
+    Start();
+    TestClient player = Client("device-behind");
+    int64_t used = 0;
+    const auto onPeerClock = [&] {
+        servertest::Tamper tamper;
+        tamper.timestamp = std::to_string(servertest::NowSeconds() - 3600 - used++);
+        return tamper;
+    };
+    const Json login = player.Send("LOGIN", Json::object(), onPeerClock());
+    ASSERT_EQ(Code(login), 200) << login.dump();
+    player.SetSession(login["data"].value("token", ""));
+    ASSERT_EQ(Code(player.Send("CREATE", {{"Uid", 0}, {"CharLevel", 3}, {"GoldStr", "100"}}, onPeerClock())), 200);
+    const Json oldSave = player.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 3}, {"GoldStr", "200"}}, onPeerClock());
+    ASSERT_EQ(Code(oldSave), 200);
+    const std::string oldBody = player.LastBody();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_EQ(Code(player.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 3}, {"GoldStr", "300"}}, onPeerClock())), 200);
+    // The old save sent again seconds later: its first reply, the newer record kept.
+    EXPECT_EQ(TestClient::Parse(player.PostRaw(oldBody).second), oldSave);
+    EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-behind"))["GoldStr"], "300");
 }
 
 } // namespace
