@@ -313,8 +313,9 @@ bool CommandHandler::TakeNewPlayer(const std::string& address, int64_t now)
     auto [it, fresh] = mNewPlayerQuota.try_emplace(address, static_cast<double>(perHour), now);
     auto& [left, filled] = it->second;
     if (!fresh) {
-        left = std::min<double>(perHour, left + static_cast<double>(now - filled) * perHour / 3600.0);
-        filled = now;
+        // A clock set back refills nothing, and takes nothing back: the bucket waits for it.
+        left = std::min<double>(perHour, left + static_cast<double>(std::max<int64_t>(0, now - filled)) * perHour / 3600.0);
+        filled = std::max(filled, now);
     }
     if (left < 1.0) {
         return false;
@@ -335,7 +336,7 @@ bool CommandHandler::HasNewPlayer(const std::string& address, int64_t now)
         return true;
     }
     const auto& [left, filled] = found->second;
-    return left + static_cast<double>(now - filled) * perHour / 3600.0 >= 1.0;
+    return left + static_cast<double>(std::max<int64_t>(0, now - filled)) * perHour / 3600.0 >= 1.0;
 }
 
 CommandHandler::Shared CommandHandler::Check(std::string_view body, const std::string& address, std::string& reply)

@@ -115,4 +115,24 @@ TEST(PeerSessionsTest, MadeUpDevicesThatNeverComeBackLeaveWithinASessionsLifetim
     EXPECT_LT(back - before, (after - before) / 8) << "what the devices held was not given back";
 }
 
+TEST(PeerSessionsTest, AClockSetBackTakesNoNewPlayersFromAnAddress)
+{
+    ClockShift clock;
+    ASSERT_TRUE(clock.ok());
+    servertest::PeerProcess peer;
+    peer.extraEnv = clock.Env();
+    ASSERT_TRUE(peer.Start());
+    TestClient first(peer.port(), "/server/", "device-before-the-step");
+    first.ConnectFrom("127.5.0.1");
+    ASSERT_EQ(first.Login().value("code", 0), 200);
+    // The machine's clock is set back an hour (a time server's correction, a wrong clock put
+    // right): the address has made one player of its thousand, and may still make the next.
+    const int64_t back = -3600;
+    clock.Set(back);
+    TestClient second(peer.port(), "/server/", "device-after-the-step");
+    second.ConnectFrom("127.5.0.1");
+    const Json reply = LoginAt(second, back);
+    EXPECT_EQ(reply.value("code", 0), 200) << reply.dump();
+}
+
 } // namespace
