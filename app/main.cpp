@@ -60,6 +60,7 @@
 #include "framework/ui/windows/StartWin.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -240,6 +241,10 @@ int main(int argc, char** argv)
     // this big is made every frame.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+    // A write past the process's file-size limit (a shell's `ulimit -f`) fails with its error, as
+    // on a full disk, and goes the way of every failed save: by default its signal would end the
+    // game there, unsaved and without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fputs(kUsage, stderr);
