@@ -47,6 +47,7 @@
 #include "data/player/ClientDataManager.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/Application.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/render/backend/ImageFile.h"
 #include "engine/settings/Settings.h"
 #include "tests/support/BuildPaths.h"
@@ -346,9 +347,12 @@ class DesktopWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // A folder per test: first-start, lost-display.
+        // A folder per test: first-start, lost-display, window-destroyed.
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        mRoot = buildpaths::Build(E2E_DESKTOP_OUT) / (test.find("LostDisplay") != std::string::npos ? "lost-display" : "first-start");
+        const char* folder = test.find("LostDisplay") != std::string::npos       ? "lost-display"
+                             : test.find("WindowDestroyed") != std::string::npos ? "window-destroyed"
+                                                                                 : "first-start";
+        mRoot = buildpaths::Build(E2E_DESKTOP_OUT) / folder;
         fs::remove_all(mRoot);
         fs::create_directories(mRoot / "data");
     }
@@ -513,6 +517,43 @@ protected:
         ASSERT_NE(window, 0u) << "no game window on the X server";
         mWindow = window;
         mTrace = std::move(trace);
+    }
+
+    /// Taps the guide's first step (its battle button) and waits until the battle is on and the
+    /// guide has moved on, so that the record has changed since the save at the hall's entry; the
+    /// guide's step then (a fatal failure when it did not get there).
+    int TakeGuideStep(TraceReader& trace, Mouse& mouse)
+    {
+        const unsigned long long end = trace.latest()->frame + kStepFrames;
+        int guideBefore = -1;
+        for (bool tapped = false;;) {
+            if (trace.latest()->frame >= end) {
+                ADD_FAILURE() << "the guide's battle button did not lead to the battle; see " << mRoot;
+                return -1;
+            }
+            if (!trace.WaitNewer(trace.latest()->frame)) {
+                ADD_FAILURE() << "the game stopped; see " << mRoot;
+                return -1;
+            }
+            const Snapshot s = *trace.latest();
+            if (s.battle) break;
+            if (tapped) continue;
+            for (const auto& [path, at] : s.at) {
+                if (path.rfind("Guide/TargetBox/", 0) == 0) {
+                    guideBefore = s.guide;
+                    mouse.Locate();
+                    Tap(trace, mouse, at);
+                    tapped = true;
+                    break;
+                }
+            }
+        }
+        if (!WaitFor(trace, [guideBefore](const Snapshot& s) { return s.guide > guideBefore; }) ||
+            !trace.WaitFrames(30)) {
+            ADD_FAILURE() << "the guide did not move on; see " << mRoot;
+            return -1;
+        }
+        return trace.latest()->guide;
     }
 
     /// The save, through the game's own reader with the shipped key; nullptr when unreadable.
@@ -749,31 +790,8 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheGameAsAQuitWithItsSave)
     TraceReader& trace = *mTrace;
     Mouse mouse(mDisplay, mWindow);
     ASSERT_TRUE(mouse.Locate());
-
-    // The guide's first step taken (its battle button), so that the record has moved on since the
-    // save at the hall's entry.
-    const unsigned long long end = trace.latest()->frame + kStepFrames;
-    int guideBefore = -1;
-    for (bool tapped = false;;) {
-        ASSERT_LT(trace.latest()->frame, end) << "the guide's battle button did not lead to the battle; see " << mRoot;
-        ASSERT_TRUE(trace.WaitNewer(trace.latest()->frame)) << "the game stopped; see " << mRoot;
-        const Snapshot s = *trace.latest();
-        if (s.battle) break;
-        if (tapped) continue;
-        for (const auto& [path, at] : s.at) {
-            if (path.rfind("Guide/TargetBox/", 0) == 0) {
-                guideBefore = s.guide;
-                mouse.Locate();
-                Tap(trace, mouse, at);
-                tapped = true;
-                break;
-            }
-        }
-    }
-    ASSERT_TRUE(WaitFor(trace, [guideBefore](const Snapshot& s) { return s.guide > guideBefore; }))
-        << "the guide did not move on; see " << mRoot;
-    ASSERT_TRUE(trace.WaitFrames(30)) << "the game stopped; see " << mRoot;
-    const int guideNow = trace.latest()->guide;
+    const int guideNow = TakeGuideStep(trace, mouse);
+    if (HasFatalFailure()) return;
 
     // The X server goes away under the game (our own connection is closed first).
     XCloseDisplay(mDisplay);
@@ -793,6 +811,35 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheGameAsAQuitWithItsSave)
     const PlayerSimpleData* saved = ReadSave();
     ASSERT_NE(saved, nullptr) << "no readable player.data in " << mRoot / "data";
     EXPECT_EQ(saved->GuideStep, guideNow);
+}
+
+TEST_F(DesktopWindow, AWindowDestroyedByAnotherProgramEndsTheGameAsAQuitWithItsSave)
+{
+    StartGame();
+    if (HasFatalFailure()) return;
+    TraceReader& trace = *mTrace;
+    Mouse mouse(mDisplay, mWindow);
+    ASSERT_TRUE(mouse.Locate());
+    const int guideNow = TakeGuideStep(trace, mouse);
+    if (HasFatalFailure()) return;
+
+    // Another client of the X server destroys the game's window (as `xdotool windowclose` does);
+    // the display itself stays.
+    const auto destroyed = fs::file_time_type::clock::now();
+    XDestroyWindow(mDisplay, mWindow);
+    XSync(mDisplay, False);
+    const int status = mGame.Wait(kHung);
+    EXPECT_NE(status, -2) << "the game still runs without its window; see " << mRoot;
+    EXPECT_EQ(status, 0) << "the game did not end as a quit; see " << mRoot;
+
+    // The quit's save, written after the window went, and the data folder free for the next start.
+    ASSERT_TRUE(fs::exists(mRoot / "data" / "player.data"));
+    EXPECT_GT(fs::last_write_time(mRoot / "data" / "player.data"), destroyed) << "no save after the window went";
+    const PlayerSimpleData* saved = ReadSave();
+    ASSERT_NE(saved, nullptr) << "no readable player.data in " << mRoot / "data";
+    EXPECT_EQ(saved->GuideStep, guideNow);
+    engine::FolderLock lock;
+    EXPECT_EQ(lock.Take((mRoot / "data").string()), engine::FolderLock::Result::Taken) << "the folder is still held";
 }
 
 }  // namespace
