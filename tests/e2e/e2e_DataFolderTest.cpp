@@ -382,10 +382,11 @@ TEST(DataFolderInTheHall, FailingSavesAreToldOnceAndTheirRecoveryToo)
     loseFocus(true);
     ASSERT_TRUE(
         world.RunUntil([] { return !ShownMessage().empty(); }, 120, "the message of the failed save"));
-    // The player's own language: that the save failed, why, and that the game keeps trying.
+    // The player's own language: that the save failed, why, and that the game keeps trying (the
+    // system's English words for the cause are for the terminal).
     std::string told = LanguageUtil::GetLanguage("SaveFailed");
     ASSERT_NE(told.find("{0}"), std::string::npos) << told;
-    told.replace(told.find("{0}"), 3, "File too large");
+    told.replace(told.find("{0}"), 3, LanguageUtil::GetLanguage("SaveCauseTooLarge"));
     EXPECT_EQ(ShownMessage(), told);
     EXPECT_EQ(e2etest::ReadBytes(save), good) << "the last good save is kept";
     ASSERT_FALSE(errors.empty());
