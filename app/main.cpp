@@ -267,8 +267,10 @@ int main(int argc, char** argv)
 #endif
     // A write past the process's file-size limit (a shell's `ulimit -f`) fails with its error, as
     // on a full disk, and goes the way of every failed save: by default its signal would end the
-    // game there, unsaved and without a word.
+    // game there, unsaved and without a word. So would a line to a terminal pipe whose reader has
+    // gone: the line is lost, the play goes on.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fputs(kUsage, stderr);

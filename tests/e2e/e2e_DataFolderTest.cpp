@@ -343,6 +343,37 @@ TEST_F(DataFolder, SavePathsThatAreNotFilesAreSetAsideAndTheStartReachesTheHall)
     }
 }
 
+TEST_F(DataFolder, AnOutputNoOneReadsAnyMoreStopsNeitherThePlayNorItsSaves)
+{
+    // The game's terminal goes to a pipe whose reader has gone (a `lumo | head` that has had its
+    // lines, a log viewer closed): every line written then fails, by default with a signal that ends
+    // the process.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string game = buildpaths::GameBinary().string();
+    const std::vector<std::string> args = ToTheHall({"--headless", "--verbose"});
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        ::dup2(fds[1], 1);
+        ::dup2(fds[1], 2);
+        ::close(fds[1]);
+        std::signal(SIGPIPE, SIG_DFL);
+        std::vector<char*> argv{const_cast<char*>(game.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(game.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    EXPECT_TRUE(fs::exists(Data() / "player.data")) << Describe(Snap(Data()));
+}
+
 /// The text of the hall's message box while it shows, "" otherwise.
 std::string ShownMessage()
 {
