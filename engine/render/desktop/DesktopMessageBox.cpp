@@ -241,7 +241,8 @@ bool DesktopMessageBox::ShowError(const std::string& title, const std::string& t
     // Without the game's fonts, the window system's own box (its fonts may lack the text's script).
     if (!done) done = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
     if (!done && reason && reason->empty()) *reason = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The window system stays loaded: the start ends right after its box, and unloading it
+    // would leave what the library keeps for the process without the name of its library.
     return done;
 }
 
