@@ -28,6 +28,7 @@
 
 #include "app/SoakPlayer.h"
 #include "app/UiTrace.h"
+#include "data/config/GameConfigManager.h"
 #include "data/net/HttpResultCantainer.h"
 #include "data/net/HttpViaWebRequest.h"
 #include "engine/bridge/DesktopMiCaller.h"
@@ -55,15 +56,20 @@
 #include "framework/startup/SceneName.h"
 #include "app/startup/StartupTypes.h"
 #include "framework/ui/PanelManager.h"
+#include "framework/util/LanguageUtil.h"
 #include "framework/util/SaveFailures.h"
 #include "hall/screen/HallWin.h"
 #include "framework/ui/windows/StartWin.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -173,6 +179,25 @@ void FinishRequests()
     }
 }
 
+/// A text of the language table for a start that ends before the game's own set-up (which loads
+/// the table with the others): read here through the tables' own reader; the key itself when the
+/// table cannot be read.
+std::string EarlyText(const char* key)
+{
+    if (!LanguageUtil::HasTable()) {
+        static GameConfigManager tables;
+        std::string text;
+        if (const auto file = engine::ResourceFolder::Find("Config/CfgLanguage", {".json"})) {
+            std::ifstream in(*file, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        for (size_t i = 0; i < GameConfigManager::TableCount(); ++i) {
+            if (std::string_view(GameConfigManager::TableName(i)) == "CfgLanguage") tables.ReadTable(i, text);
+        }
+    }
+    return LanguageUtil::GetLanguage(key);
+}
+
 bool ParseOptions(int argc, char** argv, Options& out)
 {
     for (int i = 1; i < argc; ++i) {
@@ -240,6 +265,12 @@ int main(int argc, char** argv)
     // this big is made every frame.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+    // A write past the process's file-size limit (a shell's `ulimit -f`) fails with its error, as
+    // on a full disk, and goes the way of every failed save: by default its signal would end the
+    // game there, unsaved and without a word. So would a line to a terminal pipe whose reader has
+    // gone: the line is lost, the play goes on.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fputs(kUsage, stderr);
@@ -272,10 +303,10 @@ int main(int argc, char** argv)
     case engine::FolderLock::Result::Busy: {
         const std::string line = "the game is already running on the data folder " + dataFolder;
         std::fprintf(stderr, "lumo: %s\n", line.c_str());
-        // A scripted picture must not wait for a click.
+        // A scripted picture must not wait for a click. The box says it in the player's language;
+        // the folder's path is the terminal's.
         if (!options.headless && options.screenshot.empty()) {
-            engine::DesktopMessageBox::ShowError("Lumo", "The game is already running on the data folder " +
-                                                             dataFolder + ".\n\nThis start ends here.");
+            engine::DesktopMessageBox::ShowError("Lumo", EarlyText("FolderInUse"), EarlyText("KEY_Button_OK"));
         }
         return kStatusFolderInUse;
     }

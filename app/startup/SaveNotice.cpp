@@ -8,6 +8,8 @@
 #include "framework/util/SaveFailures.h"
 #include "hall/screen/HallWin.h"
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -56,12 +58,30 @@ bool CanShow()
            !Shown(PanelManager::Find<StartWin>()) && !Shown(PanelManager::Find<GuideWin>());
 }
 
+/// The cause in the player's language: the system's words for it (English, with the folder's
+/// path at times) are for the terminal's line.
+std::string CauseText(const std::string& cause)
+{
+    struct Kind {
+        int error;
+        const char* key;
+    };
+    static const Kind kKinds[] = {
+        {ENOSPC, "SaveCauseNoSpace"},  {EDQUOT, "SaveCauseNoSpace"},  {EFBIG, "SaveCauseTooLarge"},
+        {EROFS, "SaveCauseReadOnly"},  {EACCES, "SaveCauseNoAccess"}, {EPERM, "SaveCauseNoAccess"},
+    };
+    for (const Kind& kind : kKinds) {
+        if (cause.find(std::strerror(kind.error)) != std::string::npos) return LanguageUtil::GetLanguage(kind.key);
+    }
+    return LanguageUtil::GetLanguage(SaveNotice::OtherCauseKey);
+}
+
 std::string TextOf(const std::string& cause)
 {
     if (cause.empty()) return LanguageUtil::GetLanguage(SaveNotice::RecoveredKey);
     std::string text = LanguageUtil::GetLanguage(SaveNotice::FailedKey);
     const size_t at = text.find("{0}");
-    if (at != std::string::npos) text.replace(at, 3, cause);
+    if (at != std::string::npos) text.replace(at, 3, CauseText(cause));
     return text;
 }
 

@@ -11,6 +11,9 @@ public:
     /// Text keys of the two messages ("{0}" in the first is the cause).
     static constexpr const char* FailedKey = "SaveFailed";
     static constexpr const char* RecoveredKey = "SaveRecovered";
+    /// The cause's text when it is none of the known ones (a full disk, a file-size limit, a
+    /// read-only disk, no permission: "SaveCause..." keys of their own).
+    static constexpr const char* OtherCauseKey = "SaveCauseOther";
 
     /// Watches the saves from now on; a failure already standing (the folder check at start) is
     /// told as the first message.

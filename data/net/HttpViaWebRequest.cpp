@@ -1,6 +1,7 @@
 #include "data/net/HttpViaWebRequest.h"
 
 #include "data/net/HttpResultCantainer.h"
+#include "framework/services/Log.h"
 
 #include <curl/curl.h>
 
@@ -69,32 +70,67 @@ size_t WriteReply(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
-/// The transport part of a request: true with the reply text, false with the error text.
-bool Perform(const WebWork& work, std::string& out)
+/// Scheme, host and port of a URL as curl reads it (the scheme's default port when none is
+/// written); false when it cannot be read.
+bool OriginOf(const std::string& url, std::string& origin)
 {
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) {
-        out = "could not create an HTTP request";
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr) {
         return false;
     }
+    bool ok = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    std::string parts;
+    for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+        char* text = nullptr;
+        if (!ok || curl_url_get(parsed, part, &text, CURLU_DEFAULT_PORT) != CURLUE_OK || text == nullptr) {
+            ok = false;
+        } else {
+            for (const char* c = text; *c != '\0'; ++c) {
+                parts += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+            }
+            parts += '|';
+        }
+        curl_free(text);
+    }
+    curl_url_cleanup(parsed);
+    origin = std::move(parts);
+    return ok;
+}
+
+/// One exchange with the server: curl's own outcome, the HTTP status and where a redirect points.
+struct Exchange {
+    CURLcode code = CURLE_OK;
+    long status = 0;
+    std::string location;
+    std::string error;
+};
+
+Exchange PerformOnce(const WebWork& work, const std::string& url, ReplyBuffer& reply)
+{
+    Exchange result;
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) {
+        result.code = CURLE_FAILED_INIT;
+        result.error = "could not create an HTTP request";
+        return result;
+    }
     char errorText[CURL_ERROR_SIZE] = {0};
-    ReplyBuffer reply;
     curl_slist* headerLines = nullptr;
 
-    curl_easy_setopt(curl, CURLOPT_URL, work.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(HttpViaWebRequest::Timeout().count()));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteReply);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    // Redirects are weighed here, never followed by curl: a signed body or the device id must not
+    // go on to whatever address a server names.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
     // A proxy from the environment never sees requests to this machine (the local server in development).
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-    if (StartsWithHttps(work.url)) {
+    if (StartsWithHttps(url)) {
         // The platform's certificate store decides; a rejected certificate fails like any transport error.
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -117,35 +153,85 @@ bool Perform(const WebWork& work, std::string& out)
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }
 
-    const CURLcode code = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    result.code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    char* location = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
+        result.location = location;
+    }
+    if (result.code != CURLE_OK) {
+        result.error = errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(result.code));
+    }
     curl_slist_free_all(headerLines);
     curl_easy_cleanup(curl);
+    return result;
+}
 
-    if (reply.tooLarge) {
-        out = "reply larger than " + std::to_string(HttpViaWebRequest::kMaxReplyBytes) + " bytes";
-        return false;
+bool IsRedirect(long status)
+{
+    return status >= 300 && status < 400;
+}
+
+/// The transport part of a request: true with the reply text, false with the error text. Only a
+/// 200 answer succeeds. A signed request (a POST) follows no redirect; a GET (the remote
+/// configuration) follows one, and only to the same scheme, host and port.
+bool Perform(const WebWork& work, std::string& out, bool& refusedRedirect)
+{
+    refusedRedirect = false;
+    std::string url = work.url;
+    for (int hop = 0;; ++hop) {
+        ReplyBuffer reply;
+        const Exchange done = PerformOnce(work, url, reply);
+        if (reply.tooLarge) {
+            out = "reply larger than " + std::to_string(HttpViaWebRequest::kMaxReplyBytes) + " bytes";
+            return false;
+        }
+        if (done.code != CURLE_OK) {
+            out = done.error;
+            return false;
+        }
+        if (IsRedirect(done.status)) {
+            std::string from, to;
+            const bool sameOrigin = !done.location.empty() && OriginOf(url, from) &&
+                                    OriginOf(done.location, to) && from == to;
+            if (!work.post && hop == 0 && sameOrigin) {
+                url = done.location;
+                continue;
+            }
+            refusedRedirect = true;
+            out = "the server answered " + std::to_string(done.status) + ", a redirect" +
+                  (done.location.empty() ? std::string() : " to " + done.location) +
+                  ", which this request does not follow";
+            return false;
+        }
+        if (done.status != 200) {
+            out = "The remote server returned an error: (" + std::to_string(done.status) + ").";
+            return false;
+        }
+        out = std::move(reply.text);
+        return true;
     }
-    if (code != CURLE_OK) {
-        out = errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(code));
-        return false;
-    }
-    if (status >= 400) {
-        out = "The remote server returned an error: (" + std::to_string(status) + ").";
-        return false;
-    }
-    out = std::move(reply.text);
-    return true;
 }
 
 void RunWork(WebWork& work)
 {
     std::string text;
-    const bool ok = Perform(work, text);
+    bool refusedRedirect = false;
+    const bool ok = Perform(work, text, refusedRedirect);
     HttpResultCantainer::ResultPtr result = HttpResultCantainer::GetFromCache();
     if (ok) {
         result->FillText(std::move(text), std::move(work.onSuccess), std::move(work.onFail));
+    } else if (refusedRedirect) {
+        // Said on the main thread, with the failure it comes with: a server that sends the game
+        // elsewhere is a server to look at, whatever the request's caller logs.
+        HttpViaWebRequest::TextFunc onFail = [onFail = std::move(work.onFail), method = work.post ? "POST " : "GET ",
+                                              url = work.url](const std::string& why) {
+            Log::Warning(std::string("[Http] ") + method + url + ": " + why);
+            if (onFail) {
+                onFail(why);
+            }
+        };
+        result->Fill(false, std::move(text), std::move(work.onSuccess), std::move(onFail));
     } else {
         result->Fill(false, std::move(text), std::move(work.onSuccess), std::move(work.onFail));
     }

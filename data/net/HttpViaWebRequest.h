@@ -10,6 +10,9 @@
 /// Web requests on worker threads. Each request's outcome (the whole reply text, or the error
 /// text) reaches its callback on the main thread through HttpResultCantainer's per-frame Tick.
 /// Time-out 5000 ms; HTTPS verifies the server certificate; replies above kMaxReplyBytes fail.
+/// Only a 200 answer succeeds. A POST (every signed request) follows no redirect: a 3xx fails it
+/// like any other status, with a warning naming the code, so the body and the device id never
+/// reach another address. A GET follows one redirect, to the same scheme, host and port only.
 class HttpViaWebRequest {
 public:
     using TextFunc = HttpResult::TextFunc;

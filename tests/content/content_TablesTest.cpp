@@ -609,6 +609,11 @@ std::vector<std::string> CodeTextKeys()
         "KEY_REWARD_NUMBER", "KEY_SCORE_NUMBER", "KEY_ChallengeLocked", "KEY_TASKTIPS_1", "KEY_TASKTIPS_2",
         "KEY_TEACH_TIP_1", "KEY_TEACH_TIP_2", "KEY_TEACH_TIP_3", "KEY_TEACH_TIP_4", "KEY_Points", "KEY_Pass",
         "SpeedUpOverflow", "SpeedUp", "Output", "PendantBoxCountdown", "GunOutput", "LockTip", "MixTip",
+        // The desktop's own messages: the Back key's quit question, a second start on a folder in
+        // use, the saves that fail (with their causes) and succeed again.
+        "HallQuitAsk", "KEY_Button_OK", "KEY_Button_Cancel", "BoardFreeUpFailed", "FolderInUse", "SaveFailed",
+        "SaveRecovered", "SaveCauseNoSpace", "SaveCauseTooLarge", "SaveCauseReadOnly", "SaveCauseNoAccess",
+        "SaveCauseOther",
     };
     for (int i = 1; i <= 26; ++i) {
         keys.push_back("KEY_HitText_" + std::to_string(i));
@@ -668,7 +673,7 @@ TEST_F(ContentTest, EveryTextKeyExistsInBothLanguagesWithTheSamePlaceholders)
         EXPECT_EQ(Placeholders(row.Chinese), Placeholders(row.English)) << key;
     }
     // Formats the code fills must carry their placeholder.
-    for (const char* key : {"KEY_STAGE", "KEY_TIPS_45", "KEY_TIPS_51", "KEY_Button_41", "KEY_Button_43",
+    for (const char* key : {"SaveFailed", "KEY_STAGE", "KEY_TIPS_45", "KEY_TIPS_51", "KEY_Button_41", "KEY_Button_43",
                             "KEY_Noti_OfflineGold_Content", "KEY_REWARD_NUMBER", "KEY_SCORE_NUMBER", "MixTip",
                             "GunOutput", "SpeedUp", "Output", "PendantBoxCountdown"}) {
         ASSERT_NE(language.Item(key), nullptr) << key;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/startup/Main.h"
+#include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
 #include "engine/core/Application.h"
@@ -32,6 +35,7 @@
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/windows/MessageCloseWin.h"
 #include "framework/util/LanguageUtil.h"
+#include "framework/util/StorageUtil.h"
 
 #include "e2e_Shell.h"
 #include "tests/support/BuildPaths.h"
@@ -48,14 +52,25 @@ int Count(const std::string& text, const std::string& part)
     return n;
 }
 
-/// Makes the process unable to write a single byte to any file, also as root (for whom a folder's
-/// rights change nothing): a file-size limit of 0, its signal ignored, so that every write fails
-/// with "File too large" as on a full disk. Pipes and folders are not limited.
+/// Makes this test process unable to write a single byte to any file, also as root (for whom a
+/// folder's rights change nothing): a file-size limit of 0, so that every write fails with "File
+/// too large" as on a full disk. Pipes and folders are not limited. The signal of a write past the
+/// limit is ignored as the game's executable ignores it itself (this process is not the
+/// executable: its main never ran).
 void ForbidFileWrites()
 {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit none{0, RLIM_INFINITY};
     ::setrlimit(RLIMIT_FSIZE, &none);
+}
+
+/// A file-size limit as a shell's `ulimit -f` sets it in a process about to start the game: the
+/// signal of a write past it at its default, which ends a process that does not ignore it.
+void LimitFileSize(rlim_t bytes)
+{
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit limit{bytes, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 void AllowFileWrites()
@@ -73,7 +88,7 @@ struct RunResult {
 /// to, so a limit on its files cannot cut the output short). A run that has not ended after
 /// 600 s is hung (a start-up takes seconds, minutes under the sanitizers on a loaded machine): it is
 /// killed and says so in its output.
-RunResult RunGame(const std::vector<std::string>& args, bool noFileWrites = false)
+RunResult RunGame(const std::vector<std::string>& args, std::optional<rlim_t> fileSizeLimit = std::nullopt)
 {
     RunResult result;
     int fds[2];
@@ -88,7 +103,7 @@ RunResult RunGame(const std::vector<std::string>& args, bool noFileWrites = fals
         // No message box may wait for a click where there is no one to give it.
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
-        if (noFileWrites) ForbidFileWrites();
+        if (fileSizeLimit) LimitFileSize(*fileSizeLimit);
         std::vector<char*> argv{const_cast<char*>(game.c_str())};
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
@@ -258,35 +273,53 @@ TEST_F(DataFolder, ASecondStartOnAFolderInUseWritesNothingSaysSoAndExitsNonZero)
     for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(Data() / name)) << name;
 }
 
-TEST_F(DataFolder, ADiskThatRefusesEveryWriteIsToldAtOnceKeepsTheLastSaveAndTheQuitExitsNonZero)
+TEST_F(DataFolder, AFileSizeLimitFailsTheSavesItRefusesAsAFullDiskAndTheQuitExitsNonZero)
 {
     RunResult good = RunGame(ToTheHall({"--headless"}));
     ASSERT_EQ(good.status, 0) << good.output;
     const Snapshot saved = Snap(Data());
     ASSERT_TRUE(saved.count("player.data") && saved.count("playerLocal.data")) << Describe(saved);
 
-    const RunResult full = RunGame(ToTheHall({"--headless"}), true);
-    // Said at once, before anything else the start-up prints.
-    const size_t told = full.output.find("the data folder " + Data().string() + " cannot be written");
-    EXPECT_NE(told, std::string::npos) << full.output;
-    EXPECT_LT(told, full.output.find("entered the hall")) << full.output;
-    // The play goes on to the hall; every save that fails is an error with its cause.
-    EXPECT_NE(full.output.find("entered the hall"), std::string::npos) << full.output;
-    EXPECT_NE(full.output.find("[error] StorageUtil Save " + (Data() / "player.data").string() +
-                               ": File too large"),
-              std::string::npos)
-        << full.output;
-    // The quit's save failed: its cause, and a status that is not success.
-    EXPECT_NE(full.output.find("lumo: the game could not be saved at quit: "), std::string::npos)
-        << full.output;
-    EXPECT_EQ(full.status, 4) << full.output;
-    // The last good saves are as they were, and no temporary is left.
-    const Snapshot after = Snap(Data());
-    for (const char* name : {"player.data", "playerLocal.data"}) {
-        ASSERT_TRUE(after.count(name)) << name;
-        EXPECT_TRUE(after.at(name) == saved.at(name)) << name;
+    struct Case {
+        const char* name;
+        rlim_t limit;
+        bool toldAtStart;                 ///< the folder check's probe is refused too
+        std::vector<std::string> kept;    ///< saves longer than the limit: each as it was
+    };
+    // No byte at all (a full disk, also for root), and `ulimit -f 1`: the short files still fit,
+    // the record and the reminders' list do not, and their writes are cut off in the middle.
+    const Case cases[] = {
+        {"no byte", 0, true, {"player.data", "playerLocal.data", "notifications.json"}},
+        {"ulimit -f 1", 1024, false, {"player.data", "notifications.json"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : c.kept) ASSERT_GT(saved.at(name).bytes.size(), c.limit) << name;
+        const RunResult full = RunGame(ToTheHall({"--headless"}), c.limit);
+        // Said at once, before anything else the start-up prints.
+        const size_t told = full.output.find("the data folder " + Data().string() + " cannot be written");
+        if (c.toldAtStart) {
+            EXPECT_NE(told, std::string::npos) << full.output;
+            EXPECT_LT(told, full.output.find("entered the hall")) << full.output;
+        }
+        // The play goes on to the hall; every save that fails is an error with its cause.
+        EXPECT_NE(full.output.find("entered the hall"), std::string::npos) << full.output;
+        EXPECT_NE(full.output.find("[error] StorageUtil Save " + (Data() / "player.data").string() +
+                                   ": File too large"),
+                  std::string::npos)
+            << full.output;
+        // The quit's save failed: its cause, and a status that is not success (not a signal).
+        EXPECT_NE(full.output.find("lumo: the game could not be saved at quit: "), std::string::npos)
+            << full.output;
+        EXPECT_EQ(full.status, 4) << full.output;
+        // The last good saves are as they were, and no temporary is left.
+        const Snapshot after = Snap(Data());
+        for (const std::string& name : c.kept) {
+            ASSERT_TRUE(after.count(name)) << name;
+            EXPECT_TRUE(after.at(name) == saved.at(name)) << name;
+        }
+        for (const auto& [name, entry] : after) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     }
-    for (const auto& [name, entry] : after) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 TEST_F(DataFolder, SavePathsThatAreNotFilesAreSetAsideAndTheStartReachesTheHall)
@@ -308,6 +341,37 @@ TEST_F(DataFolder, SavePathsThatAreNotFilesAreSetAsideAndTheStartReachesTheHall)
         ASSERT_EQ(::lstat((Data() / name).c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode)) << "written anew";
     }
+}
+
+TEST_F(DataFolder, AnOutputNoOneReadsAnyMoreStopsNeitherThePlayNorItsSaves)
+{
+    // The game's terminal goes to a pipe whose reader has gone (a `lumo | head` that has had its
+    // lines, a log viewer closed): every line written then fails, by default with a signal that ends
+    // the process.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string game = buildpaths::GameBinary().string();
+    const std::vector<std::string> args = ToTheHall({"--headless", "--verbose"});
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        ::dup2(fds[1], 1);
+        ::dup2(fds[1], 2);
+        ::close(fds[1]);
+        std::signal(SIGPIPE, SIG_DFL);
+        std::vector<char*> argv{const_cast<char*>(game.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(game.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    EXPECT_TRUE(fs::exists(Data() / "player.data")) << Describe(Snap(Data()));
 }
 
 /// The text of the hall's message box while it shows, "" otherwise.
@@ -349,10 +413,11 @@ TEST(DataFolderInTheHall, FailingSavesAreToldOnceAndTheirRecoveryToo)
     loseFocus(true);
     ASSERT_TRUE(
         world.RunUntil([] { return !ShownMessage().empty(); }, 120, "the message of the failed save"));
-    // The player's own language: that the save failed, why, and that the game keeps trying.
+    // The player's own language: that the save failed, why, and that the game keeps trying (the
+    // system's English words for the cause are for the terminal).
     std::string told = LanguageUtil::GetLanguage("SaveFailed");
     ASSERT_NE(told.find("{0}"), std::string::npos) << told;
-    told.replace(told.find("{0}"), 3, "File too large");
+    told.replace(told.find("{0}"), 3, LanguageUtil::GetLanguage("SaveCauseTooLarge"));
     EXPECT_EQ(ShownMessage(), told);
     EXPECT_EQ(e2etest::ReadBytes(save), good) << "the last good save is kept";
     ASSERT_FALSE(errors.empty());
@@ -379,6 +444,55 @@ TEST(DataFolderInTheHall, FailingSavesAreToldOnceAndTheirRecoveryToo)
     world.RunFrames(60);
     EXPECT_EQ(ShownMessage(), "") << "a good save after good saves says nothing";
     Log::SetSink(nullptr);
+}
+
+/// The gold of the record in "player.data" as the next start would read it; "" when unreadable.
+std::string SavedGold()
+{
+    const StorageReadResult read = StorageUtil::Read(ClientDataManager::FileName);
+    if (read.status != StorageReadStatus::Ok) return {};
+    const nlohmann::json doc = nlohmann::json::parse(read.text, nullptr, false);
+    if (!doc.is_object() || !doc.contains("PlayerData")) return {};
+    return doc["PlayerData"].value("GoldStr", std::string());
+}
+
+TEST(DataFolderInTheHall, APeriodicSaveThatFailedIsWrittenByTheNextOnceTheDiskTakesWritesAgain)
+{
+    gametest::GameWorld world(gametest::WithoutPeer());
+    ASSERT_TRUE(world.BootToHall());
+    world.FinishFirstRunGuide();
+    PlayerBaseProxy& base = *GameDB::Instance().PlayerBaseProxy;
+    // Real time passes the save period; the next frames are the game's own, with their save.
+    auto periodicSave = [&] {
+        world.host().AdvanceClock(Main::SavePeriodSeconds + 1.0);
+        world.RunFrames(2);
+    };
+    periodicSave();
+    // The device's clock set back an hour (a player's correction, a zone's change): the record's
+    // last-active stamp, which never moves back, stands still from here on, so a period in which
+    // the player does nothing changes nothing in the record.
+    world.host().SetUtcNowTicks(world.host().utcNowTicks() - 3600LL * 10000000LL);
+    periodicSave();
+    const std::string still = e2etest::ReadBytes(world.dataDir() / "player.data");
+    periodicSave();
+    ASSERT_EQ(e2etest::ReadBytes(world.dataDir() / "player.data"), still) << "a period without play wrote nothing new";
+    const std::string before = SavedGold();
+    ASSERT_FALSE(before.empty());
+
+    // A change, and the period's save refused by the disk.
+    base.AddGold(engine::Decimal(100), false);
+    const std::string played = base.RealGold().ToString();
+    ASSERT_NE(played, before);
+    ForbidFileWrites();
+    periodicSave();
+    AllowFileWrites();
+    EXPECT_EQ(SavedGold(), before) << "the refused save wrote nothing";
+
+    // The space is back and nothing changed since: the next period still writes what the disk
+    // refused, or a kill would lose it.
+    ASSERT_EQ(base.RealGold().ToString(), played);
+    periodicSave();
+    EXPECT_EQ(SavedGold(), played);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // picture of the window from the X server, resizes the window mid-battle and in the hall (each
 // size laid out again, a button then tapped where the trace says), quits with the terminal's
 // signal and reads the save; a second run loses its X server under the game, which saves and
-// ends. Positions come from the game's own --trace-ui lines, in window coordinates from the
+// ends; a third has its window destroyed by another X client, and ends as a quit; a fourth starts
+// the game again on the folder in use, whose box says so in the player's language and, closed with
+// its button, ends that start. Positions come from the game's own --trace-ui lines, in window coordinates from the
 // top-left as the X server counts them: nothing here depends on the window's size.
 //
 // Nothing here waits a fixed time: every wait is for something the trace or the X server shows.
@@ -47,6 +49,7 @@
 #include "data/player/ClientDataManager.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/Application.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/render/backend/ImageFile.h"
 #include "engine/settings/Settings.h"
 #include "tests/support/BuildPaths.h"
@@ -318,12 +321,40 @@ Window FindGameWindow(Display* display)
     return best;
 }
 
+/// A mapped top-level window other than `except`, or 0.
+Window FindOtherWindow(Display* display, Window except)
+{
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes a{};
+        if (children[i] != except && XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+            a.width > 1 && a.height > 1)
+            found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 /// The window's pixels from the X server into a PNG; the number of distinct colours seen (0 on failure).
-size_t SaveWindow(Display* display, Window window, const fs::path& file)
+size_t SaveWindow(Display* display, Window window, const fs::path& file, double* commonestShare = nullptr)
 {
     XWindowAttributes a{};
     if (!XGetWindowAttributes(display, window, &a)) return 0;
-    XImage* image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    // Read from the screen where the window shows (a window partly off the screen cannot be read
+    // itself): its part on the screen.
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes screen{};
+    XGetWindowAttributes(display, root, &screen);
+    int left = 0, top = 0;
+    Window child;
+    XTranslateCoordinates(display, window, root, 0, 0, &left, &top, &child);
+    const int x0 = std::max(0, left), y0 = std::max(0, top);
+    a.width = std::min(left + a.width, screen.width) - x0;
+    a.height = std::min(top + a.height, screen.height) - y0;
+    if (a.width <= 0 || a.height <= 0) return 0;
+    XImage* image = XGetImage(display, root, x0, y0, a.width, a.height, AllPlanes, ZPixmap);
     if (!image) return 0;
     std::vector<uint8_t> rgba(static_cast<size_t>(a.width) * a.height * 4);
     std::map<unsigned long, int> colours;
@@ -339,6 +370,11 @@ size_t SaveWindow(Display* display, Window window, const fs::path& file)
         }
     }
     XDestroyImage(image);
+    if (commonestShare) {
+        int most = 0;
+        for (const auto& [colour, count] : colours) most = std::max(most, count);
+        *commonestShare = static_cast<double>(most) / (static_cast<double>(a.width) * a.height);
+    }
     return engine::ImageFile::WritePng(file.string(), a.width, a.height, rgba) ? colours.size() : 0;
 }
 
@@ -346,9 +382,13 @@ class DesktopWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // A folder per test: first-start, lost-display.
+        // A folder per test: first-start, lost-display, window-destroyed, folder-in-use.
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        mRoot = buildpaths::Build(E2E_DESKTOP_OUT) / (test.find("LostDisplay") != std::string::npos ? "lost-display" : "first-start");
+        const char* folder = test.find("LostDisplay") != std::string::npos       ? "lost-display"
+                             : test.find("WindowDestroyed") != std::string::npos ? "window-destroyed"
+                             : test.find("FolderInUse") != std::string::npos     ? "folder-in-use"
+                                                                                 : "first-start";
+        mRoot = buildpaths::Build(E2E_DESKTOP_OUT) / folder;
         fs::remove_all(mRoot);
         fs::create_directories(mRoot / "data");
     }
@@ -470,6 +510,7 @@ protected:
                               << " s (tools/install-deps.sh installs it); its log:\n"
                               << ReadFile(mRoot / "xvfb.log");
         const std::string name = ":" + std::to_string(display);
+        mDisplayName = name;
         for (const auto end = Clock::now() + kHung; !mDisplay && Clock::now() < end;) {
             mDisplay = XOpenDisplay(name.c_str());
             if (!mDisplay) std::this_thread::sleep_for(50ms);
@@ -515,6 +556,43 @@ protected:
         mTrace = std::move(trace);
     }
 
+    /// Taps the guide's first step (its battle button) and waits until the battle is on and the
+    /// guide has moved on, so that the record has changed since the save at the hall's entry; the
+    /// guide's step then (a fatal failure when it did not get there).
+    int TakeGuideStep(TraceReader& trace, Mouse& mouse)
+    {
+        const unsigned long long end = trace.latest()->frame + kStepFrames;
+        int guideBefore = -1;
+        for (bool tapped = false;;) {
+            if (trace.latest()->frame >= end) {
+                ADD_FAILURE() << "the guide's battle button did not lead to the battle; see " << mRoot;
+                return -1;
+            }
+            if (!trace.WaitNewer(trace.latest()->frame)) {
+                ADD_FAILURE() << "the game stopped; see " << mRoot;
+                return -1;
+            }
+            const Snapshot s = *trace.latest();
+            if (s.battle) break;
+            if (tapped) continue;
+            for (const auto& [path, at] : s.at) {
+                if (path.rfind("Guide/TargetBox/", 0) == 0) {
+                    guideBefore = s.guide;
+                    mouse.Locate();
+                    Tap(trace, mouse, at);
+                    tapped = true;
+                    break;
+                }
+            }
+        }
+        if (!WaitFor(trace, [guideBefore](const Snapshot& s) { return s.guide > guideBefore; }) ||
+            !trace.WaitFrames(30)) {
+            ADD_FAILURE() << "the guide did not move on; see " << mRoot;
+            return -1;
+        }
+        return trace.latest()->guide;
+    }
+
     /// The save, through the game's own reader with the shipped key; nullptr when unreadable.
     const PlayerSimpleData* ReadSave()
     {
@@ -538,6 +616,7 @@ protected:
     fs::path mRoot;
     Child mX, mGame;
     Display* mDisplay = nullptr;
+    std::string mDisplayName;  ///< the X server's display, ":N"
     Window mWindow = 0;
     std::unique_ptr<TraceReader> mTrace;
     std::ofstream mSteps;
@@ -749,31 +828,8 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheGameAsAQuitWithItsSave)
     TraceReader& trace = *mTrace;
     Mouse mouse(mDisplay, mWindow);
     ASSERT_TRUE(mouse.Locate());
-
-    // The guide's first step taken (its battle button), so that the record has moved on since the
-    // save at the hall's entry.
-    const unsigned long long end = trace.latest()->frame + kStepFrames;
-    int guideBefore = -1;
-    for (bool tapped = false;;) {
-        ASSERT_LT(trace.latest()->frame, end) << "the guide's battle button did not lead to the battle; see " << mRoot;
-        ASSERT_TRUE(trace.WaitNewer(trace.latest()->frame)) << "the game stopped; see " << mRoot;
-        const Snapshot s = *trace.latest();
-        if (s.battle) break;
-        if (tapped) continue;
-        for (const auto& [path, at] : s.at) {
-            if (path.rfind("Guide/TargetBox/", 0) == 0) {
-                guideBefore = s.guide;
-                mouse.Locate();
-                Tap(trace, mouse, at);
-                tapped = true;
-                break;
-            }
-        }
-    }
-    ASSERT_TRUE(WaitFor(trace, [guideBefore](const Snapshot& s) { return s.guide > guideBefore; }))
-        << "the guide did not move on; see " << mRoot;
-    ASSERT_TRUE(trace.WaitFrames(30)) << "the game stopped; see " << mRoot;
-    const int guideNow = trace.latest()->guide;
+    const int guideNow = TakeGuideStep(trace, mouse);
+    if (HasFatalFailure()) return;
 
     // The X server goes away under the game (our own connection is closed first).
     XCloseDisplay(mDisplay);
@@ -793,6 +849,108 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheGameAsAQuitWithItsSave)
     const PlayerSimpleData* saved = ReadSave();
     ASSERT_NE(saved, nullptr) << "no readable player.data in " << mRoot / "data";
     EXPECT_EQ(saved->GuideStep, guideNow);
+}
+
+TEST_F(DesktopWindow, AWindowDestroyedByAnotherProgramEndsTheGameAsAQuitWithItsSave)
+{
+    StartGame();
+    if (HasFatalFailure()) return;
+    TraceReader& trace = *mTrace;
+    Mouse mouse(mDisplay, mWindow);
+    ASSERT_TRUE(mouse.Locate());
+    const int guideNow = TakeGuideStep(trace, mouse);
+    if (HasFatalFailure()) return;
+
+    // Another client of the X server destroys the game's window (as `xdotool windowclose` does);
+    // the display itself stays.
+    const auto destroyed = fs::file_time_type::clock::now();
+    XDestroyWindow(mDisplay, mWindow);
+    XSync(mDisplay, False);
+    const int status = mGame.Wait(kHung);
+    EXPECT_NE(status, -2) << "the game still runs without its window; see " << mRoot;
+    EXPECT_EQ(status, 0) << "the game did not end as a quit; see " << mRoot;
+
+    // The quit's save, written after the window went, and the data folder free for the next start.
+    ASSERT_TRUE(fs::exists(mRoot / "data" / "player.data"));
+    EXPECT_GT(fs::last_write_time(mRoot / "data" / "player.data"), destroyed) << "no save after the window went";
+    const PlayerSimpleData* saved = ReadSave();
+    ASSERT_NE(saved, nullptr) << "no readable player.data in " << mRoot / "data";
+    EXPECT_EQ(saved->GuideStep, guideNow);
+    engine::FolderLock lock;
+    EXPECT_EQ(lock.Take((mRoot / "data").string()), engine::FolderLock::Result::Taken) << "the folder is still held";
+}
+
+TEST_F(DesktopWindow, ASecondStartOnAFolderInUseSaysSoInABoxAndEnds)
+{
+    StartGame();
+    if (HasFatalFailure()) return;
+    TraceReader& trace = *mTrace;
+
+    // A second start on the same folder, in a window as a player starts it.
+    Child second;
+    second.pid = ::fork();
+    if (second.pid == 0) {
+        const int out = ::open((mRoot / "second.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+        }
+        ::setenv("DISPLAY", mDisplayName.c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const std::string data = (mRoot / "data").string();
+        const std::string game = buildpaths::GameBinary().string();
+        ::execl(game.c_str(), game.c_str(), "--data", data.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    Window box = 0;
+    for (const auto end = Clock::now() + kHung; !box && Clock::now() < end;) {
+        box = FindOtherWindow(mDisplay, mWindow);
+        if (!box) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_NE(box, 0u) << "no message box on the X server; see " << mRoot;
+    {
+        // Wholly on the screen (no text as long as a folder's path pushes it past the edges).
+        XWindowAttributes a{}, screen{};
+        ASSERT_TRUE(XGetWindowAttributes(mDisplay, box, &a));
+        XGetWindowAttributes(mDisplay, DefaultRootWindow(mDisplay), &screen);
+        int left = 0, top = 0;
+        Window child;
+        XTranslateCoordinates(mDisplay, box, DefaultRootWindow(mDisplay), 0, 0, &left, &top, &child);
+        EXPECT_TRUE(left >= 0 && top >= 0 && left + a.width <= screen.width && top + a.height <= screen.height)
+            << "the box at " << left << ", " << top << ", " << a.width << " x " << a.height << " on a screen of "
+            << screen.width << " x " << screen.height;
+    }
+    // Drawn (its paper over most of it, no longer what was on the screen before), its text in the
+    // game's own font, smoothed: many shades.
+    size_t colours = 0;
+    double paper = 0;
+    for (const auto end = Clock::now() + kHung; (colours <= 16 || paper < 0.5) && Clock::now() < end;) {
+        std::this_thread::sleep_for(100ms);
+        colours = SaveWindow(mDisplay, box, mRoot / "folder-in-use-box.png", &paper);
+    }
+    EXPECT_GE(paper, 0.5) << "the box is not drawn: " << mRoot / "folder-in-use-box.png";
+    EXPECT_GT(colours, 16u) << "the box's text is not drawn smoothed: " << mRoot / "folder-in-use-box.png";
+    char* name = nullptr;
+    ASSERT_TRUE(XFetchName(mDisplay, box, &name) && name) << "the box has no title";
+    EXPECT_STREQ(name, "Lumo");
+    XFree(name);
+
+    // Its one button, centred on its lower edge, closes it; the start then ends with its status.
+    Mouse mouse(mDisplay, box);
+    ASSERT_TRUE(mouse.Locate());
+    mouse.MoveTo(mouse.width() / 2.0f, mouse.height() - 38.0f);
+    std::this_thread::sleep_for(200ms);
+    mouse.Button(true);
+    std::this_thread::sleep_for(100ms);
+    mouse.Button(false);
+    EXPECT_EQ(second.Wait(kHung), 3) << "the second start did not end with its status; see " << mRoot;
+    const std::string said = ReadFile(mRoot / "second.log");
+    EXPECT_NE(said.find("the game is already running on the data folder " + (mRoot / "data").string()),
+              std::string::npos)
+        << said;
+    // The first game plays on.
+    ASSERT_TRUE(trace.WaitFrames(10)) << "the first game stopped; see " << mRoot;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include <SDL2/SDL.h>
@@ -141,6 +142,13 @@ void DesktopHost::Pause(bool paused) {
     if (!paused) mLastCounter = SDL_GetPerformanceCounter();
 }
 
+bool DesktopHost::WindowLost() {
+    if (!XErrorHandlers::WindowGone()) return false;
+    // Nothing can be drawn or tapped again: the game ends as a quit, saves included.
+    if (!mQuit) std::fputs("the game's window was destroyed by another program: the game saves and ends\n", stderr);
+    return true;
+}
+
 void DesktopHost::Quit() {
     if (mQuit) return;
     mQuit = true;
@@ -150,6 +158,7 @@ void DesktopHost::Quit() {
 void DesktopHost::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: Quit(); break;
+        case SDL_SYSWMEVENT: XErrorHandlers::TakeEvent(e); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -246,14 +255,14 @@ bool DesktopHost::Step() {
         uint64_t before = SDL_GetPerformanceCounter();
         if (SDL_WaitEventTimeout(&e, 100)) HandleEvent(e);
         while (SDL_PollEvent(&e)) HandleEvent(e);
-        if (QuitSignals::Pending() != 0) Quit();
+        if (QuitSignals::Pending() != 0 || WindowLost()) Quit();
         Runtime::AdvanceRealTime(static_cast<double>(SDL_GetPerformanceCounter() - before) /
                                  static_cast<double>(SDL_GetPerformanceFrequency()));
         mLastCounter = SDL_GetPerformanceCounter();
         return !mQuit;
     }
     while (SDL_PollEvent(&e)) HandleEvent(e);
-    if (QuitSignals::Pending() != 0) Quit();
+    if (QuitSignals::Pending() != 0 || WindowLost()) Quit();
     if (mQuit) return false;
     const int xErrors = XErrorHandlers::RefusalCount();
     if (xErrors != mXErrorsSeen) {

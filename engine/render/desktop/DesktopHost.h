@@ -63,6 +63,8 @@ private:
     void UpdateScreenSize();
     void Pause(bool paused);
     void Quit();
+    /// The window is gone from the display (another program destroyed it); said once.
+    bool WindowLost();
     void UpdateStandIns(double dt);
     glm::vec2 ToScreen(int x, int y) const;
 

@@ -18,14 +18,22 @@ namespace engine {
 namespace {
 
 std::atomic<int> gRefusals{0};
+std::atomic<bool> gWindowGone{false};
+std::atomic<unsigned long> gWindow{0};
 XErrorHandlers::LostFn gLost = nullptr;
 using ErrorTextFn = int (*)(Display*, int, char*, int);
 ErrorTextFn gErrorText = nullptr;
 
 int OnError(Display* display, XErrorEvent* e) {
+    // A request refused because the window no longer exists: another program destroyed it.
+    const unsigned long window = gWindow.load();
+    if (window != 0 && e->resourceid == window && (e->error_code == BadWindow || e->error_code == BadDrawable)) {
+        gWindowGone = true;
+    }
     // A refused request costs one picture at most, never the game.
     const int count = ++gRefusals;
-    if (count <= 3) {
+    // Once the window is gone every request on it is refused, the quit's own included: nothing to tell.
+    if (count <= 3 && !gWindowGone) {
         char text[128] = "unknown error";
         if (gErrorText) gErrorText(display, e->error_code, text, sizeof text);
         Debug::LogWarning(std::string("the X server refused a request (") + text + ", request " +
@@ -63,10 +71,22 @@ void XErrorHandlers::Install(SDL_Window* window, LostFn lost) {
     auto setLost = reinterpret_cast<SetLostFn>(dlsym(x11, "XSetIOErrorHandler"));
     gErrorText = reinterpret_cast<ErrorTextFn>(dlsym(x11, "XGetErrorText"));
     gLost = lost;
+    gWindow = static_cast<unsigned long>(info.info.x11.window);
+    gWindowGone = false;
+    // Every X event also comes as a window-system event, so that the window's destruction is seen.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     if (setError) setError(OnError);
     if (setLost) setLost(OnConnectionLost);
 }
 
 int XErrorHandlers::RefusalCount() { return gRefusals.load(); }
+
+void XErrorHandlers::TakeEvent(const SDL_Event& event) {
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.type == DestroyNotify && gWindow.load() != 0 && x.xdestroywindow.window == gWindow.load()) gWindowGone = true;
+}
+
+bool XErrorHandlers::WindowGone() { return gWindowGone.load(); }
 
 }  // namespace engine
