@@ -1,5 +1,5 @@
 # Objects, components, transforms, scenes, the frame loop and its C++20 routines, time, input,
-# application state.
+# application state, and the registry of types by name the objects carry.
 list(APPEND ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AsyncOperation.cpp
@@ -22,6 +22,8 @@ list(APPEND ENGINE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/StaticResets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Time.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Transform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TypeInfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TypeRegistry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Value.cpp
 )
 # The cryptographic random source.

@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/Routine.h"
 
 using namespace engine;

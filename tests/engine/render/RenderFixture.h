@@ -6,7 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/backend/BuiltinShader.h"
 #include "engine/render/scene/CameraClear.h"
 #include "engine/render/scene/Light.h"
