@@ -15,7 +15,7 @@
 #include "engine/platform/EngineStatics.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/scene/RenderTypes.h"
-#include "engine/ui/canvas/Sprite.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/ui/canvas/UiTypes.h"
 #include "framework/services/ServicesTypes.h"
 #include "framework/sound/SoundTypes.h"

@@ -14,7 +14,7 @@
 #include "viewer_Fixture.h"
 
 #include "collection/pendant/PendantView.h"
-#include "engine/render/backend/RenderTexture.h"
+#include "engine/gfx/RenderTexture.h"
 #include "tests/support/BenchScreen.h"
 
 namespace {

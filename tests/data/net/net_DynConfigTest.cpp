@@ -16,7 +16,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/ui/widgets/Image.h"
-#include "engine/ui/canvas/Sprite.h"
+#include "engine/gfx/Sprite.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "engine/ui/canvas/Camera.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/layout/CanvasScaler.h"
-#include "engine/ui/canvas/Material.h"
+#include "engine/gfx/Material.h"
 #include "engine/ui/layout/RectTransform.h"
 #include "engine/ui/canvas/UiTypes.h"
 

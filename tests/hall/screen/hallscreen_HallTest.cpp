@@ -46,7 +46,7 @@
 #include "engine/ui/canvas/CanvasGroup.h"
 #include "engine/ui/widgets/Image.h"
 #include "engine/ui/widgets/LoopScrollRect.h"
-#include "engine/ui/canvas/Sprite.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/ui/text/Text.h"
 #include "framework/util/DateTimeUtil.h"
 #include "framework/services/EventManger.h"
