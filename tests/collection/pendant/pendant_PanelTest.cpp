@@ -10,6 +10,7 @@
 #include "collection/pendant/PendantView.h"
 #include "collection/guide/PlayerGuideProxy.h"
 #include "data/player/LogicUtil.h"
+#include "data/player/PlayerKVProxy.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/ui/canvas/CanvasGroup.h"
 #include "engine/ui/widgets/LoopScrollRect.h"

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "data/player/PlayerKVProxy.h"
 #include "viewer_Fixture.h"
 
 #include "collection/pendant/PendantView.h"

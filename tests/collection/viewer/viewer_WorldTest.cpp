@@ -10,6 +10,7 @@
 #include "engine/gfx/RenderTexture.h"
 #include "data/net/HttpViaWebRequest.h"
 #include "data/config/GameConfigManager.h"
+#include "data/player/PlayerKVProxy.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/gfx/Material.h"
 #include "engine/ui/widgets/LoopScrollRect.h"

@@ -35,6 +35,7 @@
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerChallengeProxy.h"
+#include "data/player/PlayerFreeGoldProxy.h"
 #include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/Debug.h"
