@@ -40,12 +40,6 @@ void Exec::again()
     mLastResult = true;
 }
 
-void Exec::onFinishOne(bool success)
-{
-    mLastResult = success;
-    next();
-}
-
 void Exec::reset()
 {
     mFuncArray.clear();
