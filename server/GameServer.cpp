@@ -104,15 +104,15 @@ bool IsSwitchFilePath(std::string_view path, std::string_view root)
 std::string StatusMessage(int status)
 {
     switch (status) {
-    case 400:
+    case MHD_HTTP_BAD_REQUEST:
         return "bad request";
-    case 404:
+    case MHD_HTTP_NOT_FOUND:
         return "not found";
-    case 405:
+    case MHD_HTTP_METHOD_NOT_ALLOWED:
         return "method not allowed";
-    case 413:
+    case MHD_HTTP_CONTENT_TOO_LARGE:
         return "request body too large";
-    case 503:
+    case MHD_HTTP_SERVICE_UNAVAILABLE:
         return "busy: send again";
     default:
         return "HTTP status " + std::to_string(status);
@@ -493,13 +493,13 @@ struct GameServer::Impl {
             deadlines.StartBody(connection, now, now + options.bodyTime);
             if (IsAmbiguousFraming(connection)) {
                 // The body cannot be told from the next request: refuse it, and end the connection.
-                return ReplyAndClose(connection, 400);
+                return ReplyAndClose(connection, MHD_HTTP_BAD_REQUEST);
             }
             if (isPost && IsApiPath(path)) {
                 // A declared length over the cap is refused before any of the body is read.
                 const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
                 if (length != nullptr && std::strtoull(length, nullptr, 10) > options.maxBodyBytes) {
-                    return ReplyError(connection, 413);
+                    return ReplyError(connection, MHD_HTTP_CONTENT_TOO_LARGE);
                 }
             } else {
                 pending->kind = std::strcmp(method, MHD_HTTP_METHOD_GET) == 0 && IsSwitchFilePath(path, options.configRootPath)
@@ -510,7 +510,8 @@ struct GameServer::Impl {
                 const bool hasBody = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr ||
                                      (length != nullptr && std::strtoull(length, nullptr, 10) > 0);
                 if (hasBody) {
-                    return pending->kind == PendingRequest::Kind::Switches ? ReplySwitches(connection) : ReplyError(connection, 404);
+                    return pending->kind == PendingRequest::Kind::Switches ? ReplySwitches(connection)
+                                                                           : ReplyError(connection, MHD_HTTP_NOT_FOUND);
                 }
             }
             // Answered at the last call, once the request is complete, so the connection stays open.
@@ -522,13 +523,13 @@ struct GameServer::Impl {
             return ReplySwitches(connection);
         }
         if (pending->kind == PendingRequest::Kind::NotFound) {
-            return ReplyError(connection, 404);
+            return ReplyError(connection, MHD_HTTP_NOT_FOUND);
         }
         if (*uploadSize != 0) {
             deadlines.BodyData(connection, *uploadSize);
             if (pending->refusal == 0 && pending->body.size() + *uploadSize > options.maxBodyBytes) {
                 // A body without a declared length grew past the cap.
-                pending->refusal = 413;
+                pending->refusal = MHD_HTTP_CONTENT_TOO_LARGE;
             }
             if (pending->refusal == 0) {
                 if (pending->budget == nullptr) {
@@ -542,7 +543,7 @@ struct GameServer::Impl {
                 }
                 // Past its address's share of the bodies in flight, or past its part of the
                 // reserve when the rest is taken: busy.
-                pending->refusal = 503;
+                pending->refusal = MHD_HTTP_SERVICE_UNAVAILABLE;
             }
             // What it held is let go and the rest is read past (within the request's time and
             // rate), so that the client, still writing, reads its answer as for a declared length.
@@ -559,7 +560,7 @@ struct GameServer::Impl {
             // A large body costs tens of bytes per value it holds while it is checked: one at a
             // time, so that a few at once cannot add up.
             if (pending->body.size() <= kLargeBody) {
-                return Reply(connection, 200, handler->Handle(pending->body, ClientAddress(connection)));
+                return Reply(connection, MHD_HTTP_OK, handler->Handle(pending->body, ClientAddress(connection)));
             }
             std::string reply;
             {
@@ -567,7 +568,7 @@ struct GameServer::Impl {
                 // that finds another in hand is sent back to be sent again (no game body is this big).
                 std::unique_lock large(largeBodyMutex, std::try_to_lock);
                 if (!large.owns_lock()) {
-                    return Reply(connection, 503,
+                    return Reply(connection, MHD_HTTP_SERVICE_UNAVAILABLE,
                                  CommandHandler::ErrorBody(CommandHandler::kBusy, "busy: send again"));
                 }
                 reply = handler->Handle(pending->body, ClientAddress(connection));
@@ -576,9 +577,10 @@ struct GameServer::Impl {
                 // leave their whole cost behind.
                 malloc_trim(0);
             }
-            return Reply(connection, 200, reply);
+            return Reply(connection, MHD_HTTP_OK, reply);
         } catch (const std::exception&) {
-            return Reply(connection, 500, CommandHandler::ErrorBody(CommandHandler::kServerError, "server error"));
+            return Reply(connection, MHD_HTTP_INTERNAL_SERVER_ERROR,
+                         CommandHandler::ErrorBody(CommandHandler::kServerError, "server error"));
         }
     }
 
@@ -589,7 +591,7 @@ struct GameServer::Impl {
             std::lock_guard lock(switchesMutex);
             text = switchesText;
         }
-        return Reply(connection, 200, text);
+        return Reply(connection, MHD_HTTP_OK, text);
     }
 
     static MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,
