@@ -40,6 +40,12 @@ void Exec::again()
     mLastResult = true;
 }
 
+void Exec::onFinishOne(bool success)
+{
+    mLastResult = success;
+    next();
+}
+
 void Exec::reset()
 {
     mFuncArray.clear();

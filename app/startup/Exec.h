@@ -18,6 +18,8 @@ public:
     void next();
     /// Steps curIndex back by one and clears the failure, so that `next` reruns the failed step.
     void again();
+    /// Same as a step's callback: stores the flag and calls `next`.
+    void onFinishOne(bool success);
     /// Forgets the steps and the handler; curIndex back to -1.
     void reset();
 

@@ -16,6 +16,20 @@ engine::RoutineHandle CoroutineUtil::StartCoroutine(engine::Routine routine)
     return host->StartRoutine(std::move(routine));
 }
 
+void CoroutineUtil::StopCoroutine(engine::RoutineHandle handle)
+{
+    if (GlobalCoroutine* host = GlobalCoroutine::Instance()) {
+        host->StopRoutine(handle);
+    }
+}
+
+void CoroutineUtil::StopAllCoroutines()
+{
+    if (GlobalCoroutine* host = GlobalCoroutine::Instance()) {
+        host->StopAllRoutines();
+    }
+}
+
 void CoroutineUtil::StartDelayExec(float seconds, Action action)
 {
     if (seconds <= 0.0f) {

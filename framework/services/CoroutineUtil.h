@@ -18,6 +18,10 @@ public:
     static bool IsValid();
     /// Starts the routine on the host; an empty handle without a host.
     static engine::RoutineHandle StartCoroutine(engine::Routine routine);
+    /// Stops one routine of the host.
+    static void StopCoroutine(engine::RoutineHandle handle);
+    /// Stops every routine of the host.
+    static void StopAllCoroutines();
 
     /// Runs the action after `seconds` of game time; at once, inside the call, for 0 or less.
     static void StartDelayExec(float seconds, Action action);

@@ -15,6 +15,13 @@ std::shared_ptr<Timer> TimerManager::Register(float duration, Timer::OnComplete 
     return timer;
 }
 
+void TimerManager::RegisterTimer(std::shared_ptr<Timer> timer)
+{
+    if (timer) {
+        _timersToAdd.push_back(std::move(timer));
+    }
+}
+
 bool TimerManager::Holds(const std::vector<std::shared_ptr<Timer>>& list,
                          const std::shared_ptr<Timer>& t) const
 {
@@ -50,6 +57,20 @@ void TimerManager::ResumeTimer(const std::shared_ptr<Timer>& timer)
 {
     if (Holds(_timers, timer)) {
         timer->Resume();
+    }
+}
+
+void TimerManager::PauseAllTimers()
+{
+    for (auto& t : _timers) {
+        t->Pause();
+    }
+}
+
+void TimerManager::ResumeAllTimers()
+{
+    for (auto& t : _timers) {
+        t->Resume();
     }
 }
 

@@ -18,12 +18,16 @@ public:
                                     Timer::OnUpdate onUpdate = {}, bool isLooped = false,
                                     bool useRealTime = false,
                                     engine::Component* autoDestroyOwner = nullptr);
+    /// Queues an existing timer to join at the next pass.
+    void RegisterTimer(std::shared_ptr<Timer> timer);
     /// Cancels and removes a held timer (running or waiting); others are ignored.
     void CancelTimer(const std::shared_ptr<Timer>& timer);
     /// Pauses a running timer; others are ignored.
     void PuaseTimer(const std::shared_ptr<Timer>& timer);
     /// Resumes a running timer; others are ignored.
     void ResumeTimer(const std::shared_ptr<Timer>& timer);
+    void PauseAllTimers();
+    void ResumeAllTimers();
     /// Cancels every running timer and forgets the waiting ones.
     void CancelAllTimers();
 
