@@ -12,6 +12,7 @@
 #include "collection/economy/BagItem.h"
 #include "collection/economy/PlayerMixProxy.h"
 #include "data/player/GameDB.h"
+#include "data/player/PlayerBaseProxy.h"
 #include "engine/bridge/SafeFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"

@@ -4,6 +4,7 @@
 
 #include "collection/economy/PlayerMixProxy.h"
 #include "data/player/GameDB.h"
+#include "data/player/PlayerBaseProxy.h"
 #include "framework/services/TimerManager.h"
 #include "framework/ui/PanelManager.h"
 #include "sdk/analytics/Fennick.h"

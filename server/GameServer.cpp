@@ -108,15 +108,15 @@ bool IsSwitchFilePath(std::string_view path, std::string_view root)
 std::string StatusMessage(int status)
 {
     switch (status) {
-    case 400:
+    case MHD_HTTP_BAD_REQUEST:
         return "bad request";
-    case 404:
+    case MHD_HTTP_NOT_FOUND:
         return "not found";
-    case 405:
+    case MHD_HTTP_METHOD_NOT_ALLOWED:
         return "method not allowed";
-    case 413:
+    case MHD_HTTP_CONTENT_TOO_LARGE:
         return "request body too large";
-    case 503:
+    case MHD_HTTP_SERVICE_UNAVAILABLE:
         return "busy: send again";
     default:
         return "HTTP status " + std::to_string(status);
@@ -723,13 +723,13 @@ struct GameServer::Impl {
             deadlines.StartBody(connection, now, now + options.bodyTime);
             if (IsAmbiguousFraming(connection)) {
                 // The body cannot be told from the next request: refuse it, and end the connection.
-                return ReplyAndClose(connection, 400);
+                return ReplyAndClose(connection, MHD_HTTP_BAD_REQUEST);
             }
             if (isPost && IsApiPath(path)) {
                 // A declared length over the cap is refused before any of the body is read.
                 const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
                 if (length != nullptr && std::strtoull(length, nullptr, 10) > options.maxBodyBytes) {
-                    return ReplyError(connection, 413);
+                    return ReplyError(connection, MHD_HTTP_CONTENT_TOO_LARGE);
                 }
             } else {
                 pending->kind = std::strcmp(method, MHD_HTTP_METHOD_GET) == 0 && IsSwitchFilePath(path, options.configRootPath)
@@ -740,7 +740,7 @@ struct GameServer::Impl {
                 const bool hasBody = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr ||
                                      (length != nullptr && std::strtoull(length, nullptr, 10) > 0);
                 if (hasBody) {
-                    return pending->kind == PendingRequest::Kind::Switches ? ReplySwitches(connection) : ReplyError(connection, 404);
+                    return pending->kind == PendingRequest::Kind::Switches ? ReplySwitches(connection) : ReplyError(connection, MHD_HTTP_NOT_FOUND);
                 }
             }
             // Answered at the last call, once the request is complete, so the connection stays open.
@@ -752,13 +752,13 @@ struct GameServer::Impl {
             return ReplySwitches(connection);
         }
         if (pending->kind == PendingRequest::Kind::NotFound) {
-            return ReplyError(connection, 404);
+            return ReplyError(connection, MHD_HTTP_NOT_FOUND);
         }
         if (*uploadSize != 0) {
             deadlines.BodyData(connection, *uploadSize);
             if (pending->refusal == 0 && pending->body.size() + *uploadSize > options.maxBodyBytes) {
                 // A body without a declared length grew past the cap.
-                pending->refusal = 413;
+                pending->refusal = MHD_HTTP_CONTENT_TOO_LARGE;
             }
             if (pending->refusal == 0) {
                 if (pending->budget == nullptr) {
@@ -772,7 +772,7 @@ struct GameServer::Impl {
                     return MHD_YES;
                 }
                 // No room among the bodies in flight, and no address holds more than its own: busy.
-                pending->refusal = 503;
+                pending->refusal = MHD_HTTP_SERVICE_UNAVAILABLE;
             }
             // What it held is let go and the rest is read past (within the request's time and
             // rate), so that the client, still writing, reads its answer as for a declared length.
@@ -783,7 +783,7 @@ struct GameServer::Impl {
         if (pending->handed) {
             // Resumed: the reply is made.
             std::lock_guard lock(pending->handed->mutex);
-            return Reply(connection, 200, pending->handed->reply);
+            return Reply(connection, MHD_HTTP_OK, pending->handed->reply);
         }
         if (pending->refusal != 0) {
             return ReplyAndClose(connection, pending->refusal);
@@ -796,7 +796,7 @@ struct GameServer::Impl {
         // game body is this big).
         if (pending->body.size() > kLargeBody) {
             if (largeBodyBusy.exchange(true)) {
-                return Reply(connection, 503, CommandHandler::ErrorBody(CommandHandler::kBusy, "busy: send again"));
+                return Reply(connection, MHD_HTTP_SERVICE_UNAVAILABLE, CommandHandler::ErrorBody(CommandHandler::kBusy, "busy: send again"));
             }
             pending->large = true;
         }
@@ -816,7 +816,7 @@ struct GameServer::Impl {
         });
         std::lock_guard lock(handed->mutex);
         if (handed->ready) {
-            return Reply(connection, 200, handed->reply);
+            return Reply(connection, MHD_HTTP_OK, handed->reply);
         }
         // A write waits for its commit: the connection waits, not the thread. Under the lock, so
         // that the answer resumes it only once it is suspended.
@@ -832,7 +832,7 @@ struct GameServer::Impl {
             std::lock_guard lock(switchesMutex);
             text = switchesText;
         }
-        return Reply(connection, 200, text);
+        return Reply(connection, MHD_HTTP_OK, text);
     }
 
     static MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,

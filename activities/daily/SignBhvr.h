@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/widgets/Button.h"
 #include "engine/ui/widgets/Image.h"
 #include "engine/ui/text/Text.h"

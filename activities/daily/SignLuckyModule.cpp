@@ -13,7 +13,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/ui/canvas/Sprite.h"
+#include "engine/gfx/Sprite.h"
 #include "sdk/analytics/ExposureStatistics.h"
 #include "framework/ui/WindowRegistry.h"
 

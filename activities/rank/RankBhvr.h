@@ -2,7 +2,7 @@
 
 #include "activities/rank/RankItem.h"
 #include "engine/core/Ref.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/widgets/Button.h"
 #include "engine/ui/widgets/LoopScrollRect.h"
 #include "engine/ui/text/Text.h"

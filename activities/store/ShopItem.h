@@ -10,7 +10,7 @@
 #include "engine/ui/widgets/Button.h"
 #include "engine/ui/canvas/CanvasGroup.h"
 #include "engine/ui/widgets/Image.h"
-#include "engine/ui/canvas/Sprite.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/ui/text/Text.h"
 #include "framework/ui/UIComponent.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/resources/TextAsset.h"
-#include "engine/ui/canvas/Sprite.h"
+#include "engine/gfx/Sprite.h"
 #include "framework/services/CoroutineUtil.h"
 #include "framework/util/DateTimeUtil.h"
 #include "framework/services/EventManger.h"

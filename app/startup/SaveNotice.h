@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 /// Tells the player when the saves begin to fail (the cause, and that the game keeps trying) and
 /// when a save goes through again: one message box each, shown in order once the hall is on screen

@@ -3,7 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/RandomSource.h"
 #include "engine/core/SeededRandom.h"
-#include "engine/ui/canvas/ColorUtility.h"
+#include "engine/gfx/ColorUtility.h"
 #include "engine/ui/text/Outline.h"
 #include "engine/ui/text/Shadow.h"
 #include "engine/ui/text/Text.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class Image;

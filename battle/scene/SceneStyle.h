@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/ui/canvas/Color.h"
+#include "engine/gfx/Color.h"
 
 /// The root of a battle scene style: its fog settings, applied to the scene when it activates.
 class SceneStyle : public engine::Behaviour {

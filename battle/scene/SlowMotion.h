@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 /// The time-scale dip at the end of a sub-level: down to the camera's slow-motion scale, a hold,
 /// and back to 1, counted in unscaled time. A pause (time scale 0) is never overwritten: the dip

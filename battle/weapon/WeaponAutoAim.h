@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "battle/weapon/WeaponAimAid.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 /// Every second picks the live target nearest to the aim point on the screen and pulls the aim
 /// point towards it while it lies within the magnetic range, easing off as it gets closer. Works

@@ -32,7 +32,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/scene/ParticleSystem.h"
 #include "engine/render/scene/ParticleSystemRenderer.h"
-#include "engine/ui/canvas/Material.h"
+#include "engine/gfx/Material.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"

@@ -16,7 +16,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Value.h"
 #include "engine/physics/RaycastHit.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class Animator;

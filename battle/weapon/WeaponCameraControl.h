@@ -9,7 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Value.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/events/PointerHandlers.h"
 
 namespace engine {

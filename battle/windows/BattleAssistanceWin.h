@@ -1,7 +1,7 @@
 #pragma once
 
 #include "battle/windows/BattleAssistanceBhvr.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 #include "framework/ui/UIWindow.h"
 
 /// The powerful-bullet offer at the start of a level battle after a lost one: a video reloads the

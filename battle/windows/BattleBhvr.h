@@ -6,7 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/widgets/Button.h"
 #include "engine/ui/canvas/CanvasGroup.h"
 #include "engine/ui/widgets/Image.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "battle/windows/BattleReviveBhvr.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/tween/Tween.h"
 #include "framework/ui/UIWindow.h"
 #include "sdk/VideoTypes.h"

@@ -22,7 +22,7 @@
 #include "engine/data/Format.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/canvas/Camera.h"
-#include "engine/ui/canvas/Color.h"
+#include "engine/gfx/Color.h"
 #include "engine/ui/layout/RectTransformUtility.h"
 #include "engine/ui/canvas/UiAnimation.h"
 #include "framework/services/EventName.h"

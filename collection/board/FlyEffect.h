@@ -8,7 +8,7 @@
 
 #include "data/player/ItemType.h"
 #include "engine/data/Decimal.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class GameObject;

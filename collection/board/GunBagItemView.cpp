@@ -6,6 +6,7 @@
 #include "data/config/AppConst.h"
 #include "data/config/WeaponData.h"
 #include "data/player/GameDB.h"
+#include "data/player/PlayerBaseProxy.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/resources/Instantiate.h"

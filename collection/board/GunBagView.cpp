@@ -18,6 +18,8 @@
 #include "data/config/WeaponData.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
+#include "data/player/PlayerBaseProxy.h"
+#include "data/player/PlayerFreeGoldProxy.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/reflect/Reflect.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Ref.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/text/Text.h"
 #include "framework/ui/UIComponent.h"
 

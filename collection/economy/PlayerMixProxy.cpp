@@ -14,6 +14,8 @@
 #include "data/player/BattleSource.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
+#include "data/player/PlayerBaseProxy.h"
+#include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "data/player/PrivilegeBonusSource.h"
 #include "data/player/SpeedUpSource.h"

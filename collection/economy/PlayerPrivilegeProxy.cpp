@@ -6,6 +6,7 @@
 #include "data/net/ServerDB.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
+#include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "framework/services/EventManger.h"
 #include "framework/services/EventName.h"

@@ -7,6 +7,7 @@
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
+#include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "framework/util/CastUtil.h"
 #include "framework/util/DateTimeUtil.h"

@@ -6,6 +6,7 @@
 #include "data/net/ServerDB.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
+#include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/ui/layout/RectTransform.h"
 #include "framework/util/CastUtil.h"

@@ -8,7 +8,7 @@
 #include "collection/pendant/PlayerPendantProxy.h"
 #include "data/player/GameDB.h"
 #include "engine/core/GameObject.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/layout/RectTransform.h"
 #include "framework/services/EventManger.h"
 #include "framework/services/EventName.h"

@@ -8,7 +8,7 @@
 #include "data/config/WeaponData.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/widgets/Button.h"
-#include "engine/ui/canvas/Color.h"
+#include "engine/gfx/Color.h"
 #include "engine/ui/widgets/Image.h"
 #include "engine/ui/widgets/RawImage.h"
 #include "engine/ui/widgets/Slider.h"

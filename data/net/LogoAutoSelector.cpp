@@ -2,7 +2,7 @@
 
 #include "data/net/ChannelDef.h"
 #include "engine/ui/widgets/Image.h"
-#include "engine/ui/canvas/Sprite.h"
+#include "engine/gfx/Sprite.h"
 
 const std::shared_ptr<engine::Sprite>* LogoAutoSelector::FieldOf(const std::string& appName) const
 {

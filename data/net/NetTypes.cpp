@@ -10,7 +10,7 @@
 #include "data/net/ServerDB.h"
 #include "data/net/ServerDef.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/ui/canvas/Sprite.h"
+#include "engine/gfx/Sprite.h"
 
 #include <chrono>
 

@@ -217,7 +217,7 @@ void ServerDB::OnLoginReply(const Json& reply, const LoadCallback& completion, u
     Log::Debug("login success: " + ReplyLog::Text(reply));
 
     const int code = CodeNumber(reply);
-    if (code != 200) {
+    if (code != ReplyCode::kOk) {
         // Said where the player's terminal shows it: a refusal repeats with every retry otherwise unseen.
         Log::Warning("login answered " + BoundedText(reply, "code") + ": " + BoundedText(reply, "msg"));
     }

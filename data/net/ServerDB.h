@@ -13,7 +13,7 @@
 #include "data/net/NetSender.h"
 #include "data/net/ReloginPace.h"
 #include "data/net/ServerDBHooks.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 #include "framework/services/SingleManger.h"
 
 class ServerData;

@@ -1,3 +1,4 @@
+#include "data/player/CfgMuzzleFXProxy.h"
 #include "data/player/GameDB.h"
 
 #include <algorithm>
@@ -6,6 +7,9 @@
 #include "data/player/ClientLocalDataManager.h"
 #include "data/player/LogicUtil.h"
 #include "data/player/PlayerBaseProxy.h"
+#include "data/player/PlayerChallengeProxy.h"
+#include "data/player/PlayerFreeGoldProxy.h"
+#include "data/player/PlayerKVProxy.h"
 
 std::vector<GameDB::Entry>& GameDB::Entries()
 {

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "data/player/DataInterface.h"
-// The proxies that live in data/player; a proxy of a later subsystem is only declared below and
-// its users include its own header.
-#include "data/player/CfgMuzzleFXProxy.h"
-#include "data/player/PlayerBaseProxy.h"
-#include "data/player/PlayerChallengeProxy.h"
-#include "data/player/PlayerFreeGoldProxy.h"
-#include "data/player/PlayerKVProxy.h"
 #include "framework/services/SingleManger.h"
 
+// The container only names its proxies: whoever calls one includes that proxy's own header, so a
+// change to one proxy rebuilds its users and not every user of the container.
+class CfgMuzzleFXProxy;
+class PlayerBaseProxy;
+class PlayerChallengeProxy;
+class PlayerFreeGoldProxy;
+class PlayerKVProxy;
 class PlayerMixProxy;
 class PlayerTaskProxy;
 class PlayerSignProxy;

@@ -2,6 +2,8 @@
 
 #include "data/player/MixBagSource.h"
 #include "data/player/PendantSource.h"
+#include "data/player/PlayerBaseProxy.h"
+#include "data/player/PlayerKVProxy.h"
 #include "data/player/SpeedUpSource.h"
 #include "data/player/SupplySource.h"
 #include "data/player/PrivilegeBonusSource.h"

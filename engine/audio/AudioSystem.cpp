@@ -350,14 +350,6 @@ double AudioSystem::MainTime(int id) {
     return src->main.pos / src->main.clip->frequency();
 }
 
-void AudioSystem::SetMainTime(int id, double seconds) {
-    std::lock_guard<std::mutex> lock(S().m);
-    Source* src = Find(id);
-    if (!src || !src->main.clip) return;
-    double frames = std::max(0.0, seconds) * src->main.clip->frequency();
-    src->main.pos = std::min(frames, static_cast<double>(src->main.clip->samples()));
-}
-
 int AudioSystem::playingCount() {
     std::lock_guard<std::mutex> lock(S().m);
     int n = 0;

@@ -63,7 +63,6 @@ public:
     static bool IsPlaying(int id);
     /// Position of the main voice in seconds of its clip.
     static double MainTime(int id);
-    static void SetMainTime(int id, double seconds);
     /// Sources that currently play something (main voice or one-shots).
     static int playingCount();
 

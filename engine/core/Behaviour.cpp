@@ -3,7 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Internal.h"
-#include "engine/routine/RoutineScheduler.h"
+#include "engine/core/RoutineScheduler.h"
 
 namespace engine {
 

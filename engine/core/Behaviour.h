@@ -5,7 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 

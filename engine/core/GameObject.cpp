@@ -6,7 +6,7 @@
 #include "engine/core/Internal.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace engine {
 

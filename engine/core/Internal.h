@@ -1,5 +1,5 @@
 #pragma once
-// Runtime internals shared by the core sources. Not for use outside engine/core, engine/routine.
+// Runtime internals shared by the core sources. Not for use outside engine/core.
 #include <cstdint>
 #include <string>
 #include <string_view>

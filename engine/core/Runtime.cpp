@@ -14,8 +14,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/reflect/TypeRegistry.h"
-#include "engine/routine/RoutineScheduler.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/RoutineScheduler.h"
 
 // Sections: state | hook lists | life cycle | destroy | scenes | batches | invokes | frame | misc
 

@@ -92,12 +92,6 @@ glm::vec3 Value::AsVec3(const glm::vec3& def) const {
     return def;
 }
 
-glm::vec2 Value::AsVec2(const glm::vec2& def) const {
-    if (auto* v = std::get_if<glm::vec2>(&mV)) return *v;
-    if (auto* v = std::get_if<glm::vec3>(&mV)) return glm::vec2(*v);
-    return def;
-}
-
 std::string Value::DebugText() const {
     return std::visit(
         [](const auto& x) -> std::string {

@@ -84,7 +84,6 @@ public:
     T* AsObject() const { return dynamic_cast<T*>(AsObject()); }
     Callback AsCallback() const;
     glm::vec3 AsVec3(const glm::vec3& def = glm::vec3(0.0f)) const;
-    glm::vec2 AsVec2(const glm::vec2& def = glm::vec2(0.0f)) const;
     /// Pointer to the value inside std::any when it holds a T, else nullptr.
     template <class T>
     const T* AsAny() const {

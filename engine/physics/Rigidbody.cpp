@@ -66,12 +66,6 @@ glm::vec3 Rigidbody::velocity() const {
     return EnsureBody() ? PhysicsWorld::ToGlm(mBody->getLinearVelocity()) : glm::vec3(0.0f);
 }
 
-void Rigidbody::SetVelocity(const glm::vec3& v) {
-    if (!EnsureBody() || mIsKinematic) return;
-    mBody->setLinearVelocity(PhysicsWorld::ToBt(v));
-    mBody->activate(true);
-}
-
 glm::vec3 Rigidbody::position() const { return transform()->position(); }
 glm::quat Rigidbody::rotation() const { return transform()->rotation(); }
 

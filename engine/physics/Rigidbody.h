@@ -38,7 +38,6 @@ public:
     void SetIsKinematic(bool v);
 
     glm::vec3 velocity() const;
-    void SetVelocity(const glm::vec3& v);
     /// The body's pose in the world (its transform's after the last step).
     glm::vec3 position() const;
     glm::quat rotation() const;

@@ -19,8 +19,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/EnumRegistry.h"
-#include "engine/reflect/TypeInfo.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/reflect/FieldTraits.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/resources/TemplateData.h"

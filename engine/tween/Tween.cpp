@@ -81,11 +81,6 @@ void Tween::Complete() { Kill(true); }
 void Tween::Pause() { mPlaying = false; }
 void Tween::Play() { mPlaying = true; }
 
-void Tween::Goto(float seconds) {
-    if (mSequence) return;
-    SetPosition(seconds);
-}
-
 void Tween::Step(float dt) {
     if (!mPlaying || mKilled || mCompleted || mSequence) return;
     SetPosition(mPosition + dt * mTimeScale);
@@ -134,7 +129,7 @@ void Tween::SetPosition(float position) {
 
     const int nowCompleted = done ? (infinite ? 1 : mLoops) : loop;
     if (nowCompleted < mCompletedLoops) {
-        mCompletedLoops = nowCompleted;  // moved back (Goto, a sequence rewinding)
+        mCompletedLoops = nowCompleted;  // moved back (a sequence rewinding)
     } else {
         mCompletedLoops = std::max(mCompletedLoops, nowCompleted - kMaxLoopCallbacksPerStep);
         while (mCompletedLoops < nowCompleted) {

@@ -57,8 +57,6 @@ public:
     void Complete();
     void Pause();
     void Play();
-    /// Moves to a position in seconds from the start (delay included) and applies it.
-    void Goto(float seconds);
 
     // Time and interpolation.
     /// Advances the tween's clock by dt seconds (nothing while paused, killed or in a sequence
@@ -96,7 +94,7 @@ protected:
     virtual void Apply(float eased, int loop) = 0;
     /// True when something the tween works on is gone (its target, or a sequence's children).
     virtual bool LostSomething() const { return targetLost(); }
-    /// Moves to a position and applies it; the core of Step and Goto.
+    /// Moves to a position and applies it; the core of Step.
     void SetPosition(float position);
     void SetDurationInternal(float duration) { mDuration = duration; }
     bool started() const { return mStarted; }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/AsyncOperation.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "framework/ui/UIBehavior.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/reflect/TypeInfo.h"
+#include "engine/core/TypeInfo.h"
 
 void UIBehavior::Initialize()
 {

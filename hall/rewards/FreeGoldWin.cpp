@@ -6,6 +6,7 @@
 #include "data/config/AppConst.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
+#include "data/player/PlayerFreeGoldProxy.h"
 #include "engine/data/Format.h"
 #include "framework/util/StringUtil.h"
 #include "hall/rewards/RewardPopupsModule.h"

@@ -7,6 +7,7 @@
 #include "data/net/ServerDB.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
+#include "data/player/PlayerBaseProxy.h"
 #include "engine/core/GameObject.h"
 #include "framework/sound/SoundName.h"
 #include "framework/ui/PanelManager.h"

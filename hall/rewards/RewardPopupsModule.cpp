@@ -7,6 +7,7 @@
 #include "collection/HallHooks.h"
 #include "data/config/AppConst.h"
 #include "data/player/GameDB.h"
+#include "data/player/PlayerBaseProxy.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

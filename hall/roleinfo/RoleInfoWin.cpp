@@ -7,6 +7,7 @@
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
+#include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/NumberText.h"

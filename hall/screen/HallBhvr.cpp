@@ -1,7 +1,7 @@
 #include "hall/screen/HallBhvr.h"
 
 #include "engine/core/Debug.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 #include "sdk/AdTools.h"
 
 void HallBhvr::LaterShowBanner(EBannerType type)

@@ -35,7 +35,7 @@
 #include "engine/core/Debug.h"
 #include "engine/data/Format.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/canvas/Camera.h"
 #include "engine/ui/events/PointerEventData.h"
 #include "engine/ui/layout/RectTransform.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/ui/text/BaseMeshEffect.h"
-#include "engine/ui/canvas/Color32.h"
+#include "engine/gfx/Color32.h"
 #include "engine/ui/canvas/UIVertex.h"
 
 /// A two-colour vertical gradient over each glyph of the text on its object: the upper corners

@@ -2,7 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/ui/canvas/Color.h"
+#include "engine/gfx/Color.h"
 #include "engine/ui/text/Text.h"
 #include "engine/ui/widgets/Toggle.h"
 

@@ -7,8 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/ui/layout/RectTransform.h"
-#include "engine/ui/canvas/Sprite.h"
-#include "engine/ui/canvas/Texture2D.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/gfx/Texture2D.h"
 
 namespace {
 

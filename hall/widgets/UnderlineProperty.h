@@ -3,7 +3,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/ui/canvas/Color.h"
+#include "engine/gfx/Color.h"
 
 /// Where and how one generated line of an Underline is drawn (one per text line).
 struct UnderlineProperty {

@@ -7,6 +7,8 @@
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/LogicUtil.h"
+#include "data/player/PlayerBaseProxy.h"
+#include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/data/NumberText.h"
 #include "engine/platform/Screen.h"

@@ -2,6 +2,7 @@
 
 #include "data/config/AppConst.h"
 #include "data/player/GameDB.h"
+#include "data/player/PlayerKVProxy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"

@@ -3,6 +3,8 @@
 #include "data/config/AppConst.h"
 #include "data/net/DynConfig.h"
 #include "data/player/GameDB.h"
+#include "data/player/PlayerBaseProxy.h"
+#include "data/player/PlayerKVProxy.h"
 #include "engine/core/Debug.h"
 #include "engine/data/NumberText.h"
 #include "framework/util/CastUtil.h"

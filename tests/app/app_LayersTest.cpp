@@ -1,5 +1,6 @@
 // The layers of the game's source folders: a folder includes itself and the folders below it,
-// never one above it. The table is here; any include outside it fails with its file and line.
+// never one above it. The table is here, with a second one for the engine's own folders; any
+// include outside them fails with its file and line.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 namespace {
 
 // Lowest first. engine/data (exact numbers, dates, texts) is the bottom of the engine and includes
-// nothing else of it; the rest of the engine is one layer.
+// nothing else of it; the rest of the engine is one layer here, with floors of its own below.
 const std::vector<std::string> kOrder = {"engine/data", "engine", "framework", "data", "sdk",
                                          "collection", "battle", "hall", "activities", "app"};
 // The game-server peer stands beside the game and builds without the game library: it shares
@@ -31,6 +32,13 @@ const std::vector<std::string> kOrder = {"engine/data", "engine", "framework", "
 const std::string kServer = "server";
 const std::set<std::string> kServerShares = {"data/player/JsonLimits.h", "data/player/NameRules.h",
                                              "data/player/PlayerSimpleDataFields.h", "data/net/ReplyCode.h"};
+
+// The engine's folders, lowest first, by the same rule. The picture types (gfx) sit below both the
+// UI toolkit and the renderer, which draws the canvases; the Java-side stand-ins build UI and ask
+// the renderer; the reset of the engine's process-wide state reaches all of them.
+const std::vector<std::string> kEngineOrder = {"data", "core", "reflect", "settings", "resources",
+                                               "platform", "gfx", "tween", "anim", "audio",
+                                               "ui", "render", "physics", "bridge", "statics"};
 
 /// The layer a path of the source tree belongs to, or "" when it is in none.
 std::string LayerOf(const std::string& path)
@@ -57,6 +65,32 @@ std::string Breach(const std::string& from, const std::string& target)
     }
     if (to == kServer) return "the game never includes the server";
     if (Rank(to) > Rank(from)) return to + " is above " + from;
+    return "";
+}
+
+/// The engine folder (one level below engine/) a path lies in, or "" when it lies in none.
+std::string EngineFolderOf(const std::string& path)
+{
+    if (path.rfind("engine/", 0) != 0) return "";
+    const size_t slash = path.find('/', 7);
+    return slash == std::string::npos ? "" : path.substr(7, slash - 7);
+}
+
+int EngineRank(const std::string& folder)
+{
+    return static_cast<int>(std::find(kEngineOrder.begin(), kEngineOrder.end(), folder) - kEngineOrder.begin());
+}
+
+/// Why an include of `target` from the engine's folder `from` breaks the engine's table, or "".
+std::string EngineBreach(const std::string& from, const std::string& target)
+{
+    const std::string to = EngineFolderOf(target);
+    if (to.empty()) return "names no folder of the engine";
+    if (from == to) return "";
+    const int unknown = static_cast<int>(kEngineOrder.size());
+    if (EngineRank(from) == unknown) return "engine/" + from + " is not in the engine's table";
+    if (EngineRank(to) == unknown) return "engine/" + to + " is not in the engine's table";
+    if (EngineRank(to) > EngineRank(from)) return "engine/" + to + " is above engine/" + from;
     return "";
 }
 
@@ -141,6 +175,33 @@ TEST(Layers, EveryIncludeKeepsTheTableOfFolders)
     for (const Include& inc : includes) {
         const std::string why = Breach(LayerOf(inc.file), inc.target);
         if (!why.empty()) ADD_FAILURE_AT(inc.file.c_str(), inc.line) << "includes " << inc.target << ": " << why;
+    }
+}
+
+TEST(Layers, EveryIncludeInTheEngineKeepsTheTableOfEngineFolders)
+{
+    const std::filesystem::path root(buildpaths::SourceDir());
+    std::map<std::pair<int, int>, std::pair<std::string, int>> edges;  // ranks -> (edge, count)
+    int walked = 0;
+    for (const Include& inc : ProjectIncludes(root)) {
+        const std::string from = EngineFolderOf(inc.file);
+        if (from.empty() || LayerOf(inc.target).rfind("engine", 0) != 0) continue;
+        ++walked;
+        const std::string to = EngineFolderOf(inc.target);
+        if (from != to) {
+            auto& edge = edges[{EngineRank(from), EngineRank(to)}];
+            edge.first = from + " -> " + (to.empty() ? "?" : to);
+            ++edge.second;
+        }
+        const std::string why = EngineBreach(from, inc.target);
+        if (!why.empty()) ADD_FAILURE_AT(inc.file.c_str(), inc.line) << "includes " << inc.target << ": " << why;
+    }
+    ASSERT_GT(walked, 500);  // a walk of the wrong folder would find nothing and pass
+    std::cout << "include edges between the engine's folders (lowest first: ";
+    for (const std::string& folder : kEngineOrder) std::cout << folder << (folder == kEngineOrder.back() ? "" : ", ");
+    std::cout << ")\n";
+    for (const auto& [order, edge] : edges) {
+        std::cout << "  " << std::left << std::setw(22) << edge.first << std::right << std::setw(5) << edge.second << "\n";
     }
 }
 

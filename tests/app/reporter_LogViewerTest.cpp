@@ -7,7 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/HeadlessHost.h"
-#include "engine/platform/LogViewer.h"
+#include "engine/ui/widgets/LogViewer.h"
 #include "engine/platform/Screen.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"

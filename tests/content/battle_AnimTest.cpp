@@ -14,7 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/TweenManager.h"

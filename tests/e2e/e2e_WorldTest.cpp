@@ -8,6 +8,7 @@
 #include "collection/guide/PlayerGuideProxy.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
+#include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "sdk/video/PlayerVideoProxy.h"
 #include "engine/core/GameObject.h"

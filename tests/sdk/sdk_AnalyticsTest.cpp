@@ -12,6 +12,7 @@
 #include "battle/modes/PlayerBattleProxy.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerBaseProxy.h"
+#include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"

@@ -8,6 +8,7 @@
 #include "data/net/DynConfig.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
+#include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/bridge/DesktopMiCaller.h"

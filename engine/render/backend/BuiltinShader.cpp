@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/ui/canvas/Material.h"
+#include "engine/gfx/Material.h"
 
 namespace engine {
 

@@ -30,8 +30,8 @@
 #include "engine/render/backend/ImageFile.h"
 #include "engine/render/scene/Mesh.h"
 #include "engine/render/scene/RenderFrame.h"
-#include "engine/render/backend/RenderTexture.h"
-#include "engine/ui/canvas/Texture2D.h"
+#include "engine/gfx/RenderTexture.h"
+#include "engine/gfx/Texture2D.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include "engine/render/backend/GLFunctions.h"
 #include "engine/render/backend/RenderBackend.h"
 #include "engine/render/scene/RenderFrame.h"
-#include "engine/ui/canvas/Color32.h"
+#include "engine/gfx/Color32.h"
 
 struct SDL_Window;
 

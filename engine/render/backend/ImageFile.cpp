@@ -4,7 +4,7 @@
 #include <SDL2/SDL_image.h>
 #include <stb/stb_image_write.h>
 
-#include "engine/ui/canvas/Texture2D.h"
+#include "engine/gfx/Texture2D.h"
 
 namespace engine {
 

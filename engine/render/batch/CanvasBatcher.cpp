@@ -10,12 +10,12 @@
 #include "engine/render/batch/GlyphAtlas.h"
 #include "engine/render/backend/ImageFile.h"
 #include "engine/render/scene/RenderFrame.h"
-#include "engine/render/backend/RenderTexture.h"
+#include "engine/gfx/RenderTexture.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/ui/canvas/CanvasDrawList.h"
-#include "engine/ui/canvas/Material.h"
-#include "engine/ui/canvas/Sprite.h"
-#include "engine/ui/canvas/Texture2D.h"
+#include "engine/gfx/Material.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/gfx/Texture2D.h"
 
 namespace engine {
 

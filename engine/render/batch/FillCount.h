@@ -7,7 +7,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/ui/layout/Rect.h"
+#include "engine/gfx/Rect.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
-#include "engine/ui/canvas/Texture2D.h"
+#include "engine/gfx/Texture2D.h"
 
 namespace engine {
 

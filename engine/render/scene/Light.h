@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/ui/canvas/Color.h"
+#include "engine/gfx/Color.h"
 
 namespace engine {
 

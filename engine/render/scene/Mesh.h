@@ -6,7 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Asset.h"
-#include "engine/ui/canvas/Color32.h"
+#include "engine/gfx/Color32.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include "engine/render/scene/EnabledList.h"
 
-#include "engine/ui/canvas/Material.h"
+#include "engine/gfx/Material.h"
 
 namespace engine {
 

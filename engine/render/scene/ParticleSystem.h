@@ -8,7 +8,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/ui/canvas/Color.h"
+#include "engine/gfx/Color.h"
 
 namespace engine {
 

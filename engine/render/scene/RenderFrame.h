@@ -10,9 +10,9 @@
 
 #include "engine/render/backend/BuiltinShader.h"
 #include "engine/render/scene/CameraClear.h"
-#include "engine/ui/canvas/Color.h"
-#include "engine/ui/canvas/Color32.h"
-#include "engine/ui/layout/Rect.h"
+#include "engine/gfx/Color.h"
+#include "engine/gfx/Color32.h"
+#include "engine/gfx/Rect.h"
 
 namespace engine {
 

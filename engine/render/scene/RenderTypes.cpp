@@ -17,10 +17,10 @@
 #include "engine/render/scene/SkinnedMeshRenderer.h"
 #include "engine/resources/AssetLoaders.h"
 #include "engine/resources/Resources.h"
-#include "engine/ui/canvas/Material.h"
+#include "engine/gfx/Material.h"
 #include "engine/ui/widgets/RawImage.h"
-#include "engine/ui/canvas/Sprite.h"
-#include "engine/ui/canvas/Texture2D.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/gfx/Texture2D.h"
 
 namespace engine {
 

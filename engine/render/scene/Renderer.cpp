@@ -25,12 +25,12 @@
 #include "engine/render/scene/ParticleSystemRenderer.h"
 #include "engine/render/scene/RenderFrame.h"
 #include "engine/render/scene/RenderSettings.h"
-#include "engine/render/backend/RenderTexture.h"
+#include "engine/gfx/RenderTexture.h"
 #include "engine/render/scene/SkinnedMeshRenderer.h"
 #include "engine/ui/canvas/Camera.h"
 #include "engine/ui/canvas/Canvas.h"
-#include "engine/ui/canvas/Material.h"
-#include "engine/ui/canvas/Texture2D.h"
+#include "engine/gfx/Material.h"
+#include "engine/gfx/Texture2D.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/layout/Rect.h"
+#include "engine/gfx/Rect.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Behaviour.h"
-#include "engine/ui/layout/Rect.h"
+#include "engine/gfx/Rect.h"
 
 namespace engine {
 

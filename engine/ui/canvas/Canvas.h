@@ -8,7 +8,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/ui/canvas/CanvasDrawList.h"
-#include "engine/ui/layout/Rect.h"
+#include "engine/gfx/Rect.h"
 #include "engine/ui/canvas/UiElement.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/core/Ref.h"
-#include "engine/ui/layout/Rect.h"
+#include "engine/gfx/Rect.h"
 #include "engine/ui/canvas/UIVertex.h"
 
 namespace engine {

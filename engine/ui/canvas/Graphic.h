@@ -4,8 +4,8 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/ui/canvas/Color.h"
-#include "engine/ui/layout/Rect.h"
+#include "engine/gfx/Color.h"
+#include "engine/gfx/Rect.h"
 #include "engine/ui/canvas/UiElement.h"
 #include "engine/ui/canvas/VertexHelper.h"
 

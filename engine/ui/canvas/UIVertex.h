@@ -2,7 +2,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/ui/canvas/Color32.h"
+#include "engine/gfx/Color32.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "engine/tween/Tweener.h"
-#include "engine/ui/canvas/Color.h"
+#include "engine/gfx/Color.h"
 
 namespace engine {
 

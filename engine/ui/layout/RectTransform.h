@@ -8,7 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Transform.h"
-#include "engine/ui/layout/Rect.h"
+#include "engine/gfx/Rect.h"
 
 namespace engine {
 

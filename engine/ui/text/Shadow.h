@@ -4,7 +4,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/ui/text/BaseMeshEffect.h"
-#include "engine/ui/canvas/Color.h"
+#include "engine/gfx/Color.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/ui/layout/Rect.h"
+#include "engine/gfx/Rect.h"
 #include "engine/ui/text/TextAnchor.h"
 
 namespace engine {

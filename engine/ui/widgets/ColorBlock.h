@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/ui/canvas/Color.h"
+#include "engine/gfx/Color.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/layout/RectTransform.h"
-#include "engine/ui/canvas/Sprite.h"
+#include "engine/gfx/Sprite.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/ui/widgets/RawImage.h"
 
 #include "engine/ui/layout/RectTransform.h"
-#include "engine/ui/canvas/Texture2D.h"
+#include "engine/gfx/Texture2D.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/ui/events/PointerHandlers.h"
-#include "engine/ui/layout/Rect.h"
+#include "engine/gfx/Rect.h"
 #include "engine/ui/canvas/UiElement.h"
 #include "engine/ui/events/UiEvent.h"
 

@@ -15,7 +15,7 @@
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
-#include "engine/ui/canvas/Material.h"
+#include "engine/gfx/Material.h"
 #include "engine/ui/text/Text.h"
 #include "battle/modes/BattleGoldFly.h"
 #include "battle/modes/BattleWordFly.h"

@@ -30,7 +30,7 @@
 #include "engine/ui/canvas/Camera.h"
 #include "engine/ui/widgets/Image.h"
 #include "engine/ui/layout/RectTransform.h"
-#include "engine/ui/canvas/Sprite.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/ui/text/Text.h"
 #include "framework/services/EventManger.h"
 #include "framework/services/EventName.h"

@@ -3,6 +3,7 @@
 // A small economy on the headless host: the player-data fixture with a synthetic gun table, the
 // idle-economy proxy registered, a player past the first-run guide, and helpers to run game time.
 
+#include "data/player/PlayerBaseProxy.h"
 #include "tests/data/player/player_TestSupport.h"
 
 #include "collection/economy/BagItem.h"

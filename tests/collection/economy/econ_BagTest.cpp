@@ -1,6 +1,7 @@
 // The bag: saved text, slot identity through swaps, merging, boxes, the waiting list, the hints,
 // the first-run guide's slot and tearing the container down.
 
+#include "data/player/PlayerKVProxy.h"
 #include "econ_BagFixture.h"
 
 #include "sdk/SdkCallRecorder.h"

@@ -2,6 +2,7 @@
 // the attachment step in the key-value store, targets go back where they were, and during the
 // first-run guide nothing but the guided purchase lands in slot 1.
 
+#include "data/player/PlayerKVProxy.h"
 #include "econ_OffersFixture.h"
 
 #include "collection/pendant/PlayerPendantProxy.h"

@@ -3,6 +3,7 @@
 // The bag text, the waiting guns and the server's copy agree after every save.
 
 #include "tests/support/GameWorld.h"
+#include "tests/support/ScopedWorldFolder.h"
 #include "tests/support/EventRecorder.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,8 @@ void ExpectCopiesAgree(gametest::GameWorld& world, const std::string& when)
 
 TEST(EconomyScenarioTest, BuyMergeEarnLeaveAndComeBack)
 {
-    const std::string name = "econ_scenario_" + std::to_string(::getpid());
+    const gametest::ScopedWorldFolder folder("econ_scenario_" + std::to_string(::getpid()));
+    const std::string& name = folder.name();
     gametest::WorldOptions first;
     first.seed = 42;
     first.dataName = name;

@@ -1,6 +1,7 @@
 // The shop's timed offers: the free gun and the free upgrade, their timers, and the offers at the
 // first start of a calendar day.
 
+#include "data/player/PlayerKVProxy.h"
 #include "econ_OffersFixture.h"
 
 #include "framework/util/DateTimeUtil.h"

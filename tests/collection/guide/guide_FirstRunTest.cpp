@@ -4,6 +4,7 @@
 // and the end of the first-run guide, announced once.
 
 #include "tests/support/GameWorld.h"
+#include "tests/support/ScopedWorldFolder.h"
 #include "tests/support/ScriptedPlayer.h"
 
 #include <gtest/gtest.h>
@@ -178,7 +179,8 @@ TEST(GuideFirstRun, AFreshPlayerIsLedFromTheBattleButtonToTheFirstMerge)
 TEST(GuideFirstRun, ARestartDuringTheMergeLessonShowsItAgainAtHallEntry)
 {
     gametest::WorldOptions options;
-    options.dataName = "guide_restart_" + std::to_string(::getpid());
+    const gametest::ScopedWorldFolder folder("guide_restart_" + std::to_string(::getpid()));
+    options.dataName = folder.name();
     {
         GameWorld world(options);
         ASSERT_TRUE(world.BootToHall());

@@ -3,6 +3,7 @@
 // attachment guide's steps 3-5, and the attachment box's timing.
 
 #include "tests/collection/viewer/viewer_Fixture.h"
+#include "tests/support/ScopedWorldFolder.h"
 
 #include "collection/pendant/MessagePendantComposeSuccessWin.h"
 #include "collection/pendant/PendantBoxView.h"
@@ -10,6 +11,7 @@
 #include "collection/pendant/PendantView.h"
 #include "collection/guide/PlayerGuideProxy.h"
 #include "data/player/LogicUtil.h"
+#include "data/player/PlayerKVProxy.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/ui/canvas/CanvasGroup.h"
 #include "engine/ui/widgets/LoopScrollRect.h"
@@ -186,7 +188,8 @@ std::string Lifted(const char* name) { return std::string("Guide/TargetBox/") + 
 TEST(AttachmentGuide, PiecesKeptOverARestartStartTheGuideAtTheHallsGunButton)
 {
     gametest::WorldOptions options = gametest::WithoutPeer();
-    options.dataName = "pendant_guide_" + std::to_string(::getpid());
+    const gametest::ScopedWorldFolder folder("pendant_guide_" + std::to_string(::getpid()));
+    options.dataName = folder.name();
     {
         gametest::GameWorld world(options);
         ASSERT_TRUE(world.BootToHall());

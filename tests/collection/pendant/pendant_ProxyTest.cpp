@@ -8,6 +8,7 @@
 
 #include "collection/pendant/PlayerPendantProxy.h"
 #include "data/player/LogicUtil.h"
+#include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "framework/services/EventName.h"
 #include "tests/support/ShippedTables.h"

@@ -11,10 +11,11 @@
 
 #include <string>
 
+#include "data/player/PlayerKVProxy.h"
 #include "viewer_Fixture.h"
 
 #include "collection/pendant/PendantView.h"
-#include "engine/render/backend/RenderTexture.h"
+#include "engine/gfx/RenderTexture.h"
 #include "tests/support/BenchScreen.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // silhouette, compose with three chosen, the success pop-up, the box countdown and the picker.
 // GAME_UPDATE_GOLDEN=1 rewrites them (look at them before committing).
 
+#include "data/player/PlayerKVProxy.h"
 #include "tests/support/GoldenHall.h"
 #include "viewer_Fixture.h"
 

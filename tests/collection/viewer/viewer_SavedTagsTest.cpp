@@ -2,6 +2,7 @@
 // answered after the viewer was closed: every "new" tag can be tapped away, and the box's timing
 // is kept with its grant.
 
+#include "data/player/PlayerKVProxy.h"
 #include "viewer_Fixture.h"
 
 #include "engine/platform/HeadlessHost.h"

@@ -202,6 +202,7 @@ public:
                   ("net_test_" + std::to_string(::getpid()) + "_" + std::to_string(sCounter++));
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
+        sMadeFolders.paths.push_back(dataDir);
         engine::Application::SetPersistentDataPath(dataDir.string());
         engine::JavaBridge::ClearClasses();
         engine::DesktopNativeUtil::Register();
@@ -263,7 +264,20 @@ public:
     std::chrono::milliseconds gameTimeout{0};
 
 private:
+    // The data path stays set after a test, and a later test of the same program without this
+    // fixture may write there again (its device id): every folder made here also goes at exit.
+    struct MadeFolders {
+        std::vector<std::filesystem::path> paths;
+        ~MadeFolders()
+        {
+            for (const std::filesystem::path& path : paths) {
+                std::error_code ec;
+                std::filesystem::remove_all(path, ec);
+            }
+        }
+    };
     static inline int sCounter = 0;
+    static inline MadeFolders sMadeFolders;
 };
 
 } // namespace nettest

@@ -13,10 +13,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/Json.h"
-#include "engine/reflect/TypeRegistry.h"
-#include "engine/reflect/TypeInfo.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/ui/widgets/Image.h"
-#include "engine/ui/canvas/Sprite.h"
+#include "engine/gfx/Sprite.h"
 
 #include <gtest/gtest.h>
 

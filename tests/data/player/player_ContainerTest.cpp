@@ -1,6 +1,8 @@
 // The player-data container and the key-value store.
 #include "player_TestSupport.h"
 
+#include "data/player/PlayerBaseProxy.h"
+#include "data/player/PlayerChallengeProxy.h"
 #include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerLocalData.h"
 #include "sdk/analytics/PlayerAnalysisProxy.h"

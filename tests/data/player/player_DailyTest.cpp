@@ -1,4 +1,6 @@
 // Free uses counted per calendar day and the midnight refresh.
+#include "data/player/PlayerChallengeProxy.h"
+#include "data/player/PlayerFreeGoldProxy.h"
 #include "player_TestSupport.h"
 
 #include "framework/services/EventName.h"

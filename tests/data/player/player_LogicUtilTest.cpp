@@ -9,6 +9,7 @@
 #include "collection/economy/PlayerSpeedUpProxy.h"
 #include "collection/economy/PlayerSupplyProxy.h"
 #include "data/config/ConfigTables.h"
+#include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerKVProxy.h"
 #include "engine/data/Json.h"
 #include "engine/data/Json.h"

@@ -1,6 +1,7 @@
 // Gold, diamonds, experience and level, stage and the gold-mode roll.
 #include "player_TestSupport.h"
 
+#include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerKVProxy.h"
 #include "framework/services/EventName.h"
 

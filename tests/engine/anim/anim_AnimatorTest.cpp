@@ -10,7 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 using namespace engine;
 using enginetest::AnimProbe;

@@ -22,7 +22,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"
 #include "tests/support/BuildPaths.h"

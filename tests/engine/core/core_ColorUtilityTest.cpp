@@ -1,7 +1,7 @@
 // HTML colour texts.
 #include <gtest/gtest.h>
 
-#include "engine/ui/canvas/ColorUtility.h"
+#include "engine/gfx/ColorUtility.h"
 
 using namespace engine;
 

@@ -8,8 +8,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/reflect/TypeRegistry.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/Routine.h"
 
 using namespace engine;
 

@@ -17,7 +17,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/scene/Mesh.h"
 
 using namespace engine;

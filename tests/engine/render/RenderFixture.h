@@ -6,7 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/backend/BuiltinShader.h"
 #include "engine/render/scene/CameraClear.h"
 #include "engine/render/scene/Light.h"
@@ -19,7 +19,7 @@
 #include "engine/ui/canvas/Camera.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/layout/CanvasScaler.h"
-#include "engine/ui/canvas/Material.h"
+#include "engine/gfx/Material.h"
 #include "engine/ui/layout/RectTransform.h"
 #include "engine/ui/canvas/UiTypes.h"
 

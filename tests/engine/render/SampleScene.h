@@ -9,7 +9,7 @@
 #include "RenderFixture.h"
 #include "engine/render/scene/ParticleSystemRenderer.h"
 #include "engine/ui/widgets/Image.h"
-#include "engine/ui/canvas/Sprite.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/ui/text/Text.h"
 
 namespace rendertest {

@@ -11,7 +11,7 @@
 #include "engine/render/scene/ParticleSystemRenderer.h"
 #include "engine/render/scene/PrimitiveMesh.h"
 #include "engine/render/scene/RenderFrame.h"
-#include "engine/render/backend/RenderTexture.h"
+#include "engine/gfx/RenderTexture.h"
 #include "engine/ui/widgets/RawImage.h"
 
 using namespace rendertest;

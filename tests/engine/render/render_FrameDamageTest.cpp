@@ -10,7 +10,7 @@
 #include "RenderFixture.h"
 #include "SampleScene.h"
 #include "engine/render/backend/GLBackend.h"
-#include "engine/render/backend/RenderTexture.h"
+#include "engine/gfx/RenderTexture.h"
 #include "engine/ui/widgets/Image.h"
 #include "engine/ui/widgets/RawImage.h"
 #include "engine/ui/widgets/RectMask2D.h"

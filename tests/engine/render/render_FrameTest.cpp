@@ -20,8 +20,8 @@
 #include "engine/ui/widgets/Image.h"
 #include "engine/ui/widgets/RectMask2D.h"
 #include "engine/ui/layout/RectTransform.h"
-#include "engine/ui/canvas/Sprite.h"
-#include "engine/ui/canvas/Texture2D.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/gfx/Texture2D.h"
 #include "engine/ui/text/Text.h"
 
 using namespace rendertest;

@@ -13,7 +13,7 @@
 #include "engine/render/backend/ImageFile.h"
 #include "engine/render/scene/PrimitiveMesh.h"
 #include "engine/render/scene/RenderFrame.h"
-#include "engine/render/backend/RenderTexture.h"
+#include "engine/gfx/RenderTexture.h"
 #include "engine/ui/widgets/RawImage.h"
 #include "tests/support/BuildPaths.h"
 

@@ -7,7 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include "RenderFixture.h"
-#include "engine/reflect/TypeInfo.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/resources/Resources.h"

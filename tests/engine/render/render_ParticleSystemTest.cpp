@@ -4,7 +4,7 @@
 #include "RenderFixture.h"
 #include "engine/render/scene/ParticleSystemRenderer.h"
 #include "engine/render/scene/RenderFrame.h"
-#include "engine/ui/canvas/Texture2D.h"
+#include "engine/gfx/Texture2D.h"
 
 using namespace rendertest;
 

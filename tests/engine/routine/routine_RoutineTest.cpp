@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 using namespace engine;
 

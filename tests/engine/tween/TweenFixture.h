@@ -4,7 +4,7 @@
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/core/Runtime.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 
 /// A clean runtime and tween manager for each test, and frames of a fixed length.

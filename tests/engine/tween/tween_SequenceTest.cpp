@@ -8,7 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "tests/engine/tween/TweenFixture.h"
 

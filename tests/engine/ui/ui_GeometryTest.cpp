@@ -3,7 +3,7 @@
 #include "UiFixture.h"
 #include "engine/ui/text/Font.h"
 #include "engine/ui/text/FontCache.h"
-#include "engine/ui/canvas/Sprite.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/ui/layout/GridLayoutGroup.h"
 #include "engine/ui/widgets/Image.h"
 #include "engine/ui/layout/RectTransformUtility.h"

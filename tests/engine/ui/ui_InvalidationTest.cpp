@@ -21,7 +21,7 @@
 #include "engine/ui/widgets/Mask.h"
 #include "engine/ui/text/Outline.h"
 #include "engine/ui/widgets/RawImage.h"
-#include "engine/ui/canvas/Texture2D.h"
+#include "engine/gfx/Texture2D.h"
 #include "engine/ui/text/Text.h"
 #include "engine/ui/layout/VerticalLayoutGroup.h"
 

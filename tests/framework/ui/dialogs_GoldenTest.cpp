@@ -7,7 +7,7 @@
 #include "engine/render/backend/GLBackend.h"
 #include "engine/render/backend/ImageFile.h"
 #include "engine/render/scene/Renderer.h"
-#include "engine/platform/LogViewer.h"
+#include "engine/ui/widgets/LogViewer.h"
 #include "framework/services/EventName.h"
 #include "framework/ui/windows/MessageCloseTwoBtnWin.h"
 #include "framework/ui/windows/StartWin.h"

@@ -17,7 +17,7 @@
 #include "engine/platform/HeadlessHost.h"
 #include "engine/ui/events/PointerEventData.h"
 #include "engine/ui/layout/RectTransform.h"
-#include "engine/ui/canvas/Sprite.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/ui/text/Text.h"
 #include "engine/ui/widgets/Toggle.h"
 #include "engine/ui/canvas/VertexHelper.h"

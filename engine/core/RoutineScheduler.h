@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 

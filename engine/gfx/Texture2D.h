@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
-#include "engine/ui/canvas/Color.h"
-#include "engine/ui/canvas/Color32.h"
+#include "engine/gfx/Color.h"
+#include "engine/gfx/Color32.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/routine/RoutineScheduler.h"
+#include "engine/core/RoutineScheduler.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Asset.h"
-#include "engine/ui/canvas/Color.h"
+#include "engine/gfx/Color.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/ui/canvas/Texture2D.h"
+#include "engine/gfx/Texture2D.h"
 
 namespace engine {
 

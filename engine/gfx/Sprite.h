@@ -6,8 +6,8 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Asset.h"
-#include "engine/ui/layout/Rect.h"
-#include "engine/ui/canvas/Texture2D.h"
+#include "engine/gfx/Rect.h"
+#include "engine/gfx/Texture2D.h"
 
 namespace engine {
 

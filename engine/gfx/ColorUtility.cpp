@@ -1,4 +1,4 @@
-#include "engine/ui/canvas/ColorUtility.h"
+#include "engine/gfx/ColorUtility.h"
 
 #include <cmath>
 

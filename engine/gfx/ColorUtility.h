@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/ui/canvas/Color.h"
+#include "engine/gfx/Color.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "engine/reflect/TypeInfo.h"
+#include "engine/core/TypeInfo.h"
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/canvas/Sprite.h"
+#include "engine/gfx/Sprite.h"
 
 namespace engine {
 

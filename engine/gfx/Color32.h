@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/ui/canvas/Color.h"
+#include "engine/gfx/Color.h"
 
 namespace engine {
 

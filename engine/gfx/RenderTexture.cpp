@@ -1,4 +1,4 @@
-#include "engine/render/backend/RenderTexture.h"
+#include "engine/gfx/RenderTexture.h"
 
 #include <algorithm>
 

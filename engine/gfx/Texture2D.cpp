@@ -1,4 +1,4 @@
-#include "engine/ui/canvas/Texture2D.h"
+#include "engine/gfx/Texture2D.h"
 
 namespace engine {
 

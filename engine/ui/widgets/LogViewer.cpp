@@ -1,4 +1,4 @@
-#include "engine/platform/LogViewer.h"
+#include "engine/ui/widgets/LogViewer.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/reflect/Reflect.h"

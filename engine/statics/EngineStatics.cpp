@@ -1,4 +1,4 @@
-#include "engine/platform/EngineStatics.h"
+#include "engine/statics/EngineStatics.h"
 
 #include "engine/bridge/JavaBridge.h"
 #include "engine/core/Random.h"

@@ -4,7 +4,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/reflect/TypeInfo.h"
+#include "engine/core/TypeInfo.h"
 
 namespace engine {
 
