@@ -11,8 +11,9 @@ class Sprite;
 }
 
 /// The calls the start-up makes into the player data, the server link, the SDK layer and audio.
-/// An empty hook does nothing (a step hook that is empty succeeds at once). DefaultStartupHooks()
-/// wires the subsystems that exist in this build.
+/// An empty hook does nothing (a step hook that is empty succeeds at once). Every subsystem is
+/// built; DefaultStartupHooks() (app/startup/StartupHooks.cpp) wires each hook to it, and tests
+/// hand Main a table of their own.
 struct StartupHooks {
     using Done = std::function<void(bool)>;
 
@@ -40,5 +41,7 @@ struct StartupHooks {
     std::function<std::optional<engine::Decimal>()> averageOutputWithPrivilege;
 };
 
-/// The hooks wired to the subsystems present in this build.
+/// Every hook filled: the player data, the server link, the tables, sound and the SDK layer's
+/// exit and enter-game calls; gameDBInit first lets collection, battle, hall and activities fill
+/// the hooks of the player data and the UI tools they serve.
 StartupHooks DefaultStartupHooks();
