@@ -26,13 +26,16 @@ namespace app {
 namespace {
 
 constexpr int kCells = 12;
-constexpr double kActEvery = 1.0;        // game seconds between board moves
-constexpr double kBattleEvery = 180.0;   // a battle every three minutes
-constexpr double kPauseEvery = 150.0;    // the phone put away now and then
-constexpr double kPauseSeconds = 20.0;   // for a little while
-constexpr double kStuckSeconds = 8.0;    // a window over the hall that long with no way out is counted
+constexpr double kActEvery = 1.0;       // game seconds between board moves
+constexpr double kBattleEvery = 180.0;  // a battle every three minutes
+constexpr double kPauseEvery = 150.0;   // the phone put away now and then
+constexpr double kPauseSeconds = 20.0;  // for a little while
+constexpr double kStuckSeconds = 8.0;   // a window over the hall that long with no way out is counted
 
-std::string CellPath(int i) { return "Hall/GunBag/BagContainer/Bag" + std::to_string(i); }
+std::string CellPath(int i)
+{
+    return "Hall/GunBag/BagContainer/Bag" + std::to_string(i);
+}
 
 /// The hall's own windows, open beside it all the time, and the start-up's.
 bool IsHallsOwn(std::string_view controller)
@@ -71,8 +74,8 @@ bool Drag(engine::HeadlessHost& host, const std::string& fromPath, const std::st
 /// no way out: over the hall it quits the game.
 bool TapWayOut(engine::HeadlessHost& host)
 {
-    for (const char* name : {"GetButton", "SignBtn", "ConfirmButton", "CloseBtn", "BackButton", "SingleBtn",
-                             "CancleButton", "CloseButton"}) {
+    for (const char* name :
+         {"GetButton", "SignBtn", "ConfirmButton", "CloseBtn", "BackButton", "SingleBtn", "CancleButton", "CloseButton"}) {
         engine::GameObject* hit = nullptr;
         engine::GameObject::ForEachObject([&](engine::GameObject* go) {
             if (!hit && go->name() == name && Touchable(go)) hit = go;
@@ -129,7 +132,8 @@ void SoakPlayer::Frame()
     if (now < mNextAct) return;
     mNextAct = now + kActEvery;
     if (engine::GameObject* box = engine::GameObject::FindFromAny("Guide/TargetBox")) {
-        if (engine::GameObject::FindFromAny("Guide/TargetBox/Bag1") && engine::GameObject::FindFromAny("Guide/TargetBox/Bag0")) {
+        if (engine::GameObject::FindFromAny("Guide/TargetBox/Bag1") &&
+            engine::GameObject::FindFromAny("Guide/TargetBox/Bag0")) {
             Drag(mHost, "Guide/TargetBox/Bag1", "Guide/TargetBox/Bag0");
             return;
         }
@@ -235,10 +239,9 @@ void SoakPlayer::ReportStageWon()
         const engine::Decimal gold = PlayerBattleProxy::StageSuccessGold(mLastStage);
         const engine::Decimal price = mix.GetGunBuyCost(call);
         const double ratio = price > engine::Decimal(0) ? gold.ToDouble() / price.ToDouble() : 0.0;
-        std::printf("soak: stage %d won at %.0f s: gold %s, quick buy level %u (best %u) at %s%s, %.2f guns\n",
-                    mLastStage, engine::Time::realtimeSinceStartupAsDouble(), gold.ToString().c_str(), call,
-                    mix.MyGunMaxLevel(), price.ToString().c_str(), mix.IsBuyByDiamond(call) ? " diamonds" : "",
-                    ratio);
+        std::printf("soak: stage %d won at %.0f s: gold %s, quick buy level %u (best %u) at %s%s, %.2f guns\n", mLastStage,
+                    engine::Time::realtimeSinceStartupAsDouble(), gold.ToString().c_str(), call, mix.MyGunMaxLevel(),
+                    price.ToString().c_str(), mix.IsBuyByDiamond(call) ? " diamonds" : "", ratio);
         std::fflush(stdout);
     }
     mLastStage = stage;
@@ -246,13 +249,13 @@ void SoakPlayer::ReportStageWon()
 
 void SoakPlayer::Report(int minute)
 {
-    std::printf("soak: minute %d rss_kb %ld fds %d saves %llu buys %llu merges %llu battles %llu pauses %llu "
-                "stuck %llu\n",
-                minute,
-                StatusKb("VmRSS"), OpenFiles(), static_cast<unsigned long long>(engine::SafeFile::WriteCount()),
-                static_cast<unsigned long long>(mBuys), static_cast<unsigned long long>(mMerges),
-                static_cast<unsigned long long>(mBattles), static_cast<unsigned long long>(mPauses),
-                static_cast<unsigned long long>(mStuck));
+    std::printf(
+        "soak: minute %d rss_kb %ld fds %d saves %llu buys %llu merges %llu battles %llu pauses %llu "
+        "stuck %llu\n",
+        minute, StatusKb("VmRSS"), OpenFiles(), static_cast<unsigned long long>(engine::SafeFile::WriteCount()),
+        static_cast<unsigned long long>(mBuys), static_cast<unsigned long long>(mMerges),
+        static_cast<unsigned long long>(mBattles), static_cast<unsigned long long>(mPauses),
+        static_cast<unsigned long long>(mStuck));
     std::fflush(stdout);
 }
 

@@ -298,8 +298,7 @@ int main(int argc, char** argv)
     const std::string dataFolder = engine::Application::persistentDataPath();
     engine::FolderLock folderLock;
     switch (folderLock.Take(dataFolder, &error)) {
-    case engine::FolderLock::Result::Taken:
-        break;
+    case engine::FolderLock::Result::Taken: break;
     case engine::FolderLock::Result::Busy: {
         const std::string line = "the game is already running on the data folder " + dataFolder;
         std::fprintf(stderr, "lumo: %s\n", line.c_str());
@@ -311,8 +310,7 @@ int main(int argc, char** argv)
         return kStatusFolderInUse;
     }
     case engine::FolderLock::Result::Failed:
-        std::fprintf(stderr,
-                     "lumo: the data folder %s cannot be locked (%s); a second game on it would not be stopped\n",
+        std::fprintf(stderr, "lumo: the data folder %s cannot be locked (%s); a second game on it would not be stopped\n",
                      dataFolder.c_str(), error.c_str());
         break;
     }
@@ -361,8 +359,7 @@ int main(int argc, char** argv)
             }
             std::fprintf(stderr, "lumo: no window (%s); running headless\n", error.c_str());
         } else if (options.screenshot.empty()) {
-            std::printf("lumo: the window is open%s\n",
-                        options.verbose ? "" : " (debug and analytics lines: --verbose)");
+            std::printf("lumo: the window is open%s\n", options.verbose ? "" : " (debug and analytics lines: --verbose)");
             std::fflush(stdout);
         }
     }
@@ -402,23 +399,23 @@ int main(int argc, char** argv)
     int tag = 0;
     auto& bus = EventManger::Instance();
     bus.Register(EventName::EVENT_GAME_ENTER_HALL, EventFunc::Keyed(&tag, 0, [&inHall](const engine::Args&) {
-        inHall = true;
+                     inHall = true;
 #if defined(__GLIBC__)
-        // The loading before the hall (tables read, views built, a battle's scene let go) leaves
-        // free pages in the heap: they go back to the system here rather than stay resident.
-        malloc_trim(0);
+                     // The loading before the hall (tables read, views built, a battle's scene let go) leaves
+                     // free pages in the heap: they go back to the system here rather than stay resident.
+                     malloc_trim(0);
 #endif
-    }));
+                 }));
     bus.Register(EventName::EVENT_GAME_START_LOADING_MESSAGE, EventFunc::Keyed(&tag, 1, [&](const engine::Args& a) {
-        if (a.size() == 3 && waitBeganGame < 0.0) {
-            waitBeganGame = engine::Time::realtimeSinceStartupAsDouble();
-            waitBeganWall = Clock::now();
-        }
-    }));
+                     if (a.size() == 3 && waitBeganGame < 0.0) {
+                         waitBeganGame = engine::Time::realtimeSinceStartupAsDouble();
+                         waitBeganWall = Clock::now();
+                     }
+                 }));
     bus.Register(EventName::EVENT_LOAD_RESOURCE_FINISHED, EventFunc::Keyed(&tag, 2, [&](const engine::Args&) {
-        waitEndedGame = engine::Time::realtimeSinceStartupAsDouble();
-        waitEndedWall = Clock::now();
-    }));
+                     waitEndedGame = engine::Time::realtimeSinceStartupAsDouble();
+                     waitEndedWall = Clock::now();
+                 }));
 
     if (!engine::SceneManager::LoadSceneImmediate(SceneName::InitScene)) {
         std::fprintf(stderr, "lumo: the first scene \"%s\" is missing\n", SceneName::InitScene);
@@ -446,10 +443,11 @@ int main(int argc, char** argv)
         if (options.exitInHall && inHall && !reported) {
             auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
             const bool waited = waitBeganGame >= 0.0 && waitEndedGame >= waitBeganGame;
-            std::printf("entered the hall after %.2f s of game time (%.0f ms wall clock); "
-                        "login wait %.2f s of game time (%.0f ms wall clock)\n",
-                        engine::Time::realtimeSinceStartupAsDouble(), ms(Clock::now() - wallStart),
-                        waited ? waitEndedGame - waitBeganGame : 0.0, waited ? ms(waitEndedWall - waitBeganWall) : 0.0);
+            std::printf(
+                "entered the hall after %.2f s of game time (%.0f ms wall clock); "
+                "login wait %.2f s of game time (%.0f ms wall clock)\n",
+                engine::Time::realtimeSinceStartupAsDouble(), ms(Clock::now() - wallStart),
+                waited ? waitEndedGame - waitBeganGame : 0.0, waited ? ms(waitEndedWall - waitBeganWall) : 0.0);
             if (!ReportHallMemory(options.rssLimitMb)) status = 1;
             std::fflush(stdout);
             reported = true;

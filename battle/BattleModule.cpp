@@ -46,7 +46,8 @@ void RegisterBattleTypes()
         .Base<engine::Behaviour>()
         .Field("fogEnable", &SceneStyle::fogEnable)
         .Property<glm::vec4>(
-            "fogColor", [](const SceneStyle& s) { return glm::vec4(s.fogColor.r, s.fogColor.g, s.fogColor.b, s.fogColor.a); },
+            "fogColor",
+            [](const SceneStyle& s) { return glm::vec4(s.fogColor.r, s.fogColor.g, s.fogColor.b, s.fogColor.a); },
             [](SceneStyle& s, glm::vec4 v) { s.fogColor = engine::Color(v.x, v.y, v.z, v.w); })
         .Field("fogStart", &SceneStyle::fogStart)
         .Field("fogEnd", &SceneStyle::fogEnd);

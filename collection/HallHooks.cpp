@@ -146,8 +146,7 @@ void HallHooks::ShowGuide(const std::vector<engine::RectTransform*>& targets, bo
     }
 }
 
-void HallHooks::ClosedGuide(const std::vector<engine::RectTransform*>& /*targets*/, bool /*isForce*/,
-                            bool /*isPlayMove*/)
+void HallHooks::ClosedGuide(const std::vector<engine::RectTransform*>& /*targets*/, bool /*isForce*/, bool /*isPlayMove*/)
 {
     NoteFallback("ShowGuide");
 }
@@ -242,8 +241,8 @@ void HallHooks::ClosedSelectGun()
     NoteFallback("SelectGunWin");
 }
 
-void HallHooks::ShowMountingsBox(const std::vector<uint32_t>& origin, const std::vector<uint32_t>& extra,
-                                 const Action& get, const Action& extraGet, const Action& hide)
+void HallHooks::ShowMountingsBox(const std::vector<uint32_t>& origin, const std::vector<uint32_t>& extra, const Action& get,
+                                 const Action& extraGet, const Action& hide)
 {
     if (Table().mountingsBoxWin) {
         Table().mountingsBoxWin(origin, extra, get, extraGet, hide);

@@ -53,8 +53,7 @@ public:
     std::function<void(const std::vector<uint32_t>& origin, const std::vector<uint32_t>& extra, const Action& get,
                        const Action& extraGet, const Action& hide)>
         mountingsBoxWin;
-    std::function<void(const std::vector<uint32_t>& extra, const Action& grant, const Action& hide)>
-        mountingsBoxExtraWin;
+    std::function<void(const std::vector<uint32_t>& extra, const Action& grant, const Action& hide)> mountingsBoxExtraWin;
     /// The post-battle chest's reward: CommonRewardWin.ShowByRewardFromBox([id], [count], get)
     /// with the pending grant (paid for by the video: get runs once, by the collect, any other
     /// hide, or a pause or quit).
@@ -99,8 +98,8 @@ public:
     static void ShowSelectGun();
 
     /// Opens the attachment box's pop-up, or runs get then hide (the pieces are already granted).
-    static void ShowMountingsBox(const std::vector<uint32_t>& origin, const std::vector<uint32_t>& extra,
-                                 const Action& get, const Action& extraGet, const Action& hide);
+    static void ShowMountingsBox(const std::vector<uint32_t>& origin, const std::vector<uint32_t>& extra, const Action& get,
+                                 const Action& extraGet, const Action& hide);
     /// Opens the extra pieces' pop-up, or runs grant then hide.
     static void ShowMountingsBoxExtra(const std::vector<uint32_t>& extra, const Action& grant, const Action& hide);
     /// Opens the chest's reward pop-up, or runs get.

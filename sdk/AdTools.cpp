@@ -79,10 +79,8 @@ bool AdTools::HasNoAdapter(ChannelType channel)
     case ChannelType::RaveloTT_FC:
     case ChannelType::RaveloTT_BL:
     case ChannelType::RaveloTT_ZF:
-    case ChannelType::RaveloKS:
-        return true;
-    default:
-        return false;
+    case ChannelType::RaveloKS: return true;
+    default: return false;
     }
 }
 
@@ -98,40 +96,18 @@ void AdTools::ShowVideo(EVideoType type, ResultCallback resultCb, ParamCallback 
     }
     const int kind = static_cast<int>(type);
     switch (ClientConfig::Channel) {
-    case ChannelType::Belvane:
-        BelvaneManager::PlayVideo(std::to_string(kind), resultCb);
-        break;
-    case ChannelType::YouLiangHui:
-        GDTManager::PlayVideo(kind, WrapText(std::move(resultCb)));
-        break;
+    case ChannelType::Belvane: BelvaneManager::PlayVideo(std::to_string(kind), resultCb); break;
+    case ChannelType::YouLiangHui: GDTManager::PlayVideo(kind, WrapText(std::move(resultCb))); break;
     case ChannelType::RaveloTT:
-    case ChannelType::RaveloGDT:
-        CSJManager::PlayVideo(resultCb);
-        break;
-    case ChannelType::Ilmo:
-        IlmoManager::PlayVideo(kind, WrapText(std::move(resultCb)));
-        break;
-    case ChannelType::Belvane_Vivo:
-        VivoManager::PlayVideo(resultCb, paramCb);
-        break;
-    case ChannelType::Belvane_Oppo:
-        OppoManager::PlayVideo(WrapText(std::move(resultCb)));
-        break;
-    case ChannelType::Belvane_Meizu:
-        MeiZuManager::PlayVideo(WrapText(std::move(resultCb)));
-        break;
-    case ChannelType::Belvane_Mi:
-        MiManager::PlayVideo(WrapText(std::move(resultCb)));
-        break;
-    case ChannelType::Belvane_Uc:
-        UCManager::PlayVideo(WrapText(std::move(resultCb)));
-        break;
-    case ChannelType::Zentrel:
-        TriskoAdManager::PlayVideo(WrapText(std::move(resultCb)));
-        break;
-    case ChannelType::YouLiangHuiAndroid:
-        YLHAdManager::PlayVideo(kind, WrapText(std::move(resultCb)));
-        break;
+    case ChannelType::RaveloGDT: CSJManager::PlayVideo(resultCb); break;
+    case ChannelType::Ilmo: IlmoManager::PlayVideo(kind, WrapText(std::move(resultCb))); break;
+    case ChannelType::Belvane_Vivo: VivoManager::PlayVideo(resultCb, paramCb); break;
+    case ChannelType::Belvane_Oppo: OppoManager::PlayVideo(WrapText(std::move(resultCb))); break;
+    case ChannelType::Belvane_Meizu: MeiZuManager::PlayVideo(WrapText(std::move(resultCb))); break;
+    case ChannelType::Belvane_Mi: MiManager::PlayVideo(WrapText(std::move(resultCb))); break;
+    case ChannelType::Belvane_Uc: UCManager::PlayVideo(WrapText(std::move(resultCb))); break;
+    case ChannelType::Zentrel: TriskoAdManager::PlayVideo(WrapText(std::move(resultCb))); break;
+    case ChannelType::YouLiangHuiAndroid: YLHAdManager::PlayVideo(kind, WrapText(std::move(resultCb))); break;
     default:
         if (resultCb) resultCb(VideoResult::Success);
         break;

@@ -21,27 +21,26 @@ void RegisterSdkTypes()
     static bool done = false;
     if (done) return;
     done = true;
-    engine::ReflectEnum<EVideoType>(
-        "EVideoType", {{"SignVideo", EVideoType::SignVideo},
-                       {"LuckyVideo", EVideoType::LuckyVideo},
-                       {"FreeGun", EVideoType::FreeGun},
-                       {"FreeUpGun", EVideoType::FreeUpGun},
-                       {"Offline", EVideoType::Offline},
-                       {"SpeedUp", EVideoType::SpeedUp},
-                       {"GunUnlock", EVideoType::GunUnlock},
-                       {"Supply", EVideoType::Supply},
-                       {"LevelUp", EVideoType::LevelUp},
-                       {"Challenge", EVideoType::Challenge},
-                       {"ExchangeGold", EVideoType::ExchangeGold},
-                       {"ReviveVideo", EVideoType::ReviveVideo},
-                       {"StageReward", EVideoType::StageReward},
-                       {"ChallengeReward", EVideoType::ChallengeReward},
-                       {"PopAd", EVideoType::PopAd},
-                       {"ChallengeReviveVideo", EVideoType::ChallengeReviveVideo},
-                       {"OpenBoxVideo", EVideoType::OpenBoxVideo},
-                       {"BattleAssistanceVideo", EVideoType::BattleAssistanceVideo},
-                       {"PendantBox", EVideoType::PendantBox},
-                       {"PendantBoxExtra", EVideoType::PendantBoxExtra}});
+    engine::ReflectEnum<EVideoType>("EVideoType", {{"SignVideo", EVideoType::SignVideo},
+                                                   {"LuckyVideo", EVideoType::LuckyVideo},
+                                                   {"FreeGun", EVideoType::FreeGun},
+                                                   {"FreeUpGun", EVideoType::FreeUpGun},
+                                                   {"Offline", EVideoType::Offline},
+                                                   {"SpeedUp", EVideoType::SpeedUp},
+                                                   {"GunUnlock", EVideoType::GunUnlock},
+                                                   {"Supply", EVideoType::Supply},
+                                                   {"LevelUp", EVideoType::LevelUp},
+                                                   {"Challenge", EVideoType::Challenge},
+                                                   {"ExchangeGold", EVideoType::ExchangeGold},
+                                                   {"ReviveVideo", EVideoType::ReviveVideo},
+                                                   {"StageReward", EVideoType::StageReward},
+                                                   {"ChallengeReward", EVideoType::ChallengeReward},
+                                                   {"PopAd", EVideoType::PopAd},
+                                                   {"ChallengeReviveVideo", EVideoType::ChallengeReviveVideo},
+                                                   {"OpenBoxVideo", EVideoType::OpenBoxVideo},
+                                                   {"BattleAssistanceVideo", EVideoType::BattleAssistanceVideo},
+                                                   {"PendantBox", EVideoType::PendantBox},
+                                                   {"PendantBoxExtra", EVideoType::PendantBoxExtra}});
     using engine::Reflect;
     Reflect<SdkManager>("SdkManager").Base<engine::Behaviour>();
     Reflect<AdEnable>("AdEnable").Base<engine::Behaviour>().Field("Image", &AdEnable::Image);

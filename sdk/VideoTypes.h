@@ -30,7 +30,16 @@ enum class EVideoType : int {
 enum class VideoResult : int { Success = 0, NotSupport = 1, Error = 2, IsNotReady = 3, Frequency = 4 };
 
 /// Banner kind, one per window that shows a banner.
-enum class EBannerType : int { Any = 0, Sign = 1, Offline = 2, ChallengeFailed = 3, TimeProp = 4, AddSpeed = 5, Shop = 6, FreeGold = 7 };
+enum class EBannerType : int {
+    Any = 0,
+    Sign = 1,
+    Offline = 2,
+    ChallengeFailed = 3,
+    TimeProp = 4,
+    AddSpeed = 5,
+    Shop = 6,
+    FreeGold = 7
+};
 
 /// The member name of a banner kind ("Sign"); the number as text for an unknown value.
 std::string EBannerTypeName(EBannerType type);

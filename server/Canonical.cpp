@@ -19,18 +19,12 @@ class TokenBuilder : public nlohmann::json_sax<nlohmann::json> {
 public:
     bool null() override { return Add(Scalar(Token::Kind::Null, "null")); }
     bool boolean(bool value) override { return Add(Scalar(Token::Kind::Boolean, value ? "true" : "false")); }
-    bool number_integer(number_integer_t value) override
-    {
-        return Add(Scalar(Token::Kind::Integer, std::to_string(value)));
-    }
+    bool number_integer(number_integer_t value) override { return Add(Scalar(Token::Kind::Integer, std::to_string(value))); }
     bool number_unsigned(number_unsigned_t value) override
     {
         return Add(Scalar(Token::Kind::Integer, std::to_string(value)));
     }
-    bool number_float(number_float_t, const string_t& lexeme) override
-    {
-        return Add(Scalar(Token::Kind::Float, lexeme));
-    }
+    bool number_float(number_float_t, const string_t& lexeme) override { return Add(Scalar(Token::Kind::Float, lexeme)); }
     bool string(string_t& value) override { return Add(Scalar(Token::Kind::String, value)); }
     bool binary(binary_t&) override { return false; }
     bool start_object(std::size_t) override { return Count() && Open(Token::Kind::Object); }
@@ -214,17 +208,13 @@ void Append(const Token& token, std::string& out)
         }
         const auto sortText = [&](std::size_t i) -> std::string_view {
             switch (token.Item(i).kind) {
-            case Token::Kind::Boolean:
-                return texts[i] == "true" ? "True" : "False";
-            case Token::Kind::Null:
-                return {};
-            default:
-                return texts[i];
+            case Token::Kind::Boolean: return texts[i] == "true" ? "True" : "False";
+            case Token::Kind::Null: return {};
+            default: return texts[i];
             }
         };
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-            return Canonical::OrdinalLess(sortText(x), sortText(y));
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t x, std::size_t y) { return Canonical::OrdinalLess(sortText(x), sortText(y)); });
         for (std::size_t i = 0; i < order.size(); ++i) {
             if (i > 0) {
                 out += '&';
@@ -233,16 +223,12 @@ void Append(const Token& token, std::string& out)
         }
         return;
     }
-    case Token::Kind::Null:
-        out += "null";
-        return;
-    default:
-        out += token.text;
-        return;
+    case Token::Kind::Null: out += "null"; return;
+    default: out += token.text; return;
     }
 }
 
-} // namespace
+}  // namespace
 
 std::size_t Canonical::Token::size() const
 {
@@ -325,4 +311,4 @@ std::string Canonical::SignText(const Token& op, const Token& data, const Token&
     return out;
 }
 
-} // namespace server
+}  // namespace server

@@ -55,4 +55,4 @@ public:
     static bool OrdinalLess(std::string_view a, std::string_view b);
 };
 
-} // namespace server
+}  // namespace server

@@ -132,19 +132,15 @@ Json ToJson(Canonical::Token&& token)
 {
     using Kind = Canonical::Token::Kind;
     switch (token.kind) {
-    case Kind::Null:
-        return nullptr;
-    case Kind::Boolean:
-        return token.text == "true";
+    case Kind::Null: return nullptr;
+    case Kind::Boolean: return token.text == "true";
     case Kind::Integer:
         if (!token.text.empty() && token.text[0] == '-') {
             return static_cast<int64_t>(std::strtoll(token.text.c_str(), nullptr, 10));
         }
         return static_cast<uint64_t>(std::strtoull(token.text.c_str(), nullptr, 10));
-    case Kind::Float:
-        return std::strtod(token.text.c_str(), nullptr);
-    case Kind::String:
-        return std::move(token.text);
+    case Kind::Float: return std::strtod(token.text.c_str(), nullptr);
+    case Kind::String: return std::move(token.text);
     case Kind::Object: {
         // The parse already made the keys unique: append them, the ordered object's own insert
         // would search its list for each.
@@ -210,7 +206,7 @@ std::string NameOf(const Json& record)
     return (found != record.end() && found->is_string()) ? found->get<std::string>() : std::string();
 }
 
-} // namespace
+}  // namespace
 
 struct CommandHandler::Request {
     std::string op;
@@ -240,7 +236,7 @@ CommandHandler::Request Rejected(const std::string& op, const Canonical::Token& 
     return request;
 }
 
-} // namespace
+}  // namespace
 
 CommandHandler::CommandHandler(ServerStore& store, SessionTable& sessions, ReplayCache& replies, std::string signKey,
                                int64_t timestampWindow)
@@ -363,8 +359,8 @@ CommandHandler::Shared CommandHandler::Check(std::string_view body, const std::s
     if (data == nullptr || data->kind != Canonical::Token::Kind::Object) {
         return refuse(ErrorBody(kBadRequest, "no \"data\" object"));
     }
-    if (timestamp == nullptr || (timestamp->kind != Canonical::Token::Kind::String &&
-                                 timestamp->kind != Canonical::Token::Kind::Integer)) {
+    if (timestamp == nullptr ||
+        (timestamp->kind != Canonical::Token::Kind::String && timestamp->kind != Canonical::Token::Kind::Integer)) {
         return refuse(ErrorBody(kBadRequest, "no \"timestamp\""));
     }
     if (signature == nullptr || signature->kind != Canonical::Token::Kind::String) {
@@ -436,14 +432,9 @@ CommandHandler::Shared CommandHandler::Check(std::string_view body, const std::s
     // long (on the machine's clock, which the cache and the store count in).
     const int64_t expiresAt = *seconds - clockOffset + mWindow + 1;
     switch (mReplies.Begin(signatureKey, owner, request.address, now, expiresAt, reply)) {
-    case ReplayCache::State::Replay:
-        Log(request, ReplyCode::OfBody(reply), "repeat");
-        return nullptr;
-    case ReplayCache::State::Full:
-        Log(request, kBusy);
-        return refuse(ErrorBody(kBusy, "busy, try again"));
-    case ReplayCache::State::Run:
-        break;
+    case ReplayCache::State::Replay: Log(request, ReplyCode::OfBody(reply), "repeat"); return nullptr;
+    case ReplayCache::State::Full: Log(request, kBusy); return refuse(ErrorBody(kBusy, "busy, try again"));
+    case ReplayCache::State::Run: break;
     }
     request.claimed = std::move(signatureKey);
     return shared;
@@ -498,7 +489,7 @@ std::string ServerErrorBody(const std::exception& ex)
     return CommandHandler::ErrorBody(CommandHandler::kServerError, std::string("server error: ") + ex.what());
 }
 
-} // namespace
+}  // namespace
 
 template <typename T>
 ServerStore::Then<T> CommandHandler::After(const Shared& request, Answer answer,
@@ -519,7 +510,7 @@ namespace {
 
 using Command = void (CommandHandler::*)(const std::shared_ptr<CommandHandler::Request>&, CommandHandler::Answer);
 
-} // namespace
+}  // namespace
 
 bool CommandHandler::IsQuery(const std::string& op)
 {
@@ -538,9 +529,12 @@ void CommandHandler::Dispatch(const Shared& request, Answer answer)
         return;
     }
     static const std::pair<const char*, Command> kCommands[] = {
-        {"CREATE", &CommandHandler::Create},         {"UPLOAD", &CommandHandler::Upload},
-        {"UPDATE_RANK", &CommandHandler::UpdateRank}, {"GET_RANK", &CommandHandler::GetRank},
-        {"GET_SIGNIN", &CommandHandler::GetSignIn},   {"SYSLOG", &CommandHandler::SysLog},
+        {"CREATE", &CommandHandler::Create},
+        {"UPLOAD", &CommandHandler::Upload},
+        {"UPDATE_RANK", &CommandHandler::UpdateRank},
+        {"GET_RANK", &CommandHandler::GetRank},
+        {"GET_SIGNIN", &CommandHandler::GetSignIn},
+        {"SYSLOG", &CommandHandler::SysLog},
         {"GET_SERVER_TIME", &CommandHandler::GetServerTime},
     };
     Command command = nullptr;
@@ -640,15 +634,11 @@ void CommandHandler::Create(const Shared& shared, Answer answer)
 std::string CommandHandler::Created(Request& request, const ServerStore::WriteResult& result)
 {
     switch (result) {
-    case ServerStore::WriteResult::Stored:
-        Log(request, kOk);
-        return OkBody();
+    case ServerStore::WriteResult::Stored: Log(request, kOk); return OkBody();
     case ServerStore::WriteResult::RecordExists:
         Log(request, kRecordExists);
         return ErrorBody(kRecordExists, "a record exists already; send UPLOAD");
-    default:
-        Log(request, kServerError);
-        return ErrorBody(kServerError, "cannot store the record");
+    default: Log(request, kServerError); return ErrorBody(kServerError, "cannot store the record");
     }
 }
 
@@ -681,18 +671,14 @@ void CommandHandler::Upload(const Shared& shared, Answer answer)
 std::string CommandHandler::Uploaded(Request& request, const ServerStore::WriteResult& result)
 {
     switch (result) {
-    case ServerStore::WriteResult::Stored:
-        Log(request, kOk);
-        return OkBody();
+    case ServerStore::WriteResult::Stored: Log(request, kOk); return OkBody();
     case ServerStore::WriteResult::NoRecord:
         Log(request, kNoRecord);
         return ErrorBody(kNoRecord, "no record yet; send CREATE first");
     case ServerStore::WriteResult::TooLarge:
         Log(request, kTooLarge, "record");
         return ErrorBody(kTooLarge, "record too large");
-    default:
-        Log(request, kServerError);
-        return ErrorBody(kServerError, "cannot store the record");
+    default: Log(request, kServerError); return ErrorBody(kServerError, "cannot store the record");
     }
 }
 
@@ -818,4 +804,4 @@ void CommandHandler::GetServerTime(const Shared& shared, Answer answer)
     answer(OkBody(std::move(data)));
 }
 
-} // namespace server
+}  // namespace server

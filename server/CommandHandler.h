@@ -125,4 +125,4 @@ private:
     LogSink mLog;
 };
 
-} // namespace server
+}  // namespace server

@@ -17,7 +17,7 @@ bool Exec(sqlite3* db, const char* sql)
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-} // namespace
+}  // namespace
 
 CommitQueue::~CommitQueue()
 {
@@ -173,4 +173,4 @@ void CommitQueue::RunGroup(std::vector<Waiter>& group)
     }
 }
 
-} // namespace server
+}  // namespace server

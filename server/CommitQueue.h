@@ -69,4 +69,4 @@ private:
     std::thread mThread;
 };
 
-} // namespace server
+}  // namespace server

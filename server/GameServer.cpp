@@ -108,18 +108,12 @@ bool IsSwitchFilePath(std::string_view path, std::string_view root)
 std::string StatusMessage(int status)
 {
     switch (status) {
-    case MHD_HTTP_BAD_REQUEST:
-        return "bad request";
-    case MHD_HTTP_NOT_FOUND:
-        return "not found";
-    case MHD_HTTP_METHOD_NOT_ALLOWED:
-        return "method not allowed";
-    case MHD_HTTP_CONTENT_TOO_LARGE:
-        return "request body too large";
-    case MHD_HTTP_SERVICE_UNAVAILABLE:
-        return "busy: send again";
-    default:
-        return "HTTP status " + std::to_string(status);
+    case MHD_HTTP_BAD_REQUEST: return "bad request";
+    case MHD_HTTP_NOT_FOUND: return "not found";
+    case MHD_HTTP_METHOD_NOT_ALLOWED: return "method not allowed";
+    case MHD_HTTP_CONTENT_TOO_LARGE: return "request body too large";
+    case MHD_HTTP_SERVICE_UNAVAILABLE: return "busy: send again";
+    default: return "HTTP status " + std::to_string(status);
     }
 }
 
@@ -168,7 +162,8 @@ std::size_t SlotCount()
     if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) {
         return kConnectionLimit;
     }
-    const std::size_t usable = files.rlim_cur > kOtherDescriptors ? (files.rlim_cur - kOtherDescriptors) / kAcceptedPerSlot : 0;
+    const std::size_t usable =
+        files.rlim_cur > kOtherDescriptors ? (files.rlim_cur - kOtherDescriptors) / kAcceptedPerSlot : 0;
     return std::clamp<std::size_t>(usable, 16, kConnectionLimit);
 }
 
@@ -182,7 +177,7 @@ uint32_t AddressKey(MHD_Connection* connection)
     return reinterpret_cast<const sockaddr_in*>(info->client_addr)->sin_addr.s_addr;
 }
 
-} // namespace
+}  // namespace
 
 // Every open connection: the slot it holds, under the address it came from, and the time its
 // request must be complete by, closed from a timer when that passes whatever bytes keep it busy (a
@@ -682,7 +677,8 @@ struct GameServer::Impl {
 
     static MHD_Result ReplyAndClose(MHD_Connection* connection, unsigned status)
     {
-        const std::string body = CommandHandler::ErrorBody(static_cast<int>(status), StatusMessage(static_cast<int>(status)));
+        const std::string body =
+            CommandHandler::ErrorBody(static_cast<int>(status), StatusMessage(static_cast<int>(status)));
         MHD_Response* response =
             MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
         if (response == nullptr) {
@@ -697,7 +693,8 @@ struct GameServer::Impl {
 
     static MHD_Result ReplyError(MHD_Connection* connection, unsigned status)
     {
-        return Reply(connection, status, CommandHandler::ErrorBody(static_cast<int>(status), StatusMessage(static_cast<int>(status))));
+        return Reply(connection, status,
+                     CommandHandler::ErrorBody(static_cast<int>(status), StatusMessage(static_cast<int>(status))));
     }
 
     bool IsApiPath(std::string_view path) const
@@ -727,20 +724,25 @@ struct GameServer::Impl {
             }
             if (isPost && IsApiPath(path)) {
                 // A declared length over the cap is refused before any of the body is read.
-                const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+                const char* length =
+                    MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
                 if (length != nullptr && std::strtoull(length, nullptr, 10) > options.maxBodyBytes) {
                     return ReplyError(connection, MHD_HTTP_CONTENT_TOO_LARGE);
                 }
             } else {
-                pending->kind = std::strcmp(method, MHD_HTTP_METHOD_GET) == 0 && IsSwitchFilePath(path, options.configRootPath)
-                                    ? PendingRequest::Kind::Switches
-                                    : PendingRequest::Kind::NotFound;
+                pending->kind =
+                    std::strcmp(method, MHD_HTTP_METHOD_GET) == 0 && IsSwitchFilePath(path, options.configRootPath)
+                        ? PendingRequest::Kind::Switches
+                        : PendingRequest::Kind::NotFound;
                 // A body nobody reads is not waited for: answer now (the connection closes after it).
-                const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-                const bool hasBody = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr ||
-                                     (length != nullptr && std::strtoull(length, nullptr, 10) > 0);
+                const char* length =
+                    MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+                const bool hasBody =
+                    MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr ||
+                    (length != nullptr && std::strtoull(length, nullptr, 10) > 0);
                 if (hasBody) {
-                    return pending->kind == PendingRequest::Kind::Switches ? ReplySwitches(connection) : ReplyError(connection, MHD_HTTP_NOT_FOUND);
+                    return pending->kind == PendingRequest::Kind::Switches ? ReplySwitches(connection)
+                                                                           : ReplyError(connection, MHD_HTTP_NOT_FOUND);
                 }
             }
             // Answered at the last call, once the request is complete, so the connection stays open.
@@ -796,7 +798,8 @@ struct GameServer::Impl {
         // game body is this big).
         if (pending->body.size() > kLargeBody) {
             if (largeBodyBusy.exchange(true)) {
-                return Reply(connection, MHD_HTTP_SERVICE_UNAVAILABLE, CommandHandler::ErrorBody(CommandHandler::kBusy, "busy: send again"));
+                return Reply(connection, MHD_HTTP_SERVICE_UNAVAILABLE,
+                             CommandHandler::ErrorBody(CommandHandler::kBusy, "busy: send again"));
             }
             pending->large = true;
         }
@@ -835,8 +838,8 @@ struct GameServer::Impl {
         return Reply(connection, MHD_HTTP_OK, text);
     }
 
-    static MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,
-                                const char*, const char* uploadData, size_t* uploadSize, void** state)
+    static MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
+                                const char* uploadData, size_t* uploadSize, void** state)
     {
         return static_cast<Impl*>(cls)->Answer(connection, url, method, uploadData, uploadSize, state);
     }
@@ -871,7 +874,8 @@ struct GameServer::Impl {
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
             if (info != nullptr) {
-                impl.deadlines.Open(connection, info->connect_fd, AddressKey(connection), Clock::now() + impl.options.headerTime);
+                impl.deadlines.Open(connection, info->connect_fd, AddressKey(connection),
+                                    Clock::now() + impl.options.headerTime);
             }
         } else {
             impl.deadlines.Close(connection);
@@ -947,18 +951,14 @@ bool GameServer::Start(const Options& options)
     // others meanwhile.
     const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
     impl.daemon = MHD_start_daemon(
-        flags, static_cast<uint16_t>(options.port), nullptr, nullptr, &Impl::OnRequest, &impl,
-        MHD_OPTION_SOCK_ADDR, reinterpret_cast<const sockaddr*>(&address),
-        MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(options.threads),
+        flags, static_cast<uint16_t>(options.port), nullptr, nullptr, &Impl::OnRequest, &impl, MHD_OPTION_SOCK_ADDR,
+        reinterpret_cast<const sockaddr*>(&address), MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(options.threads),
         // The peer's own slots decide which connection stays (see Deadlines); the library's
         // limit sits above them, for those given way that its loops have yet to close.
-        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(slots * kAcceptedPerSlot),
-        MHD_OPTION_CONNECTION_TIMEOUT, options.requestSilenceSeconds,
-        MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog,
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
-        MHD_OPTION_NOTIFY_COMPLETED, &Impl::OnCompleted, &impl,
-        MHD_OPTION_NOTIFY_CONNECTION, &Impl::OnConnection, &impl,
-        MHD_OPTION_END);
+        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(slots * kAcceptedPerSlot), MHD_OPTION_CONNECTION_TIMEOUT,
+        options.requestSilenceSeconds, MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        kConnectionMemory, MHD_OPTION_NOTIFY_COMPLETED, &Impl::OnCompleted, &impl, MHD_OPTION_NOTIFY_CONNECTION,
+        &Impl::OnConnection, &impl, MHD_OPTION_END);
     if (impl.daemon == nullptr) {
         return impl.Fail("cannot listen on " + std::string(kHost) + ":" + std::to_string(options.port));
     }
@@ -1105,4 +1105,4 @@ std::string GameServer::LastLogJson() const
     return mImpl->store.LastLog();
 }
 
-} // namespace server
+}  // namespace server

@@ -106,4 +106,4 @@ private:
     std::unique_ptr<Impl> mImpl;
 };
 
-} // namespace server
+}  // namespace server

@@ -53,22 +53,14 @@ bool IntegerIn(const nlohmann::ordered_json& value, int64_t low, uint64_t high)
 const char* KindText(JsonKind kind)
 {
     switch (kind) {
-    case JsonKind::UInt32:
-        return "an integer from 0 to 4294967295";
-    case JsonKind::UInt64:
-        return "an integer from 0 to 18446744073709551615";
-    case JsonKind::Int32:
-        return "an integer from -2147483648 to 2147483647";
-    case JsonKind::Number:
-        return "a number";
-    case JsonKind::Text:
-        return "a string";
-    case JsonKind::NullableText:
-        return "a string or null";
-    case JsonKind::Date:
-        return "a date string";
-    case JsonKind::Bool:
-        return "true or false";
+    case JsonKind::UInt32: return "an integer from 0 to 4294967295";
+    case JsonKind::UInt64: return "an integer from 0 to 18446744073709551615";
+    case JsonKind::Int32: return "an integer from -2147483648 to 2147483647";
+    case JsonKind::Number: return "a number";
+    case JsonKind::Text: return "a string";
+    case JsonKind::NullableText: return "a string or null";
+    case JsonKind::Date: return "a date string";
+    case JsonKind::Bool: return "true or false";
     }
     return "?";
 }
@@ -140,7 +132,7 @@ int Compare(const Amount& a, const Amount& b)
     return a.negative ? -magnitude : magnitude;
 }
 
-} // namespace
+}  // namespace
 
 bool RecordRules::KeepsStoredCount(std::string_view storedJson, std::string_view sentJson)
 {
@@ -171,14 +163,10 @@ bool RecordRules::AcceptsName(std::string_view name, std::string* why)
         return false;
     };
     switch (NameRules::FindNameFault(name, kMaxNameCodePoints)) {
-    case NameRules::NameFault::NotUtf8:
-        return refuse("\"CharName\" is not UTF-8");
-    case NameRules::NameFault::ControlOrFormat:
-        return refuse("\"CharName\" holds control or format characters");
-    case NameRules::NameFault::TooLong:
-        return refuse("\"CharName\" is longer than 32 characters");
-    case NameRules::NameFault::None:
-        break;
+    case NameRules::NameFault::NotUtf8: return refuse("\"CharName\" is not UTF-8");
+    case NameRules::NameFault::ControlOrFormat: return refuse("\"CharName\" holds control or format characters");
+    case NameRules::NameFault::TooLong: return refuse("\"CharName\" is longer than 32 characters");
+    case NameRules::NameFault::None: break;
     }
     return true;
 }
@@ -194,28 +182,16 @@ bool RecordRules::Accepts(std::string_view key, const nlohmann::ordered_json& va
     }
     bool ok = false;
     switch (field->kind) {
-    case JsonKind::UInt32:
-        ok = IntegerIn(value, 0, std::numeric_limits<uint32_t>::max());
-        break;
-    case JsonKind::UInt64:
-        ok = IntegerIn(value, 0, std::numeric_limits<uint64_t>::max());
-        break;
+    case JsonKind::UInt32: ok = IntegerIn(value, 0, std::numeric_limits<uint32_t>::max()); break;
+    case JsonKind::UInt64: ok = IntegerIn(value, 0, std::numeric_limits<uint64_t>::max()); break;
     case JsonKind::Int32:
         ok = IntegerIn(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
         break;
-    case JsonKind::Number:
-        ok = value.is_number();
-        break;
+    case JsonKind::Number: ok = value.is_number(); break;
     case JsonKind::Text:
-    case JsonKind::Date:
-        ok = value.is_string();
-        break;
-    case JsonKind::NullableText:
-        ok = value.is_string() || value.is_null();
-        break;
-    case JsonKind::Bool:
-        ok = value.is_boolean();
-        break;
+    case JsonKind::Date: ok = value.is_string(); break;
+    case JsonKind::NullableText: ok = value.is_string() || value.is_null(); break;
+    case JsonKind::Bool: ok = value.is_boolean(); break;
     }
     if (ok && key == "CharName") {
         return AcceptsName(value.get<std::string>(), why);
@@ -226,4 +202,4 @@ bool RecordRules::Accepts(std::string_view key, const nlohmann::ordered_json& va
     return ok;
 }
 
-} // namespace server
+}  // namespace server

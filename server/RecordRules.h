@@ -38,4 +38,4 @@ public:
     static bool KeepsStoredCount(std::string_view storedJson, std::string_view sentJson);
 };
 
-} // namespace server
+}  // namespace server

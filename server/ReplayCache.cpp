@@ -47,16 +47,15 @@ uint64_t RandomSeed()
     return (static_cast<uint64_t>(device()) << 32) ^ device();
 }
 
-} // namespace
+}  // namespace
 
 ReplayCache::ReplayCache(std::size_t maxBytes, std::size_t ownerBytes)
-    : mMaxBytes(maxBytes), mOwnerMaxBytes(ownerBytes != 0 ? ownerBytes : maxBytes / kOwnerShareDivisor),
-      mSeed(RandomSeed())
+    : mMaxBytes(maxBytes), mOwnerMaxBytes(ownerBytes != 0 ? ownerBytes : maxBytes / kOwnerShareDivisor), mSeed(RandomSeed())
 {
 }
 
-ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::string& owner,
-                                      const std::string& address, int64_t now, int64_t expiresAt, std::string& reply)
+ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::string& owner, const std::string& address,
+                                      int64_t now, int64_t expiresAt, std::string& reply)
 {
     std::unique_lock lock(mMutex);
     for (;;) {
@@ -380,4 +379,4 @@ std::size_t ReplayCache::evicted() const
     return mEvictedKeys;
 }
 
-} // namespace server
+}  // namespace server

@@ -160,4 +160,4 @@ private:
     std::array<Evicted, kEvictedBuckets> mEvicted;
 };
 
-} // namespace server
+}  // namespace server

@@ -24,7 +24,7 @@ std::string ToHex(const unsigned char* bytes, std::size_t count)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::string RequestSigner::Sign(std::string_view key, std::string_view text)
 {
@@ -34,8 +34,7 @@ std::string RequestSigner::Sign(std::string_view key, std::string_view text)
     static const unsigned char kEmpty = 0;
     const void* keyData = key.empty() ? static_cast<const void*>(&kEmpty) : key.data();
     const auto* textData = text.empty() ? &kEmpty : reinterpret_cast<const unsigned char*>(text.data());
-    if (HMAC(EVP_sha1(), keyData, static_cast<int>(key.size()), textData, text.size(), digest, &length) ==
-        nullptr) {
+    if (HMAC(EVP_sha1(), keyData, static_cast<int>(key.size()), textData, text.size(), digest, &length) == nullptr) {
         return {};
     }
     return ToHex(digest, length);
@@ -76,4 +75,4 @@ bool RequestSigner::IsLowerHex(std::string_view text, std::size_t count)
     return true;
 }
 
-} // namespace server
+}  // namespace server

@@ -18,4 +18,4 @@ public:
     static bool IsLowerHex(std::string_view text, std::size_t count);
 };
 
-} // namespace server
+}  // namespace server

@@ -32,7 +32,7 @@ std::string Upper(std::string text)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 ServerConfig::ServerConfig() : mEnv(ProcessEnvironment) {}
 
@@ -202,4 +202,4 @@ std::string ServerConfig::FindSettingsUpwards(const std::string& dir)
     return {};
 }
 
-} // namespace server
+}  // namespace server

@@ -52,4 +52,4 @@ private:
     EnvLookup mEnv;
 };
 
-} // namespace server
+}  // namespace server

@@ -47,8 +47,7 @@ INSERT INTO sqlite_sequence(name, seq)
     SELECT 'players', 10000 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'players');
 )sql";
 
-constexpr const char* kSelectByDevice =
-    "SELECT uid, device, record, name, ctime, data_ok FROM players WHERE device = ?1";
+constexpr const char* kSelectByDevice = "SELECT uid, device, record, name, ctime, data_ok FROM players WHERE device = ?1";
 constexpr const char* kSelectByUid = "SELECT uid, device, record, name, ctime, data_ok FROM players WHERE uid = ?1";
 constexpr const char* kInsertPlayer = "INSERT INTO players(device, ctime) VALUES(?1, ?2)";
 // A record is created only over one without "CharLevel", so a late or repeated CREATE never wipes a played one.
@@ -173,7 +172,7 @@ T Wait(Start&& start)
     return future.get();
 }
 
-} // namespace
+}  // namespace
 
 ServerStore::~ServerStore()
 {
@@ -290,8 +289,7 @@ bool ServerStore::Open(const std::string& path, std::string* error)
                     std::string(mWriter.db != nullptr ? sqlite3_errmsg(mWriter.db) : "out of memory"));
     }
     sqlite3_busy_timeout(mWriter.db, 5000);
-    if (sqlite3_create_function_v2(mWriter.db, "kept_counts",
-                                   static_cast<int>(2 * std::size(RecordRules::kLifetimeCounts)),
+    if (sqlite3_create_function_v2(mWriter.db, "kept_counts", static_cast<int>(2 * std::size(RecordRules::kLifetimeCounts)),
                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, KeptCounts, nullptr, nullptr,
                                    nullptr) != SQLITE_OK) {
         return fail("cannot add the record functions: " + std::string(sqlite3_errmsg(mWriter.db)));
@@ -376,8 +374,7 @@ bool ServerStore::PlayerExistsOn(Connection& connection, uint32_t uid)
     return sqlite3_step(exists.get()) == SQLITE_ROW;
 }
 
-void ServerStore::LoginDevice(const std::string& device, int64_t now, std::function<bool()> mayCreate,
-                              Then<Login> then)
+void ServerStore::LoginDevice(const std::string& device, int64_t now, std::function<bool()> mayCreate, Then<Login> then)
 {
     {
         // A known device writes nothing.
@@ -414,9 +411,7 @@ void ServerStore::LoginDevice(const std::string& device, int64_t now, std::funct
             found->created = found->player.has_value();
             return found->created;
         },
-        [found, then = std::move(then)](bool committed) {
-            then(committed ? std::move(*found) : Login{});
-        });
+        [found, then = std::move(then)](bool committed) { then(committed ? std::move(*found) : Login{}); });
 }
 
 std::optional<ServerStore::Player> ServerStore::LoginDevice(const std::string& device, int64_t now, bool& created,
@@ -466,55 +461,55 @@ ServerStore::WriteResult ServerStore::CreateRecord(uint32_t uid, const std::stri
     return Wait<WriteResult>([&](Then<WriteResult> then) { CreateRecord(uid, recordJson, name, std::move(then)); });
 }
 
-void ServerStore::PatchRecord(uint32_t uid, std::string patchJson, std::optional<std::string> name,
-                              std::size_t maxBytes, bool whole, Then<WriteResult> then)
+void ServerStore::PatchRecord(uint32_t uid, std::string patchJson, std::optional<std::string> name, std::size_t maxBytes,
+                              bool whole, Then<WriteResult> then)
 {
     auto outcome = std::make_shared<WriteResult>(WriteResult::Failed);
-    Write([outcome, uid, patchJson = std::move(patchJson), name = std::move(name), maxBytes,
-           whole](Connection& writer) {
-        WriteResult& result = *outcome;
-        result = WriteResult::Failed;
-        {
-            Use patch(writer.Statement(kPatchRecord));
-            if (!patch) {
-                return false;
+    Write(
+        [outcome, uid, patchJson = std::move(patchJson), name = std::move(name), maxBytes, whole](Connection& writer) {
+            WriteResult& result = *outcome;
+            result = WriteResult::Failed;
+            {
+                Use patch(writer.Statement(kPatchRecord));
+                if (!patch) {
+                    return false;
+                }
+                sqlite3_bind_int64(patch.get(), 1, uid);
+                BindText(patch.get(), 2, patchJson);
+                if (name) {
+                    BindText(patch.get(), 3, *name);
+                } else {
+                    sqlite3_bind_null(patch.get(), 3);
+                }
+                sqlite3_bind_int64(patch.get(), 4, static_cast<sqlite3_int64>(maxBytes));
+                sqlite3_bind_int(patch.get(), 5, whole ? 1 : 0);
+                if (sqlite3_step(patch.get()) != SQLITE_DONE) {
+                    return false;
+                }
+                if (sqlite3_changes(writer.db) > 0) {
+                    result = WriteResult::Stored;
+                }
             }
-            sqlite3_bind_int64(patch.get(), 1, uid);
-            BindText(patch.get(), 2, patchJson);
-            if (name) {
-                BindText(patch.get(), 3, *name);
-            } else {
-                sqlite3_bind_null(patch.get(), 3);
+            if (result != WriteResult::Stored) {
+                Use hasLevel(writer.Statement(kHasLevel));
+                if (!hasLevel) {
+                    return false;
+                }
+                sqlite3_bind_int64(hasLevel.get(), 1, uid);
+                if (sqlite3_step(hasLevel.get()) != SQLITE_ROW) {
+                    result = WriteResult::UnknownPlayer;
+                    return false;
+                }
+                result =
+                    (whole || sqlite3_column_int(hasLevel.get(), 0) != 0) ? WriteResult::TooLarge : WriteResult::NoRecord;
             }
-            sqlite3_bind_int64(patch.get(), 4, static_cast<sqlite3_int64>(maxBytes));
-            sqlite3_bind_int(patch.get(), 5, whole ? 1 : 0);
-            if (sqlite3_step(patch.get()) != SQLITE_DONE) {
-                return false;
-            }
-            if (sqlite3_changes(writer.db) > 0) {
-                result = WriteResult::Stored;
-            }
-        }
-        if (result != WriteResult::Stored) {
-            Use hasLevel(writer.Statement(kHasLevel));
-            if (!hasLevel) {
-                return false;
-            }
-            sqlite3_bind_int64(hasLevel.get(), 1, uid);
-            if (sqlite3_step(hasLevel.get()) != SQLITE_ROW) {
-                result = WriteResult::UnknownPlayer;
-                return false;
-            }
-            result = (whole || sqlite3_column_int(hasLevel.get(), 0) != 0) ? WriteResult::TooLarge
-                                                                             : WriteResult::NoRecord;
-        }
-        return result == WriteResult::Stored || result == WriteResult::NoRecord;
-    }, [outcome, then = std::move(then)](bool committed) { then(committed ? *outcome : WriteResult::Failed); });
+            return result == WriteResult::Stored || result == WriteResult::NoRecord;
+        },
+        [outcome, then = std::move(then)](bool committed) { then(committed ? *outcome : WriteResult::Failed); });
 }
 
 ServerStore::WriteResult ServerStore::PatchRecord(uint32_t uid, const std::string& patchJson,
-                                                  const std::optional<std::string>& name, std::size_t maxBytes,
-                                                  bool whole)
+                                                  const std::optional<std::string>& name, std::size_t maxBytes, bool whole)
 {
     return Wait<WriteResult>(
         [&](Then<WriteResult> then) { PatchRecord(uid, patchJson, name, maxBytes, whole, std::move(then)); });
@@ -542,36 +537,38 @@ bool ServerStore::SetDataOk(const std::string& device, bool ok)
 void ServerStore::SubmitScore(uint32_t uid, int rankType, int64_t score, Then<bool> then)
 {
     auto outcome = std::make_shared<bool>(false);
-    Write([this, outcome, uid, rankType, score](Connection& writer) {
-        bool& stored = *outcome;
-        // A row for an unknown uid would show on the board under an empty name and never go away.
-        if (!PlayerExistsOn(writer, uid)) {
-            return false;
-        }
-        {
-            Use current(writer.Statement(kSelectScore));
-            if (!current) {
+    Write(
+        [this, outcome, uid, rankType, score](Connection& writer) {
+            bool& stored = *outcome;
+            // A row for an unknown uid would show on the board under an empty name and never go away.
+            if (!PlayerExistsOn(writer, uid)) {
                 return false;
             }
-            sqlite3_bind_int64(current.get(), 1, uid);
-            sqlite3_bind_int(current.get(), 2, rankType);
-            // Boards keep the best value; a lower one (a reinstalled game, a stale upload) changes nothing.
-            if (sqlite3_step(current.get()) == SQLITE_ROW && sqlite3_column_int64(current.get(), 0) >= score) {
-                stored = true;
-                return true;
+            {
+                Use current(writer.Statement(kSelectScore));
+                if (!current) {
+                    return false;
+                }
+                sqlite3_bind_int64(current.get(), 1, uid);
+                sqlite3_bind_int(current.get(), 2, rankType);
+                // Boards keep the best value; a lower one (a reinstalled game, a stale upload) changes nothing.
+                if (sqlite3_step(current.get()) == SQLITE_ROW && sqlite3_column_int64(current.get(), 0) >= score) {
+                    stored = true;
+                    return true;
+                }
             }
-        }
-        Use upsert(writer.Statement(kUpsertScore));
-        if (!upsert) {
-            return false;
-        }
-        sqlite3_bind_int64(upsert.get(), 1, uid);
-        sqlite3_bind_int(upsert.get(), 2, rankType);
-        sqlite3_bind_int64(upsert.get(), 3, score);
-        sqlite3_bind_int64(upsert.get(), 4, ++mAchievedSeq);
-        stored = sqlite3_step(upsert.get()) == SQLITE_DONE;
-        return stored;
-    }, [outcome, then = std::move(then)](bool committed) { then(committed && *outcome); });
+            Use upsert(writer.Statement(kUpsertScore));
+            if (!upsert) {
+                return false;
+            }
+            sqlite3_bind_int64(upsert.get(), 1, uid);
+            sqlite3_bind_int(upsert.get(), 2, rankType);
+            sqlite3_bind_int64(upsert.get(), 3, score);
+            sqlite3_bind_int64(upsert.get(), 4, ++mAchievedSeq);
+            stored = sqlite3_step(upsert.get()) == SQLITE_DONE;
+            return stored;
+        },
+        [outcome, then = std::move(then)](bool committed) { then(committed && *outcome); });
 }
 
 bool ServerStore::SubmitScore(uint32_t uid, int rankType, int64_t score)
@@ -642,48 +639,49 @@ std::optional<ServerStore::Board> ServerStore::GetBoard(uint32_t uid, int rankTy
     return board;
 }
 
-void ServerStore::AddLog(uint32_t uid, std::string logType, std::string dataJson, int64_t now,
-                         std::size_t maxBytesPerDay, Then<bool> then)
+void ServerStore::AddLog(uint32_t uid, std::string logType, std::string dataJson, int64_t now, std::size_t maxBytesPerDay,
+                         Then<bool> then)
 {
     auto outcome = std::make_shared<bool>(false);
-    Write([outcome, uid, logType = std::move(logType), dataJson = std::move(dataJson), now,
-           maxBytesPerDay](Connection& writer) {
-        bool& stored = *outcome;
-        {
-            Use insert(writer.Statement(kInsertLog));
-            if (!insert) {
-                return false;
+    Write(
+        [outcome, uid, logType = std::move(logType), dataJson = std::move(dataJson), now,
+         maxBytesPerDay](Connection& writer) {
+            bool& stored = *outcome;
+            {
+                Use insert(writer.Statement(kInsertLog));
+                if (!insert) {
+                    return false;
+                }
+                sqlite3_bind_int64(insert.get(), 1, uid);
+                BindText(insert.get(), 2, logType);
+                sqlite3_bind_int64(insert.get(), 3, now);
+                BindText(insert.get(), 4, dataJson);
+                if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+                    return false;
+                }
             }
-            sqlite3_bind_int64(insert.get(), 1, uid);
-            BindText(insert.get(), 2, logType);
-            sqlite3_bind_int64(insert.get(), 3, now);
-            BindText(insert.get(), 4, dataJson);
-            if (sqlite3_step(insert.get()) != SQLITE_DONE) {
-                return false;
+            if (maxBytesPerDay > 0) {
+                Use trim(writer.Statement(kTrimLogs));
+                if (!trim) {
+                    return false;
+                }
+                sqlite3_bind_int64(trim.get(), 1, uid);
+                sqlite3_bind_int64(trim.get(), 2, now - 86400);
+                sqlite3_bind_int64(trim.get(), 3, static_cast<sqlite3_int64>(maxBytesPerDay));
+                if (sqlite3_step(trim.get()) != SQLITE_DONE) {
+                    return false;
+                }
             }
-        }
-        if (maxBytesPerDay > 0) {
-            Use trim(writer.Statement(kTrimLogs));
-            if (!trim) {
-                return false;
-            }
-            sqlite3_bind_int64(trim.get(), 1, uid);
-            sqlite3_bind_int64(trim.get(), 2, now - 86400);
-            sqlite3_bind_int64(trim.get(), 3, static_cast<sqlite3_int64>(maxBytesPerDay));
-            if (sqlite3_step(trim.get()) != SQLITE_DONE) {
-                return false;
-            }
-        }
-        stored = true;
-        return true;
-    }, [outcome, then = std::move(then)](bool committed) { then(committed && *outcome); });
+            stored = true;
+            return true;
+        },
+        [outcome, then = std::move(then)](bool committed) { then(committed && *outcome); });
 }
 
 bool ServerStore::AddLog(uint32_t uid, const std::string& logType, const std::string& dataJson, int64_t now,
                          std::size_t maxBytesPerDay)
 {
-    return Wait<bool>(
-        [&](Then<bool> then) { AddLog(uid, logType, dataJson, now, maxBytesPerDay, std::move(then)); });
+    return Wait<bool>([&](Then<bool> then) { AddLog(uid, logType, dataJson, now, maxBytesPerDay, std::move(then)); });
 }
 
 int64_t ServerStore::LogCount()
@@ -721,4 +719,4 @@ std::string ServerStore::LastLog()
            ",\"data\":" + ColumnText(last.get(), 3) + "}";
 }
 
-} // namespace server
+}  // namespace server

@@ -93,8 +93,8 @@ public:
     /// place; the result must stay within maxBytes. A name, when given, replaces the kept one. Onto a
     /// record without "CharLevel" only when whole (NoRecord otherwise): a partial upload that overtakes
     /// the CREATE it follows must not make a record that the CREATE may then not replace.
-    void PatchRecord(uint32_t uid, std::string patchJson, std::optional<std::string> name, std::size_t maxBytes,
-                     bool whole, Then<WriteResult> then);
+    void PatchRecord(uint32_t uid, std::string patchJson, std::optional<std::string> name, std::size_t maxBytes, bool whole,
+                     Then<WriteResult> then);
     WriteResult PatchRecord(uint32_t uid, const std::string& patchJson, const std::optional<std::string>& name,
                             std::size_t maxBytes, bool whole);
     /// Sets the trust flag of a device's record; false when the device is unknown.
@@ -172,4 +172,4 @@ private:
     int64_t mAchievedSeq = 0;
 };
 
-} // namespace server
+}  // namespace server

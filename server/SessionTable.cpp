@@ -119,4 +119,4 @@ std::size_t SessionTable::size() const
     return mByToken.size();
 }
 
-} // namespace server
+}  // namespace server

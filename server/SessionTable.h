@@ -63,4 +63,4 @@ private:
     std::unordered_map<std::string, Device> mByDevice;
 };
 
-} // namespace server
+}  // namespace server

@@ -47,7 +47,7 @@ bool ParseInt(const char* text, long long& out)
     return end != text && *end == '\0';
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

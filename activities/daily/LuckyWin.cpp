@@ -57,10 +57,19 @@ const engine::Color kLightB{0.0f, 244.0f / 255.0f, 1.0f, 1.0f};
 const engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const engine::Color kDisabled{0.33f, 0.33f, 0.33f, 1.0f};
 
-PlayerSimpleData* Rec() { return ClientDataManager::Instance().SimpleData.get(); }
-PlayerBaseProxy* Base() { return GameDB::HasInstance() ? GameDB::Instance().PlayerBaseProxy.get() : nullptr; }
+PlayerSimpleData* Rec()
+{
+    return ClientDataManager::Instance().SimpleData.get();
+}
+PlayerBaseProxy* Base()
+{
+    return GameDB::HasInstance() ? GameDB::Instance().PlayerBaseProxy.get() : nullptr;
+}
 
-void TriggerLuckyTip(bool lit) { EventManger::Instance().Trigger(EventName::EVENT_LUCKY_TIP, {engine::Value(lit)}); }
+void TriggerLuckyTip(bool lit)
+{
+    EventManger::Instance().Trigger(EventName::EVENT_LUCKY_TIP, {engine::Value(lit)});
+}
 
 const Configs::ItemBaseData* ItemRow(int32_t id)
 {
@@ -145,7 +154,8 @@ void LuckyWin::CheckLuckyTip()
     if (!_sCheckTimer) {
         TimerManager* timers = TimerManager::Instance();
         if (!timers) return;
-        _sCheckTimer = timers->Register(1.0f, [] { _sTicket = UpdateFreeNumTime(); }, {}, true, true, nullptr);
+        _sCheckTimer = timers->Register(
+            1.0f, [] { _sTicket = UpdateFreeNumTime(); }, {}, true, true, nullptr);
     }
 }
 
@@ -271,7 +281,8 @@ void LuckyWin::StartTimer()
 {
     StopTimer();
     if (TimerManager* timers = TimerManager::Instance()) {
-        _timer = timers->Register(1.0f, [this] { OnTimer(); }, {}, true, true, nullptr);
+        _timer = timers->Register(
+            1.0f, [this] { OnTimer(); }, {}, true, true, nullptr);
     }
 }
 
@@ -282,7 +293,10 @@ void LuckyWin::StopTimer()
     _timer.reset();
 }
 
-void LuckyWin::OnTimer() { UpdateShowFreeBumTime(HeldDraws(), _sTicket); }
+void LuckyWin::OnTimer()
+{
+    UpdateShowFreeBumTime(HeldDraws(), _sTicket);
+}
 
 void LuckyWin::SendExposureStatistics()
 {
@@ -371,7 +385,8 @@ void LuckyWin::StartAnimal(bool isUseDiamond)
     CancelRotation();
     _rotateIndex = 0;
     if (TimerManager* timers = TimerManager::Instance()) {
-        _rotateTimer = timers->Register(0.01f, [this] { OnTimerRotation(); }, {}, true, true, nullptr);
+        _rotateTimer = timers->Register(
+            0.01f, [this] { OnTimerRotation(); }, {}, true, true, nullptr);
     }
     if (engine::RectTransform* plane = view->_roundPlane.Get()) plane->SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
     SoundManager* sound = SoundManager::InstanceIfAlive();
@@ -429,9 +444,15 @@ void LuckyWin::OnTimerRotation()
     }
 }
 
-void LuckyWin::SetAnimalLock() { _animalLock = false; }
+void LuckyWin::SetAnimalLock()
+{
+    _animalLock = false;
+}
 
-bool LuckyWin::HasPendingPrize() { return PendingGrants::IsPending(sPendingTicket); }
+bool LuckyWin::HasPendingPrize()
+{
+    return PendingGrants::IsPending(sPendingTicket);
+}
 
 void LuckyWin::GrantPendingPrize()
 {
@@ -449,8 +470,8 @@ void LuckyWin::PrizeAction(const Configs::LuckDrawData& row, bool isUseDiamond)
     const Configs::ItemBaseData* item = ItemRow(row.rewards);
     if (type == ItemType::TimeProp && item) {
         PlayerMixProxy* mix = GameDB::Instance().PlayerMixProxy.get();
-        const Decimal gold = LogicUtil::DecimalMultiply(mix ? mix->GetAverageOutputWithPrivilege() : Decimal(),
-                                                        Decimal(item->time));
+        const Decimal gold =
+            LogicUtil::DecimalMultiply(mix ? mix->GetAverageOutputWithPrivilege() : Decimal(), Decimal(item->time));
         if (analysis) analysis->AnalysisLuckyDraw(isUseDiamond, gems, static_cast<int>(AppConst::GoldId), gold);
         Fennick::TriggerGetCoins(Fennick::CoinType::Gold, gold.ToDouble(), Fennick::AddCoinMethod::LuckyDraw,
                                  base ? base->RealGold().ToDouble() : 0.0);
@@ -480,8 +501,7 @@ void LuckyWin::PrizeAction(const Configs::LuckDrawData& row, bool isUseDiamond)
         Fennick::TriggerGetItem(item ? std::to_string(item->type) : std::string(), std::to_string(row.rewards),
                                 isUseDiamond ? Fennick::CommonMethod::Gem : Fennick::CommonMethod::LuckyDraw);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -47,8 +47,8 @@ void PlayerLuckDrawProxy::InitList()
     }
     if (_signList.size() != kSlotCount || mWeightSum != kWeightSum) {
         Log::Error("CfgLuckDraw: the wheel needs " + std::to_string(kSlotCount) + " slots whose weights sum to " +
-                   std::to_string(kWeightSum) + ", the table has " + std::to_string(_signList.size()) +
-                   " summing to " + std::to_string(mWeightSum));
+                   std::to_string(kWeightSum) + ", the table has " + std::to_string(_signList.size()) + " summing to " +
+                   std::to_string(mWeightSum));
     }
 }
 

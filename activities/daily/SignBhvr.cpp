@@ -1,6 +1,5 @@
 #include "activities/daily/SignBhvr.h"
 
-
 void SignBhvr::LaterCallback(std::function<void()> cb)
 {
     _cb = std::move(cb);

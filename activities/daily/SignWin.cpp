@@ -49,12 +49,18 @@ constexpr int kSlots = 7;
 /// The text shown once today's sign-in is complete.
 constexpr const char* kDoneKey = "KEY_SIGN_DONE";
 
-PlayerSimpleData* Rec() { return ClientDataManager::Instance().SimpleData.get(); }
+PlayerSimpleData* Rec()
+{
+    return ClientDataManager::Instance().SimpleData.get();
+}
 
 /// The day of a saved sign-in time is the server day or later. A time-zone change moves the server
 /// day on the device's wall clock back and forth; a day counts as new only once it is later than the
 /// saved one, so hopping between zones opens no second sign-in.
-bool OnServerDay(const DateTime& time) { return time.Date() >= SignWin::ServerTime().Date(); }
+bool OnServerDay(const DateTime& time)
+{
+    return time.Date() >= SignWin::ServerTime().Date();
+}
 
 /// A saved sign-in time never moves back to an earlier day (see OnServerDay).
 void KeepLater(DateTime& saved, const DateTime& now)
@@ -116,9 +122,8 @@ double Balance(int32_t itemId)
     PlayerBaseProxy* base = GameDB::HasInstance() ? GameDB::Instance().PlayerBaseProxy.get() : nullptr;
     if (!base) return 0.0;
     return itemId == static_cast<int32_t>(AppConst::GoldId) ? base->RealGold().ToDouble()
-                                                             : static_cast<double>(base->RealDiamond());
+                                                            : static_cast<double>(base->RealDiamond());
 }
-
 
 }  // namespace
 
@@ -468,9 +473,8 @@ void SignWin::SetHadSigned()
         SetShown(view->_signBtn, false);
         SetShown(view->_videoBtn, true);
         SetText(view->_viewText, LanguageUtil::GetLanguage("KEY_Button_42"));
-        SetText(view->_videoShowNum,
-                "x " + StringUtil::FormatNumberToString(LogicUtil::DecimalMultiply(
-                           GetGoldNum(_readySign), Decimal(static_cast<int64_t>(_watchGetCount - 1)))));
+        SetText(view->_videoShowNum, "x " + StringUtil::FormatNumberToString(LogicUtil::DecimalMultiply(
+                                                GetGoldNum(_readySign), Decimal(static_cast<int64_t>(_watchGetCount - 1)))));
     }
     CheckTip();
 }
@@ -512,7 +516,8 @@ void SignWin::OnClickSign()
         Fennick::TriggerGetCoins(Fennick::CoinType::Gem, amount.ToDouble(), Fennick::AddCoinMethod::Sign,
                                  Balance(_readySign.itemId));
     } else if (CfgMuzzleFXProxy::Contains(std::to_string(_readySign.itemId))) {
-        if (GameDB::Instance().PlayerMixProxy) GameDB::Instance().PlayerMixProxy->SetUnlockWeaEff(std::to_string(_readySign.itemId));
+        if (GameDB::Instance().PlayerMixProxy)
+            GameDB::Instance().PlayerMixProxy->SetUnlockWeaEff(std::to_string(_readySign.itemId));
     }
 }
 

@@ -42,9 +42,15 @@ void RankBhvr::Awake()
     }
 }
 
-void RankBhvr::OnToggleSound1(bool on) { PlayOn(_toggleTrace1, on); }
+void RankBhvr::OnToggleSound1(bool on)
+{
+    PlayOn(_toggleTrace1, on);
+}
 
-void RankBhvr::OnToggleSound2(bool on) { PlayOn(_toggleTrace2, on); }
+void RankBhvr::OnToggleSound2(bool on)
+{
+    PlayOn(_toggleTrace2, on);
+}
 
 void RankBhvr::ShowHighlight(int board)
 {

@@ -167,12 +167,22 @@ void RankWin::RefreshRank()
     const std::weak_ptr<int> alive = mAlive;
     _infoDic1.clear();
     ServerDB::SendGetRank(
-        1, [this, alive](const Json& reply) { if (!alive.expired()) OnBoard1(reply); },
-        [this, alive](const std::string& error) { if (!alive.expired()) OnBoard1Error(error); });
+        1,
+        [this, alive](const Json& reply) {
+            if (!alive.expired()) OnBoard1(reply);
+        },
+        [this, alive](const std::string& error) {
+            if (!alive.expired()) OnBoard1Error(error);
+        });
     _infoDic2.clear();
     ServerDB::SendGetRank(
-        2, [this, alive](const Json& reply) { if (!alive.expired()) OnBoard2(reply); },
-        [this, alive](const std::string& error) { if (!alive.expired()) OnBoard2Error(error); });
+        2,
+        [this, alive](const Json& reply) {
+            if (!alive.expired()) OnBoard2(reply);
+        },
+        [this, alive](const std::string& error) {
+            if (!alive.expired()) OnBoard2Error(error);
+        });
 }
 
 int RankWin::ReadBoard(const Json& reply, std::map<int, STUInfo>& board, int& entryCount)
@@ -195,8 +205,8 @@ int RankWin::ReadBoard(const Json& reply, std::map<int, STUInfo>& board, int& en
         int64_t score = 0;
         if (const auto scoreIt = entry.find("score"); scoreIt == entry.end() || !ReadWhole(*scoreIt, score)) score = 0;
         // Names reach every player's board: filtered, and shown as plain text.
-        board[static_cast<int>(rank)] = STUInfo{FilterWordUtil::Filter(name->get<std::string>()),
-                                                static_cast<int>(rank), score};
+        board[static_cast<int>(rank)] =
+            STUInfo{FilterWordUtil::Filter(name->get<std::string>()), static_cast<int>(rank), score};
     }
     return static_cast<int>(std::clamp<int64_t>(own, 0, INT32_MAX));
 }
@@ -327,8 +337,12 @@ void RankWin::StartTimer()
     if (_timer) return;
     _currentTime = engine::DateTime::Now();
     const std::weak_ptr<int> alive = mAlive;
-    _timer = TimerManager::Instance()->Register(1.0f, [this, alive] { if (!alive.expired()) OnTimer(); }, {}, true,
-                                                true, nullptr);
+    _timer = TimerManager::Instance()->Register(
+        1.0f,
+        [this, alive] {
+            if (!alive.expired()) OnTimer();
+        },
+        {}, true, true, nullptr);
 }
 
 void RankWin::OnValueChanged(bool value)

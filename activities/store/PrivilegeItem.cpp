@@ -18,7 +18,10 @@
 
 namespace {
 
-GameDB* Db() { return GameDB::HasInstance() ? &GameDB::Instance() : nullptr; }
+GameDB* Db()
+{
+    return GameDB::HasInstance() ? &GameDB::Instance() : nullptr;
+}
 
 }  // namespace
 
@@ -108,7 +111,8 @@ void PrivilegeItem::OnClickBuy()
             return;
         }
         base.CostDiamond(diamonds);
-        if (analysis) analysis->AnalysisShop({id}, {engine::Decimal(1)}, true, {static_cast<int>(AppConst::DiamondId)}, {price});
+        if (analysis)
+            analysis->AnalysisShop({id}, {engine::Decimal(1)}, true, {static_cast<int>(AppConst::DiamondId)}, {price});
         db->PlayerPrivilegeProxy->BuyPrivilege(id);
         Fennick::TriggerShopTrade(Fennick::ShopType::Privilege, std::to_string(id), Fennick::CommonMethod::Gem,
                                   price.ToDouble());
@@ -120,7 +124,8 @@ void PrivilegeItem::OnClickBuy()
             return;
         }
         base.CostGold(price);
-        if (analysis) analysis->AnalysisShop({id}, {engine::Decimal(1)}, true, {static_cast<int>(AppConst::GoldId)}, {price});
+        if (analysis)
+            analysis->AnalysisShop({id}, {engine::Decimal(1)}, true, {static_cast<int>(AppConst::GoldId)}, {price});
         db->PlayerPrivilegeProxy->BuyPrivilege(id);
         Fennick::TriggerShopTrade(Fennick::ShopType::Privilege, std::to_string(id), Fennick::CommonMethod::Gold,
                                   price.ToDouble());

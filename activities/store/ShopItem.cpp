@@ -1,6 +1,5 @@
 #include "activities/store/ShopItem.h"
 
-
 #include "activities/store/ShopWin.h"
 #include "collection/economy/FreeUpPurchase.h"
 #include "collection/HallHooks.h"
@@ -24,14 +23,17 @@
 
 namespace {
 
-GameDB* Db() { return GameDB::HasInstance() ? &GameDB::Instance() : nullptr; }
+GameDB* Db()
+{
+    return GameDB::HasInstance() ? &GameDB::Instance() : nullptr;
+}
 
 void Report(Fennick::CommonMethod method, Fennick::CoinType coin, uint32_t gun, const engine::Decimal& price)
 {
     Fennick::TriggerShopTrade(Fennick::ShopType::Gun, std::to_string(gun), method, price.ToDouble());
     GameDB* db = Db();
     PlayerBaseProxy* base = db ? db->PlayerBaseProxy.get() : nullptr;
-    const double left = !base ? 0.0
+    const double left = !base                             ? 0.0
                         : coin == Fennick::CoinType::Gold ? base->Gold().ToDouble()
                                                           : static_cast<double>(base->Diamond());
     Fennick::TriggerCostCoins(coin, price.ToDouble(), Fennick::CostCoinMethod::Gun, left);
@@ -90,9 +92,15 @@ void ShopItem::Refresh()
     if (mGunId > 0) ScrollCellIndex(static_cast<int>(mGunId) - 1);
 }
 
-void ShopItem::OnFreeGunChange(const engine::Args&) { Refresh(); }
+void ShopItem::OnFreeGunChange(const engine::Args&)
+{
+    Refresh();
+}
 
-void ShopItem::OnGoldChange(const engine::Args&) { Refresh(); }
+void ShopItem::OnGoldChange(const engine::Args&)
+{
+    Refresh();
+}
 
 void ShopItem::ScrollCellIndex(int idx)
 {
@@ -157,7 +165,8 @@ void ShopItem::ScrollCellIndex(int idx)
         if (base && base->CanCostGold(price)) {
             buyImage->SetColor(mBuyButtonColor);
             buyImage->SetSprite(mBuyButtonSprite);
-        } else if (auto* lockImage = LockButton.Get() ? dynamic_cast<engine::Image*>(LockButton->targetGraphic.Get()) : nullptr) {
+        } else if (auto* lockImage =
+                       LockButton.Get() ? dynamic_cast<engine::Image*>(LockButton->targetGraphic.Get()) : nullptr) {
             // The lock's look; the button still answers and offers free gold.
             buyImage->SetColor(lockImage->color());
             buyImage->SetSprite(lockImage->sprite());
@@ -214,9 +223,9 @@ void ShopItem::OnClickBuy()
     }
     mix.BuyGun(mGunId, false);
     base.CostDiamond(diamonds);
-    EventManger::Instance().Trigger(EventName::EVENT_BUY_A_GUN, {engine::Value(mGunId),
-                                                                 engine::Value(static_cast<int32_t>(AppConst::DiamondId)),
-                                                                 engine::Value(price)});
+    EventManger::Instance().Trigger(
+        EventName::EVENT_BUY_A_GUN,
+        {engine::Value(mGunId), engine::Value(static_cast<int32_t>(AppConst::DiamondId)), engine::Value(price)});
     Refresh();
     Report(Fennick::CommonMethod::Gem, Fennick::CoinType::Gem, mGunId, price);
 }
@@ -233,9 +242,9 @@ void ShopItem::DoNormalBuyGun()
     }
     db->PlayerBaseProxy->CostGold(price);
     db->PlayerMixProxy->BuyGun(mGunId, false);
-    EventManger::Instance().Trigger(EventName::EVENT_BUY_A_GUN, {engine::Value(mGunId),
-                                                                 engine::Value(static_cast<int32_t>(AppConst::GoldId)),
-                                                                 engine::Value(price)});
+    EventManger::Instance().Trigger(
+        EventName::EVENT_BUY_A_GUN,
+        {engine::Value(mGunId), engine::Value(static_cast<int32_t>(AppConst::GoldId)), engine::Value(price)});
     Refresh();
     Report(Fennick::CommonMethod::Gold, Fennick::CoinType::Gold, mGunId, price);
 }

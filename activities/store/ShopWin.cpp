@@ -13,7 +13,10 @@
 
 namespace {
 
-GameDB* Db() { return GameDB::HasInstance() ? &GameDB::Instance() : nullptr; }
+GameDB* Db()
+{
+    return GameDB::HasInstance() ? &GameDB::Instance() : nullptr;
+}
 
 uint32_t FreeGunId()
 {
@@ -106,8 +109,8 @@ void ShopWin::OnShopToggle(bool isActive)
     if (!list) return;
     const uint32_t freeGun = FreeGunId();
     // Signed: below gun 7 the best-gun rule would wrap.
-    int64_t first = freeGun != 0 ? static_cast<int64_t>(freeGun) - 1
-                                 : static_cast<int64_t>(db->PlayerMixProxy->MyGunMaxLevel()) - 6;
+    int64_t first =
+        freeGun != 0 ? static_cast<int64_t>(freeGun) - 1 : static_cast<int64_t>(db->PlayerMixProxy->MyGunMaxLevel()) - 6;
     if (first < 0) first = 0;
     list->SetTotalCount(static_cast<int>(db->PlayerMixProxy->GunMaxLevel()));
     list->RefillCells(static_cast<int>(first));

@@ -19,7 +19,10 @@
 
 namespace {
 
-GameDB* Db() { return GameDB::HasInstance() ? &GameDB::Instance() : nullptr; }
+GameDB* Db()
+{
+    return GameDB::HasInstance() ? &GameDB::Instance() : nullptr;
+}
 
 }  // namespace
 

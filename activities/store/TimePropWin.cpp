@@ -45,4 +45,7 @@ void TimePropWin::OnHide()
     UIWindow::OnHide();
 }
 
-void TimePropWin::OnClickClose() { Hide(); }
+void TimePropWin::OnClickClose()
+{
+    Hide();
+}

@@ -39,7 +39,10 @@ const TaskData* Row(uint32_t id)
     return table ? table->Item(static_cast<long long>(id)) : nullptr;
 }
 
-TaskType KindOf(const TaskData& row) { return row.taskType == 0 ? TaskType::Daily : TaskType::Achieve; }
+TaskType KindOf(const TaskData& row)
+{
+    return row.taskType == 0 ? TaskType::Daily : TaskType::Achieve;
+}
 
 // Targets and weights below 0 are not meant to occur; they count as 0.
 int64_t TargetOf(const TaskData& row)
@@ -52,7 +55,10 @@ uint32_t LevelOf(const TaskData& row)
     return row.conditionCount.size() > 1 ? static_cast<uint32_t>(std::max(row.conditionCount[1], 0)) : 0;
 }
 
-int64_t WeightOf(const TaskData& row) { return std::max<int64_t>(row.random, 0); }
+int64_t WeightOf(const TaskData& row)
+{
+    return std::max<int64_t>(row.random, 0);
+}
 
 std::vector<uint32_t> ParseIds(const NullableString& text)
 {
@@ -120,7 +126,6 @@ void PlayerTaskProxy::Uninit()
     Listen(false);
     mData.reset();
 }
-
 
 void PlayerTaskProxy::Listen(bool on)
 {
@@ -231,8 +236,8 @@ PlayerTaskProxy::TaskRows PlayerTaskProxy::CreateDailyTasks() const
 int32_t PlayerTaskProxy::GetRandomSeed()
 {
     const uint32_t bytes = engine::RandomSource::Crypto().NextUInt();
-    const uint8_t b[4] = {static_cast<uint8_t>(bytes), static_cast<uint8_t>(bytes >> 8),
-                          static_cast<uint8_t>(bytes >> 16), static_cast<uint8_t>(bytes >> 24)};
+    const uint8_t b[4] = {static_cast<uint8_t>(bytes), static_cast<uint8_t>(bytes >> 8), static_cast<uint8_t>(bytes >> 16),
+                          static_cast<uint8_t>(bytes >> 24)};
     const uint32_t little = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
                             static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
     return static_cast<int32_t>(little);
@@ -331,7 +336,10 @@ uint32_t PlayerTaskProxy::GetTaskStateById(uint32_t taskID) const
 
 namespace {
 
-int GroupOf(uint32_t state) { return state == 1 ? 0 : state == 3 ? 1 : 2; }
+int GroupOf(uint32_t state)
+{
+    return state == 1 ? 0 : state == 3 ? 1 : 2;
+}
 
 }  // namespace
 

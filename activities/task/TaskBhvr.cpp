@@ -27,13 +27,25 @@ void TaskBhvr::Awake()
     if (engine::Toggle* t = AchievementToggle.Get()) t->onValueChanged.AddListener(this, &TaskBhvr::OnAchievementSound);
 }
 
-void TaskBhvr::OnDailySound(bool on) { PlayOn(DailyToggle, on); }
+void TaskBhvr::OnDailySound(bool on)
+{
+    PlayOn(DailyToggle, on);
+}
 
-void TaskBhvr::OnAchievementSound(bool on) { PlayOn(AchievementToggle, on); }
+void TaskBhvr::OnAchievementSound(bool on)
+{
+    PlayOn(AchievementToggle, on);
+}
 
-engine::LoopVerticalScrollRect* TaskBhvr::DailyList() const { return ListOn(DailyScroll); }
+engine::LoopVerticalScrollRect* TaskBhvr::DailyList() const
+{
+    return ListOn(DailyScroll);
+}
 
-engine::LoopVerticalScrollRect* TaskBhvr::AchieveList() const { return ListOn(AchievementScroll); }
+engine::LoopVerticalScrollRect* TaskBhvr::AchieveList() const
+{
+    return ListOn(AchievementScroll);
+}
 
 void TaskBhvr::RemoveAllListen()
 {

@@ -84,8 +84,7 @@ void TaskItem::SetData(int index)
     SetReward(row->rewards, row->num);
 }
 
-void TaskItem::SetTaskExplain(int conditionType, const std::string& taskDescribe,
-                              const std::vector<int32_t>& conditionCount)
+void TaskItem::SetTaskExplain(int conditionType, const std::string& taskDescribe, const std::vector<int32_t>& conditionCount)
 {
     engine::Text* text = TaskExplain.Get();
     if (!text) return;
@@ -152,8 +151,7 @@ void TaskItem::SetReward(const std::vector<int32_t>& list, const std::vector<int
         engine::Transform* count = slot->transform()->Find("Count");
         const auto* item = items ? items->Item(static_cast<long long>(list[i])) : nullptr;
         if (icon) {
-            UITools::FillIcon(item ? item->icon : std::string(), icon->gameObject()->GetComponent<engine::Image>(),
-                              false);
+            UITools::FillIcon(item ? item->icon : std::string(), icon->gameObject()->GetComponent<engine::Image>(), false);
         }
         if (engine::Text* text = count ? count->gameObject()->GetComponent<engine::Text>() : nullptr) {
             const int32_t n = i < numList.size() ? numList[i] : 0;
@@ -200,19 +198,22 @@ void TaskItem::ShowConfirm(GameModeType type)
 {
     const bool challenge = type == GameModeType::Challenge;
     // The confirm runs after this row may have gone with its list: it captures nothing of the row.
-    UITools::ShowMsgClose(challenge ? "KEY_TASKTIPS_2" : "KEY_TASKTIPS_1", [challenge] {
-        if (TaskWin* win = PanelManager::Find<TaskWin>()) win->Hide();
-        if (challenge) {
-            if (HallWin* hall = PanelManager::Find<HallWin>()) hall->OnClickTrain();
-            return;
-        }
-        // The stage battle of the current stage, in its gold or level mode, from a hidden hall as
-        // its own battle button starts it; the battle brings the hall back when it ends.
-        if (HallWin* hall = PanelManager::Find<HallWin>()) hall->Hide();
-        PlayerBaseProxy* base = GameDB::HasInstance() ? GameDB::Instance().PlayerBaseProxy.get() : nullptr;
-        const bool gold = base && base->IsGoldModeLevel();
-        HallHooks::ShowBattle(GamePlayType::Stage, gold ? GameModeType::Gold : GameModeType::Level);
-    }, nullptr);
+    UITools::ShowMsgClose(
+        challenge ? "KEY_TASKTIPS_2" : "KEY_TASKTIPS_1",
+        [challenge] {
+            if (TaskWin* win = PanelManager::Find<TaskWin>()) win->Hide();
+            if (challenge) {
+                if (HallWin* hall = PanelManager::Find<HallWin>()) hall->OnClickTrain();
+                return;
+            }
+            // The stage battle of the current stage, in its gold or level mode, from a hidden hall as
+            // its own battle button starts it; the battle brings the hall back when it ends.
+            if (HallWin* hall = PanelManager::Find<HallWin>()) hall->Hide();
+            PlayerBaseProxy* base = GameDB::HasInstance() ? GameDB::Instance().PlayerBaseProxy.get() : nullptr;
+            const bool gold = base && base->IsGoldModeLevel();
+            HallHooks::ShowBattle(GamePlayType::Stage, gold ? GameModeType::Gold : GameModeType::Level);
+        },
+        nullptr);
 }
 
 void TaskItem::OnClickReceiveBtn()

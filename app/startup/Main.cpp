@@ -105,8 +105,8 @@ std::vector<Exec::Step> Main::MakeSteps()
             }
         };
     };
-    return {bind(&Main::StepInitEngine),     bind(&Main::StepLoadStartUI), bind(&Main::StepInitManager),
-            bind(&Main::StepInitConfig),     bind(&Main::StepInitFilterWord), bind(&Main::StepLoadHallRes),
+    return {bind(&Main::StepInitEngine), bind(&Main::StepLoadStartUI),    bind(&Main::StepInitManager),
+            bind(&Main::StepInitConfig), bind(&Main::StepInitFilterWord), bind(&Main::StepLoadHallRes),
             bind(&Main::StepInitData)};
 }
 
@@ -184,8 +184,7 @@ void Main::StepLoadHallRes(Exec::Done done)
         return Hooks().secondsSinceLoadServerBegin ? Hooks().secondsSinceLoadServerBegin() : 0.0f;
     };
     GameSceneManager::Instance()->AsyncLoad(
-        SceneName::GameScene,
-        [](float p) { LoadingMessage(LanguageUtil::LoadHall, 0.6f + 0.2f * p); },
+        SceneName::GameScene, [](float p) { LoadingMessage(LanguageUtil::LoadHall, 0.6f + 0.2f * p); },
         [done, secondsSinceLogin] {
             LoadingMessage(LanguageUtil::LoadHall, 1.0f, kLoginWaitSeconds - secondsSinceLogin());
             CoroutineUtil::StartDelayExec(kLoginWaitSeconds - secondsSinceLogin(), [done] {
@@ -216,8 +215,7 @@ void Main::OnSequenceFinish(bool success, int index)
             main->mExec->again();
             main->mExec->next();
         };
-        EventManger::Instance().Trigger(EventName::EVENT_GAME_START_TIP,
-                                        {LanguageUtil::InitFailed, engine::Value(retry)});
+        EventManger::Instance().Trigger(EventName::EVENT_GAME_START_TIP, {LanguageUtil::InitFailed, engine::Value(retry)});
         return;
     }
     // The runner is still on the stack (this is its finish call): retire it, do not destroy it.

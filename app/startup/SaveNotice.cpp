@@ -54,8 +54,8 @@ bool CanShow()
 {
     if (!LanguageUtil::HasTable()) return false;
     MessageCloseWin* box = PanelManager::Find<MessageCloseWin>();
-    return box && !Shown(box) && Shown(PanelManager::Find<HallWin>()) &&
-           !Shown(PanelManager::Find<StartWin>()) && !Shown(PanelManager::Find<GuideWin>());
+    return box && !Shown(box) && Shown(PanelManager::Find<HallWin>()) && !Shown(PanelManager::Find<StartWin>()) &&
+           !Shown(PanelManager::Find<GuideWin>());
 }
 
 /// The cause in the player's language: the system's words for it (English, with the folder's
@@ -67,8 +67,8 @@ std::string CauseText(const std::string& cause)
         const char* key;
     };
     static const Kind kKinds[] = {
-        {ENOSPC, "SaveCauseNoSpace"},  {EDQUOT, "SaveCauseNoSpace"},  {EFBIG, "SaveCauseTooLarge"},
-        {EROFS, "SaveCauseReadOnly"},  {EACCES, "SaveCauseNoAccess"}, {EPERM, "SaveCauseNoAccess"},
+        {ENOSPC, "SaveCauseNoSpace"}, {EDQUOT, "SaveCauseNoSpace"},  {EFBIG, "SaveCauseTooLarge"},
+        {EROFS, "SaveCauseReadOnly"}, {EACCES, "SaveCauseNoAccess"}, {EPERM, "SaveCauseNoAccess"},
     };
     for (const Kind& kind : kKinds) {
         if (cause.find(std::strerror(kind.error)) != std::string::npos) return LanguageUtil::GetLanguage(kind.key);

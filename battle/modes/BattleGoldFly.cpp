@@ -31,7 +31,8 @@ void BattleGoldFly::SetData(int itemType)
         engine::Decimal offline;
         if (GameDB::HasInstance() && GameDB::Instance().PlayerMixProxy && GameConfigManager::Instance().CfgWeapon) {
             const uint32_t gun = GameDB::Instance().PlayerMixProxy->GetCurEquipGun();
-            if (const Configs::WeaponData* row = GameConfigManager::Instance().CfgWeapon->Item(static_cast<long long>(gun))) {
+            if (const Configs::WeaponData* row =
+                    GameConfigManager::Instance().CfgWeapon->Item(static_cast<long long>(gun))) {
                 offline = row->offline;
             }
         }
@@ -51,5 +52,6 @@ void BattleGoldFly::Update()
     engine::Animator* a = mAni.Get();
     if (!a) return;
     const auto info = a->GetCurrentAnimatorStateInfo(0);
-    if (info.IsName("FlyGold") && info.normalizedTime >= 1.0f) ObjectPoolManager::Instance()->Release(PoolName, gameObject());
+    if (info.IsName("FlyGold") && info.normalizedTime >= 1.0f)
+        ObjectPoolManager::Instance()->Release(PoolName, gameObject());
 }

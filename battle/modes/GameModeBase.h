@@ -28,14 +28,26 @@ public:
     virtual float GetBeginCameraDelay() { return 0.0f; }
     virtual int GetSubLevelCount() { return 5; }
     /// "normal", "bonus", "boss" (or "invalid") for a phase of the level.
-    virtual std::string GetHitTargetType(int phase) { (void)phase; return "normal"; }
+    virtual std::string GetHitTargetType(int phase)
+    {
+        (void)phase;
+        return "normal";
+    }
     /// The group folder's suffix for a phase; the target type unless the mode says otherwise.
     virtual std::string GetHitTargetGroupType(int phase) { return GetHitTargetType(phase); }
     virtual bool IsAllowFire() { return true; }
     virtual bool IsAllowAim() { return true; }
-    virtual float GetHitTargetHP(HitTarget* target) { (void)target; return 0.0f; }
+    virtual float GetHitTargetHP(HitTarget* target)
+    {
+        (void)target;
+        return 0.0f;
+    }
     virtual float GetHitObstacleHP() { return 0.0f; }
-    virtual float ComputeBoxTargetHP(BoxTarget* target) { (void)target; return 0.0f; }
+    virtual float ComputeBoxTargetHP(BoxTarget* target)
+    {
+        (void)target;
+        return 0.0f;
+    }
 
     /// Health a target starts with: max(GetHitTargetHP + 0.5, 1).
     float GetTargetHP(HitTarget* target);

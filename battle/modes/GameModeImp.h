@@ -82,15 +82,9 @@ public:
         AddTime();
         if (this->gameMode) this->gameMode->OnLevelFinish();
     }
-    void OnGameContinue(const engine::Args&)
-    {
-        this->ContinueClock(static_cast<float>(Mode::REVIVE_TIME));
-    }
+    void OnGameContinue(const engine::Args&) { this->ContinueClock(static_cast<float>(Mode::REVIVE_TIME)); }
     /// Mode::ADD_TIME seconds more, with at most Mode::MAX_TIME left.
-    void AddTime()
-    {
-        this->AddClockTime(static_cast<float>(Mode::ADD_TIME), static_cast<float>(Mode::MAX_TIME));
-    }
+    void AddTime() { this->AddClockTime(static_cast<float>(Mode::ADD_TIME), static_cast<float>(Mode::MAX_TIME)); }
 };
 
 /// Owns a mode's "GameMode" object and companion, and the table of events bound to the companion
@@ -142,7 +136,6 @@ public:
         for (const Binding& b : mTable) bus.Unregister(b.name, EventFunc(mKey, b.method));
         return true;
     }
-
 
     /// The mode is disposed: released, and its "GameMode" object destroyed.
     void Dispose()

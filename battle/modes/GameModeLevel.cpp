@@ -45,8 +45,7 @@ void GameModeLevel::Unregister()
 {
     // The mode's own handler goes with the companion's table, once.
     if (!mCompanion.Unbind()) return;
-    EventManger::Instance().Unregister(GameEvent::LEVEL_FINISH,
-                                       EventFunc(this, &GameModeLevel::OnLevelFinish));
+    EventManger::Instance().Unregister(GameEvent::LEVEL_FINISH, EventFunc(this, &GameModeLevel::OnLevelFinish));
 }
 
 void GameModeLevel::Dispose()

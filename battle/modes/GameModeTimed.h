@@ -31,10 +31,8 @@ protected:
     static std::span<const typename GameModeCompanion<Imp>::Binding> Events()
     {
         static const typename GameModeCompanion<Imp>::Binding table[] = {
-            {GameEvent::SUB_LEVEL_BEGIN, &Imp::OnSubLevelBegin},
-            {GameEvent::TARGET_DESTROY, &Imp::OnTargetDestroy},
-            {GameEvent::LEVEL_FINISH, &Imp::OnLevelFinish},
-            {GameEvent::GAME_CONTINUE, &Imp::OnGameContinue},
+            {GameEvent::SUB_LEVEL_BEGIN, &Imp::OnSubLevelBegin}, {GameEvent::TARGET_DESTROY, &Imp::OnTargetDestroy},
+            {GameEvent::LEVEL_FINISH, &Imp::OnLevelFinish},      {GameEvent::GAME_CONTINUE, &Imp::OnGameContinue},
             {GameEvent::GAME_TIME_PAUSE, &Imp::GamePause},
         };
         return table;

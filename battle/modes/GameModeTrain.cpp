@@ -122,11 +122,8 @@ void Imp::OnSubLevelBegin(const engine::Args&)
         if (trainStage == 4) isGameTiming = false;
         StartRoutine(TargetAnimationEndLater());
         break;
-    case 5:
-        RestartClock();
-        break;
-    default:
-        break;
+    case 5: RestartClock(); break;
+    default: break;
     }
     // Settled after the stage's permissions, so an entrance that already ended still frees the
     // gun in stage 2 instead of being undone by them.

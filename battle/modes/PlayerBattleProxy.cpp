@@ -87,8 +87,7 @@ bool PlayerBattleProxy::CanReviveByGameType()
     case ::GameModeType::Challenge:
         return mData->DailyChallengeReviveNum < AppConst::ReviveChallengeNum &&
                mCurReviveNum < AppConst::ReviveChallengeEachNum;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -144,17 +143,17 @@ void PlayerBattleProxy::GoldSendInfo(const engine::Decimal& num, bool isDouble)
 {
     auto base = GameDB::HasInstance() ? GameDB::Instance().PlayerBaseProxy : nullptr;
     const double balance = base ? CastUtil::ParseDouble(base->RealGold().ToString(), 0.0) : 0.0;
-    Fennick::TriggerGetCoins(Fennick::CoinType::Gold, CastUtil::ParseDouble(num.ToString(), 0.0),
-                             isDouble ? Fennick::AddCoinMethod::ChallengeSettleDouble : Fennick::AddCoinMethod::ChallengeSettle,
-                             balance);
+    Fennick::TriggerGetCoins(
+        Fennick::CoinType::Gold, CastUtil::ParseDouble(num.ToString(), 0.0),
+        isDouble ? Fennick::AddCoinMethod::ChallengeSettleDouble : Fennick::AddCoinMethod::ChallengeSettle, balance);
 }
 
 void PlayerBattleProxy::DiamondSendInfo(const engine::Decimal& num, bool isDouble)
 {
     const double balance = mData ? static_cast<double>(mData->Gem) : 0.0;
-    Fennick::TriggerGetCoins(Fennick::CoinType::Gem, CastUtil::ParseDouble(num.ToString(), 0.0),
-                             isDouble ? Fennick::AddCoinMethod::ChallengeSettleDouble : Fennick::AddCoinMethod::ChallengeSettle,
-                             balance);
+    Fennick::TriggerGetCoins(
+        Fennick::CoinType::Gem, CastUtil::ParseDouble(num.ToString(), 0.0),
+        isDouble ? Fennick::AddCoinMethod::ChallengeSettleDouble : Fennick::AddCoinMethod::ChallengeSettle, balance);
 }
 
 void PlayerBattleProxy::FinishGameSendInfo()
@@ -175,9 +174,9 @@ void PlayerBattleProxy::QuitGamePlaySendInfo()
     if (IsInStageMode()) {
         if (analysis) {
             if (mBattleConfig && mBattleConfig->IsLimitedStage()) {
-                analysis->AnalysisBattleSettle(mCurStage, true, isGetDoubleReward, BattleTime, goldAndDiamond,
-                                               {GetStageSuccessGold() * ratio,
-                                                engine::Decimal(static_cast<int64_t>(r * StageRewardDiamond))});
+                analysis->AnalysisBattleSettle(
+                    mCurStage, true, isGetDoubleReward, BattleTime, goldAndDiamond,
+                    {GetStageSuccessGold() * ratio, engine::Decimal(static_cast<int64_t>(r * StageRewardDiamond))});
             } else {
                 analysis->AnalysisBattleSettle(mCurStage, true, isGetDoubleReward, BattleTime,
                                                {static_cast<int>(AppConst::GoldId)}, {BattleGold * ratio});
@@ -187,8 +186,9 @@ void PlayerBattleProxy::QuitGamePlaySendInfo()
         return;
     }
     if (analysis) {
-        analysis->AnalysisChallengeSettle(true, isGetDoubleReward, static_cast<int>(BattleScore), goldAndDiamond,
-                                          {BattleGold * ratio, engine::Decimal(static_cast<int64_t>(BattleDiamond)) * ratio});
+        analysis->AnalysisChallengeSettle(
+            true, isGetDoubleReward, static_cast<int>(BattleScore), goldAndDiamond,
+            {BattleGold * ratio, engine::Decimal(static_cast<int64_t>(BattleDiamond)) * ratio});
     }
     auto kv = GameDB::HasInstance() ? GameDB::Instance().PlayerKVProxy : nullptr;
     const int count = kv ? CastUtil::ParseInt(kv->Get(PlayerKVProxy::KVKey::ChallengeNum), 0) : 0;

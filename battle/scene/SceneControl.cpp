@@ -185,8 +185,8 @@ void SceneControl::SwitchSceneStyle()
     const int n = std::min(PlayerStage() / 10 + 1, count);
     engine::RandomSource& random = engine::RandomSource::Game();
     int pick = random.Range(0, n);
-    Log::Debug("SwitchSceneStyle Random stage = " + std::to_string(n) + "  this.currentStyle = " +
-               std::to_string(currentStyle) + " sel = " + std::to_string(pick));
+    Log::Debug("SwitchSceneStyle Random stage = " + std::to_string(n) +
+               "  this.currentStyle = " + std::to_string(currentStyle) + " sel = " + std::to_string(pick));
     if (pick == currentStyle) {
         Log::Debug("SwitchSceneStyle this.currentStyle = " + std::to_string(pick));
         // With one eligible style the battle keeps it; otherwise it always changes: a uniform
@@ -578,8 +578,7 @@ void SceneControl::CreateXTarget(Transform* slot, const std::string& slotName)
     CreateFromFolder(slot, slotName, "Xtarget", "Xtarget_");
 }
 
-void SceneControl::CreateFromFolder(Transform* slot, const std::string& slotName, const char* folder,
-                                    const char* prefix)
+void SceneControl::CreateFromFolder(Transform* slot, const std::string& slotName, const char* folder, const char* prefix)
 {
     TemplateList models = FilterTarget(engine::Resources::LoadAll<engine::Template>(folder), prefix);
     std::shared_ptr<engine::Template> chosen = PickAny(models);

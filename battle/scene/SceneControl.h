@@ -89,7 +89,8 @@ public:
     /// Group templates the mode's game level admits (level battles: numbers up to 10, 20, then all).
     std::vector<std::shared_ptr<engine::Template>> FilterTargetGroup(std::vector<std::shared_ptr<engine::Template>> groups);
     /// One template, never the last one's name when there are others.
-    std::shared_ptr<engine::Template> GetHitTargetGroupTemplate(const std::vector<std::shared_ptr<engine::Template>>& groups);
+    std::shared_ptr<engine::Template> GetHitTargetGroupTemplate(
+        const std::vector<std::shared_ptr<engine::Template>>& groups);
     void CreateHitTarget(engine::Transform* slot, int phase);
     void CreateObstacleTarget(engine::Transform* slot, const std::string& slotName);
     void CreateXTarget(engine::Transform* slot, const std::string& slotName);
@@ -98,7 +99,8 @@ public:
     void CreateFromFolder(engine::Transform* slot, const std::string& slotName, const char* folder, const char* prefix);
     void createBoxTarget(engine::Transform* slot, int phase);
     /// Target models of the current style's number range (training: numbers up to 9).
-    std::vector<std::shared_ptr<engine::Template>> FilterTarget(const std::vector<std::shared_ptr<engine::Template>>& models);
+    std::vector<std::shared_ptr<engine::Template>> FilterTarget(
+        const std::vector<std::shared_ptr<engine::Template>>& models);
     /// Obstacle or fail-target models of the stage's range ("obstacle_" or "Xtarget_").
     std::vector<std::shared_ptr<engine::Template>> FilterTarget(const std::vector<std::shared_ptr<engine::Template>>& models,
                                                                 const std::string& prefix);

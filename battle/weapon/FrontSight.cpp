@@ -30,7 +30,8 @@ engine::CanvasGroup* FrontSight::Group(const engine::Ref<engine::GameObject>& go
 
 void FrontSight::Start()
 {
-    if (engine::GameObject* ui = engine::GameObject::FindWithTag("GuiCamera")) mGuiCamera = ui->GetComponent<engine::Camera>();
+    if (engine::GameObject* ui = engine::GameObject::FindWithTag("GuiCamera"))
+        mGuiCamera = ui->GetComponent<engine::Camera>();
     int type = 0;
     if (GameDB::HasInstance() && GameDB::Instance().PlayerMixProxy && GameConfigManager::Instance().CfgWeapon) {
         const uint32_t gun = GameDB::Instance().PlayerMixProxy->GetCurEquipGun();
@@ -55,8 +56,14 @@ void FrontSight::ShapeArms(int weaponType)
     auto rotate = [&](size_t i, const glm::vec3& euler) {
         if (engine::RectTransform* r = armRect(i)) r->SetLocalEulerAngles(euler);
     };
-    auto halfWidth = [&](size_t i) { engine::RectTransform* r = armRect(i); return r ? r->sizeDelta().x * 0.5f : 0.0f; };
-    auto halfHeight = [&](size_t i) { engine::RectTransform* r = armRect(i); return r ? r->sizeDelta().y * 0.5f : 0.0f; };
+    auto halfWidth = [&](size_t i) {
+        engine::RectTransform* r = armRect(i);
+        return r ? r->sizeDelta().x * 0.5f : 0.0f;
+    };
+    auto halfHeight = [&](size_t i) {
+        engine::RectTransform* r = armRect(i);
+        return r ? r->sizeDelta().y * 0.5f : 0.0f;
+    };
     auto fourArms = [&](float w, float h, const char* sprite) {
         rotate(0, {0, 0, 0});
         rotate(1, {0, 0, -90});
@@ -127,14 +134,16 @@ void FrontSight::Update()
     if (!cam) return;
     if (engine::RectTransform* parent = Rect(ParentObject)) {
         glm::vec2 local(0.0f);
-        engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, cam->CenterPoint(), mGuiCamera.Get(), local);
+        engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, cam->CenterPoint(), mGuiCamera.Get(),
+                                                                         local);
         for (engine::RectTransform* r : {Rect(FSObject), Rect(ReloadView)}) {
             if (r) r->SetLocalPosition(glm::vec3(local, 0.0f));
         }
     }
     const engine::Color c = cam->IsTriggerDown() ? engine::Color(1, 0, 0, 1) : engine::Color(1, 1, 1, 1);
     for (auto& r : FSLockList) {
-        if (engine::Image* img = r.Get()) img->SetColor(engine::Color(c.r, c.g, c.b, std::max(0.0f, cam->ShowHitFlagAlpha())));
+        if (engine::Image* img = r.Get())
+            img->SetColor(engine::Color(c.r, c.g, c.b, std::max(0.0f, cam->ShowHitFlagAlpha())));
     }
     const float d = cam->CrossHairSpread() + mStaProsDis;
     const glm::vec3 at[4] = {{0, d, 0}, {d, 0, 0}, {0, -d, 0}, {-d, 0, 0}};

@@ -392,8 +392,8 @@ bool WeaponBase::IsTriggerDown()
         return false;
     }
     const uint32_t mask = mHitTargetLayer >= 0 ? (1u << mHitTargetLayer) : 0u;
-    const int n = engine::Physics::RaycastNonAlloc(RayOrigin(), WeaponCameraControl::getAimDir(), mHitResult,
-                                                   kRayLength, mask);
+    const int n =
+        engine::Physics::RaycastNonAlloc(RayOrigin(), WeaponCameraControl::getAimDir(), mHitResult, kRayLength, mask);
     WeaponCameraControl::SetTriggerDown(n > 0);
     if (n == 0 || WeaponCameraControl::IsMoving()) {
         mLastTriggerDownTime = -1.0f;
@@ -562,9 +562,9 @@ void WeaponBase::ShowHitSpark(const glm::vec3& position, const glm::vec3& normal
 
 void WeaponBase::EnsureHitMark()
 {
-    mHitMarkNode.erase(std::remove_if(mHitMarkNode.begin(), mHitMarkNode.end(),
-                                      [](const engine::Ref<engine::Transform>& r) { return !r; }),
-                       mHitMarkNode.end());
+    mHitMarkNode.erase(
+        std::remove_if(mHitMarkNode.begin(), mHitMarkNode.end(), [](const engine::Ref<engine::Transform>& r) { return !r; }),
+        mHitMarkNode.end());
     if (static_cast<int>(mHitMarkNode.size()) >= maxHitMarkCount) return;
     auto mark = LoadTemplate("effects/effect_hit_02");
     if (!mark) return;
@@ -693,19 +693,13 @@ int WeaponBase::MuzzleColumnOf(int32_t weaponType)
 {
     switch (weaponType) {
     case 1:
-    case 3:
-        return 1;
+    case 3: return 1;
     case 5:
-    case 7:
-        return 2;
-    case 4:
-        return 3;
-    case 2:
-        return 4;
-    case 6:
-        return 5;
-    default:
-        return 1;
+    case 7: return 2;
+    case 4: return 3;
+    case 2: return 4;
+    case 6: return 5;
+    default: return 1;
     }
 }
 
@@ -715,8 +709,7 @@ void WeaponBase::PrepareGunEffect(engine::GameObject* weaponObj, int32_t weaponT
     const Configs::MuzzleFXData* row = CfgMuzzleFXProxy::GetFXDataFromID(std::to_string(effectId));
     if (!row) return;
     if (weaponType < 1 || weaponType > 7) Log::Error("fire effect error!!!");
-    const std::string* paths[] = {&row->muzzleFX1, &row->muzzleFX2, &row->muzzleFX3, &row->muzzleFX4,
-                                  &row->muzzleFX5};
+    const std::string* paths[] = {&row->muzzleFX1, &row->muzzleFX2, &row->muzzleFX3, &row->muzzleFX4, &row->muzzleFX5};
     const std::string& path = *paths[MuzzleColumnOf(weaponType) - 1];
     engine::Transform* node = weaponObj->transform()->Find("Body/muzzleFX");
     if (!node) return;

@@ -139,8 +139,10 @@ void WeaponCameraControl::FollowScreenSize()
     if (w == mAimScreenWidth && h == mAimScreenHeight) return;
     // The screen changed size (a desktop window resized): the aim keeps its spot on the picture.
     if (mAimScreenWidth > 0 && mAimScreenHeight > 0) {
-        centerX = std::clamp(centerX * static_cast<float>(w) / static_cast<float>(mAimScreenWidth), 0.0f, static_cast<float>(w));
-        centerY = std::clamp(centerY * static_cast<float>(h) / static_cast<float>(mAimScreenHeight), 0.0f, static_cast<float>(h));
+        centerX =
+            std::clamp(centerX * static_cast<float>(w) / static_cast<float>(mAimScreenWidth), 0.0f, static_cast<float>(w));
+        centerY =
+            std::clamp(centerY * static_cast<float>(h) / static_cast<float>(mAimScreenHeight), 0.0f, static_cast<float>(h));
     }
     mAimScreenWidth = w;
     mAimScreenHeight = h;

@@ -108,8 +108,7 @@ public:
     static float HitFlagAlphaAt(float e, float fadeOut);
 
 private:
-    engine::Routine MoveRoutine(glm::vec3 position, glm::quat rotation, float totalTime,
-                                std::function<void()> onFinish);
+    engine::Routine MoveRoutine(glm::vec3 position, glm::quat rotation, float totalTime, std::function<void()> onFinish);
     engine::Camera* OwnCamera();
     /// Scales the aim point with the screen when its size changed since the last frame.
     void FollowScreenSize();

@@ -64,7 +64,9 @@ void RegisterWeaponTypes()
         .Field("maxBulletModel", &MagazineBullet::maxBulletModel)
         .Method("PlayUpSound", &MagazineBullet::PlayUpSound)
         .Method("PlayDownSound", &MagazineBullet::PlayDownSound);
-    Reflect<WeaponAimAssist>("WeaponAimAssist").Base<engine::Behaviour>().Field("followSpeed", &WeaponAimAssist::followSpeed);
+    Reflect<WeaponAimAssist>("WeaponAimAssist")
+        .Base<engine::Behaviour>()
+        .Field("followSpeed", &WeaponAimAssist::followSpeed);
     Reflect<WeaponAutoAim>("WeaponAutoAim")
         .Base<engine::Behaviour>()
         .Field("magneticRange", &WeaponAutoAim::magneticRange)

@@ -41,7 +41,8 @@ engine::Routine BattleAssistanceWin::Countdown()
             co_return;
         }
         BattleAssistanceBhvr* view = mUIResView();
-        if (view && view->TimeText) view->TimeText->SetText(engine::Format(LanguageUtil::GetLanguage("KEY_Button_43"), time));
+        if (view && view->TimeText)
+            view->TimeText->SetText(engine::Format(LanguageUtil::GetLanguage("KEY_Button_43"), time));
         --time;
         co_await engine::Seconds{1.0f};
     }

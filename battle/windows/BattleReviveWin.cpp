@@ -215,14 +215,16 @@ void BattleReviveWin::OnVideoFailed(VideoResult result)
     StartCountdown(static_cast<float>(time) + 1.0f);
 }
 
-void BattleReviveWin::OnClickCancel() { Decline(); }
+void BattleReviveWin::OnClickCancel()
+{
+    Decline();
+}
 
 void BattleReviveWin::Decline()
 {
     if (mDone) return;
     mDone = true;
-    if (BattleWin* battleWin = PanelManager::Find<BattleWin>(); battleWin && battleWin->IsBindUI())
-        battleWin->Hide();
+    if (BattleWin* battleWin = PanelManager::Find<BattleWin>(); battleWin && battleWin->IsBindUI()) battleWin->Hide();
     StopCountdown();
     Hide();
     if (auto video = PlayerVideoProxy::Get()) video->AddDidNotWatchCnt();

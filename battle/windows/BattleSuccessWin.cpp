@@ -168,7 +168,8 @@ void BattleSuccessWin::FillRow(int row, bool gold, const engine::Decimal& amount
         UITools::FillIcon(gold ? AppConst::GoldIcon : AppConst::DiamondIcon, image, false);
     }
     if (auto* text = go->GetComponentInChildren<engine::Text>(true)) {
-        text->SetText(engine::Format(LanguageUtil::GetLanguage("KEY_REWARD_NUMBER"), StringUtil::FormatNumberToString(amount)));
+        text->SetText(
+            engine::Format(LanguageUtil::GetLanguage("KEY_REWARD_NUMBER"), StringUtil::FormatNumberToString(amount)));
     }
 }
 
@@ -270,8 +271,7 @@ void BattleSuccessWin::OnGetReward()
     });
 }
 
-void BattleSuccessWin::ShowCoins(const engine::Decimal& gold, uint32_t diamonds, const glm::vec3& p1,
-                                 const glm::vec3& p2)
+void BattleSuccessWin::ShowCoins(const engine::Decimal& gold, uint32_t diamonds, const glm::vec3& p1, const glm::vec3& p2)
 {
     const bool hasGold = gold > engine::Decimal();
     if (hasGold) {

@@ -18,9 +18,8 @@
 
 namespace {
 
-constexpr const char* kEvents[] = {GameEvent::GAME_TRAIN_STAGE, GameEvent::GAME_TRAIN_SHOW_UI,
-                                   GameEvent::GAME_TRAIN_HIDE_UI, GameEvent::SUB_LEVEL_BEGIN,
-                                   GameEvent::TARGET_DESTROY,     GameEvent::ON_MOUSE_DOWN,
+constexpr const char* kEvents[] = {GameEvent::GAME_TRAIN_STAGE, GameEvent::GAME_TRAIN_SHOW_UI, GameEvent::GAME_TRAIN_HIDE_UI,
+                                   GameEvent::SUB_LEVEL_BEGIN,  GameEvent::TARGET_DESTROY,     GameEvent::ON_MOUSE_DOWN,
                                    GameEvent::ON_MOUSE_UP};
 
 void SetText(const engine::Ref<engine::Text>& text, const std::string& value)
@@ -114,8 +113,7 @@ void BattleTeach::OnTrainStage(const engine::Args& args)
         }
         SetText(TimeText, "00:45");
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -244,7 +242,10 @@ void BattleTeach::OnClickOk()
     SetAimTip(LanguageUtil::GetLanguage("KEY_AimTip"));
 }
 
-void BattleTeach::OnTrainHideUI(const engine::Args&) { Hide(); }
+void BattleTeach::OnTrainHideUI(const engine::Args&)
+{
+    Hide();
+}
 
 void BattleTeach::Hide()
 {
@@ -278,6 +279,12 @@ void BattleTeach::OnTargetDestroy(const engine::Args&)
     if (!alive) Hide();
 }
 
-void BattleTeach::OnMouseDown(const engine::Args&) { isMouseDown = true; }
+void BattleTeach::OnMouseDown(const engine::Args&)
+{
+    isMouseDown = true;
+}
 
-void BattleTeach::OnMouseUp(const engine::Args&) { isMouseDown = false; }
+void BattleTeach::OnMouseUp(const engine::Args&)
+{
+    isMouseDown = false;
+}

@@ -272,8 +272,7 @@ void BattleWin::OnGameTime(const engine::Args& args)
     }
     mLastElapsed = elapsed;
     const int remaining = static_cast<int>(std::floor(limit - elapsed));
-    if (PlayerBattleProxy* battle = PlayerBattleProxy::Current())
-        battle->BattleTime = static_cast<int>(elapsed);
+    if (PlayerBattleProxy* battle = PlayerBattleProxy::Current()) battle->BattleTime = static_cast<int>(elapsed);
     ShowTime(remaining, added);
 }
 
@@ -394,9 +393,15 @@ void BattleWin::OnShowTouchTip(const engine::Args&)
 
 // ---------------------------------------------------------------- kills, words and gold
 
-void BattleWin::OnDestoryTarget(const engine::Args&) { FlyWord(0); }
+void BattleWin::OnDestoryTarget(const engine::Args&)
+{
+    FlyWord(0);
+}
 
-void BattleWin::OnDestoryTargetBouns(const engine::Args&) { FlyGold(static_cast<int>(ItemType::Gold)); }
+void BattleWin::OnDestoryTargetBouns(const engine::Args&)
+{
+    FlyGold(static_cast<int>(ItemType::Gold));
+}
 
 void BattleWin::OnDestoryTargetBoss(const engine::Args&)
 {
@@ -470,11 +475,8 @@ void BattleWin::FlyWord(int state)
     word->PlayAni();
     if (state == 0) {
         _tempArray.push_back(engine::Ref<BattleWordFly>(word));
-        word->RegOverCB(
-            [this, ref = engine::Ref<BattleWordFly>(word)](const engine::Args&) {
-                std::erase(_tempArray, ref);
-            },
-            {});
+        word->RegOverCB([this, ref = engine::Ref<BattleWordFly>(word)](const engine::Args&) { std::erase(_tempArray, ref); },
+                        {});
     } else if (state >= 3) {
         for (auto& other : _tempArray) {
             if (BattleWordFly* w = other.Get(); w && w != word) w->SetOver();
@@ -521,9 +523,15 @@ void BattleWin::ClearFly()
 
 // ---------------------------------------------------------------- banners and the style fade
 
-void BattleWin::OnPrepareTargetBoss(const engine::Args&) { ShowPrepare("KEY_BOSSNode", SoundName::SubLevel2); }
+void BattleWin::OnPrepareTargetBoss(const engine::Args&)
+{
+    ShowPrepare("KEY_BOSSNode", SoundName::SubLevel2);
+}
 
-void BattleWin::OnPrepareTargetGold(const engine::Args&) { ShowPrepare("KEY_GoldNode", SoundName::SubLevel1); }
+void BattleWin::OnPrepareTargetGold(const engine::Args&)
+{
+    ShowPrepare("KEY_GoldNode", SoundName::SubLevel1);
+}
 
 void BattleWin::ShowPrepare(const std::string& key, const char* sound)
 {
@@ -569,8 +577,7 @@ void BattleWin::OnScore(const engine::Args& args)
 {
     if (args.size() < 2) return;
     const int64_t total = engine::ArgInt64(args, 1);
-    if (PlayerBattleProxy* battle = PlayerBattleProxy::Current())
-        battle->BattleScore = static_cast<uint32_t>(total);
+    if (PlayerBattleProxy* battle = PlayerBattleProxy::Current()) battle->BattleScore = static_cast<uint32_t>(total);
     SetScoreText(total);
 }
 
@@ -607,7 +614,10 @@ void BattleWin::SetScoreText(int64_t total)
     });
 }
 
-void BattleWin::OnGameFailedTarget(const engine::Args&) { isFailByTarget = true; }
+void BattleWin::OnGameFailedTarget(const engine::Args&)
+{
+    isFailByTarget = true;
+}
 
 void BattleWin::OnGameFailed(const engine::Args& args)
 {
@@ -660,8 +670,7 @@ void BattleWin::Success()
             ServerDB::SendUpdateRank(stage, 2);
         }
     }
-    if (BattleSuccessWin* success = PanelManager::Find<BattleSuccessWin>())
-        success->ShowByBattleConfig(mBattleConfig);
+    if (BattleSuccessWin* success = PanelManager::Find<BattleSuccessWin>()) success->ShowByBattleConfig(mBattleConfig);
 }
 
 void BattleWin::OnClickOption()

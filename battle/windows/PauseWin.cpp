@@ -29,9 +29,15 @@ void PauseWin::OnOpenAniComplete()
     EventManger::Instance().Trigger(GameEvent::GAME_PAUSE, {engine::Value(true)});
 }
 
-void PauseWin::OnClickResume() { Leave(false); }
+void PauseWin::OnClickResume()
+{
+    Leave(false);
+}
 
-void PauseWin::OnClickQuit() { Leave(true); }
+void PauseWin::OnClickQuit()
+{
+    Leave(true);
+}
 
 void PauseWin::Leave(bool giveUp)
 {

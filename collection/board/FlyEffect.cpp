@@ -52,8 +52,9 @@ int FlyEffect::IconCount(const Decimal& count)
 
 void FlyEffect::Install()
 {
-    LogicUtil::FlyHandler = [](CurrentType type, const Decimal& count, const glm::vec3& from,
-                               LogicUtil::EndAction end) { Fly(type, count, from, std::move(end)); };
+    LogicUtil::FlyHandler = [](CurrentType type, const Decimal& count, const glm::vec3& from, LogicUtil::EndAction end) {
+        Fly(type, count, from, std::move(end));
+    };
 }
 
 void FlyEffect::Reset()

@@ -44,8 +44,7 @@ public:
 
     /// Starts one burst from a world position. A fractional count rounds up, so the last icon
     /// (which runs the callback) always exists; a count of 0 or less shows nothing and never calls back.
-    static void Fly(CurrentType type, const engine::Decimal& count, const glm::vec3& fromGlobalPos,
-                    Callback callback = {});
+    static void Fly(CurrentType type, const engine::Decimal& count, const glm::vec3& fromGlobalPos, Callback callback = {});
     /// Icons one burst of that count spawns: ceil(min(count, 20)), 0 for nothing.
     static int IconCount(const engine::Decimal& count);
     /// Makes the item-granting rules fly their gold and diamonds through this effect.

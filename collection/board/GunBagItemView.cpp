@@ -29,12 +29,9 @@ const std::string& BoxIcon(BagGunBoxType type)
 {
     switch (type) {
     case BagGunBoxType::KongTou:
-    case BagGunBoxType::Stage:
-        return AppConst::GunBoxKongTouIcon;
-    case BagGunBoxType::Shop:
-        return AppConst::GunBoxShopIcon;
-    default:
-        return AppConst::GunBoxRandomIcon;
+    case BagGunBoxType::Stage: return AppConst::GunBoxKongTouIcon;
+    case BagGunBoxType::Shop: return AppConst::GunBoxShopIcon;
+    default: return AppConst::GunBoxRandomIcon;
     }
 }
 

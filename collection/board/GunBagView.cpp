@@ -127,8 +127,9 @@ void GunBagView::Initialize()
             copy->SetActive(true);
             GunBagItemView* cell = copy->GetComponent<GunBagItemView>();
             cell->Initialize();
-            cell->Init(DragTempView.Get(), [this](uint32_t index) { OnMouseDownGunItem(index); },
-                       [this](uint32_t index) { OnDragRelease(index); });
+            cell->Init(
+                DragTempView.Get(), [this](uint32_t index) { OnMouseDownGunItem(index); },
+                [this](uint32_t index) { OnDragRelease(index); });
             mItemList[static_cast<size_t>(i)] = engine::Ref<GunBagItemView>(cell);
         }
     }
@@ -256,7 +257,8 @@ engine::RectTransform* GunBagView::ExpRectTransform() const
 void GunBagView::RefreAllData()
 {
     for (int i = 0; i < kCellCount; ++i) {
-        if (GunBagItemView* cell = Item(i)) cell->SetData(static_cast<uint32_t>(i), Mix() ? Mix()->GetBagByIndex(i) : nullptr);
+        if (GunBagItemView* cell = Item(i))
+            cell->SetData(static_cast<uint32_t>(i), Mix() ? Mix()->GetBagByIndex(i) : nullptr);
     }
 }
 
@@ -289,8 +291,8 @@ void GunBagView::UpdateGridGroup(const engine::Args&)
     if (spacing <= 0.0f) spacing = 1.0f;
     layout->spacing.x = spacing;
     mColumns = n <= 4 ? 2 : (n <= 9 ? 3 : 4);
-    const int pad = static_cast<int>(std::floor((W - (w * static_cast<float>(mColumns) +
-                                                       spacing * static_cast<float>(mColumns - 1))) * 0.5f));
+    const int pad = static_cast<int>(
+        std::floor((W - (w * static_cast<float>(mColumns) + spacing * static_cast<float>(mColumns - 1))) * 0.5f));
     layout->padding.left = pad;
     layout->padding.right = pad;
 }
@@ -550,8 +552,10 @@ void GunBagView::ExchangeGun(int dragIndex, int hitIndex)
     const glm::vec3 dragPos = dragCell->Icon ? dragCell->Icon->transform()->position() : dragCell->transform()->position();
     const glm::vec3 hitPos = hitCell->Icon ? hitCell->Icon->transform()->position() : hitCell->transform()->position();
     // Each landing cell then shows its slot from the data, whatever the flown picture was.
-    dragCell->PlayMove(hitPos, [this, dragIndex] { RefreshItem(dragIndex); }, hitSprite);
-    hitCell->PlayMove(dragPos, [this, hitIndex] { RefreshItem(hitIndex); }, dragSprite);
+    dragCell->PlayMove(
+        hitPos, [this, dragIndex] { RefreshItem(dragIndex); }, hitSprite);
+    hitCell->PlayMove(
+        dragPos, [this, hitIndex] { RefreshItem(hitIndex); }, dragSprite);
 }
 
 // ---------------------------------------------------------------------------- quick buy
@@ -575,8 +579,8 @@ void GunBagView::UpdateCallCost(const engine::Args&)
     GameDB& db = GameDB::Instance();
     const engine::Decimal cost = mix->GetGunBuyCost(mix->CallGunId());
     const bool canPay = db.PlayerBaseProxy && db.PlayerBaseProxy->CanCostGold(cost);
-    const bool freeGoldLeft = db.PlayerFreeGoldProxy &&
-                              db.PlayerFreeGoldProxy->AlreadUseTime() < static_cast<uint32_t>(AppConst::FreeGoldTotalFreeCnt);
+    const bool freeGoldLeft = db.PlayerFreeGoldProxy && db.PlayerFreeGoldProxy->AlreadUseTime() <
+                                                            static_cast<uint32_t>(AppConst::FreeGoldTotalFreeCnt);
     UITools::SetImageGray(CallBtnImage.Get(), !(canPay || freeGoldLeft));
     if (engine::Text* text = CallGunCostText.Get()) text->SetText(StringUtil::FormatNumberToString(cost));
 }
@@ -597,7 +601,8 @@ void GunBagView::OnClickBuyCallGun()
     if (db.PlayerBaseProxy && db.PlayerBaseProxy->CanCostGold(cost)) {
         auto shop = db.PlayerShopProxy;
         if (!guided && shop && shop->IsHaveFreeUp() && shop->IsCanUseFreeUp(mix->CallGunId())) {
-            HallHooks::ShowFreeGunUp(mix->CallGunId(), [this] { OnCancleFreeUp(); }, [this] { OnFreeUp(); });
+            HallHooks::ShowFreeGunUp(
+                mix->CallGunId(), [this] { OnCancleFreeUp(); }, [this] { OnFreeUp(); });
             return;
         }
         bought = DoNormalBuyGun();
@@ -611,11 +616,11 @@ void GunBagView::OnClickBuyCallGun()
         Guide()->PlayerDoGuideStep(GuideType::Normal, static_cast<int>(NormalGuideStep::ClickCallGun));
         if (Guide()->IsCurrentStep(GuideType::Normal, static_cast<int>(NormalGuideStep::MixSameGun))) {
             SetLayoutEnabled(false);
-            Guide()->ActiveGuideStep(GuideType::Normal, static_cast<int>(NormalGuideStep::MixSameGun),
-                                     {Item(0) ? Item(0)->RectTransform() : nullptr,
-                                      Item(1) ? Item(1)->RectTransform() : nullptr,
-                                      DragTempView ? DragTempView->GetComponent<engine::RectTransform>() : nullptr},
-                                     true, true);
+            Guide()->ActiveGuideStep(
+                GuideType::Normal, static_cast<int>(NormalGuideStep::MixSameGun),
+                {Item(0) ? Item(0)->RectTransform() : nullptr, Item(1) ? Item(1)->RectTransform() : nullptr,
+                 DragTempView ? DragTempView->GetComponent<engine::RectTransform>() : nullptr},
+                true, true);
         }
     }
 }
@@ -633,9 +638,9 @@ bool GunBagView::DoNormalBuyGun()
         return false;
     }
     base->CostGold(cost);
-    EventManger::Instance().Trigger(EventName::EVENT_BUY_A_GUN, {engine::Value(level),
-                                                                 engine::Value(static_cast<int32_t>(AppConst::GoldId)),
-                                                                 engine::Value(cost)});
+    EventManger::Instance().Trigger(
+        EventName::EVENT_BUY_A_GUN,
+        {engine::Value(level), engine::Value(static_cast<int32_t>(AppConst::GoldId)), engine::Value(cost)});
     mix->BuyCallGun();
     ReportGunPurchase(level, cost);
     return true;
@@ -644,8 +649,7 @@ bool GunBagView::DoNormalBuyGun()
 void GunBagView::ReportGunPurchase(uint32_t level, const engine::Decimal& cost)
 {
     auto base = GameDB::Instance().PlayerBaseProxy;
-    Fennick::TriggerShopTrade(Fennick::ShopType::Gun, std::to_string(level), Fennick::CommonMethod::Gold,
-                              cost.ToDouble());
+    Fennick::TriggerShopTrade(Fennick::ShopType::Gun, std::to_string(level), Fennick::CommonMethod::Gold, cost.ToDouble());
     Fennick::TriggerCostCoins(Fennick::CoinType::Gold, cost.ToDouble(), Fennick::CostCoinMethod::Gun,
                               base ? base->RealGold().ToDouble() : 0.0);
 }
@@ -673,8 +677,8 @@ void GunBagView::BeginCheckCanMixTip()
 {
     StopCheckCanMixTip();
     if (!GuideFinished() || !TimerManager::InstanceIfAlive()) return;
-    mCanMixTimer = TimerManager::Instance()->Register(static_cast<float>(AppConst::CanMixTipInterval),
-                                                      [this] { CheckCanMixTip(); }, {}, false, false, this);
+    mCanMixTimer = TimerManager::Instance()->Register(
+        static_cast<float>(AppConst::CanMixTipInterval), [this] { CheckCanMixTip(); }, {}, false, false, this);
 }
 
 void GunBagView::StopCheckCanMixTip()
@@ -694,8 +698,8 @@ void GunBagView::CheckCanMixTip()
         return;
     }
     StopCheckCanMixTip();
-    mCanMixTimer = TimerManager::Instance()->Register(static_cast<float>(AppConst::CanMixTipDuration),
-                                                      [this] { BeginCheckCanMixTip(); }, {}, false, false, this);
+    mCanMixTimer = TimerManager::Instance()->Register(
+        static_cast<float>(AppConst::CanMixTipDuration), [this] { BeginCheckCanMixTip(); }, {}, false, false, this);
     std::vector<GunBagItemView*> cells;
     for (int i = 0; i < kCellCount; ++i) {
         BagItem* slot = mix->GetBagByIndex(i);
@@ -715,8 +719,8 @@ void GunBagView::BeginAutoMix(const engine::Args&)
     auto supply = GameDB::Instance().PlayerSupplyProxy;
     if (!supply || !supply->IsInAutoMixTime()) return;
     StopTimer(mAutoMixTimer);
-    mAutoMixTimer = TimerManager::Instance()->Register(AppConst::SupplyAutoMixInterval, [this] { OnAutoMixTick(); }, {},
-                                                       true, false, this);
+    mAutoMixTimer = TimerManager::Instance()->Register(
+        AppConst::SupplyAutoMixInterval, [this] { OnAutoMixTick(); }, {}, true, false, this);
 }
 
 void GunBagView::OnEndAutoMix(const engine::Args&)
@@ -783,11 +787,11 @@ void GunBagView::OnEnterHall(const engine::Args&)
                                {CallButton ? CallButton->GetComponent<engine::RectTransform>() : nullptr}, true, false);
         if (guide->IsCurrentStep(GuideType::Normal, static_cast<int>(NormalGuideStep::MixSameGun))) {
             SetLayoutEnabled(false);
-            guide->ActiveGuideStep(GuideType::Normal, static_cast<int>(NormalGuideStep::MixSameGun),
-                                   {Item(0) ? Item(0)->RectTransform() : nullptr,
-                                    Item(1) ? Item(1)->RectTransform() : nullptr,
-                                    DragTempView ? DragTempView->GetComponent<engine::RectTransform>() : nullptr},
-                                   true, true);
+            guide->ActiveGuideStep(
+                GuideType::Normal, static_cast<int>(NormalGuideStep::MixSameGun),
+                {Item(0) ? Item(0)->RectTransform() : nullptr, Item(1) ? Item(1)->RectTransform() : nullptr,
+                 DragTempView ? DragTempView->GetComponent<engine::RectTransform>() : nullptr},
+                true, true);
         }
     }
     CheckIsNeedDestroyGuide();

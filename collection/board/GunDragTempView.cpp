@@ -16,8 +16,8 @@ void GunDragTempView::Initialize()
 void GunDragTempView::OnBeginDrag(BagItem* data)
 {
     engine::Transform* parent = transform()->parent();
-    mParent = engine::Ref<engine::RectTransform>(parent ? parent->gameObject()->GetComponent<engine::RectTransform>()
-                                                        : nullptr);
+    mParent =
+        engine::Ref<engine::RectTransform>(parent ? parent->gameObject()->GetComponent<engine::RectTransform>() : nullptr);
     mCurBagItem = data;
     mLevel = data ? data->GunId() : 0;
     gameObject()->SetActive(true);
@@ -31,8 +31,8 @@ void GunDragTempView::OnDrag()
     engine::RectTransform* parent = mParent.Get();
     engine::RectTransform* own = GetComponent<engine::RectTransform>();
     if (!parent || !own) return;
-    const glm::vec2 pointer = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position
-                                                              : glm::vec2(engine::Input::mousePosition());
+    const glm::vec2 pointer =
+        engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position : glm::vec2(engine::Input::mousePosition());
     glm::vec2 local(0.0f);
     if (!UITools::ScreenPointToLocalPointInRectangle(parent, pointer, local)) return;
     mLocalPos = local;

@@ -21,8 +21,7 @@ void FillGun(engine::Image* image, uint32_t level)
 
 }  // namespace
 
-void GunMixTempView::PlayMixAni(GunBagItemView* hitView, uint32_t gunId1, uint32_t, Action callback,
-                                Action beginPlayEffect)
+void GunMixTempView::PlayMixAni(GunBagItemView* hitView, uint32_t gunId1, uint32_t, Action callback, Action beginPlayEffect)
 {
     if (!IsInit()) Initialize();
     mIsPlayAni = true;

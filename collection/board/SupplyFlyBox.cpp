@@ -77,7 +77,8 @@ void SupplyFlyBox::SetActive(bool isActive)
     UpdateCutdown();
     // A countdown already running keeps its phase: showing the hall again must not add time.
     if (!mCutDownTimer) {
-        mCutDownTimer = TimerManager::Instance()->Register(1.0f, [this] { OnTick(); }, {}, true, false, this);
+        mCutDownTimer = TimerManager::Instance()->Register(
+            1.0f, [this] { OnTick(); }, {}, true, false, this);
     }
 }
 

@@ -21,8 +21,14 @@ void Raise(const char* name, const engine::Args& args = {})
     EventManger::Instance().Trigger(name, args);
 }
 
-float NormalInterval() { return static_cast<float>(AppConst::BagOutputNormalInterval); }
-float SpeedUpInterval() { return NormalInterval() / AppConst::SpeedUpRatio; }
+float NormalInterval()
+{
+    return static_cast<float>(AppConst::BagOutputNormalInterval);
+}
+float SpeedUpInterval()
+{
+    return NormalInterval() / AppConst::SpeedUpRatio;
+}
 
 void CancelTimer(std::shared_ptr<Timer>& timer)
 {
@@ -115,8 +121,8 @@ void BagItem::ToActiving(uint32_t gunId, BagGunBoxType type)
     _mActiveBagGunBoxType = type;
     StopTick();
     CancelActivingTimer();
-    mActivingTimer = TimerManager::Instance()->Register(static_cast<float>(AppConst::SupplyBoxDuration),
-                                                        [this] { ActiveGun(); });
+    mActivingTimer =
+        TimerManager::Instance()->Register(static_cast<float>(AppConst::SupplyBoxDuration), [this] { ActiveGun(); });
     Raise(EventName::EVENT_BAG_ACTIVING, {engine::Value(Index), engine::Value(gunId), engine::Value(type)});
 }
 

@@ -51,7 +51,10 @@ const Configs::WeaponData* WeaponRow(uint32_t gunId)
     return table ? table->Item(static_cast<long long>(gunId)) : nullptr;
 }
 
-Decimal Mul(const Decimal& a, const Decimal& b) { return LogicUtil::DecimalMultiply(a, b); }
+Decimal Mul(const Decimal& a, const Decimal& b)
+{
+    return LogicUtil::DecimalMultiply(a, b);
+}
 
 Decimal FromDoubleSaturating(double value)
 {
@@ -94,8 +97,7 @@ PlayerMixProxy::~PlayerMixProxy()
                                            EventFunc(this, &PlayerMixProxy::OnApplicationPause));
         EventManger::Instance().Unregister(EventName::EVENT_APPLICATION_RESUME,
                                            EventFunc(this, &PlayerMixProxy::OnApplicationResume));
-        EventManger::Instance().Unregister(EventName::EVENT_GAME_ENTER_HALL,
-                                           EventFunc(this, &PlayerMixProxy::OnEnterHall));
+        EventManger::Instance().Unregister(EventName::EVENT_GAME_ENTER_HALL, EventFunc(this, &PlayerMixProxy::OnEnterHall));
     }
 }
 
@@ -457,8 +459,8 @@ Decimal PlayerMixProxy::GetGunBuyCostOnlyGold(uint32_t gunId, bool isPrivilege)
     if (!isPrivilege) return base;
     const uint32_t n = GetGunBuyCnt(gunId);
     const PrivilegeBonusSource* privilege = PrivilegeBonusSource::Current();
-    const float sale = Seams().curGunSaleValue ? Seams().curGunSaleValue()
-                                               : (privilege ? privilege->CurGunSaleValue() : 0.0f);
+    const float sale =
+        Seams().curGunSaleValue ? Seams().curGunSaleValue() : (privilege ? privilege->CurGunSaleValue() : 0.0f);
     Decimal s;
     if (!Decimal::TryFromFloat(sale, s)) s = Decimal::Zero;
     const Decimal keep = Decimal::SaturatingSubtract(Decimal::One, s);
@@ -567,7 +569,8 @@ uint32_t PlayerMixProxy::CallGunId() const
 void PlayerMixProxy::StartActiveLoop()
 {
     if (IsActiveLoopRunning()) return;
-    mActiveTimer = TimerManager::Instance()->Register(kActiveLoopSeconds, [this] { OnRefreshActiveData(); }, {}, true);
+    mActiveTimer = TimerManager::Instance()->Register(
+        kActiveLoopSeconds, [this] { OnRefreshActiveData(); }, {}, true);
 }
 
 void PlayerMixProxy::StopActiveLoop()
@@ -638,8 +641,8 @@ Decimal PlayerMixProxy::GetOfflineTime() const
 {
     if (!mData) return Decimal::Zero;
     // A clock set back gives a stamp in the future: no time away, never a negative one.
-    const double away = std::clamp(ActiveClockNow() - mData->PrevActiveTime, 0.0,
-                                   static_cast<double>(AppConst::MaxOfflineTime));
+    const double away =
+        std::clamp(ActiveClockNow() - mData->PrevActiveTime, 0.0, static_cast<double>(AppConst::MaxOfflineTime));
     return FromDoubleSaturating(away);
 }
 

@@ -78,19 +78,24 @@ uint32_t PlayerShopProxy::BestLevel() const
     return mData ? mData->MyGunMaxLevel : 0;
 }
 
-bool PlayerShopProxy::IsFreeUpTimerPending() const { return Pending(mFreeTimer); }
+bool PlayerShopProxy::IsFreeUpTimerPending() const
+{
+    return Pending(mFreeTimer);
+}
 
-bool PlayerShopProxy::IsFreeGunTimerPending() const { return Pending(mFreeGunTimer); }
+bool PlayerShopProxy::IsFreeGunTimerPending() const
+{
+    return Pending(mFreeGunTimer);
+}
 
 void PlayerShopProxy::BeginFreeGunTick()
 {
     // One free-gun timer at a time.
     Cancel(mFreeGunTimer);
-    mFreeGunTimer = TimerManager::Instance()->Register(static_cast<float>(AppConst::FreeGunLoopInterval),
-                                                       [this] {
-                                                           mFreeGunTimer.reset();
-                                                           OnFreeGunTick();
-                                                       });
+    mFreeGunTimer = TimerManager::Instance()->Register(static_cast<float>(AppConst::FreeGunLoopInterval), [this] {
+        mFreeGunTimer.reset();
+        OnFreeGunTick();
+    });
 }
 
 void PlayerShopProxy::OnFreeGunTick()
@@ -140,8 +145,8 @@ void PlayerShopProxy::BeginFreeUpTick()
 {
     if (mIsHaveFreeUp || Pending(mFreeTimer)) return;
     if (BestLevel() < static_cast<uint32_t>(AppConst::FreeUpGunStartLevel)) return;
-    mFreeTimer = TimerManager::Instance()->Register(static_cast<float>(AppConst::FreeUpGunLoopInterval),
-                                                    [this] { OnFreeUpTick(); });
+    mFreeTimer =
+        TimerManager::Instance()->Register(static_cast<float>(AppConst::FreeUpGunLoopInterval), [this] { OnFreeUpTick(); });
 }
 
 void PlayerShopProxy::OnFreeUpTick()

@@ -18,7 +18,8 @@ void PlayerSpeedUpProxy::Init()
 {
     mData = ClientDataManager::Instance().SimpleData;
     StopTimer();
-    mTimer = TimerManager::Instance()->Register(1.0f, [this] { OnOneSecond(); }, {}, true);
+    mTimer = TimerManager::Instance()->Register(
+        1.0f, [this] { OnOneSecond(); }, {}, true);
 }
 
 void PlayerSpeedUpProxy::Uninit()

@@ -407,4 +407,3 @@ bool PlayerSupplyProxy::IsHaveCacheGun() const
     PlayerMixProxy* mix = Mix();
     return mix && mix->IsHaveWaitGun();
 }
-

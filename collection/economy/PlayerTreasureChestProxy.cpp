@@ -126,12 +126,9 @@ std::pair<TreasureChestItemType, Decimal> PlayerTreasureChestProxy::GetRandomRew
     fxRandomList = GetCanRandomFxList();
     const TreasureChestRandomProbabilityItem item = RandomRewardByList();
     switch (item.Type) {
-    case TreasureChestItemType::Gold:
-        return {item.Type, GetGoldRewardNum(item.coefficient)};
-    case TreasureChestItemType::Pendant:
-        return {item.Type, Decimal::One};
-    default:
-        return {item.Type, FromFloat(item.coefficient)};
+    case TreasureChestItemType::Gold: return {item.Type, GetGoldRewardNum(item.coefficient)};
+    case TreasureChestItemType::Pendant: return {item.Type, Decimal::One};
+    default: return {item.Type, FromFloat(item.coefficient)};
     }
 }
 

@@ -32,7 +32,7 @@ const char* NormalStepName(int step)
 /// The member name of an attachment guide step.
 const char* MountingsStepName(int step)
 {
-    static const char* const kNames[] = {"None", "ClickSwitchGun", "ClickSwitchEquipPendant", "ClickFirstPendant",
+    static const char* const kNames[] = {"None",       "ClickSwitchGun", "ClickSwitchEquipPendant", "ClickFirstPendant",
                                          "ClickEquip", "Finish"};
     return step >= 0 && step <= 5 ? kNames[step] : "";
 }
@@ -57,12 +57,9 @@ void PlayerGuideProxy::Uninit()
 bool PlayerGuideProxy::IsCurrentStep(GuideType type, int step) const
 {
     switch (type) {
-    case GuideType::Mountings:
-        return step == CurMountingsGuideStep();
-    case GuideType::Normal:
-        return step == CurNormalGuideStep();
-    default:
-        return true;
+    case GuideType::Mountings: return step == CurMountingsGuideStep();
+    case GuideType::Normal: return step == CurNormalGuideStep();
+    default: return true;
     }
 }
 

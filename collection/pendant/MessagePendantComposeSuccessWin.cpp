@@ -18,7 +18,8 @@ void MessagePendantComposeSuccessWin::OnSetBehavior()
 {
     auto* view = ViewAs<MessagePendantComposeSuccessBhvr>();
     if (!view) return;
-    if (engine::Button* b = view->CloseButton.Get()) b->onClick.AddListener(this, &MessagePendantComposeSuccessWin::OnClickClose);
+    if (engine::Button* b = view->CloseButton.Get())
+        b->onClick.AddListener(this, &MessagePendantComposeSuccessWin::OnClickClose);
     if (engine::Button* b = view->ConfirmButton.Get()) {
         b->onClick.AddListener(this, &MessagePendantComposeSuccessWin::OnClickConfirm);
     }

@@ -88,7 +88,8 @@ void PendantBoxView::Show()
     gameObject()->SetActive(true);
     isShow = true;
     if (TimerManager* tm = TimerManager::InstanceIfAlive()) {
-        mTickTimer = tm->Register(1.0f, [this] { OnTimerTick(); }, {}, true, false, this);
+        mTickTimer = tm->Register(
+            1.0f, [this] { OnTimerTick(); }, {}, true, false, this);
     }
     const double now = DateTimeUtil::GetTimeNow();
     mNextGetTime = ReadDouble(Kv(Key::PendantBoxNextGetTime), now);

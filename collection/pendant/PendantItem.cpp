@@ -102,9 +102,9 @@ void PendantItem::ScrollCellIndex(int index)
     }
     if (id <= 0) {
         isCantouch = false;
-        for (engine::CanvasGroup* g : {LevelCanvasGroup.Get(), ItemIconCanvasGroup.Get(), EquipedWordCanvasGroup.Get(),
-                                       RedPointCanvasGroup.Get(), ChooseCanvasGroup.Get(), LockCanvasGroup.Get(),
-                                       HighLightCanvasGroup.Get()}) {
+        for (engine::CanvasGroup* g :
+             {LevelCanvasGroup.Get(), ItemIconCanvasGroup.Get(), EquipedWordCanvasGroup.Get(), RedPointCanvasGroup.Get(),
+              ChooseCanvasGroup.Get(), LockCanvasGroup.Get(), HighLightCanvasGroup.Get()}) {
             Show(g, false);
         }
         return;
@@ -116,8 +116,8 @@ void PendantItem::ScrollCellIndex(int index)
     if (ItemIconImage.Get()) UITools::FillIcon(IconOf(static_cast<uint32_t>(id)), ItemIconImage.Get(), true);
     Show(ItemIconCanvasGroup.Get(), true);
     Show(EquipedWordCanvasGroup.Get(), p->CheckPendantItemIsEquiped(idx));
-    Show(HighLightCanvasGroup.Get(), isInEquipView && idx >= 0 &&
-                                         static_cast<uint32_t>(idx) == p->CurHighLightInEquipViewIdx);
+    Show(HighLightCanvasGroup.Get(),
+         isInEquipView && idx >= 0 && static_cast<uint32_t>(idx) == p->CurHighLightInEquipViewIdx);
     ApplyComposeRule();
 }
 
@@ -145,7 +145,8 @@ void PendantItem::OnClickItemBtn()
     } else {
         p->DelCurChooseToComposePendantIdx(myIdx);
     }
-    bus.Trigger(EventName::EVENT_SHOW_PENDANT_CAN_COMPOSE, {engine::Value(static_cast<uint32_t>(myIdx)), engine::Value(chosen)});
+    bus.Trigger(EventName::EVENT_SHOW_PENDANT_CAN_COMPOSE,
+                {engine::Value(static_cast<uint32_t>(myIdx)), engine::Value(chosen)});
     bus.Trigger(EventName::EVENT_CLICK_PENDANT_ITEM_IN_COMPOSEVIEW,
                 {engine::Value(myIdx), engine::Value(myId), engine::Value(chosen)});
 }
@@ -153,8 +154,8 @@ void PendantItem::OnClickItemBtn()
 void PendantItem::OnCheckClickHighLight(const engine::Args& args)
 {
     PlayerPendantProxy* p = Proxy();
-    const bool shown = p && id > 0 && isInEquipView && idx >= 0 &&
-                       static_cast<uint32_t>(idx) == p->CurHighLightInEquipViewIdx;
+    const bool shown =
+        p && id > 0 && isInEquipView && idx >= 0 && static_cast<uint32_t>(idx) == p->CurHighLightInEquipViewIdx;
     (void)args;
     Show(HighLightCanvasGroup.Get(), shown);
 }

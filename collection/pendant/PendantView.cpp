@@ -51,7 +51,8 @@ void PendantView::Init()
     if (mListening) return;
     mListening = true;
     EventManger& bus = EventManger::Instance();
-    bus.Register(EventName::EVENT_CLICK_PENDANT_ITEM_IN_EQUIPVIEW, EventFunc(this, &PendantView::OnClickPendantItemInEquipView));
+    bus.Register(EventName::EVENT_CLICK_PENDANT_ITEM_IN_EQUIPVIEW,
+                 EventFunc(this, &PendantView::OnClickPendantItemInEquipView));
     bus.Register(EventName::EVENT_CLICK_PENDANT_ITEM_IN_COMPOSEVIEW,
                  EventFunc(this, &PendantView::OnClickPendantItemInComposeView));
     bus.Register(EventName::EVENT_EQUIP_ONE_PENDANT, EventFunc(this, &PendantView::OnEquipOnePendant));
@@ -172,8 +173,8 @@ void PendantView::OnClickPendantItemInEquipView(const engine::Args& args)
     if (::PendantEquipView* detail = PendantEquipView.Get()) {
         if (engine::Button* equip = detail->EquipButton.Get()) {
             auto* target = dynamic_cast<engine::RectTransform*>(equip->transform());
-            guide->ActiveGuideStep(GuideType::Mountings, static_cast<int>(MountingsGuideStep::ClickEquip), {target},
-                                   true, false);
+            guide->ActiveGuideStep(GuideType::Mountings, static_cast<int>(MountingsGuideStep::ClickEquip), {target}, true,
+                                   false);
         }
     }
 }

@@ -325,7 +325,8 @@ const std::vector<uint32_t>& PlayerPendantProxy::GetTotalPendantsByEquipView()
         return a->type < b->type;
     });
     mTotalPendantByEquipViewIDList.clear();
-    for (const Entry* e : owned) mTotalPendantByEquipViewIDList.insert(mTotalPendantByEquipViewIDList.end(), e->count, e->id);
+    for (const Entry* e : owned)
+        mTotalPendantByEquipViewIDList.insert(mTotalPendantByEquipViewIDList.end(), e->count, e->id);
     return mTotalPendantByEquipViewIDList;
 }
 
@@ -446,14 +447,12 @@ bool PlayerPendantProxy::CheckPendantIdxIsInCurChooseToComposeList(int32_t idx) 
 
 bool PlayerPendantProxy::IsCurChooseToComposePendantListFull() const
 {
-    return std::find(mCurChooseComposeIdxList.begin(), mCurChooseComposeIdxList.end(), -1) ==
-           mCurChooseComposeIdxList.end();
+    return std::find(mCurChooseComposeIdxList.begin(), mCurChooseComposeIdxList.end(), -1) == mCurChooseComposeIdxList.end();
 }
 
 bool PlayerPendantProxy::IsCurChooseToComposePendantListClear() const
 {
-    return std::all_of(mCurChooseComposeIdxList.begin(), mCurChooseComposeIdxList.end(),
-                       [](int32_t p) { return p == -1; });
+    return std::all_of(mCurChooseComposeIdxList.begin(), mCurChooseComposeIdxList.end(), [](int32_t p) { return p == -1; });
 }
 
 void PlayerPendantProxy::ClearCurChooseToComposePendantIdx()

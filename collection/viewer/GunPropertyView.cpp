@@ -255,8 +255,8 @@ float GunPropertyView::FitDistance(const engine::Camera& camera, const glm::vec3
         const glm::vec3 p(i & 1 ? mFrameReach : -mFrameReach, i & 2 ? mFrameHalfHeight : -mFrameHalfHeight,
                           i & 4 ? mFrameReach : -mFrameReach);
         const float depth = glm::dot(p, forward);
-        distance = std::max({distance, std::abs(glm::dot(p, right)) / tanH - depth,
-                             std::abs(glm::dot(p, up)) / tanV - depth});
+        distance =
+            std::max({distance, std::abs(glm::dot(p, right)) / tanH - depth, std::abs(glm::dot(p, up)) / tanV - depth});
     }
     return distance;
 }
@@ -335,8 +335,8 @@ void GunPropertyView::UpdateData(uint32_t gunId, bool isLock)
         text->SetText(LanguageUtil::GetLanguage(typeKey));
     }
 
-    const Configs::MountingsData bonus = equippedBonus ? LogicUtil::GetCurrentMountingsTotalAddition()
-                                                       : Configs::MountingsData{};
+    const Configs::MountingsData bonus =
+        equippedBonus ? LogicUtil::GetCurrentMountingsTotalAddition() : Configs::MountingsData{};
     // The output shows for locked guns too.
     const engine::Decimal output = engine::Decimal::Floor(LogicUtil::GetGunOutputValueWithPrivilege(gunId));
     if (engine::Text* text = GunOutPutText.Get()) {
@@ -361,8 +361,7 @@ void GunPropertyView::UpdateData(uint32_t gunId, bool isLock)
     float accuracy = w.maxAccuracy;
     if (bonus.diffusion != 0.0f) accuracy *= 1.0f - bonus.diffusion;
     SetStat(JingZhuDuText.Get(), JingZhunDuSlider.Get(), engine::FloatToString(accuracy),
-            (AppConst::JingZhunDuMax - accuracy) / AppConst::JingZhunDuMax, bonus.diffusion != 0.0f,
-            HaveMountingsTagColor);
+            (AppConst::JingZhunDuMax - accuracy) / AppConst::JingZhunDuMax, bonus.diffusion != 0.0f, HaveMountingsTagColor);
 
     float rate = w.firingRate;
     if (bonus.firingRate != 0.0f) rate *= 1.0f + bonus.firingRate;
@@ -377,6 +376,6 @@ void GunPropertyView::UpdateData(uint32_t gunId, bool isLock)
 
     float capacity = w.capacity;
     if (bonus.capacity != 0.0f) capacity = std::floor(capacity * (1.0f + bonus.capacity));
-    SetStat(RongLiangText.Get(), RongLiangSlider.Get(), engine::FloatToString(capacity),
-            capacity / AppConst::RongLiangMax, bonus.capacity != 0.0f, HaveMountingsTagColor);
+    SetStat(RongLiangText.Get(), RongLiangSlider.Get(), engine::FloatToString(capacity), capacity / AppConst::RongLiangMax,
+            bonus.capacity != 0.0f, HaveMountingsTagColor);
 }

@@ -18,7 +18,7 @@
 namespace engine {
 class Camera;
 class RenderTexture;
-}
+}  // namespace engine
 
 /// The stat panel of a gun: its icon, level, name, output and five stats with their bars. The
 /// equipped gun shows its attachment bonuses in green, except in the new-gun pop-up.
@@ -91,13 +91,14 @@ private:
     void FrameCorners(engine::GameObject& model, engine::GameObject& pivot);
     /// How far the camera stands back along dir for the turning copy to fit its picture.
     float FitDistance(const engine::Camera& camera, const glm::vec3& dir) const;
-  public:
+
+public:
     /// Turns the copy about its vertical axis through its middle.
     void Turn(float degrees);
     /// Puts what was mounted on the copy (a muzzle effect) on the preview layer too.
     void RefreshLayer();
-  private:
 
+private:
     Configs::WeaponData mWeaponData;
     uint32_t mGunId = 0;
     bool _isLocked = false;

@@ -77,11 +77,13 @@ void SelectGunWin::OnSetBehavior()
     if (::GunPropertyView* panel = view->GunPropertyView.Get()) {
         if (engine::Button* b = panel->IconBtn.Get()) b->onClick.AddListener(this, &SelectGunWin::OnClickGun);
     }
-    if (engine::Toggle* t = view->EquipPendantToggle.Get()) t->onValueChanged.AddListener(this, &SelectGunWin::OnEquipPendantToggle);
+    if (engine::Toggle* t = view->EquipPendantToggle.Get())
+        t->onValueChanged.AddListener(this, &SelectGunWin::OnEquipPendantToggle);
     if (engine::Toggle* t = view->ComposePendantToggle.Get()) {
         t->onValueChanged.AddListener(this, &SelectGunWin::OnComposePendantToggle);
     }
-    if (engine::Toggle* t = view->BoxPendantToggle.Get()) t->onValueChanged.AddListener(this, &SelectGunWin::OnBoxPendantToggle);
+    if (engine::Toggle* t = view->BoxPendantToggle.Get())
+        t->onValueChanged.AddListener(this, &SelectGunWin::OnBoxPendantToggle);
     if (engine::Button* b = view->SwitchLeftButton.Get()) b->onClick.AddListener(this, &SelectGunWin::OnClickSwitchLeft);
     if (engine::Button* b = view->SwitchRightButton.Get()) b->onClick.AddListener(this, &SelectGunWin::OnClickSwitchRight);
     if (engine::Button* b = view->GunFireButton.Get()) b->onClick.AddListener(this, &SelectGunWin::OnClickGunFire);
@@ -90,8 +92,8 @@ void SelectGunWin::OnSetBehavior()
 
 void SelectGunBhvr::RemoveAllListen()
 {
-    for (engine::Button* b : {CloseButton.Get(), UseButton.Get(), SwitchLeftButton.Get(), SwitchRightButton.Get(),
-                              GunFireButton.Get()}) {
+    for (engine::Button* b :
+         {CloseButton.Get(), UseButton.Get(), SwitchLeftButton.Get(), SwitchRightButton.Get(), GunFireButton.Get()}) {
         if (b) b->onClick.RemoveAllListeners();
     }
     for (engine::Toggle* t : {EquipPendantToggle.Get(), ComposePendantToggle.Get(), BoxPendantToggle.Get()}) {
@@ -135,7 +137,8 @@ void SelectGunWin::OnShow()
     UpdatePendantRedDots();
     if (TimerManager* tm = TimerManager::InstanceIfAlive()) {
         if (mCheckPendantBoxRedTagTimer) tm->CancelTimer(mCheckPendantBoxRedTagTimer);
-        mCheckPendantBoxRedTagTimer = tm->Register(1.0f, [this] { UpdateBoxRedDot(); }, {}, true, false, view);
+        mCheckPendantBoxRedTagTimer = tm->Register(
+            1.0f, [this] { UpdateBoxRedDot(); }, {}, true, false, view);
     }
     if (auto analysis = PlayerAnalysisProxy::Get()) analysis->AnalysisEnterMountingsView();
 }

@@ -28,7 +28,7 @@ bool ExpectObject(const Json& j, FieldContext& ctx)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 template <>
 struct FieldTraits<SupplyRandomProbabilityItem> {
@@ -73,7 +73,7 @@ struct FieldTraits<MulitipleWidgetItem> {
     }
 };
 
-} // namespace engine
+}  // namespace engine
 
 void RegisterConfigTypes()
 {

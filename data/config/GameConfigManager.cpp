@@ -86,7 +86,7 @@ const std::array<TableSlot, 13> kTables = {{
     {"CfgMountings", &ReadInto<&GameConfigManager::CfgMountings>},
 }};
 
-} // namespace
+}  // namespace
 
 void GameConfigManager::Init()
 {
@@ -101,9 +101,7 @@ void GameConfigManager::Init(std::function<void(bool)> callBack)
     ReadEachField();
 }
 
-void GameConfigManager::Uninit()
-{
-}
+void GameConfigManager::Uninit() {}
 
 void GameConfigManager::ReadEachField()
 {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-
 namespace engine {
 template <class T>
 class RecordSchema;
@@ -14,7 +13,7 @@ namespace Configs {
 
 /// One text key with its shown text.
 struct LanguageData {
-    std::string id;  ///< text key
+    std::string id;       ///< text key
     std::string Chinese;  ///< the shown text
     std::string English;  ///< kept in the file, read by no code
 

@@ -7,10 +7,10 @@ namespace Configs {
 const engine::RecordSchema<LuckDrawData>& LuckDrawData::Schema()
 {
     static const auto schema = engine::RecordSchema<LuckDrawData>()
-        .Field("id", &LuckDrawData::id)
-        .Field("rewards", &LuckDrawData::rewards)
-        .Field("num", &LuckDrawData::num)
-        .Field("random", &LuckDrawData::random);
+                                   .Field("id", &LuckDrawData::id)
+                                   .Field("rewards", &LuckDrawData::rewards)
+                                   .Field("num", &LuckDrawData::num)
+                                   .Field("random", &LuckDrawData::random);
     return schema;
 }
 

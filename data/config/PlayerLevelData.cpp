@@ -7,12 +7,12 @@ namespace Configs {
 const engine::RecordSchema<PlayerLevelData>& PlayerLevelData::Schema()
 {
     static const auto schema = engine::RecordSchema<PlayerLevelData>()
-        .Field("id", &PlayerLevelData::id)
-        .Field("nextLevelExp", &PlayerLevelData::nextLevelExp)
-        .Field("posCnt", &PlayerLevelData::posCnt)
-        .Field("privilegeLevel", &PlayerLevelData::privilegeLevel)
-        .Field("rewards", &PlayerLevelData::rewards)
-        .Field("num", &PlayerLevelData::num);
+                                   .Field("id", &PlayerLevelData::id)
+                                   .Field("nextLevelExp", &PlayerLevelData::nextLevelExp)
+                                   .Field("posCnt", &PlayerLevelData::posCnt)
+                                   .Field("privilegeLevel", &PlayerLevelData::privilegeLevel)
+                                   .Field("rewards", &PlayerLevelData::rewards)
+                                   .Field("num", &PlayerLevelData::num);
     return schema;
 }
 

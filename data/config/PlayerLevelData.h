@@ -15,9 +15,9 @@ namespace Configs {
 
 /// One player level.
 struct PlayerLevelData {
-    int32_t id = 0;  ///< level
-    engine::Decimal nextLevelExp;  ///< cumulative experience to leave this level
-    int32_t posCnt = 0;  ///< unlocked bag slots
+    int32_t id = 0;                       ///< level
+    engine::Decimal nextLevelExp;         ///< cumulative experience to leave this level
+    int32_t posCnt = 0;                   ///< unlocked bag slots
     std::vector<int32_t> privilegeLevel;  ///< highest buyable privilege id per type
     std::vector<int32_t> rewards;
     std::vector<engine::Decimal> num;

@@ -7,9 +7,9 @@ namespace Configs {
 const engine::RecordSchema<SignInRewardData>& SignInRewardData::Schema()
 {
     static const auto schema = engine::RecordSchema<SignInRewardData>()
-        .Field("id", &SignInRewardData::id)
-        .Field("itemId", &SignInRewardData::itemId)
-        .Field("itemCount", &SignInRewardData::itemCount);
+                                   .Field("id", &SignInRewardData::id)
+                                   .Field("itemId", &SignInRewardData::itemId)
+                                   .Field("itemCount", &SignInRewardData::itemCount);
     return schema;
 }
 

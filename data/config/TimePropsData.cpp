@@ -7,12 +7,12 @@ namespace Configs {
 const engine::RecordSchema<TimePropsData>& TimePropsData::Schema()
 {
     static const auto schema = engine::RecordSchema<TimePropsData>()
-        .Field("id", &TimePropsData::id)
-        .Field("itemName", &TimePropsData::itemName)
-        .Field("itemIcon", &TimePropsData::itemIcon)
-        .Field("itemDescribe", &TimePropsData::itemDescribe)
-        .Field("time", &TimePropsData::time)
-        .Field("diamond", &TimePropsData::diamond);
+                                   .Field("id", &TimePropsData::id)
+                                   .Field("itemName", &TimePropsData::itemName)
+                                   .Field("itemIcon", &TimePropsData::itemIcon)
+                                   .Field("itemDescribe", &TimePropsData::itemDescribe)
+                                   .Field("time", &TimePropsData::time)
+                                   .Field("diamond", &TimePropsData::diamond);
     return schema;
 }
 

@@ -25,5 +25,6 @@ void ClientConfig::PrintLog()
     Log::PlatformLog(LogType::Info,
                      "[ClientConfig] ServerType: " + ServerDef::TypeName(static_cast<ServerDef::ServerType>(ServerType())));
     Log::PlatformLog(LogType::Info, "[ClientConfig] ChannelType: " + ChannelTypeName(Channel));
-    Log::PlatformLog(LogType::Info, std::string("[ClientConfig] EnableTestTool: ") + (IsEnableTestTool() ? "True" : "False"));
+    Log::PlatformLog(LogType::Info,
+                     std::string("[ClientConfig] EnableTestTool: ") + (IsEnableTestTool() ? "True" : "False"));
 }

@@ -64,7 +64,7 @@ std::string Padded(int64_t value, std::size_t width)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 bool DynConfig::IsAdEnable()
 {

@@ -95,13 +95,11 @@ std::string Canon(const engine::Json& node, const engine::JsonDocument* doc, con
     case engine::Json::value_t::number_unsigned:
     case engine::Json::value_t::number_float: return NumberText(node, doc, pointer);
     case engine::Json::value_t::null: return "null";
-    default:
-        Log::PlatformLog(LogType::Error, "error, token: " + node.dump());
-        return "null";
+    default: Log::PlatformLog(LogType::Error, "error, token: " + node.dump()); return "null";
     }
 }
 
-} // namespace
+}  // namespace
 
 bool Encryption::OrdinalLess(const std::string& a, const std::string& b)
 {
@@ -187,8 +185,9 @@ bool Encryption::CheckKey()
         return true;
     }
     if (!gKeyReported.exchange(true)) {
-        Log::PlatformLog(LogType::Error, "Encryption: the signing key setting (SignKey) is missing or malformed; "
-                                         "no request is sent to the game server this run");
+        Log::PlatformLog(LogType::Error,
+                         "Encryption: the signing key setting (SignKey) is missing or malformed; "
+                         "no request is sent to the game server this run");
     }
     return false;
 }

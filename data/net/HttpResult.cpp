@@ -7,13 +7,13 @@ namespace {
 
 void SkipByteOrderMark(std::string& text)
 {
-    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-        static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF) {
+    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+        static_cast<unsigned char>(text[2]) == 0xBF) {
         text.erase(0, 3);
     }
 }
 
-} // namespace
+}  // namespace
 
 bool HttpResult::Fill(std::istream& stream, TextFunc onSuccess, TextFunc onFail, std::string* error)
 {

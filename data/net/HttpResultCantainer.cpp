@@ -59,7 +59,10 @@ void HttpResultCantainer::AddToCache(ResultPtr result)
     mCacheList.push_back(std::move(result));
 }
 
-void HttpResultCantainer::SetLockStep(bool on) { mLockStep = on; }
+void HttpResultCantainer::SetLockStep(bool on)
+{
+    mLockStep = on;
+}
 
 void HttpResultCantainer::Tick()
 {

@@ -192,16 +192,15 @@ bool Perform(const WebWork& work, std::string& out, bool& refusedRedirect)
         }
         if (IsRedirect(done.status)) {
             std::string from, to;
-            const bool sameOrigin = !done.location.empty() && OriginOf(url, from) &&
-                                    OriginOf(done.location, to) && from == to;
+            const bool sameOrigin =
+                !done.location.empty() && OriginOf(url, from) && OriginOf(done.location, to) && from == to;
             if (!work.post && hop == 0 && sameOrigin) {
                 url = done.location;
                 continue;
             }
             refusedRedirect = true;
             out = "the server answered " + std::to_string(done.status) + ", a redirect" +
-                  (done.location.empty() ? std::string() : " to " + done.location) +
-                  ", which this request does not follow";
+                  (done.location.empty() ? std::string() : " to " + done.location) + ", which this request does not follow";
             return false;
         }
         if (done.status != 200) {
@@ -311,7 +310,7 @@ void Start(WebWork work)
     Pool().Start(std::move(work));
 }
 
-} // namespace
+}  // namespace
 
 void HttpViaWebRequest::Get(const std::string& url, TextFunc onSuccess, TextFunc onFail)
 {

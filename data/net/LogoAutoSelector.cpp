@@ -6,7 +6,8 @@
 
 const std::shared_ptr<engine::Sprite>* LogoAutoSelector::FieldOf(const std::string& appName) const
 {
-    const std::shared_ptr<engine::Sprite>* fields[] = {&微光猎手, &星弧靶场, &千羽神射};  // the order of ChannelDef::kAppNames
+    const std::shared_ptr<engine::Sprite>* fields[] = {&微光猎手, &星弧靶场,
+                                                       &千羽神射};  // the order of ChannelDef::kAppNames
     const int index = ChannelDef::AppNameIndex(appName);
     return index < 0 ? nullptr : fields[index];
 }

@@ -25,7 +25,7 @@ void Fail(const NetSender::FailFunc& onFail, const std::string& text)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string NetSender::OpNameText(OpName op)
 {
@@ -126,8 +126,7 @@ void NetSender::LowSendToServer(engine::Json envelope, SuccessFunc onSuccess, Fa
     ++gPosted;
     HttpViaWebRequest::Post(
         ServerDef::ServerURL(), body,
-        [onSuccess, onFail, op](const std::string& text) { HandleReply(text, onSuccess, onFail, op); }, onFail,
-        headers);
+        [onSuccess, onFail, op](const std::string& text) { HandleReply(text, onSuccess, onFail, op); }, onFail, headers);
 }
 
 std::string NetSender::CodeText(const engine::Json& reply)

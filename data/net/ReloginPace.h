@@ -10,7 +10,7 @@
 /// clock the caller chooses. Main thread only.
 class ReloginPace {
 public:
-    static constexpr double kQuietSeconds = 60.0;   ///< after a re-login, how long 205s back off
+    static constexpr double kQuietSeconds = 60.0;  ///< after a re-login, how long 205s back off
     static constexpr double kFirstBackOff = 1.0;
     static constexpr double kLongestBackOff = 60.0;
 

@@ -194,8 +194,7 @@ engine::Routine ServerDB::LoginRoutine(float delay, LoadCallback completion, uin
     IsServerLoaded = false;
     IsDataJudged = false;
     NetSender::SendToServer(
-        Op::LOGIN,
-        [this, completion, generation](const Json& reply) { OnLoginReply(reply, completion, generation); },
+        Op::LOGIN, [this, completion, generation](const Json& reply) { OnLoginReply(reply, completion, generation); },
         [this, completion, generation](const std::string& error) { OnLoginError(error, completion, generation); });
 }
 
@@ -209,8 +208,7 @@ void ServerDB::OnLoginReply(const Json& reply, const LoadCallback& completion, u
     if (generation != mGeneration) return;
     if (ReplyLog::Depth(reply) > ReplyLog::kMaxDepth) {
         // Refused before anything copies or walks it recursively, as a reply that does not parse.
-        OnLoginError("reply nested deeper than " + std::to_string(ReplyLog::kMaxDepth) + " levels", completion,
-                     generation);
+        OnLoginError("reply nested deeper than " + std::to_string(ReplyLog::kMaxDepth) + " levels", completion, generation);
         return;
     }
     // A bounded prefix, without the login token: a reply can be megabytes long.
@@ -363,9 +361,7 @@ void ServerDB::JudgeServerData()
     CallHook(gHooks.ylhGdtSetUserId, uid);
 
     switch (result) {
-    case ::ServerData::JudegResult::None:
-        CallHook(gHooks.triggerLogin);
-        break;
+    case ::ServerData::JudegResult::None: CallHook(gHooks.triggerLogin); break;
     case ::ServerData::JudegResult::ServerCreate:
         CallHook(gHooks.triggerRegister);
         CallHook(gHooks.triggerCreateRole, uid);
@@ -522,8 +518,9 @@ void ServerDB::SendUpdateRank(uint32_t rankScore, int rankType)
     }
     // The peer keeps the stage board at most at the stage of the record it holds: the stage goes
     // up first, and the board once it is stored (requests may arrive in any order).
-    SendUpload("SendStage", [](Json& upload, PlayerSimpleData& rec) { upload["Stage"] = rec.Stage; },
-               [data](const Json&) { NetSender::SendToServer(Op::UPDATE_RANK, data, nullptr, nullptr); });
+    SendUpload(
+        "SendStage", [](Json& upload, PlayerSimpleData& rec) { upload["Stage"] = rec.Stage; },
+        [data](const Json&) { NetSender::SendToServer(Op::UPDATE_RANK, data, nullptr, nullptr); });
 }
 
 void ServerDB::SendGetRank(int rankType, NetSender::SuccessFunc onSuccess, NetSender::FailFunc onFail)

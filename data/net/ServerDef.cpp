@@ -44,7 +44,7 @@ bool EndsWith(const std::string& text, const std::string& tail)
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-} // namespace
+}  // namespace
 
 std::string ServerDef::TypeName(ServerType type)
 {
@@ -96,8 +96,8 @@ ServerDef::ServerItem ServerDef::MakeItem(ServerType type)
                          "[ServerDef] setting ServerURL_" + typeName + " should end with " + ExpectedPath(type, 0));
     }
     if (!item.ConfigURLRoot.empty() && !EndsWith(item.ConfigURLRoot, ExpectedPath(type, 1))) {
-        Log::PlatformLog(LogType::Warning, "[ServerDef] setting ConfigURLRoot_" + typeName + " should end with " +
-                                               ExpectedPath(type, 1));
+        Log::PlatformLog(LogType::Warning,
+                         "[ServerDef] setting ConfigURLRoot_" + typeName + " should end with " + ExpectedPath(type, 1));
     }
     return item;
 }

@@ -84,8 +84,8 @@ void DailyFreeCountProxy::BeginZeroRefresh()
 {
     engine::DateTime tomorrow = DateTimeUtil::GetTomorrowZeroTime();
     auto seconds = static_cast<float>((tomorrow - engine::DateTime::Now()).TotalSeconds());
-    mZeroRefreshTimer = TimerManager::Instance()->Register(std::fabs(seconds) + 1.0f, [this] { OnZeroRefresh(); },
-                                                           {}, false, true);
+    mZeroRefreshTimer = TimerManager::Instance()->Register(
+        std::fabs(seconds) + 1.0f, [this] { OnZeroRefresh(); }, {}, false, true);
 }
 
 void DailyFreeCountProxy::OnZeroRefresh()

@@ -34,7 +34,10 @@ void GameDB::RemoveEntry(std::size_t offset)
     std::erase_if(Entries(), [offset](const Entry& e) { return e.offset == offset; });
 }
 
-std::size_t GameDB::RegisteredCount() { return Entries().size(); }
+std::size_t GameDB::RegisteredCount()
+{
+    return Entries().size();
+}
 
 void GameDB::Init()
 {

@@ -137,8 +137,7 @@ private:
     static std::size_t OffsetOf(Field<T> field)
     {
         const GameDB& db = Instance();
-        return static_cast<std::size_t>(reinterpret_cast<const char*>(&(db.*field)) -
-                                        reinterpret_cast<const char*>(&db));
+        return static_cast<std::size_t>(reinterpret_cast<const char*>(&(db.*field)) - reinterpret_cast<const char*>(&db));
     }
     static void AddEntry(Entry entry);
     static void RemoveEntry(std::size_t offset);

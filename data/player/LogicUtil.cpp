@@ -399,12 +399,30 @@ int32_t LogicUtil::StrLength(std::string_view text)
 
 // ---- player-id texts ----
 
-std::string LogicUtil::LongToBase(int64_t value) { return CastUtil::LongToBase(value); }
-int64_t LogicUtil::BaseToLong(std::string_view text) { return CastUtil::BaseToLong(text); }
-std::string LogicUtil::ConvertEasyIdentify(std::string_view text) { return CastUtil::ConvertEasyIdentify(text); }
-std::string LogicUtil::ConvertOrigin32Base(std::string_view text) { return CastUtil::ConvertOrigin32Base(text); }
-std::string LogicUtil::ConvertBase32Cid(int64_t cid) { return CastUtil::ConvertBase32Cid(cid); }
-int64_t LogicUtil::ConvertCid(std::string_view text) { return CastUtil::ConvertCid(text); }
+std::string LogicUtil::LongToBase(int64_t value)
+{
+    return CastUtil::LongToBase(value);
+}
+int64_t LogicUtil::BaseToLong(std::string_view text)
+{
+    return CastUtil::BaseToLong(text);
+}
+std::string LogicUtil::ConvertEasyIdentify(std::string_view text)
+{
+    return CastUtil::ConvertEasyIdentify(text);
+}
+std::string LogicUtil::ConvertOrigin32Base(std::string_view text)
+{
+    return CastUtil::ConvertOrigin32Base(text);
+}
+std::string LogicUtil::ConvertBase32Cid(int64_t cid)
+{
+    return CastUtil::ConvertBase32Cid(cid);
+}
+int64_t LogicUtil::ConvertCid(std::string_view text)
+{
+    return CastUtil::ConvertCid(text);
+}
 
 // ---- saved-list codecs ----
 

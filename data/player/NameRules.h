@@ -13,11 +13,17 @@ constexpr bool IsControlOrFormat(char32_t c)
 {
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
     switch (c) {
-    case 0x00AD: case 0x061C: case 0x06DD: case 0x070F: case 0x08E2: case 0x180E: case 0xFEFF:
-    case 0x110BD: case 0x110CD: case 0xE0001:
-        return true;
-    default:
-        break;
+    case 0x00AD:
+    case 0x061C:
+    case 0x06DD:
+    case 0x070F:
+    case 0x08E2:
+    case 0x180E:
+    case 0xFEFF:
+    case 0x110BD:
+    case 0x110CD:
+    case 0xE0001: return true;
+    default: break;
     }
     return (c >= 0x0600 && c <= 0x0605) || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
            (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x206F) || (c >= 0xFFF9 && c <= 0xFFFB) ||

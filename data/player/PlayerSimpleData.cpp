@@ -43,7 +43,7 @@ constexpr JsonKind KindOfMember()
     else if constexpr (std::is_same_v<M, bool>) return JsonKind::Bool;
 }
 
-#define PSD_CHECK_KIND(name, kind)                                                  \
+#define PSD_CHECK_KIND(name, kind)                                                    \
     static_assert(KindOfMember<decltype(PlayerSimpleData::name)>() == JsonKind::kind, \
                   "field list kind of " #name " does not match its member");
 #define PSD_CHECK_KIND_DEFAULT(name, kind, def) PSD_CHECK_KIND(name, kind)
@@ -107,9 +107,8 @@ void KeepFirstEntries(std::string& list, size_t max)
 void PlayerSimpleData::ApplyValueRules()
 {
     for (std::string* list : {&BagItemsStr, &GunBuyCntDicStr, &UnlockWeaEffL}) KeepFirstEntries(*list, kMaxListEntries);
-    for (NullableString* list : {&DailyTaskIDList, &DailyTaskDoneList, &AchieveTaskDoneList, &TaskTotalData,
-                                 &TaskDailyData, &TaskTotalMixData, &TaskDailyMixData, &EquipPendantIdList,
-                                 &TotalPendantIdList}) {
+    for (NullableString* list : {&DailyTaskIDList, &DailyTaskDoneList, &AchieveTaskDoneList, &TaskTotalData, &TaskDailyData,
+                                 &TaskTotalMixData, &TaskDailyMixData, &EquipPendantIdList, &TotalPendantIdList}) {
         if (list->IsNull()) continue;
         std::string text = list->Value();
         KeepFirstEntries(text, kMaxListEntries);

@@ -108,9 +108,9 @@ public:
     void KeepLargerLifetimeCounts(const PlayerSimpleData& other);
 
     /// Bounds of the fields without a table of their own.
-    static constexpr uint64_t kMaxGems = 999999999;           ///< Gem and TotalGem
-    static constexpr double kMaxSupplySeconds = 86400.0;      ///< SupplyOutputSecond, SupplyAutoMixSecond
-    static constexpr size_t kMaxNameCharacters = 32;          ///< CharName, as the game-server peer keeps it
+    static constexpr uint64_t kMaxGems = 999999999;       ///< Gem and TotalGem
+    static constexpr double kMaxSupplySeconds = 86400.0;  ///< SupplyOutputSecond, SupplyAutoMixSecond
+    static constexpr size_t kMaxNameCharacters = 32;      ///< CharName, as the game-server peer keeps it
     /// Entries a "|"-joined list field keeps (the bag, maps, id lists, attachments): far above the
     /// largest table such a list names, so nothing the game wrote is cut.
     static constexpr size_t kMaxListEntries = 1000;

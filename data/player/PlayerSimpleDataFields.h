@@ -26,58 +26,58 @@ enum class JsonKind {
 
 }  // namespace PlayerSimpleDataFields
 
-#define PLAYER_SIMPLE_DATA_FIELDS(FIELD, FIELD_DEFAULT, FIELD_WITH)                                        \
-    FIELD(Uid, UInt32)                                                                                      \
-    FIELD_WITH(CharName, Text, [] { return DefaultCharName(NativeUtil::GetDeviceId()); })                   \
-    FIELD_DEFAULT(CharExpStr, Text, std::string("0"))                                                       \
-    FIELD_DEFAULT(CharLevel, UInt32, 1u)                                                                    \
-    FIELD_DEFAULT(GoldStr, Text, std::string("10000"))                                                      \
-    FIELD_DEFAULT(TotalGoldStr, Text, std::string("0"))                                                     \
-    FIELD_DEFAULT(Gem, UInt64, uint64_t{0})                                                                 \
-    FIELD(TotalGem, UInt64)                                                                                 \
-    FIELD_DEFAULT(Signature, UInt32, 0u)                                                                    \
-    FIELD_DEFAULT(SignatureTime, Date, DateTime())                                                          \
-    FIELD_DEFAULT(ViewSignatureTime, Date, DateTime())                                                      \
-    FIELD_DEFAULT(SignTableData, Text, std::string())                                                       \
-    FIELD_DEFAULT(F, UInt32, 0u)                                                                            \
-    FIELD_DEFAULT(FSignatureTime, Date, DateTime())                                                         \
-    FIELD_DEFAULT(LuckDraw, UInt32, _freeLuckyNum)                                                          \
-    FIELD_WITH(LuckDrawTime, Date, [] { return DateTime::Now(); })                                          \
-    FIELD_DEFAULT(Stage, UInt32, 1u)                                                                        \
-    FIELD_WITH(BagItemsStr, Text, [] { return DefaultBagItemsStr(); })                                      \
-    FIELD_DEFAULT(MyGunMaxLevel, UInt32, 1u)                                                                \
-    FIELD_DEFAULT(CallGunId, UInt32, 1u)                                                                    \
-    FIELD_DEFAULT(CurEquipId, UInt32, 1u)                                                                   \
-    FIELD_DEFAULT(GunBuyCntDicStr, Text, std::string())                                                     \
-    FIELD(PrevActiveTime, Number)                                                                           \
-    FIELD_DEFAULT(DailyRefreshTime, Int32, 0)                                                               \
-    FIELD(DailyTaskIDList, NullableText)                                                                    \
-    FIELD(DailyTaskDoneList, NullableText)                                                                  \
-    FIELD(AchieveTaskDoneList, NullableText)                                                                \
-    FIELD(TaskTotalData, NullableText)                                                                      \
-    FIELD(TaskDailyData, NullableText)                                                                      \
-    FIELD(TaskTotalMixData, NullableText)                                                                   \
-    FIELD(TaskDailyMixData, NullableText)                                                                   \
-    FIELD(DailyFirstTotalGold, NullableText)                                                                \
-    FIELD(DailyFirstTotalDiamond, NullableText)                                                             \
-    FIELD_DEFAULT(ReviveRefreshTime, Int32, 0)                                                              \
-    FIELD_DEFAULT(DailyStageReviveNum, Int32, 0)                                                            \
-    FIELD_DEFAULT(DailyChallengeReviveNum, Int32, 0)                                                        \
-    FIELD_DEFAULT(WeaEffId, UInt32, 200001u)                                                                \
-    FIELD_DEFAULT(UnlockWeaEffL, Text, std::string("200001"))                                               \
-    FIELD(SpeedUpRemainingSecond, Number)                                                                   \
-    FIELD(SupplyOutputSecond, Number)                                                                       \
-    FIELD(SupplyAutoMixSecond, Number)                                                                      \
-    FIELD(PrivilegeOutputUpId, Int32)                                                                       \
-    FIELD(PrivilegeGunSaleId, Int32)                                                                        \
-    FIELD_DEFAULT(SoundToggle, Bool, true)                                                                  \
-    FIELD_DEFAULT(MusicToggle, Bool, true)                                                                  \
-    FIELD_DEFAULT(ShakeToggle, Bool, true)                                                                  \
-    FIELD(ChallengeUseCnt, UInt32)                                                                          \
-    FIELD_DEFAULT(ChallengeUseTime, Date, DateTime())                                                       \
-    FIELD(FreeGoldUseCnt, UInt32)                                                                           \
-    FIELD_DEFAULT(FreeGoldUseTime, Date, DateTime())                                                        \
-    FIELD(EquipPendantIdList, NullableText)                                                                 \
-    FIELD(TotalPendantIdList, NullableText)                                                                 \
-    FIELD_DEFAULT(GuideStep, Int32, 1)                                                                      \
+#define PLAYER_SIMPLE_DATA_FIELDS(FIELD, FIELD_DEFAULT, FIELD_WITH)                       \
+    FIELD(Uid, UInt32)                                                                    \
+    FIELD_WITH(CharName, Text, [] { return DefaultCharName(NativeUtil::GetDeviceId()); }) \
+    FIELD_DEFAULT(CharExpStr, Text, std::string("0"))                                     \
+    FIELD_DEFAULT(CharLevel, UInt32, 1u)                                                  \
+    FIELD_DEFAULT(GoldStr, Text, std::string("10000"))                                    \
+    FIELD_DEFAULT(TotalGoldStr, Text, std::string("0"))                                   \
+    FIELD_DEFAULT(Gem, UInt64, uint64_t{0})                                               \
+    FIELD(TotalGem, UInt64)                                                               \
+    FIELD_DEFAULT(Signature, UInt32, 0u)                                                  \
+    FIELD_DEFAULT(SignatureTime, Date, DateTime())                                        \
+    FIELD_DEFAULT(ViewSignatureTime, Date, DateTime())                                    \
+    FIELD_DEFAULT(SignTableData, Text, std::string())                                     \
+    FIELD_DEFAULT(F, UInt32, 0u)                                                          \
+    FIELD_DEFAULT(FSignatureTime, Date, DateTime())                                       \
+    FIELD_DEFAULT(LuckDraw, UInt32, _freeLuckyNum)                                        \
+    FIELD_WITH(LuckDrawTime, Date, [] { return DateTime::Now(); })                        \
+    FIELD_DEFAULT(Stage, UInt32, 1u)                                                      \
+    FIELD_WITH(BagItemsStr, Text, [] { return DefaultBagItemsStr(); })                    \
+    FIELD_DEFAULT(MyGunMaxLevel, UInt32, 1u)                                              \
+    FIELD_DEFAULT(CallGunId, UInt32, 1u)                                                  \
+    FIELD_DEFAULT(CurEquipId, UInt32, 1u)                                                 \
+    FIELD_DEFAULT(GunBuyCntDicStr, Text, std::string())                                   \
+    FIELD(PrevActiveTime, Number)                                                         \
+    FIELD_DEFAULT(DailyRefreshTime, Int32, 0)                                             \
+    FIELD(DailyTaskIDList, NullableText)                                                  \
+    FIELD(DailyTaskDoneList, NullableText)                                                \
+    FIELD(AchieveTaskDoneList, NullableText)                                              \
+    FIELD(TaskTotalData, NullableText)                                                    \
+    FIELD(TaskDailyData, NullableText)                                                    \
+    FIELD(TaskTotalMixData, NullableText)                                                 \
+    FIELD(TaskDailyMixData, NullableText)                                                 \
+    FIELD(DailyFirstTotalGold, NullableText)                                              \
+    FIELD(DailyFirstTotalDiamond, NullableText)                                           \
+    FIELD_DEFAULT(ReviveRefreshTime, Int32, 0)                                            \
+    FIELD_DEFAULT(DailyStageReviveNum, Int32, 0)                                          \
+    FIELD_DEFAULT(DailyChallengeReviveNum, Int32, 0)                                      \
+    FIELD_DEFAULT(WeaEffId, UInt32, 200001u)                                              \
+    FIELD_DEFAULT(UnlockWeaEffL, Text, std::string("200001"))                             \
+    FIELD(SpeedUpRemainingSecond, Number)                                                 \
+    FIELD(SupplyOutputSecond, Number)                                                     \
+    FIELD(SupplyAutoMixSecond, Number)                                                    \
+    FIELD(PrivilegeOutputUpId, Int32)                                                     \
+    FIELD(PrivilegeGunSaleId, Int32)                                                      \
+    FIELD_DEFAULT(SoundToggle, Bool, true)                                                \
+    FIELD_DEFAULT(MusicToggle, Bool, true)                                                \
+    FIELD_DEFAULT(ShakeToggle, Bool, true)                                                \
+    FIELD(ChallengeUseCnt, UInt32)                                                        \
+    FIELD_DEFAULT(ChallengeUseTime, Date, DateTime())                                     \
+    FIELD(FreeGoldUseCnt, UInt32)                                                         \
+    FIELD_DEFAULT(FreeGoldUseTime, Date, DateTime())                                      \
+    FIELD(EquipPendantIdList, NullableText)                                               \
+    FIELD(TotalPendantIdList, NullableText)                                               \
+    FIELD_DEFAULT(GuideStep, Int32, 1)                                                    \
     FIELD_DEFAULT(KV, Text, std::string("{}"))

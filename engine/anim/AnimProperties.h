@@ -56,43 +56,70 @@ public:
     // Typed helpers; the component is found with GetComponent<C>().
     template <class C>
     static void RegisterFloat(std::string typeName, std::string property, std::function<float(C&)> get,
-                              std::function<void(C&, float)> set) {
-        RegisterNumbers<C>(std::move(typeName), std::move(property), 1, AnimValueKind::Numbers,
-                           [get](C& c, float* o) { o[0] = get(c); }, [set](C& c, const float* v) { set(c, v[0]); });
+                              std::function<void(C&, float)> set)
+    {
+        RegisterNumbers<C>(
+            std::move(typeName), std::move(property), 1, AnimValueKind::Numbers, [get](C& c, float* o) { o[0] = get(c); },
+            [set](C& c, const float* v) { set(c, v[0]); });
     }
     template <class C>
     static void RegisterVec3(std::string typeName, std::string property, std::function<glm::vec3(C&)> get,
-                             std::function<void(C&, const glm::vec3&)> set) {
-        RegisterNumbers<C>(std::move(typeName), std::move(property), 3, AnimValueKind::Numbers,
-                           [get](C& c, float* o) { glm::vec3 v = get(c); o[0] = v.x; o[1] = v.y; o[2] = v.z; },
-                           [set](C& c, const float* v) { set(c, glm::vec3(v[0], v[1], v[2])); });
+                             std::function<void(C&, const glm::vec3&)> set)
+    {
+        RegisterNumbers<C>(
+            std::move(typeName), std::move(property), 3, AnimValueKind::Numbers,
+            [get](C& c, float* o) {
+                glm::vec3 v = get(c);
+                o[0] = v.x;
+                o[1] = v.y;
+                o[2] = v.z;
+            },
+            [set](C& c, const float* v) { set(c, glm::vec3(v[0], v[1], v[2])); });
     }
     /// Colours are r g b a in a vec4.
     template <class C>
     static void RegisterVec4(std::string typeName, std::string property, std::function<glm::vec4(C&)> get,
-                             std::function<void(C&, const glm::vec4&)> set) {
-        RegisterNumbers<C>(std::move(typeName), std::move(property), 4, AnimValueKind::Numbers,
-                           [get](C& c, float* o) { glm::vec4 v = get(c); o[0] = v.x; o[1] = v.y; o[2] = v.z; o[3] = v.w; },
-                           [set](C& c, const float* v) { set(c, glm::vec4(v[0], v[1], v[2], v[3])); });
+                             std::function<void(C&, const glm::vec4&)> set)
+    {
+        RegisterNumbers<C>(
+            std::move(typeName), std::move(property), 4, AnimValueKind::Numbers,
+            [get](C& c, float* o) {
+                glm::vec4 v = get(c);
+                o[0] = v.x;
+                o[1] = v.y;
+                o[2] = v.z;
+                o[3] = v.w;
+            },
+            [set](C& c, const float* v) { set(c, glm::vec4(v[0], v[1], v[2], v[3])); });
     }
     template <class C>
     static void RegisterQuat(std::string typeName, std::string property, std::function<glm::quat(C&)> get,
-                             std::function<void(C&, const glm::quat&)> set) {
-        RegisterNumbers<C>(std::move(typeName), std::move(property), 4, AnimValueKind::Quaternion,
-                           [get](C& c, float* o) { glm::quat q = get(c); o[0] = q.x; o[1] = q.y; o[2] = q.z; o[3] = q.w; },
-                           [set](C& c, const float* v) { set(c, glm::quat(v[3], v[0], v[1], v[2])); });
+                             std::function<void(C&, const glm::quat&)> set)
+    {
+        RegisterNumbers<C>(
+            std::move(typeName), std::move(property), 4, AnimValueKind::Quaternion,
+            [get](C& c, float* o) {
+                glm::quat q = get(c);
+                o[0] = q.x;
+                o[1] = q.y;
+                o[2] = q.z;
+                o[3] = q.w;
+            },
+            [set](C& c, const float* v) { set(c, glm::quat(v[3], v[0], v[1], v[2])); });
     }
     template <class C>
     static void RegisterBool(std::string typeName, std::string property, std::function<bool(C&)> get,
-                             std::function<void(C&, bool)> set) {
-        RegisterNumbers<C>(std::move(typeName), std::move(property), 1, AnimValueKind::Bool,
-                           [get](C& c, float* o) { o[0] = get(c) ? 1.0f : 0.0f; },
-                           [set](C& c, const float* v) { set(c, v[0] > 0.5f); });
+                             std::function<void(C&, bool)> set)
+    {
+        RegisterNumbers<C>(
+            std::move(typeName), std::move(property), 1, AnimValueKind::Bool,
+            [get](C& c, float* o) { o[0] = get(c) ? 1.0f : 0.0f; }, [set](C& c, const float* v) { set(c, v[0] > 0.5f); });
     }
     /// An asset property (a sprite): A is the asset type loaded for the keys' paths.
     template <class C, class A>
     static void RegisterAsset(std::string typeName, std::string property,
-                              std::function<void(C&, const std::shared_ptr<A>&)> set) {
+                              std::function<void(C&, const std::shared_ptr<A>&)> set)
+    {
         AnimProperty p;
         p.typeName = std::move(typeName);
         p.property = std::move(property);
@@ -110,13 +137,14 @@ public:
 
 private:
     template <class C>
-    static Object* FindComponent(GameObject& go) {
+    static Object* FindComponent(GameObject& go)
+    {
         if constexpr (std::is_same_v<C, GameObject>) return &go;
         else return go.GetComponent<C>();
     }
     template <class C, class Get, class Set>
-    static void RegisterNumbers(std::string typeName, std::string property, int dims, AnimValueKind kind, Get get,
-                                Set set) {
+    static void RegisterNumbers(std::string typeName, std::string property, int dims, AnimValueKind kind, Get get, Set set)
+    {
         AnimProperty p;
         p.typeName = std::move(typeName);
         p.property = std::move(property);

@@ -10,7 +10,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-bool ReadNumbers(const Json& j, std::array<float, 4>& out, int& count) {
+bool ReadNumbers(const Json& j, std::array<float, 4>& out, int& count)
+{
     if (j.is_number()) {
         out[0] = j.get<float>();
         count = 1;
@@ -30,7 +31,8 @@ bool ReadNumbers(const Json& j, std::array<float, 4>& out, int& count) {
     return true;
 }
 
-bool ReadInterpolation(const Json& c, AnimationCurve::Interpolation& out) {
+bool ReadInterpolation(const Json& c, AnimationCurve::Interpolation& out)
+{
     if (!c.contains("interpolation")) return true;
     const Json& j = c["interpolation"];
     if (!j.is_string()) return false;
@@ -42,7 +44,8 @@ bool ReadInterpolation(const Json& c, AnimationCurve::Interpolation& out) {
     return true;
 }
 
-bool ReadCurve(const Json& c, AnimationClip::Curve& out, std::string& error) {
+bool ReadCurve(const Json& c, AnimationClip::Curve& out, std::string& error)
+{
     if (!c.is_object() || !c.contains("property") || !c["property"].is_string()) {
         error = "a curve needs a \"property\"";
         return false;
@@ -52,8 +55,8 @@ bool ReadCurve(const Json& c, AnimationClip::Curve& out, std::string& error) {
     if (c.contains("type") && c["type"].is_string()) out.typeName = c["type"].get<std::string>();
     else out.typeName = out.property == "active" ? "GameObject" : "Transform";
     const std::string where = "curve \"" + out.path + "\" " + out.typeName + "." + out.property;
-    AnimationCurve::Interpolation interp = out.property == "active" ? AnimationCurve::Interpolation::Constant
-                                                                     : AnimationCurve::Interpolation::Linear;
+    AnimationCurve::Interpolation interp =
+        out.property == "active" ? AnimationCurve::Interpolation::Constant : AnimationCurve::Interpolation::Linear;
     if (!ReadInterpolation(c, interp)) {
         error = where + ": unknown interpolation";
         return false;
@@ -107,8 +110,10 @@ bool ReadCurve(const Json& c, AnimationClip::Curve& out, std::string& error) {
     return true;
 }
 
-bool ReadEvent(const Json& e, AnimationClip::Event& out, std::string& error) {
-    if (!e.is_object() || !e.contains("function") || !e["function"].is_string() || e["function"].get<std::string>().empty()) {
+bool ReadEvent(const Json& e, AnimationClip::Event& out, std::string& error)
+{
+    if (!e.is_object() || !e.contains("function") || !e["function"].is_string() ||
+        e["function"].get<std::string>().empty()) {
         error = "an event needs a \"function\"";
         return false;
     }
@@ -130,7 +135,8 @@ bool ReadEvent(const Json& e, AnimationClip::Event& out, std::string& error) {
 
 }  // namespace
 
-std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::string& error) {
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::string& error)
+{
     if (!j.is_object()) {
         error = "an animation clip is a JSON object";
         return nullptr;
@@ -177,7 +183,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::strin
     return clip;
 }
 
-std::shared_ptr<AnimationClip> AnimationClip::FromText(std::string_view text, std::string& error) {
+std::shared_ptr<AnimationClip> AnimationClip::FromText(std::string_view text, std::string& error)
+{
     Json j = Json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) {
         error = "animation clip: not valid JSON";
@@ -186,15 +193,19 @@ std::shared_ptr<AnimationClip> AnimationClip::FromText(std::string_view text, st
     return FromJson(j, error);
 }
 
-void AnimationClip::AddCurve(Curve c) { mCurves.push_back(std::move(c)); }
+void AnimationClip::AddCurve(Curve c)
+{
+    mCurves.push_back(std::move(c));
+}
 
-void AnimationClip::AddEvent(Event e) {
-    auto it = std::upper_bound(mEvents.begin(), mEvents.end(), e.time,
-                               [](float t, const Event& x) { return t < x.time; });
+void AnimationClip::AddEvent(Event e)
+{
+    auto it = std::upper_bound(mEvents.begin(), mEvents.end(), e.time, [](float t, const Event& x) { return t < x.time; });
     mEvents.insert(it, std::move(e));
 }
 
-void AnimationClip::FitLength() {
+void AnimationClip::FitLength()
+{
     for (const Curve& c : mCurves) {
         mLength = std::max(mLength, c.curve.endTime());
         if (!c.assetKeys.empty()) mLength = std::max(mLength, c.assetKeys.back().first);

@@ -13,7 +13,7 @@ public:
     enum class Interpolation {
         Constant,  ///< the earlier key's value until the next key
         Linear,
-        Smooth,    ///< cubic Hermite; tangents from the keys, or automatic (flat at the ends)
+        Smooth,  ///< cubic Hermite; tangents from the keys, or automatic (flat at the ends)
     };
 
     struct Keyframe {

@@ -27,7 +27,8 @@ struct TickState {
     int callbackId = -1;
 };
 
-TickState& Ticks() {
+TickState& Ticks()
+{
     static TickState state;
     return state;
 }
@@ -36,11 +37,13 @@ TickState& Ticks() {
 
 // ---- controller ----
 
-Animator::~Animator() {
+Animator::~Animator()
+{
     // Normally OnDisable has taken it out; a Ref to a destroyed object resolves null anyway.
 }
 
-void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
+void Animator::SetController(std::shared_ptr<AnimatorController> controller)
+{
     mController = std::move(controller);
     std::vector<uint32_t> versions;
     for (const LayerRun& l : mLayers) versions.push_back(l.version);
@@ -68,24 +71,31 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
     }
 }
 
-std::vector<std::shared_ptr<AnimationClip>> Animator::animationClips() const {
+std::vector<std::shared_ptr<AnimationClip>> Animator::animationClips() const
+{
     return mController ? mController->animationClips() : std::vector<std::shared_ptr<AnimationClip>>{};
 }
 
-const Ctrl::State* Animator::StateOf(int layer, const Run& r) const {
+const Ctrl::State* Animator::StateOf(int layer, const Run& r) const
+{
     if (!mController || layer < 0 || layer >= static_cast<int>(mLayers.size()) || r.state < 0) return nullptr;
     const auto& states = mController->layers()[static_cast<size_t>(layer)].states;
     return r.state < static_cast<int>(states.size()) ? &states[static_cast<size_t>(r.state)] : nullptr;
 }
 
-float Animator::LengthOf(const Ctrl::State& s) { return s.clip ? std::max(s.clip->length(), kMinLength) : 1.0f; }
+float Animator::LengthOf(const Ctrl::State& s)
+{
+    return s.clip ? std::max(s.clip->length(), kMinLength) : 1.0f;
+}
 
-float Animator::FadeOf(const LayerRun& l) const {
+float Animator::FadeOf(const LayerRun& l) const
+{
     if (!l.fading) return 0.0f;
     return l.fadeDuration > 0.0f ? std::clamp(l.fadeElapsed / l.fadeDuration, 0.0f, 1.0f) : 1.0f;
 }
 
-bool Animator::FindState(std::string_view name, int& layer, int& state) const {
+bool Animator::FindState(std::string_view name, int& layer, int& state) const
+{
     if (!mController) return false;
     const auto& layers = mController->layers();
     if (layer >= 0) {
@@ -105,7 +115,8 @@ bool Animator::FindState(std::string_view name, int& layer, int& state) const {
 
 // ---- playing ----
 
-void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
+{
     int state = -1;
     if (!FindState(stateName, layer, state)) {
         Debug::LogWarning("Animator: no state \"" + std::string(stateName) + "\"", gameObject());
@@ -123,7 +134,8 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
     ApplyPose();
 }
 
-void Animator::CrossFade(std::string_view stateName, float normalizedDuration, int layer, float normalizedTime) {
+void Animator::CrossFade(std::string_view stateName, float normalizedDuration, int layer, float normalizedTime)
+{
     int state = -1;
     int li = layer;
     if (!FindState(stateName, li, state)) {
@@ -135,7 +147,8 @@ void Animator::CrossFade(std::string_view stateName, float normalizedDuration, i
     CrossFadeInFixedTime(stateName, seconds, li, normalizedTime);
 }
 
-void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer, float normalizedTime) {
+void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer, float normalizedTime)
+{
     int state = -1;
     if (!FindState(stateName, layer, state)) {
         Debug::LogWarning("Animator: no state \"" + std::string(stateName) + "\"", gameObject());
@@ -158,12 +171,14 @@ void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, i
     ApplyPose();
 }
 
-void Animator::Rebind() {
+void Animator::Rebind()
+{
     mBound.clear();
     mSlots.clear();
 }
 
-void Animator::Step(float deltaSeconds) {
+void Animator::Step(float deltaSeconds)
+{
     if (!mController || mLayers.empty()) return;
     const float d = std::max(0.0f, deltaSeconds) * mSpeed;
     for (size_t li = 0; li < mLayers.size(); ++li) {
@@ -197,7 +212,8 @@ void Animator::Step(float deltaSeconds) {
 
 // ---- transitions ----
 
-int Animator::ParamIndex(std::string_view name, Ctrl::ParameterType a, Ctrl::ParameterType b) const {
+int Animator::ParamIndex(std::string_view name, Ctrl::ParameterType a, Ctrl::ParameterType b) const
+{
     if (!mController) return -1;
     int i = mController->FindParameter(name);
     if (i < 0 || i >= static_cast<int>(mParams.size())) return -1;
@@ -205,7 +221,8 @@ int Animator::ParamIndex(std::string_view name, Ctrl::ParameterType a, Ctrl::Par
     return t == a || t == b ? i : -1;
 }
 
-bool Animator::ConditionHolds(const Ctrl::Condition& c) const {
+bool Animator::ConditionHolds(const Ctrl::Condition& c) const
+{
     if (c.parameter < 0 || c.parameter >= static_cast<int>(mParams.size())) return false;
     const Param& p = mParams[static_cast<size_t>(c.parameter)];
     const bool isInt = p.type == Ctrl::ParameterType::Int;
@@ -213,19 +230,20 @@ bool Animator::ConditionHolds(const Ctrl::Condition& c) const {
     const bool truth = isInt ? p.i != 0 : (isFloat ? p.f != 0.0f : p.b);
     const float number = isInt ? static_cast<float>(p.i) : (isFloat ? p.f : (p.b ? 1.0f : 0.0f));
     switch (c.mode) {
-        case Ctrl::ConditionMode::If: return truth;
-        case Ctrl::ConditionMode::IfNot: return !truth;
-        case Ctrl::ConditionMode::Greater: return number > c.threshold;
-        case Ctrl::ConditionMode::Less: return number < c.threshold;
-        case Ctrl::ConditionMode::Equals:
-            return isInt ? p.i == static_cast<int>(std::lround(c.threshold)) : number == c.threshold;
-        case Ctrl::ConditionMode::NotEqual:
-            return isInt ? p.i != static_cast<int>(std::lround(c.threshold)) : number != c.threshold;
+    case Ctrl::ConditionMode::If: return truth;
+    case Ctrl::ConditionMode::IfNot: return !truth;
+    case Ctrl::ConditionMode::Greater: return number > c.threshold;
+    case Ctrl::ConditionMode::Less: return number < c.threshold;
+    case Ctrl::ConditionMode::Equals:
+        return isInt ? p.i == static_cast<int>(std::lround(c.threshold)) : number == c.threshold;
+    case Ctrl::ConditionMode::NotEqual:
+        return isInt ? p.i != static_cast<int>(std::lround(c.threshold)) : number != c.threshold;
     }
     return false;
 }
 
-bool Animator::TransitionReady(const Ctrl::Transition& t, int layer, bool wasFresh) const {
+bool Animator::TransitionReady(const Ctrl::Transition& t, int layer, bool wasFresh) const
+{
     if (!t.hasExitTime && t.conditions.empty()) return false;  // would fire every step
     for (const Ctrl::Condition& c : t.conditions)
         if (!ConditionHolds(c)) return false;
@@ -244,7 +262,8 @@ bool Animator::TransitionReady(const Ctrl::Transition& t, int layer, bool wasFre
     return k + t.exitTime <= cur;
 }
 
-void Animator::StartTransition(int layer, const Ctrl::Transition& t) {
+void Animator::StartTransition(int layer, const Ctrl::Transition& t)
+{
     for (const Ctrl::Condition& c : t.conditions) {
         Param& p = mParams[static_cast<size_t>(c.parameter)];
         if (p.type == Ctrl::ParameterType::Trigger) p.b = false;
@@ -267,7 +286,8 @@ void Animator::StartTransition(int layer, const Ctrl::Transition& t) {
     }
 }
 
-void Animator::EvaluateTransitions(int layer, bool wasFresh) {
+void Animator::EvaluateTransitions(int layer, bool wasFresh)
+{
     const Ctrl::Layer& def = mController->layers()[static_cast<size_t>(layer)];
     LayerRun& l = mLayers[static_cast<size_t>(layer)];
     for (const Ctrl::Transition& t : def.anyStateTransitions) {
@@ -289,7 +309,8 @@ void Animator::EvaluateTransitions(int layer, bool wasFresh) {
 
 // ---- events ----
 
-void Animator::CollectEvents(int layer, const Run& r) {
+void Animator::CollectEvents(int layer, const Run& r)
+{
     const Ctrl::State* s = StateOf(layer, r);
     if (!s || !s->clip || s->clip->events().empty()) return;
     const float a = r.prevTime, b = r.time;
@@ -314,7 +335,8 @@ void Animator::CollectEvents(int layer, const Run& r) {
     }
 }
 
-void Animator::FireEvents() {
+void Animator::FireEvents()
+{
     if (mPending.empty()) return;
     Ref<Animator> self(this);
     // Handlers may change the controller; keep the clips (and their events) alive meanwhile.
@@ -336,7 +358,8 @@ void Animator::FireEvents() {
 
 // ---- pose ----
 
-int Animator::SlotFor(Object* target, const AnimProperty* prop, int component) {
+int Animator::SlotFor(Object* target, const AnimProperty* prop, int component)
+{
     for (size_t i = 0; i < mSlots.size(); ++i) {
         const Slot& s = mSlots[i];
         if (s.prop == prop && s.component == component && s.target.Get() == target) return static_cast<int>(i);
@@ -349,7 +372,8 @@ int Animator::SlotFor(Object* target, const AnimProperty* prop, int component) {
     return static_cast<int>(mSlots.size() - 1);
 }
 
-Animator::BoundClip& Animator::Bind(const AnimationClip& clip) {
+Animator::BoundClip& Animator::Bind(const AnimationClip& clip)
+{
     for (BoundClip& b : mBound)
         if (b.clip == &clip) return b;
     BoundClip b;
@@ -375,7 +399,8 @@ Animator::BoundClip& Animator::Bind(const AnimationClip& clip) {
     return mBound.back();
 }
 
-bool Animator::ApplyPose() {
+bool Animator::ApplyPose()
+{
     if (!mController) return true;
     Ref<Animator> self(this);
     for (size_t li = 0; li < mLayers.size(); ++li) {
@@ -393,8 +418,8 @@ bool Animator::ApplyPose() {
             const Ctrl::State* s = StateOf(layer, *runs[k]);
             if (!s || !s->clip) continue;
             const float len = LengthOf(*s);
-            const float t = s->loop ? std::fmod(std::max(0.0f, runs[k]->time), len)
-                                    : std::clamp(runs[k]->time, 0.0f, s->clip->length());
+            const float t =
+                s->loop ? std::fmod(std::max(0.0f, runs[k]->time), len) : std::clamp(runs[k]->time, 0.0f, s->clip->length());
             const float w = weights[k];
             BoundClip& bound = Bind(*s->clip);
             for (BoundCurve& bc : bound.curves) {
@@ -485,45 +510,60 @@ bool Animator::ApplyPose() {
 
 // ---- parameters ----
 
-void Animator::SetBool(std::string_view name, bool value) {
+void Animator::SetBool(std::string_view name, bool value)
+{
     int i = ParamIndex(name, Ctrl::ParameterType::Bool, Ctrl::ParameterType::Bool);
     if (i >= 0) mParams[static_cast<size_t>(i)].b = value;
 }
-bool Animator::GetBool(std::string_view name) const {
+bool Animator::GetBool(std::string_view name) const
+{
     int i = ParamIndex(name, Ctrl::ParameterType::Bool, Ctrl::ParameterType::Trigger);
     return i >= 0 && mParams[static_cast<size_t>(i)].b;
 }
-void Animator::SetInteger(std::string_view name, int value) {
+void Animator::SetInteger(std::string_view name, int value)
+{
     int i = ParamIndex(name, Ctrl::ParameterType::Int, Ctrl::ParameterType::Int);
     if (i >= 0) mParams[static_cast<size_t>(i)].i = value;
 }
-int Animator::GetInteger(std::string_view name) const {
+int Animator::GetInteger(std::string_view name) const
+{
     int i = ParamIndex(name, Ctrl::ParameterType::Int, Ctrl::ParameterType::Int);
     return i >= 0 ? mParams[static_cast<size_t>(i)].i : 0;
 }
-void Animator::SetFloat(std::string_view name, float value) {
+void Animator::SetFloat(std::string_view name, float value)
+{
     int i = ParamIndex(name, Ctrl::ParameterType::Float, Ctrl::ParameterType::Float);
     if (i >= 0) mParams[static_cast<size_t>(i)].f = value;
 }
-float Animator::GetFloat(std::string_view name) const {
+float Animator::GetFloat(std::string_view name) const
+{
     int i = ParamIndex(name, Ctrl::ParameterType::Float, Ctrl::ParameterType::Float);
     return i >= 0 ? mParams[static_cast<size_t>(i)].f : 0.0f;
 }
-void Animator::SetTrigger(std::string_view name) {
+void Animator::SetTrigger(std::string_view name)
+{
     int i = ParamIndex(name, Ctrl::ParameterType::Trigger, Ctrl::ParameterType::Trigger);
     if (i >= 0) mParams[static_cast<size_t>(i)].b = true;
 }
-void Animator::ResetTrigger(std::string_view name) {
+void Animator::ResetTrigger(std::string_view name)
+{
     int i = ParamIndex(name, Ctrl::ParameterType::Trigger, Ctrl::ParameterType::Trigger);
     if (i >= 0) mParams[static_cast<size_t>(i)].b = false;
 }
-bool Animator::HasParameter(std::string_view name) const { return mController && mController->FindParameter(name) >= 0; }
+bool Animator::HasParameter(std::string_view name) const
+{
+    return mController && mController->FindParameter(name) >= 0;
+}
 
-void Animator::SetSpeed(float speed) { mSpeed = std::max(0.0f, speed); }
+void Animator::SetSpeed(float speed)
+{
+    mSpeed = std::max(0.0f, speed);
+}
 
 // ---- layers and queries ----
 
-int Animator::GetLayerIndex(std::string_view name) const {
+int Animator::GetLayerIndex(std::string_view name) const
+{
     if (!mController) return -1;
     const auto& layers = mController->layers();
     for (size_t i = 0; i < layers.size(); ++i)
@@ -531,17 +571,20 @@ int Animator::GetLayerIndex(std::string_view name) const {
     return -1;
 }
 
-float Animator::GetLayerWeight(int layer) const {
+float Animator::GetLayerWeight(int layer) const
+{
     if (layer < 0 || layer >= static_cast<int>(mLayers.size())) return 0.0f;
     return layer == 0 ? 1.0f : mLayers[static_cast<size_t>(layer)].weight;
 }
 
-void Animator::SetLayerWeight(int layer, float weight) {
+void Animator::SetLayerWeight(int layer, float weight)
+{
     if (layer <= 0 || layer >= static_cast<int>(mLayers.size())) return;
     mLayers[static_cast<size_t>(layer)].weight = std::clamp(weight, 0.0f, 1.0f);
 }
 
-AnimatorStateInfo Animator::MakeInfo(int layer, const Run& r) const {
+AnimatorStateInfo Animator::MakeInfo(int layer, const Run& r) const
+{
     AnimatorStateInfo info;
     const Ctrl::State* s = StateOf(layer, r);
     if (!s) return info;
@@ -556,47 +599,55 @@ AnimatorStateInfo Animator::MakeInfo(int layer, const Run& r) const {
     return info;
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const
+{
     if (layer < 0 || layer >= static_cast<int>(mLayers.size())) return {};
     return MakeInfo(layer, mLayers[static_cast<size_t>(layer)].current);
 }
 
-AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const
+{
     if (!IsInTransition(layer)) return {};
     return MakeInfo(layer, mLayers[static_cast<size_t>(layer)].next);
 }
 
-bool Animator::IsInTransition(int layer) const {
+bool Animator::IsInTransition(int layer) const
+{
     return layer >= 0 && layer < static_cast<int>(mLayers.size()) && mLayers[static_cast<size_t>(layer)].fading;
 }
 
-void Animator::ClipInfos(int layer, const Run& r, float weight, std::vector<AnimatorClipInfo>& out) const {
+void Animator::ClipInfos(int layer, const Run& r, float weight, std::vector<AnimatorClipInfo>& out) const
+{
     out.clear();
     const Ctrl::State* s = StateOf(layer, r);
     if (s && s->clip) out.push_back(AnimatorClipInfo{s->clip, weight});
 }
 
-void Animator::GetCurrentAnimatorClipInfo(int layer, std::vector<AnimatorClipInfo>& out) const {
+void Animator::GetCurrentAnimatorClipInfo(int layer, std::vector<AnimatorClipInfo>& out) const
+{
     out.clear();
     if (layer < 0 || layer >= static_cast<int>(mLayers.size())) return;
     const LayerRun& l = mLayers[static_cast<size_t>(layer)];
     ClipInfos(layer, l.current, 1.0f - FadeOf(l), out);
 }
 
-std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) const {
+std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) const
+{
     std::vector<AnimatorClipInfo> out;
     GetCurrentAnimatorClipInfo(layer, out);
     return out;
 }
 
-void Animator::GetNextAnimatorClipInfo(int layer, std::vector<AnimatorClipInfo>& out) const {
+void Animator::GetNextAnimatorClipInfo(int layer, std::vector<AnimatorClipInfo>& out) const
+{
     out.clear();
     if (!IsInTransition(layer)) return;
     const LayerRun& l = mLayers[static_cast<size_t>(layer)];
     ClipInfos(layer, l.next, FadeOf(l), out);
 }
 
-std::vector<AnimatorClipInfo> Animator::GetNextAnimatorClipInfo(int layer) const {
+std::vector<AnimatorClipInfo> Animator::GetNextAnimatorClipInfo(int layer) const
+{
     std::vector<AnimatorClipInfo> out;
     GetNextAnimatorClipInfo(layer, out);
     return out;
@@ -604,14 +655,16 @@ std::vector<AnimatorClipInfo> Animator::GetNextAnimatorClipInfo(int layer) const
 
 // ---- the frame ----
 
-void Animator::OnEnable() {
+void Animator::OnEnable()
+{
     TickState& ts = Ticks();
     if (mTickIndex >= 0) return;
     mTickIndex = static_cast<int>(ts.running.size());
     ts.running.emplace_back(this);
 }
 
-void Animator::OnDisable() {
+void Animator::OnDisable()
+{
     TickState& ts = Ticks();
     if (mTickIndex < 0) return;
     size_t i = static_cast<size_t>(mTickIndex);
@@ -623,13 +676,16 @@ void Animator::OnDisable() {
         if (Animator* moved = ts.running[i].Get()) moved->mTickIndex = static_cast<int>(i);
 }
 
-void Animator::InstallTick() {
+void Animator::InstallTick()
+{
     TickState& ts = Ticks();
     if (ts.callbackId >= 0) Runtime::RemovePhaseCallback(ts.callbackId);
-    ts.callbackId = Runtime::AddPhaseCallback(Phase::LateTick, [] { TickAll(); }, 0);
+    ts.callbackId = Runtime::AddPhaseCallback(
+        Phase::LateTick, [] { TickAll(); }, 0);
 }
 
-void Animator::TickAll() {
+void Animator::TickAll()
+{
     TickState& ts = Ticks();
     // Drop entries of animators destroyed without OnDisable (a runtime reset), then renumber.
     bool stale = false;
@@ -653,7 +709,8 @@ void Animator::TickAll() {
     if (ts.snapshot.empty()) ts.snapshot.swap(snapshot);
 }
 
-size_t Animator::runningCount() {
+size_t Animator::runningCount()
+{
     size_t n = 0;
     for (const Ref<Animator>& r : Ticks().running)
         if (r && r->isActiveAndEnabled()) ++n;

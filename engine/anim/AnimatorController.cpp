@@ -13,7 +13,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 using C = AnimatorController;
 
-bool ReadParameter(const Json& j, C::Parameter& p, std::string& error) {
+bool ReadParameter(const Json& j, C::Parameter& p, std::string& error)
+{
     if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) {
         error = "a parameter needs a \"name\"";
         return false;
@@ -43,11 +44,11 @@ bool ReadParameter(const Json& j, C::Parameter& p, std::string& error) {
     return true;
 }
 
-bool ReadMode(const std::string& s, C::ConditionMode& m) {
+bool ReadMode(const std::string& s, C::ConditionMode& m)
+{
     static const std::pair<const char*, C::ConditionMode> kModes[] = {
-        {"if", C::ConditionMode::If},           {"ifNot", C::ConditionMode::IfNot},
-        {"greater", C::ConditionMode::Greater}, {"less", C::ConditionMode::Less},
-        {"equals", C::ConditionMode::Equals},   {"notEqual", C::ConditionMode::NotEqual}};
+        {"if", C::ConditionMode::If},     {"ifNot", C::ConditionMode::IfNot},   {"greater", C::ConditionMode::Greater},
+        {"less", C::ConditionMode::Less}, {"equals", C::ConditionMode::Equals}, {"notEqual", C::ConditionMode::NotEqual}};
     for (const auto& [name, mode] : kModes)
         if (s == name) {
             m = mode;
@@ -57,7 +58,8 @@ bool ReadMode(const std::string& s, C::ConditionMode& m) {
 }
 
 bool ReadTransition(const Json& j, const C& ctrl, const std::vector<std::string>& stateNames, C::Transition& t,
-                    std::string& error) {
+                    std::string& error)
+{
     if (!j.is_object() || !j.contains("to") || !j["to"].is_string()) {
         error = "a transition needs \"to\"";
         return false;
@@ -76,7 +78,8 @@ bool ReadTransition(const Json& j, const C& ctrl, const std::vector<std::string>
         }
         for (const Json& c : j["conditions"]) {
             C::Condition cond;
-            std::string param = c.contains("parameter") && c["parameter"].is_string() ? c["parameter"].get<std::string>() : "";
+            std::string param =
+                c.contains("parameter") && c["parameter"].is_string() ? c["parameter"].get<std::string>() : "";
             cond.parameter = ctrl.FindParameter(param);
             if (cond.parameter < 0) {
                 error = "condition on unknown parameter \"" + param + "\"";
@@ -110,7 +113,8 @@ bool ReadTransition(const Json& j, const C& ctrl, const std::vector<std::string>
 }
 
 std::shared_ptr<AnimationClip> ReadClip(const Json& j, const std::string& stateName, const C::ClipLoader& loadClip,
-                                        std::string& error) {
+                                        std::string& error)
+{
     if (j.is_string()) {
         const std::string path = j.get<std::string>();
         auto clip = loadClip ? loadClip(path) : Resources::Load<AnimationClip>(path);
@@ -126,7 +130,8 @@ std::shared_ptr<AnimationClip> ReadClip(const Json& j, const std::string& stateN
     return clip;
 }
 
-bool ReadLayer(const Json& j, const C& ctrl, const C::ClipLoader& loadClip, C::Layer& layer, std::string& error) {
+bool ReadLayer(const Json& j, const C& ctrl, const C::ClipLoader& loadClip, C::Layer& layer, std::string& error)
+{
     if (!j.is_object() || !j.contains("states") || !j["states"].is_array() || j["states"].empty()) {
         error = "a layer needs a non-empty \"states\" list";
         return false;
@@ -182,7 +187,8 @@ bool ReadLayer(const Json& j, const C& ctrl, const C::ClipLoader& loadClip, C::L
 
 }  // namespace
 
-int AnimatorController::Layer::FindState(std::string_view stateName) const {
+int AnimatorController::Layer::FindState(std::string_view stateName) const
+{
     for (size_t i = 0; i < states.size(); ++i)
         if (states[i].name == stateName) return static_cast<int>(i);
     // "Base Layer.Idle"
@@ -192,7 +198,8 @@ int AnimatorController::Layer::FindState(std::string_view stateName) const {
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, std::string& error,
-                                                                 const ClipLoader& loadClip) {
+                                                                 const ClipLoader& loadClip)
+{
     if (!j.is_object()) {
         error = "an animator controller is a JSON object";
         return nullptr;
@@ -223,7 +230,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::FromText(std::string_view text, std::string& error,
-                                                                 const ClipLoader& loadClip) {
+                                                                 const ClipLoader& loadClip)
+{
     Json j = Json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) {
         error = "animator controller: not valid JSON";
@@ -232,13 +240,15 @@ std::shared_ptr<AnimatorController> AnimatorController::FromText(std::string_vie
     return FromJson(j, error, loadClip);
 }
 
-int AnimatorController::FindParameter(std::string_view name) const {
+int AnimatorController::FindParameter(std::string_view name) const
+{
     for (size_t i = 0; i < mParameters.size(); ++i)
         if (mParameters[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
-std::vector<std::shared_ptr<AnimationClip>> AnimatorController::animationClips() const {
+std::vector<std::shared_ptr<AnimationClip>> AnimatorController::animationClips() const
+{
     std::vector<std::shared_ptr<AnimationClip>> out;
     for (const Layer& l : mLayers)
         for (const State& s : l.states)

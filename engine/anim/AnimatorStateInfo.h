@@ -21,7 +21,8 @@ struct AnimatorStateInfo {
 
     bool valid() const { return stateIndex >= 0; }
     /// The state's name, or "Layer.State".
-    bool IsName(std::string_view n) const {
+    bool IsName(std::string_view n) const
+    {
         if (!valid()) return false;
         if (n == name) return true;
         return n.size() == layerName.size() + 1 + name.size() && n.substr(0, layerName.size()) == layerName &&

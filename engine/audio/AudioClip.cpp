@@ -15,32 +15,40 @@ namespace engine {
 
 namespace {
 
-uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t U16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 
 // One sample of the given width and format as a float in [-1, 1].
-float ReadSample(const uint8_t* p, int bits, bool isFloat) {
+float ReadSample(const uint8_t* p, int bits, bool isFloat)
+{
     if (isFloat) {
         float f;
         std::memcpy(&f, p, 4);
         return f;
     }
     switch (bits) {
-        case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
-        case 16: return static_cast<int16_t>(U16(p)) / 32768.0f;
-        case 24: {
-            int32_t v = (p[0] << 8) | (p[1] << 16) | (static_cast<int32_t>(p[2]) << 24);
-            return static_cast<float>(v >> 8) / 8388608.0f;
-        }
-        default: return static_cast<float>(static_cast<int32_t>(U32(p))) / 2147483648.0f;
+    case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
+    case 16: return static_cast<int16_t>(U16(p)) / 32768.0f;
+    case 24: {
+        int32_t v = (p[0] << 8) | (p[1] << 16) | (static_cast<int32_t>(p[2]) << 24);
+        return static_cast<float>(v >> 8) / 8388608.0f;
+    }
+    default: return static_cast<float>(static_cast<int32_t>(U32(p))) / 2147483648.0f;
     }
 }
 
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& file, bool& ok) {
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& file, bool& ok)
+{
     std::string text;
     ok = AssetLoaders::ReadFile(file, text);
     return std::vector<uint8_t>(text.begin(), text.end());
@@ -48,7 +56,8 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& file, bool& ok) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frames, int channels, int frequency) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frames, int channels, int frequency)
+{
     if (frames < 0 || channels < 1 || channels > 2 || frequency <= 0) return nullptr;
     auto clip = std::make_shared<AudioClip>();
     clip->SetPath(std::move(name));
@@ -59,7 +68,8 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int frames, int c
     return clip;
 }
 
-bool AudioClip::SetData(const std::vector<float>& interleaved, int frameOffset) {
+bool AudioClip::SetData(const std::vector<float>& interleaved, int frameOffset)
+{
     if (frameOffset < 0) return false;
     size_t start = static_cast<size_t>(frameOffset) * mChannels;
     if (start + interleaved.size() > mData.size()) return false;
@@ -67,13 +77,15 @@ bool AudioClip::SetData(const std::vector<float>& interleaved, int frameOffset) 
     return true;
 }
 
-int16_t AudioClip::ToStored(float v) {
+int16_t AudioClip::ToStored(float v)
+{
     if (!(v == v)) return 0;
     const float scaled = std::round(std::clamp(v, -1.0f, 1.0f) * 32768.0f);
     return static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<uint8_t>& bytes, std::string& error) {
+std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<uint8_t>& bytes, std::string& error)
+{
     const size_t size = bytes.size();
     const uint8_t* b = bytes.data();
     if (size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) {
@@ -123,7 +135,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<uint8_t>& bytes,
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromOgg(const std::vector<uint8_t>& bytes, std::string& error) {
+std::shared_ptr<AudioClip> AudioClip::FromOgg(const std::vector<uint8_t>& bytes, std::string& error)
+{
     int channels = 0, rate = 0;
     short* pcm = nullptr;
     int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &pcm);
@@ -146,7 +159,8 @@ std::shared_ptr<AudioClip> AudioClip::FromOgg(const std::vector<uint8_t>& bytes,
     return clip;
 }
 
-void AudioClip::RegisterLoader() {
+void AudioClip::RegisterLoader()
+{
     auto load = [](const AssetSource& src, std::string& error) -> std::shared_ptr<Asset> {
         bool ok = false;
         auto bytes = ReadBytes(src.file, ok);

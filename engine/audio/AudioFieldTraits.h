@@ -11,7 +11,8 @@ namespace engine {
 
 template <>
 struct FieldTraits<std::shared_ptr<AudioMixerGroup>> {
-    static bool Read(std::shared_ptr<AudioMixerGroup>& out, const Json& j, FieldContext& ctx) {
+    static bool Read(std::shared_ptr<AudioMixerGroup>& out, const Json& j, FieldContext& ctx)
+    {
         if (j.is_null()) {
             out.reset();
             return true;
@@ -35,7 +36,8 @@ struct FieldTraits<std::shared_ptr<AudioMixerGroup>> {
         out = std::move(group);
         return true;
     }
-    static Json Write(const std::shared_ptr<AudioMixerGroup>& g, FieldContext&) {
+    static Json Write(const std::shared_ptr<AudioMixerGroup>& g, FieldContext&)
+    {
         if (!g) return Json(nullptr);
         auto mixer = g->audioMixer();
         return Json{{"asset", mixer ? mixer->path() : std::string()}, {"group", g->path()}};

@@ -4,9 +4,21 @@
 
 namespace engine {
 
-float AudioListener::volume() { return AudioSystem::listenerVolume(); }
-void AudioListener::SetVolume(float v) { AudioSystem::SetListenerVolume(v); }
-bool AudioListener::pause() { return AudioSystem::listenerPaused(); }
-void AudioListener::SetPause(bool paused) { AudioSystem::SetListenerPaused(paused); }
+float AudioListener::volume()
+{
+    return AudioSystem::listenerVolume();
+}
+void AudioListener::SetVolume(float v)
+{
+    AudioSystem::SetListenerVolume(v);
+}
+bool AudioListener::pause()
+{
+    return AudioSystem::listenerPaused();
+}
+void AudioListener::SetPause(bool paused)
+{
+    AudioSystem::SetListenerPaused(paused);
+}
 
 }  // namespace engine

@@ -10,14 +10,16 @@
 
 namespace engine {
 
-std::shared_ptr<AudioMixer> AudioMixer::Create(std::string name) {
+std::shared_ptr<AudioMixer> AudioMixer::Create(std::string name)
+{
     auto mixer = std::make_shared<AudioMixer>();
     mixer->SetPath(std::move(name));
     mixer->mGroups.push_back(std::unique_ptr<AudioMixerGroup>(new AudioMixerGroup(mixer.get(), "Master", nullptr, 0.0f)));
     return mixer;
 }
 
-std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::string_view text, std::string& error) {
+std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::string_view text, std::string& error)
+{
     auto j = nlohmann::ordered_json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         error = "mixer: not a JSON object";
@@ -72,7 +74,8 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(std::string_view text, std::str
     return mixer;
 }
 
-void AudioMixer::RegisterLoader() {
+void AudioMixer::RegisterLoader()
+{
     AssetLoader loader;
     loader.type = typeid(AudioMixer);
     loader.typeName = "AudioMixer";
@@ -90,7 +93,8 @@ void AudioMixer::RegisterLoader() {
     AssetLoaders::Register(std::move(loader));
 }
 
-std::shared_ptr<AudioMixerGroup> AudioMixer::AddGroup(std::string name, const AudioMixerGroup* parent, float volumeDb) {
+std::shared_ptr<AudioMixerGroup> AudioMixer::AddGroup(std::string name, const AudioMixerGroup* parent, float volumeDb)
+{
     if (name.empty() || FindGroup(name)) return nullptr;
     if (parent && parent->mMixer != this) return nullptr;
     AudioMixerGroup* p = parent ? const_cast<AudioMixerGroup*>(parent) : (mGroups.empty() ? nullptr : mGroups[0].get());
@@ -101,12 +105,14 @@ std::shared_ptr<AudioMixerGroup> AudioMixer::AddGroup(std::string name, const Au
     return std::shared_ptr<AudioMixerGroup>(shared_from_this(), mGroups.back().get());
 }
 
-std::shared_ptr<AudioMixerGroup> AudioMixer::masterGroup() {
+std::shared_ptr<AudioMixerGroup> AudioMixer::masterGroup()
+{
     if (mGroups.empty()) return nullptr;
     return std::shared_ptr<AudioMixerGroup>(shared_from_this(), mGroups[0].get());
 }
 
-std::shared_ptr<AudioMixerGroup> AudioMixer::FindGroup(std::string_view nameOrPath) {
+std::shared_ptr<AudioMixerGroup> AudioMixer::FindGroup(std::string_view nameOrPath)
+{
     for (auto& g : mGroups)
         if (g->name() == nameOrPath) return std::shared_ptr<AudioMixerGroup>(shared_from_this(), g.get());
     if (nameOrPath.find('/') != std::string_view::npos)
@@ -115,7 +121,8 @@ std::shared_ptr<AudioMixerGroup> AudioMixer::FindGroup(std::string_view nameOrPa
     return nullptr;
 }
 
-std::vector<std::shared_ptr<AudioMixerGroup>> AudioMixer::FindMatchingGroups(std::string_view subPath) {
+std::vector<std::shared_ptr<AudioMixerGroup>> AudioMixer::FindMatchingGroups(std::string_view subPath)
+{
     std::vector<std::shared_ptr<AudioMixerGroup>> out;
     for (auto& g : mGroups)
         if (g->path().find(subPath) != std::string::npos)
@@ -123,40 +130,46 @@ std::vector<std::shared_ptr<AudioMixerGroup>> AudioMixer::FindMatchingGroups(std
     return out;
 }
 
-bool AudioMixer::ExposeParameter(std::string name, const AudioMixerGroup* group) {
+bool AudioMixer::ExposeParameter(std::string name, const AudioMixerGroup* group)
+{
     if (name.empty() || !group || group->mMixer != this || FindExposed(name)) return false;
     mExposed.push_back(Exposed{std::move(name), const_cast<AudioMixerGroup*>(group), group->volumeDb()});
     return true;
 }
 
-const AudioMixer::Exposed* AudioMixer::FindExposed(std::string_view name) const {
+const AudioMixer::Exposed* AudioMixer::FindExposed(std::string_view name) const
+{
     for (const auto& e : mExposed)
         if (e.name == name) return &e;
     return nullptr;
 }
 
-bool AudioMixer::SetFloat(std::string_view name, float valueDb) {
+bool AudioMixer::SetFloat(std::string_view name, float valueDb)
+{
     const Exposed* e = FindExposed(name);
     if (!e) return false;
     e->group->SetVolumeDb(valueDb);
     return true;
 }
 
-bool AudioMixer::GetFloat(std::string_view name, float& valueDb) const {
+bool AudioMixer::GetFloat(std::string_view name, float& valueDb) const
+{
     const Exposed* e = FindExposed(name);
     if (!e) return false;
     valueDb = e->group->volumeDb();
     return true;
 }
 
-bool AudioMixer::ClearFloat(std::string_view name) {
+bool AudioMixer::ClearFloat(std::string_view name)
+{
     const Exposed* e = FindExposed(name);
     if (!e) return false;
     e->group->SetVolumeDb(e->initialDb);
     return true;
 }
 
-std::vector<std::string> AudioMixer::exposedParameters() const {
+std::vector<std::string> AudioMixer::exposedParameters() const
+{
     std::vector<std::string> out;
     for (const auto& e : mExposed) out.push_back(e.name);
     return out;

@@ -32,7 +32,9 @@ private:
     friend class AudioMixer;
     friend class AudioSystem;
     AudioMixerGroup(AudioMixer* mixer, std::string name, AudioMixerGroup* parent, float volumeDb)
-        : mMixer(mixer), mName(std::move(name)), mParent(parent), mVolumeDb(volumeDb) {}
+        : mMixer(mixer), mName(std::move(name)), mParent(parent), mVolumeDb(volumeDb)
+    {
+    }
     AudioMixer* mMixer;
     std::string mName;
     AudioMixerGroup* mParent;

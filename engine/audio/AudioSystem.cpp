@@ -50,19 +50,22 @@ struct State {
 };
 
 // Never destroyed: sources that die during static destruction at exit still find it.
-State& S() {
+State& S()
+{
     static auto* s = new State();
     return *s;
 }
 
-Source* Find(int id) {
+Source* Find(int id)
+{
     auto& s = S();
     if (id < 0 || id >= static_cast<int>(s.sources.size()) || !s.sources[id].alive) return nullptr;
     return &s.sources[id];
 }
 
 // Moves a voice on without mixing it (silent groups still keep time). False once it ended.
-bool SkipVoice(Voice& v, bool loop, double step, int frames) {
+bool SkipVoice(Voice& v, bool loop, double step, int frames)
+{
     const double n = v.clip->samples();
     if (n <= 0) return false;
     v.pos += step * frames;
@@ -74,7 +77,8 @@ bool SkipVoice(Voice& v, bool loop, double step, int frames) {
 }
 
 // Adds a voice into out with linear interpolation between source frames. False once it ended.
-bool MixVoice(Voice& v, bool loop, float pitch, float gain, float* out, int frames) {
+bool MixVoice(Voice& v, bool loop, float pitch, float gain, float* out, int frames)
+{
     const AudioClip& c = *v.clip;
     const int n = c.samples();
     if (n <= 0) return false;
@@ -106,7 +110,8 @@ bool MixVoice(Voice& v, bool loop, float pitch, float gain, float* out, int fram
     return loop || v.pos < n;
 }
 
-void MixLocked(float* out, int frames) {
+void MixLocked(float* out, int frames)
+{
     auto& s = S();
     std::fill(out, out + static_cast<size_t>(frames) * AudioSystem::kOutputChannels, 0.0f);
     if (!s.listenerPaused.load()) {
@@ -125,12 +130,14 @@ void MixLocked(float* out, int frames) {
     if (s.tap) s.tap(out, frames);
 }
 
-void SDLCALL DeviceCallback(void*, Uint8* stream, int len) {
+void SDLCALL DeviceCallback(void*, Uint8* stream, int len)
+{
     std::lock_guard<std::mutex> lock(S().m);
     MixLocked(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float) * AudioSystem::kOutputChannels));
 }
 
-void CloseDevice() {
+void CloseDevice()
+{
     auto& s = S();
     if (s.device) {
         SDL_CloseAudioDevice(s.device);
@@ -141,7 +148,8 @@ void CloseDevice() {
 }
 
 // Frees what the mixing thread has finished with (clips of ended one-shots).
-void Collect() {
+void Collect()
+{
     std::lock_guard<std::mutex> lock(S().m);
     for (Source& src : S().sources) {
         if (!src.alive) continue;
@@ -154,7 +162,8 @@ void Collect() {
 // reason. The handler may run on the library's device-watching thread, so it only drops them.
 void DropAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-void QuietAlsa() {
+void QuietAlsa()
+{
     static bool done = false;
     if (done) return;
     done = true;
@@ -169,9 +178,13 @@ void QuietAlsa() {
 
 }  // namespace
 
-std::mutex& AudioSystem::mutex() { return S().m; }
+std::mutex& AudioSystem::mutex()
+{
+    return S().m;
+}
 
-bool AudioSystem::Init(AudioBackend backend) {
+bool AudioSystem::Init(AudioBackend backend)
+{
     auto& s = S();
     if (backend == s.backend && (backend == AudioBackend::Null || s.device)) return true;
     CloseDevice();
@@ -204,7 +217,8 @@ bool AudioSystem::Init(AudioBackend backend) {
     return true;
 }
 
-void AudioSystem::Shutdown() {
+void AudioSystem::Shutdown()
+{
     CloseDevice();
     std::lock_guard<std::mutex> lock(S().m);
     for (Source& src : S().sources) {
@@ -213,15 +227,20 @@ void AudioSystem::Shutdown() {
     }
 }
 
-AudioBackend AudioSystem::backend() { return S().backend; }
+AudioBackend AudioSystem::backend()
+{
+    return S().backend;
+}
 
-void AudioSystem::Render(float* out, int frames) {
+void AudioSystem::Render(float* out, int frames)
+{
     if (frames <= 0) return;
     std::lock_guard<std::mutex> lock(S().m);
     MixLocked(out, frames);
 }
 
-void AudioSystem::Advance(double seconds) {
+void AudioSystem::Advance(double seconds)
+{
     auto& s = S();
     if (!(seconds > 0.0)) return;
     s.pendingFrames += seconds * kOutputRate;
@@ -236,12 +255,14 @@ void AudioSystem::Advance(double seconds) {
     }
 }
 
-void AudioSystem::SetOutputTap(std::function<void(const float*, int)> tap) {
+void AudioSystem::SetOutputTap(std::function<void(const float*, int)> tap)
+{
     std::lock_guard<std::mutex> lock(S().m);
     S().tap = std::move(tap);
 }
 
-void AudioSystem::Install() {
+void AudioSystem::Install()
+{
     static bool installed = false;
     if (installed) return;
     installed = true;
@@ -251,7 +272,8 @@ void AudioSystem::Install() {
     });
 }
 
-int AudioSystem::CreateSource() {
+int AudioSystem::CreateSource()
+{
     auto& s = S();
     std::lock_guard<std::mutex> lock(s.m);
     int id;
@@ -267,7 +289,8 @@ int AudioSystem::CreateSource() {
     return id;
 }
 
-void AudioSystem::DestroySource(int id) {
+void AudioSystem::DestroySource(int id)
+{
     Source old;
     {
         std::lock_guard<std::mutex> lock(S().m);
@@ -279,7 +302,8 @@ void AudioSystem::DestroySource(int id) {
     }
 }
 
-void AudioSystem::SetParams(int id, const SourceParams& p) {
+void AudioSystem::SetParams(int id, const SourceParams& p)
+{
     std::shared_ptr<AudioMixerGroup> oldGroup;
     std::lock_guard<std::mutex> lock(S().m);
     if (Source* src = Find(id)) {
@@ -288,7 +312,8 @@ void AudioSystem::SetParams(int id, const SourceParams& p) {
     }
 }
 
-void AudioSystem::PlayMain(int id, std::shared_ptr<const AudioClip> clip, double startSeconds) {
+void AudioSystem::PlayMain(int id, std::shared_ptr<const AudioClip> clip, double startSeconds)
+{
     std::shared_ptr<const AudioClip> old;
     std::lock_guard<std::mutex> lock(S().m);
     Source* src = Find(id);
@@ -300,7 +325,8 @@ void AudioSystem::PlayMain(int id, std::shared_ptr<const AudioClip> clip, double
     src->paused = false;
 }
 
-void AudioSystem::StopMain(int id) {
+void AudioSystem::StopMain(int id)
+{
     std::lock_guard<std::mutex> lock(S().m);
     if (Source* src = Find(id)) {
         src->main.active = false;
@@ -309,7 +335,8 @@ void AudioSystem::StopMain(int id) {
     }
 }
 
-void AudioSystem::StopAll(int id) {
+void AudioSystem::StopAll(int id)
+{
     std::vector<Voice> old;
     std::lock_guard<std::mutex> lock(S().m);
     if (Source* src = Find(id)) {
@@ -320,12 +347,14 @@ void AudioSystem::StopAll(int id) {
     }
 }
 
-void AudioSystem::SetPaused(int id, bool paused) {
+void AudioSystem::SetPaused(int id, bool paused)
+{
     std::lock_guard<std::mutex> lock(S().m);
     if (Source* src = Find(id)) src->paused = paused;
 }
 
-void AudioSystem::PlayOneShot(int id, std::shared_ptr<const AudioClip> clip, float volumeScale) {
+void AudioSystem::PlayOneShot(int id, std::shared_ptr<const AudioClip> clip, float volumeScale)
+{
     if (!clip) return;
     std::lock_guard<std::mutex> lock(S().m);
     if (Source* src = Find(id)) {
@@ -337,20 +366,23 @@ void AudioSystem::PlayOneShot(int id, std::shared_ptr<const AudioClip> clip, flo
     }
 }
 
-bool AudioSystem::IsPlaying(int id) {
+bool AudioSystem::IsPlaying(int id)
+{
     std::lock_guard<std::mutex> lock(S().m);
     Source* src = Find(id);
     return src && src->main.active && !src->paused;
 }
 
-double AudioSystem::MainTime(int id) {
+double AudioSystem::MainTime(int id)
+{
     std::lock_guard<std::mutex> lock(S().m);
     Source* src = Find(id);
     if (!src || !src->main.clip || src->main.clip->frequency() <= 0) return 0.0;
     return src->main.pos / src->main.clip->frequency();
 }
 
-int AudioSystem::playingCount() {
+int AudioSystem::playingCount()
+{
     std::lock_guard<std::mutex> lock(S().m);
     int n = 0;
     for (const Source& src : S().sources) {
@@ -362,9 +394,21 @@ int AudioSystem::playingCount() {
     return n;
 }
 
-float AudioSystem::listenerVolume() { return S().listenerVolume.load(); }
-void AudioSystem::SetListenerVolume(float v) { S().listenerVolume.store(std::clamp(v, 0.0f, 1.0f)); }
-bool AudioSystem::listenerPaused() { return S().listenerPaused.load(); }
-void AudioSystem::SetListenerPaused(bool paused) { S().listenerPaused.store(paused); }
+float AudioSystem::listenerVolume()
+{
+    return S().listenerVolume.load();
+}
+void AudioSystem::SetListenerVolume(float v)
+{
+    S().listenerVolume.store(std::clamp(v, 0.0f, 1.0f));
+}
+bool AudioSystem::listenerPaused()
+{
+    return S().listenerPaused.load();
+}
+void AudioSystem::SetListenerPaused(bool paused)
+{
+    S().listenerPaused.store(paused);
+}
 
 }  // namespace engine

@@ -90,8 +90,7 @@ const std::vector<std::string>& DesktopMiCaller::LoadWords()
     return words;
 }
 
-bool DesktopMiCaller::ParseScript(const std::string& text, const std::vector<std::string>& words,
-                                  std::vector<Answer>& out)
+bool DesktopMiCaller::ParseScript(const std::string& text, const std::vector<std::string>& words, std::vector<Answer>& out)
 {
     std::vector<Answer> parsed;
     size_t start = 0;

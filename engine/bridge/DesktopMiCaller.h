@@ -52,8 +52,7 @@ public:
 
     /// Parses a script ("success@2,error,none"); false (and nothing filled) when a word is not in
     /// words or a delay is not a number of seconds >= 0.
-    static bool ParseScript(const std::string& text, const std::vector<std::string>& words,
-                            std::vector<Answer>& out);
+    static bool ParseScript(const std::string& text, const std::vector<std::string>& words, std::vector<Answer>& out);
     /// The words of a play script and of a load script.
     static const std::vector<std::string>& PlayWords();
     static const std::vector<std::string>& LoadWords();

@@ -246,8 +246,8 @@ void DesktopNativeUtil::AddNotify(const Notification& n)
     list.push_back(n);
     std::sort(list.begin(), list.end(), [](const Notification& a, const Notification& b) { return a.id < b.id; });
     Store(std::move(list));
-    Debug::Log("NativeUtil: notification " + std::to_string(n.id) + " at " + WallClockText(n.fireTimeMs) +
-               ": " + n.title + " / " + n.content);
+    Debug::Log("NativeUtil: notification " + std::to_string(n.id) + " at " + WallClockText(n.fireTimeMs) + ": " + n.title +
+               " / " + n.content);
 }
 
 void DesktopNativeUtil::RemoveNotify(int id)

@@ -37,13 +37,10 @@ enum class Stored { Missing, Present, Unreadable };
 Stored ReadStored(const std::filesystem::path& path, std::string& id)
 {
     switch (SafeFile::Read(path.string(), id)) {
-    case SafeRead::Ok:
-        return Stored::Present;
-    case SafeRead::Missing:
-        return Stored::Missing;
+    case SafeRead::Ok: return Stored::Present;
+    case SafeRead::Missing: return Stored::Missing;
     case SafeRead::NotRegular:
-    case SafeRead::Failed:
-        break;
+    case SafeRead::Failed: break;
     }
     return Stored::Unreadable;
 }

@@ -33,8 +33,7 @@ public:
     Value GetStatic(std::string_view field) const;
 
     /// Calls a static method of a class by name, with no instance.
-    static Value CallStaticOn(std::string_view className, std::string_view method,
-                              const Args& args = {});
+    static Value CallStaticOn(std::string_view className, std::string_view method, const Args& args = {});
     /// Reads a static field of a class by name.
     static Value GetStaticOn(std::string_view className, std::string_view field);
 

@@ -109,7 +109,10 @@ bool SafeFile::Write(const std::string& path, const std::string& bytes, std::str
     return true;
 }
 
-uint64_t SafeFile::WriteCount() { return gWrites.load(std::memory_order_relaxed); }
+uint64_t SafeFile::WriteCount()
+{
+    return gWrites.load(std::memory_order_relaxed);
+}
 
 void SafeFile::RemoveLeftover(const std::string& path)
 {

@@ -45,8 +45,7 @@ public:
     static std::string FreeName(const std::string& path, const std::string& suffix);
     /// Renames `path` to FreeName(path, suffix); the new name, or "" when there was no file or the
     /// rename failed (`reason` set then).
-    static std::string MoveAside(const std::string& path, const std::string& suffix = ".bad",
-                                 std::string* reason = nullptr);
+    static std::string MoveAside(const std::string& path, const std::string& suffix = ".bad", std::string* reason = nullptr);
 };
 
 }  // namespace engine

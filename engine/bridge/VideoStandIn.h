@@ -8,7 +8,6 @@
 
 namespace engine {
 
-
 /// The full-screen "video" of the desktop rewarded-video stand-in: an overlay canvas above every
 /// window with a dark panel, a real-time countdown and a close button. It counts in real time, so
 /// a game time scale of 0 does not stop it. Built in code; its objects survive scene changes.

@@ -12,7 +12,8 @@ public:
     const std::string& path() const { return mPath; }
     void SetPath(std::string path) { mPath = std::move(path); }
     /// Short name: the last path piece.
-    std::string name() const {
+    std::string name() const
+    {
         auto slash = mPath.find_last_of('/');
         return slash == std::string::npos ? mPath : mPath.substr(slash + 1);
     }

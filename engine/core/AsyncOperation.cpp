@@ -2,7 +2,8 @@
 
 namespace engine {
 
-void AsyncOperation::OnCompleted(std::function<void(AsyncOperation&)> fn) {
+void AsyncOperation::OnCompleted(std::function<void(AsyncOperation&)> fn)
+{
     if (!fn) return;
     if (mDone) {
         fn(*this);
@@ -11,12 +12,14 @@ void AsyncOperation::OnCompleted(std::function<void(AsyncOperation&)> fn) {
     mCallbacks.push_back(std::move(fn));
 }
 
-void AsyncOperation::SetProgress(float p) {
+void AsyncOperation::SetProgress(float p)
+{
     if (mDone) return;
     mProgress = p < 0.0f ? 0.0f : (p > 1.0f ? 1.0f : p);
 }
 
-void AsyncOperation::Complete() {
+void AsyncOperation::Complete()
+{
     if (mDone) return;
     mDone = true;
     mProgress = 1.0f;

@@ -6,15 +6,20 @@ namespace engine {
 
 AwakeBatch::AwakeBatch() : mDepth(RuntimeAccess::OpenBatch()) {}
 
-AwakeBatch::~AwakeBatch() { Finish(); }
+AwakeBatch::~AwakeBatch()
+{
+    Finish();
+}
 
-void AwakeBatch::Finish() {
+void AwakeBatch::Finish()
+{
     if (mDone) return;
     mDone = true;
     RuntimeAccess::CloseBatch(mDepth, true);
 }
 
-void AwakeBatch::Abandon() {
+void AwakeBatch::Abandon()
+{
     if (mDone) return;
     mDone = true;
     RuntimeAccess::CloseBatch(mDepth, false);

@@ -7,17 +7,20 @@
 
 namespace engine {
 
-void Behaviour::SetEnabled(bool enabled) {
+void Behaviour::SetEnabled(bool enabled)
+{
     if (mEnabled == enabled) return;
     mEnabled = enabled;
     RuntimeAccess::EnableChanged(this);
 }
 
-bool Behaviour::isActiveAndEnabled() const {
+bool Behaviour::isActiveAndEnabled() const
+{
     return mEnabled && gameObject() && gameObject()->activeInHierarchy();
 }
 
-RoutineHandle Behaviour::StartRoutine(Routine r) {
+RoutineHandle Behaviour::StartRoutine(Routine r)
+{
     if (!gameObject() || !gameObject()->activeInHierarchy() || RuntimeAccess::IsDying(gameObject())) {
         Debug::LogError("StartRoutine on an inactive object: the routine is dropped", this);
         return {};
@@ -25,21 +28,39 @@ RoutineHandle Behaviour::StartRoutine(Routine r) {
     return RoutineScheduler::Start(this, std::move(r));
 }
 
-void Behaviour::StopRoutine(RoutineHandle h) { RoutineScheduler::Stop(h); }
+void Behaviour::StopRoutine(RoutineHandle h)
+{
+    RoutineScheduler::Stop(h);
+}
 
-void Behaviour::StopAllRoutines() {
+void Behaviour::StopAllRoutines()
+{
     if (mRoutineCount > 0) RoutineScheduler::StopAll(this);
 }
 
-void Behaviour::Invoke(std::string_view method, float seconds) {
+void Behaviour::Invoke(std::string_view method, float seconds)
+{
     RuntimeAccess::AddInvoke(this, method, seconds, 0.0f, false);
 }
-void Behaviour::InvokeRepeating(std::string_view method, float seconds, float rate) {
+void Behaviour::InvokeRepeating(std::string_view method, float seconds, float rate)
+{
     RuntimeAccess::AddInvoke(this, method, seconds, rate, true);
 }
-void Behaviour::CancelInvoke() { RuntimeAccess::CancelInvokes(this, {}, true); }
-void Behaviour::CancelInvoke(std::string_view method) { RuntimeAccess::CancelInvokes(this, method, false); }
-bool Behaviour::IsInvoking() const { return RuntimeAccess::HasInvoke(this, {}, true); }
-bool Behaviour::IsInvoking(std::string_view method) const { return RuntimeAccess::HasInvoke(this, method, false); }
+void Behaviour::CancelInvoke()
+{
+    RuntimeAccess::CancelInvokes(this, {}, true);
+}
+void Behaviour::CancelInvoke(std::string_view method)
+{
+    RuntimeAccess::CancelInvokes(this, method, false);
+}
+bool Behaviour::IsInvoking() const
+{
+    return RuntimeAccess::HasInvoke(this, {}, true);
+}
+bool Behaviour::IsInvoking(std::string_view method) const
+{
+    return RuntimeAccess::HasInvoke(this, method, false);
+}
 
 }  // namespace engine

@@ -40,19 +40,28 @@ public:
 
     /// Same as gameObject()->GetComponent<T>().
     template <class T, class G = GameObject>
-    T* GetComponent() const { return static_cast<G*>(mGameObject)->template GetComponent<T>(); }
+    T* GetComponent() const
+    {
+        return static_cast<G*>(mGameObject)->template GetComponent<T>();
+    }
     template <class T, class G = GameObject>
-    std::vector<T*> GetComponents() const { return static_cast<G*>(mGameObject)->template GetComponents<T>(); }
+    std::vector<T*> GetComponents() const
+    {
+        return static_cast<G*>(mGameObject)->template GetComponents<T>();
+    }
     template <class T, class G = GameObject>
-    T* GetComponentInParent(bool includeInactive = false) const {
+    T* GetComponentInParent(bool includeInactive = false) const
+    {
         return static_cast<G*>(mGameObject)->template GetComponentInParent<T>(includeInactive);
     }
     template <class T, class G = GameObject>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    T* GetComponentInChildren(bool includeInactive = false) const
+    {
         return static_cast<G*>(mGameObject)->template GetComponentInChildren<T>(includeInactive);
     }
     template <class T, class G = GameObject>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const
+    {
         return static_cast<G*>(mGameObject)->template GetComponentsInChildren<T>(includeInactive);
     }
     /// Forwarders of the GameObject message calls.
@@ -77,4 +86,3 @@ private:
 };
 
 }  // namespace engine
-

@@ -6,18 +6,21 @@
 
 namespace engine {
 namespace {
-Debug::Sink& CurrentSink() {
+Debug::Sink& CurrentSink()
+{
     static Debug::Sink sink;
     return sink;
 }
 
-std::atomic<bool>& Verbose() {
+std::atomic<bool>& Verbose()
+{
     static std::atomic<bool> verbose{false};
     return verbose;
 }
 }  // namespace
 
-void Debug::Write(LogLevel level, std::string_view message, const Object* context) {
+void Debug::Write(LogLevel level, std::string_view message, const Object* context)
+{
     if (auto& s = CurrentSink()) {
         s(level, message, context);
         return;
@@ -27,16 +30,29 @@ void Debug::Write(LogLevel level, std::string_view message, const Object* contex
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());
 }
 
-void Debug::Log(std::string_view m, const Object* c) { Write(LogLevel::Info, m, c); }
-void Debug::LogWarning(std::string_view m, const Object* c) { Write(LogLevel::Warning, m, c); }
-void Debug::LogError(std::string_view m, const Object* c) { Write(LogLevel::Error, m, c); }
+void Debug::Log(std::string_view m, const Object* c)
+{
+    Write(LogLevel::Info, m, c);
+}
+void Debug::LogWarning(std::string_view m, const Object* c)
+{
+    Write(LogLevel::Warning, m, c);
+}
+void Debug::LogError(std::string_view m, const Object* c)
+{
+    Write(LogLevel::Error, m, c);
+}
 
-Debug::Sink Debug::SetSink(Sink sink) {
+Debug::Sink Debug::SetSink(Sink sink)
+{
     Sink old = std::move(CurrentSink());
     CurrentSink() = std::move(sink);
     return old;
 }
 
-void Debug::SetVerbose(bool verbose) { Verbose().store(verbose, std::memory_order_relaxed); }
+void Debug::SetVerbose(bool verbose)
+{
+    Verbose().store(verbose, std::memory_order_relaxed);
+}
 
 }  // namespace engine

@@ -13,7 +13,8 @@ namespace engine {
 GameObject::GameObject() = default;
 GameObject::~GameObject() = default;
 
-GameObject* GameObject::Create(std::string name, Transform* parent) {
+GameObject* GameObject::Create(std::string name, Transform* parent)
+{
     if (parent && parent->gameObject()->mDestroying) parent = nullptr;
     auto* go = new GameObject();
     go->mName = std::move(name);
@@ -36,23 +37,27 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     return go;
 }
 
-GameObject* GameObject::CreateInScene(std::string name, Scene* scene) {
+GameObject* GameObject::CreateInScene(std::string name, Scene* scene)
+{
     GameObject* go = Create(std::move(name), nullptr);
     if (scene && scene != go->mScene && Runtime::IsValidScene(scene)) Runtime::MoveGameObjectToScene(go, scene);
     return go;
 }
 
-void GameObject::SetLayer(int layer) {
+void GameObject::SetLayer(int layer)
+{
     if (layer >= 0 && layer < 32) mLayer = layer;
 }
 
-void GameObject::SetActive(bool active) {
+void GameObject::SetActive(bool active)
+{
     if (mActiveSelf == active || mDestroying) return;
     mActiveSelf = active;
     RuntimeAccess::RefreshActive(this);
 }
 
-Component* GameObject::AttachComponent(std::unique_ptr<Component> c, uint32_t hooks) {
+Component* GameObject::AttachComponent(std::unique_ptr<Component> c, uint32_t hooks)
+{
     Component* raw = c.get();
     RuntimeAccess::SetComponentOwner(raw, this);
     raw->mHooks = hooks;
@@ -64,7 +69,8 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c, uint32_t ho
     return raw;
 }
 
-Transform* GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
+Transform* GameObject::ReplaceTransform(std::unique_ptr<Transform> t)
+{
     Transform* old = mTransform;
     Transform* nt = t.get();
     RuntimeAccess::SetComponentOwner(nt, this);
@@ -85,30 +91,35 @@ Transform* GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     return nt;
 }
 
-Component* GameObject::AddComponent(const TypeInfo& type) {
+Component* GameObject::AddComponent(const TypeInfo& type)
+{
     if (!type.factory) return nullptr;
     return type.factory(*this);
 }
 
-Component* GameObject::AddComponent(std::string_view typeName) {
+Component* GameObject::AddComponent(std::string_view typeName)
+{
     const TypeInfo* t = TypeRegistry::Find(typeName);
     return t ? AddComponent(*t) : nullptr;
 }
 
-Component* GameObject::GetComponent(std::string_view typeName) const {
+Component* GameObject::GetComponent(std::string_view typeName) const
+{
     for (const auto& c : mComponents)
         if (c->typeInfo() && c->typeInfo()->IsA(typeName)) return c.get();
     return nullptr;
 }
 
-std::vector<Scene*> GameObject::LoadedScenesForSearch() {
+std::vector<Scene*> GameObject::LoadedScenesForSearch()
+{
     std::vector<Scene*> out;
     for (Scene* s : Runtime::scenes())
         if (s->isLoaded() || s->isDontDestroyOnLoad()) out.push_back(s);
     return out;
 }
 
-GameObject* GameObject::Find(std::string_view path) {
+GameObject* GameObject::Find(std::string_view path)
+{
     if (path.empty()) return nullptr;
     bool absolute = path.front() == '/';
     if (absolute) path.remove_prefix(1);
@@ -116,7 +127,8 @@ GameObject* GameObject::Find(std::string_view path) {
     if (slash == std::string_view::npos && !absolute) {
         GameObject* found = nullptr;
         struct Walk {
-            static bool Go(GameObject* g, std::string_view n, GameObject*& out) {
+            static bool Go(GameObject* g, std::string_view n, GameObject*& out)
+            {
                 if (!g->activeInHierarchy()) return false;
                 if (g->name() == n) {
                     out = g;
@@ -148,7 +160,8 @@ GameObject* GameObject::Find(std::string_view path) {
     return nullptr;
 }
 
-GameObject* GameObject::FindFromAny(std::string_view path) {
+GameObject* GameObject::FindFromAny(std::string_view path)
+{
     const size_t slash = path.find('/');
     const std::string_view firstName = path.substr(0, slash);
     GameObject* found = nullptr;
@@ -164,7 +177,8 @@ GameObject* GameObject::FindFromAny(std::string_view path) {
     return found;
 }
 
-GameObject* GameObject::FindWithTag(std::string_view tag) {
+GameObject* GameObject::FindWithTag(std::string_view tag)
+{
     GameObject* found = nullptr;
     ForEachObject([&](GameObject* g) {
         if (!found && g->activeInHierarchy() && g->CompareTag(tag)) found = g;
@@ -172,7 +186,8 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
     return found;
 }
 
-void GameObject::DeliverMessage(std::string_view method, const Args& args, std::vector<Ref<Component>>& receivers) {
+void GameObject::DeliverMessage(std::string_view method, const Args& args, std::vector<Ref<Component>>& receivers)
+{
     for (auto& r : receivers) {
         Component* c = r.Get();
         if (!c) continue;  // destroyed by an earlier receiver
@@ -183,7 +198,8 @@ void GameObject::DeliverMessage(std::string_view method, const Args& args, std::
 }
 
 namespace {
-void CollectReceivers(const GameObject* go, std::string_view method, std::vector<Ref<Component>>& out) {
+void CollectReceivers(const GameObject* go, std::string_view method, std::vector<Ref<Component>>& out)
+{
     if (!go->activeInHierarchy()) return;
     for (const auto& c : go->components())
         if (const TypeInfo* t = c->typeInfo())
@@ -191,22 +207,26 @@ void CollectReceivers(const GameObject* go, std::string_view method, std::vector
 }
 }  // namespace
 
-void GameObject::SendMessage(std::string_view method, const Args& args) {
+void GameObject::SendMessage(std::string_view method, const Args& args)
+{
     std::vector<Ref<Component>> receivers;
     CollectReceivers(this, method, receivers);
     DeliverMessage(method, args, receivers);
 }
 
-void GameObject::SendMessageUpwards(std::string_view method, const Args& args) {
+void GameObject::SendMessageUpwards(std::string_view method, const Args& args)
+{
     std::vector<Ref<Component>> receivers;
     for (Transform* t = mTransform; t; t = t->parent()) CollectReceivers(t->gameObject(), method, receivers);
     DeliverMessage(method, args, receivers);
 }
 
-void GameObject::BroadcastMessage(std::string_view method, const Args& args) {
+void GameObject::BroadcastMessage(std::string_view method, const Args& args)
+{
     std::vector<Ref<Component>> receivers;
     struct Walk {
-        static void Go(const GameObject* g, std::string_view m, std::vector<Ref<Component>>& out) {
+        static void Go(const GameObject* g, std::string_view m, std::vector<Ref<Component>>& out)
+        {
             if (!g->activeInHierarchy()) return;
             CollectReceivers(g, m, out);
             for (Transform* c : g->transform()->children()) Go(c->gameObject(), m, out);

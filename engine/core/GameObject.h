@@ -117,7 +117,8 @@ private:
     Component* AttachComponent(std::unique_ptr<Component> c, uint32_t hooks);
     Transform* ReplaceTransform(std::unique_ptr<Transform> t);
     template <class T>
-    static constexpr uint32_t HooksOf() {
+    static constexpr uint32_t HooksOf()
+    {
         if constexpr (requires { T::kHooks; }) return T::kHooks;
         else return 0;
     }
@@ -144,7 +145,8 @@ namespace detail {
 /// component searches walk whole scenes every frame, and a failing dynamic_cast compares type
 /// names at every level of the class tree.
 template <class T>
-T* ComponentCast(Component* c) {
+T* ComponentCast(Component* c)
+{
     struct Known {
         const std::type_info* type;
         std::ptrdiff_t delta;
@@ -162,7 +164,8 @@ T* ComponentCast(Component* c) {
 }  // namespace detail
 
 template <class T>
-T* GameObject::AddComponent() {
+T* GameObject::AddComponent()
+{
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
     if constexpr (std::is_base_of_v<Transform, T>) {
         return static_cast<T*>(ReplaceTransform(std::make_unique<T>()));
@@ -172,14 +175,16 @@ T* GameObject::AddComponent() {
 }
 
 template <class T>
-T* GameObject::GetComponent() const {
+T* GameObject::GetComponent() const
+{
     for (const auto& c : mComponents)
         if (auto* t = detail::ComponentCast<T>(c.get())) return t;
     return nullptr;
 }
 
 template <class T>
-std::vector<T*> GameObject::GetComponents() const {
+std::vector<T*> GameObject::GetComponents() const
+{
     std::vector<T*> out;
     for (const auto& c : mComponents)
         if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
@@ -187,7 +192,8 @@ std::vector<T*> GameObject::GetComponents() const {
 }
 
 template <class T>
-T* GameObject::GetComponentInParent(bool includeInactive) const {
+T* GameObject::GetComponentInParent(bool includeInactive) const
+{
     for (const Transform* t = mTransform; t; t = t->parent()) {
         const GameObject* go = t->gameObject();
         if (!includeInactive && !go->activeInHierarchy()) continue;
@@ -197,7 +203,8 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
 }
 
 template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
+T* GameObject::GetComponentInChildren(bool includeInactive) const
+{
     if (!includeInactive && !mActiveInHierarchy) return nullptr;
     if (T* c = GetComponent<T>()) return c;
     for (Transform* child : mTransform->children())
@@ -206,25 +213,28 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 }
 
 template <class T>
-void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const
+{
     if (!includeInactive && !mActiveInHierarchy) return;
     for (const auto& c : mComponents)
         if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
-    for (Transform* child : mTransform->children())
-        child->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
+    for (Transform* child : mTransform->children()) child->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
 }
 
 template <class T>
-std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const
+{
     std::vector<T*> out;
     GetComponentsInChildren<T>(out, includeInactive);
     return out;
 }
 
 template <class Fn>
-void GameObject::ForEachObject(Fn&& fn) {
+void GameObject::ForEachObject(Fn&& fn)
+{
     struct Walk {
-        static void Go(GameObject* go, Fn& f) {
+        static void Go(GameObject* go, Fn& f)
+        {
             f(go);
             for (Transform* child : go->transform()->children()) Go(child->gameObject(), f);
         }
@@ -234,7 +244,8 @@ void GameObject::ForEachObject(Fn&& fn) {
 }
 
 template <class T>
-std::vector<T*> GameObject::FindObjectsOfType(bool includeInactive) {
+std::vector<T*> GameObject::FindObjectsOfType(bool includeInactive)
+{
     std::vector<T*> out;
     for (Scene* s : LoadedScenesForSearch())
         for (GameObject* root : SceneRoots(s)) root->GetComponentsInChildren<T>(out, includeInactive);
@@ -242,7 +253,8 @@ std::vector<T*> GameObject::FindObjectsOfType(bool includeInactive) {
 }
 
 template <class T>
-T* GameObject::FindObjectOfType(bool includeInactive) {
+T* GameObject::FindObjectOfType(bool includeInactive)
+{
     for (Scene* s : LoadedScenesForSearch())
         for (GameObject* root : SceneRoots(s))
             if (T* c = root->GetComponentInChildren<T>(includeInactive)) return c;

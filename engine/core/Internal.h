@@ -12,9 +12,9 @@
 namespace engine {
 
 struct TimeState {
-    double time = 0.0;             // game time of the frame
+    double time = 0.0;  // game time of the frame
     double unscaledTime = 0.0;
-    double realtime = 0.0;         // real seconds since start-up
+    double realtime = 0.0;  // real seconds since start-up
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
     float timeScale = 1.0f;

@@ -5,7 +5,8 @@
 namespace engine {
 namespace {
 // The names every reset goes back to: the built-in ones and those a game defined.
-std::array<std::string, 32>& Defaults() {
+std::array<std::string, 32>& Defaults()
+{
     static std::array<std::string, 32> names = [] {
         std::array<std::string, 32> n;
         n[0] = "Default";
@@ -18,13 +19,15 @@ std::array<std::string, 32>& Defaults() {
     return names;
 }
 
-std::array<std::string, 32>& Names() {
+std::array<std::string, 32>& Names()
+{
     static std::array<std::string, 32> names = Defaults();
     return names;
 }
 }  // namespace
 
-int LayerMask::NameToLayer(std::string_view name) {
+int LayerMask::NameToLayer(std::string_view name)
+{
     if (name.empty()) return -1;
     auto& n = Names();
     for (int i = 0; i < 32; ++i)
@@ -32,18 +35,21 @@ int LayerMask::NameToLayer(std::string_view name) {
     return -1;
 }
 
-std::string LayerMask::LayerToName(int layer) {
+std::string LayerMask::LayerToName(int layer)
+{
     if (layer < 0 || layer >= 32) return {};
     return Names()[layer];
 }
 
-bool LayerMask::SetLayerName(int layer, std::string name) {
+bool LayerMask::SetLayerName(int layer, std::string name)
+{
     if (layer < 0 || layer >= 32) return false;
     Names()[layer] = std::move(name);
     return true;
 }
 
-uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names)
+{
     uint32_t mask = 0;
     for (auto n : names) {
         int l = NameToLayer(n);
@@ -52,7 +58,8 @@ uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     return mask;
 }
 
-bool LayerMask::DefineLayers(std::initializer_list<std::pair<int, std::string_view>> layers) {
+bool LayerMask::DefineLayers(std::initializer_list<std::pair<int, std::string_view>> layers)
+{
     auto& d = Defaults();
     for (const auto& [layer, name] : layers) {
         if (layer < 0 || layer >= 32 || name.empty()) return false;
@@ -67,6 +74,9 @@ bool LayerMask::DefineLayers(std::initializer_list<std::pair<int, std::string_vi
     return true;
 }
 
-void LayerMask::ResetNames() { Names() = Defaults(); }
+void LayerMask::ResetNames()
+{
+    Names() = Defaults();
+}
 
 }  // namespace engine

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-Handle ObjectRegistry::Register(Object* obj) {
+Handle ObjectRegistry::Register(Object* obj)
+{
     uint32_t index;
     if (!sFree.empty()) {
         index = sFree.back();
@@ -21,7 +22,8 @@ Handle ObjectRegistry::Register(Object* obj) {
     return Handle{index, sSlots[index].generation};
 }
 
-void ObjectRegistry::Release(Handle h) {
+void ObjectRegistry::Release(Handle h)
+{
     if (h.index == 0 || h.index >= sSlots.size()) return;
     Slot& s = sSlots[h.index];
     if (s.generation != h.generation) return;
@@ -34,23 +36,28 @@ void ObjectRegistry::Release(Handle h) {
 
 Object::Object() : mHandle(ObjectRegistry::Register(this)) {}
 
-Object::~Object() { ObjectRegistry::Release(mHandle); }
+Object::~Object()
+{
+    ObjectRegistry::Release(mHandle);
+}
 
-void Object::Destroy(Object* obj, float delaySeconds) {
+void Object::Destroy(Object* obj, float delaySeconds)
+{
     if (!obj) return;
     RuntimeAccess::QueueDestroy(obj, delaySeconds);
 }
 
-void Object::DestroyImmediate(Object* obj) {
+void Object::DestroyImmediate(Object* obj)
+{
     if (!obj) return;
     RuntimeAccess::DestroyNow(obj);
 }
 
-void Object::DontDestroyOnLoad(GameObject* obj) {
+void Object::DontDestroyOnLoad(GameObject* obj)
+{
     if (!obj) return;
     Transform* root = obj->transform()->root();
-    if (root != obj->transform())
-        Debug::LogWarning("DontDestroyOnLoad on a child object: its root is kept instead", obj);
+    if (root != obj->transform()) Debug::LogWarning("DontDestroyOnLoad on a child object: its root is kept instead", obj);
     Runtime::MoveGameObjectToScene(root->gameObject(), Runtime::dontDestroyOnLoadScene());
 }
 

@@ -27,7 +27,8 @@ struct ObjectSlot {
 class ObjectRegistry {
 public:
     /// The live object a handle names, or nullptr once it was destroyed.
-    static Object* Resolve(Handle h) {
+    static Object* Resolve(Handle h)
+    {
         if (h.index == 0 || h.index >= sSlots.size()) return nullptr;
         const Slot& s = sSlots[h.index];
         return s.generation == h.generation ? s.object : nullptr;

@@ -2,7 +2,8 @@
 
 namespace engine {
 namespace {
-Random::State& St() {
+Random::State& St()
+{
     static Random::State s = [] {
         Random::State init;
         uint32_t x = 0;
@@ -16,7 +17,8 @@ Random::State& St() {
 }
 }  // namespace
 
-void Random::InitState(int32_t seed) {
+void Random::InitState(int32_t seed)
+{
     auto& s = St();
     uint32_t x = static_cast<uint32_t>(seed);
     s.s0 = x;
@@ -25,10 +27,17 @@ void Random::InitState(int32_t seed) {
     s.s3 = 1812433253u * x + 1u;
 }
 
-Random::State Random::state() { return St(); }
-void Random::SetState(const State& s) { St() = s; }
+Random::State Random::state()
+{
+    return St();
+}
+void Random::SetState(const State& s)
+{
+    St() = s;
+}
 
-uint32_t Random::NextUInt() {
+uint32_t Random::NextUInt()
+{
     auto& s = St();
     uint32_t t = s.s0 ^ (s.s0 << 11);
     s.s0 = s.s1;
@@ -38,12 +47,14 @@ uint32_t Random::NextUInt() {
     return s.s3;
 }
 
-float Random::value() {
+float Random::value()
+{
     // 23 bits over [0, 1] inclusive of both ends.
     return static_cast<float>(NextUInt() & 0x7FFFFFu) / static_cast<float>(0x7FFFFFu);
 }
 
-int32_t Random::Range(int32_t minInclusive, int32_t maxExclusive) {
+int32_t Random::Range(int32_t minInclusive, int32_t maxExclusive)
+{
     if (minInclusive == maxExclusive) return minInclusive;
     if (minInclusive < maxExclusive) {
         uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
@@ -54,7 +65,8 @@ int32_t Random::Range(int32_t minInclusive, int32_t maxExclusive) {
     return static_cast<int32_t>(static_cast<int64_t>(minInclusive) - NextUInt() % span);
 }
 
-float Random::Range(float minInclusive, float maxInclusive) {
+float Random::Range(float minInclusive, float maxInclusive)
+{
     float t = value();
     float r = minInclusive + (maxInclusive - minInclusive) * t;
     // Rounding must not step outside the range.

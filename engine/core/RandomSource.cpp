@@ -53,11 +53,26 @@ float RandomSource::Range(float minInclusive, float maxExclusive)
     return r < maxExclusive ? r : minInclusive;
 }
 
-RandomSource& RandomSource::Game() { return gGame ? *gGame : BuiltinGame(); }
-RandomSource& RandomSource::Crypto() { return gCrypto ? *gCrypto : BuiltinCrypto(); }
-void RandomSource::SetGame(RandomSource* source) { gGame = source; }
-void RandomSource::SetCrypto(RandomSource* source) { gCrypto = source; }
-void RandomSource::SeedGame(uint64_t seed) { BuiltinGame().Seed(seed); }
+RandomSource& RandomSource::Game()
+{
+    return gGame ? *gGame : BuiltinGame();
+}
+RandomSource& RandomSource::Crypto()
+{
+    return gCrypto ? *gCrypto : BuiltinCrypto();
+}
+void RandomSource::SetGame(RandomSource* source)
+{
+    gGame = source;
+}
+void RandomSource::SetCrypto(RandomSource* source)
+{
+    gCrypto = source;
+}
+void RandomSource::SeedGame(uint64_t seed)
+{
+    BuiltinGame().Seed(seed);
+}
 
 ScopedRandomSource::ScopedRandomSource(Which which, RandomSource& source)
     : mWhich(which), mPrevious(which == Which::Game ? gGame : gCrypto)

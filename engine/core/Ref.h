@@ -16,8 +16,7 @@ public:
     Ref(T* obj) : mHandle(obj ? static_cast<const Object*>(obj)->handle() : Handle{}) {}
     /// Conversion to a Ref of a base type.
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : mHandle(other.handle()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : mHandle(other.handle()) {}
 
     /// The target, or nullptr once destroyed (or when never set).
     T* Get() const { return static_cast<T*>(ObjectRegistry::Resolve(mHandle)); }
@@ -28,7 +27,10 @@ public:
     void Reset() { mHandle = {}; }
 
     template <class U>
-    bool operator==(const Ref<U>& o) const { return mHandle == o.handle(); }
+    bool operator==(const Ref<U>& o) const
+    {
+        return mHandle == o.handle();
+    }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
 private:
@@ -39,7 +41,8 @@ private:
 
 template <class T>
 struct std::hash<engine::Ref<T>> {
-    size_t operator()(const engine::Ref<T>& r) const noexcept {
+    size_t operator()(const engine::Ref<T>& r) const noexcept
+    {
         return (static_cast<size_t>(r.handle().index) << 32) ^ r.handle().generation;
     }
 };

@@ -8,7 +8,8 @@
 
 namespace engine {
 
-void RoutinePromise::unhandled_exception() {
+void RoutinePromise::unhandled_exception()
+{
     error = std::current_exception();
     try {
         std::rethrow_exception(error);
@@ -19,13 +20,15 @@ void RoutinePromise::unhandled_exception() {
     }
 }
 
-void RoutinePromise::BeginWait(RoutineWaitKind kind) {
+void RoutinePromise::BeginWait(RoutineWaitKind kind)
+{
     waitKind = kind;
     waitFrame = Time::frameCount();
     waitFixedStep = Time::fixedStepCount();
 }
 
-void RoutinePromise::SimpleAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> h) {
+void RoutinePromise::SimpleAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> h)
+{
     RoutinePromise& p = h.promise();
     p.BeginWait(kind);
     if (kind == RoutineWaitKind::Seconds) p.waitUntil = Time::timeAsDouble() + amount;
@@ -33,13 +36,15 @@ void RoutinePromise::SimpleAwaiter::await_suspend(std::coroutine_handle<RoutineP
     else if (kind == RoutineWaitKind::Until || kind == RoutineWaitKind::While) p.waitPred = std::move(pred);
 }
 
-void RoutinePromise::OperationAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> h) {
+void RoutinePromise::OperationAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> h)
+{
     RoutinePromise& p = h.promise();
     p.BeginWait(RoutineWaitKind::Operation);
     p.waitOp = op;
 }
 
-bool RoutinePromise::ChildAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> h) {
+bool RoutinePromise::ChildAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> h)
+{
     auto c = child.handle();
     // The awaited routine starts inside the co_await, like a fresh start.
     c.resume();

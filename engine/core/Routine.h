@@ -21,7 +21,18 @@ struct RoutineHandle {
 };
 
 /// What a suspended routine waits for (filled by the awaitables, read by the scheduler).
-enum class RoutineWaitKind : uint8_t { None, NextFrame, Seconds, SecondsRealtime, EndOfFrame, FixedStep, Until, While, Operation, Child };
+enum class RoutineWaitKind : uint8_t {
+    None,
+    NextFrame,
+    Seconds,
+    SecondsRealtime,
+    EndOfFrame,
+    FixedStep,
+    Until,
+    While,
+    Operation,
+    Child
+};
 
 struct RoutinePromise;
 
@@ -40,7 +51,8 @@ public:
     Routine() = default;
     explicit Routine(Handle h) : mHandle(h) {}
     Routine(Routine&& o) noexcept : mHandle(std::exchange(o.mHandle, {})) {}
-    Routine& operator=(Routine&& o) noexcept {
+    Routine& operator=(Routine&& o) noexcept
+    {
         if (this != &o) {
             Reset();
             mHandle = std::exchange(o.mHandle, {});
@@ -57,7 +69,8 @@ public:
     /// Gives up ownership of the coroutine frame.
     Handle Release() { return std::exchange(mHandle, {}); }
     /// Destroys the frame (the routine stops where it stands).
-    void Reset() {
+    void Reset()
+    {
         if (mHandle) std::exchange(mHandle, {}).destroy();
     }
 
@@ -92,12 +105,12 @@ struct While {
 /// Coroutine state of a Routine.
 struct RoutinePromise {
     RoutineWaitKind waitKind = RoutineWaitKind::None;
-    uint64_t waitFrame = 0;       // frame count when the wait began
-    uint64_t waitFixedStep = 0;   // fixed step count when the wait began
-    double waitUntil = 0.0;       // game or real time deadline
+    uint64_t waitFrame = 0;      // frame count when the wait began
+    uint64_t waitFixedStep = 0;  // fixed step count when the wait began
+    double waitUntil = 0.0;      // game or real time deadline
     std::function<bool()> waitPred;
     std::shared_ptr<AsyncOperation> waitOp;
-    RoutinePromise* child = nullptr;      // routine being awaited
+    RoutinePromise* child = nullptr;               // routine being awaited
     std::coroutine_handle<RoutinePromise> parent;  // routine awaiting this one
     std::exception_ptr error;
 
@@ -105,7 +118,8 @@ struct RoutinePromise {
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<RoutinePromise> h) noexcept {
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<RoutinePromise> h) noexcept
+        {
             auto parent = h.promise().parent;
             if (parent) {
                 parent.promise().child = nullptr;
@@ -150,17 +164,19 @@ struct RoutinePromise {
     SimpleAwaiter await_transform(FixedStep) { return {RoutineWaitKind::FixedStep, 0.0, {}, false}; }
     SimpleAwaiter await_transform(Seconds s) { return {RoutineWaitKind::Seconds, s.seconds, {}, false}; }
     SimpleAwaiter await_transform(SecondsRealtime s) { return {RoutineWaitKind::SecondsRealtime, s.seconds, {}, false}; }
-    SimpleAwaiter await_transform(Until u) {
+    SimpleAwaiter await_transform(Until u)
+    {
         bool ready = !u.pred || u.pred();
         return {RoutineWaitKind::Until, 0.0, std::move(u.pred), ready};
     }
-    SimpleAwaiter await_transform(While w) {
+    SimpleAwaiter await_transform(While w)
+    {
         bool ready = !w.pred || !w.pred();
         return {RoutineWaitKind::While, 0.0, std::move(w.pred), ready};
     }
     template <class T>
-        requires std::is_base_of_v<AsyncOperation, T>
-    OperationAwaiter await_transform(std::shared_ptr<T> op) {
+    requires std::is_base_of_v<AsyncOperation, T> OperationAwaiter await_transform(std::shared_ptr<T> op)
+    {
         return {std::static_pointer_cast<AsyncOperation>(std::move(op))};
     }
     ChildAwaiter await_transform(Routine&& r) { return {std::move(r)}; }

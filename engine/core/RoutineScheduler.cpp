@@ -28,12 +28,14 @@ struct SchedulerState {
     size_t stoppedCount = 0;
 };
 
-SchedulerState& S() {
+SchedulerState& S()
+{
     static SchedulerState s;
     return s;
 }
 
-void Finish(Entry& e) {
+void Finish(Entry& e)
+{
     if (e.stopped) return;
     e.stopped = true;
     ++S().stoppedCount;
@@ -41,7 +43,8 @@ void Finish(Entry& e) {
     if (!e.running) e.routine.Reset();
 }
 
-void Compact() {
+void Compact()
+{
     auto& s = S();
     if (s.depth > 0 || s.stoppedCount == 0) return;
     s.entries.erase(std::remove_if(s.entries.begin(), s.entries.end(), [](const Entry& e) { return e.stopped; }),
@@ -49,37 +52,37 @@ void Compact() {
     s.stoppedCount = 0;
 }
 
-RoutinePromise& Leaf(Routine::Handle root) {
+RoutinePromise& Leaf(Routine::Handle root)
+{
     RoutinePromise* p = &root.promise();
     while (p->child) p = p->child;
     return *p;
 }
 
-bool Ready(const RoutinePromise& p, RoutineScheduler::Pass pass) {
+bool Ready(const RoutinePromise& p, RoutineScheduler::Pass pass)
+{
     using K = RoutineWaitKind;
     const uint64_t frame = Time::frameCount();
     switch (pass) {
-        case RoutineScheduler::Pass::Fixed:
-            return p.waitKind == K::FixedStep && Time::fixedStepCount() > p.waitFixedStep;
-        case RoutineScheduler::Pass::EndOfFrame:
-            return p.waitKind == K::EndOfFrame;
-        case RoutineScheduler::Pass::Frame:
-            switch (p.waitKind) {
-                case K::NextFrame: return frame > p.waitFrame;
-                case K::Seconds: return frame > p.waitFrame && Time::timeAsDouble() >= p.waitUntil;
-                case K::SecondsRealtime:
-                    return frame > p.waitFrame && Time::realtimeSinceStartupAsDouble() >= p.waitUntil;
-                case K::Until: return frame > p.waitFrame && (!p.waitPred || p.waitPred());
-                case K::While: return frame > p.waitFrame && (!p.waitPred || !p.waitPred());
-                case K::Operation: return !p.waitOp || p.waitOp->isDone();
-                default: return false;
-            }
+    case RoutineScheduler::Pass::Fixed: return p.waitKind == K::FixedStep && Time::fixedStepCount() > p.waitFixedStep;
+    case RoutineScheduler::Pass::EndOfFrame: return p.waitKind == K::EndOfFrame;
+    case RoutineScheduler::Pass::Frame:
+        switch (p.waitKind) {
+        case K::NextFrame: return frame > p.waitFrame;
+        case K::Seconds: return frame > p.waitFrame && Time::timeAsDouble() >= p.waitUntil;
+        case K::SecondsRealtime: return frame > p.waitFrame && Time::realtimeSinceStartupAsDouble() >= p.waitUntil;
+        case K::Until: return frame > p.waitFrame && (!p.waitPred || p.waitPred());
+        case K::While: return frame > p.waitFrame && (!p.waitPred || !p.waitPred());
+        case K::Operation: return !p.waitOp || p.waitOp->isDone();
+        default: return false;
+        }
     }
     return false;
 }
 
 // Resumes entry i (by index: the vector may grow while the routine runs).
-void ResumeAt(size_t i, Routine::Handle h) {
+void ResumeAt(size_t i, Routine::Handle h)
+{
     auto& s = S();
     s.entries[i].running = true;
     ++s.depth;
@@ -96,7 +99,8 @@ void ResumeAt(size_t i, Routine::Handle h) {
 
 }  // namespace
 
-RoutineHandle RoutineScheduler::Start(Behaviour* host, Routine r) {
+RoutineHandle RoutineScheduler::Start(Behaviour* host, Routine r)
+{
     auto& s = S();
     if (!r.valid() || r.done()) return {};
     Entry e;
@@ -116,7 +120,8 @@ RoutineHandle RoutineScheduler::Start(Behaviour* host, Routine r) {
     return {};
 }
 
-void RoutineScheduler::Stop(RoutineHandle h) {
+void RoutineScheduler::Stop(RoutineHandle h)
+{
     if (!h) return;
     for (auto& e : S().entries)
         if (e.id == h.id) {
@@ -126,13 +131,15 @@ void RoutineScheduler::Stop(RoutineHandle h) {
     Compact();
 }
 
-void RoutineScheduler::StopAll(const Behaviour* host) {
+void RoutineScheduler::StopAll(const Behaviour* host)
+{
     for (auto& e : S().entries)
         if (e.hostRaw == host && !e.stopped) Finish(e);
     Compact();
 }
 
-void RoutineScheduler::Run(Pass pass) {
+void RoutineScheduler::Run(Pass pass)
+{
     auto& s = S();
     ++s.depth;
     const size_t n = s.entries.size();
@@ -155,16 +162,21 @@ void RoutineScheduler::Run(Pass pass) {
     Compact();
 }
 
-void RoutineScheduler::Clear() {
+void RoutineScheduler::Clear()
+{
     auto& s = S();
     for (auto& e : s.entries) Finish(e);
     Compact();
     if (s.depth == 0) s.entries.clear();
 }
 
-size_t RoutineScheduler::count() { return S().entries.size() - S().stoppedCount; }
+size_t RoutineScheduler::count()
+{
+    return S().entries.size() - S().stoppedCount;
+}
 
-bool RoutineScheduler::IsRunning(RoutineHandle h) {
+bool RoutineScheduler::IsRunning(RoutineHandle h)
+{
     for (auto& e : S().entries)
         if (e.id == h.id) return !e.stopped;
     return false;

@@ -75,7 +75,8 @@ struct RuntimeState {
     int hookDepth = 0;
 };
 
-RuntimeState& R() {
+RuntimeState& R()
+{
     static RuntimeState s;
     return s;
 }
@@ -85,7 +86,8 @@ constexpr uint32_t kHookBits[3] = {Hook::Update, Hook::LateUpdate, Hook::FixedUp
 
 // ---- hook lists ----
 
-void Register(Behaviour* b, int32_t* indices) {
+void Register(Behaviour* b, int32_t* indices)
+{
     for (int k = 0; k < 3; ++k) {
         if (!(b->hooks() & kHookBits[k]) || indices[k] >= 0) continue;
         auto& l = R().lists[k];
@@ -94,7 +96,8 @@ void Register(Behaviour* b, int32_t* indices) {
     }
 }
 
-void Unregister(int32_t* indices) {
+void Unregister(int32_t* indices)
+{
     for (int k = 0; k < 3; ++k) {
         if (indices[k] < 0) continue;
         auto& l = R().lists[k];
@@ -108,7 +111,8 @@ void Unregister(int32_t* indices) {
 
 namespace {
 
-void Compact(int k) {
+void Compact(int k)
+{
     auto& l = R().lists[k];
     if (l.holes == 0 || l.iterating > 0) return;
     size_t j = 0;
@@ -121,7 +125,8 @@ void Compact(int k) {
     l.holes = 0;
 }
 
-void RunPendingStarts() {
+void RunPendingStarts()
+{
     auto& q = R().startQueue;
     if (q.empty()) return;
     for (size_t i = 0; i < q.size(); ++i) {
@@ -136,7 +141,8 @@ void RunPendingStarts() {
 }
 
 template <class Fn>
-void RunHookPhase(int k, Fn&& call) {
+void RunHookPhase(int k, Fn&& call)
+{
     RunPendingStarts();
     auto& s = R();
     auto& l = s.lists[k];
@@ -153,7 +159,8 @@ void RunHookPhase(int k, Fn&& call) {
     Compact(k);
 }
 
-void InsertCallback(PhaseCallback pc) {
+void InsertCallback(PhaseCallback pc)
+{
     auto& cbs = R().callbacks;
     auto pos = std::upper_bound(cbs.begin(), cbs.end(), pc, [](const PhaseCallback& a, const PhaseCallback& b) {
         return a.order < b.order || (a.order == b.order && a.seq < b.seq);
@@ -161,13 +168,14 @@ void InsertCallback(PhaseCallback pc) {
     cbs.insert(pos, std::move(pc));
 }
 
-void SettleCallbacks() {
+void SettleCallbacks()
+{
     auto& s = R();
     if (s.callbackDepth > 0) return;
     if (s.callbacksRemoved) {
-        s.callbacks.erase(std::remove_if(s.callbacks.begin(), s.callbacks.end(),
-                                         [](const PhaseCallback& p) { return p.removed; }),
-                          s.callbacks.end());
+        s.callbacks.erase(
+            std::remove_if(s.callbacks.begin(), s.callbacks.end(), [](const PhaseCallback& p) { return p.removed; }),
+            s.callbacks.end());
         s.callbacksRemoved = false;
     }
     if (!s.addedWhileRunning.empty()) {
@@ -177,7 +185,8 @@ void SettleCallbacks() {
     }
 }
 
-void RunCallbacks(Phase phase) {
+void RunCallbacks(Phase phase)
+{
     auto& s = R();
     // While callbacks run, the list does not change shape: additions wait, removals only mark.
     ++s.callbackDepth;
@@ -189,7 +198,8 @@ void RunCallbacks(Phase phase) {
     SettleCallbacks();
 }
 
-void ForEachBehaviour(GameObject* go, const std::function<void(Behaviour*)>& fn) {
+void ForEachBehaviour(GameObject* go, const std::function<void(Behaviour*)>& fn)
+{
     Ref<GameObject> self(go);
     for (size_t i = 0; i < go->components().size(); ++i) {
         Component* c = go->components()[i].get();
@@ -202,7 +212,8 @@ void ForEachBehaviour(GameObject* go, const std::function<void(Behaviour*)>& fn)
         if (GameObject* g = k.Get()) ForEachBehaviour(g, fn);
 }
 
-void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
+void CollectSubtree(GameObject* go, std::vector<GameObject*>& out)
+{
     out.push_back(go);
     for (Transform* t : go->transform()->children()) CollectSubtree(t->gameObject(), out);
 }
@@ -211,7 +222,8 @@ void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
 
 // ---- life cycle ----
 
-void RuntimeAccess::OnAttached(Component* c) {
+void RuntimeAccess::OnAttached(Component* c)
+{
     if (!c->isBehaviour()) return;
     auto& s = R();
     if (!s.batches.empty()) {
@@ -222,7 +234,8 @@ void RuntimeAccess::OnAttached(Component* c) {
     if (c->gameObject()->activeInHierarchy()) Activate(c);
 }
 
-void RuntimeAccess::Activate(Component* c) {
+void RuntimeAccess::Activate(Component* c)
+{
     if (!c->isBehaviour() || c->mInBatch || c->mDying) return;
     auto* b = static_cast<Behaviour*>(c);
     GameObject* go = b->gameObject();
@@ -244,7 +257,8 @@ void RuntimeAccess::Activate(Component* c) {
     }
 }
 
-void RuntimeAccess::Deactivate(Component* c) {
+void RuntimeAccess::Deactivate(Component* c)
+{
     if (!c->isBehaviour()) return;
     auto* b = static_cast<Behaviour*>(c);
     if (!b->mActiveEnabled) return;
@@ -253,12 +267,14 @@ void RuntimeAccess::Deactivate(Component* c) {
     b->OnDisable();
 }
 
-void RuntimeAccess::EnableChanged(Behaviour* b) {
+void RuntimeAccess::EnableChanged(Behaviour* b)
+{
     if (b->mEnabled) Activate(b);
     else Deactivate(b);
 }
 
-void RuntimeAccess::RefreshActive(GameObject* go) {
+void RuntimeAccess::RefreshActive(GameObject* go)
+{
     Transform* parent = go->transform()->parent();
     bool want = go->mActiveSelf && !go->mDestroying && (!parent || parent->gameObject()->mActiveInHierarchy);
     if (want == go->mActiveInHierarchy) return;
@@ -290,13 +306,23 @@ void RuntimeAccess::RefreshActive(GameObject* go) {
 }
 
 // Internal flags used by RunPendingStarts.
-bool& RuntimeAccess::StartQueued(Behaviour* b) { return b->mStartQueued; }
-bool& RuntimeAccess::Started(Behaviour* b) { return b->mStarted; }
-bool RuntimeAccess::ActiveEnabled(const Behaviour* b) { return b->mActiveEnabled; }
+bool& RuntimeAccess::StartQueued(Behaviour* b)
+{
+    return b->mStartQueued;
+}
+bool& RuntimeAccess::Started(Behaviour* b)
+{
+    return b->mStarted;
+}
+bool RuntimeAccess::ActiveEnabled(const Behaviour* b)
+{
+    return b->mActiveEnabled;
+}
 
 // ---- destroy ----
 
-void RuntimeAccess::QueueDestroy(Object* obj, float delay) {
+void RuntimeAccess::QueueDestroy(Object* obj, float delay)
+{
     if (auto* t = dynamic_cast<Transform*>(obj)) {
         Debug::LogError("Destroying a Transform is not allowed; destroy its GameObject", t);
         return;
@@ -306,7 +332,8 @@ void RuntimeAccess::QueueDestroy(Object* obj, float delay) {
     R().destroys.push_back(PendingDestroy{Ref<Object>(obj), delay > 0.0f ? due : -1.0});
 }
 
-void RuntimeAccess::DestroyNow(Object* obj) {
+void RuntimeAccess::DestroyNow(Object* obj)
+{
     if (auto* go = dynamic_cast<GameObject*>(obj)) {
         if (go->mDestroying) return;
         Ref<GameObject> self(go);
@@ -384,7 +411,8 @@ void RuntimeAccess::DestroyNow(Object* obj) {
         }
 }
 
-void RuntimeAccess::ForEachBehaviourShallow(GameObject* go, void (*fn)(Behaviour*)) {
+void RuntimeAccess::ForEachBehaviourShallow(GameObject* go, void (*fn)(Behaviour*))
+{
     Ref<GameObject> self(go);
     for (size_t i = 0; i < go->mComponents.size(); ++i) {
         Component* c = go->mComponents[i].get();
@@ -398,13 +426,15 @@ void RuntimeAccess::ForEachBehaviourShallow(GameObject* go, void (*fn)(Behaviour
 
 // ---- scenes ----
 
-void RuntimeAccess::AddRoot(Scene* s, GameObject* go, int index) {
+void RuntimeAccess::AddRoot(Scene* s, GameObject* go, int index)
+{
     auto& roots = s->mRoots;
     if (index < 0 || index >= static_cast<int>(roots.size())) roots.push_back(go);
     else roots.insert(roots.begin() + index, go);
 }
 
-void RuntimeAccess::RemoveRoot(Scene* s, GameObject* go) {
+void RuntimeAccess::RemoveRoot(Scene* s, GameObject* go)
+{
     auto& roots = s->mRoots;
     // Search from the back: mass destruction usually goes last to first.
     for (size_t i = roots.size(); i-- > 0;)
@@ -414,12 +444,14 @@ void RuntimeAccess::RemoveRoot(Scene* s, GameObject* go) {
         }
 }
 
-void RuntimeAccess::SetSceneRecursive(GameObject* go, Scene* s) {
+void RuntimeAccess::SetSceneRecursive(GameObject* go, Scene* s)
+{
     go->mScene = s;
     for (Transform* t : go->transform()->children()) SetSceneRecursive(t->gameObject(), s);
 }
 
-Scene* Runtime::CreateScene(std::string name) {
+Scene* Runtime::CreateScene(std::string name)
+{
     auto& s = R();
     std::unique_ptr<Scene> scene(new Scene(std::move(name), s.nextSceneHandle++));
     Scene* raw = scene.get();
@@ -431,9 +463,13 @@ Scene* Runtime::CreateScene(std::string name) {
     return raw;
 }
 
-Scene* Runtime::activeScene() { return R().active; }
+Scene* Runtime::activeScene()
+{
+    return R().active;
+}
 
-Scene* Runtime::EnsureActiveScene() {
+Scene* Runtime::EnsureActiveScene()
+{
     auto& s = R();
     if (!s.active) {
         Scene* sc = CreateScene("Untitled");
@@ -442,40 +478,49 @@ Scene* Runtime::EnsureActiveScene() {
     return s.active;
 }
 
-bool Runtime::SetActiveScene(Scene* scene) {
+bool Runtime::SetActiveScene(Scene* scene)
+{
     if (!scene || !IsValidScene(scene) || scene->isDontDestroyOnLoad()) return false;
     R().active = scene;
     return true;
 }
 
-const std::vector<Scene*>& Runtime::scenes() { return R().scenes; }
-int Runtime::sceneCount() {
+const std::vector<Scene*>& Runtime::scenes()
+{
+    return R().scenes;
+}
+int Runtime::sceneCount()
+{
     int n = 0;
     for (Scene* s : R().scenes)
         if (!s->isDontDestroyOnLoad()) ++n;
     return n;
 }
 
-Scene* Runtime::GetSceneByName(const std::string& name) {
+Scene* Runtime::GetSceneByName(const std::string& name)
+{
     for (Scene* s : R().scenes)
         if (s->name() == name || (!s->path().empty() && s->path() == name)) return s;
     return nullptr;
 }
 
-Scene* Runtime::GetSceneByHandle(int handle) {
+Scene* Runtime::GetSceneByHandle(int handle)
+{
     for (Scene* s : R().scenes)
         if (s->handle() == handle) return s;
     return nullptr;
 }
 
-bool Runtime::IsValidScene(const Scene* scene) {
+bool Runtime::IsValidScene(const Scene* scene)
+{
     if (!scene) return false;
     for (Scene* s : R().scenes)
         if (s == scene) return true;
     return false;
 }
 
-Scene* Runtime::dontDestroyOnLoadScene() {
+Scene* Runtime::dontDestroyOnLoadScene()
+{
     auto& s = R();
     if (!s.surviving) {
         std::unique_ptr<Scene> scene(new Scene("DontDestroyOnLoad", s.nextSceneHandle++));
@@ -487,7 +532,8 @@ Scene* Runtime::dontDestroyOnLoadScene() {
     return s.surviving;
 }
 
-bool Runtime::UnloadSceneImmediate(Scene* scene) {
+bool Runtime::UnloadSceneImmediate(Scene* scene)
+{
     auto& s = R();
     if (!IsValidScene(scene)) return false;
     scene->mLoaded = false;
@@ -517,7 +563,8 @@ bool Runtime::UnloadSceneImmediate(Scene* scene) {
     return true;
 }
 
-bool Runtime::MoveGameObjectToScene(GameObject* go, Scene* scene) {
+bool Runtime::MoveGameObjectToScene(GameObject* go, Scene* scene)
+{
     if (!go || !IsValidScene(scene) || go->transform()->parent()) return false;
     if (go->scene() == scene) return true;
     if (go->scene()) RuntimeAccess::RemoveRoot(go->scene(), go);
@@ -528,13 +575,15 @@ bool Runtime::MoveGameObjectToScene(GameObject* go, Scene* scene) {
 
 // ---- batches ----
 
-int RuntimeAccess::OpenBatch() {
+int RuntimeAccess::OpenBatch()
+{
     auto& b = R().batches;
     b.emplace_back();
     return static_cast<int>(b.size()) - 1;
 }
 
-void RuntimeAccess::CloseBatch(int depth, bool deliver) {
+void RuntimeAccess::CloseBatch(int depth, bool deliver)
+{
     auto& batches = R().batches;
     if (depth < 0 || depth >= static_cast<int>(batches.size())) return;
     std::vector<Ref<Component>> items = std::move(batches[static_cast<size_t>(depth)]);
@@ -549,7 +598,8 @@ void RuntimeAccess::CloseBatch(int depth, bool deliver) {
 
 // ---- invokes ----
 
-void RuntimeAccess::AddInvoke(Behaviour* b, std::string_view method, float delay, float rate, bool repeat) {
+void RuntimeAccess::AddInvoke(Behaviour* b, std::string_view method, float delay, float rate, bool repeat)
+{
     if (!b) return;
     if (!b->typeInfo() || !b->typeInfo()->FindMethod(method)) {
         Debug::LogWarning(std::string("Invoke: no registered method \"") + std::string(method) + "\"", b);
@@ -559,19 +609,22 @@ void RuntimeAccess::AddInvoke(Behaviour* b, std::string_view method, float delay
     R().invokes.push_back(PendingInvoke{Ref<Behaviour>(b), std::string(method), due, rate, repeat, false});
 }
 
-void RuntimeAccess::CancelInvokes(const Behaviour* b, std::string_view method, bool all) {
+void RuntimeAccess::CancelInvokes(const Behaviour* b, std::string_view method, bool all)
+{
     for (auto& inv : R().invokes)
         if (inv.target.Get() == b && (all || inv.method == method)) inv.cancelled = true;
 }
 
-bool RuntimeAccess::HasInvoke(const Behaviour* b, std::string_view method, bool any) {
+bool RuntimeAccess::HasInvoke(const Behaviour* b, std::string_view method, bool any)
+{
     for (auto& inv : R().invokes)
         if (!inv.cancelled && inv.target.Get() == b && (any || inv.method == method)) return true;
     return false;
 }
 
 namespace {
-void RunInvokes() {
+void RunInvokes()
+{
     auto& list = R().invokes;
     if (list.empty()) return;
     const double now = Time::timeAsDouble();
@@ -588,11 +641,11 @@ void RunInvokes() {
         else list[i].cancelled = true;
         if (b->gameObject()->activeInHierarchy()) TypeRegistry::Invoke(b, method);
     }
-    list.erase(std::remove_if(list.begin(), list.end(), [](const PendingInvoke& p) { return p.cancelled; }),
-               list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [](const PendingInvoke& p) { return p.cancelled; }), list.end());
 }
 
-void RunDestroys() {
+void RunDestroys()
+{
     auto& list = R().destroys;
     const double now = Time::timeAsDouble();
     // Destroys requested by OnDestroy handlers are handled in the same frame.
@@ -607,8 +660,7 @@ void RunDestroys() {
             any = true;
             if (Object* o = target.Get()) Object::DestroyImmediate(o);
         }
-        list.erase(std::remove_if(list.begin(), list.end(), [](const PendingDestroy& p) { return !p.target; }),
-                   list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [](const PendingDestroy& p) { return !p.target; }), list.end());
         if (!any) break;
     }
 }
@@ -616,7 +668,8 @@ void RunDestroys() {
 
 // ---- frame ----
 
-void Runtime::Frame(double realDelta) {
+void Runtime::Frame(double realDelta)
+{
     auto& t = GetTimeState();
     if (realDelta < 0.0) realDelta = 0.0;
     ++t.frameCount;
@@ -653,13 +706,15 @@ void Runtime::Frame(double realDelta) {
     Input::EndFrame();
 }
 
-void Runtime::AdvanceRealTime(double seconds) {
+void Runtime::AdvanceRealTime(double seconds)
+{
     if (seconds > 0.0) GetTimeState().realtime += seconds;
 }
 
 // ---- module hooks ----
 
-int Runtime::AddPhaseCallback(Phase phase, Callback fn, int order) {
+int Runtime::AddPhaseCallback(Phase phase, Callback fn, int order)
+{
     auto& s = R();
     int id = s.nextCallbackId++;
     PhaseCallback pc{id, phase, order, s.nextSeq++, std::move(fn)};
@@ -668,7 +723,8 @@ int Runtime::AddPhaseCallback(Phase phase, Callback fn, int order) {
     return id;
 }
 
-void Runtime::RemovePhaseCallback(int id) {
+void Runtime::RemovePhaseCallback(int id)
+{
     auto& s = R();
     for (auto& p : s.callbacks)
         if (p.id == id) {
@@ -681,7 +737,8 @@ void Runtime::RemovePhaseCallback(int id) {
     SettleCallbacks();
 }
 
-void Runtime::ClearPhaseCallbacks() {
+void Runtime::ClearPhaseCallbacks()
+{
     auto& s = R();
     for (auto& p : s.callbacks) p.removed = true;
     s.callbacksRemoved = !s.callbacks.empty();
@@ -692,7 +749,8 @@ void Runtime::ClearPhaseCallbacks() {
 // ---- application events ----
 
 namespace {
-void SendToAll(const std::function<void(Behaviour*)>& fn) {
+void SendToAll(const std::function<void(Behaviour*)>& fn)
+{
     std::vector<Ref<GameObject>> roots;
     for (Scene* s : R().scenes)
         for (GameObject* g : s->roots()) roots.emplace_back(g);
@@ -704,24 +762,28 @@ void SendToAll(const std::function<void(Behaviour*)>& fn) {
 }
 }  // namespace
 
-void Runtime::SendApplicationPause(bool paused) {
+void Runtime::SendApplicationPause(bool paused)
+{
     Application::SetPausedState(paused);
     SendToAll([paused](Behaviour* b) { b->OnApplicationPause(paused); });
 }
 
-void Runtime::SendApplicationFocus(bool focused) {
+void Runtime::SendApplicationFocus(bool focused)
+{
     Application::SetFocusedState(focused);
     SendToAll([focused](Behaviour* b) { b->OnApplicationFocus(focused); });
 }
 
-void Runtime::SendApplicationQuit() {
+void Runtime::SendApplicationQuit()
+{
     Application::Quit();
     SendToAll([](Behaviour* b) { b->OnApplicationQuit(); });
 }
 
 // ---- misc ----
 
-void Runtime::Reset() {
+void Runtime::Reset()
+{
     auto& s = R();
     RoutineScheduler::Clear();
     // Destroy every scene's objects, the surviving scene included.
@@ -745,7 +807,13 @@ void Runtime::Reset() {
     RandomSource::SeedGame(0);
 }
 
-size_t Runtime::updateListSize() { return R().lists[kUpdate].items.size() - R().lists[kUpdate].holes; }
-size_t Runtime::routineCount() { return RoutineScheduler::count(); }
+size_t Runtime::updateListSize()
+{
+    return R().lists[kUpdate].items.size() - R().lists[kUpdate].holes;
+}
+size_t Runtime::routineCount()
+{
+    return RoutineScheduler::count();
+}
 
 }  // namespace engine

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-const std::vector<GameObject*>& SceneRoots(const Scene* scene) {
+const std::vector<GameObject*>& SceneRoots(const Scene* scene)
+{
     static const std::vector<GameObject*> kEmpty;
     return scene ? scene->roots() : kEmpty;
 }

@@ -11,7 +11,10 @@ uint64_t SplitMix64(uint64_t& x)
     return z ^ (z >> 31);
 }
 
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k)
+{
+    return (x << k) | (x >> (32 - k));
+}
 
 }  // namespace
 

@@ -16,7 +16,8 @@ namespace {
 constexpr float kDeg = 57.29577951308232f;
 constexpr float kRad = 0.017453292519943295f;
 
-float Wrap360(float a) {
+float Wrap360(float a)
+{
     a = std::fmod(a, 360.0f);
     if (a < 0.0f) a += 360.0f;
     if (a >= 360.0f) a -= 360.0f;
@@ -27,7 +28,8 @@ float Wrap360(float a) {
 }
 }  // namespace
 
-glm::quat Transform::EulerToQuat(const glm::vec3& d) {
+glm::quat Transform::EulerToQuat(const glm::vec3& d)
+{
     glm::quat qx = glm::angleAxis(d.x * kRad, glm::vec3(1, 0, 0));
     glm::quat qy = glm::angleAxis(d.y * kRad, glm::vec3(0, 1, 0));
     glm::quat qz = glm::angleAxis(d.z * kRad, glm::vec3(0, 0, 1));
@@ -35,7 +37,8 @@ glm::quat Transform::EulerToQuat(const glm::vec3& d) {
     return glm::normalize(qy * qx * qz);
 }
 
-glm::vec3 Transform::QuatToEuler(const glm::quat& qIn) {
+glm::vec3 Transform::QuatToEuler(const glm::quat& qIn)
+{
     glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
     // m[col][row]; M = Ry * Rx * Rz, so M(1,2) = -sin(x).
     float m12 = m[2][1];
@@ -53,7 +56,8 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& qIn) {
     return glm::vec3(Wrap360(x * kDeg), Wrap360(y * kDeg), Wrap360(z * kDeg));
 }
 
-glm::quat Transform::LookRotation(const glm::vec3& dirIn, const glm::vec3& upIn) {
+glm::quat Transform::LookRotation(const glm::vec3& dirIn, const glm::vec3& upIn)
+{
     float len = glm::length(dirIn);
     if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
     glm::vec3 z = dirIn / len;
@@ -67,7 +71,8 @@ glm::quat Transform::LookRotation(const glm::vec3& dirIn, const glm::vec3& upIn)
     return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
 }
 
-void Transform::MarkDirty() {
+void Transform::MarkDirty()
+{
     mWorldDirty = true;
     mHasChanged = true;
     ++mChangeVersion;
@@ -75,7 +80,8 @@ void Transform::MarkDirty() {
     for (Transform* c : mChildren) c->MarkDirty();
 }
 
-glm::mat4 Transform::ComposeTRS(const glm::vec3& p, const glm::quat& q, const glm::vec3& s) {
+glm::mat4 Transform::ComposeTRS(const glm::vec3& p, const glm::quat& q, const glm::vec3& s)
+{
     // translate * mat4_cast(q) * scale, built in place: the rotation's columns times the scale,
     // the translation as the last column (the full products only add exact zeros).
     const glm::mat3 r = glm::mat3_cast(q);
@@ -87,7 +93,8 @@ glm::mat4 Transform::ComposeTRS(const glm::vec3& p, const glm::quat& q, const gl
     return m;
 }
 
-glm::mat4 Transform::AffineProduct(const glm::mat4& a, const glm::mat4& b) {
+glm::mat4 Transform::AffineProduct(const glm::mat4& a, const glm::mat4& b)
+{
     // a * b for two matrices whose last rows are (0, 0, 0, 1), summed in glm's order so the
     // result matches the full product; the terms left out are exact zeros.
     // Whole columns at a time (four lanes compile to one vector operation); the last row is then set.
@@ -99,7 +106,8 @@ glm::mat4 Transform::AffineProduct(const glm::mat4& a, const glm::mat4& b) {
     return m;
 }
 
-void Transform::UpdateWorld() const {
+void Transform::UpdateWorld() const
+{
     if (!mWorldDirty) return;
     const glm::mat4 local = ComposeTRS(mLocalPosition, mLocalRotation, mLocalScale);
     if (mParent) {
@@ -115,47 +123,69 @@ void Transform::UpdateWorld() const {
     mWorldDirty = false;
 }
 
-void Transform::SetLocalPosition(const glm::vec3& p) {
+void Transform::SetLocalPosition(const glm::vec3& p)
+{
     mLocalPosition = p;
     MarkDirty();
 }
-void Transform::SetLocalRotation(const glm::quat& q) {
+void Transform::SetLocalRotation(const glm::quat& q)
+{
     mLocalRotation = glm::normalize(q);
     MarkDirty();
 }
-glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(mLocalRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(EulerToQuat(d)); }
-void Transform::SetLocalScale(const glm::vec3& s) {
+glm::vec3 Transform::localEulerAngles() const
+{
+    return QuatToEuler(mLocalRotation);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& d)
+{
+    SetLocalRotation(EulerToQuat(d));
+}
+void Transform::SetLocalScale(const glm::vec3& s)
+{
     mLocalScale = s;
     MarkDirty();
 }
-void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q)
+{
     mLocalPosition = p;
     mLocalRotation = glm::normalize(q);
     MarkDirty();
 }
 
-glm::vec3 Transform::position() const {
+glm::vec3 Transform::position() const
+{
     UpdateWorld();
     return glm::vec3(mWorld[3]);
 }
-void Transform::SetPosition(const glm::vec3& p) {
+void Transform::SetPosition(const glm::vec3& p)
+{
     SetLocalPosition(mParent ? mParent->InverseTransformPoint(p) : p);
 }
-glm::quat Transform::rotation() const {
+glm::quat Transform::rotation() const
+{
     UpdateWorld();
     return mWorldRotation;
 }
-void Transform::SetRotation(const glm::quat& q) {
+void Transform::SetRotation(const glm::quat& q)
+{
     SetLocalRotation(mParent ? glm::inverse(mParent->rotation()) * q : q);
 }
-glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(EulerToQuat(d)); }
-glm::vec3 Transform::lossyScale() const {
+glm::vec3 Transform::eulerAngles() const
+{
+    return QuatToEuler(rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& d)
+{
+    SetRotation(EulerToQuat(d));
+}
+glm::vec3 Transform::lossyScale() const
+{
     UpdateWorld();
     return mWorldScale;
 }
-void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q)
+{
     if (mParent) {
         SetLocalPositionAndRotation(mParent->InverseTransformPoint(p), glm::inverse(mParent->rotation()) * q);
     } else {
@@ -163,22 +193,34 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     }
 }
 
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::forward() const
+{
+    return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::right() const
+{
+    return rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 Transform::up() const
+{
+    return rotation() * glm::vec3(0, 1, 0);
+}
 
-Transform* Transform::root() const {
+Transform* Transform::root() const
+{
     const Transform* t = this;
     while (t->mParent) t = t->mParent;
     return const_cast<Transform*>(t);
 }
 
-Transform* Transform::GetChild(int i) const {
+Transform* Transform::GetChild(int i) const
+{
     if (i < 0 || i >= childCount()) return nullptr;
     return mChildren[static_cast<size_t>(i)];
 }
 
-Transform* Transform::Find(std::string_view path) const {
+Transform* Transform::Find(std::string_view path) const
+{
     const Transform* cur = this;
     while (!path.empty()) {
         size_t slash = path.find('/');
@@ -197,13 +239,15 @@ Transform* Transform::Find(std::string_view path) const {
     return cur == this ? nullptr : const_cast<Transform*>(cur);
 }
 
-bool Transform::IsChildOf(const Transform* t) const {
+bool Transform::IsChildOf(const Transform* t) const
+{
     for (const Transform* p = this; p; p = p->mParent)
         if (p == t) return true;
     return false;
 }
 
-int Transform::GetSiblingIndex() const {
+int Transform::GetSiblingIndex() const
+{
     if (mParent) {
         auto it = std::find(mParent->mChildren.begin(), mParent->mChildren.end(), this);
         return static_cast<int>(it - mParent->mChildren.begin());
@@ -217,7 +261,8 @@ int Transform::GetSiblingIndex() const {
 
 namespace {
 template <class T>
-void MoveInList(std::vector<T>& list, T item, int index) {
+void MoveInList(std::vector<T>& list, T item, int index)
+{
     auto it = std::find(list.begin(), list.end(), item);
     if (it == list.end()) return;
     list.erase(it);
@@ -227,7 +272,8 @@ void MoveInList(std::vector<T>& list, T item, int index) {
 }
 }  // namespace
 
-void Transform::SetSiblingIndex(int index) {
+void Transform::SetSiblingIndex(int index)
+{
     if (mParent) {
         MoveInList(mParent->mChildren, this, index);
     } else if (Scene* s = gameObject() ? gameObject()->scene() : nullptr) {
@@ -236,9 +282,13 @@ void Transform::SetSiblingIndex(int index) {
     OnHierarchyChanged();
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling()
+{
+    SetSiblingIndex(1 << 30);
+}
 
-bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+bool Transform::SetParent(Transform* newParent, bool worldPositionStays)
+{
     if (newParent == mParent) return true;
     if (newParent && newParent->IsChildOf(this)) return false;
     GameObject* go = gameObject();
@@ -276,8 +326,8 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             mLocalPosition = newParent->InverseTransformPoint(wp);
             mLocalRotation = glm::normalize(glm::inverse(newParent->rotation()) * wr);
             glm::vec3 ps = newParent->lossyScale();
-            mLocalScale = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                                    ps.z != 0 ? ws.z / ps.z : ws.z);
+            mLocalScale =
+                glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
         } else {
             mLocalPosition = wp;
             mLocalRotation = wr;
@@ -291,54 +341,72 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     return true;
 }
 
-glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const
+{
     UpdateWorld();
     return glm::vec3(mWorld * glm::vec4(p, 1.0f));
 }
-glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const
+{
     UpdateWorld();
     return glm::vec3(glm::inverse(mWorld) * glm::vec4(p, 1.0f));
 }
-glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
-glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
-glm::mat4 Transform::localToWorldMatrix() const {
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const
+{
+    return rotation() * d;
+}
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const
+{
+    return glm::inverse(rotation()) * d;
+}
+glm::mat4 Transform::localToWorldMatrix() const
+{
     UpdateWorld();
     return mWorld;
 }
-glm::mat4 Transform::worldToLocalMatrix() const {
+glm::mat4 Transform::worldToLocalMatrix() const
+{
     UpdateWorld();
     return glm::inverse(mWorld);
 }
 
-void Transform::Rotate(const glm::vec3& euler, Space space) {
+void Transform::Rotate(const glm::vec3& euler, Space space)
+{
     glm::quat e = EulerToQuat(euler);
     if (space == Space::Self) SetLocalRotation(mLocalRotation * e);
     else SetRotation(e * rotation());
 }
 
-void Transform::Rotate(const glm::vec3& axis, float angle, Space space) {
+void Transform::Rotate(const glm::vec3& axis, float angle, Space space)
+{
     if (glm::length(axis) < 1e-9f) return;
     glm::quat q = glm::angleAxis(angle * kRad, glm::normalize(axis));
     if (space == Space::Self) SetLocalRotation(mLocalRotation * q);
     else SetRotation(q * rotation());
 }
 
-void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float angle) {
+void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float angle)
+{
     if (glm::length(axis) < 1e-9f) return;
     glm::quat q = glm::angleAxis(angle * kRad, glm::normalize(axis));
     glm::vec3 p = point + q * (position() - point);
     SetPositionAndRotation(p, q * rotation());
 }
 
-void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp)
+{
     glm::vec3 dir = target - position();
     if (glm::length(dir) < 1e-6f) return;
     SetRotation(LookRotation(dir, worldUp));
 }
 
-void Transform::LookAt(const Transform& target, const glm::vec3& worldUp) { LookAt(target.position(), worldUp); }
+void Transform::LookAt(const Transform& target, const glm::vec3& worldUp)
+{
+    LookAt(target.position(), worldUp);
+}
 
-void Transform::CopyFrom(const Transform& o) {
+void Transform::CopyFrom(const Transform& o)
+{
     mLocalPosition = o.mLocalPosition;
     mLocalRotation = o.mLocalRotation;
     mLocalScale = o.mLocalScale;

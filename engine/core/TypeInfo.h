@@ -33,10 +33,17 @@ public:
     /// The object with this file-local id, nullptr when unknown.
     virtual GameObject* ResolveObject(int64_t fileId) = 0;
     /// The file-local id of an object (writing), -1 when it is outside the file.
-    virtual int64_t IdOf(const GameObject* obj) { (void)obj; return -1; }
+    virtual int64_t IdOf(const GameObject* obj)
+    {
+        (void)obj;
+        return -1;
+    }
     /// Loads an asset of the given C++ type by resource path; nullptr when missing.
-    virtual std::shared_ptr<Asset> LoadAsset(std::string_view path, std::type_index assetType) {
-        (void)path; (void)assetType; return nullptr;
+    virtual std::shared_ptr<Asset> LoadAsset(std::string_view path, std::type_index assetType)
+    {
+        (void)path;
+        (void)assetType;
+        return nullptr;
     }
     /// Reports a problem with the field being read (unknown enum name, missing reference...).
     virtual void ReportError(std::string message) { (void)message; }

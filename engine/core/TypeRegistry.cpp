@@ -14,30 +14,35 @@ struct RegistryState {
     // Dynamic types that are not registered themselves, mapped to their nearest registered type.
     std::unordered_map<std::type_index, const TypeInfo*> derivedCache;
 };
-RegistryState& S() {
+RegistryState& S()
+{
     static RegistryState s;
     return s;
 }
-int Depth(const TypeInfo* t) {
+int Depth(const TypeInfo* t)
+{
     int d = 0;
     for (; t; t = t->base()) ++d;
     return d;
 }
 }  // namespace
 
-const TypeInfo* TypeRegistry::Find(std::string_view name) {
+const TypeInfo* TypeRegistry::Find(std::string_view name)
+{
     auto& s = S();
     auto it = s.byName.find(std::string(name));
     return it == s.byName.end() ? nullptr : it->second;
 }
 
-const TypeInfo* TypeRegistry::Find(std::type_index type) {
+const TypeInfo* TypeRegistry::Find(std::type_index type)
+{
     auto& s = S();
     auto it = s.byType.find(type);
     return it == s.byType.end() ? nullptr : it->second;
 }
 
-const TypeInfo* TypeRegistry::FindFor(const Component& c) {
+const TypeInfo* TypeRegistry::FindFor(const Component& c)
+{
     std::type_index dyn(typeid(c));
     if (const TypeInfo* t = Find(dyn)) return t;
     auto& s = S();
@@ -56,7 +61,8 @@ const TypeInfo* TypeRegistry::FindFor(const Component& c) {
     return best;
 }
 
-bool TypeRegistry::Invoke(Component* target, std::string_view method, const Args& args) {
+bool TypeRegistry::Invoke(Component* target, std::string_view method, const Args& args)
+{
     if (!target || !target->typeInfo()) return false;
     const MethodInfo* m = target->typeInfo()->FindMethod(method);
     if (!m) return false;
@@ -64,13 +70,15 @@ bool TypeRegistry::Invoke(Component* target, std::string_view method, const Args
     return true;
 }
 
-std::vector<const TypeInfo*> TypeRegistry::All() {
+std::vector<const TypeInfo*> TypeRegistry::All()
+{
     std::vector<const TypeInfo*> out;
     for (const auto& t : S().types) out.push_back(&t);
     return out;
 }
 
-TypeInfo& TypeRegistry::Add(TypeInfo info) {
+TypeInfo& TypeRegistry::Add(TypeInfo info)
+{
     auto& s = S();
     s.derivedCache.clear();
     if (auto it = s.byType.find(info.type); it != s.byType.end()) {

@@ -16,7 +16,10 @@ public:
     static const TypeInfo* Find(std::string_view name);
     static const TypeInfo* Find(std::type_index type);
     template <class T>
-    static const TypeInfo* Find() { return Find(std::type_index(typeid(T))); }
+    static const TypeInfo* Find()
+    {
+        return Find(std::type_index(typeid(T)));
+    }
     /// The registered type of a live component (most derived registered type in its chain).
     static const TypeInfo* FindFor(const Component& c);
     /// Calls the named method on the component when its type has it; false when not.

@@ -5,7 +5,8 @@
 namespace engine {
 namespace {
 template <class R>
-bool NumberTo(const Value::Storage& v, R& out) {
+bool NumberTo(const Value::Storage& v, R& out)
+{
     return std::visit(
         [&](const auto& x) -> bool {
             using X = std::decay_t<decltype(x)>;
@@ -20,41 +21,50 @@ bool NumberTo(const Value::Storage& v, R& out) {
 }
 }  // namespace
 
-bool Value::isNumber() const {
+bool Value::isNumber() const
+{
     return std::visit([](const auto& x) { return std::is_arithmetic_v<std::decay_t<decltype(x)>>; }, mV);
 }
 
-bool Value::AsBool(bool def) const {
+bool Value::AsBool(bool def) const
+{
     if (auto* b = std::get_if<bool>(&mV)) return *b;
     bool out;
     return NumberTo(mV, out) ? out : def;
 }
-int32_t Value::AsInt(int32_t def) const {
+int32_t Value::AsInt(int32_t def) const
+{
     int32_t out;
     return NumberTo(mV, out) ? out : def;
 }
-uint32_t Value::AsUInt(uint32_t def) const {
+uint32_t Value::AsUInt(uint32_t def) const
+{
     uint32_t out;
     return NumberTo(mV, out) ? out : def;
 }
-int64_t Value::AsInt64(int64_t def) const {
+int64_t Value::AsInt64(int64_t def) const
+{
     int64_t out;
     return NumberTo(mV, out) ? out : def;
 }
-uint64_t Value::AsUInt64(uint64_t def) const {
+uint64_t Value::AsUInt64(uint64_t def) const
+{
     uint64_t out;
     return NumberTo(mV, out) ? out : def;
 }
-float Value::AsFloat(float def) const {
+float Value::AsFloat(float def) const
+{
     float out;
     return NumberTo(mV, out) ? out : def;
 }
-double Value::AsDouble(double def) const {
+double Value::AsDouble(double def) const
+{
     double out;
     return NumberTo(mV, out) ? out : def;
 }
 
-Decimal Value::AsDecimal(const Decimal& def) const {
+Decimal Value::AsDecimal(const Decimal& def) const
+{
     return std::visit(
         [&](const auto& x) -> Decimal {
             using X = std::decay_t<decltype(x)>;
@@ -71,28 +81,33 @@ Decimal Value::AsDecimal(const Decimal& def) const {
         mV);
 }
 
-std::string Value::AsString(const std::string& def) const {
+std::string Value::AsString(const std::string& def) const
+{
     if (auto* s = std::get_if<std::string>(&mV)) return *s;
     return def;
 }
 
-Object* Value::AsObject() const {
+Object* Value::AsObject() const
+{
     if (auto* r = std::get_if<Ref<Object>>(&mV)) return r->Get();
     return nullptr;
 }
 
-Value::Callback Value::AsCallback() const {
+Value::Callback Value::AsCallback() const
+{
     if (auto* c = std::get_if<Callback>(&mV)) return *c;
     return {};
 }
 
-glm::vec3 Value::AsVec3(const glm::vec3& def) const {
+glm::vec3 Value::AsVec3(const glm::vec3& def) const
+{
     if (auto* v = std::get_if<glm::vec3>(&mV)) return *v;
     if (auto* v = std::get_if<glm::vec2>(&mV)) return glm::vec3(*v, 0.0f);
     return def;
 }
 
-std::string Value::DebugText() const {
+std::string Value::DebugText() const
+{
     return std::visit(
         [](const auto& x) -> std::string {
             using X = std::decay_t<decltype(x)>;

@@ -16,12 +16,14 @@ struct ClockState {
     std::function<TimeSpan(int64_t)> localOffset;
 };
 
-ClockState& State() {
+ClockState& State()
+{
     static ClockState state;
     return state;
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) {
+int64_t FloorDiv(int64_t a, int64_t b)
+{
     int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
     return q;
@@ -29,15 +31,16 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 }  // namespace
 
-int64_t Clock::SystemUtcNowTicks() {
+int64_t Clock::SystemUtcNowTicks()
+{
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count();
     return kUnixEpochTicks + FloorDiv(ns, 100);
 }
 
-TimeSpan Clock::SystemLocalOffsetAtUtc(int64_t utcTicks) {
-    const std::time_t seconds =
-        static_cast<std::time_t>(FloorDiv(utcTicks - kUnixEpochTicks, TimeSpan::TicksPerSecond));
+TimeSpan Clock::SystemLocalOffsetAtUtc(int64_t utcTicks)
+{
+    const std::time_t seconds = static_cast<std::time_t>(FloorDiv(utcTicks - kUnixEpochTicks, TimeSpan::TicksPerSecond));
     std::tm parts{};
     if (localtime_r(&seconds, &parts) == nullptr) return TimeSpan(0);
     // Historic zones carry seconds (local mean time); offsets are shown and applied in whole minutes.
@@ -45,7 +48,8 @@ TimeSpan Clock::SystemLocalOffsetAtUtc(int64_t utcTicks) {
     return TimeSpan(static_cast<int64_t>(minutes) * TimeSpan::TicksPerMinute);
 }
 
-int64_t Clock::UtcNowTicks() {
+int64_t Clock::UtcNowTicks()
+{
     std::function<int64_t()> provider;
     {
         std::lock_guard lock(State().mutex);
@@ -54,23 +58,27 @@ int64_t Clock::UtcNowTicks() {
     return provider ? provider() : SystemUtcNowTicks();
 }
 
-void Clock::SetUtcNowProvider(std::function<int64_t()> provider) {
+void Clock::SetUtcNowProvider(std::function<int64_t()> provider)
+{
     std::lock_guard lock(State().mutex);
     State().utcNow = std::move(provider);
 }
 
-void Clock::SetFixedUtcNow(int64_t utcTicks) {
+void Clock::SetFixedUtcNow(int64_t utcTicks)
+{
     SetUtcNowProvider([utcTicks] { return utcTicks; });
 }
 
-void Clock::AdvanceUtc(TimeSpan delta) {
+void Clock::AdvanceUtc(TimeSpan delta)
+{
     std::lock_guard lock(State().mutex);
     std::function<int64_t()> before = State().utcNow;
     const int64_t ticks = delta.Ticks();
     State().utcNow = [before = std::move(before), ticks] { return (before ? before() : SystemUtcNowTicks()) + ticks; };
 }
 
-TimeSpan Clock::LocalOffsetAtUtc(int64_t utcTicks) {
+TimeSpan Clock::LocalOffsetAtUtc(int64_t utcTicks)
+{
     std::function<TimeSpan(int64_t)> provider;
     {
         std::lock_guard lock(State().mutex);
@@ -79,11 +87,11 @@ TimeSpan Clock::LocalOffsetAtUtc(int64_t utcTicks) {
     return provider ? provider(utcTicks) : SystemLocalOffsetAtUtc(utcTicks);
 }
 
-TimeSpan Clock::LocalOffsetAtLocal(int64_t localTicks) {
+TimeSpan Clock::LocalOffsetAtLocal(int64_t localTicks)
+{
     // An offset o fits the wall time L when the zone gives o at the instant L - o. Try the
     // offsets in force a day either side and at L read as UTC: at most two fit (ambiguous hour).
-    const int64_t probes[] = {localTicks, localTicks - TimeSpan::TicksPerDay,
-                              localTicks + TimeSpan::TicksPerDay};
+    const int64_t probes[] = {localTicks, localTicks - TimeSpan::TicksPerDay, localTicks + TimeSpan::TicksPerDay};
     TimeSpan candidates[6];
     int count = 0;
     for (int64_t probe : probes) {
@@ -104,16 +112,19 @@ TimeSpan Clock::LocalOffsetAtLocal(int64_t localTicks) {
     return LocalOffsetAtUtc(localTicks - TimeSpan::TicksPerDay);
 }
 
-void Clock::SetFixedLocalOffset(TimeSpan offset) {
+void Clock::SetFixedLocalOffset(TimeSpan offset)
+{
     SetLocalOffsetProvider([offset](int64_t) { return offset; });
 }
 
-void Clock::SetLocalOffsetProvider(std::function<TimeSpan(int64_t)> provider) {
+void Clock::SetLocalOffsetProvider(std::function<TimeSpan(int64_t)> provider)
+{
     std::lock_guard lock(State().mutex);
     State().localOffset = std::move(provider);
 }
 
-void Clock::ResetToSystem() {
+void Clock::ResetToSystem()
+{
     std::lock_guard lock(State().mutex);
     State().utcNow = nullptr;
     State().localOffset = nullptr;

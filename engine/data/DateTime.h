@@ -17,7 +17,7 @@ enum class DayOfWeek { Sunday = 0, Monday, Tuesday, Wednesday, Thursday, Friday,
 /// Values stay within MinValue..MaxValue: arithmetic that would leave the range saturates.
 class DateTime {
 public:
-    static constexpr int64_t MaxTicks = 3155378975999999999;  // 9999-12-31T23:59:59.9999999
+    static constexpr int64_t MaxTicks = 3155378975999999999;       // 9999-12-31T23:59:59.9999999
     static constexpr int64_t UnixEpochTicks = 621355968000000000;  // 1970-01-01
 
     /// The zero date 0001-01-01 00:00:00, unspecified kind.
@@ -26,15 +26,12 @@ public:
     explicit DateTime(int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified);
     /// From calendar parts; parts out of range give the zero date (see TryFromParts).
     DateTime(int year, int month, int day, DateTimeKind kind = DateTimeKind::Unspecified);
-    DateTime(int year, int month, int day, int hour, int minute, int second,
-             DateTimeKind kind = DateTimeKind::Unspecified);
+    DateTime(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind = DateTimeKind::Unspecified);
     DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
              DateTimeKind kind = DateTimeKind::Unspecified);
     /// From calendar parts, or none when a part is out of range (month 1-12, day of that month...).
-    static std::optional<DateTime> TryFromParts(int year, int month, int day, int hour = 0,
-                                                int minute = 0, int second = 0,
-                                                int millisecond = 0,
-                                                DateTimeKind kind = DateTimeKind::Unspecified);
+    static std::optional<DateTime> TryFromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                                                int millisecond = 0, DateTimeKind kind = DateTimeKind::Unspecified);
 
     static constexpr DateTime MinValue() { return DateTime(); }
     static DateTime MaxValue() { return DateTime(MaxTicks); }

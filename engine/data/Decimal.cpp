@@ -15,7 +15,8 @@ using namespace decimal_detail;
 
 namespace decimal_detail {
 
-bool RoundToFit(Wide m, int scale, int minDrop, Frac lower, U128& outMant, int& outScale) {
+bool RoundToFit(Wide m, int scale, int minDrop, Frac lower, U128& outMant, int& outScale)
+{
     int drop = minDrop;
     if (scale - drop > kMaxScale) drop = scale - kMaxScale;
     int bits = m.BitLength();
@@ -69,41 +70,48 @@ bool RoundToFit(Wide m, int scale, int minDrop, Frac lower, U128& outMant, int& 
 
 namespace {
 
-U128 Mantissa(const Decimal& d) { return (U128(d.Hi()) << 64) | d.Lo64(); }
+U128 Mantissa(const Decimal& d)
+{
+    return (U128(d.Hi()) << 64) | d.Lo64();
+}
 
-Decimal Make(U128 mant, bool negative, int scale) {
+Decimal Make(U128 mant, bool negative, int scale)
+{
     return Decimal::FromParts(static_cast<uint32_t>(mant >> 64), static_cast<uint64_t>(mant), negative, scale);
 }
 
 // Drops `drop` digits from `mant` with the given rounding; returns the new mantissa.
 enum class RoundMode { HalfEven, HalfAway, Truncate, Floor, Ceiling };
 
-U128 DropDigits(U128 mant, int drop, RoundMode mode, bool negative) {
+U128 DropDigits(U128 mant, int drop, RoundMode mode, bool negative)
+{
     if (drop <= 0) return mant;
-    if (drop > 29) return 0 + ((mode == RoundMode::Floor && negative && mant != 0) ||
-                                       (mode == RoundMode::Ceiling && !negative && mant != 0)
-                                   ? 1
-                                   : 0);
+    if (drop > 29)
+        return 0 +
+               ((mode == RoundMode::Floor && negative && mant != 0) || (mode == RoundMode::Ceiling && !negative && mant != 0)
+                    ? 1
+                    : 0);
     U128 div = Pow10U128(drop);
     U128 q = mant / div;
     U128 r = mant % div;
     if (r == 0) return q;
     bool up = false;
     switch (mode) {
-        case RoundMode::HalfEven: {
-            U128 half = div / 2;
-            up = r > half || (r == half && (q & 1u) != 0);
-            break;
-        }
-        case RoundMode::HalfAway: up = r >= div / 2; break;
-        case RoundMode::Truncate: up = false; break;
-        case RoundMode::Floor: up = negative; break;
-        case RoundMode::Ceiling: up = !negative; break;
+    case RoundMode::HalfEven: {
+        U128 half = div / 2;
+        up = r > half || (r == half && (q & 1u) != 0);
+        break;
+    }
+    case RoundMode::HalfAway: up = r >= div / 2; break;
+    case RoundMode::Truncate: up = false; break;
+    case RoundMode::Floor: up = negative; break;
+    case RoundMode::Ceiling: up = !negative; break;
     }
     return up ? q + 1 : q;
 }
 
-Decimal RoundTo(const Decimal& d, int decimals, RoundMode mode) {
+Decimal RoundTo(const Decimal& d, int decimals, RoundMode mode)
+{
     if (decimals < 0) decimals = 0;
     if (decimals > kMaxScale) decimals = kMaxScale;
     if (d.Scale() <= decimals) return d;
@@ -112,7 +120,8 @@ Decimal RoundTo(const Decimal& d, int decimals, RoundMode mode) {
 }
 
 // Adds or subtracts magnitudes; `negB` is the effective sign of b (already flipped for subtraction).
-DecimalStatus AddSigned(const Decimal& a, const Decimal& b, bool negB, Decimal& out) {
+DecimalStatus AddSigned(const Decimal& a, const Decimal& b, bool negB, Decimal& out)
+{
     bool negA = a.IsNegative();
     int sa = a.Scale(), sb = b.Scale();
     int scale = sa > sb ? sa : sb;
@@ -168,7 +177,8 @@ DecimalStatus AddSigned(const Decimal& a, const Decimal& b, bool negB, Decimal& 
 }
 
 // Removes trailing fraction zeros, never below scale `floorScale`.
-Decimal StripZeros(U128 mant, bool negative, int scale, int floorScale) {
+Decimal StripZeros(U128 mant, bool negative, int scale, int floorScale)
+{
     while (scale > floorScale && mant != 0 && mant % 10 == 0) {
         mant /= 10;
         --scale;
@@ -179,7 +189,8 @@ Decimal StripZeros(U128 mant, bool negative, int scale, int floorScale) {
 
 }  // namespace
 
-bool Decimal::TryFromBits(uint32_t flags, uint32_t hi, uint32_t mid, uint32_t lo, Decimal& out) {
+bool Decimal::TryFromBits(uint32_t flags, uint32_t hi, uint32_t mid, uint32_t lo, Decimal& out)
+{
     if ((flags & ~(kSignMask | 0x00FF0000u)) != 0) return false;
     int scale = static_cast<int>((flags >> kScaleShift) & 0xFFu);
     if (scale > kMaxScale) return false;
@@ -187,26 +198,31 @@ bool Decimal::TryFromBits(uint32_t flags, uint32_t hi, uint32_t mid, uint32_t lo
     return true;
 }
 
-Decimal Decimal::FromBits(uint32_t flags, uint32_t hi, uint32_t mid, uint32_t lo) {
+Decimal Decimal::FromBits(uint32_t flags, uint32_t hi, uint32_t mid, uint32_t lo)
+{
     Decimal d;
     return TryFromBits(flags, hi, mid, lo, d) ? d : Decimal{};
 }
 
-std::string Decimal::BitsText() const {
+std::string Decimal::BitsText() const
+{
     char buf[40];
     std::snprintf(buf, sizeof buf, "%08x:%08x:%08x:%08x", mFlags, mHi, Mid(), Lo());
     return buf;
 }
 
-DecimalStatus Decimal::Add(const Decimal& a, const Decimal& b, Decimal& out) {
+DecimalStatus Decimal::Add(const Decimal& a, const Decimal& b, Decimal& out)
+{
     return AddSigned(a, b, b.IsNegative(), out);
 }
 
-DecimalStatus Decimal::Subtract(const Decimal& a, const Decimal& b, Decimal& out) {
+DecimalStatus Decimal::Subtract(const Decimal& a, const Decimal& b, Decimal& out)
+{
     return AddSigned(a, b, !b.IsNegative(), out);
 }
 
-DecimalStatus Decimal::Multiply(const Decimal& a, const Decimal& b, Decimal& out) {
+DecimalStatus Decimal::Multiply(const Decimal& a, const Decimal& b, Decimal& out)
+{
     bool neg = a.IsNegative() != b.IsNegative();
     int scale = a.Scale() + b.Scale();
     // Two products are a plain zero (scale 0, no sign) without rounding: 32-bit mantissas whose
@@ -237,7 +253,8 @@ DecimalStatus Decimal::Multiply(const Decimal& a, const Decimal& b, Decimal& out
     return DecimalStatus::Ok;
 }
 
-DecimalStatus Decimal::Divide(const Decimal& a, const Decimal& b, Decimal& out) {
+DecimalStatus Decimal::Divide(const Decimal& a, const Decimal& b, Decimal& out)
+{
     if (b.IsZero()) return DecimalStatus::DivideByZero;
     bool neg = a.IsNegative() != b.IsNegative();
     int s0 = a.Scale() - b.Scale();
@@ -280,7 +297,8 @@ DecimalStatus Decimal::Divide(const Decimal& a, const Decimal& b, Decimal& out) 
     return DecimalStatus::Ok;
 }
 
-DecimalStatus Decimal::Remainder(const Decimal& a, const Decimal& b, Decimal& out) {
+DecimalStatus Decimal::Remainder(const Decimal& a, const Decimal& b, Decimal& out)
+{
     if (b.IsZero()) return DecimalStatus::DivideByZero;
     if (a.IsZero()) {
         out = a;
@@ -305,32 +323,38 @@ DecimalStatus Decimal::Remainder(const Decimal& a, const Decimal& b, Decimal& ou
     return DecimalStatus::Ok;
 }
 
-bool Decimal::TryAdd(const Decimal& a, const Decimal& b, Decimal& out) {
+bool Decimal::TryAdd(const Decimal& a, const Decimal& b, Decimal& out)
+{
     return Add(a, b, out) == DecimalStatus::Ok;
 }
-bool Decimal::TryRemainder(const Decimal& a, const Decimal& b, Decimal& out) {
+bool Decimal::TryRemainder(const Decimal& a, const Decimal& b, Decimal& out)
+{
     return Remainder(a, b, out) == DecimalStatus::Ok;
 }
 
-Decimal Decimal::SaturatingAdd(const Decimal& a, const Decimal& b) {
+Decimal Decimal::SaturatingAdd(const Decimal& a, const Decimal& b)
+{
     Decimal r;
     if (Add(a, b, r) == DecimalStatus::Ok) return r;
     return a.IsNegative() ? MinValue : MaxValue;  // overflow only happens when both point the same way
 }
 
-Decimal Decimal::SaturatingSubtract(const Decimal& a, const Decimal& b) {
+Decimal Decimal::SaturatingSubtract(const Decimal& a, const Decimal& b)
+{
     Decimal r;
     if (Subtract(a, b, r) == DecimalStatus::Ok) return r;
     return a.IsNegative() ? MinValue : MaxValue;
 }
 
-Decimal Decimal::SaturatingMultiply(const Decimal& a, const Decimal& b) {
+Decimal Decimal::SaturatingMultiply(const Decimal& a, const Decimal& b)
+{
     Decimal r;
     if (Multiply(a, b, r) == DecimalStatus::Ok) return r;
     return a.IsNegative() != b.IsNegative() ? MinValue : MaxValue;
 }
 
-Decimal operator/(const Decimal& a, const Decimal& b) {
+Decimal operator/(const Decimal& a, const Decimal& b)
+{
     Decimal r;
     DecimalStatus s = Decimal::Divide(a, b, r);
     if (s == DecimalStatus::Ok) return r;
@@ -338,12 +362,14 @@ Decimal operator/(const Decimal& a, const Decimal& b) {
     return a.IsNegative() != b.IsNegative() ? Decimal::MinValue : Decimal::MaxValue;
 }
 
-Decimal operator%(const Decimal& a, const Decimal& b) {
+Decimal operator%(const Decimal& a, const Decimal& b)
+{
     Decimal r;
     return Decimal::Remainder(a, b, r) == DecimalStatus::Ok ? r : Decimal::Zero;
 }
 
-int Decimal::Compare(const Decimal& a, const Decimal& b) {
+int Decimal::Compare(const Decimal& a, const Decimal& b)
+{
     int signA = a.IsZero() ? 0 : (a.IsNegative() ? -1 : 1);
     int signB = b.IsZero() ? 0 : (b.IsNegative() ? -1 : 1);
     if (signA != signB) return signA < signB ? -1 : 1;
@@ -362,35 +388,61 @@ int Decimal::Compare(const Decimal& a, const Decimal& b) {
     return signA < 0 ? -mag : mag;
 }
 
-bool Decimal::IdenticalValueAndScale(const Decimal& a, const Decimal& b) {
+bool Decimal::IdenticalValueAndScale(const Decimal& a, const Decimal& b)
+{
     return a.Scale() == b.Scale() && Compare(a, b) == 0;
 }
 
-Decimal Decimal::Negate(const Decimal& d) {
+Decimal Decimal::Negate(const Decimal& d)
+{
     Decimal r = d;
     r.mFlags ^= kSignMask;
     return r;
 }
 
-Decimal Decimal::Abs(const Decimal& d) {
+Decimal Decimal::Abs(const Decimal& d)
+{
     Decimal r = d;
     r.mFlags &= ~kSignMask;
     return r;
 }
 
-Decimal Decimal::Floor(const Decimal& d) { return RoundTo(d, 0, RoundMode::Floor); }
-Decimal Decimal::Ceiling(const Decimal& d) { return RoundTo(d, 0, RoundMode::Ceiling); }
-Decimal Decimal::Truncate(const Decimal& d) { return RoundTo(d, 0, RoundMode::Truncate); }
-Decimal Decimal::Round(const Decimal& d) { return RoundTo(d, 0, RoundMode::HalfEven); }
-Decimal Decimal::Round(const Decimal& d, int decimals) { return RoundTo(d, decimals, RoundMode::HalfEven); }
-Decimal Decimal::RoundAwayFromZero(const Decimal& d) { return RoundTo(d, 0, RoundMode::HalfAway); }
-Decimal Decimal::RoundAwayFromZero(const Decimal& d, int decimals) {
+Decimal Decimal::Floor(const Decimal& d)
+{
+    return RoundTo(d, 0, RoundMode::Floor);
+}
+Decimal Decimal::Ceiling(const Decimal& d)
+{
+    return RoundTo(d, 0, RoundMode::Ceiling);
+}
+Decimal Decimal::Truncate(const Decimal& d)
+{
+    return RoundTo(d, 0, RoundMode::Truncate);
+}
+Decimal Decimal::Round(const Decimal& d)
+{
+    return RoundTo(d, 0, RoundMode::HalfEven);
+}
+Decimal Decimal::Round(const Decimal& d, int decimals)
+{
+    return RoundTo(d, decimals, RoundMode::HalfEven);
+}
+Decimal Decimal::RoundAwayFromZero(const Decimal& d)
+{
+    return RoundTo(d, 0, RoundMode::HalfAway);
+}
+Decimal Decimal::RoundAwayFromZero(const Decimal& d, int decimals)
+{
     return RoundTo(d, decimals, RoundMode::HalfAway);
 }
 
-Decimal Decimal::Normalize(const Decimal& d) { return StripZeros(Mantissa(d), d.IsNegative(), d.Scale(), 0); }
+Decimal Decimal::Normalize(const Decimal& d)
+{
+    return StripZeros(Mantissa(d), d.IsNegative(), d.Scale(), 0);
+}
 
-bool Decimal::TryRescale(const Decimal& d, int scale, Decimal& out) {
+bool Decimal::TryRescale(const Decimal& d, int scale, Decimal& out)
+{
     if (scale < 0 || scale > kMaxScale) return false;
     int cur = d.Scale();
     U128 m = Mantissa(d);
@@ -407,12 +459,13 @@ bool Decimal::TryRescale(const Decimal& d, int scale, Decimal& out) {
     return true;
 }
 
-size_t Decimal::Hash() const {
+size_t Decimal::Hash() const
+{
     Decimal n = Normalize(*this);
     if (n.IsZero()) return 0x9e3779b97f4a7c15ull;
     uint64_t h = n.mLo64 * 0x9e3779b97f4a7c15ull;
-    h ^= (uint64_t(n.mHi) << 32 | uint64_t(n.Scale()) << 1 | (n.IsNegative() ? 1u : 0u)) + 0x7f4a7c159e3779b9ull +
-         (h << 6) + (h >> 2);
+    h ^= (uint64_t(n.mHi) << 32 | uint64_t(n.Scale()) << 1 | (n.IsNegative() ? 1u : 0u)) + 0x7f4a7c159e3779b9ull + (h << 6) +
+         (h >> 2);
     return static_cast<size_t>(h ^ (h >> 31));
 }
 

@@ -33,7 +33,9 @@ public:
     constexpr Decimal(unsigned long v) : Decimal(static_cast<unsigned long long>(v)) {}
     constexpr Decimal(long long v)
         : mFlags(v < 0 ? kSignMask : 0u),
-          mLo64(v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v)) {}
+          mLo64(v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v))
+    {
+    }
     constexpr Decimal(unsigned long long v) : mLo64(v) {}
     /// Same as FromFloat / FromDouble (7 / 15 significant digits; NaN gives Zero, out of range saturates).
     explicit Decimal(float v);
@@ -50,7 +52,8 @@ public:
     /// Builds from the raw bits; invalid flags give Zero.
     static Decimal FromBits(uint32_t flags, uint32_t hi, uint32_t mid, uint32_t lo);
     /// Builds from mantissa parts, sign and scale (scale clamped to 0..28).
-    static constexpr Decimal FromParts(uint32_t hi, uint64_t lo64, bool negative, int scale) {
+    static constexpr Decimal FromParts(uint32_t hi, uint64_t lo64, bool negative, int scale)
+    {
         Decimal d;
         d.mHi = hi;
         d.mLo64 = lo64;
@@ -92,10 +95,10 @@ public:
     /// -1, 0, 1 by value (scale and the sign of zero ignored).
     static int Compare(const Decimal& a, const Decimal& b);
     friend bool operator==(const Decimal& a, const Decimal& b) { return Compare(a, b) == 0; }
-    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b)
+    {
         int c = Compare(a, b);
-        return c < 0 ? std::strong_ordering::less
-                     : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
+        return c < 0 ? std::strong_ordering::less : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
     }
     /// Same value and same scale (1.0 and 1 differ here); the sign of zero is ignored.
     static bool IdenticalValueAndScale(const Decimal& a, const Decimal& b);

@@ -19,14 +19,19 @@ constexpr double kDoublePow10[29] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1
                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19,
                                      1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28};
 
-U128 Mantissa(const Decimal& d) { return (U128(d.Hi()) << 64) | d.Lo64(); }
+U128 Mantissa(const Decimal& d)
+{
+    return (U128(d.Hi()) << 64) | d.Lo64();
+}
 
-Decimal Make(U128 mant, bool negative, int scale) {
+Decimal Make(U128 mant, bool negative, int scale)
+{
     return Decimal::FromParts(static_cast<uint32_t>(mant >> 64), static_cast<uint64_t>(mant), negative, scale);
 }
 
 // Rounds a non-negative double below 2^63 to an integer, ties to even.
-uint64_t RoundHalfEven(double v) {
+uint64_t RoundHalfEven(double v)
+{
     uint64_t m = static_cast<uint64_t>(v);
     double rest = v - static_cast<double>(m);
     if (rest > 0.5 || (rest == 0.5 && (m & 1u) != 0)) ++m;
@@ -36,7 +41,8 @@ uint64_t RoundHalfEven(double v) {
 // Shared body of the float and double conversions: `digits` significant digits (7 or 15),
 // `exp` the binary exponent from the bits with the magnitude below 2^exp (biased exponent - 126 for
 // a float, - 1022 for a double), at most `maxStrip` trailing zeros removed.
-bool FromBinary(double input, int exp, int digits, int maxStrip, Decimal& out) {
+bool FromBinary(double input, int exp, int digits, int maxStrip, Decimal& out)
+{
     out = Decimal{};
     if (exp < -94) return true;  // rounds to zero
     if (exp > 96) return false;
@@ -87,7 +93,8 @@ bool FromBinary(double input, int exp, int digits, int maxStrip, Decimal& out) {
 Decimal::Decimal(float v) : Decimal(FromFloat(v)) {}
 Decimal::Decimal(double v) : Decimal(FromDouble(v)) {}
 
-bool Decimal::TryFromFloat(float f, Decimal& out) {
+bool Decimal::TryFromFloat(float f, Decimal& out)
+{
     uint32_t bits = std::bit_cast<uint32_t>(f);
     int exp = static_cast<int>((bits >> 23) & 0xFFu) - 126;
     Decimal r;
@@ -96,7 +103,8 @@ bool Decimal::TryFromFloat(float f, Decimal& out) {
     return true;
 }
 
-bool Decimal::TryFromDouble(double d, Decimal& out) {
+bool Decimal::TryFromDouble(double d, Decimal& out)
+{
     uint64_t bits = std::bit_cast<uint64_t>(d);
     int exp = static_cast<int>((bits >> 52) & 0x7FFu) - 1022;
     Decimal r;
@@ -105,32 +113,38 @@ bool Decimal::TryFromDouble(double d, Decimal& out) {
     return true;
 }
 
-Decimal Decimal::FromFloat(float f) {
+Decimal Decimal::FromFloat(float f)
+{
     Decimal r;
     if (TryFromFloat(f, r)) return r;
     if (f != f) return Zero;
     return f < 0 ? MinValue : MaxValue;
 }
 
-Decimal Decimal::FromDouble(double d) {
+Decimal Decimal::FromDouble(double d)
+{
     Decimal r;
     if (TryFromDouble(d, r)) return r;
     if (d != d) return Zero;
     return d < 0 ? MinValue : MaxValue;
 }
 
-double Decimal::ToDouble() const {
-    double v = (static_cast<double>(mLo64) + static_cast<double>(mHi) * 18446744073709551616.0) /
-               kDoublePow10[Scale()];
+double Decimal::ToDouble() const
+{
+    double v = (static_cast<double>(mLo64) + static_cast<double>(mHi) * 18446744073709551616.0) / kDoublePow10[Scale()];
     return IsNegative() ? -v : v;
 }
 
-float Decimal::ToFloat() const { return static_cast<float>(ToDouble()); }
+float Decimal::ToFloat() const
+{
+    return static_cast<float>(ToDouble());
+}
 
 namespace {
 
 // Truncated magnitude and sign.
-U128 TruncatedMagnitude(const Decimal& d) {
+U128 TruncatedMagnitude(const Decimal& d)
+{
     U128 m = Mantissa(d);
     int s = d.Scale();
     return s == 0 ? m : m / Pow10U128(s);
@@ -138,7 +152,8 @@ U128 TruncatedMagnitude(const Decimal& d) {
 
 }  // namespace
 
-bool Decimal::TryToInt64(int64_t& out) const {
+bool Decimal::TryToInt64(int64_t& out) const
+{
     U128 m = TruncatedMagnitude(*this);
     if (IsNegative()) {
         if (m > U128(uint64_t(1) << 63)) return false;
@@ -150,7 +165,8 @@ bool Decimal::TryToInt64(int64_t& out) const {
     return true;
 }
 
-bool Decimal::TryToUInt64(uint64_t& out) const {
+bool Decimal::TryToUInt64(uint64_t& out) const
+{
     U128 m = TruncatedMagnitude(*this);
     if (m > U128(std::numeric_limits<uint64_t>::max())) return false;
     if (IsNegative() && m != 0) return false;
@@ -158,40 +174,45 @@ bool Decimal::TryToUInt64(uint64_t& out) const {
     return true;
 }
 
-bool Decimal::TryToInt32(int32_t& out) const {
+bool Decimal::TryToInt32(int32_t& out) const
+{
     int64_t v;
-    if (!TryToInt64(v) || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        return false;
+    if (!TryToInt64(v) || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
     out = static_cast<int32_t>(v);
     return true;
 }
 
-bool Decimal::TryToUInt32(uint32_t& out) const {
+bool Decimal::TryToUInt32(uint32_t& out) const
+{
     uint64_t v;
     if (!TryToUInt64(v) || v > std::numeric_limits<uint32_t>::max()) return false;
     out = static_cast<uint32_t>(v);
     return true;
 }
 
-int64_t Decimal::ToInt64() const {
+int64_t Decimal::ToInt64() const
+{
     int64_t v;
     if (TryToInt64(v)) return v;
     return IsNegative() ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
 }
 
-uint64_t Decimal::ToUInt64() const {
+uint64_t Decimal::ToUInt64() const
+{
     uint64_t v;
     if (TryToUInt64(v)) return v;
     return IsNegative() ? 0 : std::numeric_limits<uint64_t>::max();
 }
 
-int32_t Decimal::ToInt32() const {
+int32_t Decimal::ToInt32() const
+{
     int32_t v;
     if (TryToInt32(v)) return v;
     return IsNegative() ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
 }
 
-uint32_t Decimal::ToUInt32() const {
+uint32_t Decimal::ToUInt32() const
+{
     uint32_t v;
     if (TryToUInt32(v)) return v;
     return IsNegative() ? 0 : std::numeric_limits<uint32_t>::max();
@@ -199,7 +220,8 @@ uint32_t Decimal::ToUInt32() const {
 
 namespace {
 
-std::string U128Digits(U128 v) {
+std::string U128Digits(U128 v)
+{
     if (v == 0) return "0";
     char buf[48];
     int pos = 48;
@@ -215,7 +237,8 @@ std::string U128Digits(U128 v) {
 }
 
 // Writes digits with a point `scale` digits from the right, padding with leading zeros.
-std::string PlaceDigits(const std::string& digits, int scale, bool minus) {
+std::string PlaceDigits(const std::string& digits, int scale, bool minus)
+{
     std::string out;
     out.reserve(digits.size() + 4);
     if (minus) out.push_back('-');
@@ -236,13 +259,18 @@ std::string PlaceDigits(const std::string& digits, int scale, bool minus) {
 
 }  // namespace
 
-std::string Decimal::DigitsText() const { return U128Digits(Mantissa(*this)); }
+std::string Decimal::DigitsText() const
+{
+    return U128Digits(Mantissa(*this));
+}
 
-std::string Decimal::ToString() const {
+std::string Decimal::ToString() const
+{
     return PlaceDigits(DigitsText(), Scale(), IsNegative() && !IsZero());
 }
 
-std::string Decimal::ToFixedString(int decimals) const {
+std::string Decimal::ToFixedString(int decimals) const
+{
     if (decimals < 0) decimals = 0;
     if (decimals > kMaxScale) decimals = kMaxScale;
     Decimal r = RoundAwayFromZero(*this, decimals);

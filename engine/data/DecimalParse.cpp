@@ -21,7 +21,8 @@ struct ScannedNumber {
 
 constexpr long kExponentCap = 100000;  // far beyond any decimal; keeps the sums from overflowing
 
-void AddDigit(ScannedNumber& n, char c, bool inFraction) {
+void AddDigit(ScannedNumber& n, char c, bool inFraction)
+{
     if (c != '0' || !n.digits.empty()) {
         n.digits.push_back(c);
         if (!inFraction && n.exponent < kExponentCap) ++n.exponent;
@@ -30,7 +31,8 @@ void AddDigit(ScannedNumber& n, char c, bool inFraction) {
     }
 }
 
-DecimalStatus ToDecimal(const ScannedNumber& n, Decimal& out) {
+DecimalStatus ToDecimal(const ScannedNumber& n, Decimal& out)
+{
     long e = n.exponent;
     if (n.digits.empty()) {
         long scale = -e;
@@ -83,16 +85,22 @@ DecimalStatus ToDecimal(const ScannedNumber& n, Decimal& out) {
         out = Decimal::FromParts(0, 0, n.negative, kMaxScale);
         return DecimalStatus::Ok;
     }
-    out = Decimal::FromParts(static_cast<uint32_t>(m >> 64), static_cast<uint64_t>(m), n.negative,
-                             static_cast<int>(-e));
+    out = Decimal::FromParts(static_cast<uint32_t>(m >> 64), static_cast<uint64_t>(m), n.negative, static_cast<int>(-e));
     return DecimalStatus::Ok;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsWhite(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Reads "e[+-]digits" at `i`; leaves `i` unchanged when no digits follow.
-bool ScanExponent(std::string_view t, size_t& i, long& exp) {
+bool ScanExponent(std::string_view t, size_t& i, long& exp)
+{
     size_t j = i;
     if (j >= t.size() || (t[j] != 'e' && t[j] != 'E')) return false;
     ++j;
@@ -112,7 +120,8 @@ bool ScanExponent(std::string_view t, size_t& i, long& exp) {
     return true;
 }
 
-void ApplyExponent(ScannedNumber& n, long exp) {
+void ApplyExponent(ScannedNumber& n, long exp)
+{
     n.exponent += exp;
     if (n.exponent > kExponentCap) n.exponent = kExponentCap;
     if (n.exponent < -kExponentCap) n.exponent = -kExponentCap;
@@ -120,7 +129,8 @@ void ApplyExponent(ScannedNumber& n, long exp) {
 
 }  // namespace
 
-DecimalStatus Decimal::Parse(std::string_view t, Decimal& out) {
+DecimalStatus Decimal::Parse(std::string_view t, Decimal& out)
+{
     ScannedNumber n;
     size_t i = 0;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
@@ -148,14 +158,19 @@ DecimalStatus Decimal::Parse(std::string_view t, Decimal& out) {
     return ToDecimal(n, out);
 }
 
-bool Decimal::TryParse(std::string_view text, Decimal& out) { return Parse(text, out) == DecimalStatus::Ok; }
+bool Decimal::TryParse(std::string_view text, Decimal& out)
+{
+    return Parse(text, out) == DecimalStatus::Ok;
+}
 
-Decimal Decimal::ParseOr(std::string_view text, const Decimal& fallback) {
+Decimal Decimal::ParseOr(std::string_view text, const Decimal& fallback)
+{
     Decimal d;
     return Parse(text, d) == DecimalStatus::Ok ? d : fallback;
 }
 
-DecimalStatus Decimal::ParseStyle(std::string_view t, DecimalParseStyle style, Decimal& out) {
+DecimalStatus Decimal::ParseStyle(std::string_view t, DecimalParseStyle style, Decimal& out)
+{
     const bool thousands = style != DecimalParseStyle::Float;
     const bool trailingSign = style != DecimalParseStyle::Float;
     const bool exponent = style != DecimalParseStyle::Number;

@@ -34,7 +34,8 @@ inline constexpr uint64_t kPow10U64[20] = {1ull,
                                            10000000000000000000ull};
 
 /// 10^n for n in 0..38.
-inline U128 Pow10U128(int n) {
+inline U128 Pow10U128(int n)
+{
     if (n <= 19) return kPow10U64[n];
     return U128(kPow10U64[19]) * kPow10U64[n - 19];
 }
@@ -43,7 +44,8 @@ inline U128 Pow10U128(int n) {
 enum class Frac { Zero, BelowHalf, Half, AboveHalf };
 
 /// State after dropping a chunk whose remainder is `rem` out of `div` (a power of ten), with `lower` below it.
-inline Frac CombineFrac(U128 rem, U128 div, Frac lower) {
+inline Frac CombineFrac(U128 rem, U128 div, Frac lower)
+{
     U128 half = div / 2;
     if (rem > half) return Frac::AboveHalf;
     if (rem == half && div > 1) return lower == Frac::Zero ? Frac::Half : Frac::AboveHalf;
@@ -52,7 +54,8 @@ inline Frac CombineFrac(U128 rem, U128 div, Frac lower) {
 }
 
 /// True when a truncated mantissa with dropped part `f` rounds up, ties to even.
-inline bool RoundsUpHalfEven(Frac f, bool odd) {
+inline bool RoundsUpHalfEven(Frac f, bool odd)
+{
     return f == Frac::AboveHalf || (f == Frac::Half && odd);
 }
 
@@ -60,7 +63,8 @@ inline bool RoundsUpHalfEven(Frac f, bool odd) {
 struct Wide {
     uint64_t w[5] = {0, 0, 0, 0, 0};
 
-    static Wide From(U128 v) {
+    static Wide From(U128 v)
+    {
         Wide r;
         r.w[0] = static_cast<uint64_t>(v);
         r.w[1] = static_cast<uint64_t>(v >> 64);
@@ -70,12 +74,14 @@ struct Wide {
     bool FitsU128() const { return (w[2] | w[3] | w[4]) == 0; }
     bool Fits96() const { return FitsU128() && (w[1] >> 32) == 0; }
     U128 Low128() const { return (U128(w[1]) << 64) | w[0]; }
-    int BitLength() const {
+    int BitLength() const
+    {
         for (int i = 4; i >= 0; --i)
             if (w[i] != 0) return i * 64 + (64 - __builtin_clzll(w[i]));
         return 0;
     }
-    void MulSmall(uint64_t m) {
+    void MulSmall(uint64_t m)
+    {
         U128 carry = 0;
         for (uint64_t& limb : w) {
             U128 p = U128(limb) * m + carry;
@@ -83,7 +89,8 @@ struct Wide {
             carry = p >> 64;
         }
     }
-    void MulPow10(int k) {
+    void MulPow10(int k)
+    {
         while (k >= 19) {
             MulSmall(kPow10U64[19]);
             k -= 19;
@@ -91,7 +98,8 @@ struct Wide {
         if (k > 0) MulSmall(kPow10U64[k]);
     }
     /// Divides in place; returns the remainder.
-    uint64_t DivSmall(uint64_t d) {
+    uint64_t DivSmall(uint64_t d)
+    {
         U128 rem = 0;
         int top = 4;
         while (top > 0 && w[top] == 0) --top;  // leading zero limbs stay zero
@@ -102,7 +110,8 @@ struct Wide {
         }
         return static_cast<uint64_t>(rem);
     }
-    void Add(const Wide& o) {
+    void Add(const Wide& o)
+    {
         unsigned carry = 0;
         for (int i = 0; i < 5; ++i) {
             U128 s = U128(w[i]) + o.w[i] + carry;
@@ -111,7 +120,8 @@ struct Wide {
         }
     }
     /// this -= o; requires this >= o.
-    void Sub(const Wide& o) {
+    void Sub(const Wide& o)
+    {
         uint64_t borrow = 0;
         for (int i = 0; i < 5; ++i) {
             uint64_t a = w[i];
@@ -120,7 +130,8 @@ struct Wide {
             w[i] = r;
         }
     }
-    void ShiftLeft1() {
+    void ShiftLeft1()
+    {
         for (int i = 4; i > 0; --i) w[i] = (w[i] << 1) | (w[i - 1] >> 63);
         w[0] <<= 1;
     }
@@ -128,14 +139,16 @@ struct Wide {
     void SetBit(int i) { w[i / 64] |= (uint64_t(1) << (i % 64)); }
 };
 
-inline int CompareWide(const Wide& a, const Wide& b) {
+inline int CompareWide(const Wide& a, const Wide& b)
+{
     for (int i = 4; i >= 0; --i) {
         if (a.w[i] != b.w[i]) return a.w[i] < b.w[i] ? -1 : 1;
     }
     return 0;
 }
 
-inline Wide MulU128(U128 a, U128 b) {
+inline Wide MulU128(U128 a, U128 b)
+{
     uint64_t a0 = static_cast<uint64_t>(a), a1 = static_cast<uint64_t>(a >> 64);
     uint64_t b0 = static_cast<uint64_t>(b), b1 = static_cast<uint64_t>(b >> 64);
     Wide r;
@@ -155,7 +168,8 @@ inline Wide MulU128(U128 a, U128 b) {
 }
 
 /// q = n / d, r = n % d; d must not be zero.
-inline void DivModWide(const Wide& n, const Wide& d, Wide& q, Wide& r) {
+inline void DivModWide(const Wide& n, const Wide& d, Wide& q, Wide& r)
+{
     q = Wide{};
     r = Wide{};
     if (d.FitsU128() && d.w[1] == 0) {

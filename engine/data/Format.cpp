@@ -6,17 +6,18 @@
 
 namespace engine {
 
-std::string FormatArg::ToText(std::string_view format) const {
+std::string FormatArg::ToText(std::string_view format) const
+{
     switch (mType) {
-        case Type::Int32: return Int32ToString(static_cast<int32_t>(mI), format);
-        case Type::UInt32: return UInt32ToString(static_cast<uint32_t>(mU), format);
-        case Type::Int64: return Int64ToString(mI, format);
-        case Type::UInt64: return UInt64ToString(mU, format);
-        case Type::Float: return FloatToString(mF, format);
-        case Type::Double: return DoubleToString(mD, format);
-        case Type::Decimal: return DecimalToString(*mDec, format);
-        case Type::String: return std::string(mS);
-        case Type::Bool: return mU ? "True" : "False";
+    case Type::Int32: return Int32ToString(static_cast<int32_t>(mI), format);
+    case Type::UInt32: return UInt32ToString(static_cast<uint32_t>(mU), format);
+    case Type::Int64: return Int64ToString(mI, format);
+    case Type::UInt64: return UInt64ToString(mU, format);
+    case Type::Float: return FloatToString(mF, format);
+    case Type::Double: return DoubleToString(mD, format);
+    case Type::Decimal: return DecimalToString(*mDec, format);
+    case Type::String: return std::string(mS);
+    case Type::Bool: return mU ? "True" : "False";
     }
     return {};
 }
@@ -25,8 +26,8 @@ namespace {
 
 // Reads one item "{index[,alignment][:format]}" starting at format[pos] == '{'. Returns the
 // position after it, or npos when the item is malformed.
-size_t ParseItem(std::string_view text, size_t pos, size_t& index, int& alignment,
-                 std::string_view& itemFormat) {
+size_t ParseItem(std::string_view text, size_t pos, size_t& index, int& alignment, std::string_view& itemFormat)
+{
     size_t i = pos + 1;
     auto skipSpaces = [&] {
         while (i < text.size() && text[i] == ' ') ++i;
@@ -70,7 +71,8 @@ size_t ParseItem(std::string_view text, size_t pos, size_t& index, int& alignmen
 
 }  // namespace
 
-std::string FormatList(std::string_view format, std::span<const FormatArg> args) {
+std::string FormatList(std::string_view format, std::span<const FormatArg> args)
+{
     std::string out;
     out.reserve(format.size() + 16);
     size_t pos = 0;
@@ -99,9 +101,7 @@ std::string FormatList(std::string_view format, std::span<const FormatArg> args)
         if (end == std::string_view::npos || index >= args.size()) {
             // Malformed or no such argument: copy the text up to the next brace as it stands.
             const size_t close = format.find('}', pos + 1);
-            const size_t stop = end != std::string_view::npos ? end
-                                : close == std::string_view::npos ? pos + 1
-                                                                  : close + 1;
+            const size_t stop = end != std::string_view::npos ? end : close == std::string_view::npos ? pos + 1 : close + 1;
             out.append(format.substr(pos, stop - pos));
             pos = stop;
             continue;

@@ -18,8 +18,8 @@ public:
 
     FormatArg(bool v) : mType(Type::Bool) { mU = v ? 1 : 0; }
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    FormatArg(T v) {
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) FormatArg(T v)
+    {
         if constexpr (std::is_signed_v<T>) {
             mType = sizeof(T) <= 4 ? Type::Int32 : Type::Int64;
             mI = v;
@@ -30,8 +30,7 @@ public:
     }
     /// Enums format as their number.
     template <class E>
-        requires std::is_enum_v<E>
-    FormatArg(E v) : FormatArg(static_cast<std::underlying_type_t<E>>(v)) {}
+    requires std::is_enum_v<E> FormatArg(E v) : FormatArg(static_cast<std::underlying_type_t<E>>(v)) {}
     FormatArg(float v) : mType(Type::Float) { mF = v; }
     FormatArg(double v) : mType(Type::Double) { mD = v; }
     FormatArg(const Decimal& v) : mType(Type::Decimal) { mDec = &v; }
@@ -62,7 +61,8 @@ std::string FormatList(std::string_view format, std::span<const FormatArg> args)
 
 /// Composite formatting with any number of arguments.
 template <class... A>
-std::string Format(std::string_view format, const A&... args) {
+std::string Format(std::string_view format, const A&... args)
+{
     if constexpr (sizeof...(A) == 0) {
         return FormatList(format, {});
     } else {

@@ -25,13 +25,15 @@ struct Number {
     bool negative = false;
 };
 
-void TrimTrailingZeros(Number& n) {
+void TrimTrailingZeros(Number& n)
+{
     while (!n.digits.empty() && n.digits.back() == '0') n.digits.pop_back();
     if (n.digits.empty()) n.point = 0;
 }
 
 // Keeps the first `count` significant digits, rounding half away from zero.
-void RoundToDigits(Number& n, int count) {
+void RoundToDigits(Number& n, int count)
+{
     if (count < 0) count = 0;
     if (static_cast<int>(n.digits.size()) <= count) return;
     const bool up = n.digits[count] >= '5';
@@ -50,7 +52,8 @@ void RoundToDigits(Number& n, int count) {
 }
 
 // Keeps `decimals` digits after the decimal point, rounding half away from zero.
-void RoundToDecimals(Number& n, int decimals) {
+void RoundToDecimals(Number& n, int decimals)
+{
     if (n.digits.empty()) return;
     const int keep = n.point + decimals;
     if (keep < 0) {
@@ -72,17 +75,22 @@ void RoundToDecimals(Number& n, int decimals) {
     RoundToDigits(n, keep);
 }
 
-bool IsZero(const Number& n) { return n.digits.empty(); }
+bool IsZero(const Number& n)
+{
+    return n.digits.empty();
+}
 
 // Integer part digits ("" for zero) and fraction digits (exactly `decimals`, zero padded).
-std::string IntegerDigits(const Number& n) {
+std::string IntegerDigits(const Number& n)
+{
     if (n.digits.empty() || n.point <= 0) return {};
     std::string s = n.digits.substr(0, std::min<size_t>(n.point, n.digits.size()));
     if (static_cast<int>(s.size()) < n.point) s.append(n.point - s.size(), '0');
     return s;
 }
 
-std::string FractionDigits(const Number& n, int decimals) {
+std::string FractionDigits(const Number& n, int decimals)
+{
     std::string s;
     s.reserve(decimals);
     for (int i = 0; i < decimals; ++i) {
@@ -92,7 +100,8 @@ std::string FractionDigits(const Number& n, int decimals) {
     return s;
 }
 
-std::string Group(const std::string& integer) {
+std::string Group(const std::string& integer)
+{
     std::string out;
     const int len = static_cast<int>(integer.size());
     for (int i = 0; i < len; ++i) {
@@ -110,7 +119,8 @@ struct StandardFormat {
     int precision = -1;  // -1 when not given
 };
 
-StandardFormat ParseStandard(std::string_view format) {
+StandardFormat ParseStandard(std::string_view format)
+{
     StandardFormat f;
     if (format.empty()) {
         f.letter = 'G';
@@ -133,14 +143,15 @@ StandardFormat ParseStandard(std::string_view format) {
     return f;
 }
 
-std::string Exponent(int exponent, int minDigits, char e) {
+std::string Exponent(int exponent, int minDigits, char e)
+{
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%c%c%0*d", e, exponent < 0 ? '-' : '+', minDigits,
-                  exponent < 0 ? -exponent : exponent);
+    std::snprintf(buf, sizeof buf, "%c%c%0*d", e, exponent < 0 ? '-' : '+', minDigits, exponent < 0 ? -exponent : exponent);
     return buf;
 }
 
-std::string FormatGeneral(Number n, int precision, char e = 'E') {
+std::string FormatGeneral(Number n, int precision, char e = 'E')
+{
     RoundToDigits(n, precision);
     if (IsZero(n)) return "0";
     std::string out = n.negative ? "-" : "";
@@ -167,7 +178,8 @@ std::string FormatGeneral(Number n, int precision, char e = 'E') {
     return out;
 }
 
-std::string FormatFixed(Number n, int decimals, bool group) {
+std::string FormatFixed(Number n, int decimals, bool group)
+{
     RoundToDecimals(n, decimals);
     std::string integer = IntegerDigits(n);
     if (integer.empty()) integer = "0";
@@ -180,7 +192,8 @@ std::string FormatFixed(Number n, int decimals, bool group) {
     return out;
 }
 
-std::string FormatScientific(Number n, int precision, char e) {
+std::string FormatScientific(Number n, int precision, char e)
+{
     RoundToDigits(n, precision + 1);
     std::string out = (n.negative && !IsZero(n)) ? "-" : "";
     const std::string digits = n.digits.empty() ? "0" : n.digits;
@@ -199,7 +212,8 @@ std::string FormatScientific(Number n, int precision, char e) {
 
 // Digit places '0' and '#', one '.', ',' between integer places for grouping, quoted or
 // backslash-escaped literals. Literals before the first place lead, all others follow.
-bool FormatCustom(Number n, std::string_view format, std::string& out) {
+bool FormatCustom(Number n, std::string_view format, std::string& out)
+{
     std::string prefix, suffix;
     int intPlaces = 0, firstIntZero = -1, decPlaces = 0, lastDecZero = -1;
     bool seenPlace = false, seenPoint = false, group = false, pendingComma = false;
@@ -256,25 +270,15 @@ bool FormatCustom(Number n, std::string_view format, std::string& out) {
 
 // Standard F, N, E, G (given precision) and custom formats over exact or pre-cut digits.
 // `generalPrecision` is used for G without a precision.
-bool FormatCommon(const Number& n, const StandardFormat& f, std::string_view format,
-                  int generalPrecision, std::string& out) {
+bool FormatCommon(const Number& n, const StandardFormat& f, std::string_view format, int generalPrecision, std::string& out)
+{
     if (f.letter == 0) return FormatCustom(n, format, out);
     switch (f.letter) {
-        case 'G':
-            out = FormatGeneral(n, f.precision > 0 ? f.precision : generalPrecision,
-                                f.lower ? 'e' : 'E');
-            return true;
-        case 'F':
-            out = FormatFixed(n, f.precision < 0 ? 2 : f.precision, false);
-            return true;
-        case 'N':
-            out = FormatFixed(n, f.precision < 0 ? 2 : f.precision, true);
-            return true;
-        case 'E':
-            out = FormatScientific(n, f.precision < 0 ? 6 : f.precision, f.lower ? 'e' : 'E');
-            return true;
-        default:
-            return false;
+    case 'G': out = FormatGeneral(n, f.precision > 0 ? f.precision : generalPrecision, f.lower ? 'e' : 'E'); return true;
+    case 'F': out = FormatFixed(n, f.precision < 0 ? 2 : f.precision, false); return true;
+    case 'N': out = FormatFixed(n, f.precision < 0 ? 2 : f.precision, true); return true;
+    case 'E': out = FormatScientific(n, f.precision < 0 ? 6 : f.precision, f.lower ? 'e' : 'E'); return true;
+    default: return false;
     }
 }
 
@@ -282,7 +286,8 @@ bool FormatCommon(const Number& n, const StandardFormat& f, std::string_view for
 
 // The value's exact decimal digits cut half away from zero to `precision` places
 // (1e15 + 0.25 in 17 digits is 1000000000000000.3).
-Number BinaryDigits(double value, int precision) {
+Number BinaryDigits(double value, int precision)
+{
     Number n;
     n.negative = std::signbit(value);
     if (value == 0 || precision <= 0) {
@@ -324,7 +329,8 @@ Number BinaryDigits(double value, int precision) {
 }
 
 // The value cut to `precision` digits and read back from that digit buffer, zeros kept.
-double DigitBufferReadBack(double value, int precision) {
+double DigitBufferReadBack(double value, int precision)
+{
     Number n = BinaryDigits(value, precision + 2);
     RoundToDigits(n, precision);
     if (n.digits.empty()) return 0.0;
@@ -333,17 +339,21 @@ double DigitBufferReadBack(double value, int precision) {
     return n.negative ? -magnitude : magnitude;
 }
 
-const char* SpecialText(double value) {
+const char* SpecialText(double value)
+{
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     return nullptr;
 }
 
 // Format text for anything the formatter does not know.
-std::string Unknown(std::string_view format) { return std::string(format); }
+std::string Unknown(std::string_view format)
+{
+    return std::string(format);
+}
 
-std::string BinaryToString(double value, std::string_view format, int defPrecision,
-                           bool isFloat) {
+std::string BinaryToString(double value, std::string_view format, int defPrecision, bool isFloat)
+{
     if (const char* special = SpecialText(value)) return special;
     const StandardFormat f = ParseStandard(format);
     if (f.letter == 'R') {
@@ -376,7 +386,8 @@ std::string BinaryToString(double value, std::string_view format, int defPrecisi
 
 // ---- 5. Integers and decimals ------------------------------------------------------------
 
-Number IntegerNumber(uint64_t magnitude, bool negative) {
+Number IntegerNumber(uint64_t magnitude, bool negative)
+{
     Number n;
     if (magnitude == 0) return n;
     n.digits = std::to_string(magnitude);
@@ -386,8 +397,9 @@ Number IntegerNumber(uint64_t magnitude, bool negative) {
     return n;
 }
 
-std::string IntegerToString(uint64_t magnitude, bool negative, uint64_t twosComplement,
-                            int hexDigits, std::string_view format) {
+std::string IntegerToString(uint64_t magnitude, bool negative, uint64_t twosComplement, int hexDigits,
+                            std::string_view format)
+{
     const StandardFormat f = ParseStandard(format);
     if (f.letter == 'G' && f.precision <= 0) {
         return (negative ? "-" : "") + std::to_string(magnitude);
@@ -401,8 +413,7 @@ std::string IntegerToString(uint64_t magnitude, bool negative, uint64_t twosComp
     }
     if (f.letter == 'X') {
         char buf[24];
-        std::snprintf(buf, sizeof buf, f.lower ? "%llx" : "%llX",
-                      static_cast<unsigned long long>(twosComplement));
+        std::snprintf(buf, sizeof buf, f.lower ? "%llx" : "%llX", static_cast<unsigned long long>(twosComplement));
         std::string digits = buf;
         (void)hexDigits;
         if (static_cast<int>(digits.size()) < f.precision) {
@@ -415,9 +426,13 @@ std::string IntegerToString(uint64_t magnitude, bool negative, uint64_t twosComp
     return out;
 }
 
-uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : v; }
+uint64_t Magnitude(int64_t v)
+{
+    return v < 0 ? 0 - static_cast<uint64_t>(v) : v;
+}
 
-bool ParsePlain(std::string_view text, Number& n) {
+bool ParsePlain(std::string_view text, Number& n)
+{
     size_t i = 0;
     n = Number{};
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) n.negative = text[i++] == '-';
@@ -448,24 +463,32 @@ bool ParsePlain(std::string_view text, Number& n) {
 
 }  // namespace
 
-std::string FloatToString(float value) { return BinaryToString(value, {}, 7, true); }
+std::string FloatToString(float value)
+{
+    return BinaryToString(value, {}, 7, true);
+}
 
-std::string FloatToString(float value, std::string_view format) {
+std::string FloatToString(float value, std::string_view format)
+{
     return BinaryToString(value, format, 7, true);
 }
 
-std::string DoubleToString(double value) { return BinaryToString(value, {}, 15, false); }
+std::string DoubleToString(double value)
+{
+    return BinaryToString(value, {}, 15, false);
+}
 
-std::string DoubleToString(double value, std::string_view format) {
+std::string DoubleToString(double value, std::string_view format)
+{
     return BinaryToString(value, format, 15, false);
 }
 
-std::string DoubleToJsonText(double value) {
+std::string DoubleToJsonText(double value)
+{
     if (const char* special = SpecialText(value)) return special;
     if (value == 0) return "0.0";
     char buf[64];
-    const auto result =
-        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific);
+    const auto result = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific);
     *result.ptr = '\0';
     // "d[.ddd]e[+-]XX": shortest digits that read back to the same double.
     Number n;
@@ -482,23 +505,28 @@ std::string DoubleToJsonText(double value) {
     return text;
 }
 
-std::string Int32ToString(int32_t value, std::string_view format) {
+std::string Int32ToString(int32_t value, std::string_view format)
+{
     return IntegerToString(Magnitude(value), value < 0, static_cast<uint32_t>(value), 8, format);
 }
 
-std::string UInt32ToString(uint32_t value, std::string_view format) {
+std::string UInt32ToString(uint32_t value, std::string_view format)
+{
     return IntegerToString(value, false, value, 8, format);
 }
 
-std::string Int64ToString(int64_t value, std::string_view format) {
+std::string Int64ToString(int64_t value, std::string_view format)
+{
     return IntegerToString(Magnitude(value), value < 0, static_cast<uint64_t>(value), 16, format);
 }
 
-std::string UInt64ToString(uint64_t value, std::string_view format) {
+std::string UInt64ToString(uint64_t value, std::string_view format)
+{
     return IntegerToString(value, false, value, 16, format);
 }
 
-std::string FormatDecimalText(std::string_view plainText, std::string_view format) {
+std::string FormatDecimalText(std::string_view plainText, std::string_view format)
+{
     Number n;
     if (!ParsePlain(plainText, n)) return Unknown(format);
     const StandardFormat f = ParseStandard(format);
@@ -508,7 +536,8 @@ std::string FormatDecimalText(std::string_view plainText, std::string_view forma
     return out;
 }
 
-std::string DecimalToString(const Decimal& value, std::string_view format) {
+std::string DecimalToString(const Decimal& value, std::string_view format)
+{
     const StandardFormat f = ParseStandard(format);
     if (f.letter == 'G' && f.precision <= 0) return value.ToString();
     return FormatDecimalText(value.ToString(), format);

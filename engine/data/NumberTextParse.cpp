@@ -12,39 +12,35 @@ namespace {
 // Mantissas of 10^1..10^15 and of 10^-1..10^-15, normalised to the top bit, and the binary
 // exponents shared by both halves (the negative side uses 1 - exponent).
 constexpr uint64_t kPower10[30] = {
-    0xa000000000000000, 0xc800000000000000, 0xfa00000000000000, 0x9c40000000000000,
-    0xc350000000000000, 0xf424000000000000, 0x9896800000000000, 0xbebc200000000000,
-    0xee6b280000000000, 0x9502f90000000000, 0xba43b74000000000, 0xe8d4a51000000000,
-    0x9184e72a00000000, 0xb5e620f480000000, 0xe35fa931a0000000,
-    0xcccccccccccccccd, 0xa3d70a3d70a3d70b, 0x83126e978d4fdf3c, 0xd1b71758e219652e,
-    0xa7c5ac471b478425, 0x8637bd05af6c69b7, 0xd6bf94d5e57a42be, 0xabcc77118461ceff,
-    0x89705f4136b4a599, 0xdbe6fecebdedd5c2, 0xafebff0bcb24ab02, 0x8cbccc096f5088cf,
-    0xe12e13424bb40e18, 0xb424dc35095cd813, 0x901d7cf73ab0acdc,
+    0xa000000000000000, 0xc800000000000000, 0xfa00000000000000, 0x9c40000000000000, 0xc350000000000000, 0xf424000000000000,
+    0x9896800000000000, 0xbebc200000000000, 0xee6b280000000000, 0x9502f90000000000, 0xba43b74000000000, 0xe8d4a51000000000,
+    0x9184e72a00000000, 0xb5e620f480000000, 0xe35fa931a0000000, 0xcccccccccccccccd, 0xa3d70a3d70a3d70b, 0x83126e978d4fdf3c,
+    0xd1b71758e219652e, 0xa7c5ac471b478425, 0x8637bd05af6c69b7, 0xd6bf94d5e57a42be, 0xabcc77118461ceff, 0x89705f4136b4a599,
+    0xdbe6fecebdedd5c2, 0xafebff0bcb24ab02, 0x8cbccc096f5088cf, 0xe12e13424bb40e18, 0xb424dc35095cd813, 0x901d7cf73ab0acdc,
 };
 constexpr int kExp10[15] = {4, 7, 10, 14, 17, 20, 24, 27, 30, 34, 37, 40, 44, 47, 50};
 
 // The same for 10^16, 10^32, ... 10^336 and their inverses.
 constexpr uint64_t kPower10By16[42] = {
-    0x8e1bc9bf04000000, 0x9dc5ada82b70b59e, 0xaf298d050e4395d7, 0xc2781f49ffcfa6d5,
-    0xd7e77a8f87daf7fc, 0xefb3ab16c59b14a3, 0x850fadc09923329e, 0x93ba47c980e98ce0,
-    0xa402b9c5a8d3a6e7, 0xb616a12b7fe617aa, 0xca28a291859bbf93, 0xe070f78d3927556b,
-    0xf92e0c3537826146, 0x8a5296ffe33cc930, 0x9991a6f3d6bf1766, 0xaa7eebfb9df9de8e,
-    0xbd49d14aa79dbc82, 0xd226fc195c6a2f8c, 0xe950df20247c83fd, 0x81842f29f2cce376,
-    0x8fcac257558ee4e6,
-    0xe69594bec44de15b, 0xcfb11ead453994ba, 0xbb127c53b17ec159, 0xa87fea27a539e9a5,
-    0x97c560ba6b0919a6, 0x88b402f7fd75539b, 0xf64335bcf065d37d, 0xddd0467c64bce4a1,
-    0xc7caba6e7c5382c9, 0xb3f4e093db73a093, 0xa21727db38cb0030, 0x91ff83775423cc06,
-    0x8380dea93da4bc60, 0xece53cec4a314ebe, 0xd5605fcdcf32e1d7, 0xc0314325637a193a,
-    0xad1c8eab5ee43b67, 0x9becce62836ac577, 0x8c71dcd9ba0b4926, 0xfd00b897478238d1,
-    0xe3e27a444d8d98b8,
+    0x8e1bc9bf04000000, 0x9dc5ada82b70b59e, 0xaf298d050e4395d7, 0xc2781f49ffcfa6d5, 0xd7e77a8f87daf7fc, 0xefb3ab16c59b14a3,
+    0x850fadc09923329e, 0x93ba47c980e98ce0, 0xa402b9c5a8d3a6e7, 0xb616a12b7fe617aa, 0xca28a291859bbf93, 0xe070f78d3927556b,
+    0xf92e0c3537826146, 0x8a5296ffe33cc930, 0x9991a6f3d6bf1766, 0xaa7eebfb9df9de8e, 0xbd49d14aa79dbc82, 0xd226fc195c6a2f8c,
+    0xe950df20247c83fd, 0x81842f29f2cce376, 0x8fcac257558ee4e6, 0xe69594bec44de15b, 0xcfb11ead453994ba, 0xbb127c53b17ec159,
+    0xa87fea27a539e9a5, 0x97c560ba6b0919a6, 0x88b402f7fd75539b, 0xf64335bcf065d37d, 0xddd0467c64bce4a1, 0xc7caba6e7c5382c9,
+    0xb3f4e093db73a093, 0xa21727db38cb0030, 0x91ff83775423cc06, 0x8380dea93da4bc60, 0xece53cec4a314ebe, 0xd5605fcdcf32e1d7,
+    0xc0314325637a193a, 0xad1c8eab5ee43b67, 0x9becce62836ac577, 0x8c71dcd9ba0b4926, 0xfd00b897478238d1, 0xe3e27a444d8d98b8,
 };
-constexpr int kExp10By16[21] = {54,  107, 160, 213, 266, 319, 373, 426, 479,  532,  585,
+constexpr int kExp10By16[21] = {54,  107, 160, 213, 266, 319, 373, 426,  479,  532, 585,
                                 638, 691, 745, 798, 851, 904, 957, 1010, 1064, 1117};
 
-uint64_t Mul32x32(uint32_t a, uint32_t b) { return static_cast<uint64_t>(a) * b; }
+uint64_t Mul32x32(uint32_t a, uint32_t b)
+{
+    return static_cast<uint64_t>(a) * b;
+}
 
 // 64 x 64 -> top 64 bits, dropping the low x low product; renormalises the top bit.
-uint64_t Mul64Lossy(uint64_t a, uint64_t b, int& exp) {
+uint64_t Mul64Lossy(uint64_t a, uint64_t b, int& exp)
+{
     uint64_t val = Mul32x32(static_cast<uint32_t>(a >> 32), static_cast<uint32_t>(b >> 32)) +
                    (Mul32x32(static_cast<uint32_t>(a >> 32), static_cast<uint32_t>(b)) >> 32) +
                    (Mul32x32(static_cast<uint32_t>(a), static_cast<uint32_t>(b >> 32)) >> 32);
@@ -55,7 +51,8 @@ uint64_t Mul64Lossy(uint64_t a, uint64_t b, int& exp) {
     return val;
 }
 
-uint32_t DigitsToInt(const char* p, int count) {
+uint32_t DigitsToInt(const char* p, int count)
+{
     uint32_t v = 0;
     for (int i = 0; i < count; ++i) v = v * 10 + static_cast<uint32_t>(p[i] - '0');
     return v;
@@ -63,7 +60,8 @@ uint32_t DigitsToInt(const char* p, int count) {
 
 // digits: significant digits without leading zeros; value = 0.digits x 10^scale. Trailing zeros
 // are not stripped: they count in the (inexact) scaling and can change the result.
-double DigitsToDouble(const std::string& digits, int scale) {
+double DigitsToDouble(const std::string& digits, int scale)
+{
     const int total = static_cast<int>(digits.size());
     if (total == 0) return 0.0;
     int remaining = total;
@@ -73,8 +71,7 @@ double DigitsToDouble(const std::string& digits, int scale) {
     if (remaining > 0) {
         count = remaining < 9 ? remaining : 9;
         remaining -= count;
-        const uint32_t mult =
-            static_cast<uint32_t>(kPower10[count - 1] >> (64 - kExp10[count - 1]));
+        const uint32_t mult = static_cast<uint32_t>(kPower10[count - 1] >> (64 - kExp10[count - 1]));
         val = Mul32x32(static_cast<uint32_t>(val), mult) + DigitsToInt(digits.data() + 9, count);
     }
     scale -= total - remaining;
@@ -136,11 +133,13 @@ double DigitsToDouble(const std::string& digits, int scale) {
 
 }  // namespace
 
-double DigitBufferToDoubleScaled64(const std::string& digits, int scale) {
+double DigitBufferToDoubleScaled64(const std::string& digits, int scale)
+{
     return DigitsToDouble(digits, scale);
 }
 
-double ParseDoubleScaled64(std::string_view text) {
+double ParseDoubleScaled64(std::string_view text)
+{
     // "NaN" reads as the quiet NaN with the sign bit set (bits fff8000000000000).
     if (text == "NaN") return -std::numeric_limits<double>::quiet_NaN();
     if (text == "Infinity") return std::numeric_limits<double>::infinity();

@@ -31,10 +31,12 @@ struct RecordSource {
     const JsonDocument* doc = nullptr;
     std::string pointer;  // JSON pointer of `node` in `doc` (only kept when doc is set)
 
-    RecordSource Child(std::string_view key, const Json& child) const {
+    RecordSource Child(std::string_view key, const Json& child) const
+    {
         return RecordSource{&child, doc, doc ? JsonPointerChild(pointer, key) : std::string()};
     }
-    RecordSource Element(size_t index, const Json& child) const {
+    RecordSource Element(size_t index, const Json& child) const
+    {
         return RecordSource{&child, doc, doc ? JsonPointerChild(pointer, index) : std::string()};
     }
 };
@@ -66,7 +68,12 @@ template <class T>
 class RecordSchema;
 
 template <class T>
-concept HasRecordSchema = requires { { T::Schema() } -> std::convertible_to<const RecordSchema<T>&>; };
+concept HasRecordSchema = requires
+{
+    {
+        T::Schema()
+        } -> std::convertible_to<const RecordSchema<T>&>;
+};
 
 template <class T>
 void ResetRecord(T& rec);
@@ -77,14 +84,16 @@ Json WriteRecord(const T& rec);
 
 // Nested records and lists of any supported kind.
 template <HasRecordSchema T>
-bool ReadRecordValue(const RecordSource& src, T& out) {
+bool ReadRecordValue(const RecordSource& src, T& out)
+{
     if (!src.node->is_object()) return false;
     ReadRecordFrom(out, src);
     return true;
 }
 
 template <class T>
-bool ReadRecordValue(const RecordSource& src, std::vector<T>& out) {
+bool ReadRecordValue(const RecordSource& src, std::vector<T>& out)
+{
     if (!src.node->is_array()) return false;
     std::vector<T> items;
     items.reserve(src.node->size());
@@ -100,12 +109,14 @@ bool ReadRecordValue(const RecordSource& src, std::vector<T>& out) {
 }
 
 template <HasRecordSchema T>
-Json WriteRecordValue(const T& v) {
+Json WriteRecordValue(const T& v)
+{
     return WriteRecord(v);
 }
 
 template <class T>
-Json WriteRecordValue(const std::vector<T>& v) {
+Json WriteRecordValue(const std::vector<T>& v)
+{
     Json arr = Json::array();
     for (const T& item : v) arr.push_back(WriteRecordValue(item));
     return arr;
@@ -117,15 +128,16 @@ class RecordSchema {
 public:
     /// Adds a field whose default is `def` (a value).
     template <class M, class D>
-        requires(!std::is_invocable_v<D>)
-    RecordSchema& Field(std::string name, M T::*member, D def) {
+    requires(!std::is_invocable_v<D>) RecordSchema& Field(std::string name, M T::*member, D def)
+    {
         M value = static_cast<M>(def);
         return FieldWith(std::move(name), member, [value] { return value; });
     }
 
     /// Adds a field defaulting to M{}; a nested record defaults to its own field defaults.
     template <class M>
-    RecordSchema& Field(std::string name, M T::*member) {
+    RecordSchema& Field(std::string name, M T::*member)
+    {
         return FieldWith(std::move(name), member, [] {
             M value{};
             if constexpr (HasRecordSchema<M>) ResetRecord(value);
@@ -135,8 +147,8 @@ public:
 
     /// Adds a field whose default comes from a routine (e.g. "now" for a date).
     template <class M, class F>
-        requires std::is_invocable_r_v<M, F>
-    RecordSchema& FieldWith(std::string name, M T::*member, F makeDefault) {
+    requires std::is_invocable_r_v<M, F> RecordSchema& FieldWith(std::string name, M T::*member, F makeDefault)
+    {
         Entry e;
         e.name = std::move(name);
         e.reset = [member, makeDefault](T& rec) { rec.*member = makeDefault(); };
@@ -149,12 +161,14 @@ public:
     }
 
     /// Sets every field to its default.
-    void Reset(T& rec) const {
+    void Reset(T& rec) const
+    {
         for (const Entry& e : mEntries) e.reset(rec);
     }
 
     /// Reads every field from `src` (an object; anything else leaves all defaults).
-    void Read(T& rec, const RecordSource& src) const {
+    void Read(T& rec, const RecordSource& src) const
+    {
         const bool isObject = src.node && src.node->is_object();
         for (const Entry& e : mEntries) {
             if (!isObject) {
@@ -170,7 +184,8 @@ public:
         }
     }
 
-    Json Write(const T& rec) const {
+    Json Write(const T& rec) const
+    {
         Json obj = Json::object();
         for (const Entry& e : mEntries) obj[e.name] = e.write(rec);
         return obj;
@@ -190,49 +205,57 @@ private:
 };
 
 template <class T>
-void ResetRecord(T& rec) {
+void ResetRecord(T& rec)
+{
     T::Schema().Reset(rec);
 }
 
 template <class T>
-bool ReadRecordFrom(T& rec, const RecordSource& src) {
+bool ReadRecordFrom(T& rec, const RecordSource& src)
+{
     T::Schema().Read(rec, src);
     return src.node && src.node->is_object();
 }
 
 /// Fills `rec` from an object; false when `json` is not an object (every field then has its default).
 template <class T>
-bool ReadRecord(T& rec, const Json& json) {
+bool ReadRecord(T& rec, const Json& json)
+{
     return ReadRecordFrom(rec, RecordSource{&json, nullptr, std::string()});
 }
 
 /// Same, taking decimal fields from the exact number texts of the document.
 template <class T>
-bool ReadRecord(T& rec, const JsonDocument& doc) {
+bool ReadRecord(T& rec, const JsonDocument& doc)
+{
     return ReadRecordFrom(rec, RecordSource{&doc.root, &doc, std::string()});
 }
 
 /// Same for a record nested in a document at `pointer` (node must be the value at that pointer).
 template <class T>
-bool ReadRecord(T& rec, const JsonDocument& doc, const Json& node, std::string pointer) {
+bool ReadRecord(T& rec, const JsonDocument& doc, const Json& node, std::string pointer)
+{
     return ReadRecordFrom(rec, RecordSource{&node, &doc, std::move(pointer)});
 }
 
 /// Every field in declaration order; decimals as exact numbers (see DumpJson).
 template <class T>
-Json WriteRecord(const T& rec) {
+Json WriteRecord(const T& rec)
+{
     return T::Schema().Write(rec);
 }
 
 /// WriteRecord as text (compact when indent < 0).
 template <class T>
-std::string WriteRecordText(const T& rec, int indent = -1) {
+std::string WriteRecordText(const T& rec, int indent = -1)
+{
     return DumpJson(WriteRecord(rec), indent);
 }
 
 /// Parses `text` and reads the record with exact decimals; false when the text is not JSON or not an object.
 template <class T>
-bool ReadRecordText(T& rec, std::string_view text) {
+bool ReadRecordText(T& rec, std::string_view text)
+{
     JsonDocument doc;
     if (!JsonDocument::Parse(text, doc)) {
         ResetRecord(rec);

@@ -4,7 +4,8 @@ namespace engine {
 
 namespace {
 
-void AppendUtf8(std::string& out, uint32_t cp) {
+void AppendUtf8(std::string& out, uint32_t cp)
+{
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -22,10 +23,17 @@ void AppendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
-bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHigh(char16_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLow(char16_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
-std::string ToUtf8(std::u16string_view units, bool keepLoneSurrogates) {
+std::string ToUtf8(std::u16string_view units, bool keepLoneSurrogates)
+{
     std::string out;
     out.reserve(units.size() * 3 / 2);
     for (size_t i = 0; i < units.size(); ++i) {
@@ -44,7 +52,8 @@ std::string ToUtf8(std::u16string_view units, bool keepLoneSurrogates) {
 
 // Decodes one sequence at pos; returns the code point (surrogate values allowed) or 0xFFFD
 // after consuming one malformed byte.
-uint32_t DecodeOne(std::string_view s, size_t& pos) {
+uint32_t DecodeOne(std::string_view s, size_t& pos)
+{
     const auto b0 = static_cast<unsigned char>(s[pos]);
     if (b0 < 0x80) {
         ++pos;
@@ -85,7 +94,8 @@ uint32_t DecodeOne(std::string_view s, size_t& pos) {
 
 }  // namespace
 
-std::u16string Utf8ToUtf16(std::string_view utf8) {
+std::u16string Utf8ToUtf16(std::string_view utf8)
+{
     std::u16string out;
     out.reserve(utf8.size());
     size_t pos = 0;
@@ -101,20 +111,31 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view units) { return ToUtf8(units, true); }
+std::string Utf16ToUtf8(std::u16string_view units)
+{
+    return ToUtf8(units, true);
+}
 
-std::string Utf16ToUtf8Replacing(std::u16string_view units) { return ToUtf8(units, false); }
+std::string Utf16ToUtf8Replacing(std::u16string_view units)
+{
+    return ToUtf8(units, false);
+}
 
-std::string Utf16ToAscii(std::u16string_view units) {
+std::string Utf16ToAscii(std::u16string_view units)
+{
     std::string out;
     out.reserve(units.size());
     for (char16_t u : units) out += u < 0x80 ? static_cast<char>(u) : '?';
     return out;
 }
 
-std::string Utf8ToAscii(std::string_view utf8) { return Utf16ToAscii(Utf8ToUtf16(utf8)); }
+std::string Utf8ToAscii(std::string_view utf8)
+{
+    return Utf16ToAscii(Utf8ToUtf16(utf8));
+}
 
-std::size_t Utf16Length(std::string_view utf8) {
+std::size_t Utf16Length(std::string_view utf8)
+{
     std::size_t count = 0;
     size_t pos = 0;
     while (pos < utf8.size()) count += DecodeOne(utf8, pos) >= 0x10000 ? 2 : 1;

@@ -20,7 +20,8 @@ struct Color {
     friend constexpr Color operator*(const Color& x, float s) { return {x.r * s, x.g * s, x.b * s, x.a * s}; }
     friend constexpr bool operator==(const Color&, const Color&) = default;
     /// Component-wise interpolation with t clamped to 0..1.
-    static Color Lerp(const Color& x, const Color& y, float t) {
+    static Color Lerp(const Color& x, const Color& y, float t)
+    {
         t = std::clamp(t, 0.0f, 1.0f);
         return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
     }

@@ -14,7 +14,8 @@ struct Color32 {
     constexpr Color32() = default;
     constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
     /// Rounds each component of c (clamped to 0..1) to 0..255.
-    static Color32 From(const Color& c) {
+    static Color32 From(const Color& c)
+    {
         auto q = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
         return {q(c.r), q(c.g), q(c.b), q(c.a)};
     }

@@ -11,7 +11,10 @@ struct Rect {
 
     constexpr Rect() = default;
     constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
-    static constexpr Rect MinMax(float xMin, float yMin, float xMax, float yMax) { return {xMin, yMin, xMax - xMin, yMax - yMin}; }
+    static constexpr Rect MinMax(float xMin, float yMin, float xMax, float yMax)
+    {
+        return {xMin, yMin, xMax - xMin, yMax - yMin};
+    }
 
     constexpr float xMin() const { return x; }
     constexpr float yMin() const { return y; }
@@ -25,7 +28,8 @@ struct Rect {
     bool Contains(const glm::vec2& p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
     bool Overlaps(const Rect& o) const { return o.xMax() > x && o.x < xMax() && o.yMax() > y && o.y < yMax(); }
     /// The common part; a zero-size rectangle when they do not meet.
-    Rect Intersect(const Rect& o) const {
+    Rect Intersect(const Rect& o) const
+    {
         float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
         float x1 = std::min(xMax(), o.xMax()), y1 = std::min(yMax(), o.yMax());
         return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};

@@ -21,7 +21,11 @@ public:
     int width() const { return mWidth; }
     int height() const { return mHeight; }
     /// Size only (file textures).
-    void SetSize(int w, int h) { mWidth = w; mHeight = h; }
+    void SetSize(int w, int h)
+    {
+        mWidth = w;
+        mHeight = h;
+    }
     bool hasPixels() const { return !mPixels.empty(); }
     /// Row-major pixels from the bottom row up; empty for file textures and once released.
     const std::vector<Color32>& pixels() const { return mPixels; }
@@ -33,7 +37,8 @@ public:
     /// The picture file the pixels were read from; empty for pixels made at run time.
     const std::string& sourceFile() const { return mSourceFile; }
     /// Names the file that holds the pixels as they are now (a later Apply says they changed).
-    void SetSourceFile(std::string file) {
+    void SetSourceFile(std::string file)
+    {
         mSourceFile = std::move(file);
         mFileVersion = mVersion;
     }

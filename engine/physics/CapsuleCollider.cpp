@@ -7,26 +7,30 @@
 
 namespace engine {
 
-void CapsuleCollider::SetRadius(float r) {
+void CapsuleCollider::SetRadius(float r)
+{
     if (mRadius == r) return;
     mRadius = r;
     MarkShapeDirty();
 }
 
-void CapsuleCollider::SetHeight(float h) {
+void CapsuleCollider::SetHeight(float h)
+{
     if (mHeight == h) return;
     mHeight = h;
     MarkShapeDirty();
 }
 
-void CapsuleCollider::SetDirection(int axis) {
+void CapsuleCollider::SetDirection(int axis)
+{
     axis = std::clamp(axis, 0, 2);
     if (mDirection == axis) return;
     mDirection = axis;
     MarkShapeDirty();
 }
 
-std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const glm::vec3& scale, bool) {
+std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const glm::vec3& scale, bool)
+{
     glm::vec3 s = glm::abs(scale);
     float along = s[mDirection];
     float across = std::max(s[(mDirection + 1) % 3], s[(mDirection + 2) % 3]);
@@ -34,9 +38,9 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const glm::vec3& s
     float h = std::max(std::fabs(mHeight) * along, 2.0f * r);
     float cylinder = h - 2.0f * r;  // Bullet measures the straight part only
     switch (mDirection) {
-        case 0: return std::make_unique<btCapsuleShapeX>(r, cylinder);
-        case 2: return std::make_unique<btCapsuleShapeZ>(r, cylinder);
-        default: return std::make_unique<btCapsuleShape>(r, cylinder);
+    case 0: return std::make_unique<btCapsuleShapeX>(r, cylinder);
+    case 2: return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+    default: return std::make_unique<btCapsuleShape>(r, cylinder);
     }
 }
 

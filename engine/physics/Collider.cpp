@@ -9,23 +9,27 @@ namespace engine {
 
 Collider::Collider() = default;
 
-Collider::~Collider() {
+Collider::~Collider()
+{
     if (mInWorld) PhysicsWorld::Get().RemoveCollider(this);
 }
 
-void Collider::SetIsTrigger(bool v) {
+void Collider::SetIsTrigger(bool v)
+{
     if (mIsTrigger == v) return;
     mIsTrigger = v;
     MarkShapeDirty();
 }
 
-void Collider::SetCenter(const glm::vec3& c) {
+void Collider::SetCenter(const glm::vec3& c)
+{
     if (mCenter == c) return;
     mCenter = c;
     MarkShapeDirty();
 }
 
-Bounds Collider::bounds() const {
+Bounds Collider::bounds() const
+{
     Bounds out;
     if (!mInWorld || !PhysicsWorld::Exists()) {
         out.center = transform()->TransformPoint(mCenter);
@@ -44,18 +48,24 @@ Bounds Collider::bounds() const {
     return out;
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
+Rigidbody* Collider::attachedRigidbody() const
+{
     if (mInWorld && PhysicsWorld::Exists()) PhysicsWorld::Get().Sync();
     return mBody;
 }
 
-void Collider::OnEnable() { PhysicsWorld::Get().AddCollider(this); }
+void Collider::OnEnable()
+{
+    PhysicsWorld::Get().AddCollider(this);
+}
 
-void Collider::OnDisable() {
+void Collider::OnDisable()
+{
     if (mInWorld) PhysicsWorld::Get().RemoveCollider(this);
 }
 
-void Collider::MarkShapeDirty() {
+void Collider::MarkShapeDirty()
+{
     mShapeDirty = true;
     if (mBody) mBody->mShapeDirty = true;
 }

@@ -50,13 +50,13 @@ private:
     // World state, owned by PhysicsWorld.
     bool mInWorld = false;
     bool mShapeDirty = true;
-    Rigidbody* mBody = nullptr;                     // owning body while attached
+    Rigidbody* mBody = nullptr;  // owning body while attached
     std::unique_ptr<btCollisionShape> mShape;
-    std::unique_ptr<btCollisionObject> mObject;     // only while static
+    std::unique_ptr<btCollisionObject> mObject;  // only while static
     uint32_t mSyncedVersion = 0xFFFFFFFFu;
     glm::vec3 mSyncedScale{0.0f};
     int mSyncedLayer = -1;
-    int mOrder = 0;                                 // position in the world's list
+    int mOrder = 0;  // position in the world's list
 };
 
 }  // namespace engine

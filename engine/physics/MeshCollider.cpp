@@ -8,13 +8,15 @@ namespace engine {
 MeshCollider::MeshCollider() = default;
 MeshCollider::~MeshCollider() = default;
 
-void MeshCollider::SetMesh(std::vector<glm::vec3> vertices, std::vector<int32_t> triangles) {
+void MeshCollider::SetMesh(std::vector<glm::vec3> vertices, std::vector<int32_t> triangles)
+{
     mVertices = std::move(vertices);
     mTriangles = std::move(triangles);
     MarkShapeDirty();
 }
 
-void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
+void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh)
+{
     mSharedMesh = std::move(mesh);
     if (!mSharedMesh) {
         SetMesh({}, {});
@@ -27,13 +29,15 @@ void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
     SetMesh(mSharedMesh->vertices(), std::move(indices));
 }
 
-void MeshCollider::SetConvex(bool v) {
+void MeshCollider::SetConvex(bool v)
+{
     if (mConvex == v) return;
     mConvex = v;
     MarkShapeDirty();
 }
 
-std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const glm::vec3& scale, bool dynamic) {
+std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const glm::vec3& scale, bool dynamic)
+{
     const int n = static_cast<int>(mVertices.size());
     if (dynamic || mConvex) {
         auto hull = std::make_unique<btConvexHullShape>();

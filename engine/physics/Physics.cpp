@@ -13,30 +13,35 @@
 
 namespace engine {
 
-GameObject* RaycastHit::gameObject() const {
+GameObject* RaycastHit::gameObject() const
+{
     Collider* c = collider.Get();
     return c ? c->gameObject() : nullptr;
 }
 
-Transform* RaycastHit::transform() const {
+Transform* RaycastHit::transform() const
+{
     Collider* c = collider.Get();
     return c ? c->transform() : nullptr;
 }
 
-Rigidbody* RaycastHit::rigidbody() const {
+Rigidbody* RaycastHit::rigidbody() const
+{
     Collider* c = collider.Get();
     return c ? c->attachedRigidbody() : nullptr;
 }
 
 namespace {
 
-std::vector<RawRayHit>& Scratch() {
+std::vector<RawRayHit>& Scratch()
+{
     static std::vector<RawRayHit> hits;  // reused so casts do not allocate once warm
     return hits;
 }
 
 // Normalises the query; false when it cannot hit anything.
-bool Prepare(const glm::vec3& direction, float& maxDistance, glm::vec3& dir) {
+bool Prepare(const glm::vec3& direction, float& maxDistance, glm::vec3& dir)
+{
     float len = glm::length(direction);
     if (!(len > 0.0f) || !std::isfinite(len) || !(maxDistance > 0.0f)) return false;
     dir = direction / len;
@@ -44,7 +49,8 @@ bool Prepare(const glm::vec3& direction, float& maxDistance, glm::vec3& dir) {
     return PhysicsWorld::Exists();
 }
 
-RaycastHit MakeHit(const RawRayHit& raw, const glm::vec3& origin, const glm::vec3& dir, float maxDistance) {
+RaycastHit MakeHit(const RawRayHit& raw, const glm::vec3& origin, const glm::vec3& dir, float maxDistance)
+{
     RaycastHit h;
     h.distance = raw.fraction * maxDistance;
     h.point = origin + dir * h.distance;
@@ -55,15 +61,16 @@ RaycastHit MakeHit(const RawRayHit& raw, const glm::vec3& origin, const glm::vec
 }
 
 // A ray that starts inside a convex shape reports it at distance 0; such colliders are skipped.
-void DropContaining(std::vector<RawRayHit>& hits) {
-    hits.erase(std::remove_if(hits.begin(), hits.end(), [](const RawRayHit& h) { return h.fraction <= 0.0f; }),
-               hits.end());
+void DropContaining(std::vector<RawRayHit>& hits)
+{
+    hits.erase(std::remove_if(hits.begin(), hits.end(), [](const RawRayHit& h) { return h.fraction <= 0.0f; }), hits.end());
 }
 
 }  // namespace
 
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
-                      uint32_t layerMask) {
+                      uint32_t layerMask)
+{
     glm::vec3 dir;
     if (!Prepare(direction, maxDistance, dir)) return false;
     auto& hits = Scratch();
@@ -76,13 +83,15 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
     return true;
 }
 
-bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask) {
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask)
+{
     RaycastHit ignored;
     return Raycast(origin, direction, ignored, maxDistance, layerMask);
 }
 
 int Physics::RaycastNonAlloc(const glm::vec3& origin, const glm::vec3& direction, std::span<RaycastHit> results,
-                             float maxDistance, uint32_t layerMask) {
+                             float maxDistance, uint32_t layerMask)
+{
     glm::vec3 dir;
     if (results.empty() || !Prepare(direction, maxDistance, dir)) return 0;
     auto& hits = Scratch();
@@ -103,7 +112,8 @@ int Physics::RaycastNonAlloc(const glm::vec3& origin, const glm::vec3& direction
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                            uint32_t layerMask) {
+                                            uint32_t layerMask)
+{
     std::vector<RaycastHit> out;
     glm::vec3 dir;
     if (!Prepare(direction, maxDistance, dir)) return out;
@@ -115,11 +125,13 @@ std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::
     return out;
 }
 
-void Physics::Simulate(float stepSeconds) {
+void Physics::Simulate(float stepSeconds)
+{
     if (PhysicsWorld::Exists()) PhysicsWorld::Get().Step(stepSeconds);
 }
 
-void Physics::Install() {
+void Physics::Install()
+{
     static bool installed = false;
     if (installed) return;
     installed = true;
@@ -128,9 +140,13 @@ void Physics::Install() {
     });
 }
 
-glm::vec3 Physics::gravity() { return PhysicsWorld::sGravity; }
+glm::vec3 Physics::gravity()
+{
+    return PhysicsWorld::sGravity;
+}
 
-void Physics::SetGravity(const glm::vec3& g) {
+void Physics::SetGravity(const glm::vec3& g)
+{
     PhysicsWorld::sGravity = g;
     if (!PhysicsWorld::Exists()) return;
     auto& w = PhysicsWorld::Get();
@@ -138,7 +154,8 @@ void Physics::SetGravity(const glm::vec3& g) {
     for (Rigidbody* b : w.bodies()) w.ApplyGravity(b);
 }
 
-uint64_t Physics::StateHash() {
+uint64_t Physics::StateHash()
+{
     uint64_t h = 1469598103934665603ull;  // FNV-1a
     auto mix = [&h](const btVector3& v) {
         float f[3] = {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
@@ -166,9 +183,13 @@ uint64_t Physics::StateHash() {
     return h;
 }
 
-int Physics::colliderCount() { return PhysicsWorld::Exists() ? PhysicsWorld::Get().colliderCount() : 0; }
+int Physics::colliderCount()
+{
+    return PhysicsWorld::Exists() ? PhysicsWorld::Get().colliderCount() : 0;
+}
 
-void Physics::ResetSettings() {
+void Physics::ResetSettings()
+{
     SetGravity(glm::vec3(0.0f, -9.81f, 0.0f));
     for (uint32_t& row : PhysicsWorld::sLayerCollision) row = 0xFFFFFFFFu;
     if (PhysicsWorld::Exists()) PhysicsWorld::Get().RefreshFilters();

@@ -25,8 +25,8 @@ public:
     static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
                         float maxDistance = kMaxRayDistance, uint32_t layerMask = kAllLayers);
     /// True when anything is hit (no hit data).
-    static bool Raycast(const glm::vec3& origin, const glm::vec3& direction,
-                        float maxDistance = kMaxRayDistance, uint32_t layerMask = kAllLayers);
+    static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance = kMaxRayDistance,
+                        uint32_t layerMask = kAllLayers);
     /// Writes up to results.size() hits into the caller's buffer and returns their number.
     /// Each collider is reported once (its nearest crossing). The hits are NOT sorted by
     /// distance: callers that need the nearest first sort them. When more colliders are struck

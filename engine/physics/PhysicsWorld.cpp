@@ -25,30 +25,35 @@ constexpr int kStaticCollider = 1;
 constexpr int kBody = 2;
 
 // Never destroyed itself: components that die during static destruction at exit still find it.
-std::unique_ptr<PhysicsWorld>& Instance() {
+std::unique_ptr<PhysicsWorld>& Instance()
+{
     static auto* world = new std::unique_ptr<PhysicsWorld>();
     return *world;
 }
 
-int LayerOf(const Component* c) {
+int LayerOf(const Component* c)
+{
     int layer = c->gameObject() ? c->gameObject()->layer() : 0;
     return (layer < 0 || layer > 31) ? 0 : layer;
 }
 
 // World pose of a collider's shape: the object's pose with the scaled centre offset.
-btTransform ShapePose(const Collider* c, const glm::vec3& scale) {
+btTransform ShapePose(const Collider* c, const glm::vec3& scale)
+{
     const Transform* t = c->transform();
     glm::quat rot = t->rotation();
     glm::vec3 pos = t->position() + rot * (c->center() * scale);
     return btTransform(PhysicsWorld::ToBt(rot), PhysicsWorld::ToBt(pos));
 }
 
-btTransform ObjectPose(const Transform* t) {
+btTransform ObjectPose(const Transform* t)
+{
     return btTransform(PhysicsWorld::ToBt(t->rotation()), PhysicsWorld::ToBt(t->position()));
 }
 
 template <class T>
-void EraseOne(std::vector<T*>& v, T* item) {
+void EraseOne(std::vector<T*>& v, T* item)
+{
     auto it = std::find(v.begin(), v.end(), item);
     if (it != v.end()) v.erase(it);
 }
@@ -58,7 +63,8 @@ struct AllHitsCallback : btCollisionWorld::RayResultCallback {
     uint32_t mask = 0xFFFFFFFFu;
     std::vector<RawRayHit>* out = nullptr;
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
         auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (obj->getUserIndex() == kStaticCollider) {
             auto* c = static_cast<const Collider*>(obj->getUserPointer());
@@ -67,7 +73,8 @@ struct AllHitsCallback : btCollisionWorld::RayResultCallback {
         return true;  // a body's parts are filtered one by one
     }
 
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
+    {
         const btCollisionObject* obj = r.m_collisionObject;
         Collider* hit = nullptr;
         if (obj->getUserIndex() == kStaticCollider) {
@@ -99,32 +106,41 @@ struct AllHitsCallback : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
-Collider* PhysicsWorld::PartOf(const Rigidbody* b, int index) {
+Collider* PhysicsWorld::PartOf(const Rigidbody* b, int index)
+{
     if (index < 0 || index >= static_cast<int>(b->mParts.size())) return nullptr;
     return b->mParts[index];
 }
 
-const btRigidBody* PhysicsWorld::BodyOf(const Rigidbody* b) { return b->mBody.get(); }
+const btRigidBody* PhysicsWorld::BodyOf(const Rigidbody* b)
+{
+    return b->mBody.get();
+}
 
-PhysicsWorld& PhysicsWorld::Get() {
+PhysicsWorld& PhysicsWorld::Get()
+{
     auto& w = Instance();
     if (!w) w.reset(new PhysicsWorld());
     return *w;
 }
 
-bool PhysicsWorld::Exists() { return Instance() != nullptr; }
+bool PhysicsWorld::Exists()
+{
+    return Instance() != nullptr;
+}
 
-PhysicsWorld::PhysicsWorld() {
+PhysicsWorld::PhysicsWorld()
+{
     mConfig = std::make_unique<btDefaultCollisionConfiguration>();
     mDispatcher = std::make_unique<btCollisionDispatcher>(mConfig.get());
     mBroadphase = std::make_unique<btDbvtBroadphase>();
     mSolver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    mWorld = std::make_unique<btDiscreteDynamicsWorld>(mDispatcher.get(), mBroadphase.get(), mSolver.get(),
-                                                       mConfig.get());
+    mWorld = std::make_unique<btDiscreteDynamicsWorld>(mDispatcher.get(), mBroadphase.get(), mSolver.get(), mConfig.get());
     mWorld->setGravity(ToBt(sGravity));
 }
 
-PhysicsWorld::~PhysicsWorld() {
+PhysicsWorld::~PhysicsWorld()
+{
     // Everything has left by now; drop Bullet parts in reverse order of creation.
     mWorld.reset();
     mSolver.reset();
@@ -133,13 +149,15 @@ PhysicsWorld::~PhysicsWorld() {
     mConfig.reset();
 }
 
-void PhysicsWorld::DropIfEmpty() {
+void PhysicsWorld::DropIfEmpty()
+{
     if (mColliders.empty() && mBodies.empty()) Instance().reset();  // deletes this
 }
 
 // ---- membership ----
 
-void PhysicsWorld::AddCollider(Collider* c) {
+void PhysicsWorld::AddCollider(Collider* c)
+{
     if (c->mInWorld) return;
     c->mInWorld = true;
     c->mOrder = mNextOrder++;
@@ -149,7 +167,8 @@ void PhysicsWorld::AddCollider(Collider* c) {
     mNeedReattach = true;
 }
 
-void PhysicsWorld::RemoveCollider(Collider* c) {
+void PhysicsWorld::RemoveCollider(Collider* c)
+{
     if (!c->mInWorld) return;
     c->mInWorld = false;
     if (c->mBody) {
@@ -163,7 +182,8 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     DropIfEmpty();
 }
 
-void PhysicsWorld::AddBody(Rigidbody* b) {
+void PhysicsWorld::AddBody(Rigidbody* b)
+{
     if (b->mInWorld) return;
     b->mInWorld = true;
     b->mOrder = mNextOrder++;
@@ -172,7 +192,8 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     mNeedReattach = true;
 }
 
-void PhysicsWorld::RemoveBody(Rigidbody* b) {
+void PhysicsWorld::RemoveBody(Rigidbody* b)
+{
     if (!b->mInWorld) return;
     b->mInWorld = false;
     if (b->mBody) mWorld->removeRigidBody(b->mBody.get());
@@ -187,14 +208,16 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     DropIfEmpty();
 }
 
-Rigidbody* PhysicsWorld::FindBodyFor(Collider* c) const {
+Rigidbody* PhysicsWorld::FindBodyFor(Collider* c) const
+{
     for (const Transform* t = c->transform(); t; t = t->parent()) {
         if (Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>(); rb && rb->mInWorld) return rb;
     }
     return nullptr;
 }
 
-void PhysicsWorld::Reattach() {
+void PhysicsWorld::Reattach()
+{
     mNeedReattach = false;
     for (Collider* c : mColliders) {
         Rigidbody* want = FindBodyFor(c);
@@ -210,7 +233,8 @@ void PhysicsWorld::Reattach() {
     }
 }
 
-void PhysicsWorld::AddStatic(Collider* c) {
+void PhysicsWorld::AddStatic(Collider* c)
+{
     if (c->mObject) return;
     c->mObject = std::make_unique<btCollisionObject>();
     c->mObject->setUserPointer(c);
@@ -218,27 +242,31 @@ void PhysicsWorld::AddStatic(Collider* c) {
     c->mShapeDirty = true;
 }
 
-void PhysicsWorld::RemoveStatic(Collider* c) {
+void PhysicsWorld::RemoveStatic(Collider* c)
+{
     if (c->mObject && c->mObject->getBroadphaseHandle()) mWorld->removeCollisionObject(c->mObject.get());
     c->mObject.reset();
     c->mShape.reset();
 }
 
-void PhysicsWorld::RefreshFilters() {
+void PhysicsWorld::RefreshFilters()
+{
     for (Collider* c : mColliders) c->mSyncedLayer = -1;
     for (Rigidbody* b : mBodies) b->mSyncedLayer = -1;
 }
 
 // ---- sync ----
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::Sync()
+{
     if (mNeedReattach) Reattach();
     for (Collider* c : mColliders)
         if (c->mObject) SyncStatic(c);
     for (Rigidbody* b : mBodies) SyncBody(b);
 }
 
-void PhysicsWorld::SyncStatic(Collider* c) {
+void PhysicsWorld::SyncStatic(Collider* c)
+{
     const Transform* t = c->transform();
     int layer = LayerOf(c);
     uint32_t version = t->changeVersion();
@@ -259,8 +287,8 @@ void PhysicsWorld::SyncStatic(Collider* c) {
         if (c->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         obj->setCollisionFlags(flags);
         obj->setWorldTransform(ShapePose(c, scale));
-        if (c->mShape) mWorld->addCollisionObject(obj, static_cast<int>(1u << layer),
-                                                  static_cast<int>(sLayerCollision[layer]));
+        if (c->mShape)
+            mWorld->addCollisionObject(obj, static_cast<int>(1u << layer), static_cast<int>(sLayerCollision[layer]));
     } else {
         obj->setWorldTransform(ShapePose(c, scale));
         if (inWorld) mWorld->updateSingleAabb(obj);
@@ -271,7 +299,8 @@ void PhysicsWorld::SyncStatic(Collider* c) {
     c->mSyncedLayer = layer;
 }
 
-void PhysicsWorld::RebuildBody(Rigidbody* b) {
+void PhysicsWorld::RebuildBody(Rigidbody* b)
+{
     btVector3 linVel(0, 0, 0), angVel(0, 0, 0);
     if (b->mBody) {
         linVel = b->mBody->getLinearVelocity();
@@ -341,7 +370,8 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
     b->mSyncedLayer = layer;
 }
 
-void PhysicsWorld::SyncBody(Rigidbody* b) {
+void PhysicsWorld::SyncBody(Rigidbody* b)
+{
     if (b->mShapeDirty || !b->mBody) {
         RebuildBody(b);
         return;
@@ -364,7 +394,8 @@ void PhysicsWorld::SyncBody(Rigidbody* b) {
     b->mSyncedVersion = version;
 }
 
-void PhysicsWorld::ApplyGravity(Rigidbody* b) {
+void PhysicsWorld::ApplyGravity(Rigidbody* b)
+{
     btRigidBody* body = b->mBody.get();
     if (!body) return;
     int flags = body->getFlags();
@@ -379,7 +410,8 @@ void PhysicsWorld::ApplyGravity(Rigidbody* b) {
 
 // ---- step and queries ----
 
-void PhysicsWorld::Step(float seconds) {
+void PhysicsWorld::Step(float seconds)
+{
     Sync();
     if (seconds <= 0) return;
     mWorld->stepSimulation(seconds, 0);
@@ -394,7 +426,8 @@ void PhysicsWorld::Step(float seconds) {
 }
 
 void PhysicsWorld::RayAll(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, uint32_t mask,
-                          std::vector<RawRayHit>& out) {
+                          std::vector<RawRayHit>& out)
+{
     out.clear();
     Sync();
     btVector3 from = ToBt(origin);

@@ -10,79 +10,100 @@ namespace engine {
 
 Rigidbody::Rigidbody() = default;
 
-Rigidbody::~Rigidbody() {
+Rigidbody::~Rigidbody()
+{
     if (mInWorld) PhysicsWorld::Get().RemoveBody(this);
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Get().AddBody(this); }
+void Rigidbody::OnEnable()
+{
+    PhysicsWorld::Get().AddBody(this);
+}
 
-void Rigidbody::OnDisable() {
+void Rigidbody::OnDisable()
+{
     if (mInWorld) PhysicsWorld::Get().RemoveBody(this);
 }
 
-bool Rigidbody::EnsureBody() const {
+bool Rigidbody::EnsureBody() const
+{
     if (!mInWorld) return false;
     if (mShapeDirty || !mBody) PhysicsWorld::Get().Sync();
     return mBody != nullptr;
 }
 
-void Rigidbody::ApplySettings() {
+void Rigidbody::ApplySettings()
+{
     if (!mBody) return;
     // Drag is "per second" here; Bullet's damping keeps (1 - d) of the speed per second.
     mBody->setDamping(1.0f - std::exp(-std::max(mDrag, 0.0f)), 1.0f - std::exp(-std::max(mAngularDrag, 0.0f)));
     PhysicsWorld::Get().ApplyGravity(this);
 }
 
-void Rigidbody::SetMass(float m) {
+void Rigidbody::SetMass(float m)
+{
     m = std::max(m, 1e-7f);
     if (m == mMass) return;
     mMass = m;
     mShapeDirty = true;
 }
 
-void Rigidbody::SetDrag(float d) {
+void Rigidbody::SetDrag(float d)
+{
     mDrag = d;
     ApplySettings();
 }
 
-void Rigidbody::SetAngularDrag(float d) {
+void Rigidbody::SetAngularDrag(float d)
+{
     mAngularDrag = d;
     ApplySettings();
 }
 
-void Rigidbody::SetUseGravity(bool v) {
+void Rigidbody::SetUseGravity(bool v)
+{
     mUseGravity = v;
     ApplySettings();
     if (mBody) mBody->activate(true);
 }
 
-void Rigidbody::SetIsKinematic(bool v) {
+void Rigidbody::SetIsKinematic(bool v)
+{
     if (mIsKinematic == v) return;
     mIsKinematic = v;
     mShapeDirty = true;
 }
 
-glm::vec3 Rigidbody::velocity() const {
+glm::vec3 Rigidbody::velocity() const
+{
     return EnsureBody() ? PhysicsWorld::ToGlm(mBody->getLinearVelocity()) : glm::vec3(0.0f);
 }
 
-glm::vec3 Rigidbody::position() const { return transform()->position(); }
-glm::quat Rigidbody::rotation() const { return transform()->rotation(); }
+glm::vec3 Rigidbody::position() const
+{
+    return transform()->position();
+}
+glm::quat Rigidbody::rotation() const
+{
+    return transform()->rotation();
+}
 
-void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
+void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode)
+{
     if (!EnsureBody() || mIsKinematic) return;
     btVector3 f = PhysicsWorld::ToBt(force);
     switch (mode) {
-        case ForceMode::Force: mBody->applyCentralForce(f); break;
-        case ForceMode::Acceleration: mBody->applyCentralForce(f * mMass); break;
-        case ForceMode::Impulse: mBody->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: mBody->applyCentralImpulse(f * mMass); break;
+    case ForceMode::Force: mBody->applyCentralForce(f); break;
+    case ForceMode::Acceleration: mBody->applyCentralForce(f * mMass); break;
+    case ForceMode::Impulse: mBody->applyCentralImpulse(f); break;
+    case ForceMode::VelocityChange: mBody->applyCentralImpulse(f * mMass); break;
     }
     mBody->activate(true);
 }
 
 void Rigidbody::AddExplosionForce(float force, const glm::vec3& position, float radius, float upwardsModifier,
-                                  ForceMode mode) {
+                                  ForceMode mode)
+{
     if (!EnsureBody() || mIsKinematic) return;
     btVector3 lo, hi;
     mBody->getAabb(lo, hi);

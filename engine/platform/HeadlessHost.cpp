@@ -15,7 +15,8 @@ namespace {
 constexpr double kTicksPerSecond = 10'000'000.0;
 }
 
-HeadlessHost::HeadlessHost(HeadlessOptions options) : mOptions(std::move(options)), mUtcTicks(mOptions.startUtcTicks) {
+HeadlessHost::HeadlessHost(HeadlessOptions options) : mOptions(std::move(options)), mUtcTicks(mOptions.startUtcTicks)
+{
     Screen::SetSize(mOptions.screenWidth, mOptions.screenHeight);
     Screen::SetDpi(mOptions.dpi);
     Random::InitState(mOptions.randomSeed);
@@ -26,35 +27,40 @@ HeadlessHost::HeadlessHost(HeadlessOptions options) : mOptions(std::move(options
     }
 }
 
-HeadlessHost::~HeadlessHost() {
+HeadlessHost::~HeadlessHost()
+{
     if (mOptions.injectClock) Clock::ResetToSystem();
 }
 
-void HeadlessHost::SetLocalOffsetMinutes(int minutes) {
+void HeadlessHost::SetLocalOffsetMinutes(int minutes)
+{
     mOptions.localOffsetMinutes = minutes;
     if (mOptions.injectClock) Clock::SetFixedLocalOffset(TimeSpan::FromMinutes(minutes));
 }
 
-void HeadlessHost::AdvanceClock(double seconds) {
+void HeadlessHost::AdvanceClock(double seconds)
+{
     if (seconds <= 0.0) return;
     mUtcTicks += static_cast<int64_t>(std::llround(seconds * kTicksPerSecond));
     Runtime::AdvanceRealTime(seconds);
 }
 
-void HeadlessHost::ApplyPending() {
+void HeadlessHost::ApplyPending()
+{
     for (const auto& p : mNow) {
         switch (p.kind) {
-            case Pending::Kind::KeyDown: Input::SetKeyState(p.key, true); break;
-            case Pending::Kind::KeyUp: Input::SetKeyState(p.key, false); break;
-            case Pending::Kind::Text: Input::AppendInputText(p.text); break;
-            case Pending::Kind::Pointer: Input::PushPointerEvent(p.pointer); break;
+        case Pending::Kind::KeyDown: Input::SetKeyState(p.key, true); break;
+        case Pending::Kind::KeyUp: Input::SetKeyState(p.key, false); break;
+        case Pending::Kind::Text: Input::AppendInputText(p.text); break;
+        case Pending::Kind::Pointer: Input::PushPointerEvent(p.pointer); break;
         }
     }
     mNow = std::move(mLater);
     mLater.clear();
 }
 
-bool HeadlessHost::Step() {
+bool HeadlessHost::Step()
+{
     if (mQuit) return false;
     if (Application::quitRequested() || QuitSignals::Pending() != 0) {
         Quit();
@@ -72,7 +78,8 @@ bool HeadlessHost::Step() {
     return true;
 }
 
-int HeadlessHost::Step(int n) {
+int HeadlessHost::Step(int n)
+{
     int ran = 0;
     for (int i = 0; i < n; ++i) {
         if (!Step()) break;
@@ -81,13 +88,15 @@ int HeadlessHost::Step(int n) {
     return ran;
 }
 
-int HeadlessHost::StepSeconds(double seconds) {
+int HeadlessHost::StepSeconds(double seconds)
+{
     if (mOptions.frameTime <= 0.0) return 0;
     int frames = static_cast<int>(std::ceil(seconds / mOptions.frameTime - 1e-9));
     return Step(frames);
 }
 
-bool HeadlessHost::RunUntil(const std::function<bool()>& pred, int maxFrames) {
+bool HeadlessHost::RunUntil(const std::function<bool()>& pred, int maxFrames)
+{
     for (int i = 0; i < maxFrames; ++i) {
         if (pred()) return true;
         if (!Step()) return pred();
@@ -95,58 +104,80 @@ bool HeadlessHost::RunUntil(const std::function<bool()>& pred, int maxFrames) {
     return pred();
 }
 
-void HeadlessHost::Pause() {
+void HeadlessHost::Pause()
+{
     if (mPaused) return;
     Runtime::SendApplicationFocus(false);
     Runtime::SendApplicationPause(true);
     mPaused = true;
 }
 
-void HeadlessHost::Resume() {
+void HeadlessHost::Resume()
+{
     if (!mPaused) return;
     mPaused = false;
     Runtime::SendApplicationPause(false);
     Runtime::SendApplicationFocus(true);
 }
 
-void HeadlessHost::PauseFor(double seconds) {
+void HeadlessHost::PauseFor(double seconds)
+{
     Pause();
     AdvanceClock(seconds);
     Resume();
 }
 
-void HeadlessHost::SetFocus(bool focused) { Runtime::SendApplicationFocus(focused); }
+void HeadlessHost::SetFocus(bool focused)
+{
+    Runtime::SendApplicationFocus(focused);
+}
 
-void HeadlessHost::Quit() {
+void HeadlessHost::Quit()
+{
     if (mQuit) return;
     mQuit = true;
     Runtime::SendApplicationQuit();
 }
 
-void HeadlessHost::PressKey(KeyCode k) {
+void HeadlessHost::PressKey(KeyCode k)
+{
     mNow.push_back(Pending{Pending::Kind::KeyDown, k, {}, {}});
     mLater.push_back(Pending{Pending::Kind::KeyUp, k, {}, {}});
 }
-void HeadlessHost::KeyDown(KeyCode k) { mNow.push_back(Pending{Pending::Kind::KeyDown, k, {}, {}}); }
-void HeadlessHost::KeyUp(KeyCode k) { mNow.push_back(Pending{Pending::Kind::KeyUp, k, {}, {}}); }
-void HeadlessHost::TypeText(const std::string& utf8) { mNow.push_back(Pending{Pending::Kind::Text, KeyCode::None, utf8, {}}); }
+void HeadlessHost::KeyDown(KeyCode k)
+{
+    mNow.push_back(Pending{Pending::Kind::KeyDown, k, {}, {}});
+}
+void HeadlessHost::KeyUp(KeyCode k)
+{
+    mNow.push_back(Pending{Pending::Kind::KeyUp, k, {}, {}});
+}
+void HeadlessHost::TypeText(const std::string& utf8)
+{
+    mNow.push_back(Pending{Pending::Kind::Text, KeyCode::None, utf8, {}});
+}
 
-void HeadlessHost::PointerDown(const glm::vec2& pos, int id) {
+void HeadlessHost::PointerDown(const glm::vec2& pos, int id)
+{
     mNow.push_back(Pending{Pending::Kind::Pointer, KeyCode::None, {}, PointerEvent{PointerEvent::Kind::Down, id, pos}});
 }
-void HeadlessHost::PointerMove(const glm::vec2& pos, int id) {
+void HeadlessHost::PointerMove(const glm::vec2& pos, int id)
+{
     mNow.push_back(Pending{Pending::Kind::Pointer, KeyCode::None, {}, PointerEvent{PointerEvent::Kind::Move, id, pos}});
 }
-void HeadlessHost::PointerUp(const glm::vec2& pos, int id) {
+void HeadlessHost::PointerUp(const glm::vec2& pos, int id)
+{
     mNow.push_back(Pending{Pending::Kind::Pointer, KeyCode::None, {}, PointerEvent{PointerEvent::Kind::Up, id, pos}});
 }
 
-void HeadlessHost::Tap(const glm::vec2& pos) {
+void HeadlessHost::Tap(const glm::vec2& pos)
+{
     PointerDown(pos);
     mLater.push_back(Pending{Pending::Kind::Pointer, KeyCode::None, {}, PointerEvent{PointerEvent::Kind::Up, 0, pos}});
 }
 
-void HeadlessHost::Drag(const glm::vec2& from, const glm::vec2& to, int steps) {
+void HeadlessHost::Drag(const glm::vec2& from, const glm::vec2& to, int steps)
+{
     if (steps < 1) steps = 1;
     PointerDown(from);
     Step();
@@ -158,6 +189,9 @@ void HeadlessHost::Drag(const glm::vec2& from, const glm::vec2& to, int steps) {
     Step();
 }
 
-void HeadlessHost::SetTilt(const glm::vec3& a) { Input::SetAcceleration(a); }
+void HeadlessHost::SetTilt(const glm::vec3& a)
+{
+    Input::SetAcceleration(a);
+}
 
 }  // namespace engine

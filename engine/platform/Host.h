@@ -9,7 +9,8 @@ public:
     /// Runs one frame; false once the application has quit.
     virtual bool Step() = 0;
     /// Runs frames until the application quits.
-    virtual void Run() {
+    virtual void Run()
+    {
         while (Step()) {
         }
     }

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-void RegisterCoreTypes() {
+void RegisterCoreTypes()
+{
     Reflect<Component>("Component").NoFactory();
     Reflect<Behaviour>("Behaviour").Base<Component>();
     Reflect<Transform>("Transform").Base<Component>().NoFactory();

@@ -9,32 +9,37 @@ struct EnumState {
     std::unordered_map<std::type_index, EnumRegistry::EnumInfo> byType;
     std::unordered_map<std::string, std::type_index> byName;
 };
-EnumState& S() {
+EnumState& S()
+{
     static EnumState s;
     return s;
 }
 }  // namespace
 
-void EnumRegistry::Add(std::type_index type, EnumInfo info) {
+void EnumRegistry::Add(std::type_index type, EnumInfo info)
+{
     auto& s = S();
     s.byName.erase(info.name);
     s.byName.emplace(info.name, type);
     s.byType[type] = std::move(info);
 }
 
-const EnumRegistry::EnumInfo* EnumRegistry::Find(std::type_index type) {
+const EnumRegistry::EnumInfo* EnumRegistry::Find(std::type_index type)
+{
     auto& s = S();
     auto it = s.byType.find(type);
     return it == s.byType.end() ? nullptr : &it->second;
 }
 
-const EnumRegistry::EnumInfo* EnumRegistry::Find(std::string_view enumName) {
+const EnumRegistry::EnumInfo* EnumRegistry::Find(std::string_view enumName)
+{
     auto& s = S();
     auto it = s.byName.find(std::string(enumName));
     return it == s.byName.end() ? nullptr : Find(it->second);
 }
 
-const std::string* EnumRegistry::NameOf(std::type_index type, int64_t value) {
+const std::string* EnumRegistry::NameOf(std::type_index type, int64_t value)
+{
     const EnumInfo* e = Find(type);
     if (!e) return nullptr;
     for (const auto& [n, v] : e->members)
@@ -42,7 +47,8 @@ const std::string* EnumRegistry::NameOf(std::type_index type, int64_t value) {
     return nullptr;
 }
 
-std::optional<int64_t> EnumRegistry::ValueOf(std::type_index type, std::string_view name) {
+std::optional<int64_t> EnumRegistry::ValueOf(std::type_index type, std::string_view name)
+{
     if (const EnumInfo* e = Find(type))
         for (const auto& [n, v] : e->members)
             if (n == name) return v;

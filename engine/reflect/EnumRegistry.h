@@ -28,7 +28,8 @@ public:
 
 /// Registers the member names of E: ReflectEnum<E>("E", {{"A", E::A}, {"B", E::B}}).
 template <class E>
-void ReflectEnum(std::string name, std::initializer_list<std::pair<const char*, E>> members) {
+void ReflectEnum(std::string name, std::initializer_list<std::pair<const char*, E>> members)
+{
     EnumRegistry::EnumInfo info{std::move(name), {}};
     for (const auto& [n, v] : members) info.members.emplace_back(n, static_cast<int64_t>(v));
     EnumRegistry::Add(std::type_index(typeid(E)), std::move(info));
@@ -36,14 +37,16 @@ void ReflectEnum(std::string name, std::initializer_list<std::pair<const char*, 
 
 /// The member name of e; the number as text when it has no registered name.
 template <class E>
-std::string EnumToString(E e) {
+std::string EnumToString(E e)
+{
     if (auto* n = EnumRegistry::NameOf(std::type_index(typeid(E)), static_cast<int64_t>(e))) return *n;
     return std::to_string(static_cast<int64_t>(e));
 }
 
 /// Reads a member name (or a number text); false and out untouched when unknown.
 template <class E>
-bool EnumFromString(std::string_view text, E& out) {
+bool EnumFromString(std::string_view text, E& out)
+{
     if (auto v = EnumRegistry::ValueOf(std::type_index(typeid(E)), text)) {
         out = static_cast<E>(*v);
         return true;

@@ -2,7 +2,8 @@
 
 namespace engine::detail {
 
-bool ReadFloats(const Json& j, float* out, int n, FieldContext& ctx) {
+bool ReadFloats(const Json& j, float* out, int n, FieldContext& ctx)
+{
     static const char* kKeys[4] = {"x", "y", "z", "w"};
     if (j.is_array()) {
         if (static_cast<int>(j.size()) != n) {
@@ -33,7 +34,8 @@ bool ReadFloats(const Json& j, float* out, int n, FieldContext& ctx) {
     return false;
 }
 
-Json WriteFloats(const float* v, int n) {
+Json WriteFloats(const float* v, int n)
+{
     Json arr = Json::array();
     for (int i = 0; i < n; ++i) arr.push_back(v[i]);
     return arr;

@@ -29,9 +29,16 @@ struct FieldTraits;  // no default: unsupported field types fail to compile
 
 template <>
 struct FieldTraits<bool> {
-    static bool Read(bool& out, const Json& j, FieldContext& ctx) {
-        if (j.is_boolean()) { out = j.get<bool>(); return true; }
-        if (j.is_number_integer()) { out = j.get<int64_t>() != 0; return true; }
+    static bool Read(bool& out, const Json& j, FieldContext& ctx)
+    {
+        if (j.is_boolean()) {
+            out = j.get<bool>();
+            return true;
+        }
+        if (j.is_number_integer()) {
+            out = j.get<int64_t>() != 0;
+            return true;
+        }
         ctx.ReportError("expected a boolean");
         return false;
     }
@@ -39,24 +46,31 @@ struct FieldTraits<bool> {
 };
 
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct FieldTraits<T> {
-    static bool Read(T& out, const Json& j, FieldContext& ctx) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldTraits<T> {
+    static bool Read(T& out, const Json& j, FieldContext& ctx)
+    {
         if (j.is_number_unsigned()) {
             auto v = j.get<uint64_t>();
-            if (v <= static_cast<uint64_t>(std::numeric_limits<T>::max())) { out = static_cast<T>(v); return true; }
+            if (v <= static_cast<uint64_t>(std::numeric_limits<T>::max())) {
+                out = static_cast<T>(v);
+                return true;
+            }
         } else if (j.is_number_integer()) {
             auto v = j.get<int64_t>();
             if constexpr (std::is_signed_v<T>) {
                 if (v >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
-                    v <= static_cast<int64_t>(std::numeric_limits<T>::max())) { out = static_cast<T>(v); return true; }
+                    v <= static_cast<int64_t>(std::numeric_limits<T>::max())) {
+                    out = static_cast<T>(v);
+                    return true;
+                }
             } else if (v >= 0 && static_cast<uint64_t>(v) <= static_cast<uint64_t>(std::numeric_limits<T>::max())) {
                 out = static_cast<T>(v);
                 return true;
             }
         } else if (j.is_number_float()) {
             double d = j.get<double>();
-            if (d == static_cast<double>(static_cast<int64_t>(d)) && d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+            if (d == static_cast<double>(static_cast<int64_t>(d)) &&
+                d >= static_cast<double>(std::numeric_limits<T>::min()) &&
                 d <= static_cast<double>(std::numeric_limits<T>::max())) {
                 out = static_cast<T>(d);
                 return true;
@@ -72,10 +86,14 @@ struct FieldTraits<T> {
 };
 
 template <class T>
-    requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct FieldTraits<T> {
-    static bool Read(T& out, const Json& j, FieldContext& ctx) {
-        if (j.is_number()) { out = static_cast<T>(j.get<double>()); return true; }
+    static bool Read(T& out, const Json& j, FieldContext& ctx)
+    {
+        if (j.is_number()) {
+            out = static_cast<T>(j.get<double>());
+            return true;
+        }
         ctx.ReportError("expected a number");
         return false;
     }
@@ -84,9 +102,16 @@ struct FieldTraits<T> {
 
 template <>
 struct FieldTraits<std::string> {
-    static bool Read(std::string& out, const Json& j, FieldContext& ctx) {
-        if (j.is_string()) { out = j.get<std::string>(); return true; }
-        if (j.is_null()) { out.clear(); return true; }
+    static bool Read(std::string& out, const Json& j, FieldContext& ctx)
+    {
+        if (j.is_string()) {
+            out = j.get<std::string>();
+            return true;
+        }
+        if (j.is_null()) {
+            out.clear();
+            return true;
+        }
         ctx.ReportError("expected a string");
         return false;
     }
@@ -95,19 +120,24 @@ struct FieldTraits<std::string> {
 
 /// Enums: the registered member name (a number is accepted too, and written when unnamed).
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldTraits<E> {
-    static bool Read(E& out, const Json& j, FieldContext& ctx) {
+    static bool Read(E& out, const Json& j, FieldContext& ctx)
+    {
         if (j.is_string()) {
             if (EnumFromString(j.get<std::string>(), out)) return true;
             ctx.ReportError("unknown enum member \"" + j.get<std::string>() + "\"");
             return false;
         }
-        if (j.is_number_integer()) { out = static_cast<E>(j.get<int64_t>()); return true; }
+        if (j.is_number_integer()) {
+            out = static_cast<E>(j.get<int64_t>());
+            return true;
+        }
         ctx.ReportError("expected an enum member name");
         return false;
     }
-    static Json Write(const E& v, FieldContext&) {
+    static Json Write(const E& v, FieldContext&)
+    {
         if (auto* n = EnumRegistry::NameOf(std::type_index(typeid(E)), static_cast<int64_t>(v))) return Json(*n);
         return Json(static_cast<int64_t>(v));
     }
@@ -123,13 +153,15 @@ Json WriteFloats(const float* v, int n);
 template <int N>
 struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
     using V = glm::vec<N, float, glm::defaultp>;
-    static bool Read(V& out, const Json& j, FieldContext& ctx) {
+    static bool Read(V& out, const Json& j, FieldContext& ctx)
+    {
         float f[N];
         if (!detail::ReadFloats(j, f, N, ctx)) return false;
         for (int i = 0; i < N; ++i) out[i] = f[i];
         return true;
     }
-    static Json Write(const V& v, FieldContext&) {
+    static Json Write(const V& v, FieldContext&)
+    {
         float f[N];
         for (int i = 0; i < N; ++i) f[i] = v[i];
         return detail::WriteFloats(f, N);
@@ -139,13 +171,15 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
 /// Quaternions: [x, y, z, w].
 template <>
 struct FieldTraits<glm::quat> {
-    static bool Read(glm::quat& out, const Json& j, FieldContext& ctx) {
+    static bool Read(glm::quat& out, const Json& j, FieldContext& ctx)
+    {
         float f[4];
         if (!detail::ReadFloats(j, f, 4, ctx)) return false;
         out = glm::quat(f[3], f[0], f[1], f[2]);
         return true;
     }
-    static Json Write(const glm::quat& q, FieldContext&) {
+    static Json Write(const glm::quat& q, FieldContext&)
+    {
         float f[4] = {q.x, q.y, q.z, q.w};
         return detail::WriteFloats(f, 4);
     }
@@ -154,8 +188,12 @@ struct FieldTraits<glm::quat> {
 /// Object references as file-local ids (see FieldContext).
 template <class T>
 struct FieldTraits<Ref<T>> {
-    static bool Read(Ref<T>& out, const Json& j, FieldContext& ctx) {
-        if (j.is_null()) { out = Ref<T>(); return true; }
+    static bool Read(Ref<T>& out, const Json& j, FieldContext& ctx)
+    {
+        if (j.is_null()) {
+            out = Ref<T>();
+            return true;
+        }
         if (!j.is_object() || !j.contains("ref") || !j["ref"].is_number_integer()) {
             ctx.ReportError("expected {\"ref\": id}");
             return false;
@@ -184,7 +222,8 @@ struct FieldTraits<Ref<T>> {
             return true;
         }
     }
-    static Json Write(const Ref<T>& r, FieldContext& ctx) {
+    static Json Write(const Ref<T>& r, FieldContext& ctx)
+    {
         T* t = r.Get();
         if (!t) return Json(nullptr);
         if constexpr (std::is_same_v<T, GameObject>) {
@@ -208,10 +247,14 @@ struct FieldTraits<Ref<T>> {
 
 /// Assets as {"asset": "path"}.
 template <class A>
-    requires std::is_base_of_v<Asset, A>
+requires std::is_base_of_v<Asset, A>
 struct FieldTraits<std::shared_ptr<A>> {
-    static bool Read(std::shared_ptr<A>& out, const Json& j, FieldContext& ctx) {
-        if (j.is_null()) { out.reset(); return true; }
+    static bool Read(std::shared_ptr<A>& out, const Json& j, FieldContext& ctx)
+    {
+        if (j.is_null()) {
+            out.reset();
+            return true;
+        }
         std::string path;
         if (j.is_string()) path = j.get<std::string>();
         else if (j.is_object() && j.contains("asset") && j["asset"].is_string()) path = j["asset"].get<std::string>();
@@ -227,7 +270,8 @@ struct FieldTraits<std::shared_ptr<A>> {
         out = std::move(a);
         return true;
     }
-    static Json Write(const std::shared_ptr<A>& a, FieldContext&) {
+    static Json Write(const std::shared_ptr<A>& a, FieldContext&)
+    {
         if (!a) return Json(nullptr);
         return Json{{"asset", a->path()}};
     }
@@ -236,8 +280,12 @@ struct FieldTraits<std::shared_ptr<A>> {
 /// Lists: JSON arrays; a bad element fails the whole read (the field keeps its old value).
 template <class T, class Alloc>
 struct FieldTraits<std::vector<T, Alloc>> {
-    static bool Read(std::vector<T, Alloc>& out, const Json& j, FieldContext& ctx) {
-        if (j.is_null()) { out.clear(); return true; }
+    static bool Read(std::vector<T, Alloc>& out, const Json& j, FieldContext& ctx)
+    {
+        if (j.is_null()) {
+            out.clear();
+            return true;
+        }
         if (!j.is_array()) {
             ctx.ReportError("expected an array");
             return false;
@@ -252,7 +300,8 @@ struct FieldTraits<std::vector<T, Alloc>> {
         out = std::move(tmp);
         return true;
     }
-    static Json Write(const std::vector<T, Alloc>& v, FieldContext& ctx) {
+    static Json Write(const std::vector<T, Alloc>& v, FieldContext& ctx)
+    {
         Json arr = Json::array();
         for (const auto& e : v) arr.push_back(FieldTraits<T>::Write(e, ctx));
         return arr;

@@ -15,7 +15,8 @@ namespace engine {
 template <class T>
 class Reflect {
 public:
-    explicit Reflect(std::string name) {
+    explicit Reflect(std::string name)
+    {
         static_assert(std::is_base_of_v<Component, T>, "only components are registered");
         TypeInfo info;
         info.name = std::move(name);
@@ -29,7 +30,8 @@ public:
 
     /// The registered base type (fields and methods are inherited through it).
     template <class B>
-    Reflect& Base() {
+    Reflect& Base()
+    {
         static_assert(std::is_base_of_v<B, T>);
         mInfo->baseType = std::type_index(typeid(B));
         return *this;
@@ -37,7 +39,8 @@ public:
 
     /// A serialized data member.
     template <class C, class M>
-    Reflect& Field(std::string name, M C::*member) {
+    Reflect& Field(std::string name, M C::*member)
+    {
         static_assert(std::is_base_of_v<C, T>);
         FieldInfo f;
         f.name = std::move(name);
@@ -53,7 +56,8 @@ public:
 
     /// A serialized value behind a getter and a setter.
     template <class V, class Getter, class Setter>
-    Reflect& Property(std::string name, Getter get, Setter set) {
+    Reflect& Property(std::string name, Getter get, Setter set)
+    {
         FieldInfo f;
         f.name = std::move(name);
         f.read = [set](Object* obj, const Json& j, FieldContext& ctx) {
@@ -73,8 +77,8 @@ public:
     /// void(int), void(float), void(std::string) / void(const std::string&), void(Object*)
     /// (or a pointer to any Object type); the first argument is taken from args[0] tolerantly.
     template <class C, class Fn>
-        requires std::is_member_function_pointer_v<Fn C::*>
-    Reflect& Method(std::string name, Fn C::*method) {
+    requires std::is_member_function_pointer_v<Fn C::*> Reflect& Method(std::string name, Fn C::*method)
+    {
         static_assert(std::is_base_of_v<C, T>);
         MethodInfo m;
         m.name = std::move(name);
@@ -85,7 +89,8 @@ public:
 
     /// A method given as a callable taking (T&, const Args&).
     template <class Fn>
-    Reflect& MethodFn(std::string name, Fn fn) {
+    Reflect& MethodFn(std::string name, Fn fn)
+    {
         MethodInfo m;
         m.name = std::move(name);
         m.invoke = [fn](Component* c, const Args& a) { fn(*static_cast<T*>(c), a); };
@@ -94,7 +99,8 @@ public:
     }
 
     /// No factory: the type cannot be added by name (abstract in spirit, or the Transform).
-    Reflect& NoFactory() {
+    Reflect& NoFactory()
+    {
         mInfo->factory = nullptr;
         return *this;
     }
@@ -103,17 +109,25 @@ public:
 
 private:
     template <class C, class Fn>
-    static std::function<void(Component*, const Args&)> MakeInvoker(Fn C::*method) {
+    static std::function<void(Component*, const Args&)> MakeInvoker(Fn C::*method)
+    {
         return [method](Component* c, const Args& a) { Call<C>(static_cast<T*>(c), method, a); };
     }
 
     template <class C, class R, class... P>
-    static void Call(T* t, R (C::*m)(P...), const Args& a) { CallWith<C>(t, m, a); }
+    static void Call(T* t, R (C::*m)(P...), const Args& a)
+    {
+        CallWith<C>(t, m, a);
+    }
     template <class C, class R, class... P>
-    static void Call(T* t, R (C::*m)(P...) const, const Args& a) { CallWith<C>(t, m, a); }
+    static void Call(T* t, R (C::*m)(P...) const, const Args& a)
+    {
+        CallWith<C>(t, m, a);
+    }
 
     template <class C, class M>
-    static void CallWith(T* t, M m, const Args& a) {
+    static void CallWith(T* t, M m, const Args& a)
+    {
         C* self = static_cast<C*>(t);
         if constexpr (std::is_invocable_v<M, C*>) {
             (self->*m)();
@@ -125,12 +139,19 @@ private:
     }
 
     template <class C, class R, class P>
-    static void CallOne(C* self, R (C::*m)(P), const Args& a) { (self->*m)(Convert<P>(a)); }
+    static void CallOne(C* self, R (C::*m)(P), const Args& a)
+    {
+        (self->*m)(Convert<P>(a));
+    }
     template <class C, class R, class P>
-    static void CallOne(C* self, R (C::*m)(P) const, const Args& a) { (self->*m)(Convert<P>(a)); }
+    static void CallOne(C* self, R (C::*m)(P) const, const Args& a)
+    {
+        (self->*m)(Convert<P>(a));
+    }
 
     template <class P>
-    static std::decay_t<P> Convert(const Args& a) {
+    static std::decay_t<P> Convert(const Args& a)
+    {
         using D = std::decay_t<P>;
         if constexpr (std::is_same_v<D, bool>) return ArgBool(a, 0);
         else if constexpr (std::is_same_v<D, int32_t>) return ArgInt(a, 0);

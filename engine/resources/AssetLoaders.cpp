@@ -16,7 +16,8 @@ struct Registry {
     std::vector<std::string> reserved;
 };
 
-std::shared_ptr<Asset> LoadText(const AssetSource& source, std::string& error) {
+std::shared_ptr<Asset> LoadText(const AssetSource& source, std::string& error)
+{
     std::string bytes;
     if (!AssetLoaders::ReadFile(source.file, bytes)) {
         error = "cannot read " + source.file.string();
@@ -25,7 +26,8 @@ std::shared_ptr<Asset> LoadText(const AssetSource& source, std::string& error) {
     return std::make_shared<TextAsset>(std::move(bytes));
 }
 
-std::shared_ptr<Asset> LoadTemplate(const AssetSource& source, std::string& error) {
+std::shared_ptr<Asset> LoadTemplate(const AssetSource& source, std::string& error)
+{
     std::string text;
     if (!AssetLoaders::ReadFile(source.file, text)) {
         error = "cannot read " + source.file.string();
@@ -34,14 +36,16 @@ std::shared_ptr<Asset> LoadTemplate(const AssetSource& source, std::string& erro
     return Template::FromText(text, source.resourcePath + source.extension, error);
 }
 
-Registry& Get() {
+Registry& Get()
+{
     static Registry registry = [] {
         Registry r;
         // Templates first so that ".prefab.json" is never read as a text asset named "x.prefab".
+        r.loaders.push_back(
+            std::make_unique<AssetLoader>(AssetLoader{typeid(Template), "Template", {".prefab.json"}, &LoadTemplate}));
         r.loaders.push_back(std::make_unique<AssetLoader>(
-            AssetLoader{typeid(Template), "Template", {".prefab.json"}, &LoadTemplate}));
-        r.loaders.push_back(std::make_unique<AssetLoader>(
-            AssetLoader{typeid(TextAsset), "TextAsset",
+            AssetLoader{typeid(TextAsset),
+                        "TextAsset",
                         {".txt", ".json", ".bytes", ".csv", ".xml", ".html", ".htm", ".yaml", ".yml", ".md"},
                         &LoadText}));
         r.reserved.push_back(".scene.json");
@@ -52,7 +56,8 @@ Registry& Get() {
 
 }  // namespace
 
-void AssetLoaders::Register(AssetLoader loader) {
+void AssetLoaders::Register(AssetLoader loader)
+{
     Registry& r = Get();
     for (auto& existing : r.loaders) {
         if (existing->type != loader.type) continue;
@@ -62,7 +67,8 @@ void AssetLoaders::Register(AssetLoader loader) {
     r.loaders.push_back(std::make_unique<AssetLoader>(std::move(loader)));
 }
 
-std::vector<const AssetLoader*> AssetLoaders::For(std::type_index type) {
+std::vector<const AssetLoader*> AssetLoaders::For(std::type_index type)
+{
     std::vector<const AssetLoader*> out;
     for (auto& loader : Get().loaders) {
         if (loader->extensions.empty()) continue;
@@ -71,14 +77,16 @@ std::vector<const AssetLoader*> AssetLoaders::For(std::type_index type) {
     return out;
 }
 
-std::vector<std::string> AssetLoaders::KnownExtensions() {
+std::vector<std::string> AssetLoaders::KnownExtensions()
+{
     Registry& r = Get();
     std::vector<std::string> out = r.reserved;
     for (auto& loader : r.loaders) out.insert(out.end(), loader->extensions.begin(), loader->extensions.end());
     return out;
 }
 
-bool AssetLoaders::ReadFile(const std::filesystem::path& file, std::string& out) {
+bool AssetLoaders::ReadFile(const std::filesystem::path& file, std::string& out)
+{
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     std::ostringstream ss;

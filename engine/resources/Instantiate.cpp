@@ -9,18 +9,23 @@ namespace engine {
 
 namespace {
 
-GameObject* First(const TemplateInstantiator::Result& r) { return r.roots.empty() ? nullptr : r.roots.front(); }
+GameObject* First(const TemplateInstantiator::Result& r)
+{
+    return r.roots.empty() ? nullptr : r.roots.front();
+}
 
 }  // namespace
 
-GameObject* Instantiate(const Template& tpl, Transform* parent, bool worldPositionStays) {
+GameObject* Instantiate(const Template& tpl, Transform* parent, bool worldPositionStays)
+{
     TemplateInstantiator::Placement at;
     at.parent = parent;
     at.worldPositionStays = worldPositionStays;
     return First(TemplateInstantiator::Build(tpl.data(), at));
 }
 
-GameObject* Instantiate(const Template& tpl, const glm::vec3& position, const glm::quat& rotation, Transform* parent) {
+GameObject* Instantiate(const Template& tpl, const glm::vec3& position, const glm::quat& rotation, Transform* parent)
+{
     TemplateInstantiator::Placement at;
     at.parent = parent;
     at.position = position;
@@ -28,15 +33,16 @@ GameObject* Instantiate(const Template& tpl, const glm::vec3& position, const gl
     return First(TemplateInstantiator::Build(tpl.data(), at));
 }
 
-GameObject* Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+GameObject* Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays)
+{
     TemplateInstantiator::Placement at;
     at.parent = parent;
     at.worldPositionStays = worldPositionStays;
     return First(TemplateInstantiator::Build(TemplateInstantiator::Capture(original), at));
 }
 
-GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
-                        Transform* parent) {
+GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation, Transform* parent)
+{
     TemplateInstantiator::Placement at;
     at.parent = parent;
     at.position = position;

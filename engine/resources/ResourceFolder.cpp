@@ -8,18 +8,21 @@ namespace engine {
 
 namespace {
 
-std::filesystem::path& RootSlot() {
+std::filesystem::path& RootSlot()
+{
     static std::filesystem::path root;
     return root;
 }
 
-bool EndsWith(std::string_view text, std::string_view suffix) {
+bool EndsWith(std::string_view text, std::string_view suffix)
+{
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
 // The nearest "resources" folder holding the first scene, looking from the executable's folder
 // upwards (a build tree keeps the game at build/app/), so the game runs from any working folder.
-std::filesystem::path BesideExecutable() {
+std::filesystem::path BesideExecutable()
+{
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
     for (int up = 0; !ec && !dir.empty() && up < 6; ++up) {
@@ -33,9 +36,13 @@ std::filesystem::path BesideExecutable() {
 
 }  // namespace
 
-void ResourceFolder::SetRoot(std::filesystem::path root) { RootSlot() = std::move(root); }
+void ResourceFolder::SetRoot(std::filesystem::path root)
+{
+    RootSlot() = std::move(root);
+}
 
-const std::filesystem::path& ResourceFolder::root() {
+const std::filesystem::path& ResourceFolder::root()
+{
     std::filesystem::path& root = RootSlot();
     if (root.empty()) {
         if (const char* env = std::getenv("GAME_RESOURCES"); env && *env) {
@@ -49,7 +56,8 @@ const std::filesystem::path& ResourceFolder::root() {
     return root;
 }
 
-std::optional<std::string> ResourceFolder::Normalize(std::string_view path) {
+std::optional<std::string> ResourceFolder::Normalize(std::string_view path)
+{
     std::string out;
     out.reserve(path.size());
     size_t i = 0;
@@ -68,8 +76,8 @@ std::optional<std::string> ResourceFolder::Normalize(std::string_view path) {
     return out;
 }
 
-std::optional<std::filesystem::path> ResourceFolder::Find(std::string_view path,
-                                                          const std::vector<std::string>& extensions) {
+std::optional<std::filesystem::path> ResourceFolder::Find(std::string_view path, const std::vector<std::string>& extensions)
+{
     std::optional<std::string> norm = Normalize(path);
     if (!norm || norm->empty()) return std::nullopt;
     std::error_code ec;
@@ -80,12 +88,14 @@ std::optional<std::filesystem::path> ResourceFolder::Find(std::string_view path,
     return std::nullopt;
 }
 
-std::string ResourceFolder::NameOf(std::string_view resourcePath) {
+std::string ResourceFolder::NameOf(std::string_view resourcePath)
+{
     size_t slash = resourcePath.find_last_of('/');
     return std::string(slash == std::string_view::npos ? resourcePath : resourcePath.substr(slash + 1));
 }
 
-std::string ResourceFolder::ExtensionOf(std::string_view fileName, const std::vector<std::string>& knownExtensions) {
+std::string ResourceFolder::ExtensionOf(std::string_view fileName, const std::vector<std::string>& knownExtensions)
+{
     std::string best;
     for (const std::string& ext : knownExtensions) {
         if (ext.size() > best.size() && fileName.size() > ext.size() && EndsWith(fileName, ext)) best = ext;
@@ -93,9 +103,9 @@ std::string ResourceFolder::ExtensionOf(std::string_view fileName, const std::ve
     return best;
 }
 
-std::vector<ResourceFolder::Entry> ResourceFolder::List(std::string_view folder,
-                                                        const std::vector<std::string>& extensions,
-                                                        const std::vector<std::string>& knownExtensions) {
+std::vector<ResourceFolder::Entry> ResourceFolder::List(std::string_view folder, const std::vector<std::string>& extensions,
+                                                        const std::vector<std::string>& knownExtensions)
+{
     std::vector<Entry> entries;
     std::optional<std::string> norm = Normalize(folder);
     if (!norm) return entries;

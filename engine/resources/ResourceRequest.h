@@ -20,14 +20,18 @@ public:
     const std::shared_ptr<Asset>& asset() const { return mAsset; }
     /// The asset as T, nullptr when missing or of another type.
     template <class T>
-    std::shared_ptr<T> Get() const { return std::dynamic_pointer_cast<T>(mAsset); }
+    std::shared_ptr<T> Get() const
+    {
+        return std::dynamic_pointer_cast<T>(mAsset);
+    }
     /// The requested resource path.
     const std::string& path() const { return mPath; }
     /// The requested asset type.
     std::type_index assetType() const { return mType; }
 
     /// Sets the answer and completes (the resource loader calls it).
-    void Answer(std::shared_ptr<Asset> asset) {
+    void Answer(std::shared_ptr<Asset> asset)
+    {
         mAsset = std::move(asset);
         Complete();
     }

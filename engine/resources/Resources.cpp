@@ -32,7 +32,8 @@ struct State {
     bool pumpRegistered = false;
 };
 
-State& GetState() {
+State& GetState()
+{
     static State state;
     return state;
 }
@@ -42,7 +43,8 @@ struct Located {
     AssetSource source;
 };
 
-bool Locate(std::string_view path, std::type_index type, Located& out) {
+bool Locate(std::string_view path, std::type_index type, Located& out)
+{
     std::optional<std::string> norm = ResourceFolder::Normalize(path);
     if (!norm || norm->empty()) return false;
     std::vector<std::string> known = AssetLoaders::KnownExtensions();
@@ -60,7 +62,8 @@ bool Locate(std::string_view path, std::type_index type, Located& out) {
     return false;
 }
 
-std::shared_ptr<Asset> LoadLocated(const Located& at) {
+std::shared_ptr<Asset> LoadLocated(const Located& at)
+{
     State& st = GetState();
     CacheKey key{at.source.file.string(), at.loader};
     if (auto it = st.cache.find(key); it != st.cache.end()) return it->second;
@@ -77,7 +80,8 @@ std::shared_ptr<Asset> LoadLocated(const Located& at) {
 }
 
 // Answers, in request order, every request made in an earlier frame.
-void PumpRequests() {
+void PumpRequests()
+{
     State& st = GetState();
     if (st.pending.empty()) return;
     uint64_t now = Time::frameCount();
@@ -90,7 +94,8 @@ void PumpRequests() {
 
 }  // namespace
 
-std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view path, std::type_index type) {
+std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view path, std::type_index type)
+{
     State& st = GetState();
     auto request = std::make_shared<ResourceRequest>(std::string(path), type);
     Located at;
@@ -109,15 +114,20 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view path, std
     return request;
 }
 
-size_t Resources::pendingCount() { return GetState().pending.size(); }
+size_t Resources::pendingCount()
+{
+    return GetState().pending.size();
+}
 
-std::shared_ptr<Asset> Resources::Load(std::string_view path, std::type_index type) {
+std::shared_ptr<Asset> Resources::Load(std::string_view path, std::type_index type)
+{
     Located at;
     if (!Locate(path, type, at)) return nullptr;
     return LoadLocated(at);
 }
 
-std::vector<std::shared_ptr<Asset>> Resources::LoadAll(std::string_view folder, std::type_index type) {
+std::vector<std::shared_ptr<Asset>> Resources::LoadAll(std::string_view folder, std::type_index type)
+{
     std::vector<const AssetLoader*> loaders = AssetLoaders::For(type);
     std::vector<std::string> exts;
     for (const AssetLoader* l : loaders) exts.insert(exts.end(), l->extensions.begin(), l->extensions.end());
@@ -139,12 +149,14 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAll(std::string_view folder, 
     return out;
 }
 
-bool Resources::Exists(std::string_view path, std::type_index type) {
+bool Resources::Exists(std::string_view path, std::type_index type)
+{
     Located at;
     return Locate(path, type, at);
 }
 
-size_t Resources::UnloadUnusedAssets() {
+size_t Resources::UnloadUnusedAssets()
+{
     State& st = GetState();
     size_t dropped = 0;
     // A template holding nested templates keeps them alive; repeat until nothing more goes.
@@ -163,14 +175,21 @@ size_t Resources::UnloadUnusedAssets() {
     return dropped;
 }
 
-size_t Resources::cachedCount() { return GetState().cache.size(); }
+size_t Resources::cachedCount()
+{
+    return GetState().cache.size();
+}
 
-void Resources::ClearCache() {
+void Resources::ClearCache()
+{
     GetState().cache.clear();
     GetState().pending.clear();
     GetState().lastError.clear();
 }
 
-const std::string& Resources::lastError() { return GetState().lastError; }
+const std::string& Resources::lastError()
+{
+    return GetState().lastError;
+}
 
 }  // namespace engine

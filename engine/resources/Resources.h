@@ -17,7 +17,8 @@ class Resources {
 public:
     /// The asset of type T at path, or nullptr when missing or unreadable (Asset: any type).
     template <class T>
-    static std::shared_ptr<T> Load(std::string_view path) {
+    static std::shared_ptr<T> Load(std::string_view path)
+    {
         return std::dynamic_pointer_cast<T>(Load(path, typeid(T)));
     }
     /// Untyped form of Load; type is the exact asset type, or typeid(Asset) for any.
@@ -26,7 +27,8 @@ public:
     /// Starts an asynchronous load: done at once when the asset is cached, otherwise in a later frame;
     /// a missing asset is always answered in a later frame, with no asset.
     template <class T>
-    static std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path) {
+    static std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path)
+    {
         return LoadAsync(path, typeid(T));
     }
     /// Untyped form of LoadAsync.
@@ -36,7 +38,8 @@ public:
     /// gives its name (ResourceFolder::NameOf). A path naming one asset gives that asset first.
     /// Unreadable files are skipped.
     template <class T>
-    static std::vector<std::shared_ptr<T>> LoadAll(std::string_view folder) {
+    static std::vector<std::shared_ptr<T>> LoadAll(std::string_view folder)
+    {
         std::vector<std::shared_ptr<T>> out;
         for (auto& asset : LoadAll(folder, typeid(T)))
             if (auto typed = std::dynamic_pointer_cast<T>(asset)) out.push_back(std::move(typed));

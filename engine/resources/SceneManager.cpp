@@ -40,19 +40,22 @@ struct State {
     bool pumpRegistered = false;
 };
 
-State& GetState() {
+State& GetState()
+{
     static State state;
     return state;
 }
 
-std::optional<std::filesystem::path> FindSceneFile(std::string_view name, std::string& normalized) {
+std::optional<std::filesystem::path> FindSceneFile(std::string_view name, std::string& normalized)
+{
     std::optional<std::string> norm = ResourceFolder::Normalize(name);
     if (!norm || norm->empty()) return std::nullopt;
     normalized = *norm;
     return ResourceFolder::Find(*norm, {kSceneExtension});
 }
 
-bool ReadScene(const std::filesystem::path& file, const std::string& path, TemplateData& out) {
+bool ReadScene(const std::filesystem::path& file, const std::string& path, TemplateData& out)
+{
     std::string text;
     if (!AssetLoaders::ReadFile(file, text)) {
         Debug::LogError("cannot read scene file " + file.string());
@@ -66,7 +69,8 @@ bool ReadScene(const std::filesystem::path& file, const std::string& path, Templ
     return true;
 }
 
-void UnloadNow(Scene* scene) {
+void UnloadNow(Scene* scene)
+{
     std::string name = scene->name();
     Runtime::UnloadSceneImmediate(scene);
     auto callbacks = GetState().unloaded;  // a callback may remove itself
@@ -75,7 +79,8 @@ void UnloadNow(Scene* scene) {
 
 // Makes the scene from parsed data: Single unloads every other scene first. A scene whose
 // content fails to build stays loaded and empty (the errors are in the log).
-Scene* Activate(const std::string& path, const TemplateData& data, LoadSceneMode mode) {
+Scene* Activate(const std::string& path, const TemplateData& data, LoadSceneMode mode)
+{
     if (mode == LoadSceneMode::Single) {
         std::vector<Scene*> old;
         for (Scene* s : Runtime::scenes())
@@ -99,7 +104,8 @@ Scene* Activate(const std::string& path, const TemplateData& data, LoadSceneMode
     return scene;
 }
 
-bool EarlierLoadPending(const State& st, const SceneJob* job) {
+bool EarlierLoadPending(const State& st, const SceneJob* job)
+{
     for (const auto& j : st.jobs) {
         if (j.get() == job) return false;
         if (j->kind == SceneJob::Kind::Load && !j->op->isDone()) return true;
@@ -108,7 +114,8 @@ bool EarlierLoadPending(const State& st, const SceneJob* job) {
 }
 
 // One step per job per frame; loads activate in request order.
-void Pump() {
+void Pump()
+{
     State& st = GetState();
     uint64_t now = Time::frameCount();
     std::vector<SceneJob*> snapshot;
@@ -143,7 +150,8 @@ void Pump() {
     std::erase_if(st.jobs, [](const std::unique_ptr<SceneJob>& j) { return j->op->isDone(); });
 }
 
-void Queue(std::unique_ptr<SceneJob> job) {
+void Queue(std::unique_ptr<SceneJob> job)
+{
     State& st = GetState();
     if (!st.pumpRegistered) {
         st.pumpRegistered = true;
@@ -154,13 +162,15 @@ void Queue(std::unique_ptr<SceneJob> job) {
     st.jobs.push_back(std::move(job));
 }
 
-bool Matches(const Scene* s, std::string_view name) {
+bool Matches(const Scene* s, std::string_view name)
+{
     return s->name() == name || (!s->path().empty() && s->path() == name);
 }
 
 }  // namespace
 
-bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode)
+{
     auto op = LoadSceneAsync(name, mode);
     if (!op) return false;
     // The whole switch happens in the next frame's first step.
@@ -175,7 +185,8 @@ bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
     return true;
 }
 
-Scene* SceneManager::LoadSceneImmediate(std::string_view name, LoadSceneMode mode) {
+Scene* SceneManager::LoadSceneImmediate(std::string_view name, LoadSceneMode mode)
+{
     std::string path;
     auto file = FindSceneFile(name, path);
     if (!file) {
@@ -188,7 +199,8 @@ Scene* SceneManager::LoadSceneImmediate(std::string_view name, LoadSceneMode mod
     return Activate(path, data, mode);
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode)
+{
     std::string path;
     if (!FindSceneFile(name, path)) {
         Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded: no scene file " + std::string(name) +
@@ -205,7 +217,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     return op;
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name)
+{
     Scene* scene = GetSceneByName(name);
     if (!scene) {
         Debug::LogError("Scene to unload is not loaded: '" + std::string(name) + "'");
@@ -214,7 +227,8 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
     return UnloadSceneAsync(scene);
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene* scene)
+{
     if (!scene || !Runtime::IsValidScene(scene) || !scene->isLoaded() || scene->isDontDestroyOnLoad()) {
         Debug::LogError("Scene to unload is not loaded");
         return nullptr;
@@ -238,20 +252,26 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
     return op;
 }
 
-Scene* SceneManager::GetActiveScene() { return Runtime::activeScene(); }
+Scene* SceneManager::GetActiveScene()
+{
+    return Runtime::activeScene();
+}
 
-bool SceneManager::SetActiveScene(Scene* scene) {
+bool SceneManager::SetActiveScene(Scene* scene)
+{
     if (!scene || !Runtime::IsValidScene(scene) || !scene->isLoaded()) return false;
     return Runtime::SetActiveScene(scene);
 }
 
-Scene* SceneManager::GetSceneByName(std::string_view name) {
+Scene* SceneManager::GetSceneByName(std::string_view name)
+{
     for (Scene* s : Runtime::scenes())
         if (s->isLoaded() && !s->isDontDestroyOnLoad() && Matches(s, name)) return s;
     return nullptr;
 }
 
-Scene* SceneManager::GetSceneAt(int index) {
+Scene* SceneManager::GetSceneAt(int index)
+{
     int i = 0;
     for (Scene* s : Runtime::scenes()) {
         if (!s->isLoaded() || s->isDontDestroyOnLoad()) continue;
@@ -260,30 +280,35 @@ Scene* SceneManager::GetSceneAt(int index) {
     return nullptr;
 }
 
-int SceneManager::sceneCount() {
+int SceneManager::sceneCount()
+{
     int n = 0;
     for (Scene* s : Runtime::scenes()) n += s->isLoaded() && !s->isDontDestroyOnLoad();
     return n;
 }
 
-bool SceneManager::SceneExists(std::string_view name) {
+bool SceneManager::SceneExists(std::string_view name)
+{
     std::string path;
     return FindSceneFile(name, path).has_value();
 }
 
-int SceneManager::AddSceneLoaded(LoadedCallback fn) {
+int SceneManager::AddSceneLoaded(LoadedCallback fn)
+{
     State& st = GetState();
     st.loaded[st.nextId] = std::move(fn);
     return st.nextId++;
 }
 
-int SceneManager::AddSceneUnloaded(UnloadedCallback fn) {
+int SceneManager::AddSceneUnloaded(UnloadedCallback fn)
+{
     State& st = GetState();
     st.unloaded[st.nextId] = std::move(fn);
     return st.nextId++;
 }
 
-void SceneManager::Reset() {
+void SceneManager::Reset()
+{
     State& st = GetState();
     st.jobs.clear();
     st.loaded.clear();

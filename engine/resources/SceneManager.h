@@ -26,8 +26,7 @@ public:
     static Scene* LoadSceneImmediate(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     /// Loads over frames: read (progress 0.45), built (0.9), activated in a later frame once
     /// allowSceneActivation is set (done, 1). nullptr (and a log line) when the file is missing.
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
-                                                          LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     /// Unloads over frames (its objects are destroyed when it completes). nullptr and a log line
     /// when no loaded scene has that name.
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view name);

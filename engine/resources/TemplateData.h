@@ -26,14 +26,14 @@ struct TemplateComponentData {
 /// One object of the tree, or an instance of another template ("template" set) with overrides.
 struct TemplateObjectData {
     std::optional<int64_t> id;  ///< file-local id that references use ({"ref": id})
-    std::string path;  ///< object path inside the file ("Root/Child"), for messages
+    std::string path;           ///< object path inside the file ("Root/Child"), for messages
     std::optional<std::string> name;
     std::optional<bool> active;
     std::optional<std::string> tag;
-    std::optional<Json> layer;       ///< layer name or number, resolved when instantiated
-    std::string transformKey;        ///< "transform", "rectTransform" or another registered block
-    Json transform;                  ///< null when the object has no transform block
-    std::string templatePath;        ///< nested template, "" for a plain object
+    std::optional<Json> layer;  ///< layer name or number, resolved when instantiated
+    std::string transformKey;   ///< "transform", "rectTransform" or another registered block
+    Json transform;             ///< null when the object has no transform block
+    std::string templatePath;   ///< nested template, "" for a plain object
     std::vector<TemplateComponentData> components;
     std::vector<TemplateObjectData> children;
 };

@@ -25,7 +25,9 @@ constexpr int kMaxNesting = 16;
 class Scope : public FieldContext {
 public:
     Scope(const TemplateData& data, std::vector<std::string>& errors, std::vector<std::string>& warnings)
-        : mData(data), mErrors(errors), mWarnings(warnings) {}
+        : mData(data), mErrors(errors), mWarnings(warnings)
+    {
+    }
 
     struct Pending {
         const TemplateComponentData* entry;
@@ -34,30 +36,36 @@ public:
         const TypeInfo* type;
     };
 
-    GameObject* ResolveObject(int64_t fileId) override {
+    GameObject* ResolveObject(int64_t fileId) override
+    {
         if (auto it = mIds.find(fileId); it != mIds.end()) return it->second.Get();
         if (fileId >= kExternalIdBase && fileId - kExternalIdBase < static_cast<int64_t>(mData.externals.size()))
             return dynamic_cast<GameObject*>(ObjectRegistry::Resolve(mData.externals[fileId - kExternalIdBase]));
         return nullptr;
     }
-    std::shared_ptr<Asset> LoadAsset(std::string_view path, std::type_index assetType) override {
+    std::shared_ptr<Asset> LoadAsset(std::string_view path, std::type_index assetType) override
+    {
         return Resources::Load(path, assetType);
     }
-    void ReportError(std::string message) override {
+    void ReportError(std::string message) override
+    {
         std::string text = mData.file + ": " + mWhere + ": " + message;
         (mData.tolerant ? mWarnings : mErrors).push_back(std::move(text));
         mReported = true;
     }
 
-    void Fail(const std::string& where, const std::string& what) {
+    void Fail(const std::string& where, const std::string& what)
+    {
         mErrors.push_back(mData.file + ": " + where + ": " + what);
     }
-    void Bind(const TemplateObjectData& node, GameObject* go) {
+    void Bind(const TemplateObjectData& node, GameObject* go)
+    {
         if (node.id) mIds[*node.id] = Ref<GameObject>(go);
     }
 
     // Pass 2: every field of every component of this file.
-    void ReadFields() {
+    void ReadFields()
+    {
         for (const Pending& p : mPending) {
             Component* c = p.component.Get();
             if (!c) continue;
@@ -93,13 +101,15 @@ public:
     std::vector<std::shared_ptr<const TemplateData>> keepAlive;
     std::vector<std::string> fileStack;
 
-    Scope& NewScope(const TemplateData& data) {
+    Scope& NewScope(const TemplateData& data)
+    {
         scopes.push_back(std::make_unique<Scope>(data, errors, warnings));
         return *scopes.back();
     }
 
     // Pass 1 for one object and its subtree; returns the object (also on errors, so it can be destroyed).
-    GameObject* BuildObject(const TemplateObjectData& node, Transform* parent, Scene* scene, Scope& scope) {
+    GameObject* BuildObject(const TemplateObjectData& node, Transform* parent, Scene* scene, Scope& scope)
+    {
         if (!node.templatePath.empty()) return BuildNested(node, parent, scene, scope);
         GameObject* go = parent ? GameObject::Create(node.name.value_or("GameObject"), parent)
                                 : GameObject::CreateInScene(node.name.value_or("GameObject"), scene);
@@ -131,7 +141,8 @@ public:
     }
 
     // Name, active flag, tag, layer and transform block: plain objects and template overrides alike.
-    void ApplyHeader(const TemplateObjectData& node, GameObject& go, Scope& scope) {
+    void ApplyHeader(const TemplateObjectData& node, GameObject& go, Scope& scope)
+    {
         if (node.name) go.SetName(*node.name);
         if (node.tag) go.SetTag(*node.tag);
         if (node.layer) {
@@ -149,7 +160,8 @@ public:
         if (node.active && !*node.active) go.SetActive(false);
     }
 
-    GameObject* BuildNested(const TemplateObjectData& node, Transform* parent, Scene* scene, Scope& scope) {
+    GameObject* BuildNested(const TemplateObjectData& node, Transform* parent, Scene* scene, Scope& scope)
+    {
         if (static_cast<int>(fileStack.size()) >= kMaxNesting) {
             scope.Fail(node.path, "templates nest deeper than " + std::to_string(kMaxNesting));
             return nullptr;
@@ -179,7 +191,8 @@ public:
 
 }  // namespace
 
-TemplateInstantiator::Result TemplateInstantiator::Build(const TemplateData& data, const Placement& placement) {
+TemplateInstantiator::Result TemplateInstantiator::Build(const TemplateData& data, const Placement& placement)
+{
     Result result;
     Builder b;
     AwakeBatch batch;
@@ -233,7 +246,8 @@ public:
     std::map<const GameObject*, int64_t> ids;
 
     GameObject* ResolveObject(int64_t) override { return nullptr; }
-    int64_t IdOf(const GameObject* obj) override {
+    int64_t IdOf(const GameObject* obj) override
+    {
         if (!obj) return -1;
         if (auto it = ids.find(obj); it != ids.end()) return it->second;
         for (size_t i = 0; i < mData.externals.size(); ++i)
@@ -246,13 +260,15 @@ private:
     TemplateData& mData;
 };
 
-void AssignIds(const GameObject& go, CaptureContext& ctx) {
+void AssignIds(const GameObject& go, CaptureContext& ctx)
+{
     int64_t id = static_cast<int64_t>(ctx.ids.size()) + 1;
     ctx.ids[&go] = id;
     for (Transform* child : go.transform()->children()) AssignIds(*child->gameObject(), ctx);
 }
 
-void CaptureNode(const GameObject& go, const std::string& parentPath, CaptureContext& ctx, TemplateObjectData& node) {
+void CaptureNode(const GameObject& go, const std::string& parentPath, CaptureContext& ctx, TemplateObjectData& node)
+{
     node.id = ctx.ids[&go];
     node.name = go.name();
     node.path = parentPath.empty() ? go.name() : parentPath + "/" + go.name();
@@ -283,7 +299,8 @@ void CaptureNode(const GameObject& go, const std::string& parentPath, CaptureCon
 
 }  // namespace
 
-TemplateData TemplateInstantiator::Capture(const GameObject& original) {
+TemplateData TemplateInstantiator::Capture(const GameObject& original)
+{
     TemplateData data;
     data.file = "clone of " + original.name();
     data.tolerant = true;

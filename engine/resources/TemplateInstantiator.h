@@ -22,7 +22,7 @@ public:
     /// Where the roots go and how they are placed.
     struct Placement {
         Transform* parent = nullptr;
-        bool worldPositionStays = false;  ///< the template's pose is taken as a world pose
+        bool worldPositionStays = false;    ///< the template's pose is taken as a world pose
         std::optional<glm::vec3> position;  ///< world position of the (single) root
         std::optional<glm::quat> rotation;  ///< world rotation of the (single) root
         Scene* scene = nullptr;             ///< scene of the roots when there is no parent (null: active)

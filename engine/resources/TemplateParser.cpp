@@ -14,13 +14,15 @@ struct ParseState {
     std::set<int64_t> ids;
     std::string error;
 
-    bool Fail(const std::string& path, const std::string& what) {
+    bool Fail(const std::string& path, const std::string& what)
+    {
         if (error.empty()) error = file + ": " + (path.empty() ? "(file)" : path) + ": " + what;
         return false;
     }
 };
 
-bool TakeId(ParseState& st, const Json& node, const std::string& path, std::optional<int64_t>& out) {
+bool TakeId(ParseState& st, const Json& node, const std::string& path, std::optional<int64_t>& out)
+{
     auto it = node.find("id");
     if (it == node.end()) return true;
     if (!it->is_number_integer() || it->get<int64_t>() < 0) return st.Fail(path, "'id' must be a whole number >= 0");
@@ -29,7 +31,8 @@ bool TakeId(ParseState& st, const Json& node, const std::string& path, std::opti
     return true;
 }
 
-bool ParseComponent(ParseState& st, const Json& node, const std::string& path, TemplateComponentData& out) {
+bool ParseComponent(ParseState& st, const Json& node, const std::string& path, TemplateComponentData& out)
+{
     if (!node.is_object()) return st.Fail(path, "a component entry must be an object");
     for (auto it = node.begin(); it != node.end(); ++it) {
         const std::string& key = it.key();
@@ -52,8 +55,9 @@ bool ParseComponent(ParseState& st, const Json& node, const std::string& path, T
     return true;
 }
 
-bool ParseObject(ParseState& st, const Json& node, const std::string& parentPath, size_t index,
-                 TemplateObjectData& out, const std::string& defaultName = "") {
+bool ParseObject(ParseState& st, const Json& node, const std::string& parentPath, size_t index, TemplateObjectData& out,
+                 const std::string& defaultName = "")
+{
     std::string fallback = parentPath.empty() ? "#" + std::to_string(index) : parentPath + "/#" + std::to_string(index);
     if (!node.is_object()) return st.Fail(fallback, "an object entry must be a JSON object");
     if (auto name = node.find("name"); name != node.end()) {
@@ -118,7 +122,8 @@ bool ParseObject(ParseState& st, const Json& node, const std::string& parentPath
     return true;
 }
 
-bool ParseText(ParseState& st, const std::string& text, Json& doc) {
+bool ParseText(ParseState& st, const std::string& text, Json& doc)
+{
     doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) return st.Fail("", "not valid JSON");
     if (!doc.is_object()) return st.Fail("", "the file must hold a JSON object");
@@ -127,13 +132,15 @@ bool ParseText(ParseState& st, const std::string& text, Json& doc) {
 
 }  // namespace
 
-const std::vector<std::string>& TemplateParser::ObjectKeys() {
-    static const std::vector<std::string> keys = {"id", "name", "active", "tag", "layer",
-                                                  "template", "components", "children"};
+const std::vector<std::string>& TemplateParser::ObjectKeys()
+{
+    static const std::vector<std::string> keys = {"id",    "name",     "active",     "tag",
+                                                  "layer", "template", "components", "children"};
     return keys;
 }
 
-std::string TemplateParser::ParseTemplate(const std::string& text, const std::string& file, TemplateData& out) {
+std::string TemplateParser::ParseTemplate(const std::string& text, const std::string& file, TemplateData& out)
+{
     ParseState st{file, {}, {}};
     out = TemplateData{};
     out.file = file;
@@ -146,7 +153,8 @@ std::string TemplateParser::ParseTemplate(const std::string& text, const std::st
     return st.error;
 }
 
-std::string TemplateParser::ParseScene(const std::string& text, const std::string& file, TemplateData& out) {
+std::string TemplateParser::ParseScene(const std::string& text, const std::string& file, TemplateData& out)
+{
     ParseState st{file, {}, {}};
     out = TemplateData{};
     out.file = file;

@@ -14,19 +14,21 @@ namespace engine {
 
 namespace {
 
-bool EndsWith(const std::string& s, const std::string& suffix) {
+bool EndsWith(const std::string& s, const std::string& suffix)
+{
     return s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 }  // namespace
 
-std::vector<std::string> TemplateValidator::ValidateFile(const std::filesystem::path& file, const std::string& label) {
+std::vector<std::string> TemplateValidator::ValidateFile(const std::filesystem::path& file, const std::string& label)
+{
     std::string text;
     if (!AssetLoaders::ReadFile(file, text)) return {label + ": cannot be read"};
     TemplateData data;
     bool scene = EndsWith(file.filename().string(), ".scene.json");
-    std::string error = scene ? TemplateParser::ParseScene(text, label, data)
-                              : TemplateParser::ParseTemplate(text, label, data);
+    std::string error =
+        scene ? TemplateParser::ParseScene(text, label, data) : TemplateParser::ParseTemplate(text, label, data);
     if (!error.empty()) return {error};
 
     // Built in a scratch scene so nothing lands in the scenes the caller uses.
@@ -42,7 +44,8 @@ std::vector<std::string> TemplateValidator::ValidateFile(const std::filesystem::
     return result.errors;
 }
 
-std::vector<std::filesystem::path> TemplateValidator::FindFiles(const std::filesystem::path& folder) {
+std::vector<std::filesystem::path> TemplateValidator::FindFiles(const std::filesystem::path& folder)
+{
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) return files;
@@ -55,7 +58,8 @@ std::vector<std::filesystem::path> TemplateValidator::FindFiles(const std::files
     return files;
 }
 
-std::vector<std::string> TemplateValidator::ValidateFolder(const std::filesystem::path& folder) {
+std::vector<std::string> TemplateValidator::ValidateFolder(const std::filesystem::path& folder)
+{
     std::vector<std::string> errors;
     for (const std::filesystem::path& file : FindFiles(folder)) {
         std::error_code ec;

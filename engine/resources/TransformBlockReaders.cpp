@@ -19,7 +19,8 @@ struct Entry {
     TransformBlockReaders::Writer writer;
 };
 
-bool ReadFloats(const Json& v, size_t n, float* out) {
+bool ReadFloats(const Json& v, size_t n, float* out)
+{
     if (!v.is_array() || v.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
         if (!v[i].is_number()) return false;
@@ -29,7 +30,8 @@ bool ReadFloats(const Json& v, size_t n, float* out) {
 }
 
 // "position" [x,y,z], "rotation" [x,y,z] Euler degrees or [x,y,z,w] quaternion, "scale" [x,y,z]; all local.
-std::string ReadPlainTransform(GameObject& object, const Json& block) {
+std::string ReadPlainTransform(GameObject& object, const Json& block)
+{
     Transform* t = object.transform();
     for (auto it = block.begin(); it != block.end(); ++it) {
         const std::string& key = it.key();
@@ -58,7 +60,8 @@ std::string ReadPlainTransform(GameObject& object, const Json& block) {
     return "";
 }
 
-bool WritePlainTransform(const GameObject& object, Json& block) {
+bool WritePlainTransform(const GameObject& object, Json& block)
+{
     const Transform* t = object.transform();
     glm::vec3 p = t->localPosition(), s = t->localScale();
     glm::quat q = t->localRotation();
@@ -74,7 +77,8 @@ struct Registry {
     std::vector<std::string> writerOrder;
 };
 
-Registry& Get() {
+Registry& Get()
+{
     static Registry r = [] {
         Registry reg;
         reg.entries.emplace("transform", Entry{&ReadPlainTransform, &WritePlainTransform});
@@ -86,22 +90,28 @@ Registry& Get() {
 
 }  // namespace
 
-void TransformBlockReaders::Register(const std::string& key, Reader reader, Writer writer) {
+void TransformBlockReaders::Register(const std::string& key, Reader reader, Writer writer)
+{
     Registry& r = Get();
     r.entries[key] = Entry{std::move(reader), std::move(writer)};
     std::erase(r.writerOrder, key);
     r.writerOrder.push_back(key);
 }
 
-bool TransformBlockReaders::Has(std::string_view key) { return Get().entries.count(key) != 0; }
+bool TransformBlockReaders::Has(std::string_view key)
+{
+    return Get().entries.count(key) != 0;
+}
 
-const TransformBlockReaders::Reader* TransformBlockReaders::Find(std::string_view key) {
+const TransformBlockReaders::Reader* TransformBlockReaders::Find(std::string_view key)
+{
     Registry& r = Get();
     auto it = r.entries.find(key);
     return it == r.entries.end() || !it->second.reader ? nullptr : &it->second.reader;
 }
 
-std::string TransformBlockReaders::Write(const GameObject& object, Json& block) {
+std::string TransformBlockReaders::Write(const GameObject& object, Json& block)
+{
     Registry& r = Get();
     for (auto it = r.writerOrder.rbegin(); it != r.writerOrder.rend(); ++it) {
         const Entry& e = r.entries.find(*it)->second;

@@ -124,10 +124,9 @@ bool IsChannel(const std::string& raw)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-Settings::Settings()
-    : mEnv(ProcessEnvironment)
+Settings::Settings() : mEnv(ProcessEnvironment)
 {
     mForms["StorageKey"] = {[](const std::string& v) { return IsLowerLetters(v, 5); }, ""};
     mForms["SignKey"] = {[](const std::string& v) { return IsLowerHex(v, 32); }, ""};
@@ -136,9 +135,13 @@ Settings::Settings()
                                 return n && *n >= 0 && *n <= 5;
                             },
                             kDevServerType};
-    mForms["VideoAnswer"] = {[](const std::string& v) { return IsAnswerList(v, {"success", "error", "close-early", "none"}); },
+    mForms["VideoAnswer"] = {[](const std::string& v) {
+                                 return IsAnswerList(v, {"success", "error", "close-early", "none"});
+                             },
                              kDevVideoAnswer};
-    mForms["VideoLoadAnswer"] = {[](const std::string& v) { return IsAnswerList(v, {"ok", "error", "none", "invalid"}); },
+    mForms["VideoLoadAnswer"] = {[](const std::string& v) {
+                                     return IsAnswerList(v, {"ok", "error", "none", "invalid"});
+                                 },
                                  kDevVideoLoadAnswer};
     mForms["VideoSeconds"] = {[](const std::string& v) { return ParseSeconds(v); }, kDevVideoSeconds};
     mForms["Channel"] = {[](const std::string& v) { return IsChannel(v); }, kDevChannel};
@@ -163,7 +166,7 @@ bool Settings::LoadText(const std::string& jsonText, std::string* error)
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const auto& value = it.value();
         if (!it.key().empty() && it.key()[0] == '_') {
-            continue; // comments and notes
+            continue;  // comments and notes
         }
         if (value.is_string()) {
             values[it.key()] = value.get<std::string>();
@@ -220,8 +223,7 @@ std::string Settings::SettingsArgument(int argc, const char* const* argv)
     return "";
 }
 
-bool Settings::LoadFromCommandLine(int argc, const char* const* argv, const std::string& defaultPath,
-                                   std::string* error)
+bool Settings::LoadFromCommandLine(int argc, const char* const* argv, const std::string& defaultPath, std::string* error)
 {
     const std::string given = SettingsArgument(argc, argv);
     return LoadFile(given.empty() ? defaultPath : given, error);
@@ -389,4 +391,4 @@ bool Settings::IsLowerHex(const std::string& text, std::size_t count)
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -88,4 +88,4 @@ private:
     mutable std::vector<std::string> mProblems;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -16,7 +16,8 @@
 
 namespace engine {
 
-void ResetEngineStatics() {
+void ResetEngineStatics()
+{
     // The scenes with every object, the component singletons (timers, pools, windows, sounds,
     // routines) among them.
     Runtime::Reset();

@@ -4,50 +4,63 @@
 
 namespace engine {
 
-Sequence::Sequence() : Tween(0.0f) { SetEase(Ease::Linear); }
+Sequence::Sequence() : Tween(0.0f)
+{
+    SetEase(Ease::Linear);
+}
 
-bool Sequence::CanAdd(const TweenPtr& t) const {
+bool Sequence::CanAdd(const TweenPtr& t) const
+{
     if (started()) return false;
     if (!t) return true;
     return t.get() != this && !t->mSequence && !t->mKilled && !t->mStarted;
 }
 
-void Sequence::AddAt(float start, TweenPtr t) {
+void Sequence::AddAt(float start, TweenPtr t)
+{
     if (t->mLoops < 0) t->mLoops = 1;
     t->mSequence = this;
     mItems.push_back(Item{std::move(t), std::max(0.0f, start), {}});
     Recompute();
 }
 
-Sequence& Sequence::Append(TweenPtr t) {
+Sequence& Sequence::Append(TweenPtr t)
+{
     if (!t || !CanAdd(t)) return *this;
     mLastStart = duration();
     AddAt(mLastStart, std::move(t));
     return *this;
 }
 
-Sequence& Sequence::Join(TweenPtr t) {
+Sequence& Sequence::Join(TweenPtr t)
+{
     if (!t || !CanAdd(t)) return *this;
     AddAt(mLastStart, std::move(t));
     return *this;
 }
 
-Sequence& Sequence::AppendInterval(float seconds) {
+Sequence& Sequence::AppendInterval(float seconds)
+{
     if (!CanAdd(nullptr)) return *this;
     SetDurationInternal(duration() + std::max(0.0f, seconds));
     return *this;
 }
 
-Sequence& Sequence::AppendCallback(Callback cb) { return InsertCallback(duration(), std::move(cb)); }
+Sequence& Sequence::AppendCallback(Callback cb)
+{
+    return InsertCallback(duration(), std::move(cb));
+}
 
-Sequence& Sequence::InsertCallback(float atSeconds, Callback cb) {
+Sequence& Sequence::InsertCallback(float atSeconds, Callback cb)
+{
     if (!cb || !CanAdd(nullptr)) return *this;
     mItems.push_back(Item{nullptr, std::max(0.0f, atSeconds), std::move(cb)});
     Recompute();
     return *this;
 }
 
-void Sequence::Recompute() {
+void Sequence::Recompute()
+{
     float end = duration();
     for (const Item& item : mItems) end = std::max(end, item.start + (item.tween ? item.tween->fullDuration() : 0.0f));
     SetDurationInternal(end);
@@ -55,7 +68,8 @@ void Sequence::Recompute() {
     std::stable_sort(mItems.begin(), mItems.end(), [](const Item& a, const Item& b) { return a.start < b.start; });
 }
 
-void Sequence::Apply(float eased, int loop) {
+void Sequence::Apply(float eased, int loop)
+{
     const float length = duration();
     const float time = eased * length;
     if (loop != mLastLoop) {
@@ -72,7 +86,8 @@ void Sequence::Apply(float eased, int loop) {
     DriveTo(time, true);
 }
 
-void Sequence::DriveTo(float time, bool fireCallbacks) {
+void Sequence::DriveTo(float time, bool fireCallbacks)
+{
     auto keepAlive = weak_from_this().lock();
     const float previous = mTime;
     const bool forward = time >= previous;
@@ -82,8 +97,8 @@ void Sequence::DriveTo(float time, bool fireCallbacks) {
         // The timeline is locked once started, so this reference stays valid through callbacks.
         const Item& item = mItems[forward ? k : n - 1 - k];
         if (item.callback) {
-            bool crossed = forward ? (previous < item.start && item.start <= time)
-                                   : (time <= item.start && item.start < previous);
+            bool crossed =
+                forward ? (previous < item.start && item.start <= time) : (time <= item.start && item.start < previous);
             if (crossed && fireCallbacks) {
                 Callback cb = item.callback;
                 cb();

@@ -15,34 +15,77 @@ constexpr int kMaxLoopCallbacksPerStep = 1000;
 
 Tween::Tween(float duration) : mDuration(std::max(0.0f, duration)), mEase(TweenManager::defaultEase()) {}
 
-Tween& Tween::SetEase(Ease ease) { mEase = ease; return *this; }
-Tween& Tween::SetDelay(float seconds) { mDelay = std::max(0.0f, seconds); return *this; }
-Tween& Tween::SetLoops(int loops, LoopType type) {
+Tween& Tween::SetEase(Ease ease)
+{
+    mEase = ease;
+    return *this;
+}
+Tween& Tween::SetDelay(float seconds)
+{
+    mDelay = std::max(0.0f, seconds);
+    return *this;
+}
+Tween& Tween::SetLoops(int loops, LoopType type)
+{
     mLoops = loops < 0 ? -1 : std::max(1, loops);
     mLoopType = type;
     return *this;
 }
-Tween& Tween::SetUnscaled(bool unscaled) { mUnscaled = unscaled; return *this; }
-Tween& Tween::SetTarget(Object* target) {
+Tween& Tween::SetUnscaled(bool unscaled)
+{
+    mUnscaled = unscaled;
+    return *this;
+}
+Tween& Tween::SetTarget(Object* target)
+{
     mTarget = Ref<Object>(target);
     mHasTarget = target != nullptr;
     return *this;
 }
-Tween& Tween::SetTimeScale(float scale) { mTimeScale = std::max(0.0f, scale); return *this; }
-Tween& Tween::OnStart(Callback cb) { mOnStart = std::move(cb); return *this; }
-Tween& Tween::OnUpdate(Callback cb) { mOnUpdate = std::move(cb); return *this; }
-Tween& Tween::OnStepComplete(Callback cb) { mOnStepComplete = std::move(cb); return *this; }
-Tween& Tween::OnComplete(Callback cb) { mOnComplete = std::move(cb); return *this; }
-Tween& Tween::OnKill(Callback cb) { mOnKill = std::move(cb); return *this; }
+Tween& Tween::SetTimeScale(float scale)
+{
+    mTimeScale = std::max(0.0f, scale);
+    return *this;
+}
+Tween& Tween::OnStart(Callback cb)
+{
+    mOnStart = std::move(cb);
+    return *this;
+}
+Tween& Tween::OnUpdate(Callback cb)
+{
+    mOnUpdate = std::move(cb);
+    return *this;
+}
+Tween& Tween::OnStepComplete(Callback cb)
+{
+    mOnStepComplete = std::move(cb);
+    return *this;
+}
+Tween& Tween::OnComplete(Callback cb)
+{
+    mOnComplete = std::move(cb);
+    return *this;
+}
+Tween& Tween::OnKill(Callback cb)
+{
+    mOnKill = std::move(cb);
+    return *this;
+}
 
-float Tween::fullDuration() const {
+float Tween::fullDuration() const
+{
     if (mLoops < 0 && mDuration > 0.0f) return std::numeric_limits<float>::infinity();
     return mDelay + mDuration * static_cast<float>(std::max(1, mLoops));
 }
 
-bool Tween::targetLost() const { return mHasTarget && mTarget.Get() == nullptr; }
+bool Tween::targetLost() const
+{
+    return mHasTarget && mTarget.Get() == nullptr;
+}
 
-void Tween::Fire(const Callback& cb) {
+void Tween::Fire(const Callback& cb)
+{
     if (!cb || mKilled) return;
     // The callback may drop the last outside reference to this tween.
     auto keepAlive = weak_from_this().lock();
@@ -50,7 +93,8 @@ void Tween::Fire(const Callback& cb) {
     copy();
 }
 
-void Tween::Kill(bool complete) {
+void Tween::Kill(bool complete)
+{
     if (mKilled) return;
     auto keepAlive = weak_from_this().lock();
     if (complete && !mCompleted) {
@@ -77,16 +121,27 @@ void Tween::Kill(bool complete) {
     if (onKill) onKill();
 }
 
-void Tween::Complete() { Kill(true); }
-void Tween::Pause() { mPlaying = false; }
-void Tween::Play() { mPlaying = true; }
+void Tween::Complete()
+{
+    Kill(true);
+}
+void Tween::Pause()
+{
+    mPlaying = false;
+}
+void Tween::Play()
+{
+    mPlaying = true;
+}
 
-void Tween::Step(float dt) {
+void Tween::Step(float dt)
+{
     if (!mPlaying || mKilled || mCompleted || mSequence) return;
     SetPosition(mPosition + dt * mTimeScale);
 }
 
-void Tween::SetPosition(float position) {
+void Tween::SetPosition(float position)
+{
     if (mKilled) return;
     if (LostSomething()) {
         mKilled = true;  // silently: callbacks could touch what is gone

@@ -17,21 +17,27 @@ struct State {
     bool ticking = false;
 };
 
-State& Get() {
+State& Get()
+{
     static State state;
     return state;
 }
 
-bool Gone(const TweenPtr& t) { return !t->IsActive() || t->sequence() != nullptr; }
+bool Gone(const TweenPtr& t)
+{
+    return !t->IsActive() || t->sequence() != nullptr;
+}
 
-void DropFinished() {
+void DropFinished()
+{
     auto& v = Get().tweens;
     v.erase(std::remove_if(v.begin(), v.end(), [](const TweenPtr& t) { return Gone(t); }), v.end());
 }
 
 // Runs fn on every active tween of target; a copy so that fn may add or kill tweens.
 template <class Fn>
-int ForTarget(const Object* target, Fn fn) {
+int ForTarget(const Object* target, Fn fn)
+{
     if (!target) return 0;
     std::vector<TweenPtr> matches;
     for (const TweenPtr& t : Get().tweens)
@@ -42,7 +48,8 @@ int ForTarget(const Object* target, Fn fn) {
 
 }  // namespace
 
-void TweenManager::Install() {
+void TweenManager::Install()
+{
     State& st = Get();
     if (st.callbackId >= 0) Runtime::RemovePhaseCallback(st.callbackId);
     // After the animators (order 0), so a tween on an animated property has the last word.
@@ -50,18 +57,21 @@ void TweenManager::Install() {
         Phase::LateTick, [] { Tick(Time::deltaTime(), Time::unscaledDeltaTime()); }, 10);
 }
 
-void TweenManager::Uninstall() {
+void TweenManager::Uninstall()
+{
     State& st = Get();
     if (st.callbackId >= 0) Runtime::RemovePhaseCallback(st.callbackId);
     st.callbackId = -1;
 }
 
-void TweenManager::Add(TweenPtr t) {
+void TweenManager::Add(TweenPtr t)
+{
     if (!t || t->sequence() || t->isKilled()) return;
     Get().tweens.push_back(std::move(t));
 }
 
-void TweenManager::Tick(float gameDelta, float unscaledDelta) {
+void TweenManager::Tick(float gameDelta, float unscaledDelta)
+{
     State& st = Get();
     if (st.ticking) return;  // a callback stepping the frame by hand
     st.ticking = true;
@@ -79,11 +89,13 @@ void TweenManager::Tick(float gameDelta, float unscaledDelta) {
     DropFinished();
 }
 
-int TweenManager::Kill(const Object* target, bool complete) {
+int TweenManager::Kill(const Object* target, bool complete)
+{
     return ForTarget(target, [complete](Tween& t) { t.Kill(complete); });
 }
 
-int TweenManager::KillAll(bool complete) {
+int TweenManager::KillAll(bool complete)
+{
     std::vector<TweenPtr> all = Get().tweens;
     int count = 0;
     for (const TweenPtr& t : all) {
@@ -95,17 +107,30 @@ int TweenManager::KillAll(bool complete) {
     return count;
 }
 
-int TweenManager::Pause(const Object* target) { return ForTarget(target, [](Tween& t) { t.Pause(); }); }
-int TweenManager::Play(const Object* target) { return ForTarget(target, [](Tween& t) { t.Play(); }); }
+int TweenManager::Pause(const Object* target)
+{
+    return ForTarget(target, [](Tween& t) { t.Pause(); });
+}
+int TweenManager::Play(const Object* target)
+{
+    return ForTarget(target, [](Tween& t) { t.Play(); });
+}
 
-size_t TweenManager::activeCount() {
+size_t TweenManager::activeCount()
+{
     size_t n = 0;
     for (const TweenPtr& t : Get().tweens) n += Gone(t) ? 0 : 1;
     return n;
 }
 
-int TweenManager::CountOf(const Object* target) { return ForTarget(target, [](Tween&) {}); }
+int TweenManager::CountOf(const Object* target)
+{
+    return ForTarget(target, [](Tween&) {});
+}
 
-Ease TweenManager::defaultEase() { return Get().defaultEase; }
+Ease TweenManager::defaultEase()
+{
+    return Get().defaultEase;
+}
 
 }  // namespace engine

@@ -37,16 +37,20 @@ public:
     using Setter = std::function<void(const T&)>;
 
     Tweener(Getter getter, Setter setter, T endValue, float duration)
-        : Tween(duration), mGetter(std::move(getter)), mSetter(std::move(setter)), mEnd(endValue) {}
+        : Tween(duration), mGetter(std::move(getter)), mSetter(std::move(setter)), mEnd(endValue)
+    {
+    }
 
     /// Starts from this value instead of the current one.
-    Tweener& From(const T& startValue) {
+    Tweener& From(const T& startValue)
+    {
         mFrom = startValue;
         mHasFrom = true;
         return *this;
     }
     /// The end value is an offset from the start value.
-    Tweener& SetRelative(bool relative = true) {
+    Tweener& SetRelative(bool relative = true)
+    {
         mRelative = relative;
         return *this;
     }
@@ -55,11 +59,13 @@ public:
     const T& endValue() const { return mEnd; }
 
 protected:
-    void OnBegin() override {
+    void OnBegin() override
+    {
         mStart = mHasFrom ? mFrom : (mGetter ? mGetter() : T{});
         mTo = mRelative ? TweenLerp<T>::Add(mStart, mEnd) : mEnd;
     }
-    void Apply(float eased, int loop) override {
+    void Apply(float eased, int loop) override
+    {
         if (!mSetter) return;
         T v = TweenLerp<T>::Lerp(mStart, mTo, eased);
         if (loopType() == LoopType::Incremental && loop > 0)

@@ -21,15 +21,16 @@ public:
     /// Tweens a value from its current value (read by getter at the start) to end.
     template <class T>
     static std::shared_ptr<Tweener<T>> To(typename Tweener<T>::Getter getter, typename Tweener<T>::Setter setter,
-                                          const T& end, float duration, Object* target = nullptr) {
+                                          const T& end, float duration, Object* target = nullptr)
+    {
         auto t = std::make_shared<Tweener<T>>(std::move(getter), std::move(setter), end, duration);
         t->SetTarget(target);
         TweenManager::Add(t);
         return t;
     }
     /// Runs from from to to, handing each value to onUpdate.
-    static std::shared_ptr<Tweener<float>> Value(float from, float to, float duration,
-                                                 std::function<void(float)> onUpdate, Object* target = nullptr);
+    static std::shared_ptr<Tweener<float>> Value(float from, float to, float duration, std::function<void(float)> onUpdate,
+                                                 Object* target = nullptr);
     static std::shared_ptr<Tweener<glm::vec3>> Value(const glm::vec3& from, const glm::vec3& to, float duration,
                                                      std::function<void(const glm::vec3&)> onUpdate,
                                                      Object* target = nullptr);

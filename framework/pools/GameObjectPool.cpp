@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-GameObjectPool::GameObjectPool(std::string poolName_, engine::GameObject* poolObjectPrefab_,
-                               int initCount, int maxSize_, engine::Transform* pool)
+GameObjectPool::GameObjectPool(std::string poolName_, engine::GameObject* poolObjectPrefab_, int initCount, int maxSize_,
+                               engine::Transform* pool)
     : maxSize(maxSize_),
       poolSize(initCount),
       poolName(std::move(poolName_)),

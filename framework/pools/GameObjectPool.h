@@ -11,8 +11,8 @@
 class GameObjectPool {
 public:
     /// Makes `initCount` inactive copies of the template under `pool`.
-    GameObjectPool(std::string poolName, engine::GameObject* poolObjectPrefab, int initCount,
-                   int maxSize, engine::Transform* pool);
+    GameObjectPool(std::string poolName, engine::GameObject* poolObjectPrefab, int initCount, int maxSize,
+                   engine::Transform* pool);
 
     /// An idle object, activated (still under the pool root), or nullptr with a warning line.
     engine::GameObject* NextAvailableObject();

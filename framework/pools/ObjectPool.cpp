@@ -20,4 +20,4 @@ std::string FullTypeName(const std::type_info& type)
     return singleton_detail::FullTypeName(type);
 }
 
-} // namespace pool_detail
+}  // namespace pool_detail

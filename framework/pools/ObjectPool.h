@@ -12,7 +12,7 @@ namespace pool_detail {
 void PlatformError(const std::string& line);
 void PlatformWarning(const std::string& line);
 std::string FullTypeName(const std::type_info& type);
-} // namespace pool_detail
+}  // namespace pool_detail
 
 /// Type-erased base so the pool manager can keep typed pools by name.
 class ObjectPoolBase {
@@ -49,8 +49,7 @@ public:
         T* obj = nullptr;
         if (m_Stack.empty()) {
             if (!mGrowWhenEmpty) {
-                pool_detail::PlatformError("The Pool is Empty.Can't Get. " +
-                                           pool_detail::FullTypeName(typeid(T)));
+                pool_detail::PlatformError("The Pool is Empty.Can't Get. " + pool_detail::FullTypeName(typeid(T)));
                 return nullptr;
             }
             obj = Create();
@@ -72,8 +71,7 @@ public:
             return false;
         }
         if (std::find(m_Stack.begin(), m_Stack.end(), obj) != m_Stack.end()) {
-            pool_detail::PlatformError(
-                "Internal error. Trying to destroy object that is already released to pool.");
+            pool_detail::PlatformError("Internal error. Trying to destroy object that is already released to pool.");
             return false;
         }
         if (!Owns(obj)) {
@@ -94,8 +92,7 @@ public:
     /// True when the object was made by this pool.
     bool Owns(const T* obj) const
     {
-        return std::any_of(mOwned.begin(), mOwned.end(),
-                           [obj](const std::unique_ptr<T>& p) { return p.get() == obj; });
+        return std::any_of(mOwned.begin(), mOwned.end(), [obj](const std::unique_ptr<T>& p) { return p.get() == obj; });
     }
 
 private:

@@ -44,8 +44,7 @@ engine::GameObject* ObjectPoolManager::Get(const std::string& poolName)
     }
     engine::GameObject* po = pool->NextAvailableObject();
     if (!po) {
-        engine::Debug::LogWarning("No object available in pool. Consider setting fixedSize to false.: " +
-                                  poolName);
+        engine::Debug::LogWarning("No object available in pool. Consider setting fixedSize to false.: " + poolName);
     }
     return po;
 }
@@ -60,10 +59,6 @@ void ObjectPoolManager::Release(const std::string& poolName, engine::GameObject*
     pool->ReturnObjectToPool(poolName, po);
 }
 
-void ObjectPoolManager::Init()
-{
-}
+void ObjectPoolManager::Init() {}
 
-void ObjectPoolManager::Uninit()
-{
-}
+void ObjectPoolManager::Uninit() {}

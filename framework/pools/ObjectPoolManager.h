@@ -19,8 +19,7 @@ public:
 
     /// Makes a pool of initSize copies of the template, replacing an older pool of that name
     /// (whose objects stay where they are).
-    GameObjectPool* CreatePool(const std::string& poolName, int initSize, int maxSize,
-                               engine::GameObject* prefab);
+    GameObjectPool* CreatePool(const std::string& poolName, int initSize, int maxSize, engine::GameObject* prefab);
     /// The pool of that name, or nullptr.
     GameObjectPool* GetPool(const std::string& poolName);
     /// An active object of the pool, or nullptr (unknown name: error line; empty: warning line).
@@ -30,8 +29,8 @@ public:
 
     /// Makes a typed pool of `total` objects stored under T's short name (replacing an older one).
     template <class T>
-    ObjectPool<T>* CreatePool(typename ObjectPool<T>::Action actionOnGet,
-                              typename ObjectPool<T>::Action actionOnRelease, int total)
+    ObjectPool<T>* CreatePool(typename ObjectPool<T>::Action actionOnGet, typename ObjectPool<T>::Action actionOnRelease,
+                              int total)
     {
         auto pool = std::make_unique<ObjectPool<T>>(std::move(actionOnGet), std::move(actionOnRelease), total);
         ObjectPool<T>* raw = pool.get();

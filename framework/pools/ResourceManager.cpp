@@ -12,8 +12,7 @@ void ResourceManager::StartLoad(const std::string& path, std::type_index type, A
     StartRoutine(LoadRoutine(path, type, std::move(callBack)));
 }
 
-engine::Routine ResourceManager::LoadRoutine(std::string path, std::type_index type,
-                                             AssetCallback callBack)
+engine::Routine ResourceManager::LoadRoutine(std::string path, std::type_index type, AssetCallback callBack)
 {
     std::shared_ptr<engine::ResourceRequest> request = engine::Resources::LoadAsync(path, type);
     // Checked in the frame of the request, then once per frame; no time-out.
@@ -25,10 +24,6 @@ engine::Routine ResourceManager::LoadRoutine(std::string path, std::type_index t
     }
 }
 
-void ResourceManager::Init()
-{
-}
+void ResourceManager::Init() {}
 
-void ResourceManager::Uninit()
-{
-}
+void ResourceManager::Uninit() {}

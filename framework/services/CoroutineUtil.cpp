@@ -49,14 +49,12 @@ engine::Routine CoroutineUtil::DelayExec(float seconds, Action action)
     }
 }
 
-engine::RoutineHandle CoroutineUtil::StartWWW(std::shared_ptr<engine::AsyncOperation> request,
-                                              NotifyWWWDone callback)
+engine::RoutineHandle CoroutineUtil::StartWWW(std::shared_ptr<engine::AsyncOperation> request, NotifyWWWDone callback)
 {
     return StartCoroutine(WaitWWW(std::move(request), std::move(callback)));
 }
 
-engine::Routine CoroutineUtil::WaitWWW(std::shared_ptr<engine::AsyncOperation> request,
-                                       NotifyWWWDone callback)
+engine::Routine CoroutineUtil::WaitWWW(std::shared_ptr<engine::AsyncOperation> request, NotifyWWWDone callback)
 {
     if (request) {
         co_await request;

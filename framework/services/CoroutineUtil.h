@@ -30,10 +30,8 @@ public:
 
     /// Waits until the request (any asynchronous operation: a web request) has finished, then
     /// calls back with it. An empty request is answered in the next frame.
-    static engine::RoutineHandle StartWWW(std::shared_ptr<engine::AsyncOperation> request,
-                                          NotifyWWWDone callback);
+    static engine::RoutineHandle StartWWW(std::shared_ptr<engine::AsyncOperation> request, NotifyWWWDone callback);
 
 private:
-    static engine::Routine WaitWWW(std::shared_ptr<engine::AsyncOperation> request,
-                                   NotifyWWWDone callback);
+    static engine::Routine WaitWWW(std::shared_ptr<engine::AsyncOperation> request, NotifyWWWDone callback);
 };

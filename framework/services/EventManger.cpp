@@ -109,9 +109,7 @@ int EventManger::HandlerCount(std::string_view evtName) const
     return it == mCacheList.end() ? 0 : static_cast<int>(it->second->size());
 }
 
-void EventManger::Init()
-{
-}
+void EventManger::Init() {}
 
 void EventManger::Uninit()
 {

@@ -28,8 +28,7 @@ public:
 
     /// A member function that ignores the arguments.
     template <class C>
-    EventFunc(C* object, void (C::*method)())
-        : mObject(object), mInvoke(&InvokeMember0<C>), mEquals(&EqualsMember0<C>)
+    EventFunc(C* object, void (C::*method)()) : mObject(object), mInvoke(&InvokeMember0<C>), mEquals(&EqualsMember0<C>)
     {
         static_assert(sizeof(method) <= sizeof(mMethod), "member pointer too large");
         std::memcpy(mMethod, &method, sizeof(method));

@@ -61,7 +61,7 @@ void Emit(LogType level, LogType kind, const std::string& line, const engine::Ob
     engine::LogViewerFeed::Feed(ViewerLevel(level), line);
 }
 
-} // namespace
+}  // namespace
 
 const char* Log::LevelName(LogType type)
 {
@@ -78,8 +78,8 @@ std::string Log::TimeText()
 {
     const engine::DateTime now = engine::DateTime::Now();
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", now.Year(), now.Month(), now.Day(),
-                  now.Hour(), now.Minute(), now.Second());
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", now.Year(), now.Month(), now.Day(), now.Hour(),
+                  now.Minute(), now.Second());
     return buffer;
 }
 
@@ -175,7 +175,7 @@ void Log::DumpCallstack()
     if (!symbols) {
         return;
     }
-    for (int i = 1; i < count; ++i) { // frame 0 is this function
+    for (int i = 1; i < count; ++i) {  // frame 0 is this function
         // backtrace_symbols gives "module(function+offset) [address]".
         const std::string text = symbols.get()[i];
         const auto open = text.find('(');

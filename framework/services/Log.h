@@ -31,11 +31,8 @@ public:
     static void Debug(std::nullptr_t, const engine::Object* context = nullptr);
     /// Debug of a number or flag in its usual text ("True"/"False", invariant digits).
     template <class T>
-        requires std::is_arithmetic_v<T>
-    static void Debug(T value, const engine::Object* context = nullptr)
-    {
-        Debug(ValueText(value), context);
-    }
+    requires std::is_arithmetic_v<T>
+    static void Debug(T value, const engine::Object* context = nullptr) { Debug(ValueText(value), context); }
 
     /// The current level (Debug at start).
     static LogType LogLevel();
@@ -63,9 +60,6 @@ private:
     static std::string ValueText(double value);
     static std::string ValueText(long double value);
     template <class T>
-        requires std::is_integral_v<T>
-    static std::string ValueText(T value)
-    {
-        return std::to_string(value);
-    }
+    requires std::is_integral_v<T>
+    static std::string ValueText(T value) { return std::to_string(value); }
 };

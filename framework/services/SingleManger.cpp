@@ -31,4 +31,4 @@ void ReportSecondInstance(const std::string& typeName)
     engine::Debug::LogError("This " + typeName + " Singleton Instance is not null !!!");
 }
 
-} // namespace singleton_detail
+}  // namespace singleton_detail

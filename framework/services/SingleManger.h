@@ -12,7 +12,7 @@ std::string ShortTypeName(const std::type_info& type);
 std::string FullTypeName(const std::type_info& type);
 /// Writes a line to the platform error log.
 void ReportSecondInstance(const std::string& typeName);
-} // namespace singleton_detail
+}  // namespace singleton_detail
 
 /// Base of the plain-object managers: one lazily made instance of T for the whole run.
 template <class T>

@@ -18,8 +18,7 @@ public:
     {
         T* current = sInstance.Get();
         if (!current) {
-            engine::GameObject* go =
-                engine::GameObject::Create(singleton_detail::ShortTypeName(typeid(T)));
+            engine::GameObject* go = engine::GameObject::Create(singleton_detail::ShortTypeName(typeid(T)));
             engine::Object::DontDestroyOnLoad(go);
             current = go->AddComponent<T>();
             sInstance = engine::Ref<T>(current);

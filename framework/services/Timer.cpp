@@ -2,8 +2,8 @@
 
 #include "engine/core/Time.h"
 
-Timer::Timer(float duration_, OnComplete onComplete, OnUpdate onUpdate, bool isLooped_,
-             bool usesRealTime_, engine::Component* autoDestroyOwner)
+Timer::Timer(float duration_, OnComplete onComplete, OnUpdate onUpdate, bool isLooped_, bool usesRealTime_,
+             engine::Component* autoDestroyOwner)
     : duration(duration_),
       isLooped(isLooped_),
       usesRealTime(usesRealTime_),

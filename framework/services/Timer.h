@@ -14,8 +14,8 @@ public:
     using OnUpdate = std::function<void(float)>;
 
     /// The cycle starts now: start and last-update time are the timer's world time.
-    Timer(float duration, OnComplete onComplete, OnUpdate onUpdate = {}, bool isLooped = false,
-          bool usesRealTime = false, engine::Component* autoDestroyOwner = nullptr);
+    Timer(float duration, OnComplete onComplete, OnUpdate onUpdate = {}, bool isLooped = false, bool usesRealTime = false,
+          engine::Component* autoDestroyOwner = nullptr);
 
     const float duration;
     bool isLooped;

@@ -5,12 +5,11 @@
 
 #include <algorithm>
 
-std::shared_ptr<Timer> TimerManager::Register(float duration, Timer::OnComplete onComplete,
-                                              Timer::OnUpdate onUpdate, bool isLooped,
-                                              bool useRealTime, engine::Component* autoDestroyOwner)
+std::shared_ptr<Timer> TimerManager::Register(float duration, Timer::OnComplete onComplete, Timer::OnUpdate onUpdate,
+                                              bool isLooped, bool useRealTime, engine::Component* autoDestroyOwner)
 {
-    auto timer = std::make_shared<Timer>(duration, std::move(onComplete), std::move(onUpdate),
-                                         isLooped, useRealTime, autoDestroyOwner);
+    auto timer = std::make_shared<Timer>(duration, std::move(onComplete), std::move(onUpdate), isLooped, useRealTime,
+                                         autoDestroyOwner);
     _timersToAdd.push_back(timer);
     return timer;
 }
@@ -22,8 +21,7 @@ void TimerManager::RegisterTimer(std::shared_ptr<Timer> timer)
     }
 }
 
-bool TimerManager::Holds(const std::vector<std::shared_ptr<Timer>>& list,
-                         const std::shared_ptr<Timer>& t) const
+bool TimerManager::Holds(const std::vector<std::shared_ptr<Timer>>& list, const std::shared_ptr<Timer>& t) const
 {
     return t && std::find(list.begin(), list.end(), t) != list.end();
 }
@@ -83,9 +81,7 @@ void TimerManager::CancelAllTimers()
     _timersToAdd.clear();
 }
 
-void TimerManager::Init()
-{
-}
+void TimerManager::Init() {}
 
 void TimerManager::Uninit()
 {
@@ -109,6 +105,5 @@ void TimerManager::Update()
 
 void TimerManager::OnApplicationPause(bool paused)
 {
-    EventManger::Instance().Trigger(paused ? EventName::EVENT_APPLICATION_PAUSE
-                                           : EventName::EVENT_APPLICATION_RESUME);
+    EventManger::Instance().Trigger(paused ? EventName::EVENT_APPLICATION_PAUSE : EventName::EVENT_APPLICATION_RESUME);
 }

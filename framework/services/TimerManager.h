@@ -14,9 +14,8 @@ public:
     static constexpr uint32_t kHooks = engine::Hook::Update;
 
     /// Creates a timer whose cycle starts now and queues it to join at the next pass.
-    std::shared_ptr<Timer> Register(float duration, Timer::OnComplete onComplete,
-                                    Timer::OnUpdate onUpdate = {}, bool isLooped = false,
-                                    bool useRealTime = false,
+    std::shared_ptr<Timer> Register(float duration, Timer::OnComplete onComplete, Timer::OnUpdate onUpdate = {},
+                                    bool isLooped = false, bool useRealTime = false,
                                     engine::Component* autoDestroyOwner = nullptr);
     /// Queues an existing timer to join at the next pass.
     void RegisterTimer(std::shared_ptr<Timer> timer);

@@ -24,7 +24,7 @@ public:
     std::shared_ptr<engine::AudioMixerGroup> ImportantChannel;
     std::shared_ptr<engine::AudioMixerGroup> NotImportantChannel;  ///< "NotImportantVolume": ducked effects
     std::shared_ptr<engine::AudioMixerGroup> GamePlayChannel;
-    std::shared_ptr<engine::AudioMixerGroup> MasterChannel;        ///< "MasterVolume": everything
+    std::shared_ptr<engine::AudioMixerGroup> MasterChannel;  ///< "MasterVolume": everything
 
     /// Name of the scene object that carries the table, and of the template that makes it when
     /// the scene has none.

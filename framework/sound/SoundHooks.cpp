@@ -24,7 +24,10 @@ SoundHooks SoundHooks::Defaults()
     return h;
 }
 
-SoundHooks& SoundHooks::Current() { return Storage(); }
+SoundHooks& SoundHooks::Current()
+{
+    return Storage();
+}
 
 void SoundHooks::Set(SoundHooks hooks)
 {
@@ -44,4 +47,7 @@ void SoundHooks::Set(SoundHooks hooks)
     Storage() = std::move(hooks);
 }
 
-void SoundHooks::Reset() { Storage() = Defaults(); }
+void SoundHooks::Reset()
+{
+    Storage() = Defaults();
+}

@@ -37,8 +37,8 @@ SoundConfig* FindOrMakeConfig()
     }
     auto tpl = engine::Resources::Load<engine::Template>(SoundConfig::kTemplatePath);
     if (!tpl) {
-        Log::Error("SoundManager: no \"SoundConfig\" object and no template \"" +
-                   std::string(SoundConfig::kTemplatePath) + "\"; sounds stay silent");
+        Log::Error("SoundManager: no \"SoundConfig\" object and no template \"" + std::string(SoundConfig::kTemplatePath) +
+                   "\"; sounds stay silent");
         return nullptr;
     }
     engine::GameObject* go = engine::Instantiate(*tpl);
@@ -304,8 +304,7 @@ void SoundManager::Fade(const std::shared_ptr<engine::AudioMixerGroup>& group, c
         targetDb, seconds, this);
 }
 
-bool SoundManager::SetMixerFloat(const std::shared_ptr<engine::AudioMixerGroup>& group, std::string_view name,
-                                 float valueDb)
+bool SoundManager::SetMixerFloat(const std::shared_ptr<engine::AudioMixerGroup>& group, std::string_view name, float valueDb)
 {
     auto mixer = group ? group->audioMixer() : nullptr;
     return mixer && mixer->SetFloat(name, valueDb);
@@ -345,17 +344,12 @@ std::shared_ptr<engine::AudioMixerGroup> SoundManager::GetMixerGroupByPath(std::
         return nullptr;
     }
     switch (GetChannelByPath(path)) {
-    case SoundChannel::BGM_Normal:
-        return config->NormalChannel;
-    case SoundChannel::BGM_GoldTime:
-        return config->GoldTimeChannel;
-    case SoundChannel::SFX_Important:
-        return config->ImportantChannel;
-    case SoundChannel::SFX_GamePaly:
-        return config->GamePlayChannel;
+    case SoundChannel::BGM_Normal: return config->NormalChannel;
+    case SoundChannel::BGM_GoldTime: return config->GoldTimeChannel;
+    case SoundChannel::SFX_Important: return config->ImportantChannel;
+    case SoundChannel::SFX_GamePaly: return config->GamePlayChannel;
     case SoundChannel::SFX_NotImportant:
-    default:
-        return config->NotImportantChannel;
+    default: return config->NotImportantChannel;
     }
 }
 

@@ -73,11 +73,9 @@ public:
     std::shared_ptr<engine::AudioMixerGroup> GetMixerGroupByPath(std::string_view path) const;
 
     /// Sets an exposed parameter on the mixer that owns group; false when either is missing.
-    static bool SetMixerFloat(const std::shared_ptr<engine::AudioMixerGroup>& group, std::string_view name,
-                              float valueDb);
+    static bool SetMixerFloat(const std::shared_ptr<engine::AudioMixerGroup>& group, std::string_view name, float valueDb);
     /// Reads an exposed parameter of the mixer that owns group; false when either is missing.
-    static bool GetMixerFloat(const std::shared_ptr<engine::AudioMixerGroup>& group, std::string_view name,
-                              float& valueDb);
+    static bool GetMixerFloat(const std::shared_ptr<engine::AudioMixerGroup>& group, std::string_view name, float& valueDb);
 
     /// The table in use (nullptr before Init or when there is none).
     SoundConfig* config() const { return mConfig.Get(); }
@@ -92,8 +90,7 @@ public:
     void OnDestroy() override;
 
 private:
-    void Fade(const std::shared_ptr<engine::AudioMixerGroup>& group, const char* name, float targetDb,
-              float seconds);
+    void Fade(const std::shared_ptr<engine::AudioMixerGroup>& group, const char* name, float targetDb, float seconds);
     void ReturnToIdle(const std::string& path, engine::Ref<engine::AudioSource> source);
     engine::AudioSource* EnsureHallTrack(const char* path);
 

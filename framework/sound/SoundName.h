@@ -28,7 +28,7 @@ public:
 
     /// All 19 constants in declaration order (OpenBagBox repeats Merge).
     static constexpr std::array<const char*, 19> All = {
-        Button, CloseWindow, Supply, GainGold, GainGem, SpendGold, SpendGem, LuckyDraw, Merge, OpenBagBox,
-        BGM0, BGM1, LevelUp, Unlock, Victory, Lose, CountDownBeep, SubLevel1, SubLevel2,
+        Button, CloseWindow, Supply,  GainGold, GainGem, SpendGold, SpendGem,      LuckyDraw, Merge,     OpenBagBox,
+        BGM0,   BGM1,        LevelUp, Unlock,   Victory, Lose,      CountDownBeep, SubLevel1, SubLevel2,
     };
 };

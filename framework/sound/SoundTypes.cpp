@@ -28,8 +28,7 @@ struct FieldTraits<SoundItem> {
         if (j.contains("Audio") && !FieldTraits<std::shared_ptr<AudioClip>>::Read(row.Audio, j["Audio"], ctx)) {
             return false;
         }
-        if (j.contains("SoundChannel") &&
-            !FieldTraits<::SoundChannel>::Read(row.SoundChannel, j["SoundChannel"], ctx)) {
+        if (j.contains("SoundChannel") && !FieldTraits<::SoundChannel>::Read(row.SoundChannel, j["SoundChannel"], ctx)) {
             return false;
         }
         if (j.contains("IsLoop") && !FieldTraits<bool>::Read(row.IsLoop, j["IsLoop"], ctx)) {

@@ -19,8 +19,8 @@ void GameSceneManager::SetLoadingCover(LoadingCover cover)
     Cover() = std::move(cover);
 }
 
-void GameSceneManager::AsyncLoad(const std::string& sceneName, Progress progress, Finish finish,
-                                 bool isShowLoading, engine::LoadSceneMode loadSceneMode)
+void GameSceneManager::AsyncLoad(const std::string& sceneName, Progress progress, Finish finish, bool isShowLoading,
+                                 engine::LoadSceneMode loadSceneMode)
 {
     const LoadingCover& cover = Cover();
     if (!isShowLoading || !cover.show) {

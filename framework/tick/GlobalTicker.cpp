@@ -12,4 +12,4 @@ Ticker& GlobalTicker::Instance()
     return *mInstance;
 }
 
-} // namespace Tessel::GameTick
+}  // namespace Tessel::GameTick

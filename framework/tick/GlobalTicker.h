@@ -14,4 +14,4 @@ private:
     static Ticker* mInstance;
 };
 
-} // namespace Tessel::GameTick
+}  // namespace Tessel::GameTick

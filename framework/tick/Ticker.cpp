@@ -98,4 +98,4 @@ void Ticker::Clear()
     mToDel.clear();
 }
 
-} // namespace Tessel::GameTick
+}  // namespace Tessel::GameTick

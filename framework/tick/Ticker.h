@@ -59,4 +59,4 @@ private:
     TickId mNextId = 1;
 };
 
-} // namespace Tessel::GameTick
+}  // namespace Tessel::GameTick

@@ -19,7 +19,7 @@ namespace {
 
 // The names the views give their close buttons (the drawer closes by its arrow, the failure
 // window by its back button, the revive offer by its cancel).
-constexpr std::string_view kCloseNames[] = {"CloseButton", "CloseBtn", "_closeBtn", "CancleButton",
+constexpr std::string_view kCloseNames[] = {"CloseButton",     "CloseBtn",   "_closeBtn",  "CancleButton",
                                             "ReviveCancelBtn", "BackButton", "ArrowButton"};
 
 bool IsCloseName(const std::string& name)

@@ -26,7 +26,7 @@
 namespace {
 
 struct IconQueue {
-    std::deque<UITools::IconLoadItem*> items;  // IconLoadItemList
+    std::deque<UITools::IconLoadItem*> items;           // IconLoadItemList
     ObjectPool<UITools::IconLoadItem>* pool = nullptr;  // IconLoadPool, owned by the pool manager
     engine::Ref<ObjectPoolManager> poolOwner;
     bool loading = false;
@@ -91,17 +91,16 @@ void UITools::ShowMsgClose(const std::string& key, Action confirm, Action close)
     }
 }
 
-void UITools::ShowMsgCloseTwoBtn(const std::string& key, Action confirm, Action close,
-                                 std::optional<std::string> confirmStr, std::optional<std::string> closeStr)
+void UITools::ShowMsgCloseTwoBtn(const std::string& key, Action confirm, Action close, std::optional<std::string> confirmStr,
+                                 std::optional<std::string> closeStr)
 {
     if (MessageCloseTwoBtnWin* box = PanelManager::Find<MessageCloseTwoBtnWin>()) {
-        box->ShowByContent(LanguageUtil::GetLanguage(key), std::move(confirm), std::move(close),
-                           std::move(confirmStr), std::move(closeStr));
+        box->ShowByContent(LanguageUtil::GetLanguage(key), std::move(confirm), std::move(close), std::move(confirmStr),
+                           std::move(closeStr));
     }
 }
 
-void UITools::ShowCommonReward(const std::vector<uint32_t>& ids, const std::vector<engine::Decimal>& counts,
-                               Action callback)
+void UITools::ShowCommonReward(const std::vector<uint32_t>& ids, const std::vector<engine::Decimal>& counts, Action callback)
 {
     CommonRewardHandler handler = RewardHandler();
     if (handler) {
@@ -169,8 +168,7 @@ void UITools::FillIcon(const std::string& path, engine::Image* image, bool isSam
     IconQueue& q = Queue();
     if (q.pool->countInactive() == 0) {
         pool_detail::PlatformWarning("The icon request pool is empty (" + std::to_string(kIconPoolSize) +
-                                     " made at start), adding one: " +
-                                     pool_detail::FullTypeName(typeid(IconLoadItem)));
+                                     " made at start), adding one: " + pool_detail::FullTypeName(typeid(IconLoadItem)));
     }
     IconLoadItem* item = q.pool->Get();
     if (!item) {
@@ -325,8 +323,8 @@ bool UITools::IsTouchPointOnRectTransform(engine::RectTransform* rect, bool isEx
     if (!rect) {
         return false;
     }
-    const glm::vec2 pointer = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position
-                                                              : glm::vec2(engine::Input::mousePosition());
+    const glm::vec2 pointer =
+        engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position : glm::vec2(engine::Input::mousePosition());
     glm::vec2 local(0.0f);
     if (!ScreenPointToLocalPointInRectangle(rect, pointer, local)) {
         return false;

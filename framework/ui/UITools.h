@@ -31,8 +31,8 @@ public:
     };
     using Action = std::function<void()>;
     /// Opens the common reward pop-up: item ids, their counts, and the action of its get button.
-    using CommonRewardHandler = std::function<void(const std::vector<uint32_t>& ids,
-                                                   const std::vector<engine::Decimal>& counts, Action callback)>;
+    using CommonRewardHandler =
+        std::function<void(const std::vector<uint32_t>& ids, const std::vector<engine::Decimal>& counts, Action callback)>;
 
     /// Request records made when the queue is first used.
     static constexpr int kIconPoolSize = 150;

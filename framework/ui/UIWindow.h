@@ -76,7 +76,10 @@ public:
 protected:
     /// The bound view as the window's own view class, nullptr when none or of another class.
     template <class T>
-    T* ViewAs() const { return dynamic_cast<T*>(_mUIRes.Get()); }
+    T* ViewAs() const
+    {
+        return dynamic_cast<T*>(_mUIRes.Get());
+    }
 
     engine::Ref<UIBehavior> _mUIRes;
     std::string mUIPath;

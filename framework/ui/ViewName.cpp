@@ -70,10 +70,8 @@ std::string ViewNameText(ViewName name)
 const char* TagText(Tag tag)
 {
     switch (tag) {
-    case Tag::GuiCamera:
-        return "GuiCamera";
-    case Tag::WindowRoot:
-        return "WindowRoot";
+    case Tag::GuiCamera: return "GuiCamera";
+    case Tag::WindowRoot: return "WindowRoot";
     }
     return "Untagged";
 }

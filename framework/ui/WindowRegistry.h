@@ -19,8 +19,8 @@ public:
         const char* controller;  // controller class name ("HallWin")
         const char* viewClass;   // view class name ("HallBhvr")
         ::ViewName viewName;
-        const char* path;        // view template path
-        bool onlyHide;           // Hide keeps the view
+        const char* path;  // view template path
+        bool onlyHide;     // Hide keeps the view
     };
     using Factory = std::function<std::unique_ptr<UIWindow>()>;
 

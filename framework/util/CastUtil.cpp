@@ -65,7 +65,7 @@ T ParseInteger(std::string_view input, T defaultValue)
         return static_cast<T>(magnitude);
     } else {
         if (negative) {
-            return magnitude == 0 ? T(0) : defaultValue; // "-0" is still zero
+            return magnitude == 0 ? T(0) : defaultValue;  // "-0" is still zero
         }
         if (magnitude > static_cast<uint64_t>(std::numeric_limits<T>::max())) {
             return defaultValue;
@@ -161,7 +161,7 @@ T ParseFloating(std::string_view input, T defaultValue)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 int CastUtil::CharValues(char digit)
 {
@@ -174,16 +174,46 @@ int CastUtil::CharValues(char digit)
     return -1;
 }
 
-int8_t CastUtil::ParseSbyte(std::string_view input, int8_t defaultValue) { return ParseInteger(input, defaultValue); }
-uint8_t CastUtil::ParseByte(std::string_view input, uint8_t defaultValue) { return ParseInteger(input, defaultValue); }
-int16_t CastUtil::ParseShort(std::string_view input, int16_t defaultValue) { return ParseInteger(input, defaultValue); }
-uint16_t CastUtil::ParseUshort(std::string_view input, uint16_t defaultValue) { return ParseInteger(input, defaultValue); }
-int32_t CastUtil::ParseInt(std::string_view input, int32_t defaultValue) { return ParseInteger(input, defaultValue); }
-uint32_t CastUtil::ParseUint(std::string_view input, uint32_t defaultValue) { return ParseInteger(input, defaultValue); }
-int64_t CastUtil::ParseLong(std::string_view input, int64_t defaultValue) { return ParseInteger(input, defaultValue); }
-uint64_t CastUtil::ParseUlong(std::string_view input, uint64_t defaultValue) { return ParseInteger(input, defaultValue); }
-float CastUtil::ParseFloat(std::string_view input, float defaultValue) { return ParseFloating(input, defaultValue); }
-double CastUtil::ParseDouble(std::string_view input, double defaultValue) { return ParseFloating(input, defaultValue); }
+int8_t CastUtil::ParseSbyte(std::string_view input, int8_t defaultValue)
+{
+    return ParseInteger(input, defaultValue);
+}
+uint8_t CastUtil::ParseByte(std::string_view input, uint8_t defaultValue)
+{
+    return ParseInteger(input, defaultValue);
+}
+int16_t CastUtil::ParseShort(std::string_view input, int16_t defaultValue)
+{
+    return ParseInteger(input, defaultValue);
+}
+uint16_t CastUtil::ParseUshort(std::string_view input, uint16_t defaultValue)
+{
+    return ParseInteger(input, defaultValue);
+}
+int32_t CastUtil::ParseInt(std::string_view input, int32_t defaultValue)
+{
+    return ParseInteger(input, defaultValue);
+}
+uint32_t CastUtil::ParseUint(std::string_view input, uint32_t defaultValue)
+{
+    return ParseInteger(input, defaultValue);
+}
+int64_t CastUtil::ParseLong(std::string_view input, int64_t defaultValue)
+{
+    return ParseInteger(input, defaultValue);
+}
+uint64_t CastUtil::ParseUlong(std::string_view input, uint64_t defaultValue)
+{
+    return ParseInteger(input, defaultValue);
+}
+float CastUtil::ParseFloat(std::string_view input, float defaultValue)
+{
+    return ParseFloating(input, defaultValue);
+}
+double CastUtil::ParseDouble(std::string_view input, double defaultValue)
+{
+    return ParseFloating(input, defaultValue);
+}
 
 engine::Decimal CastUtil::ParseDecimal(std::string_view input, const engine::Decimal& defaultValue)
 {

@@ -60,5 +60,8 @@ public:
     static int64_t ConvertCid(std::string_view text);
 
 private:
-    static std::string_view View(const char* input) { return input != nullptr ? std::string_view(input) : std::string_view(); }
+    static std::string_view View(const char* input)
+    {
+        return input != nullptr ? std::string_view(input) : std::string_view();
+    }
 };

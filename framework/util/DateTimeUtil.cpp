@@ -34,7 +34,7 @@ int64_t RoundTicksToSeconds(int64_t ticks)
     return whole;
 }
 
-} // namespace
+}  // namespace
 
 DateTime DateTimeUtil::originTime()
 {
@@ -104,13 +104,12 @@ std::string DateTimeUtil::SecondToString(uint32_t sec, TimeLanguage language, Ti
     if (!symbol && language != TimeLanguage::Character) {
         return "";
     }
-    if (precision != TimePrecision::Minute && precision != TimePrecision::Second
-        && precision != TimePrecision::Mutant) {
+    if (precision != TimePrecision::Minute && precision != TimePrecision::Second && precision != TimePrecision::Mutant) {
         return "";
     }
     uint32_t h = sec / 3600;
     uint32_t d = 0;
-    if (sec >= 90000) { // days start at 25 hours: 24:xx:xx still shows as hours
+    if (sec >= 90000) {  // days start at 25 hours: 24:xx:xx still shows as hours
         d = sec / 86400;
         h %= 24;
     }
@@ -158,8 +157,7 @@ std::string DateTimeUtil::SecondToStringNoDay(uint32_t sec, TimeLanguage languag
     case TimePrecision::Mutant:
         if (sec < 3600) {
             if (symbol) {
-                return precision == TimePrecision::Mutant ? Format("00:{0:D2}:{1:D2}", m, s)
-                                                          : Format("{0:D2}:{1:D2}", m, s);
+                return precision == TimePrecision::Mutant ? Format("00:{0:D2}:{1:D2}", m, s) : Format("{0:D2}:{1:D2}", m, s);
             }
             return Format("{0}分钟{1}秒", m, s);
         }

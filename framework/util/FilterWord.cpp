@@ -11,7 +11,7 @@ bool IsAsciiLetter(char16_t unit)
     return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
 }
 
-} // namespace
+}  // namespace
 
 FilterWord::FilterWord() = default;
 FilterWord::~FilterWord() = default;
@@ -21,8 +21,8 @@ char16_t FilterWord::ToLowerUnit(char16_t c)
     if (c < 0x80) {
         return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c;
     }
-    if ((c >= 0x00C0 && c <= 0x00DE && c != 0x00D7) || (c >= 0x0410 && c <= 0x042F)
-        || (c >= 0x0391 && c <= 0x03AB && c != 0x03A2)) {
+    if ((c >= 0x00C0 && c <= 0x00DE && c != 0x00D7) || (c >= 0x0410 && c <= 0x042F) ||
+        (c >= 0x0391 && c <= 0x03AB && c != 0x03A2)) {
         return static_cast<char16_t>(c + 0x20);
     }
     if (c >= 0x0400 && c <= 0x040F) {
@@ -87,7 +87,7 @@ bool FilterWord::isAlphabet(char16_t unit)
 const WordGroup* FilterWord::Bucket(char16_t unit) const
 {
     if (static_cast<int>(unit) >= kBucketCount || MEMORYLEXICON.empty()) {
-        return nullptr; // U+FFFF never starts a word
+        return nullptr;  // U+FFFF never starts a word
     }
     return MEMORYLEXICON[unit].get();
 }
@@ -142,8 +142,7 @@ bool FilterWord::Check(const std::u16string& rest, const std::u16string& norm)
         }
         if (j == rest.size() - 1) {
             // An English word does not match inside a longer English word.
-            found = !(IsAsciiLetter(norm[nextCursor]) && nextCursor + 1 < length
-                      && IsAsciiLetter(norm[nextCursor + 1]));
+            found = !(IsAsciiLetter(norm[nextCursor]) && nextCursor + 1 < length && IsAsciiLetter(norm[nextCursor + 1]));
         }
         ++wordlenght;
         ++nextCursor;
@@ -163,7 +162,7 @@ std::u16string FilterWord::FilterUnits(const std::u16string& text, char16_t repl
     const std::u16string norm = ToDBC(text);
     const int length = static_cast<int>(norm.size());
     int p = 0;
-    int maskedUntil = 0; // end (exclusive) of the last masked span
+    int maskedUntil = 0;  // end (exclusive) of the last masked span
     while (p < length) {
         cursor = p;
         int best = -1;

@@ -12,7 +12,7 @@ std::unique_ptr<FilterWord>& Instance()
     return instance;
 }
 
-} // namespace
+}  // namespace
 
 FilterWord& FilterWordUtil::filterWord()
 {

@@ -8,7 +8,7 @@ LanguageUtil::Lookup& Table()
     return table;
 }
 
-} // namespace
+}  // namespace
 
 std::string LanguageUtil::GetLanguage(const std::string& key)
 {

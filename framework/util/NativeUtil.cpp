@@ -44,12 +44,10 @@ int64_t NativeUtil::FireTimeMs(engine::DateTime fireTime)
     return static_cast<int64_t>(std::nearbyint(seconds * 1000.0));
 }
 
-void NativeUtil::AddNotify(int id, const std::string& title, const std::string& content,
-                           engine::DateTime fireTime)
+void NativeUtil::AddNotify(int id, const std::string& title, const std::string& content, engine::DateTime fireTime)
 {
-    mCallerObj.CallStatic("AddNotify",
-                          {engine::Value(static_cast<int32_t>(id)), engine::Value(title),
-                           engine::Value(content), engine::Value(FireTimeMs(fireTime))});
+    mCallerObj.CallStatic("AddNotify", {engine::Value(static_cast<int32_t>(id)), engine::Value(title),
+                                        engine::Value(content), engine::Value(FireTimeMs(fireTime))});
 }
 
 void NativeUtil::RemoveNotify(int id)

@@ -24,8 +24,7 @@ public:
     /// The folder of the save files.
     static std::string GetDataPath();
     /// Schedules notification `id` at a local wall-clock time.
-    static void AddNotify(int id, const std::string& title, const std::string& content,
-                          engine::DateTime fireTime);
+    static void AddNotify(int id, const std::string& title, const std::string& content, engine::DateTime fireTime);
     /// Cancels notification `id`.
     static void RemoveNotify(int id);
     /// Cancels every notification.

@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Failures go to the platform log as plain lines; file contents and keys never do.
-void Report(const std::string& what, const std::string& path, const std::string& reason,
-            LogType type = LogType::Error)
+void Report(const std::string& what, const std::string& path, const std::string& reason, LogType type = LogType::Error)
 {
     Log::PlatformLog(type, "StorageUtil " + what + " " + path + ": " + reason);
 }
@@ -35,7 +34,7 @@ void ReportKeyProblem()
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string StorageUtil::PathOf(const std::string& fileName)
 {
@@ -167,11 +166,8 @@ StorageReadResult StorageUtil::Read(const std::string& fileName, const std::u16s
     std::string bytes;
     std::string reason;
     switch (engine::SafeFile::Read(path, bytes, maxBytes, &reason)) {
-    case engine::SafeRead::Ok:
-        break;
-    case engine::SafeRead::Missing:
-        result.status = StorageReadStatus::Missing;
-        return result;
+    case engine::SafeRead::Ok: break;
+    case engine::SafeRead::Missing: result.status = StorageReadStatus::Missing; return result;
     case engine::SafeRead::NotRegular:
     case engine::SafeRead::Failed:
         // A folder or a pipe in the save's place is as unreadable as a damaged save.

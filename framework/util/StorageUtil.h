@@ -6,11 +6,11 @@
 
 /// Outcome of reading a save file.
 enum class StorageReadStatus {
-    Ok,      ///< read whole
-    Missing, ///< no such file
-    TooLong, ///< longer than the read limit; text holds the first ReadLimit units only
-    Failed,  ///< the file exists but could not be read
-    NoKey,   ///< the save-file key setting is missing or malformed: nothing was read
+    Ok,       ///< read whole
+    Missing,  ///< no such file
+    TooLong,  ///< longer than the read limit; text holds the first ReadLimit units only
+    Failed,   ///< the file exists but could not be read
+    NoKey,    ///< the save-file key setting is missing or malformed: nothing was read
 };
 
 /// What StorageUtil::Read found.

@@ -41,8 +41,8 @@ void CommonRewardWin::GrantPending()
     PendingGrants::Take(ticket);
 }
 
-void CommonRewardWin::ShowByReward(const std::vector<uint32_t>& ids, const std::vector<engine::Decimal>& counts,
-                                   Action get, GetRule rule)
+void CommonRewardWin::ShowByReward(const std::vector<uint32_t>& ids, const std::vector<engine::Decimal>& counts, Action get,
+                                   GetRule rule)
 {
     TakeGetAction(std::move(get), rule);
     mIds = ids;
@@ -61,8 +61,8 @@ void CommonRewardWin::ShowByRewardFromBox(const std::vector<uint32_t>& ids, cons
     Show();
 }
 
-void CommonRewardWin::ShowByMountingsBox(const std::vector<uint32_t>& ids, const std::vector<uint32_t>& extraIds,
-                                         Action get, Action extraGet, Action hideAction)
+void CommonRewardWin::ShowByMountingsBox(const std::vector<uint32_t>& ids, const std::vector<uint32_t>& extraIds, Action get,
+                                         Action extraGet, Action hideAction)
 {
     // The first box pop-up's get counts a declined offer: never a pending grant.
     TakeGetAction(std::move(get), GetRule::OnGet);
@@ -75,8 +75,7 @@ void CommonRewardWin::ShowByMountingsBox(const std::vector<uint32_t>& ids, const
     Show([extraCount](UIWindow* window) { static_cast<CommonRewardWin*>(window)->ShowMountingsExtra(extraCount); });
 }
 
-void CommonRewardWin::ShowByMountingsBoxExtra(const std::vector<uint32_t>& ids, Action get, GetRule rule,
-                                              Action hideAction)
+void CommonRewardWin::ShowByMountingsBoxExtra(const std::vector<uint32_t>& ids, Action get, GetRule rule, Action hideAction)
 {
     if (IsActive()) {
         // The box's hide action belongs to the box just collected, not to the extra reward.
@@ -99,7 +98,8 @@ void CommonRewardWin::ShowMountingsExtra(size_t extraCount)
     int32_t colour = 0;
     if (!mIds.empty()) {
         const GameConfigManager& cfg = GameConfigManager::Instance();
-        if (const Configs::MountingsData* row = cfg.CfgMountings ? cfg.CfgMountings->Item(std::to_string(mIds[0])) : nullptr) {
+        if (const Configs::MountingsData* row =
+                cfg.CfgMountings ? cfg.CfgMountings->Item(std::to_string(mIds[0])) : nullptr) {
             colour = row->colour;
         }
     }

@@ -86,7 +86,8 @@ void FreeGoldWin::OnClickFree()
     auto video = PlayerVideoProxy::Get();
     if (!video) return;
     const std::shared_ptr<VideoOffer> offer = mOffer;
-    video->ShowVideo(EVideoType::ExchangeGold, [this, offer] { OnVideoSuccess(offer); }, {}, {}, true);
+    video->ShowVideo(
+        EVideoType::ExchangeGold, [this, offer] { OnVideoSuccess(offer); }, {}, {}, true);
 }
 
 void FreeGoldWin::OnVideoSuccess(const std::shared_ptr<VideoOffer>& offer)

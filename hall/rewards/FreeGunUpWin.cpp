@@ -77,7 +77,8 @@ void FreeGunUpWin::OnClickFree()
 {
     auto video = PlayerVideoProxy::Get();
     if (!video) return;
-    video->ShowVideo(EVideoType::FreeUpGun, [this] { OnVideoSuccess(); }, {}, {}, true);
+    video->ShowVideo(
+        EVideoType::FreeUpGun, [this] { OnVideoSuccess(); }, {}, {}, true);
 }
 
 void FreeGunUpWin::OnVideoSuccess()

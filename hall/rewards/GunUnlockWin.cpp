@@ -112,7 +112,8 @@ void GunUnlockWin::OnClickDoubleBtn()
     auto video = PlayerVideoProxy::Get();
     if (!video) return;
     const std::shared_ptr<VideoOffer> offer = mOffer;
-    video->ShowVideo(EVideoType::GunUnlock, [this, offer] { OnVideoSuccess(offer); }, {}, {}, true);
+    video->ShowVideo(
+        EVideoType::GunUnlock, [this, offer] { OnVideoSuccess(offer); }, {}, {}, true);
 }
 
 void GunUnlockWin::OnVideoSuccess(const std::shared_ptr<VideoOffer>& offer)

@@ -143,7 +143,8 @@ void LevelUpWin::OnClickDoubleButton()
     auto video = PlayerVideoProxy::Get();
     if (!video) return;
     const std::shared_ptr<DoubleOffer> offer = mOffer;
-    video->ShowVideo(EVideoType::LevelUp, [this, offer] { OnDoubleVideoSuccess(offer); }, {}, {}, true);
+    video->ShowVideo(
+        EVideoType::LevelUp, [this, offer] { OnDoubleVideoSuccess(offer); }, {}, {}, true);
 }
 
 void LevelUpWin::OnDoubleVideoSuccess(const std::shared_ptr<DoubleOffer>& offer)

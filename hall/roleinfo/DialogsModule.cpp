@@ -21,9 +21,18 @@
 namespace {
 
 // Colours are written in templates as four numbers: 0..1 for a Color, 0..255 for a Color32.
-glm::vec4 ToVec(const engine::Color& c) { return {c.r, c.g, c.b, c.a}; }
-engine::Color ToColor(const glm::vec4& v) { return {v.x, v.y, v.z, v.w}; }
-glm::vec4 ToVec(const engine::Color32& c) { return {c.r, c.g, c.b, c.a}; }
+glm::vec4 ToVec(const engine::Color& c)
+{
+    return {c.r, c.g, c.b, c.a};
+}
+engine::Color ToColor(const glm::vec4& v)
+{
+    return {v.x, v.y, v.z, v.w};
+}
+glm::vec4 ToVec(const engine::Color32& c)
+{
+    return {c.r, c.g, c.b, c.a};
+}
 engine::Color32 ToColor32(const glm::vec4& v)
 {
     auto q = [](float f) { return static_cast<uint8_t>(f <= 0 ? 0 : f >= 255 ? 255 : f + 0.5f); };
@@ -74,16 +83,20 @@ void RegisterDialogTypes()
         .Field("_isInitUnderline", &Underline::_isInitUnderline);
     Reflect<TextGradient>("TextGradient")
         .Base<engine::BaseMeshEffect>()
-        .Property<glm::vec4>("topColor", [](const TextGradient& t) { return ToVec(t.topColor); },
-                             [](TextGradient& t, glm::vec4 v) { t.topColor = ToColor32(v); })
-        .Property<glm::vec4>("bottomColor", [](const TextGradient& t) { return ToVec(t.bottomColor); },
-                             [](TextGradient& t, glm::vec4 v) { t.bottomColor = ToColor32(v); });
+        .Property<glm::vec4>(
+            "topColor", [](const TextGradient& t) { return ToVec(t.topColor); },
+            [](TextGradient& t, glm::vec4 v) { t.topColor = ToColor32(v); })
+        .Property<glm::vec4>(
+            "bottomColor", [](const TextGradient& t) { return ToVec(t.bottomColor); },
+            [](TextGradient& t, glm::vec4 v) { t.bottomColor = ToColor32(v); });
     Reflect<ToggleModifyLabelColor>("ToggleModifyLabelColor")
         .Base<engine::Behaviour>()
-        .Property<glm::vec4>("SelectColor", [](const ToggleModifyLabelColor& t) { return ToVec(t.SelectColor); },
-                             [](ToggleModifyLabelColor& t, glm::vec4 v) { t.SelectColor = ToColor(v); })
-        .Property<glm::vec4>("UnselectColor", [](const ToggleModifyLabelColor& t) { return ToVec(t.UnselectColor); },
-                             [](ToggleModifyLabelColor& t, glm::vec4 v) { t.UnselectColor = ToColor(v); });
+        .Property<glm::vec4>(
+            "SelectColor", [](const ToggleModifyLabelColor& t) { return ToVec(t.SelectColor); },
+            [](ToggleModifyLabelColor& t, glm::vec4 v) { t.SelectColor = ToColor(v); })
+        .Property<glm::vec4>(
+            "UnselectColor", [](const ToggleModifyLabelColor& t) { return ToVec(t.UnselectColor); },
+            [](ToggleModifyLabelColor& t, glm::vec4 v) { t.UnselectColor = ToColor(v); });
     Reflect<Rotate>("Rotate").Base<engine::Behaviour>().Field("angle", &Rotate::angle);
     Reflect<ShakeSortBag>("ShakeSortBag").Base<engine::Behaviour>();
     Reflect<GunModelOperate>("GunModelOperate")

@@ -90,8 +90,8 @@ void RoleInfoWin::OnHide()
 
 std::string RoleInfoWin::UidTextOf(uint32_t uid)
 {
-    return "ID:" + (uid != 0 ? LogicUtil::ConvertBase32Cid(static_cast<int64_t>(uid))
-                             : LanguageUtil::GetLanguage("UidInexistence"));
+    return "ID:" +
+           (uid != 0 ? LogicUtil::ConvertBase32Cid(static_cast<int64_t>(uid)) : LanguageUtil::GetLanguage("UidInexistence"));
 }
 
 std::string RoleInfoWin::PercentText(float fraction)

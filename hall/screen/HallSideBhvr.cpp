@@ -2,8 +2,8 @@
 
 void HallSideBhvr::RemoveAllListen()
 {
-    for (auto* button : {NoticeButton.Get(), MailButton.Get(), TaskButton.Get(), SettingButton.Get(), BgButton.Get(),
-                         ArrowButton.Get()}) {
+    for (auto* button :
+         {NoticeButton.Get(), MailButton.Get(), TaskButton.Get(), SettingButton.Get(), BgButton.Get(), ArrowButton.Get()}) {
         if (button) button->onClick.RemoveAllListeners();
     }
 }

@@ -127,8 +127,11 @@ struct BannerWindow {
     EBannerType type;
 };
 constexpr BannerWindow kBannerWindows[] = {
-    {"Sign", EBannerType::Sign},         {"Shop", EBannerType::Shop},         {"SpeedUp", EBannerType::AddSpeed},
-    {"TimeProp", EBannerType::TimeProp}, {"MessageFreeGold", EBannerType::FreeGold},
+    {"Sign", EBannerType::Sign},
+    {"Shop", EBannerType::Shop},
+    {"SpeedUp", EBannerType::AddSpeed},
+    {"TimeProp", EBannerType::TimeProp},
+    {"MessageFreeGold", EBannerType::FreeGold},
 };
 // Pop-ups a banner must not cover.
 constexpr const char* kBannerCovers[] = {"LevelUp", "GunUnlock", "FreeGunUp"};
@@ -179,13 +182,13 @@ void HallWin::OnSetBehavior()
     };
     view->IsBannerCovered = [this] { return IsBannerCovered(); };
     const std::pair<engine::Ref<engine::Button>*, void (HallWin::*)()> wiring[] = {
-        {&view->BattleButton, &HallWin::OnClickBattle},       {&view->TrainButton, &HallWin::OnClickTrain},
-        {&view->SwitchGunButton, &HallWin::OnClickViewGun},   {&view->SwitchGunButton2, &HallWin::OnClickViewGun},
-        {&view->RankButton, &HallWin::OnClickRank},           {&view->LuckyButton, &HallWin::OnClickLucky},
-        {&view->SignButton, &HallWin::OnClickSign},           {&view->ShopButton, &HallWin::OnClickShop},
-        {&view->TimePropButton, &HallWin::OnClickTimeProp},   {&view->DoubleSpeedButton, &HallWin::OnClickDoubleSpeed},
-        {&view->FreeGoldButton, &HallWin::OnClickFreeGold},   {&view->TaskButton, &HallWin::OnClickTask},
-        {&view->SettingButton, &HallWin::OnClickSetting},     {&view->AutoMixButton, &HallWin::OnClickAutoMix},
+        {&view->BattleButton, &HallWin::OnClickBattle},     {&view->TrainButton, &HallWin::OnClickTrain},
+        {&view->SwitchGunButton, &HallWin::OnClickViewGun}, {&view->SwitchGunButton2, &HallWin::OnClickViewGun},
+        {&view->RankButton, &HallWin::OnClickRank},         {&view->LuckyButton, &HallWin::OnClickLucky},
+        {&view->SignButton, &HallWin::OnClickSign},         {&view->ShopButton, &HallWin::OnClickShop},
+        {&view->TimePropButton, &HallWin::OnClickTimeProp}, {&view->DoubleSpeedButton, &HallWin::OnClickDoubleSpeed},
+        {&view->FreeGoldButton, &HallWin::OnClickFreeGold}, {&view->TaskButton, &HallWin::OnClickTask},
+        {&view->SettingButton, &HallWin::OnClickSetting},   {&view->AutoMixButton, &HallWin::OnClickAutoMix},
         {&view->ArrowButton, &HallWin::OnClickArrow},
     };
     for (const auto& [button, handler] : wiring) {
@@ -248,8 +251,8 @@ void HallWin::OnShow()
     RegisterShowHandlers();
     if (TimerManager* timers = TimerManager::InstanceIfAlive()) {
         if (mCheckPendantBoxRedTagTimer) timers->CancelTimer(mCheckPendantBoxRedTagTimer);
-        mCheckPendantBoxRedTagTimer =
-            timers->Register(kPendantBoxCheckSeconds, [this] { UpdatePendantBoxRedTag(); }, {}, true, false);
+        mCheckPendantBoxRedTagTimer = timers->Register(
+            kPendantBoxCheckSeconds, [this] { UpdatePendantBoxRedTag(); }, {}, true, false);
     }
 }
 
@@ -393,16 +396,46 @@ void HallWin::OnClickViewGun()
     HallHooks::ShowSelectGun();
 }
 
-void HallWin::OnClickRank() { ShowWindow("RankWin"); }
-void HallWin::OnClickLucky() { ShowWindow("LuckyWin"); }
-void HallWin::OnClickSign() { ShowWindow("SignWin"); }
-void HallWin::OnClickShop() { ShowWindow("ShopWin"); }
-void HallWin::OnClickTimeProp() { ShowWindow("TimePropWin"); }
-void HallWin::OnClickDoubleSpeed() { ShowWindow("SpeedUpWin"); }
-void HallWin::OnClickFreeGold() { ShowWindow("FreeGoldWin"); }
-void HallWin::OnClickTask() { ShowWindow("TaskWin"); }
-void HallWin::OnClickSetting() { ShowWindow("RoleInfoWin"); }
-void HallWin::OnClickArrow() { ShowWindow("HallSideWin"); }
+void HallWin::OnClickRank()
+{
+    ShowWindow("RankWin");
+}
+void HallWin::OnClickLucky()
+{
+    ShowWindow("LuckyWin");
+}
+void HallWin::OnClickSign()
+{
+    ShowWindow("SignWin");
+}
+void HallWin::OnClickShop()
+{
+    ShowWindow("ShopWin");
+}
+void HallWin::OnClickTimeProp()
+{
+    ShowWindow("TimePropWin");
+}
+void HallWin::OnClickDoubleSpeed()
+{
+    ShowWindow("SpeedUpWin");
+}
+void HallWin::OnClickFreeGold()
+{
+    ShowWindow("FreeGoldWin");
+}
+void HallWin::OnClickTask()
+{
+    ShowWindow("TaskWin");
+}
+void HallWin::OnClickSetting()
+{
+    ShowWindow("RoleInfoWin");
+}
+void HallWin::OnClickArrow()
+{
+    ShowWindow("HallSideWin");
+}
 
 void HallWin::OnClickAutoMix()
 {
@@ -448,8 +481,8 @@ void HallWin::UpdateSpeedUpTime(const engine::Args& args)
         return;
     }
     const int seconds = static_cast<int>(std::min(left, 2147483647.0));
-    SetText(view->SpeedUpTime,
-            DateTimeUtil::SecondToStringNoDay(seconds, DateTimeUtil::TimeLanguage::Symbol, DateTimeUtil::TimePrecision::Second));
+    SetText(view->SpeedUpTime, DateTimeUtil::SecondToStringNoDay(seconds, DateTimeUtil::TimeLanguage::Symbol,
+                                                                 DateTimeUtil::TimePrecision::Second));
 }
 
 void HallWin::UpdateSignTip(const engine::Args& args)
@@ -513,7 +546,8 @@ void HallWin::UpdatePendantBoxRedTag()
 
 void HallWin::RefreshPendantTip()
 {
-    if (HallBhvr* view = mUIResView()) SetAlpha(view->PendantTip, IsShowPendantNewByPendantItem || IsShowPendantNewByPendantBox);
+    if (HallBhvr* view = mUIResView())
+        SetAlpha(view->PendantTip, IsShowPendantNewByPendantItem || IsShowPendantNewByPendantBox);
 }
 
 void HallWin::UpdateChallengeView(const engine::Args&)

@@ -24,7 +24,10 @@ PlayerMixProxy* Mix()
     return GameDB::HasInstance() ? GameDB::Instance().PlayerMixProxy.get() : nullptr;
 }
 
-bool Ask(const std::function<bool()>& hook) { return hook && hook(); }
+bool Ask(const std::function<bool()>& hook)
+{
+    return hook && hook();
+}
 
 void Run(const std::function<void()>& hook)
 {

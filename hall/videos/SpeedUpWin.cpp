@@ -94,7 +94,8 @@ void SpeedUpWin::UpdateSlider(const engine::Args& args)
 void SpeedUpWin::OnClickDouble()
 {
     if (WouldOverflow()) {
-        UITools::ShowMsgClose("SpeedUpOverflow", [this] { PlayVideo(); }, nullptr);
+        UITools::ShowMsgClose(
+            "SpeedUpOverflow", [this] { PlayVideo(); }, nullptr);
         return;
     }
     PlayVideo();
@@ -116,7 +117,8 @@ void SpeedUpWin::OnClickBuy()
         return;
     }
     if (WouldOverflow()) {
-        UITools::ShowMsgClose("SpeedUpOverflow", [this] { Buy(); }, nullptr);
+        UITools::ShowMsgClose(
+            "SpeedUpOverflow", [this] { Buy(); }, nullptr);
         return;
     }
     Buy();

@@ -23,8 +23,8 @@ struct Spawn {
 
 // When each icon appears, where it sits about the start point and how it leans.
 constexpr Spawn kSpawns[GetAnimation::IconCount] = {
-    {0, {0.0f, 0.18f, 0.0f}, 0.0f},    {10, {0.15f, 0.0f, 0.0f}, -15.0f}, {20, {-0.15f, 0.0f, 0.0f}, 15.0f},
-    {30, {0.3f, -0.18f, 0.0f}, -30.0f}, {40, {0.0f, -0.18f, 0.0f}, 0.0f}, {50, {-0.3f, -0.18f, 0.0f}, 30.0f},
+    {0, {0.0f, 0.18f, 0.0f}, 0.0f},     {10, {0.15f, 0.0f, 0.0f}, -15.0f}, {20, {-0.15f, 0.0f, 0.0f}, 15.0f},
+    {30, {0.3f, -0.18f, 0.0f}, -30.0f}, {40, {0.0f, -0.18f, 0.0f}, 0.0f},  {50, {-0.3f, -0.18f, 0.0f}, 30.0f},
 };
 
 }  // namespace

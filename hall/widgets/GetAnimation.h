@@ -86,4 +86,3 @@ private:
     static inline int sStarted = 0;
     static inline int sRunning = 0;
 };
-

@@ -27,8 +27,8 @@ void ItemBaseView::UpdateData(uint32_t id, const engine::Decimal& count, bool is
     UITools::FillIcon(row->icon, Icon.Get(), false);
     if (engine::Image* badge = LevelIcon.Get()) {
         const Configs::MountingsData* mounting = row->type == static_cast<int32_t>(ItemType::Mountings) && cfg.CfgMountings
-                                            ? cfg.CfgMountings->Item(std::to_string(id))
-                                            : nullptr;
+                                                     ? cfg.CfgMountings->Item(std::to_string(id))
+                                                     : nullptr;
         if (mounting) {
             UITools::FillIcon("image/l" + std::to_string(mounting->colour), badge, false);
         }

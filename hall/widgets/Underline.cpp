@@ -12,8 +12,14 @@
 
 namespace {
 
-bool IsCentre(engine::TextAnchor a) { return static_cast<int>(a) % 3 == 1; }
-bool IsRight(engine::TextAnchor a) { return static_cast<int>(a) % 3 == 2; }
+bool IsCentre(engine::TextAnchor a)
+{
+    return static_cast<int>(a) % 3 == 1;
+}
+bool IsRight(engine::TextAnchor a)
+{
+    return static_cast<int>(a) % 3 == 2;
+}
 
 void Fill(engine::Texture2D& texture, const engine::Color& color)
 {
@@ -120,8 +126,8 @@ void Underline::CreateUnderlines()
         rect->SetPivot(p._privot);
         auto texture = std::make_shared<engine::Texture2D>(w, h);
         Fill(*texture, p._color);
-        image->SetSprite(engine::Sprite::Create(texture, engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)),
-                                                {0.0f, 0.0f}));
+        image->SetSprite(
+            engine::Sprite::Create(texture, engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), {0.0f, 0.0f}));
         image->SetNativeSize();
         float x = IsCentre(alignment) ? 0.0f : p._position.x;
         if (IsRight(alignment)) x += p._width;

@@ -23,10 +23,8 @@ void ExposureStatistics::OnEnable()
     case EVideoType::Supply:
     case EVideoType::ExchangeGold:
     case EVideoType::StageReward:
-    case EVideoType::ChallengeReward:
-        return;  // their windows report once the offer is really shown
-    default:
-        break;
+    case EVideoType::ChallengeReward: return;  // their windows report once the offer is really shown
+    default: break;
     }
     if (ExposureType == EVideoType::ReviveVideo && !IsInStageMode()) {
         ExposureType = EVideoType::ChallengeReviveVideo;

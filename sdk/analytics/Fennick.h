@@ -14,11 +14,34 @@ public:
     enum class ChallengeReward : int { Free = 1, Triple = 2 };
     enum class CoinType : int { Gold = 0, Gem = 1 };
     enum class AddCoinMethod : int {
-        GunOutput = 1, LevelUp = 2, LevelUpDouble = 3, LevelSettle = 4, LevelSettleDouble = 5, ChallengeSettle = 6,
-        ChallengeSettleDouble = 7, TaskDaily = 8, TaskAchievement = 9, TimeProp = 10, FreeGold = 11, GunUnlock = 12,
-        LuckyDraw = 13, Offline = 14, OfflineDouble = 15, OfflineTriple = 16, Sign = 17, SignDouble = 18,
+        GunOutput = 1,
+        LevelUp = 2,
+        LevelUpDouble = 3,
+        LevelSettle = 4,
+        LevelSettleDouble = 5,
+        ChallengeSettle = 6,
+        ChallengeSettleDouble = 7,
+        TaskDaily = 8,
+        TaskAchievement = 9,
+        TimeProp = 10,
+        FreeGold = 11,
+        GunUnlock = 12,
+        LuckyDraw = 13,
+        Offline = 14,
+        OfflineDouble = 15,
+        OfflineTriple = 16,
+        Sign = 17,
+        SignDouble = 18,
     };
-    enum class CostCoinMethod : int { Gun = 1, Privilege = 2, LuckyDraw = 3, OfflineDouble = 4, SpeedUp = 5, Supply = 6, TimeProp = 7 };
+    enum class CostCoinMethod : int {
+        Gun = 1,
+        Privilege = 2,
+        LuckyDraw = 3,
+        OfflineDouble = 4,
+        SpeedUp = 5,
+        Supply = 6,
+        TimeProp = 7
+    };
     enum class SignMethod : int { Normal = 1, AD = 2 };
     enum class CommonMethod : int { Gold = 1, Gem = 2, Ad = 3, LuckyDraw = 4, KongTou = 5 };
     enum class ShopType : int { Gun = 1, Privilege = 2 };

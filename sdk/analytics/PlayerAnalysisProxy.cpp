@@ -157,13 +157,17 @@ void PlayerAnalysisProxy::OnPrevEnterHall(const engine::Args&)
     OnTick();
     if (TimerManager* timers = TimerManager::Instance()) {
         if (!mTimer) {
-            mTimer = timers->Register(static_cast<float>(AnalysisDuration), [this] { OnTick(); }, {}, true, false);
+            mTimer = timers->Register(
+                static_cast<float>(AnalysisDuration), [this] { OnTick(); }, {}, true, false);
         }
         if (!mFennickTimer) {
-            mFennickTimer = timers->Register(static_cast<float>(Fennick::GameTimeDuration), [] {
-                PlayerBaseProxy* base = Base();
-                Fennick::TriggerGameTime(base ? static_cast<int>(base->Level()) : 0);
-            }, {}, true, false);
+            mFennickTimer = timers->Register(
+                static_cast<float>(Fennick::GameTimeDuration),
+                [] {
+                    PlayerBaseProxy* base = Base();
+                    Fennick::TriggerGameTime(base ? static_cast<int>(base->Level()) : 0);
+                },
+                {}, true, false);
         }
     }
     CheckFirstLogin();
@@ -253,8 +257,7 @@ void PlayerAnalysisProxy::OnTick()
 void PlayerAnalysisProxy::CheckFirstLogin()
 {
     const std::string last = PlayerKVProxy::CurrentGet(kDayLogin);
-    if (!last.empty() &&
-        DateTimeUtil::GetIsSameDay(DateTimeUtil::GetDateTime(CastUtil::ParseDouble(last, 0.0)))) {
+    if (!last.empty() && DateTimeUtil::GetIsSameDay(DateTimeUtil::GetDateTime(CastUtil::ParseDouble(last, 0.0)))) {
         return;
     }
     PlayerKVProxy::CurrentSet(kDayLogin, engine::DoubleToString(DateTimeUtil::GetTimeNow()));
@@ -262,8 +265,9 @@ void PlayerAnalysisProxy::CheckFirstLogin()
     const Decimal gold = base ? base->Gold() : Decimal();
     const Decimal diamond = base ? Decimal(base->Diamond()) : Decimal();
     const Decimal exp = base ? base->Exp() : Decimal();
-    SendLog(AnalysisName::DayLogin,
-            [&](Json& d) { d["userinfo"] = AssembleItemList({Gold(), Diamond(), kExpItemId}, {gold, diamond, exp}); });
+    SendLog(AnalysisName::DayLogin, [&](Json& d) {
+        d["userinfo"] = AssembleItemList({Gold(), Diamond(), kExpItemId}, {gold, diamond, exp});
+    });
 }
 
 void PlayerAnalysisProxy::AnalysisInstall()
@@ -294,7 +298,8 @@ void PlayerAnalysisProxy::AnalysisTutorialStep(int guideType, int step)
     SendLog(AnalysisName::TutorialStep, [&](Json& d) { d["stepid"] = mData ? mData->GuideStep : 0; });
 }
 
-void PlayerAnalysisProxy::AnalysisLevelUp(int, bool isDouble, const std::vector<int>& ids, const std::vector<Decimal>& counts)
+void PlayerAnalysisProxy::AnalysisLevelUp(int, bool isDouble, const std::vector<int>& ids,
+                                          const std::vector<Decimal>& counts)
 {
     SendLog(AnalysisName::LevelUp, [&](Json& d) {
         d["isDouble"] = Bit(isDouble);

@@ -171,9 +171,12 @@ void MultipleRollingBtn::ShowBtnState2()
     }
     engine::Ref<MultipleRollingBtn> self(this);
     if (TimerManager* timers = TimerManager::Instance()) {
-        timers->Register(kRollSeconds, [self] {
-            if (MultipleRollingBtn* btn = self.Get()) btn->ShowBtnState3();
-        }, {}, false, false, this);
+        timers->Register(
+            kRollSeconds,
+            [self] {
+                if (MultipleRollingBtn* btn = self.Get()) btn->ShowBtnState3();
+            },
+            {}, false, false, this);
     }
 }
 
@@ -183,10 +186,13 @@ void MultipleRollingBtn::ShowBtnState3()
     AllowClicks(false);
     engine::Ref<MultipleRollingBtn> self(this);
     if (TimerManager* timers = TimerManager::Instance()) {
-        timers->Register(kResultSeconds, [self] {
-            MultipleRollingBtn* btn = self.Get();
-            if (btn && btn->mBtnClickCb) btn->mBtnClickCb();
-        }, {}, false, false, this);
+        timers->Register(
+            kResultSeconds,
+            [self] {
+                MultipleRollingBtn* btn = self.Get();
+                if (btn && btn->mBtnClickCb) btn->mBtnClickCb();
+            },
+            {}, false, false, this);
     }
 }
 

@@ -69,11 +69,14 @@ void PlayerPopAdsProxy::Init()
     }
     if (TimerManager* timers = TimerManager::Instance()) {
         const double wait = std::fabs(DateTimeUtil::GetTimeFix(DateTimeUtil::GetTomorrowZeroTime())) + 1.0;
-        mZeroRefreshTimer = timers->Register(static_cast<float>(wait), [this] {
-            Reset();
-            if (mData) mData->PopAdsRefreshTime = NowSeconds();
-            Save();
-        }, {}, false, true);
+        mZeroRefreshTimer = timers->Register(
+            static_cast<float>(wait),
+            [this] {
+                Reset();
+                if (mData) mData->PopAdsRefreshTime = NowSeconds();
+                Save();
+            },
+            {}, false, true);
     }
     EventManger& bus = EventManger::Instance();
     bus.Register(EventName::EVENT_STAGE_SUCCESS_WITH_SINGLE_REWARD, EventFunc(this, &PlayerPopAdsProxy::OnStageSuccess));
@@ -88,7 +91,8 @@ void PlayerPopAdsProxy::Uninit()
     mData.reset();
     if (mRegistered) {
         EventManger& bus = EventManger::Instance();
-        bus.Unregister(EventName::EVENT_STAGE_SUCCESS_WITH_SINGLE_REWARD, EventFunc(this, &PlayerPopAdsProxy::OnStageSuccess));
+        bus.Unregister(EventName::EVENT_STAGE_SUCCESS_WITH_SINGLE_REWARD,
+                       EventFunc(this, &PlayerPopAdsProxy::OnStageSuccess));
         bus.Unregister(EventName::EVENT_MIX_GUN, EventFunc(this, &PlayerPopAdsProxy::OnMixGun));
         bus.Unregister(EventName::EVENT_GIVEUP_UPGRADE, EventFunc(this, &PlayerPopAdsProxy::OnGiveUpUpgrade));
         bus.Unregister(EventName::EVENT_GET_TASK_REWARD, EventFunc(this, &PlayerPopAdsProxy::OnTaskReward));
@@ -168,9 +172,12 @@ void PlayerPopAdsProxy::DoPopAds()
     auto video = PlayerVideoProxy::Get();
     if (!video) return;
     std::weak_ptr<PlayerPopAdsProxy> self = Get();
-    video->ShowVideo(EVideoType::PopAd, [self] {
-        if (auto proxy = self.lock()) proxy->GetAdsReward();
-    }, {}, {}, true);
+    video->ShowVideo(
+        EVideoType::PopAd,
+        [self] {
+            if (auto proxy = self.lock()) proxy->GetAdsReward();
+        },
+        {}, {}, true);
 }
 
 void PlayerPopAdsProxy::GetAdsReward()

@@ -31,8 +31,7 @@ public:
     /// Plays one rewarded video of kind type. cb after a success; errorCb with the failure (may be
     /// empty); canClickCb when the overlay is taken down before an answer (may be empty);
     /// isShowErrWin toasts failures. A request while one is pending is refused with Error.
-    void ShowVideo(EVideoType type, Action cb, ErrorAction errorCb = {}, Action canClickCb = {},
-                   bool isShowErrWin = true);
+    void ShowVideo(EVideoType type, Action cb, ErrorAction errorCb = {}, Action canClickCb = {}, bool isShowErrWin = true);
     /// The player declined a video offer.
     void AddDidNotWatchCnt();
     /// Whether the offer now opening must play its video without a tap.

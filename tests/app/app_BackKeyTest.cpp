@@ -61,10 +61,7 @@ struct TwoPopUps {
 
 class BackKey : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(world.BootToHall());
-    }
+    void SetUp() override { ASSERT_TRUE(world.BootToHall()); }
 
     /// Presses and releases Esc, then lets the press take effect.
     void Back()
@@ -108,8 +105,8 @@ TEST_F(BackKey, OverAPopUpItDoesWhatItsCloseButtonDoesAndNothingWithoutOne)
         {"side drawer", "HallSideWin", [&] { ASSERT_TRUE(world.Tap("Hall/ArrowButton")); }, true},
         {"leaderboard", "RankWin", [&] { ASSERT_TRUE(world.Tap("Hall/RankButton")); }, true},
         {"message box", "MessageCloseWin", [&] { UITools::ShowMsgClose("KEY_TIPS_46", {}, [&] { closed = true; }); }, true},
-        {"reward pop-up", "CommonRewardWin", [&] { UITools::ShowCommonReward({1}, {engine::Decimal(5)}, [&] { got = true; }); },
-         false},
+        {"reward pop-up", "CommonRewardWin",
+         [&] { UITools::ShowCommonReward({1}, {engine::Decimal(5)}, [&] { got = true; }); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,7 +135,11 @@ TEST_F(BackKey, WithTwoPopUpsInOneLayerOnlyTheTopOneAnswers)
         // The question's cancel closes the question alone; the box keeps its close action.
         {"a question over a message box", "MessageCloseWin",
          [&] { UITools::ShowMsgClose("KEY_TIPS_46", {}, [&] { boxClosed = true; }); }, "MessageCloseTwoBtnWin",
-         [&] { UITools::ShowMsgCloseTwoBtn("HallQuitAsk", [&] { asked = true; }, {}, "OK", "Cancel"); }, true},
+         [&] {
+             UITools::ShowMsgCloseTwoBtn(
+                 "HallQuitAsk", [&] { asked = true; }, {}, "OK", "Cancel");
+         },
+         true},
     };
     for (const TwoPopUps& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,7 +159,7 @@ TEST_F(BackKey, WithTwoPopUpsOpenedByTapsOnlyTheTopOneAnswers)
     world.FinishFirstRunGuide();
     PlayerSimpleData& rec = *ClientDataManager::Instance().SimpleData;
     GameDB::Instance().PlayerBaseProxy->AddDiamond(20, false);  // the first time prop's price
-    rec.SpeedUpRemainingSecond = 1400.0;  // a video's 300 s would pass the 1,500 s cap
+    rec.SpeedUpRemainingSecond = 1400.0;                        // a video's 300 s would pass the 1,500 s cap
     const int videos = world.video().calls();
     const TwoPopUps cases[] = {
         // A bought prop's reward pop-up over the props: no close button, Back does nothing.
@@ -175,9 +176,8 @@ TEST_F(BackKey, WithTwoPopUpsOpenedByTapsOnlyTheTopOneAnswers)
          },
          false},
         // The speed-up's overflow question over the speed-up: Back is its close, the speed-up stays.
-        {"the overflow question over the speed-up", "SpeedUpWin",
-         [&] { ASSERT_TRUE(world.Tap("Hall/DoubleSpeedButton")); }, "MessageCloseWin",
-         [&] { ASSERT_TRUE(world.Tap("SpeedUp/Panel/DoubleButton")); }, true},
+        {"the overflow question over the speed-up", "SpeedUpWin", [&] { ASSERT_TRUE(world.Tap("Hall/DoubleSpeedButton")); },
+         "MessageCloseWin", [&] { ASSERT_TRUE(world.Tap("SpeedUp/Panel/DoubleButton")); }, true},
     };
     for (const TwoPopUps& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,8 +204,7 @@ TEST_F(BackKey, OverTheHallItAsksAndQuitsOnlyOnTheConfirm)
     EXPECT_FALSE(engine::Application::quitRequested());
     // A second Back is the box's cancel.
     Back();
-    ASSERT_TRUE(
-        world.RunUntil([] { return !WindowShown("MessageCloseTwoBtnWin"); }, 240, "the question closed"));
+    ASSERT_TRUE(world.RunUntil([] { return !WindowShown("MessageCloseTwoBtnWin"); }, 240, "the question closed"));
     EXPECT_FALSE(engine::Application::quitRequested());
     Back();
     ASSERT_TRUE(world.RunUntil([] { return Settled("MessageCloseTwoBtnWin"); }, 240, "the question again"));

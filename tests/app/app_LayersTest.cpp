@@ -24,8 +24,8 @@ namespace {
 
 // Lowest first. engine/data (exact numbers, dates, texts) is the bottom of the engine and includes
 // nothing else of it; the rest of the engine is one layer here, with floors of its own below.
-const std::vector<std::string> kOrder = {"engine/data", "engine", "framework", "data", "sdk",
-                                         "collection", "battle", "hall", "activities", "app"};
+const std::vector<std::string> kOrder = {"engine/data", "engine", "framework", "data",       "sdk",
+                                         "collection",  "battle", "hall",      "activities", "app"};
 // The game-server peer stands beside the game and builds without the game library: it shares
 // only the record's rule headers and the reply codes, which include nothing of the project
 // themselves.
@@ -36,9 +36,9 @@ const std::set<std::string> kServerShares = {"data/player/JsonLimits.h", "data/p
 // The engine's folders, lowest first, by the same rule. The picture types (gfx) sit below both the
 // UI toolkit and the renderer, which draws the canvases; the Java-side stand-ins build UI and ask
 // the renderer; the reset of the engine's process-wide state reaches all of them.
-const std::vector<std::string> kEngineOrder = {"data", "core", "reflect", "settings", "resources",
-                                               "platform", "gfx", "tween", "anim", "audio",
-                                               "ui", "render", "physics", "bridge", "statics"};
+const std::vector<std::string> kEngineOrder = {"data",     "core",   "reflect", "settings", "resources",
+                                               "platform", "gfx",    "tween",   "anim",     "audio",
+                                               "ui",       "render", "physics", "bridge",   "statics"};
 
 /// The layer a path of the source tree belongs to, or "" when it is in none.
 std::string LayerOf(const std::string& path)

@@ -60,9 +60,8 @@ TEST(AppExec, RunsStepsInOrderAndReportsTheLastIndex)
     Exec exec;
     std::vector<std::string> finishes;
     s.async = {false, true, false};
-    exec.asyncAnd(s.Steps(3), [&](bool ok, int index) {
-        finishes.push_back((ok ? "ok " : "fail ") + std::to_string(index));
-    });
+    exec.asyncAnd(s.Steps(3),
+                  [&](bool ok, int index) { finishes.push_back((ok ? "ok " : "fail ") + std::to_string(index)); });
     // The first step ran inside asyncAnd; the second waits for its callback.
     EXPECT_EQ(s.log, (std::vector<std::string>{"run 0", "run 1"}));
     EXPECT_TRUE(finishes.empty());
@@ -79,9 +78,8 @@ TEST(AppExec, FailedStepStopsAndRetryRunsThatStepOnly)
     std::vector<std::string> finishes;
     s.Steps(4);
     s.failuresLeft = {0, 0, 2, 0};  // step 2 fails twice
-    exec.asyncAnd(s.Steps(4), [&](bool ok, int index) {
-        finishes.push_back((ok ? "ok " : "fail ") + std::to_string(index));
-    });
+    exec.asyncAnd(s.Steps(4),
+                  [&](bool ok, int index) { finishes.push_back((ok ? "ok " : "fail ") + std::to_string(index)); });
     EXPECT_EQ(finishes, (std::vector<std::string>{"fail 2"}));
     EXPECT_EQ(exec.curIndex(), 2);
     exec.again();
@@ -98,7 +96,11 @@ TEST(AppExec, StaleOrRepeatedCallbacksDoNothing)
     Exec exec;
     std::vector<Exec::Done> kept;
     int runs1 = 0, finishes = 0;
-    exec.asyncAnd({[&](Exec::Done done) { kept.push_back(done); }, [&](Exec::Done done) { ++runs1; done(true); }},
+    exec.asyncAnd({[&](Exec::Done done) { kept.push_back(done); },
+                   [&](Exec::Done done) {
+                       ++runs1;
+                       done(true);
+                   }},
                   [&](bool, int) { ++finishes; });
     kept[0](true);
     kept[0](true);  // a step that answers twice must not skip or rerun steps
@@ -129,11 +131,7 @@ TEST(AppStartupNotify, OfflineReminderDelayByLocalHour)
     } cases[] = {
         {20, 30, 48600000},  // 10:00 the next day
         {7, 15, 9900000},    // 10:00 the same day
-        {12, 0, 7200000},
-        {8, 0, 7200000},
-        {17, 59, 7200000},
-        {18, 0, 57600000},
-        {0, 0, 36000000},
+        {12, 0, 7200000},   {8, 0, 7200000}, {17, 59, 7200000}, {18, 0, 57600000}, {0, 0, 36000000},
     };
     for (const Case& c : cases) {
         engine::DateTime now(2024, 3, 5, c.hour, c.minute, 0);
@@ -148,7 +146,7 @@ TEST(AppStartWin, BarTextAndGunOpacity)
         const char* text;
         float alpha;
     } cases[] = {
-        {0.0f, "0.00%", 1.0f}, {0.25f, "25.00%", 0.5f}, {0.375f, "37.50%", 0.25f},
+        {0.0f, "0.00%", 1.0f},  {0.25f, "25.00%", 0.5f}, {0.375f, "37.50%", 0.25f},
         {0.5f, "50.00%", 0.0f}, {0.75f, "75.00%", 0.5f}, {1.0f, "100.00%", 1.0f},
     };
     for (const Case& c : cases) {

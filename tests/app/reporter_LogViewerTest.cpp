@@ -99,8 +99,7 @@ TEST(ReporterLogViewer, GameLogLinesAppearWithTheirLevel)
 
     const auto lines = viewer->VisibleLines();
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(ViewerWorld::Levels(lines),
-              (std::vector<std::string>{"Error", "Warning", "Info", "Debug", "Info"}));
+    EXPECT_EQ(ViewerWorld::Levels(lines), (std::vector<std::string>{"Error", "Warning", "Info", "Debug", "Info"}));
     EXPECT_TRUE(EndsWith(lines[0].text, "] [Error] boom")) << lines[0].text;
     EXPECT_TRUE(EndsWith(lines[3].text, "] [Debug] details")) << lines[3].text;
     EXPECT_EQ(lines[4].text, "raw platform line");

@@ -29,7 +29,8 @@ const fs::path kRes = buildpaths::Source("resources");
 
 class BattleWorldAnim : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         engine::RegisterCoreTypes();
         engine::RegisterUiTypes();
         engine::RegisterAnimTypes();
@@ -37,7 +38,8 @@ protected:
         engine::ResourceFolder::SetRoot(kRes.string());
         engine::Resources::ClearCache();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         engine::Runtime::Reset();
         engine::TweenManager::KillAll();
         engine::Resources::ClearCache();
@@ -45,14 +47,16 @@ protected:
 };
 
 /// Weight of the clip named `name` on layer 0 (0 when it is not playing).
-float ClipWeight(const engine::Animator& a, const std::string& name) {
+float ClipWeight(const engine::Animator& a, const std::string& name)
+{
     float w = 0;
     for (const auto& info : a.GetCurrentAnimatorClipInfo(0))
         if (info.clip && info.clip->name() == name) w += info.weight;
     return w;
 }
 
-TEST_F(BattleWorldAnim, GroupsWaitForStartMoveThenPlayTheirEndClip) {
+TEST_F(BattleWorldAnim, GroupsWaitForStartMoveThenPlayTheirEndClip)
+{
     int groups = 0;
     for (const auto& e : fs::directory_iterator(kRes / "battle_anim")) {
         const std::string file = e.path().filename().string();
@@ -82,7 +86,8 @@ TEST_F(BattleWorldAnim, GroupsWaitForStartMoveThenPlayTheirEndClip) {
     EXPECT_GE(groups, 40);
 }
 
-TEST_F(BattleWorldAnim, TheTargetAppearanceEndsAtFullSize) {
+TEST_F(BattleWorldAnim, TheTargetAppearanceEndsAtFullSize)
+{
     auto ctrl = engine::Resources::Load<engine::AnimatorController>("battle_anim/target_appear");
     ASSERT_NE(ctrl, nullptr);
     engine::GameObject* t = engine::GameObject::Create("target");
@@ -96,8 +101,10 @@ TEST_F(BattleWorldAnim, TheTargetAppearanceEndsAtFullSize) {
     EXPECT_NEAR(t->transform()->localScale().x, 1.0f, 1e-3);
 }
 
-TEST_F(BattleWorldAnim, TheInkBlastAndTheFlashShowAndFadeAgain) {
-    for (const auto& [path, state] : {std::pair{"battle_anim/overlay_blast", "Blast"}, std::pair{"battle_anim/overlay_flash", "Flash"}}) {
+TEST_F(BattleWorldAnim, TheInkBlastAndTheFlashShowAndFadeAgain)
+{
+    for (const auto& [path, state] :
+         {std::pair{"battle_anim/overlay_blast", "Blast"}, std::pair{"battle_anim/overlay_flash", "Flash"}}) {
         SCOPED_TRACE(path);
         auto ctrl = engine::Resources::Load<engine::AnimatorController>(path);
         ASSERT_NE(ctrl, nullptr);

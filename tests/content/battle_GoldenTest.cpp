@@ -32,15 +32,17 @@ struct Shot {
     int node;
 };
 
-engine::GameObject* Place(const std::string& path, engine::Transform* slot) {
+engine::GameObject* Place(const std::string& path, engine::Transform* slot)
+{
     auto tpl = engine::Resources::Load<engine::Template>(path);
     if (!tpl) return nullptr;
     return engine::Instantiate(*tpl, slot, false);
 }
 
 /// Loads one style, puts the camera on a node and fills a group 15 units ahead, as the director does.
-bool Stage(const std::string& style, int path, int node, const std::string& group, const std::string& targets, int firstModel,
-           std::string& error, float distance = 15.0f) {
+bool Stage(const std::string& style, int path, int node, const std::string& group, const std::string& targets,
+           int firstModel, std::string& error, float distance = 15.0f)
+{
     engine::Scene* scene = engine::SceneManager::LoadSceneImmediate("scene/" + style, engine::LoadSceneMode::Additive);
     if (!scene) {
         error = "no scene " + style;
@@ -84,7 +86,8 @@ bool Stage(const std::string& style, int path, int node, const std::string& grou
 
 class BattleWorldGolden : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         engine::Runtime::Reset();
         engine::Renderer::ResetState();
         engine::RenderSettings::ResetState();
@@ -93,7 +96,8 @@ protected:
         engine::Resources::ClearCache();
         engine::Screen::SetSize(goldentest::kScreenWidth, goldentest::kScreenHeight);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         engine::SceneManager::Reset();
         engine::Runtime::Reset();
         engine::Renderer::ResetState();
@@ -102,7 +106,8 @@ protected:
     }
 };
 
-TEST_F(BattleWorldGolden, StyleScenesWithATargetGroupInFrontOfTheCamera) {
+TEST_F(BattleWorldGolden, StyleScenesWithATargetGroupInFrontOfTheCamera)
+{
     std::string renderer, error;
     if (!goldentest::InstallOffscreenGl(renderer, error)) GTEST_SKIP() << "offscreen GL unavailable: " << error;
 
@@ -116,10 +121,14 @@ TEST_F(BattleWorldGolden, StyleScenesWithATargetGroupInFrontOfTheCamera) {
         float distance = 15.0f;      // previews may look closer than the director places groups
     };
     const Case cases[] = {
-        {1, 1, 2, "hit_group_normal/target_group_14", 1, true},  {2, 1, 3, "hit_group_normal/target_group_8", 5, false},
-        {3, 2, 1, "hit_group_normal/target_group_22", 9, false}, {4, 1, 4, "hit_group_normal/target_group_17", 13, false},
-        {5, 2, 2, "hit_group_normal/target_group_21", 17, true}, {6, 1, 1, "hit_group_normal/target_group_12", 21, false},
-        {7, 2, 3, "hit_group_normal/target_group_19", 25, false}, {8, 1, 5, "hit_group_normal/target_group_23", 3, true},
+        {1, 1, 2, "hit_group_normal/target_group_14", 1, true},
+        {2, 1, 3, "hit_group_normal/target_group_8", 5, false},
+        {3, 2, 1, "hit_group_normal/target_group_22", 9, false},
+        {4, 1, 4, "hit_group_normal/target_group_17", 13, false},
+        {5, 2, 2, "hit_group_normal/target_group_21", 17, true},
+        {6, 1, 1, "hit_group_normal/target_group_12", 21, false},
+        {7, 2, 3, "hit_group_normal/target_group_19", 25, false},
+        {8, 1, 5, "hit_group_normal/target_group_23", 3, true},
         {2, 2, 0, "hit_group_boss/target_group_6", 4, false, "hit_target_boss", "boss"},
         {3, 1, 0, "hit_group_bonus/target_group_2", 1, false, "hit_target_bonus", "bonus"},
         {6, 2, 4, "hit_group_train/target_group_3", 2, false, "hit_target_normal", "train3"},

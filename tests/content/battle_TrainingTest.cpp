@@ -23,8 +23,8 @@ struct Slot {
 
 std::vector<Slot> Slots(int stage)
 {
-    const fs::path p = buildpaths::Source("resources/hit_group_train") /
-                       ("target_group_" + std::to_string(stage) + ".prefab.json");
+    const fs::path p =
+        buildpaths::Source("resources/hit_group_train") / ("target_group_" + std::to_string(stage) + ".prefab.json");
     std::ifstream in(p);
     const Json g = Json::parse(in, nullptr, false);
     std::vector<Slot> out;
@@ -38,7 +38,10 @@ std::vector<Slot> Slots(int stage)
     return out;
 }
 
-bool Starts(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool Starts(const std::string& s, const char* prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
 
 TEST(TrainingGroups, TheWarningStageHoldsAnUncoveredCrossedTarget)
 {

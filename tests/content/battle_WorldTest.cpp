@@ -24,7 +24,8 @@ using Json = nlohmann::json;
 
 const fs::path kRes = buildpaths::Source("resources");
 
-Json ReadJson(const fs::path& p) {
+Json ReadJson(const fs::path& p)
+{
     std::ifstream in(p);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -32,10 +33,14 @@ Json ReadJson(const fs::path& p) {
     return j;
 }
 
-Json LoadTemplate(const std::string& path) { return ReadJson(kRes / (path + ".prefab.json")); }
+Json LoadTemplate(const std::string& path)
+{
+    return ReadJson(kRes / (path + ".prefab.json"));
+}
 
 /// Templates of a resource folder by name ("hit_target_3" -> its JSON).
-std::map<std::string, Json> Folder(const std::string& folder) {
+std::map<std::string, Json> Folder(const std::string& folder)
+{
     std::map<std::string, Json> out;
     const fs::path dir = kRes / folder;
     if (!fs::is_directory(dir)) return out;
@@ -49,7 +54,8 @@ std::map<std::string, Json> Folder(const std::string& folder) {
 }
 
 /// The number after `prefix` in a model name, or -1.
-int NameNumber(const std::string& name, const std::string& prefix) {
+int NameNumber(const std::string& name, const std::string& prefix)
+{
     if (name.rfind(prefix, 0) != 0) return -1;
     try {
         return std::stoi(name.substr(prefix.size()));
@@ -58,26 +64,30 @@ int NameNumber(const std::string& name, const std::string& prefix) {
     }
 }
 
-const Json* Component(const Json& obj, const std::string& type) {
+const Json* Component(const Json& obj, const std::string& type)
+{
     if (!obj.contains("components")) return nullptr;
     for (const Json& c : obj["components"])
         if (c.value("type", "") == type) return &c;
     return nullptr;
 }
 
-Json Field(const Json& obj, const std::string& type, const std::string& field) {
+Json Field(const Json& obj, const std::string& type, const std::string& field)
+{
     const Json* c = Component(obj, type);
     if (!c || !c->contains("fields") || !(*c)["fields"].contains(field)) return nullptr;
     return (*c)["fields"][field];
 }
 
-void Walk(const Json& obj, const std::function<void(const Json&)>& f) {
+void Walk(const Json& obj, const std::function<void(const Json&)>& f)
+{
     f(obj);
     if (obj.contains("children"))
         for (const Json& c : obj["children"]) Walk(c, f);
 }
 
-const Json* ById(const Json& root, int id) {
+const Json* ById(const Json& root, int id)
+{
     const Json* found = nullptr;
     Walk(root, [&](const Json& o) {
         if (o.value("id", -1) == id) found = &o;
@@ -85,18 +95,21 @@ const Json* ById(const Json& root, int id) {
     return found;
 }
 
-const Json* RefTarget(const Json& root, const Json& ref) {
+const Json* RefTarget(const Json& root, const Json& ref)
+{
     if (!ref.is_object() || !ref.contains("ref")) return nullptr;
     return ById(root, ref["ref"].get<int>());
 }
 
-bool HasCollider(const Json& o) {
+bool HasCollider(const Json& o)
+{
     return Component(o, "BoxCollider") || Component(o, "SphereCollider") || Component(o, "CapsuleCollider") ||
            Component(o, "MeshCollider");
 }
 
 /// Layers of every collider-carrying object below (and at) `o`.
-std::set<std::string> ColliderLayers(const Json& o) {
+std::set<std::string> ColliderLayers(const Json& o)
+{
     std::set<std::string> out;
     Walk(o, [&](const Json& x) {
         if (HasCollider(x)) out.insert(x.value("layer", "Default"));
@@ -108,7 +121,8 @@ struct Vec3 {
     double x = 0, y = 0, z = 0;
 };
 
-Vec3 Position(const Json& o) {
+Vec3 Position(const Json& o)
+{
     Vec3 v;
     if (o.contains("transform") && o["transform"].contains("position")) {
         const Json& p = o["transform"]["position"];
@@ -117,26 +131,30 @@ Vec3 Position(const Json& o) {
     return v;
 }
 
-bool IdentityRotation(const Json& o) {
+bool IdentityRotation(const Json& o)
+{
     if (!o.contains("transform") || !o["transform"].contains("rotation")) return true;
     for (const Json& a : o["transform"]["rotation"])
         if (std::abs(a.get<double>()) > 1e-6) return false;
     return true;
 }
 
-double Yaw(const Json& o) {
+double Yaw(const Json& o)
+{
     if (!o.contains("transform") || !o["transform"].contains("rotation")) return 0;
     return o["transform"]["rotation"][1].get<double>();
 }
 
 /// The controller a component field names, parsed.
-Json Controller(const Json& obj) {
+Json Controller(const Json& obj)
+{
     const Json c = Field(obj, "Animator", "controller");
     if (!c.is_object() || !c.contains("asset")) return nullptr;
     return ReadJson(kRes / (c["asset"].get<std::string>() + ".controller.json"));
 }
 
-std::vector<Json> TableRows(const std::string& table) {
+std::vector<Json> TableRows(const std::string& table)
+{
     Json j = ReadJson(kRes / "Config" / (table + ".json"));
     std::vector<Json> rows;
     if (j.is_object() && j.contains("mDataList"))
@@ -144,7 +162,8 @@ std::vector<Json> TableRows(const std::string& table) {
     return rows;
 }
 
-int CountInRange(const std::map<std::string, Json>& models, const std::string& prefix, int lo, int hi) {
+int CountInRange(const std::map<std::string, Json>& models, const std::string& prefix, int lo, int hi)
+{
     int n = 0;
     for (const auto& [name, j] : models) {
         const int k = NameNumber(name, prefix);
@@ -155,7 +174,8 @@ int CountInRange(const std::map<std::string, Json>& models, const std::string& p
 
 // ----------------------------------------------------------------------------- style scenes
 
-TEST(BattleWorld, EveryStyleSceneHasFogAndTwoPathsOfEightNodes) {
+TEST(BattleWorld, EveryStyleSceneHasFogAndTwoPathsOfEightNodes)
+{
     for (int s = 1; s <= 8; ++s) {
         SCOPED_TRACE("scene/style" + std::to_string(s));
         const Json scene = ReadJson(kRes / "scene" / ("style" + std::to_string(s) + ".scene.json"));
@@ -215,7 +235,8 @@ TEST(BattleWorld, EveryStyleSceneHasFogAndTwoPathsOfEightNodes) {
 const char* const kGroupFolders[] = {"hit_group_normal", "hit_group_boss", "hit_group_bonus", "hit_group_train",
                                      "hit_group_chesttarget"};
 
-TEST(BattleWorld, GroupsFaceMinusZAndStartMovingOnTheirParameterIntoTheEndClip) {
+TEST(BattleWorld, GroupsFaceMinusZAndStartMovingOnTheirParameterIntoTheEndClip)
+{
     for (const char* folder : kGroupFolders) {
         const auto groups = Folder(folder);
         ASSERT_FALSE(groups.empty()) << folder;
@@ -231,7 +252,9 @@ TEST(BattleWorld, GroupsFaceMinusZAndStartMovingOnTheirParameterIntoTheEndClip) 
                 EXPECT_TRUE(known) << "slot " << s;
                 EXPECT_TRUE(IdentityRotation(slot)) << s;
                 targets += s.rfind("target_", 0) == 0;
-                if (std::string(folder) == "hit_group_chesttarget") { EXPECT_EQ(s.rfind("target_", 0), 0u) << s; }
+                if (std::string(folder) == "hit_group_chesttarget") {
+                    EXPECT_EQ(s.rfind("target_", 0), 0u) << s;
+                }
             }
             EXPECT_GE(targets, 1) << "a sub-level with no target never clears";
 
@@ -259,7 +282,8 @@ TEST(BattleWorld, GroupsFaceMinusZAndStartMovingOnTheirParameterIntoTheEndClip) 
 }
 
 /// The largest |x| a group's slots reach, in the template and in any key of its clips.
-double ReachX(const Json& g, const std::string& prefix) {
+double ReachX(const Json& g, const std::string& prefix)
+{
     double m = 0;
     for (const Json& slot : g["children"])
         if (slot.value("name", "").rfind(prefix, 0) == 0) m = std::max(m, std::abs(Position(slot).x) + 0.6);
@@ -272,7 +296,8 @@ double ReachX(const Json& g, const std::string& prefix) {
     return m;
 }
 
-TEST(BattleWorld, ChestSlotsStandBesideEveryTargetGroup) {
+TEST(BattleWorld, ChestSlotsStandBesideEveryTargetGroup)
+{
     double groupReach = 0;
     for (const char* folder : {"hit_group_normal", "hit_group_boss"})
         for (const auto& [name, g] : Folder(folder)) groupReach = std::max(groupReach, ReachX(g, ""));
@@ -286,7 +311,8 @@ TEST(BattleWorld, ChestSlotsStandBesideEveryTargetGroup) {
 
 // ----------------------------------------------------------------------------- model filters
 
-TEST(BattleWorld, EveryStyleStageAndModeFindsAModelOfEachKind) {
+TEST(BattleWorld, EveryStyleStageAndModeFindsAModelOfEachKind)
+{
     // Group filter of level battles by game level; the other modes keep every template.
     const auto normalGroups = Folder("hit_group_normal");
     const auto bossGroups = Folder("hit_group_boss");
@@ -328,7 +354,9 @@ TEST(BattleWorld, EveryStyleStageAndModeFindsAModelOfEachKind) {
             }
         }
         ASSERT_NE(hit, nullptr) << "stage " << stage;
-        EXPECT_GE(CountInRange(obstacles, "obstacle_", (*hit)["obstacleIdStart"].get<int>(), (*hit)["obstacleIdEnd"].get<int>()), 1)
+        EXPECT_GE(
+            CountInRange(obstacles, "obstacle_", (*hit)["obstacleIdStart"].get<int>(), (*hit)["obstacleIdEnd"].get<int>()),
+            1)
             << "stage " << stage;
         EXPECT_GE(CountInRange(xtargets, "Xtarget_", (*hit)["failGameTargetIdStart"].get<int>(),
                                (*hit)["failGameTargetIdEnd"].get<int>()),
@@ -342,7 +370,8 @@ TEST(BattleWorld, EveryStyleStageAndModeFindsAModelOfEachKind) {
 // ----------------------------------------------------------------------------- models
 
 /// Debris: 6-10 pieces, each a rigid body with a collider, all off the shootable layer.
-void ExpectDebris(const Json* smash, const std::string& what) {
+void ExpectDebris(const Json* smash, const std::string& what)
+{
     ASSERT_NE(smash, nullptr) << what;
     EXPECT_FALSE(smash->value("active", true)) << what << ": debris waits hidden";
     ASSERT_TRUE(smash->contains("children"));
@@ -356,7 +385,8 @@ void ExpectDebris(const Json* smash, const std::string& what) {
     EXPECT_EQ(ColliderLayers(*smash), std::set<std::string>{"Debris"}) << what;
 }
 
-TEST(BattleWorld, TargetsHaveTheirModelsLayersAppearanceAndSound) {
+TEST(BattleWorld, TargetsHaveTheirModelsLayersAppearanceAndSound)
+{
     int count = 0;
     for (const char* folder : {"hit_target_normal", "hit_target_boss", "hit_target_bonus", "chesttarget"}) {
         const bool box = std::string(folder) == "chesttarget";
@@ -374,13 +404,17 @@ TEST(BattleWorld, TargetsHaveTheirModelsLayersAppearanceAndSound) {
             }
             ExpectDebris(RefTarget(t, Field(t, type, "smashTarget")), name);
             EXPECT_GT(Field(t, type, "explodeForce").get<double>(), 0);
-            if (box) { EXPECT_NE(RefTarget(t, Field(t, type, "ParticleSystemObj")), nullptr); }
+            if (box) {
+                EXPECT_NE(RefTarget(t, Field(t, type, "ParticleSystemObj")), nullptr);
+            }
             // The appearance ends (layer 0 reaches normalised time 1), which starts the group moving.
             const Json ctrl = Controller(t);
             ASSERT_TRUE(ctrl.is_object());
             const Json& layer = ctrl["layers"][0];
             for (const Json& st : layer["states"])
-                if (st.value("name", "") == layer.value("defaultState", "")) { EXPECT_FALSE(st.value("loop", true)); }
+                if (st.value("name", "") == layer.value("defaultState", "")) {
+                    EXPECT_FALSE(st.value("loop", true));
+                }
             const Json clip = Field(t, "AudioSource", "clip");
             ASSERT_TRUE(clip.is_object());
             EXPECT_TRUE(fs::exists(kRes / (clip["asset"].get<std::string>() + ".ogg"))) << clip;
@@ -389,7 +423,8 @@ TEST(BattleWorld, TargetsHaveTheirModelsLayersAppearanceAndSound) {
     EXPECT_GE(count, 60);
 }
 
-TEST(BattleWorld, ObstaclesBreakOrStandAndOnlyBreakableOnesAreShootable) {
+TEST(BattleWorld, ObstaclesBreakOrStandAndOnlyBreakableOnesAreShootable)
+{
     const auto obstacles = Folder("Obstacle");
     ASSERT_EQ(obstacles.size(), 10u);
     int unbreakable = 0;
@@ -416,7 +451,8 @@ TEST(BattleWorld, ObstaclesBreakOrStandAndOnlyBreakableOnesAreShootable) {
     EXPECT_EQ(unbreakable, 3);
 }
 
-TEST(BattleWorld, FailTargetsCoverTheFourKindsWithTheirEffects) {
+TEST(BattleWorld, FailTargetsCoverTheFourKindsWithTheirEffects)
+{
     const auto xs = Folder("Xtarget");
     ASSERT_EQ(xs.size(), 8u);
     std::map<int, int> kinds;
@@ -443,7 +479,8 @@ TEST(BattleWorld, FailTargetsCoverTheFourKindsWithTheirEffects) {
     EXPECT_EQ(kinds, (std::map<int, int>{{1, 2}, {2, 2}, {3, 2}, {4, 2}}));
 }
 
-TEST(BattleWorld, EffectsOverlayAndEveryNamedAssetExist) {
+TEST(BattleWorld, EffectsOverlayAndEveryNamedAssetExist)
+{
     const Json spark = LoadTemplate("effects/effect_hit_01");
     int systems = 0;
     Walk(spark, [&](const Json& o) { systems += Component(o, "ParticleSystem") != nullptr; });
@@ -467,8 +504,8 @@ TEST(BattleWorld, EffectsOverlayAndEveryNamedAssetExist) {
     // Every asset the battle world names is on disk.
     std::vector<fs::path> files;
     for (const char* dir : {"scene", "hit_group_normal", "hit_group_boss", "hit_group_bonus", "hit_group_train",
-                            "hit_group_chesttarget", "hit_target_normal", "hit_target_boss", "hit_target_bonus",
-                            "Obstacle", "Xtarget", "chesttarget", "effects", "material/fx"})
+                            "hit_group_chesttarget", "hit_target_normal", "hit_target_boss", "hit_target_bonus", "Obstacle",
+                            "Xtarget", "chesttarget", "effects", "material/fx"})
         for (const auto& e : fs::recursive_directory_iterator(kRes / dir))
             if (e.path().extension() == ".json") files.push_back(e.path());
     files.push_back(kRes / "Builds/gameplay/FailTargetOverlay.prefab.json");
@@ -482,7 +519,8 @@ TEST(BattleWorld, EffectsOverlayAndEveryNamedAssetExist) {
                     ok |= fs::exists(kRes / (p + ext));
                 if (!ok) missing.insert(p);
             }
-            if (j.contains("texture") && j["texture"].is_string() && !fs::exists(kRes / (j["texture"].get<std::string>() + ".png")))
+            if (j.contains("texture") && j["texture"].is_string() &&
+                !fs::exists(kRes / (j["texture"].get<std::string>() + ".png")))
                 missing.insert(j["texture"].get<std::string>());
             for (const auto& [k, v] : j.items()) scan(v);
         } else if (j.is_array()) {

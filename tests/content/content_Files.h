@@ -28,7 +28,10 @@ inline std::string ReadFile(const fs::path& path)
 }
 
 /// A path quoted for the shell.
-inline std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+inline std::string Quote(const fs::path& p)
+{
+    return "'" + p.string() + "'";
+}
 
 /// A scratch folder of this process, removed at the end of the test.
 struct ScratchDir {

@@ -22,7 +22,10 @@ struct Generator {
     std::vector<std::string> emptied;  // folders (relative to the repository) the script owns whole
 };
 
-void PrintTo(const Generator& g, std::ostream* os) { *os << g.script; }
+void PrintTo(const Generator& g, std::ostream* os)
+{
+    *os << g.script;
+}
 
 /// Files under a folder, relative to it, in generic form.
 std::set<std::string> FilesUnder(const fs::path& dir)
@@ -58,8 +61,7 @@ TEST_P(ContentGenerated, CommittedFilesAreWhatTheScriptWrites)
     const Generator& g = GetParam();
     const std::string rerun = "rerun python3 " + g.script;
     ScratchDir out("generated_" + g.name);
-    const std::string command =
-        "python3 -B " + Quote(kRoot / g.script) + " " + Quote(out.path) + " > /dev/null";
+    const std::string command = "python3 -B " + Quote(kRoot / g.script) + " " + Quote(out.path) + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     const std::set<std::string> written = FilesUnder(out.path);
@@ -88,8 +90,8 @@ TEST_P(ContentGenerated, CommittedFilesAreWhatTheScriptWrites)
         const fs::path inOut = fs::relative(inRepo, committedRoot);
         for (const std::string& rel : FilesUnder(inRepo)) {
             if (written.count((inOut / rel).generic_string()) == 0) {
-                ADD_FAILURE() << folder << "/" << rel << " is no longer written by " << g.script
-                              << ": remove it or " << rerun;
+                ADD_FAILURE() << folder << "/" << rel << " is no longer written by " << g.script << ": remove it or "
+                              << rerun;
             }
         }
     }
@@ -97,13 +99,17 @@ TEST_P(ContentGenerated, CommittedFilesAreWhatTheScriptWrites)
 
 const Generator kGenerators[] = {
     {"Tables", "tools/content/gen_tables.py", "", {"resources/Config"}},
-    {"World", "tools/battle/make_world.py", "resources",
+    {"World",
+     "tools/battle/make_world.py",
+     "resources",
      {"resources/scene", "resources/hit_group_normal", "resources/hit_group_boss", "resources/hit_group_bonus",
       "resources/hit_group_train", "resources/hit_group_chesttarget", "resources/hit_target_normal",
       "resources/hit_target_boss", "resources/hit_target_bonus", "resources/Obstacle", "resources/Xtarget",
       "resources/chesttarget", "resources/effects/tex", "resources/material/world", "resources/material/fx",
       "resources/battle_anim"}},
-    {"Guns", "tools/battle/guns.py", "resources",
+    {"Guns",
+     "tools/battle/guns.py",
+     "resources",
      {"resources/weapons", "resources/effects/muzzle", "resources/material/weapon"}},
     {"GunIcons", "tools/sprites/gun_icons.py", "resources", {}},
 };

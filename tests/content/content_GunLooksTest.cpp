@@ -37,8 +37,8 @@ double Distance(const Rgb& a, const Rgb& b)
 std::string Hex(const Rgb& c)
 {
     char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(std::lround(c.r)),
-                  static_cast<int>(std::lround(c.g)), static_cast<int>(std::lround(c.b)));
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(std::lround(c.r)), static_cast<int>(std::lround(c.g)),
+                  static_cast<int>(std::lround(c.b)));
     return text;
 }
 

@@ -178,7 +178,8 @@ public:
                 if (!Together(text->transform(), image->transform())) continue;
                 const Box box = BoxOf(*image->rectTransform());
                 if (box.x1 - box.x0 >= 600.0f) continue;  // a veil or backdrop over the whole view
-                if (Crossing(boxes, {box}) && !Covers(box, boxes)) Fail(Name(image) + " cuts into the glyphs of " + Name(text));
+                if (Crossing(boxes, {box}) && !Covers(box, boxes))
+                    Fail(Name(image) + " cuts into the glyphs of " + Name(text));
             }
         }
         // A backdrop that closes the view lies behind every other button, on purpose.
@@ -290,7 +291,8 @@ private:
             if (!image || !image->raycastTarget() || !child->gameObject()->activeSelf()) continue;
             const auto* rt = dynamic_cast<const engine::RectTransform*>(child);
             const Box box = BoxOf(*rt);
-            if (box.x1 - box.x0 < screen.x1 - screen.x0 - 1 || box.y1 - box.y0 < screen.y1 - screen.y0 - 1) panels.push_back(rt);
+            if (box.x1 - box.x0 < screen.x1 - screen.x0 - 1 || box.y1 - box.y0 < screen.y1 - screen.y0 - 1)
+                panels.push_back(rt);
         }
         std::set<std::string> told;
         for (const engine::RectTransform* panel : panels) {
@@ -298,22 +300,26 @@ private:
             constexpr float kStep = 12.0f;
             for (float y = p.y0 + 3; y < p.y1 - 2; y += kStep) {
                 for (float x = p.x0 + 3; x < p.x1 - 2; x += kStep) {
-                    if (std::any_of(controls.begin(), controls.end(), [&](const Box& c) { return Inside(c, x, y); })) continue;
+                    if (std::any_of(controls.begin(), controls.end(), [&](const Box& c) { return Inside(c, x, y); }))
+                        continue;
                     const engine::GameObject* hit = nullptr;
                     const engine::GameObject* handler = HandlerAt(x, y, &hit);
                     if (!handler) continue;
                     const std::string what = PathOf(hit->transform(), mRoot) + " -> " + PathOf(handler->transform(), mRoot);
                     if (!told.insert(what).second) continue;
                     Fail("a tap at (" + std::to_string(static_cast<int>(x)) + ", " + std::to_string(static_cast<int>(y)) +
-                         ") on \"" + PathOf(hit->transform(), mRoot) + "\" of " + Name(panel) + " goes up to the click handler \"" +
-                         (handler == mRoot->gameObject() ? std::string("(the view's root)") : PathOf(handler->transform(), mRoot)) +
+                         ") on \"" + PathOf(hit->transform(), mRoot) + "\" of " + Name(panel) +
+                         " goes up to the click handler \"" +
+                         (handler == mRoot->gameObject() ? std::string("(the view's root)")
+                                                         : PathOf(handler->transform(), mRoot)) +
                          "\"");
                 }
             }
         }
         // The backdrop itself still closes: a tap just inside the screen's corner reaches it.
         const float cx = screen.x0 + 12, cy = screen.y0 + 12;
-        if (HandlerAt(cx, cy) != backdrop) Fail("a tap outside the panel, in the screen's corner, does not reach the backdrop");
+        if (HandlerAt(cx, cy) != backdrop)
+            Fail("a tap outside the panel, in the screen's corner, does not reach the backdrop");
     }
 
     template <class C>
@@ -376,7 +382,8 @@ private:
             const int from = lines[i].startCharIdx;
             const int to = i + 1 < lines.size() ? lines[i + 1].startCharIdx : static_cast<int>(cps.size());
             int shown = 0;
-            for (int c = from; c < to; ++c) shown += cps[static_cast<size_t>(c)] != ' ' && cps[static_cast<size_t>(c)] != '\n';
+            for (int c = from; c < to; ++c)
+                shown += cps[static_cast<size_t>(c)] != ' ' && cps[static_cast<size_t>(c)] != '\n';
             if (shown == 1) Fail(Name(&text) + " leaves one character on a line of \"" + text.text() + "\"");
         }
         const engine::Rect& r = s.extents;
@@ -499,8 +506,8 @@ std::vector<std::pair<std::string, Box>> Buttons(engine::GameObject& root, float
     for (engine::Button* button : root.GetComponentsInChildren<engine::Button>(true)) {
         glm::vec3 c[4];
         button->rectTransform()->GetWorldCorners(c);
-        const Box box{std::min(c[0].x, c[2].x) / scale, std::min(c[0].y, c[2].y) / scale,
-                      std::max(c[0].x, c[2].x) / scale, std::max(c[0].y, c[2].y) / scale};
+        const Box box{std::min(c[0].x, c[2].x) / scale, std::min(c[0].y, c[2].y) / scale, std::max(c[0].x, c[2].x) / scale,
+                      std::max(c[0].y, c[2].y) / scale};
         if (box.x1 - box.x0 < 600.0f) out.emplace_back(PathOf(button->transform(), root.transform()), box);
     }
     return out;
@@ -555,16 +562,16 @@ TEST(ContentLayout, EveryViewKeepsItsTextsInTheirBoxesAndItsButtonsApart)
         // A pop-up opened over another view keeps its buttons off the buttons below it.
         for (const auto& stack : values.rules()["stacks"]) {
             const std::string below = stack[0].get<std::string>(), above = stack[1].get<std::string>();
-            engine::GameObject* under = engine::Instantiate(*engine::Resources::Load<engine::Template>(below),
-                                                            holder->transform());
-            engine::GameObject* over = engine::Instantiate(*engine::Resources::Load<engine::Template>(above),
-                                                           holder->transform());
+            engine::GameObject* under =
+                engine::Instantiate(*engine::Resources::Load<engine::Template>(below), holder->transform());
+            engine::GameObject* over =
+                engine::Instantiate(*engine::Resources::Load<engine::Template>(above), holder->transform());
             ASSERT_TRUE(under && over) << below << " under " << above;
             for (const auto& [upper, a] : Buttons(*over, scale)) {
                 for (const auto& [lower, b] : Buttons(*under, scale)) {
                     if (a.Crosses(b, 1.0f)) {
-                        ADD_FAILURE() << above << " over " << below << " at " << screen << ": \"" << upper
-                                      << "\" covers \"" << lower << "\"";
+                        ADD_FAILURE() << above << " over " << below << " at " << screen << ": \"" << upper << "\" covers \""
+                                      << lower << "\"";
                     }
                 }
             }
@@ -577,10 +584,10 @@ TEST(ContentLayout, EveryViewKeepsItsTextsInTheirBoxesAndItsButtonsApart)
         // button, a moment late, must not press the new one.
         for (const auto& follow : values.rules()["follows"]) {
             const std::string first = follow[0].get<std::string>(), second = follow[1].get<std::string>();
-            engine::GameObject* before = engine::Instantiate(*engine::Resources::Load<engine::Template>(first),
-                                                             holder->transform());
-            engine::GameObject* after = engine::Instantiate(*engine::Resources::Load<engine::Template>(second),
-                                                            holder->transform());
+            engine::GameObject* before =
+                engine::Instantiate(*engine::Resources::Load<engine::Template>(first), holder->transform());
+            engine::GameObject* after =
+                engine::Instantiate(*engine::Resources::Load<engine::Template>(second), holder->transform());
             ASSERT_TRUE(before && after) << second << " after " << first;
             for (const auto& [now, a] : Buttons(*after, scale)) {
                 for (const auto& [old, b] : Buttons(*before, scale)) {

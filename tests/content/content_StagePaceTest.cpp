@@ -34,16 +34,17 @@ TEST(StagePace, AWonStageBuysOneToFortyOfTheGunsTheQuickBuyOffers)
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     // Offline, so every run plays the same; two and a half hours of game time reach stage 40.
-    const std::string command = "LUMO_SERVERURL_DIS_BELVANE=http://127.0.0.1:1/server/ "
-                                "LUMO_CONFIGURLROOT_DIS_BELVANE=http://127.0.0.1:1/web/ " +
-                                e2etest::Quote(buildpaths::GameBinary().string()) +
-                                " --headless --soak --max-seconds 9600 --data " +
-                                e2etest::Quote((dir / "data").string());
+    const std::string command =
+        "LUMO_SERVERURL_DIS_BELVANE=http://127.0.0.1:1/server/ "
+        "LUMO_CONFIGURLROOT_DIS_BELVANE=http://127.0.0.1:1/web/ " +
+        e2etest::Quote(buildpaths::GameBinary().string()) + " --headless --soak --max-seconds 9600 --data " +
+        e2etest::Quote((dir / "data").string());
     std::string output;
     ASSERT_EQ(e2etest::RunLogged(command, dir / "soak.log", output), 0) << output.substr(0, 2000);
     fs::remove_all(dir);
 
-    const std::regex line(R"(soak: stage (\d+) won at \d+ s: gold \d+, quick buy level (\d+) \(best (\d+)\) at \d+( diamonds)?, ([0-9.]+) guns)");
+    const std::regex line(
+        R"(soak: stage (\d+) won at \d+ s: gold \d+, quick buy level (\d+) \(best (\d+)\) at \d+( diamonds)?, ([0-9.]+) guns)");
     std::map<int, StageWon> won;
     std::istringstream lines(output);
     for (std::string text; std::getline(lines, text);) {

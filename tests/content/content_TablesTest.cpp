@@ -31,8 +31,19 @@ namespace fs = std::filesystem;
 using engine::Decimal;
 
 // Item types of the item table.
-enum ItemTypeNumber { Gold = 1, Diamond = 2, Exp = 3, TimeProp = 4, SpeedUp = 5, GunPos = 6, MulitOutput = 7,
-                      KongTouGun = 8, AutoMix = 9, GunFx = 10, Mountings = 11 };
+enum ItemTypeNumber {
+    Gold = 1,
+    Diamond = 2,
+    Exp = 3,
+    TimeProp = 4,
+    SpeedUp = 5,
+    GunPos = 6,
+    MulitOutput = 7,
+    KongTouGun = 8,
+    AutoMix = 9,
+    GunFx = 10,
+    Mountings = 11
+};
 
 using contenttest::ReadFile;
 
@@ -60,8 +71,7 @@ protected:
     // Keys of a table file in file order, read straight from the file.
     static std::vector<std::string> FileKeys(const std::string& table)
     {
-        auto j =
-            nlohmann::ordered_json::parse(ReadFile(buildpaths::Source("resources/Config") / (table + ".json")));
+        auto j = nlohmann::ordered_json::parse(ReadFile(buildpaths::Source("resources/Config") / (table + ".json")));
         std::vector<std::string> keys;
         for (auto it = j["Dic"].begin(); it != j["Dic"].end(); ++it) {
             keys.push_back(it.key());
@@ -206,8 +216,7 @@ TEST_F(ContentTest, AMergeNeverLowersIncomeAndTheFirstGunAloneShowsAGoldASecond)
                               " a cycle, one level-" + std::to_string(level + 1) + " gun " + merged.ToString());
         }
     }
-    EXPECT_TRUE(lowered.empty()) << lowered.size() << " merges lower the income:\n"
-                                 << ::testing::PrintToString(lowered);
+    EXPECT_TRUE(lowered.empty()) << lowered.size() << " merges lower the income:\n" << ::testing::PrintToString(lowered);
     const Decimal shown = Decimal::Floor(guns.Item(1)->offline / cycle);
     EXPECT_TRUE(shown >= Decimal(1)) << "one level-1 gun makes " << guns.Item(1)->offline.ToString() << " gold every "
                                      << cycle.ToString() << " s: the top bar shows " << shown.ToString() << "/s";
@@ -292,7 +301,8 @@ TEST_F(ContentTest, EveryIconModelAndEffectPathATableNamesIsAFile)
     for (const auto& [key, row] : *Cfg().CfgTask) expect(row.taskIcon, "task " + key + " icon");
     for (const auto& [key, row] : *Cfg().CfgTimeProps) expect(row.itemIcon, "timed prop " + key + " icon");
     // The pictures, clips and effects the views name.
-    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j, const std::string& file) {
+    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j,
+                                                                              const std::string& file) {
         if (j.is_object()) {
             for (auto it = j.begin(); it != j.end(); ++it) {
                 if (it.key() == "asset" && it->is_string()) expect(it->get<std::string>(), file);
@@ -379,10 +389,9 @@ TEST_F(ContentTest, ItemsNamedByCodeAndTablesExistWithTheirTypes)
     ASSERT_TRUE(Cfg().IsLoaded());
     const auto& items = *Cfg().CfgItemBase;
     const std::pair<uint32_t, int> byCode[] = {
-        {AppConst::GoldId, Gold},           {AppConst::DiamondId, Diamond},     {AppConst::SpeedUpId, SpeedUp},
-        {AppConst::GunPosId, GunPos},       {AppConst::MulitOutputId, MulitOutput},
-        {AppConst::SupplyGunId, KongTouGun}, {AppConst::AutoMixId, AutoMix},    {AppConst::SupplySuperGunId, KongTouGun},
-        {200001, GunFx},
+        {AppConst::GoldId, Gold},       {AppConst::DiamondId, Diamond},           {AppConst::SpeedUpId, SpeedUp},
+        {AppConst::GunPosId, GunPos},   {AppConst::MulitOutputId, MulitOutput},   {AppConst::SupplyGunId, KongTouGun},
+        {AppConst::AutoMixId, AutoMix}, {AppConst::SupplySuperGunId, KongTouGun}, {200001, GunFx},
     };
     for (const auto& [id, type] : byCode) {
         const Configs::ItemBaseData* item = items.Item(id);
@@ -596,23 +605,88 @@ TEST_F(ContentTest, BattleStylesAndStageElementsCoverEveryStage)
 std::vector<std::string> CodeTextKeys()
 {
     std::vector<std::string> keys = {
-        LanguageUtil::InitManager, LanguageUtil::InitConfig, LanguageUtil::LoadHall, LanguageUtil::InitFailed,
-        ErrorCode::GoldTooLittle, ErrorCode::DiamondTooLittle, ErrorCode::NoEmptyBag, ErrorCode::AchieveMaxGunLevel,
-        ErrorCode::BagIsLock, ErrorCode::InvalidName, ErrorCode::RepeatName, ErrorCode::InvalidNameLen,
-        "KEY_GIFT_DAY", "KEY_GIFT_HOURS", "KEY_GIFT_MINUTES", "KEY_Noti_SignIn_Title", "KEY_Noti_SignIn_Content",
-        "KEY_Noti_OfflineGold_Title", "KEY_Noti_OfflineGold_Content", "KEY_TIPS_1", "KEY_TIPS_2", "KEY_TIPS_3",
-        "KEY_TIPS_4", "KEY_TIPS_26", "KEY_TIPS_37", "KEY_TIPS_41", "KEY_TIPS_42", "KEY_TIPS_44", "KEY_TIPS_45",
-        "KEY_TIPS_46", "KEY_TIPS_51", "KEY_TIPS_52", "KEY_Button_11", "KEY_Button_17", "KEY_Button_30",
-        "KEY_Button_34", "KEY_Button_35", "KEY_Button_41", "KEY_Button_42", "KEY_Button_43", "KEY_GET_BTN",
-        "KEY_AimTip", "KEY_STAGE", "KEY_BOSSNode", "KEY_GoldNode", "KEY_FailReason_target", "KEY_FailReason_timeup",
-        "KEY_RESULT_TITLE_STAGE", "KEY_RESULT_TITLE_CHALLENGE", "KEY_Levelfinish_tips_1", "KEY_Levelfinish_tips_2",
-        "KEY_REWARD_NUMBER", "KEY_SCORE_NUMBER", "KEY_ChallengeLocked", "KEY_TASKTIPS_1", "KEY_TASKTIPS_2",
-        "KEY_TEACH_TIP_1", "KEY_TEACH_TIP_2", "KEY_TEACH_TIP_3", "KEY_TEACH_TIP_4", "KEY_Points", "KEY_Pass",
-        "SpeedUpOverflow", "SpeedUp", "Output", "PendantBoxCountdown", "GunOutput", "LockTip", "MixTip",
+        LanguageUtil::InitManager,
+        LanguageUtil::InitConfig,
+        LanguageUtil::LoadHall,
+        LanguageUtil::InitFailed,
+        ErrorCode::GoldTooLittle,
+        ErrorCode::DiamondTooLittle,
+        ErrorCode::NoEmptyBag,
+        ErrorCode::AchieveMaxGunLevel,
+        ErrorCode::BagIsLock,
+        ErrorCode::InvalidName,
+        ErrorCode::RepeatName,
+        ErrorCode::InvalidNameLen,
+        "KEY_GIFT_DAY",
+        "KEY_GIFT_HOURS",
+        "KEY_GIFT_MINUTES",
+        "KEY_Noti_SignIn_Title",
+        "KEY_Noti_SignIn_Content",
+        "KEY_Noti_OfflineGold_Title",
+        "KEY_Noti_OfflineGold_Content",
+        "KEY_TIPS_1",
+        "KEY_TIPS_2",
+        "KEY_TIPS_3",
+        "KEY_TIPS_4",
+        "KEY_TIPS_26",
+        "KEY_TIPS_37",
+        "KEY_TIPS_41",
+        "KEY_TIPS_42",
+        "KEY_TIPS_44",
+        "KEY_TIPS_45",
+        "KEY_TIPS_46",
+        "KEY_TIPS_51",
+        "KEY_TIPS_52",
+        "KEY_Button_11",
+        "KEY_Button_17",
+        "KEY_Button_30",
+        "KEY_Button_34",
+        "KEY_Button_35",
+        "KEY_Button_41",
+        "KEY_Button_42",
+        "KEY_Button_43",
+        "KEY_GET_BTN",
+        "KEY_AimTip",
+        "KEY_STAGE",
+        "KEY_BOSSNode",
+        "KEY_GoldNode",
+        "KEY_FailReason_target",
+        "KEY_FailReason_timeup",
+        "KEY_RESULT_TITLE_STAGE",
+        "KEY_RESULT_TITLE_CHALLENGE",
+        "KEY_Levelfinish_tips_1",
+        "KEY_Levelfinish_tips_2",
+        "KEY_REWARD_NUMBER",
+        "KEY_SCORE_NUMBER",
+        "KEY_ChallengeLocked",
+        "KEY_TASKTIPS_1",
+        "KEY_TASKTIPS_2",
+        "KEY_TEACH_TIP_1",
+        "KEY_TEACH_TIP_2",
+        "KEY_TEACH_TIP_3",
+        "KEY_TEACH_TIP_4",
+        "KEY_Points",
+        "KEY_Pass",
+        "SpeedUpOverflow",
+        "SpeedUp",
+        "Output",
+        "PendantBoxCountdown",
+        "GunOutput",
+        "LockTip",
+        "MixTip",
         // The desktop's own messages: the Back key's quit question, a second start on a folder in
         // use, the saves that fail (with their causes) and succeed again.
-        "HallQuitAsk", "KEY_Button_OK", "KEY_Button_Cancel", "BoardFreeUpFailed", "FolderInUse", "SaveFailed",
-        "SaveRecovered", "SaveCauseNoSpace", "SaveCauseTooLarge", "SaveCauseReadOnly", "SaveCauseNoAccess",
+        "HallQuitAsk",
+        "KEY_Button_OK",
+        "KEY_Button_Cancel",
+        "BoardFreeUpFailed",
+        "FolderInUse",
+        "SaveFailed",
+        "SaveRecovered",
+        "SaveCauseNoSpace",
+        "SaveCauseTooLarge",
+        "SaveCauseReadOnly",
+        "SaveCauseNoAccess",
         "SaveCauseOther",
     };
     for (int i = 1; i <= 26; ++i) {
@@ -674,8 +748,8 @@ TEST_F(ContentTest, EveryTextKeyExistsInBothLanguagesWithTheSamePlaceholders)
     }
     // Formats the code fills must carry their placeholder.
     for (const char* key : {"SaveFailed", "KEY_STAGE", "KEY_TIPS_45", "KEY_TIPS_51", "KEY_Button_41", "KEY_Button_43",
-                            "KEY_Noti_OfflineGold_Content", "KEY_REWARD_NUMBER", "KEY_SCORE_NUMBER", "MixTip",
-                            "GunOutput", "SpeedUp", "Output", "PendantBoxCountdown"}) {
+                            "KEY_Noti_OfflineGold_Content", "KEY_REWARD_NUMBER", "KEY_SCORE_NUMBER", "MixTip", "GunOutput",
+                            "SpeedUp", "Output", "PendantBoxCountdown"}) {
         ASSERT_NE(language.Item(key), nullptr) << key;
         EXPECT_EQ(Placeholders(language.Item(key)->Chinese), std::set<std::string>{"{0}"}) << key;
     }
@@ -691,8 +765,7 @@ TEST_F(ContentTest, EveryTextKeyExistsInBothLanguagesWithTheSamePlaceholders)
 TEST_F(ContentTest, SceneWeightListsAreUsable)
 {
     // The weight lists of the first scene's constants component, as generated with the tables.
-    auto component =
-        nlohmann::json::parse(ReadFile(buildpaths::Source("tools/content/AppConstConfig.fields.json")));
+    auto component = nlohmann::json::parse(ReadFile(buildpaths::Source("tools/content/AppConstConfig.fields.json")));
     ASSERT_EQ(component["type"], "AppConstConfig");
     const auto& fields = component["fields"];
     // The game reads them from the scene, where they are pasted: both say the same.
@@ -702,7 +775,8 @@ TEST_F(ContentTest, SceneWeightListsAreUsable)
         if (j.is_object()) {
             if (j.value("type", "") == "AppConstConfig") {
                 ++inScene;
-                EXPECT_EQ(j["fields"], fields) << "the scene's AppConstConfig differs from tools/content/AppConstConfig.fields.json";
+                EXPECT_EQ(j["fields"], fields)
+                    << "the scene's AppConstConfig differs from tools/content/AppConstConfig.fields.json";
             }
             for (const auto& [key, value] : j.items()) find(value);
         } else if (j.is_array()) {
@@ -742,4 +816,4 @@ TEST_F(ContentTest, SceneWeightListsAreUsable)
     EXPECT_GT(multiplierTotal, 0);
 }
 
-} // namespace
+}  // namespace

@@ -11,7 +11,8 @@
 
 namespace {
 
-TEST(ContentTemplates, EveryTemplateAndSceneUnderResourcesLoads) {
+TEST(ContentTemplates, EveryTemplateAndSceneUnderResourcesLoads)
+{
     engine::Runtime::Reset();
     RegisterStartupTypes();
     RegisterCollectionTypes();

@@ -169,8 +169,7 @@ std::vector<NamedKey> CodeKeys()
             keys.push_back({value, name});
         }
     }
-    static const std::regex call(
-        R"re(\b(GetLanguage\w*|ShowToastByKey|ShowMsgClose\w*)\s*\(\s*(?:"([^"]*)"|(\w+::\w+)))re");
+    static const std::regex call(R"re(\b(GetLanguage\w*|ShowToastByKey|ShowMsgClose\w*)\s*\(\s*(?:"([^"]*)"|(\w+::\w+)))re");
     static const std::regex keyLiteral(R"re("(KEY_\w*)")re");
     for (const fs::path& file : files) {
         const std::string text = ReadFile(file);
@@ -247,8 +246,8 @@ TEST(ContentViews, EveryKeyViewsAndCodeNameHasBothLanguages)
     // The texts written into the templates are the keys' shown (Chinese) texts.
     for (const auto& [key, text] : texts) {
         if (const auto row = rows.find(key); row != rows.end()) {
-            EXPECT_EQ(text, row->value("Chinese", "")) << "a view shows an old text of \"" << key
-                                                       << "\": run python3 tools/views/make_views.py";
+            EXPECT_EQ(text, row->value("Chinese", ""))
+                << "a view shows an old text of \"" << key << "\": run python3 tools/views/make_views.py";
         }
     }
 }

@@ -179,8 +179,7 @@ std::string Describe(const Snapshot& snap)
 {
     std::string text;
     for (const auto& [name, e] : snap) {
-        text += name + " (" + std::to_string(e.bytes.size()) + " bytes, mtime " + std::to_string(e.mtimeNs) +
-                ")\n";
+        text += name + " (" + std::to_string(e.bytes.size()) + " bytes, mtime " + std::to_string(e.mtimeNs) + ")\n";
     }
     return text;
 }
@@ -200,8 +199,7 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        mRoot = fs::temp_directory_path() /
-                ("lumo-e2e-folder-" + std::to_string(::getpid()) + "-" + info->name());
+        mRoot = fs::temp_directory_path() / ("lumo-e2e-folder-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(mRoot);
         fs::create_directories(mRoot);
         // Offline: the server address leads nowhere.
@@ -248,8 +246,7 @@ TEST_F(DataFolder, ASecondStartOnAFolderInUseWritesNothingSaysSoAndExitsNonZero)
         SCOPED_TRACE(c.name);
         const RunResult second = RunGame(ToTheHall(c.extra));
         EXPECT_EQ(second.status, 3) << second.output;
-        EXPECT_EQ(Count(second.output, "the game is already running on the data folder " + Data().string()),
-                  1)
+        EXPECT_EQ(Count(second.output, "the game is already running on the data folder " + Data().string()), 1)
             << second.output;
         EXPECT_EQ(second.output.find("entered the hall"), std::string::npos) << second.output;
         const Snapshot after = Snap(Data());
@@ -283,8 +280,8 @@ TEST_F(DataFolder, AFileSizeLimitFailsTheSavesItRefusesAsAFullDiskAndTheQuitExit
     struct Case {
         const char* name;
         rlim_t limit;
-        bool toldAtStart;                 ///< the folder check's probe is refused too
-        std::vector<std::string> kept;    ///< saves longer than the limit: each as it was
+        bool toldAtStart;               ///< the folder check's probe is refused too
+        std::vector<std::string> kept;  ///< saves longer than the limit: each as it was
     };
     // No byte at all (a full disk, also for root), and `ulimit -f 1`: the short files still fit,
     // the record and the reminders' list do not, and their writes are cut off in the middle.
@@ -304,13 +301,11 @@ TEST_F(DataFolder, AFileSizeLimitFailsTheSavesItRefusesAsAFullDiskAndTheQuitExit
         }
         // The play goes on to the hall; every save that fails is an error with its cause.
         EXPECT_NE(full.output.find("entered the hall"), std::string::npos) << full.output;
-        EXPECT_NE(full.output.find("[error] StorageUtil Save " + (Data() / "player.data").string() +
-                                   ": File too large"),
+        EXPECT_NE(full.output.find("[error] StorageUtil Save " + (Data() / "player.data").string() + ": File too large"),
                   std::string::npos)
             << full.output;
         // The quit's save failed: its cause, and a status that is not success (not a signal).
-        EXPECT_NE(full.output.find("lumo: the game could not be saved at quit: "), std::string::npos)
-            << full.output;
+        EXPECT_NE(full.output.find("lumo: the game could not be saved at quit: "), std::string::npos) << full.output;
         EXPECT_EQ(full.status, 4) << full.output;
         // The last good saves are as they were, and no temporary is left.
         const Snapshot after = Snap(Data());
@@ -411,8 +406,7 @@ TEST(DataFolderInTheHall, FailingSavesAreToldOnceAndTheirRecoveryToo)
     ASSERT_EQ(ShownMessage(), "");
 
     loseFocus(true);
-    ASSERT_TRUE(
-        world.RunUntil([] { return !ShownMessage().empty(); }, 120, "the message of the failed save"));
+    ASSERT_TRUE(world.RunUntil([] { return !ShownMessage().empty(); }, 120, "the message of the failed save"));
     // The player's own language: that the save failed, why, and that the game keeps trying (the
     // system's English words for the cause are for the terminal).
     std::string told = LanguageUtil::GetLanguage("SaveFailed");

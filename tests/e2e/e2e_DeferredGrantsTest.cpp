@@ -43,7 +43,10 @@ using gametest::TickedGold;
 using gametest::VideoAnswer;
 using Json = nlohmann::json;
 
-PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
+PlayerBaseProxy& Base()
+{
+    return *GameDB::Instance().PlayerBaseProxy;
+}
 
 /// The player's record in "player.data" as the next start reads it.
 Json SavedRecord()
@@ -54,7 +57,10 @@ Json SavedRecord()
     return doc.is_object() && doc.contains("PlayerData") ? doc["PlayerData"] : Json();
 }
 
-Decimal SavedGold(const Json& rec) { return Decimal::ParseOr(rec.is_object() ? rec.value("GoldStr", "0") : "0", Decimal()); }
+Decimal SavedGold(const Json& rec)
+{
+    return Decimal::ParseOr(rec.is_object() ? rec.value("GoldStr", "0") : "0", Decimal());
+}
 
 /// The top bar's gold and diamond counters: what they show equals the balance, nothing held back.
 void ExpectTopBarShowsTheBalance()
@@ -96,8 +102,8 @@ Owed MultiplyStageTwo(GameWorld& world)
     WinStageTwo(world);
     const Decimal gold = Base().RealGold();
     EXPECT_TRUE(world.RunUntil([&] { return Base().RealGold() > gold; }, 240, "the base reward"));
-    EXPECT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/Multiple/DoubleRewardBtn"); },
-                               240, "the multiplier offer"));
+    EXPECT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/Multiple/DoubleRewardBtn"); }, 240,
+                               "the multiplier offer"));
     world.video().Push(VideoAnswer::Success);
     EXPECT_TRUE(world.Tap("BattleSuccess/Panel/Multiple/DoubleRewardBtn"));
     world.RunSeconds(0.5);  // the strip rolls for 2 s, then shows its result for 0.5 s

@@ -130,8 +130,8 @@ int StartXvfb(Child& x, const fs::path& log)
             ::dup2(err, 2);
         }
         const std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "720x1280x24", "-nolisten", "tcp",
-                 "-noreset", static_cast<char*>(nullptr));
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "720x1280x24", "-nolisten", "tcp", "-noreset",
+                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -454,8 +454,8 @@ protected:
                 last.reset();
                 return false;
             }
-            const bool still = last && std::abs(last->first - it->second.first) < 0.5f &&
-                               std::abs(last->second - it->second.second) < 0.5f;
+            const bool still =
+                last && std::abs(last->first - it->second.first) < 0.5f && std::abs(last->second - it->second.second) < 0.5f;
             same = still ? same + 1 : 0;
             last = it->second;
             return same >= 2;
@@ -470,8 +470,8 @@ protected:
             mSteps.open(mRoot / "steps.log");
             mStarted = Clock::now();
         }
-        mSteps << std::chrono::duration<double>(Clock::now() - mStarted).count() << " s, frame " << s.frame << ": "
-               << what << std::endl;
+        mSteps << std::chrono::duration<double>(Clock::now() - mStarted).count() << " s, frame " << s.frame << ": " << what
+               << std::endl;
     }
 
     /// Resizes the game's window the way a window manager does (kept at the screen's top-left
@@ -482,10 +482,9 @@ protected:
         XMoveResizeWindow(mDisplay, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
         XSync(mDisplay, False);
         const bool followed = WaitFor(trace, [&](const Snapshot& s) { return s.width == width && s.height == height; });
-        ASSERT_TRUE(trace.Pump()) << "the game stopped after a resize to " << width << " x " << height << "; see "
-                                  << mRoot;
-        ASSERT_TRUE(followed) << "the game did not follow the window's new size " << width << " x " << height
-                              << "; see " << mRoot;
+        ASSERT_TRUE(trace.Pump()) << "the game stopped after a resize to " << width << " x " << height << "; see " << mRoot;
+        ASSERT_TRUE(followed) << "the game did not follow the window's new size " << width << " x " << height << "; see "
+                              << mRoot;
         Note(*trace.latest(), "drawn at " + std::to_string(width) + " x " + std::to_string(height));
         // A few frames drawn at that size.
         ASSERT_TRUE(trace.WaitFrames(9)) << "the game stopped at " << width << " x " << height << "; see " << mRoot;
@@ -494,7 +493,8 @@ protected:
         ASSERT_EQ(mouse.height(), height);
         if (picture) {
             ASSERT_TRUE(trace.WaitFrames(30)) << "the game stopped at " << width << " x " << height << "; see " << mRoot;
-            const fs::path file = mRoot / (std::string(picture) + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+            const fs::path file =
+                mRoot / (std::string(picture) + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
             EXPECT_GT(SaveWindow(mDisplay, window, file), 16u) << "the window's picture is blank: " << file;
         }
     }
@@ -585,8 +585,7 @@ protected:
                 }
             }
         }
-        if (!WaitFor(trace, [guideBefore](const Snapshot& s) { return s.guide > guideBefore; }) ||
-            !trace.WaitFrames(30)) {
+        if (!WaitFor(trace, [guideBefore](const Snapshot& s) { return s.guide > guideBefore; }) || !trace.WaitFrames(30)) {
             ADD_FAILURE() << "the guide did not move on; see " << mRoot;
             return -1;
         }
@@ -749,8 +748,7 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
         const bool hallOnly = std::all_of(s.windows.begin(), s.windows.end(), [](const std::string& w) {
             return w == "HallWin" || w == "HallSideWin" || w == "TopPlayerInfoWin" || w == "ToastWin";
         });
-        if (merged && s.guide >= 4 && s.stage >= 2 && s.windows.count("HallWin") && hallOnly &&
-            has("Hall/BattleButton")) {
+        if (merged && s.guide >= 4 && s.stage >= 2 && s.windows.count("HallWin") && hallOnly && has("Hall/BattleButton")) {
             break;
         }
     }
@@ -768,7 +766,8 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
 
     // The hall through resizes smaller and larger, each laid out as a phone of that shape; then a
     // tap at the point the trace gives lands on its button.
-    const std::pair<int, int> sizes[] = {{700, 700}, {520, 900}, {360, 640}, {480, 1000}, {720, 1280}, {startWidth, startHeight}};
+    const std::pair<int, int> sizes[] = {{700, 700},  {520, 900},  {360, 640},
+                                         {480, 1000}, {720, 1280}, {startWidth, startHeight}};
     for (const auto& [w, h] : sizes) {
         Resize(trace, mouse, window, w, h, "hall");
         if (HasFatalFailure()) return;
@@ -840,8 +839,7 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheGameAsAQuitWithItsSave)
     EXPECT_NE(status, -2) << "the game still runs without its display";
     EXPECT_EQ(status, 1) << "the game did not end by its own exit; see " << mRoot;
     const std::string errors = ReadFile(mRoot / "game-stderr.log");
-    EXPECT_NE(errors.find("the connection to the display was lost: the game saves and ends"), std::string::npos)
-        << errors;
+    EXPECT_NE(errors.find("the connection to the display was lost: the game saves and ends"), std::string::npos) << errors;
 
     // The quit's save, written after the display went.
     ASSERT_TRUE(fs::exists(mRoot / "data" / "player.data"));
@@ -946,8 +944,7 @@ TEST_F(DesktopWindow, ASecondStartOnAFolderInUseSaysSoInABoxAndEnds)
     mouse.Button(false);
     EXPECT_EQ(second.Wait(kHung), 3) << "the second start did not end with its status; see " << mRoot;
     const std::string said = ReadFile(mRoot / "second.log");
-    EXPECT_NE(said.find("the game is already running on the data folder " + (mRoot / "data").string()),
-              std::string::npos)
+    EXPECT_NE(said.find("the game is already running on the data folder " + (mRoot / "data").string()), std::string::npos)
         << said;
     // The first game plays on.
     ASSERT_TRUE(trace.WaitFrames(10)) << "the first game stopped; see " << mRoot;

@@ -79,13 +79,23 @@ using gametest::ScriptedPlayer;
 using gametest::VideoAnswer;
 using Json = nlohmann::json;
 
-PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
-PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
-PlayerPendantProxy& Pendants() { return *GameDB::Instance().PlayerPendantProxy; }
+PlayerBaseProxy& Base()
+{
+    return *GameDB::Instance().PlayerBaseProxy;
+}
+PlayerMixProxy& Mix()
+{
+    return *GameDB::Instance().PlayerMixProxy;
+}
+PlayerPendantProxy& Pendants()
+{
+    return *GameDB::Instance().PlayerPendantProxy;
+}
 
-std::string Lifted(const char* name) { return std::string("Guide/TargetBox/") + name; }
-
-
+std::string Lifted(const char* name)
+{
+    return std::string("Guide/TargetBox/") + name;
+}
 
 /// The shown views of every layer but the base one, for failure messages.
 constexpr const char* kEquipButton = "SelectGun/PendantView/PendantEquipView/EquipButton";
@@ -100,7 +110,10 @@ std::string SelfRankText(int board, const char* part)
     return text ? text->text() : std::string("<missing self row>");
 }
 
-std::string BagCell(int i) { return "Hall/GunBag/BagContainer/Bag" + std::to_string(i); }
+std::string BagCell(int i)
+{
+    return "Hall/GunBag/BagContainer/Bag" + std::to_string(i);
+}
 
 /// The gun levels of the 12 slots (0 for an empty or locked slot) in the saved bag text
 /// "Index,GunId,BirthTime,Unlocked|...".
@@ -224,11 +237,14 @@ protected:
         // The top bar rolls to a new amount; the story is told once it stands, that is once it
         // shows the amount as the game writes it. What it shows is checked below against the
         // figures written down.
-        EXPECT_TRUE(world->RunUntil([] { return TextAt("TopPlayerInfo/PlayerBaseView/Gold/GoldText") ==
-                                                    StringUtil::FormatNumberToString(Base().RealGold()) &&
-                                                TextAt("TopPlayerInfo/PlayerBaseView/Diamond/DiamondText") ==
-                                                    StringUtil::FormatNumberToString(engine::Decimal(static_cast<int64_t>(Base().RealDiamond()))); },
-                                    600, "the gold and diamonds on the top bar"));
+        EXPECT_TRUE(world->RunUntil(
+            [] {
+                return TextAt("TopPlayerInfo/PlayerBaseView/Gold/GoldText") ==
+                           StringUtil::FormatNumberToString(Base().RealGold()) &&
+                       TextAt("TopPlayerInfo/PlayerBaseView/Diamond/DiamondText") ==
+                           StringUtil::FormatNumberToString(engine::Decimal(static_cast<int64_t>(Base().RealDiamond())));
+            },
+            600, "the gold and diamonds on the top bar"));
         world->host().Pause();
         world->RunFrames(1);  // the upload of the pause reaches the peer
         const Json saved = SavedRecord();
@@ -263,8 +279,7 @@ protected:
         }
         // The screen: the top bar, the battle button's stage and the board's cells.
         EXPECT_EQ(TextAt("TopPlayerInfo/PlayerBaseView/Gold/GoldText"), goldText) << "gold " << story.gold;
-        EXPECT_EQ(TextAt("TopPlayerInfo/PlayerBaseView/Diamond/DiamondText"), diamondText)
-            << "diamonds " << story.diamonds;
+        EXPECT_EQ(TextAt("TopPlayerInfo/PlayerBaseView/Diamond/DiamondText"), diamondText) << "diamonds " << story.diamonds;
         EXPECT_NE(TextAt("Hall/BattleButton/StageText").find(std::to_string(story.stage)), std::string::npos)
             << TextAt("Hall/BattleButton/StageText");
         for (int i = 0; i < 12; ++i) {
@@ -341,8 +356,7 @@ protected:
         if (!world->RunUntil(
                 [] {
                     return WindowShown("OpenTreasureChestWin") ||
-                           ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn") ||
-                           !WindowShown("BattleSuccessWin");
+                           ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn") || !WindowShown("BattleSuccessWin");
                 },
                 900, "the chest or the success window's buttons"))
             return false;
@@ -418,8 +432,7 @@ struct TopBar {
 
 // The top bar after each stage won from 4 on, and after each of the three days signed.
 const std::map<uint32_t, TopBar> kAfterStage = {
-    {4, {"59.8K", 53}}, {5, {"185.6K", 55}}, {6, {"1.2M", 195}},
-    {7, {"1.4M", 197}}, {8, {"1.9M", 199}},  {9, {"4.5M", 207}},
+    {4, {"59.8K", 53}}, {5, {"185.6K", 55}}, {6, {"1.2M", 195}}, {7, {"1.4M", 197}}, {8, {"1.9M", 199}}, {9, {"4.5M", 207}},
 };
 const TopBar kAfterSignDay[] = {{"1.1M", 73}, {"1.1M", 173}, {"1.1M", 173}};
 
@@ -435,8 +448,8 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     ASSERT_TRUE(world->Tap(Lifted("BattleButton")));
     ASSERT_TRUE(player->PlayBattle());
     ASSERT_TRUE(player->LeaveResult());
-    ASSERT_TRUE(world->RunUntil([] { return GameWorld::Find(Lifted("CallButton")) != nullptr; }, 300,
-                                "the buy button lifted"));
+    ASSERT_TRUE(
+        world->RunUntil([] { return GameWorld::Find(Lifted("CallButton")) != nullptr; }, 300, "the buy button lifted"));
     ASSERT_TRUE(world->Tap(Lifted("CallButton")));
     ASSERT_TRUE(world->RunUntil([] { return GameWorld::Find(Lifted("Bag1")) != nullptr; }, 120, "the merge lesson"));
     ASSERT_TRUE(world->Drag(Lifted("Bag1"), Lifted("Bag0")));
@@ -485,8 +498,8 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         EXPECT_EQ(Base().RealDiamond(), wonDiamonds + 2);
         // This battle's chest comes first.
         EXPECT_TRUE(TakeChest());
-        ASSERT_TRUE(world->RunUntil([] { return !WindowShown("OpenTreasureChestWin") && !WindowShown("CommonRewardWin"); }, 600,
-                                    "the chest's windows closed"));
+        ASSERT_TRUE(world->RunUntil([] { return !WindowShown("OpenTreasureChestWin") && !WindowShown("CommonRewardWin"); },
+                                    600, "the chest's windows closed"));
         world->RunSeconds(0.5);
         const engine::Decimal gold = Base().RealGold();
         const uint64_t diamonds = Base().RealDiamond();
@@ -633,7 +646,8 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
     world->RunSeconds(0.3);
     const std::vector<uint32_t> slots = Pendants().GetCurEquipPendantList();
     for (size_t i = 0; i < slots.size(); ++i) {
-        engine::GameObject* icon = GameWorld::Find("SelectGun/PendantView/PendantCurEquipView/Slot" + std::to_string(i) + "/Icon");
+        engine::GameObject* icon =
+            GameWorld::Find("SelectGun/PendantView/PendantCurEquipView/Slot" + std::to_string(i) + "/Icon");
         EXPECT_EQ(icon != nullptr, slots[i] != 0) << "slot " << i;
     }
     ASSERT_TRUE(TapWhenReady("SelectGun/CloseButton"));
@@ -686,7 +700,8 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         ASSERT_TRUE(world->RunUntil([] { return !WindowShown("ShopWin"); }, 300, "the shop closed"));
         Settle();
         const Story s = Agree("the shop", "178.1K", "73");
-        EXPECT_EQ(Str(Json::parse(*world->peer()->PlayerRecordJson(NativeUtil::GetDeviceId())), "PrivilegeOutputUpId"), "101");
+        EXPECT_EQ(Str(Json::parse(*world->peer()->PlayerRecordJson(NativeUtil::GetDeviceId())), "PrivilegeOutputUpId"),
+                  "101");
     }
 
     // 6. The task window: the first claimable task is claimed.
@@ -772,7 +787,8 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         // Two hours of the board left at the quit (67 gold a second), paid once.
         const engine::Decimal reward(static_cast<int64_t>(482400));
         EXPECT_EQ(offline->mRewardValue.ToString(), reward.ToString());
-        EXPECT_EQ(Base().RealGold().ToString(), (goldAtQuit + reward).ToString()) << "gold at the quit " << goldAtQuit.ToString();
+        EXPECT_EQ(Base().RealGold().ToString(), (goldAtQuit + reward).ToString())
+            << "gold at the quit " << goldAtQuit.ToString();
         world->RunSeconds(0.5);
         EXPECT_EQ(TextAt("Offline/Panel/OfflineTimeText"), "02:00:00");
         EXPECT_EQ(TextAt("Offline/Panel/OfflineRewardText"), "482.4K");
@@ -802,9 +818,8 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
             ASSERT_TRUE(TapWhenReady("Hall/SignButton"));
         }
         // Signable once the server's time came, or signed already by the video it played as it opened.
-        ASSERT_TRUE(world->RunUntil(
-            [&] { return sign->IsActive() && (sign->IsCanSign() || Rec().Signature != signature); }, 900,
-            "the calendar and its time"));
+        ASSERT_TRUE(world->RunUntil([&] { return sign->IsActive() && (sign->IsCanSign() || Rec().Signature != signature); },
+                                    900, "the calendar and its time"));
         world->RunSeconds(0.5);
         if (ScriptedPlayer::Touchable("Sign/Panel/SignBtn")) {
             ASSERT_TRUE(world->Tap("Sign/Panel/SignBtn"));
@@ -825,7 +840,8 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
         } else {
             EXPECT_GT(Rec().SpeedUpRemainingSecond, speedUp) << "the third day's speed-up";
         }
-        const Story s = Agree("a day signed", kAfterSignDay[day].gold, std::to_string(kAfterSignDay[day].diamonds + taskDiamonds));
+        const Story s =
+            Agree("a day signed", kAfterSignDay[day].gold, std::to_string(kAfterSignDay[day].diamonds + taskDiamonds));
         EXPECT_EQ(Str(Json::parse(*world->peer()->PlayerRecordJson(NativeUtil::GetDeviceId())), "Signature"),
                   std::to_string(Rec().Signature));
     }
@@ -902,7 +918,8 @@ TEST_F(FirstWeek, PlayedThroughTheWindows)
             ASSERT_TRUE(player->LeaveResult());
         }
         ASSERT_TRUE(BackInHall());
-        const Story s = Agree("a stage won on the way to 10", kAfterStage.at(stage).gold, std::to_string(kAfterStage.at(stage).diamonds + taskDiamonds));
+        const Story s = Agree("a stage won on the way to 10", kAfterStage.at(stage).gold,
+                              std::to_string(kAfterStage.at(stage).diamonds + taskDiamonds));
         EXPECT_EQ(s.stage, stage + 1);
     }
     {

@@ -149,8 +149,8 @@ TEST(HostileText, LongArraysRepeatedKeysAndLongListsReachTheHallWithoutAStall)
         {"a save with 60,000 entries in five other lists", "",
          listed + R"(,"TaskDailyMixData":")" + Entries(60000, ",1", '|') + R"(","GunBuyCntDicStr":")" +
              Entries(60000, ",1", '|') + R"(","AchieveTaskDoneList":")" + Entries(60000, "", '|') +
-             R"(","TotalPendantIdList":")" + Entries(60000, "_1", '|') + R"(","UnlockWeaEffL":")" +
-             Entries(60000, "", '|') + "\""},
+             R"(","TotalPendantIdList":")" + Entries(60000, "_1", '|') + R"(","UnlockWeaEffL":")" + Entries(60000, "", '|') +
+             "\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -45,7 +45,10 @@ using gametest::Rec;
 using gametest::ScriptedPlayer;
 using gametest::TickedGold;
 
-PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
+PlayerBaseProxy& Base()
+{
+    return *GameDB::Instance().PlayerBaseProxy;
+}
 
 /// The base a pop-up paid (gold and diamonds).
 using Paid = gametest::Payout;
@@ -92,8 +95,8 @@ Paid WinStageTwo(GameWorld& world)
     EXPECT_TRUE(world.Tap("Hall/BattleButton") && ScriptedPlayer::InBattle());
     ScriptedPlayer player(world);
     EXPECT_TRUE(player.PlayBattle());
-    EXPECT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/Multiple/DoubleRewardBtn"); },
-                               240, "the multiplier offer"));
+    EXPECT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/Multiple/DoubleRewardBtn"); }, 240,
+                               "the multiplier offer"));
     return {Decimal(1600), 2};
 }
 
@@ -126,10 +129,10 @@ Paid MergeToTheNextLevel(GameWorld& world)
 }
 
 const Popup kPopups[] = {
-    {"the offline five-times button", OpenOffline, "Offline/Panel/DoubleButton", "Offline/Panel/CloseButton",
-     Up<OfflineWin>, 5},
-    {"the offline multiplier", OpenOffline, "Offline/Panel/MultipleRollingBtn", "Offline/Panel/CloseButton",
-     Up<OfflineWin>, 10},
+    {"the offline five-times button", OpenOffline, "Offline/Panel/DoubleButton", "Offline/Panel/CloseButton", Up<OfflineWin>,
+     5},
+    {"the offline multiplier", OpenOffline, "Offline/Panel/MultipleRollingBtn", "Offline/Panel/CloseButton", Up<OfflineWin>,
+     10},
     {"the success window's multiplier", WinStageTwo, "BattleSuccess/Panel/Multiple/DoubleRewardBtn",
      "BattleSuccess/Panel/CloseBtn", [] { return gametest::WindowShown("BattleSuccessWin"); }, 10},
     {"the level-up's double", MergeToTheNextLevel, "LevelUp/Panel/DoubleButton/RewardBtn", "LevelUp/Panel/GetButton",

@@ -37,11 +37,10 @@ std::vector<Row> Players(const fs::path& db)
         return rows;
     }
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(handle, "SELECT uid, record FROM players ORDER BY uid", -1, &statement, nullptr) ==
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(handle, "SELECT uid, record FROM players ORDER BY uid", -1, &statement, nullptr) == SQLITE_OK) {
         while (sqlite3_step(statement) == SQLITE_ROW) {
-            rows.push_back({sqlite3_column_int64(statement, 0),
-                            reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))});
+            rows.push_back(
+                {sqlite3_column_int64(statement, 0), reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))});
         }
     }
     sqlite3_finalize(statement);
@@ -59,8 +58,7 @@ int RunGame(const fs::path& root, std::string& output)
                                 " LUMO_SERVER_DATA=" + Quote((root / "server").string()) + " " +
                                 Quote(buildpaths::Source("tools/with-server.sh").string()) + " " +
                                 Quote(buildpaths::GameBinary().string()) +
-                                " --headless --exit-in-hall --max-seconds 120 --data " +
-                                Quote((root / "game").string());
+                                " --headless --exit-in-hall --max-seconds 120 --data " + Quote((root / "game").string());
     return e2etest::RunLogged(command, log, output);
 }
 

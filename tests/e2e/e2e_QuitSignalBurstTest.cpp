@@ -133,8 +133,8 @@ TEST(QuitSignalBurst, TimeoutsSignalToTheGameAndItsGroupEndsAsAQuitThatSaves)
     // A TERM that `timeout` receives goes on to the game and then to its whole group, as when its
     // time runs out; its own limit only ends a game that hangs. (A limit chosen to fall in the
     // hall was a guess at the start-up's speed.)
-    const pid_t child = Launch({"timeout", "--preserve-status", "-s", "TERM", "1200",
-                                buildpaths::GameBinary().string(), "--headless", "--verbose", "--data", data.string()},
+    const pid_t child = Launch({"timeout", "--preserve-status", "-s", "TERM", "1200", buildpaths::GameBinary().string(),
+                                "--headless", "--verbose", "--data", data.string()},
                                log);
     ASSERT_GT(child, 0);
     const bool inHall = e2etest::WaitForHallSave(data);

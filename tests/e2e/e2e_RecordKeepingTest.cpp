@@ -35,7 +35,6 @@ using gametest::Rec;
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-
 std::string Bytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -59,8 +58,7 @@ class RecordKeepingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mName = "keep-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        mName = "keep-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     }
     void TearDown() override
     {

@@ -45,7 +45,10 @@ double WorldUtcSeconds(gametest::GameWorld& world)
     return static_cast<double>(world.host().utcNowTicks() - kUnixEpochTicks) / kTicksPerSecond;
 }
 
-double GoldOf(const Json& rec) { return rec.is_object() ? std::stod(rec.value("GoldStr", "0")) : -1.0; }
+double GoldOf(const Json& rec)
+{
+    return rec.is_object() ? std::stod(rec.value("GoldStr", "0")) : -1.0;
+}
 
 /// One second of the child's play: the time on the world's clock and the gold held.
 struct Sample {
@@ -170,8 +173,7 @@ TEST(SaveWhileRunning, TheGameExecutableQuitsNormallyOnEachQuitSignal)
             ::setenv("LUMO_SERVERURL_DIS_BELVANE", "http://127.0.0.1:9/server/", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             const std::string data = (root / "game").string();
-            ::execl(game.c_str(), game.c_str(), "--headless", "--data", data.c_str(),
-                    static_cast<char*>(nullptr));
+            ::execl(game.c_str(), game.c_str(), "--headless", "--data", data.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         // In the hall (its entry saved), then the signal; the quit saves again.

@@ -84,14 +84,15 @@ TEST_F(LumoRun, ScreenshotOfTheSettledHall)
         colours.insert(uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]);
     }
     EXPECT_GT(colours.size(), 20u);
-    if (const char* keep = std::getenv("LUMO_KEEP_SCREENSHOT")) fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("LUMO_KEEP_SCREENSHOT"))
+        fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
 }
 
 TEST_F(LumoRun, HallNeedsLittleAnonymousMemory)
 {
     std::string output;
-    const std::string args = "--headless --exit-in-hall --max-seconds 120 --data " + Quote((mRoot / "data").string()) +
-                             HallMemoryLimit();
+    const std::string args =
+        "--headless --exit-in-hall --max-seconds 120 --data " + Quote((mRoot / "data").string()) + HallMemoryLimit();
     EXPECT_EQ(RunLumo(args, mRoot / "run.log", output), 0) << output;
     EXPECT_NE(output.find("anonymous resident memory in the hall:"), std::string::npos) << output;
     std::cout << output.substr(output.find("anonymous resident memory")) << std::flush;

@@ -40,7 +40,10 @@ using engine::Decimal;
 using gametest::GameWorld;
 using Json = nlohmann::json;
 
-PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
+PlayerBaseProxy& Base()
+{
+    return *GameDB::Instance().PlayerBaseProxy;
+}
 
 template <class W>
 W* Win()
@@ -62,13 +65,13 @@ constexpr SaveWay kQuit{"the quit", Save::Quit};
 Json SaveAndRead(GameWorld& world, Save save)
 {
     switch (save) {
-        case Save::Periodic:
-            // Real time passes the save period; the next frames are the game's own.
-            world.host().AdvanceClock(Main::SavePeriodSeconds + 1.0);
-            world.RunFrames(2);
-            break;
-        case Save::FocusLoss: world.host().SetFocus(false); break;
-        case Save::Quit: world.host().Quit(); break;
+    case Save::Periodic:
+        // Real time passes the save period; the next frames are the game's own.
+        world.host().AdvanceClock(Main::SavePeriodSeconds + 1.0);
+        world.RunFrames(2);
+        break;
+    case Save::FocusLoss: world.host().SetFocus(false); break;
+    case Save::Quit: world.host().Quit(); break;
     }
     const StorageReadResult read = StorageUtil::Read(ClientDataManager::FileName);
     if (save == Save::FocusLoss) world.host().SetFocus(true);
@@ -77,7 +80,10 @@ Json SaveAndRead(GameWorld& world, Save save)
     return doc.is_object() && doc.contains("PlayerData") ? doc["PlayerData"] : Json();
 }
 
-Decimal SavedGold(const Json& rec) { return Decimal::ParseOr(rec.is_object() ? rec.value("GoldStr", "0") : "0", Decimal()); }
+Decimal SavedGold(const Json& rec)
+{
+    return Decimal::ParseOr(rec.is_object() ? rec.value("GoldStr", "0") : "0", Decimal());
+}
 
 /// A game source whose every draw of Range(1, 101) gives 100: the wheel's 100-diamond slot.
 class LastSlotRoll : public engine::RandomSource {

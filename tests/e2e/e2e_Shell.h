@@ -15,7 +15,10 @@
 namespace e2etest {
 
 /// text in single quotes for the shell (the paths tests use hold no quote).
-inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
+inline std::string Quote(const std::string& text)
+{
+    return "'" + text + "'";
+}
 
 /// The whole content of a file ("" when it cannot be read).
 inline std::string ReadBytes(const std::filesystem::path& path)

@@ -29,8 +29,7 @@ bool RunOnce(const fs::path& data, Figures& out)
 {
     fs::remove_all(data);
     const std::string command = "'" + buildpaths::GameBinary().string() +
-                                "' --headless --exit-in-hall --max-seconds 60 --data '" +
-                                data.string() + "' 2>/dev/null";
+                                "' --headless --exit-in-hall --max-seconds 60 --data '" + data.string() + "' 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return false;
@@ -41,8 +40,7 @@ bool RunOnce(const fs::path& data, Figures& out)
         found = found || std::sscanf(line,
                                      "entered the hall after %lf s of game time (%lf ms wall clock); "
                                      "login wait %lf s of game time (%lf ms wall clock)",
-                                     &out.hallGameSeconds, &out.hallWallMs, &out.waitGameSeconds,
-                                     &out.waitWallMs) == 4;
+                                     &out.hallGameSeconds, &out.hallWallMs, &out.waitGameSeconds, &out.waitWallMs) == 4;
     }
     return ::pclose(pipe) == 0 && found;
 }

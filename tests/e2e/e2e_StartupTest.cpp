@@ -77,25 +77,25 @@ struct StartupRun {
 
         auto& bus = EventManger::Instance();
         bus.Register(EventName::EVENT_GAME_START_LOADING_MESSAGE, EventFunc::Keyed(&tag, 1, [this](const engine::Args& a) {
-            Message m{engine::ArgString(a, 0), engine::ArgFloat(a, 1), static_cast<int>(a.size()), engine::ArgFloat(a, 2)};
-            if (m.size == 3) {
-                finishMessageTime = engine::Time::time();
-            }
-            messages.push_back(m);
-        }));
+                         Message m{engine::ArgString(a, 0), engine::ArgFloat(a, 1), static_cast<int>(a.size()),
+                                   engine::ArgFloat(a, 2)};
+                         if (m.size == 3) {
+                             finishMessageTime = engine::Time::time();
+                         }
+                         messages.push_back(m);
+                     }));
         bus.Register(EventName::EVENT_LOAD_RESOURCE_FINISHED, EventFunc::Keyed(&tag, 2, [this](const engine::Args&) {
-            resourcesFinishedTime = engine::Time::time();
-            log.push_back("resourcesFinished");
-        }));
+                         resourcesFinishedTime = engine::Time::time();
+                         log.push_back("resourcesFinished");
+                     }));
         bus.Register(EventName::EVENT_GAME_UI_SHOW, EventFunc::Keyed(&tag, 3, [this](const engine::Args& a) {
-            log.push_back("show " + ViewNameText(engine::ArgEnum(a, 0, ViewName::None)));
-        }));
+                         log.push_back("show " + ViewNameText(engine::ArgEnum(a, 0, ViewName::None)));
+                     }));
         bus.Register(EventName::EVENT_GAME_START_TIP, EventFunc::Keyed(&tag, 4, [this](const engine::Args& a) {
-            log.push_back("tip " + engine::ArgString(a, 0));
-        }));
-        bus.Register(EventName::EVENT_GAME_ENTER_HALL, EventFunc::Keyed(&tag, 5, [this](const engine::Args&) {
-            log.push_back("enterHall");
-        }));
+                         log.push_back("tip " + engine::ArgString(a, 0));
+                     }));
+        bus.Register(EventName::EVENT_GAME_ENTER_HALL,
+                     EventFunc::Keyed(&tag, 5, [this](const engine::Args&) { log.push_back("enterHall"); }));
 
         engine::HeadlessOptions options;
         options.dataPath = (std::filesystem::temp_directory_path() / "lumo-e2e-startup").string();
@@ -128,9 +128,12 @@ TEST(E2eStartup, SevenStepsInOrderEndInTheHall)
 
     // The touch blocker is opened once to set it up, then covers the hall's own template load and
     // that of the top bar the hall brings along while it fades in.
-    const std::vector<std::string> expected = {"clientData",        "show Start", "serverLoad",         "config",
-                                               "resourcesFinished", "gameDB",     "show ObstructTouch", "show ObstructTouch",
-                                               "show Hall",         "show ObstructTouch", "show TopPlayerInfo", "enterHall"};
+    const std::vector<std::string> expected = {"clientData",         "show Start",
+                                               "serverLoad",         "config",
+                                               "resourcesFinished",  "gameDB",
+                                               "show ObstructTouch", "show ObstructTouch",
+                                               "show Hall",          "show ObstructTouch",
+                                               "show TopPlayerInfo", "enterHall"};
     EXPECT_EQ(run.log, expected);
     EXPECT_FALSE(FilterWordUtil::filterWord().AllFilterWord().empty());
     EXPECT_EQ(GameSceneManager::Instance()->CurSceneName, "game_scene");
@@ -241,8 +244,7 @@ TEST(E2eStartup, SceneSwitchWithTheLoadingWindow)
     std::vector<float> progress;
     int finishes = 0;
     GameSceneManager::Instance()->AsyncLoad(
-        "game_scene", [&](float p) { progress.push_back(p); }, [&] { ++finishes; }, true,
-        engine::LoadSceneMode::Additive);
+        "game_scene", [&](float p) { progress.push_back(p); }, [&] { ++finishes; }, true, engine::LoadSceneMode::Additive);
     ASSERT_TRUE(run.host->RunUntil([&] { return finishes > 0; }, 600));
     run.host->Step(5);
 

@@ -64,9 +64,10 @@ TEST_F(Terminal, WithoutASoundDeviceTheGameSaysSoInOneLineOfItsOwn)
     // library's own error lines stay out of the terminal. In a window the game's time limit is the
     // clock's: it only stops a game that never gets to the hall.
     std::string output;
-    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa AUDIODEV=hw:99 ASAN_OPTIONS=detect_leaks=0 " +
-                                Quote(buildpaths::GameBinary().string()) + " --exit-in-hall --max-seconds 600 --data " +
-                                Quote((mRoot / "data").string());
+    const std::string command =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa AUDIODEV=hw:99 ASAN_OPTIONS=detect_leaks=0 " +
+        Quote(buildpaths::GameBinary().string()) + " --exit-in-hall --max-seconds 600 --data " +
+        Quote((mRoot / "data").string());
     EXPECT_EQ(e2etest::RunLogged(command, mRoot / "lumo.log", output), 0) << output;
     int own = 0;
     for (const std::string& line : Lines(output)) {
@@ -96,8 +97,8 @@ TEST_F(Terminal, PlayHelpListsEveryOptionOfTheGameOnALineOfItsOwnAndBuildsNothin
     std::ofstream(mRoot / "bin" / "cmake") << "#!/bin/sh\necho cmake was run >&2\nexit 1\n";
     fs::permissions(mRoot / "bin" / "cmake", fs::perms::owner_all);
     std::string play;
-    const std::string command = "PATH=" + Quote((mRoot / "bin").string()) + ":\"$PATH\" " +
-                                Quote(buildpaths::Source("play").string()) + " --help";
+    const std::string command =
+        "PATH=" + Quote((mRoot / "bin").string()) + ":\"$PATH\" " + Quote(buildpaths::Source("play").string()) + " --help";
     ASSERT_EQ(e2etest::RunLogged(command, mRoot / "play-help.log", play), 0) << play;
     EXPECT_EQ(play.find("cmake was run"), std::string::npos) << play;
     std::vector<std::string> playLines;
@@ -131,8 +132,8 @@ TEST_F(Terminal, TheServerBesidePlayLeavesItsLogOnlyWhenItDidNotEndWell)
 
     // The real server, stopped at the end as ./play stops it: no log is left.
     std::string output;
-    const std::string clean = "env -u LUMO_SERVERURL_DIS_BELVANE -u LUMO_SERVER_DATA " + tmp + "LUMO_SERVER_BIN=" +
-                              Quote(buildpaths::ServerBinary().string()) + " " + withServer +
+    const std::string clean = "env -u LUMO_SERVERURL_DIS_BELVANE -u LUMO_SERVER_DATA " + tmp +
+                              "LUMO_SERVER_BIN=" + Quote(buildpaths::ServerBinary().string()) + " " + withServer +
                               " sh -c 'echo game at $LUMO_SERVERURL_DIS_BELVANE'";
     ASSERT_EQ(e2etest::RunLogged(clean, mRoot / "clean.log", output), 0) << output;
     ASSERT_NE(output.find("game at http://127.0.0.1:"), std::string::npos) << output;
@@ -143,8 +144,8 @@ TEST_F(Terminal, TheServerBesidePlayLeavesItsLogOnlyWhenItDidNotEndWell)
     const fs::path dying = mRoot / "dying-server";
     std::ofstream(dying) << "#!/bin/sh\necho 'port 1'\necho 'the store broke' >&2\nexit 3\n";
     fs::permissions(dying, fs::perms::owner_all);
-    const std::string died = "env -u LUMO_SERVERURL_DIS_BELVANE -u LUMO_SERVER_DATA " + tmp + "LUMO_SERVER_BIN=" +
-                             Quote(dying.string()) + " " + withServer + " sh -c 'sleep 1'";
+    const std::string died = "env -u LUMO_SERVERURL_DIS_BELVANE -u LUMO_SERVER_DATA " + tmp +
+                             "LUMO_SERVER_BIN=" + Quote(dying.string()) + " " + withServer + " sh -c 'sleep 1'";
     ASSERT_EQ(e2etest::RunLogged(died, mRoot / "died.log", output), 0) << output;
     const std::vector<fs::path> logs = ServerLogs(mRoot / "tmp");
     ASSERT_EQ(logs.size(), 1u) << output;

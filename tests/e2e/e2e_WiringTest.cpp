@@ -196,9 +196,9 @@ public:
     bool CallStatic(std::string_view method, const engine::Args& args, engine::Value& result) override
     {
         if (method == "AddNotify" || method == "RemoveNotify") {
-            calls.push_back({std::string(method == "AddNotify" ? "add " : "remove ") +
-                                 std::to_string(engine::ArgInt(args, 0)),
-                             engine::Time::time()});
+            calls.push_back(
+                {std::string(method == "AddNotify" ? "add " : "remove ") + std::to_string(engine::ArgInt(args, 0)),
+                 engine::Time::time()});
         }
         return mInner->CallStatic(method, args, result);
     }

@@ -39,7 +39,8 @@ TEST(GameWorldTest, OneButtonMessageBoxRunsItsActionAndCloses)
     ClientDataManager::Instance().SimpleData->GuideStep = 5;
     GameDB::Instance().PlayerGuideProxy->RestoreTarget();
     int confirmed = 0;
-    UITools::ShowMsgClose("MsgQuit", [&] { ++confirmed; }, nullptr);
+    UITools::ShowMsgClose(
+        "MsgQuit", [&] { ++confirmed; }, nullptr);
     auto* box = PanelManager::Instance()->GetWindow<MessageCloseWin>();
     ASSERT_TRUE(world.RunUntil([&] { return box->IsActive() && box->isCanHide(); }, 120, "the open box"));
     world.RunFrames(30);  // its open animation
@@ -110,9 +111,10 @@ TEST(GameWorldTest, RunTimeObjectsLandInTheGameSceneAndLayersAreNamed)
     // Made while the start-up enters the hall, right after the game scene loaded: it must live on.
     engine::Ref<engine::GameObject> early;
     int tag = 0;
-    EventManger::Instance().Register(EventName::EVENT_GAME_PREV_ENTER_HALL, EventFunc::Keyed(&tag, 0, [&](const engine::Args&) {
-        early = engine::Ref<engine::GameObject>(engine::GameObject::Create("made at hall entry"));
-    }));
+    EventManger::Instance().Register(
+        EventName::EVENT_GAME_PREV_ENTER_HALL, EventFunc::Keyed(&tag, 0, [&](const engine::Args&) {
+            early = engine::Ref<engine::GameObject>(engine::GameObject::Create("made at hall entry"));
+        }));
     ASSERT_TRUE(world.BootToHall());
     world.RunFrames(10);
     GameDB::RegisterProxy(&GameDB::PlayerVideoProxy);

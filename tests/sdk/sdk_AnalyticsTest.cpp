@@ -89,8 +89,7 @@ TEST_F(PublisherEventsTest, EventTextsKeepKindOrderThenPutOrder)
         {[] { F::TriggerGuide("2", 4, "Mount\"ings"); },
          R"(gt_guide {"guide_type":"2","guide_name":"Mount\"ings","guide_id":4})"},
         {[] { F::TriggerSynthesis(9, 14, 6); }, R"(gt_synthesis {"gun_lev":9,"gun_account":14,"user_lev":6})"},
-        {[] { F::TriggerClickGame("1", EVideoType::ReviveVideo); },
-         R"(ad_click_game {"ad_type":"1","ad_position":"12"})"},
+        {[] { F::TriggerClickGame("1", EVideoType::ReviveVideo); }, R"(ad_click_game {"ad_type":"1","ad_position":"12"})"},
         {[] { F::TriggerTask(F::TaskType::Achievement, "501", 2); },
          R"(gt_task {"task_type":"2","item_name":"501","item_num":2})"},
     };
@@ -298,7 +297,6 @@ TEST_F(ServerLogsTest, TheFlushSumsPurchasesMergesAndOutputEveryFiveMinutes)
     SdkCallRecorder::StopCollecting();
     EXPECT_EQ(kv.Get("ABC"), "");
     EXPECT_EQ(kv.Get("AGO"), "0");
-
 }
 
 TEST_F(ServerLogsTest, HallEntryReportsTheDayAndFlushesEveryFiveMinutesOfGameTime)
@@ -372,8 +370,9 @@ TEST_F(ServerLogsTest, OfferViewsReportTheirExposureUnlessTheirWindowDoes)
         std::make_shared<BattleConfig>(GamePlayType::Challenge, GameModeType::Challenge));
     ExposureStatistics* revive = offer(EVideoType::ReviveVideo);
     revive->gameObject()->SetActive(false);
-    GameDB::Instance().PlayerBattleProxy->InitBattleData(std::make_shared<BattleConfig>(GamePlayType::Stage, GameModeType::Level));
-    nettest::NextRequestSecond();  // the same report in the same second would be one request
+    GameDB::Instance().PlayerBattleProxy->InitBattleData(
+        std::make_shared<BattleConfig>(GamePlayType::Stage, GameModeType::Level));
+    nettest::NextRequestSecond();           // the same report in the same second would be one request
     revive->gameObject()->SetActive(true);  // keeps the changed kind
     record->LuckDraw = 0;
     offer(EVideoType::LuckyVideo);

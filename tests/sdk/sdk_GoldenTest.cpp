@@ -26,7 +26,8 @@ TEST(StandInGolden, TheVideoPictureCoversAnOpenWindow)
         GTEST_SKIP() << "offscreen GL unavailable: " << error;
     }
     ASSERT_TRUE(world.ready);
-    UITools::ShowMsgCloseTwoBtn("MsgBuy", [] {}, [] {}, "购买", "再想想");
+    UITools::ShowMsgCloseTwoBtn(
+        "MsgBuy", [] {}, [] {}, "购买", "再想想");
     DialogWorld::Frames(30);
     // A fixed countdown that does not run out while the picture is taken.
     engine::VideoStandIn picture(30.0, nullptr);

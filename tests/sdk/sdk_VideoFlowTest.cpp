@@ -193,7 +193,7 @@ TEST_F(AdPathTest, EachAdPathEndsWithItsCallbacksToastOverlayVolumeAndReports)
         ChannelType channel;
         std::optional<Seam> seam;
         const char* placeholderText;
-        bool adsOff;                      // through the served switch file
+        bool adsOff;                       // through the served switch file
         std::optional<EVideoType> second;  // asked for two frames after the first
         double seconds;
         int done;
@@ -209,32 +209,212 @@ TEST_F(AdPathTest, EachAdPathEndsWithItsCallbacksToastOverlayVolumeAndReports)
     const Row rows[] = {
         {"success", K::SignVideo, "success", "ok", true, C::Belvane_Mi, {}, "", false, {}, 1, 1, {}, 0, "", 1, {0, 1}},
         {"error", K::LuckyVideo, "error", "ok", true, C::Belvane_Mi, {}, "", false, {}, 1, 0, kError, 0, "视频出错", 0, {2}},
-        {"close early", K::FreeGun, "close-early", "ok", true, C::Belvane_Mi, {}, "", false, {}, 1, 0, kError, 0,
-         "视频出错", 0, {4}},
-        {"load error", K::FreeUpGun, "success", "error", false, C::Belvane_Mi, {}, "", false, {}, 1, 0, kError, 0,
-         "视频出错", 0, {6}},
+        {"close early",
+         K::FreeGun,
+         "close-early",
+         "ok",
+         true,
+         C::Belvane_Mi,
+         {},
+         "",
+         false,
+         {},
+         1,
+         0,
+         kError,
+         0,
+         "视频出错",
+         0,
+         {4}},
+        {"load error",
+         K::FreeUpGun,
+         "success",
+         "error",
+         false,
+         C::Belvane_Mi,
+         {},
+         "",
+         false,
+         {},
+         1,
+         0,
+         kError,
+         0,
+         "视频出错",
+         0,
+         {6}},
         {"never answers", K::Offline, "none", "ok", true, C::Belvane_Mi, {}, "", false, {}, 10.5, 0, {}, 1, "", 0, {8}},
-        {"load never answers", K::SpeedUp, "success", "none", false, C::Belvane_Mi, {}, "", false, {}, 10.5, 0, {}, 1,
-         "", 0, {10}},
-        {"success after the watchdog", K::GunUnlock, "success@12", "ok", true, C::Belvane_Mi, {}, "", false, {}, 12.5, 1,
-         {}, 1, "", 1, {12, 13}},
-        {"not ready", K::Supply, "success", "ok", false, C::Belvane_Uc, {}, "sdk_not_init_success", false, {}, 1, 0,
-         {VideoResult::IsNotReady}, 0, "视频未就绪", 0, {14}},
-        {"placeholder error", K::LevelUp, "success", "ok", false, C::Belvane_Meizu, {}, "", false, {}, 1, 0, kError, 0,
-         "视频出错", 0, {16}},
-        {"not supported", K::Challenge, "success", "ok", false, C::Belvane_Mi, Seam{VideoResult::NotSupport, -1}, "",
-         false, {}, 1, 0, {VideoResult::NotSupport}, 0, "不支持", 0, {18}},
-        {"frequency 0", K::ExchangeGold, "success", "ok", false, C::Belvane_Mi, Seam{VideoResult::Frequency, 0}, "",
-         false, {}, 1, 0, {VideoResult::Frequency}, 0, "次数已用完", 0, {20}},
-        {"frequency 30", K::ReviveVideo, "success", "ok", false, C::Belvane_Mi, Seam{VideoResult::Frequency, 30}, "",
-         false, {}, 1, 0, {VideoResult::Frequency}, 0, "请30秒后再试", 0, {22}},
+        {"load never answers",
+         K::SpeedUp,
+         "success",
+         "none",
+         false,
+         C::Belvane_Mi,
+         {},
+         "",
+         false,
+         {},
+         10.5,
+         0,
+         {},
+         1,
+         "",
+         0,
+         {10}},
+        {"success after the watchdog",
+         K::GunUnlock,
+         "success@12",
+         "ok",
+         true,
+         C::Belvane_Mi,
+         {},
+         "",
+         false,
+         {},
+         12.5,
+         1,
+         {},
+         1,
+         "",
+         1,
+         {12, 13}},
+        {"not ready",
+         K::Supply,
+         "success",
+         "ok",
+         false,
+         C::Belvane_Uc,
+         {},
+         "sdk_not_init_success",
+         false,
+         {},
+         1,
+         0,
+         {VideoResult::IsNotReady},
+         0,
+         "视频未就绪",
+         0,
+         {14}},
+        {"placeholder error",
+         K::LevelUp,
+         "success",
+         "ok",
+         false,
+         C::Belvane_Meizu,
+         {},
+         "",
+         false,
+         {},
+         1,
+         0,
+         kError,
+         0,
+         "视频出错",
+         0,
+         {16}},
+        {"not supported",
+         K::Challenge,
+         "success",
+         "ok",
+         false,
+         C::Belvane_Mi,
+         Seam{VideoResult::NotSupport, -1},
+         "",
+         false,
+         {},
+         1,
+         0,
+         {VideoResult::NotSupport},
+         0,
+         "不支持",
+         0,
+         {18}},
+        {"frequency 0",
+         K::ExchangeGold,
+         "success",
+         "ok",
+         false,
+         C::Belvane_Mi,
+         Seam{VideoResult::Frequency, 0},
+         "",
+         false,
+         {},
+         1,
+         0,
+         {VideoResult::Frequency},
+         0,
+         "次数已用完",
+         0,
+         {20}},
+        {"frequency 30",
+         K::ReviveVideo,
+         "success",
+         "ok",
+         false,
+         C::Belvane_Mi,
+         Seam{VideoResult::Frequency, 30},
+         "",
+         false,
+         {},
+         1,
+         0,
+         {VideoResult::Frequency},
+         0,
+         "请30秒后再试",
+         0,
+         {22}},
         {"ads off", K::StageReward, "error", "error", false, C::Belvane_Mi, {}, "", true, {}, 1, 1, {}, 0, "", 1, {24, 25}},
-        {"edition without video", K::ChallengeReward, "error", "error", false, C::Dev, {}, "", false, {}, 1, 1, {}, 0, "",
-         1, {26, 27}},
-        {"edition that never answers", K::PopAd, "success", "ok", false, C::Belvane_Vivo, {}, "", false, {}, 10.5, 0, {},
-         1, "", 0, {}},
-        {"second request while one is pending", K::ChallengeReviveVideo, "success@1", "ok", true, C::Belvane_Mi, {}, "",
-         false, K::LuckyVideo, 1.5, 1, {}, 0, "", 1, {}},
+        {"edition without video",
+         K::ChallengeReward,
+         "error",
+         "error",
+         false,
+         C::Dev,
+         {},
+         "",
+         false,
+         {},
+         1,
+         1,
+         {},
+         0,
+         "",
+         1,
+         {26, 27}},
+        {"edition that never answers",
+         K::PopAd,
+         "success",
+         "ok",
+         false,
+         C::Belvane_Vivo,
+         {},
+         "",
+         false,
+         {},
+         10.5,
+         0,
+         {},
+         1,
+         "",
+         0,
+         {}},
+        {"second request while one is pending",
+         K::ChallengeReviveVideo,
+         "success@1",
+         "ok",
+         true,
+         C::Belvane_Mi,
+         {},
+         "",
+         false,
+         K::LuckyVideo,
+         1.5,
+         1,
+         {},
+         0,
+         "",
+         1,
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -250,11 +430,10 @@ TEST_F(AdPathTest, EachAdPathEndsWithItsCallbacksToastOverlayVolumeAndReports)
         PlaceholderAnswer::Set(row.placeholderText);
         if (row.seam) {
             const Seam seam = *row.seam;
-            AdTools::SetVideoSeamForTests(
-                [seam](EVideoType, AdTools::ResultCallback result, AdTools::ParamCallback param) {
-                    if (param) param(seam.param);
-                    result(seam.result);
-                });
+            AdTools::SetVideoSeamForTests([seam](EVideoType, AdTools::ResultCallback result, AdTools::ParamCallback param) {
+                if (param) param(seam.param);
+                result(seam.result);
+            });
         }
         if (row.preload) {
             AdTools::Preload();
@@ -295,7 +474,8 @@ TEST_F(AdPathTest, EachAdPathEndsWithItsCallbacksToastOverlayVolumeAndReports)
         std::vector<int> um;
         for (const auto& call : SdkCallRecorder::CollectedOf("UMManager.OnEvent")) um.push_back(call.index);
         EXPECT_EQ(um, row.um);
-        const std::string position = R"({"ad_type":"1","ad_position":")" + std::to_string(static_cast<int>(row.kind)) + "\"}";
+        const std::string position =
+            R"({"ad_type":"1","ad_position":")" + std::to_string(static_cast<int>(row.kind)) + "\"}";
         std::vector<std::string> published = {"ad_click_game " + position};
         if (row.watched) published.push_back("ad_click_reward " + position);
         std::vector<std::string> sent;
@@ -315,7 +495,7 @@ TEST_F(AdPathTest, AForcedPlayIsReportedOnceWhenCounted)
     for (int i = 0; i < 3; ++i) video->AddDidNotWatchCnt();
     video->ForceWatchOnce();
     nettest::NextRequestSecond();  // a second report would otherwise be stored as the first
-    video->ForceWatchOnce();           // the run of declines is over: not due, not counted, not reported
+    video->ForceWatchOnce();       // the run of declines is over: not due, not counted, not reported
     const auto logs = Logs();
     ASSERT_EQ(Types(logs), std::vector<std::string>{"Module:video|action:forceplay|"});
     EXPECT_EQ(Of(logs, "Module:video|action:forceplay|")["level"], 5);
@@ -613,9 +793,9 @@ TEST_F(VideoFlowTest, BannersKeepTheirStateOnlyWhileAdsAreOn)
         ChannelType channel;
         EBannerType atAdapter;
     };
-    for (const Edition& e : {Edition{ChannelType::RaveloTT, EBannerType::Shop},
-                             Edition{ChannelType::RaveloGDT, EBannerType::Shop},
-                             Edition{ChannelType::Belvane_Mi, EBannerType::Any}, Edition{ChannelType::Dev, EBannerType::Any}}) {
+    for (const Edition& e :
+         {Edition{ChannelType::RaveloTT, EBannerType::Shop}, Edition{ChannelType::RaveloGDT, EBannerType::Shop},
+          Edition{ChannelType::Belvane_Mi, EBannerType::Any}, Edition{ChannelType::Dev, EBannerType::Any}}) {
         SCOPED_TRACE(static_cast<int>(e.channel));
         ClientConfig::Channel = e.channel;
         AdTools::ResetForTests();
@@ -800,8 +980,8 @@ TEST_F(MultiplierTest, APressPlaysTheVideoRollsAndHandsBack)
     DialogWorld::Frames(3);
     int afterVideo = 0, afterRoll = 0;
     MultipleRollingBtn::GetRandomMultipleNum(EVideoType::StageReward);
-    btn->SetMultipleRollingBtn(EVideoType::StageReward, [&] { ++afterRoll; }, engine::Decimal(100), 0,
-                               [&] { ++afterVideo; });
+    btn->SetMultipleRollingBtn(
+        EVideoType::StageReward, [&] { ++afterRoll; }, engine::Decimal(100), 0, [&] { ++afterVideo; });
 
     // A failed video leaves the offer pressable.
     btn->ShowMultipleRollingBtn(false);

@@ -41,7 +41,7 @@ ClockGetTime Real()
     return real;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int clock_gettime(clockid_t id, struct timespec* ts)
 {

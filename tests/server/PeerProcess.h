@@ -131,4 +131,4 @@ private:
     int mPort = 0;
 };
 
-} // namespace servertest
+}  // namespace servertest

@@ -62,8 +62,7 @@ public:
         for (int i = 0; i < count; ++i) {
             RawConnection c;
             c.mFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-            if (c.mFd >= 0 && from != nullptr &&
-                ::bind(c.mFd, reinterpret_cast<sockaddr*>(&source), sizeof(source)) != 0) {
+            if (c.mFd >= 0 && from != nullptr && ::bind(c.mFd, reinterpret_cast<sockaddr*>(&source), sizeof(source)) != 0) {
                 ::close(c.mFd);
                 c.mFd = -1;
             }
@@ -211,4 +210,4 @@ private:
     std::string mPending;
 };
 
-} // namespace servertest
+}  // namespace servertest

@@ -227,4 +227,4 @@ private:
     std::set<int64_t> mUsedTimestamps;
 };
 
-} // namespace servertest
+}  // namespace servertest

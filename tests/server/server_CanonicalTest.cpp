@@ -32,7 +32,7 @@ std::string ParamOf(const std::string& json)
     return Canonical::GenParamStr(token);
 }
 
-} // namespace
+}  // namespace
 
 TEST(Canonical, UpdateRankExampleByteForByte)
 {
@@ -58,18 +58,18 @@ TEST(Canonical, ValueTexts)
         const char* canonical;
     };
     const Case cases[] = {
-        {R"({"f":7.0})", "f=7.0"},                           // a whole fraction keeps its ".0"
-        {R"({"f":1.50,"g":1E-05})", "f=1.50&g=1E-05"},       // digits exactly as written
+        {R"({"f":7.0})", "f=7.0"},                      // a whole fraction keeps its ".0"
+        {R"({"f":1.50,"g":1E-05})", "f=1.50&g=1E-05"},  // digits exactly as written
         {R"({"n":-12,"u":18446744073709551615})", "n=-12&u=18446744073709551615"},
-        {R"({"s":"a&b=c"})", "s=a&b=c"},                     // nothing is escaped
-        {R"({"s":"a\u0026b"})", "s=a&b"},                    // but JSON escapes are read
+        {R"({"s":"a&b=c"})", "s=a&b=c"},   // nothing is escaped
+        {R"({"s":"a\u0026b"})", "s=a&b"},  // but JSON escapes are read
         {R"({"d":"2024-05-01T12:00:00"})", "d=2024-05-01T12:00:00"},
         {R"({"b":true,"c":false,"z":null})", "b=true&c=false&z=null"},
-        {R"({"o":{"y":1,"x":2},"a":0})", "a=0&o=x=2&y=1"},   // nested pairs join the outer text
+        {R"({"o":{"y":1,"x":2},"a":0})", "a=0&o=x=2&y=1"},  // nested pairs join the outer text
         {R"({"o":{}})", "o="},
         {R"([3,1,2])", "1&2&3"},
-        {R"([true,"b",false,"a"])", "false&true&a&b"},      // booleans sort as "False"/"True"
-        {R"({"k":1,"k":2,"a":3})", "a=3&k=2"},               // a repeated key keeps its last value
+        {R"([true,"b",false,"a"])", "false&true&a&b"},  // booleans sort as "False"/"True"
+        {R"({"k":1,"k":2,"a":3})", "a=3&k=2"},          // a repeated key keeps its last value
         {R"("plain")", "plain"},
     };
     for (const auto& c : cases) {
@@ -90,8 +90,8 @@ TEST(Canonical, KeysSortByUtf16CodeUnits)
 TEST(Canonical, RejectsWhatIsNotJson)
 {
     const std::string deep = std::string(Canonical::kMaxDepth + 1, '[') + std::string(Canonical::kMaxDepth + 1, ']');
-    for (const std::string& bad : {std::string("not json"), std::string(R"({"a":1} trailing)"), std::string("{\"a\":"),
-                                  std::string(""), deep}) {
+    for (const std::string& bad :
+         {std::string("not json"), std::string(R"({"a":1} trailing)"), std::string("{\"a\":"), std::string(""), deep}) {
         Canonical::Token token;
         std::string error;
         EXPECT_FALSE(Canonical::Parse(bad, token, &error)) << bad.substr(0, 40);

@@ -71,7 +71,7 @@ Json SampleRecord()
     return record;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(GameServerTest, LoginOfNewDeviceGivesUidAndTokenButNoRecord)
 {
@@ -180,10 +180,8 @@ TEST_F(GameServerTest, TheLifetimeCountsNeverGoDown)
         {"a fraction below", {{"TotalGoldStr", "9999.99"}}, 324, "10000"},
         {"an equal number keeps the stored text", {{"TotalGoldStr", "10000.00"}}, 324, "10000"},
         {"an unreadable text never wins", {{"TotalGoldStr", "lots"}}, 324, "10000"},
-        {"gold past 64 bits", {{"TotalGoldStr", "79228162514264337593543950335"}}, 324,
-         "79228162514264337593543950335"},
-        {"and one below it", {{"TotalGoldStr", "79228162514264337593543950334"}}, 324,
-         "79228162514264337593543950335"},
+        {"gold past 64 bits", {{"TotalGoldStr", "79228162514264337593543950335"}}, 324, "79228162514264337593543950335"},
+        {"and one below it", {{"TotalGoldStr", "79228162514264337593543950334"}}, 324, "79228162514264337593543950335"},
         {"the largest count", {{"TotalGem", most}}, most, "79228162514264337593543950335"},
         {"one below it", {{"TotalGem", most - 1}}, most, "79228162514264337593543950335"},
     };
@@ -313,10 +311,10 @@ TEST_F(GameServerTest, LeaderboardsOrderPlayersAndGiveOwnRank)
     };
     ASSERT_EQ(Code(rank(a, 35, 2)), 200);
     ASSERT_EQ(Code(rank(b, 50, 2)), 200);
-    ASSERT_EQ(Code(rank(c, 35, 2)), 200);  // ties with a, but later
-    ASSERT_EQ(Code(rank(a, 20, 2)), 200);  // a lower stage never lowers the board
-    ASSERT_EQ(Code(rank(c, 900, 1)), 200); // the other board is separate
-    ASSERT_EQ(Code(rank(d, 0, 2)), 200);   // score 0 is no entry
+    ASSERT_EQ(Code(rank(c, 35, 2)), 200);   // ties with a, but later
+    ASSERT_EQ(Code(rank(a, 20, 2)), 200);   // a lower stage never lowers the board
+    ASSERT_EQ(Code(rank(c, 900, 1)), 200);  // the other board is separate
+    ASSERT_EQ(Code(rank(d, 0, 2)), 200);    // score 0 is no entry
 
     const Json reply = c.Send("GET_RANK", {{"Uid", 0}, {"CharLevel", 1}, {"top", 50}, {"step", 50}, {"rankType", 2}});
     ASSERT_EQ(Code(reply), 200) << reply.dump();
@@ -372,8 +370,9 @@ TEST_F(GameServerTest, SyslogIsStored)
     TestClient a = Client("device-log-77");
     a.Login();
     EXPECT_EQ(mServer.LogCount(), 0);
-    Json log = {{"Uid", 10001}, {"cash", 0},        {"gold", 0},   {"level", 3},
-                {"rtime", "1"}, {"logType", "Module:compose|"}, {"v", 10000500212ull}, {"count", "2:3|"}};
+    Json log = {{"Uid", 10001},        {"cash", 0},      {"gold", 0},
+                {"level", 3},          {"rtime", "1"},   {"logType", "Module:compose|"},
+                {"v", 10000500212ull}, {"count", "2:3|"}};
     ASSERT_EQ(Code(a.Send("SYSLOG", log)), 200);
     ASSERT_EQ(Code(a.Send("SYSLOG", {{"logType", "Module:login|"}, {"os", "Linux"}})), 200);
     EXPECT_EQ(mServer.LogCount(), 2);
@@ -609,8 +608,8 @@ TEST_F(GameServerTest, StoredRecordsKeepOnlyTheRecordsOwnFieldsAndKinds)
     EXPECT_EQ(*mServer.PlayerRecordJson("device-fields"), before) << "nothing of a refused upload is kept";
 
     // What the game writes is kept with its kind: nullable lists as null, whole and signed numbers.
-    const Json fine = {{"DailyTaskIDList", nullptr}, {"TaskTotalData", "1,2"}, {"DailyRefreshTime", -3},
-                       {"PrevActiveTime", 5}, {"SpeedUpRemainingSecond", 2.5}, {"CharLevel", 4294967295ull}};
+    const Json fine = {{"DailyTaskIDList", nullptr}, {"TaskTotalData", "1,2"},        {"DailyRefreshTime", -3},
+                       {"PrevActiveTime", 5},        {"SpeedUpRemainingSecond", 2.5}, {"CharLevel", 4294967295ull}};
     ASSERT_EQ(Code(a.Send("UPLOAD", fine)), 200);
     const Json data = a.Login()["data"];
     EXPECT_FALSE(data.contains("Evil"));
@@ -730,16 +729,18 @@ TEST_F(GameServerTest, BodiesOverTheCapAreRefusedWhateverTheirEncoding)
 {
     // A declared length over the cap is answered before any of the body is sent.
     RawConnection declared(mServer.port());
-    ASSERT_TRUE(declared.Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                              "Content-Length: 20000000\r\n\r\n"));
+    ASSERT_TRUE(
+        declared.Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                      "Content-Length: 20000000\r\n\r\n"));
     const std::string early = declared.ReadReply();
     EXPECT_EQ(early.rfind("HTTP/1.1 413", 0), 0u) << early.substr(0, 80);
     EXPECT_NE(early.find("\"code\":413"), std::string::npos);
 
     // A chunked body of 20 MB: the peer stops reading at the cap and drops the connection.
     RawConnection chunked(mServer.port());
-    ASSERT_TRUE(chunked.Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                             "Transfer-Encoding: chunked\r\n\r\n"));
+    ASSERT_TRUE(
+        chunked.Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                     "Transfer-Encoding: chunked\r\n\r\n"));
     const std::string piece(64 * 1024, ' ');
     char size[32];
     std::snprintf(size, sizeof(size), "%zx\r\n", piece.size());
@@ -766,8 +767,10 @@ TEST_F(GameServerTest, BodiesOverTheCapAreRefusedWhateverTheirEncoding)
     RawConnection small(mServer.port());
     char head[32];
     std::snprintf(head, sizeof(head), "%zx\r\n", login.size());
-    ASSERT_TRUE(small.Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                           "Transfer-Encoding: chunked\r\n\r\n" + std::string(head) + login + "\r\n0\r\n\r\n"));
+    ASSERT_TRUE(
+        small.Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                   "Transfer-Encoding: chunked\r\n\r\n" +
+                   std::string(head) + login + "\r\n0\r\n\r\n"));
     const std::string reply = small.ReadReply();
     EXPECT_NE(reply.find("\"code\":200"), std::string::npos) << reply.substr(0, 200);
     EXPECT_EQ(Code(Client("device-after-big").Login()), 200);

@@ -30,7 +30,7 @@ ServerConfig RepoSettings(std::map<std::string, std::string> env = {})
     return config;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ServerConfig, ShippedSettingsGiveTheReleaseEndpoint)
 {

@@ -54,15 +54,14 @@ void RunLoad(benchmark::State& state, Load load)
                     const int64_t n = sequence.fetch_add(1);
                     Json reply;
                     switch (load) {
-                    case Load::ServerTime:
-                        reply = client.Send("GET_SERVER_TIME", {{"n", n}});
-                        break;
+                    case Load::ServerTime: reply = client.Send("GET_SERVER_TIME", {{"n", n}}); break;
                     case Load::PartialUpload:
                         reply = client.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 1}, {"GoldStr", std::to_string(n)}});
                         break;
                     case Load::RankUpdateAndQuery:
-                        reply = (r % 2 == 0) ? client.Send("UPDATE_RANK", {{"rankScore", r}, {"rankType", 2}, {"n", n}})
-                                             : client.Send("GET_RANK", {{"top", 50}, {"step", 50}, {"rankType", 2}, {"n", n}});
+                        reply = (r % 2 == 0)
+                                    ? client.Send("UPDATE_RANK", {{"rankScore", r}, {"rankType", 2}, {"n", n}})
+                                    : client.Send("GET_RANK", {{"top", 50}, {"step", 50}, {"rankType", 2}, {"n", n}});
                         break;
                     }
                     if (reply.value("code", 0) != 200) {
@@ -83,9 +82,18 @@ void RunLoad(benchmark::State& state, Load load)
     state.SetItemsProcessed(state.iterations() * kClientThreads * kRequestsPerThread);
 }
 
-void BM_ServerTime(benchmark::State& state) { RunLoad(state, Load::ServerTime); }
-void BM_PartialUpload(benchmark::State& state) { RunLoad(state, Load::PartialUpload); }
-void BM_RankUpdateAndQuery(benchmark::State& state) { RunLoad(state, Load::RankUpdateAndQuery); }
+void BM_ServerTime(benchmark::State& state)
+{
+    RunLoad(state, Load::ServerTime);
+}
+void BM_PartialUpload(benchmark::State& state)
+{
+    RunLoad(state, Load::PartialUpload);
+}
+void BM_RankUpdateAndQuery(benchmark::State& state)
+{
+    RunLoad(state, Load::RankUpdateAndQuery);
+}
 
 // A fixed count of runs keeps the load bounded whatever the minimum time asked for.
 BENCHMARK(BM_ServerTime)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -135,15 +143,11 @@ void BM_TwoHundredClientsBesideSlowHeaders(benchmark::State& state)
                 for (int r = 0; r < kRequests; ++r) {
                     Json reply;
                     switch (r % 3) {
-                    case 0:
-                        reply = client.Send("GET_SERVER_TIME");
-                        break;
+                    case 0: reply = client.Send("GET_SERVER_TIME"); break;
                     case 1:
                         reply = client.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 1}, {"GoldStr", std::to_string(r)}});
                         break;
-                    default:
-                        reply = client.Send("UPDATE_RANK", {{"rankScore", r}, {"rankType", 2}});
-                        break;
+                    default: reply = client.Send("UPDATE_RANK", {{"rankScore", r}, {"rankType", 2}}); break;
                     }
                     if (reply.value("code", 0) != 200) ++errors;
                 }
@@ -163,4 +167,4 @@ void BM_TwoHundredClientsBesideSlowHeaders(benchmark::State& state)
 
 BENCHMARK(BM_TwoHundredClientsBesideSlowHeaders)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}  // namespace

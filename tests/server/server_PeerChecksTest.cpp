@@ -128,4 +128,4 @@ TEST(PeerBodyCaps, ArraysAndValuesOverTheirCapsAre400)
     }
 }
 
-} // namespace
+}  // namespace

@@ -140,9 +140,10 @@ TEST_F(PeerClientTest, TwoRequestsRefusedInOneFrameGetOneLogin)
 
     // The token it took works.
     std::string code;
-    ServerDB::SendGetRank(1, [&](const Json& r) { code = NetSender::CodeText(r); }, nullptr);
+    ServerDB::SendGetRank(
+        1, [&](const Json& r) { code = NetSender::CodeText(r); }, nullptr);
     ASSERT_TRUE(StepUntil([&] { return !code.empty(); }));
     EXPECT_EQ(code, "200");
 }
 
-} // namespace
+}  // namespace

@@ -241,15 +241,15 @@ protected:
                 const bool ok = reply.value("code", 0) == 200 && took < Seconds(kGameTimeout);
                 answered += ok ? 1 : 0;
                 if (!ok && firstFailure.empty()) {
-                    firstFailure = "round " + std::to_string(round) + " after " + std::to_string(took) + " s: " +
-                                   reply.dump().substr(0, 160);
+                    firstFailure = "round " + std::to_string(round) + " after " + std::to_string(took) +
+                                   " s: " + reply.dump().substr(0, 160);
                 }
             }
             if (answered + 6 < count) break;  // failing already
             std::this_thread::sleep_for(pace);
         }
-        std::printf("the player of another address: %d of %d answered 200 within %lld s (worst %.3f s)\n", answered,
-                    count, static_cast<long long>(kGameTimeout.count()), worst);
+        std::printf("the player of another address: %d of %d answered 200 within %lld s (worst %.3f s)\n", answered, count,
+                    static_cast<long long>(kGameTimeout.count()), worst);
         EXPECT_EQ(answered, count) << "first failed: " << firstFailure;
     }
 
@@ -354,7 +354,8 @@ TEST_F(PeerCrowdTest, AHundredPlayersBehindOneAddressEachPlayOnTheirOwnConnectio
                 std::this_thread::sleep_for(1s);
                 reply = player.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 2 + u}});
                 answered += reply.value("code", 0) == 200 ? 1 : 0;
-                if (reply.value("code", 0) != 200 && failures[p].empty()) failures[p] = "UPLOAD: " + reply.dump().substr(0, 120);
+                if (reply.value("code", 0) != 200 && failures[p].empty())
+                    failures[p] = "UPLOAD: " + reply.dump().substr(0, 120);
             }
         });
     }
@@ -362,14 +363,14 @@ TEST_F(PeerCrowdTest, AHundredPlayersBehindOneAddressEachPlayOnTheirOwnConnectio
     go = true;
     for (auto& t : players) t.join();
     const double worstLogin = *std::max_element(loginTook.begin(), loginTook.end());
-    std::printf("%d of %d players behind one address logged in (worst %.3f s), %d of %d later requests answered 200, "
-                "in %.1f s\n",
-                loggedIn.load(), kPlayers, worstLogin, answered.load(), kPlayers * (1 + kUploads),
-                Seconds(Clock::now() - start));
+    std::printf(
+        "%d of %d players behind one address logged in (worst %.3f s), %d of %d later requests answered 200, "
+        "in %.1f s\n",
+        loggedIn.load(), kPlayers, worstLogin, answered.load(), kPlayers * (1 + kUploads), Seconds(Clock::now() - start));
     const auto failed = std::find_if(failures.begin(), failures.end(), [](const std::string& f) { return !f.empty(); });
     EXPECT_EQ(loggedIn, kPlayers) << (failed != failures.end() ? *failed : "");
     EXPECT_EQ(answered, kPlayers * (1 + kUploads)) << (failed != failures.end() ? *failed : "");
     EXPECT_LT(worstLogin, 10.0) << "all log in within 10 s";
 }
 
-} // namespace
+}  // namespace

@@ -183,7 +183,8 @@ protected:
                     reply = other.Send("LOGIN", {{"nonce", round}});
                     if (reply.value("code", 0) == 200) other.SetSession(reply["data"].value("token", ""));
                 } else {
-                    reply = other.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 5}, {"KV", kUploadFiller + std::to_string(round)}});
+                    reply =
+                        other.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 5}, {"KV", kUploadFiller + std::to_string(round)}});
                 }
                 const auto took = Clock::now() - start;
                 worst = std::max(worst, std::chrono::duration<double>(took).count());
@@ -196,9 +197,10 @@ protected:
         }
         stop = true;
         flood.join();
-        std::printf("%d of %d LOGINs and 64 KiB UPLOADs of another address answered 200 during the flood, %d took "
-                    "%lld s or more (worst %.3f s)\n",
-                    answered, count, slow, static_cast<long long>(kStarvedBound.count()), worst);
+        std::printf(
+            "%d of %d LOGINs and 64 KiB UPLOADs of another address answered 200 during the flood, %d took "
+            "%lld s or more (worst %.3f s)\n",
+            answered, count, slow, static_cast<long long>(kStarvedBound.count()), worst);
         EXPECT_TRUE(tookHold) << "the flood did not take hold within " << kSetUpTime.count() << " s";
         EXPECT_EQ(answered, count) << "first refused: " << firstRefusal;
         EXPECT_EQ(slow, 0) << "starved: waited for what the flood held";
@@ -484,8 +486,8 @@ TEST_F(PeerFloodTest, SixtyFourAddressesHoldingTheirSlotsLeaveSlotsForOthers)
     while (held > 4000 - 64 && Clock::now() < end) held = OpenCount(drips);
     stop = true;
     drip.join();
-    std::printf("%zu connections of 64 addresses, %d held; 64 of 8 other addresses: %d answered in %.3f s\n",
-                drips.size(), held, answered, std::chrono::duration<double>(took).count());
+    std::printf("%zu connections of 64 addresses, %d held; 64 of 8 other addresses: %d answered in %.3f s\n", drips.size(),
+                held, answered, std::chrono::duration<double>(took).count());
     EXPECT_LE(held, 4000 - 64);
     EXPECT_EQ(asked, 64);
     EXPECT_EQ(answered, 64);
@@ -493,4 +495,4 @@ TEST_F(PeerFloodTest, SixtyFourAddressesHoldingTheirSlotsLeaveSlotsForOthers)
     EXPECT_LT(took, kStarvedBound) << "starved: waited for slots the drips held";
 }
 
-} // namespace
+}  // namespace

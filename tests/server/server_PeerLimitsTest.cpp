@@ -100,7 +100,8 @@ TEST_F(PeerLimitsTest, AnOldUploadReplayedInAnyCaseOfItsSignatureChangesNothing)
     const std::string signature = old["signature"];
     std::string upper = signature, mixed = signature;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (std::size_t i = 0; i < mixed.size(); i += 2) mixed[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(mixed[i])));
+    for (std::size_t i = 0; i < mixed.size(); i += 2)
+        mixed[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(mixed[i])));
     for (const std::string& form : {signature, upper, mixed}) {
         SCOPED_TRACE(form);
         Json again = old;
@@ -149,12 +150,9 @@ TEST_F(PeerLimitsTest, NamesFollowTheNameRulesAndTheBoardStaysSmall)
         int code;
     };
     const Case cases[] = {
-        {"a megabyte", std::string(1000 * 1000, 'n'), 422},
-        {"33 characters", std::string(33, 'n'), 422},
-        {"right-to-left override", "ab\u202Ecd", 422},
-        {"a line feed", "ab\ncd", 422},
-        {"32 characters", std::string(32, 'n'), 200},
-        {"the game's default", "\u73A9\u5BB662013", 200},
+        {"a megabyte", std::string(1000 * 1000, 'n'), 422}, {"33 characters", std::string(33, 'n'), 422},
+        {"right-to-left override", "ab\u202Ecd", 422},      {"a line feed", "ab\ncd", 422},
+        {"32 characters", std::string(32, 'n'), 200},       {"the game's default", "\u73A9\u5BB662013", 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,8 +216,7 @@ TEST_F(PeerLimitsTest, SlowConnectionsFromOneAddressLeaveTheSlotsOfOthers)
         answered += ok ? 1 : 0;
         if (!ok) break;
     }
-    std::printf("%d of 4100 slow connections sent headers; 10 probes from 127.0.0.2 in %.2f s\n", sent,
-                SecondsSince(start));
+    std::printf("%d of 4100 slow connections sent headers; 10 probes from 127.0.0.2 in %.2f s\n", sent, SecondsSince(start));
     EXPECT_EQ(answered, 10);
 }
 
@@ -274,13 +271,13 @@ TEST_F(PeerLimitsTest, ABodyWhoseDataArrivesTooSlowlyIsClosedLongBeforeItsTime)
         bool closed;
     };
     const Case cases[] = {
-        {"a declared megabyte at 16 KiB a second", 1048576, std::chrono::milliseconds(1000), std::string(16 * 1024, ' '),
-         "", true},
+        {"a declared megabyte at 16 KiB a second", 1048576, std::chrono::milliseconds(1000), std::string(16 * 1024, ' '), "",
+         true},
         // The data stops; only a chunk extension keeps coming, and it is framing, not data.
         {"a chunk of 256 KiB, then an extension dripped", 0, std::chrono::milliseconds(100), "",
          "40000\r\n" + std::string(256 * 1024, ' ') + "\r\n1;x", true},
-        {"two declared megabytes at 512 KiB a second", 2097152, std::chrono::milliseconds(125),
-         std::string(64 * 1024, ' '), "", false},
+        {"two declared megabytes at 512 KiB a second", 2097152, std::chrono::milliseconds(125), std::string(64 * 1024, ' '),
+         "", false},
     };
     std::vector<std::thread> runs;
     std::vector<double> closedAfter(std::size(cases), -1.0);
@@ -425,4 +422,4 @@ TEST_F(PeerLimitsTest, TheDatabaseIsTheOwnersAlone)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-} // namespace
+}  // namespace

@@ -111,11 +111,11 @@ double BaselineCommitsPerSecond(const std::filesystem::path& dir, double seconds
 }
 
 struct PlayerRun {
-    std::vector<double> uploadMs;  // of the uploads answered with 200
-    double loginMs = 0.0;          // LOGIN and CREATE, before the load
-    int64_t answered = 0;          // replies with code 200 during the load
+    std::vector<double> uploadMs;    // of the uploads answered with 200
+    double loginMs = 0.0;            // LOGIN and CREATE, before the load
+    int64_t answered = 0;            // replies with code 200 during the load
     std::map<int, int64_t> refused;  // other codes
-    int64_t failed = 0;            // no reply
+    int64_t failed = 0;              // no reply
 };
 
 void RunPlayers(benchmark::State& state, bool paced)
@@ -160,8 +160,9 @@ void RunPlayers(benchmark::State& state, bool paced)
             };
             // Logged in with a record before the load, all at once.
             const auto loginSent = Clock::now();
-            const bool in = count(client.Login()) &&
-                            count(client.Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"CharName", "load"}, {"GoldStr", "0"}}));
+            const bool in =
+                count(client.Login()) &&
+                count(client.Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"CharName", "load"}, {"GoldStr", "0"}}));
             run.loginMs = Milliseconds(Clock::now() - loginSent);
             run.answered = 0;
             ++ready;
@@ -263,8 +264,8 @@ void RunPlayers(benchmark::State& state, bool paced)
                 static_cast<long long>(failed));
     std::printf("  answered UPLOAD ms: p50 %.1f  p99 %.1f  max %.1f\n", Percentile(uploads, 0.5), Percentile(uploads, 0.99),
                 uploads.empty() ? 0.0 : uploads.back());
-    std::printf("  bystander GET_RANK ms: p50 %.1f  p99 %.1f  max %.1f\n", Percentile(readMs, 0.5),
-                Percentile(readMs, 0.99), readMs.empty() ? 0.0 : readMs.back());
+    std::printf("  bystander GET_RANK ms: p50 %.1f  p99 %.1f  max %.1f\n", Percentile(readMs, 0.5), Percentile(readMs, 0.99),
+                readMs.empty() ? 0.0 : readMs.back());
     const double perPlayerKiB = static_cast<double>(connectedKiB - startKiB) / players;
     std::printf("  peer peak RSS %.1f MiB (%.1f MiB at start, %.1f with every player connected: %.1f KiB a player)\n",
                 static_cast<double>(peakKiB) / 1024.0, static_cast<double>(startKiB) / 1024.0,
@@ -290,11 +291,17 @@ void RunPlayers(benchmark::State& state, bool paced)
     }
 }
 
-void BM_PlayersAtTheGamesPace(benchmark::State& state) { RunPlayers(state, true); }
-void BM_PlayersFlatOut(benchmark::State& state) { RunPlayers(state, false); }
+void BM_PlayersAtTheGamesPace(benchmark::State& state)
+{
+    RunPlayers(state, true);
+}
+void BM_PlayersFlatOut(benchmark::State& state)
+{
+    RunPlayers(state, false);
+}
 
 // One run of a fixed length whatever the minimum time asked for.
 BENCHMARK(BM_PlayersAtTheGamesPace)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlayersFlatOut)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}  // namespace

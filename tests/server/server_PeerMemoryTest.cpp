@@ -112,9 +112,10 @@ TEST(PeerMemoryTest, LargestBodiesFromEightAddressesStayUnder400MB)
     }
     for (auto& sender : senders) sender.join();
     const double peakMb = static_cast<double>(peer.PeakKiB()) / 1024.0;
-    std::printf("peak resident memory %.0f MB through %d bodies of %zu bytes; %d LOGINs answered while bodies were "
-                "in hand (the longest %.3f s)\n",
-                peakMb, kAddresses, bodies[0].size(), meanwhile, worst);
+    std::printf(
+        "peak resident memory %.0f MB through %d bodies of %zu bytes; %d LOGINs answered while bodies were "
+        "in hand (the longest %.3f s)\n",
+        peakMb, kAddresses, bodies[0].size(), meanwhile, worst);
     EXPECT_EQ(answered, kAddresses) << "first refused: " << refusal;
     EXPECT_EQ(failed, 0);
     EXPECT_GE(meanwhile, kLoginsPerBody * kAddresses) << "the LOGINs waited for the bodies' checks";
@@ -123,4 +124,4 @@ TEST(PeerMemoryTest, LargestBodiesFromEightAddressesStayUnder400MB)
     EXPECT_LT(peakMb, 400.0);
 }
 
-} // namespace
+}  // namespace

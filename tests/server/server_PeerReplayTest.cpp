@@ -283,4 +283,4 @@ TEST_F(PeerReplayTest, AnEntryLivesAsLongAsItsTimestampOnAPeerClockBehind)
     EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-behind"))["GoldStr"], "300");
 }
 
-} // namespace
+}  // namespace

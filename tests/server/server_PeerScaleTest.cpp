@@ -151,10 +151,11 @@ TEST_F(PeerScaleTest, TwoHundredFiftySixAddressesFillingTheKeptRepliesStopNoOne)
     stop = true;
     for (auto& thread : flood) thread.join();
     const auto stopped = Clock::now();
-    std::printf("during the flood (%ld LOGINs of its players accepted, %ld refused): known player %d of %d answered "
-                "within 5 s (worst %.3f s), new players %d of %d (worst %.3f s)\n",
-                accepted.load(), refused.load(), knownSeen.answered, knownSeen.sent, knownSeen.worst,
-                newSeen.answered, newSeen.sent, newSeen.worst);
+    std::printf(
+        "during the flood (%ld LOGINs of its players accepted, %ld refused): known player %d of %d answered "
+        "within 5 s (worst %.3f s), new players %d of %d (worst %.3f s)\n",
+        accepted.load(), refused.load(), knownSeen.answered, knownSeen.sent, knownSeen.worst, newSeen.answered, newSeen.sent,
+        newSeen.worst);
     EXPECT_GT(refused.load() + accepted.load(), 0);
     EXPECT_EQ(knownSeen.answered, knownSeen.sent) << knownSeen.firstMiss;
     EXPECT_EQ(newSeen.answered, newSeen.sent) << newSeen.firstMiss;
@@ -261,10 +262,10 @@ TEST_F(PeerScaleTest, AHundredPlayersBehindOneAddressAreAnsweredLongerThanAKeptR
     for (auto& player : players) player.join();
     madeUp.join();
     const double lastLogin = loginTimes.empty() ? -1 : *std::max_element(loginTimes.begin(), loginTimes.end());
-    std::printf("%d players behind one address: %d of %d requests answered within 5 s (worst %.3f s), all logged in "
-                "%.2f s after the start; made-up devices of another address: %d made, %d refused 429, %d other\n",
-                kPlayers, seen.answered, seen.sent, seen.worst, lastLogin, made.load(), tooMany.load(),
-                otherCodes.load());
+    std::printf(
+        "%d players behind one address: %d of %d requests answered within 5 s (worst %.3f s), all logged in "
+        "%.2f s after the start; made-up devices of another address: %d made, %d refused 429, %d other\n",
+        kPlayers, seen.answered, seen.sent, seen.worst, lastLogin, made.load(), tooMany.load(), otherCodes.load());
     EXPECT_EQ(loginTimes.size(), static_cast<std::size_t>(kPlayers));
     EXPECT_LT(lastLogin, 10.0);
     EXPECT_GT(seen.sent, kPlayers * 2 + kPlayers * 660 / 30);
@@ -296,8 +297,8 @@ TEST_F(PeerScaleTest, ThirtyPlayersBehindOneAddressAtARequestASecondAreAllAnswer
             for (int save = 1; Clock::now() < end; ++save) {
                 const auto next = Clock::now() + 1s;
                 Timed(mine, [&] {
-                    return player->Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 1 + save % 50},
-                                                   {"GoldStr", std::to_string(save * 10)}});
+                    return player->Send("UPLOAD",
+                                        {{"Uid", 0}, {"CharLevel", 1 + save % 50}, {"GoldStr", std::to_string(save * 10)}});
                 });
                 std::this_thread::sleep_until(next);
             }
@@ -309,10 +310,10 @@ TEST_F(PeerScaleTest, ThirtyPlayersBehindOneAddressAtARequestASecondAreAllAnswer
         });
     }
     for (auto& player : players) player.join();
-    std::printf("%d players behind one address, a request a second: %d of %d answered within 5 s (worst %.3f s)\n",
-                kPlayers, seen.answered, seen.sent, seen.worst);
+    std::printf("%d players behind one address, a request a second: %d of %d answered within 5 s (worst %.3f s)\n", kPlayers,
+                seen.answered, seen.sent, seen.worst);
     EXPECT_GT(seen.sent, kPlayers * 100);
     EXPECT_EQ(seen.answered, seen.sent) << seen.firstMiss;
 }
 
-} // namespace
+}  // namespace

@@ -135,4 +135,4 @@ TEST(PeerSessionsTest, AClockSetBackTakesNoNewPlayersFromAnAddress)
     EXPECT_EQ(reply.value("code", 0), 200) << reply.dump();
 }
 
-} // namespace
+}  // namespace

@@ -117,18 +117,53 @@ TEST_F(PeerStoreTest, EveryRequestCostsAtMostOneSyncedCommitAndOnlyForWhatItChan
     const Case cases[] = {
         {"LOGIN of a new device", [&] { return player.Login(); }, 200, 1},
         {"LOGIN of a known device", [&] { return player.Login(); }, 200, 0},
-        {"CREATE", [&] { return player.Send("CREATE", {{"Uid", 0}, {"CharLevel", 2}, {"CharName", "c"}}); }, 200, 1},
-        {"CREATE over the record", [&] { return player.Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}}); }, 409, 0},
-        {"UPLOAD", [&] { return player.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 3}}); }, 200, 1},
+        {"CREATE",
+         [&] {
+             return player.Send("CREATE", {{"Uid", 0}, {"CharLevel", 2}, {"CharName", "c"}});
+         },
+         200, 1},
+        {"CREATE over the record",
+         [&] {
+             return player.Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}});
+         },
+         409, 0},
+        {"UPLOAD",
+         [&] {
+             return player.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 3}});
+         },
+         200, 1},
         {"the same UPLOAD again", [&] { return player.Resend(); }, 200, 0},
         {"UPLOAD with device ids",
-         [&] { return player.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 4}, {"idfa", "i"}, {"gaid", "g"}}); }, 200, 1},
+         [&] {
+             return player.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", 4}, {"idfa", "i"}, {"gaid", "g"}});
+         },
+         200, 1},
         // The advertising ids are taken and dropped: no path reads them.
-        {"UPLOAD of device ids alone", [&] { return player.Send("UPLOAD", {{"idfa", "j"}, {"gaid", "h"}}); }, 200, 0},
-        {"UPLOAD of a key that is no field", [&] { return player.Send("UPLOAD", {{"Uid", 0}, {"Evil", 1}}); }, 422, 0},
-        {"UPDATE_RANK", [&] { return player.Send("UPDATE_RANK", {{"rankType", 1}, {"rankScore", 50}}); }, 200, 1},
-        {"SYSLOG", [&] { return player.Send("SYSLOG", {{"logType", "t"}, {"n", 1}}); }, 200, 1},
-        {"GET_RANK", [&] { return player.Send("GET_RANK", {{"rankType", 1}}); }, 200, 0},
+        {"UPLOAD of device ids alone",
+         [&] {
+             return player.Send("UPLOAD", {{"idfa", "j"}, {"gaid", "h"}});
+         },
+         200, 0},
+        {"UPLOAD of a key that is no field",
+         [&] {
+             return player.Send("UPLOAD", {{"Uid", 0}, {"Evil", 1}});
+         },
+         422, 0},
+        {"UPDATE_RANK",
+         [&] {
+             return player.Send("UPDATE_RANK", {{"rankType", 1}, {"rankScore", 50}});
+         },
+         200, 1},
+        {"SYSLOG",
+         [&] {
+             return player.Send("SYSLOG", {{"logType", "t"}, {"n", 1}});
+         },
+         200, 1},
+        {"GET_RANK",
+         [&] {
+             return player.Send("GET_RANK", {{"rankType", 1}});
+         },
+         200, 0},
         {"GET_SIGNIN", [&] { return player.Send("GET_SIGNIN"); }, 200, 0},
         {"GET_SERVER_TIME", [&] { return player.Send("GET_SERVER_TIME"); }, 200, 0},
     };
@@ -199,8 +234,8 @@ TEST_F(PeerStoreTest, RequestsArrivingWhileACommitIsOnItsWayShareTheNextEachWith
     cases.push_back({"UPDATE_RANK", again(*players[3]), "UPDATE_RANK", {{"rankType", 2}, {"rankScore", 8}}, 200});
     cases.push_back({"partial UPLOAD before CREATE", again(newcomer), "UPLOAD", {{"Uid", 0}, {"Gem", 1}}, 412});
     cases.push_back({"SYSLOG", again(*players[4]), "SYSLOG", {{"logType", "t"}}, 200});
-    cases.push_back({"record over its cap", again(*players[5]), "UPLOAD",
-                     {{"Uid", 0}, {"KV", std::string(1024 * 1024, 'k')}}, 413});
+    cases.push_back(
+        {"record over its cap", again(*players[5]), "UPLOAD", {{"Uid", 0}, {"KV", std::string(1024 * 1024, 'k')}}, 413});
     const CommitCounter counter(mOptions.dbPath);
     DiskHold disk(mOptions.dbPath);
     ASSERT_TRUE(disk.held);
@@ -331,7 +366,9 @@ TEST_F(PeerStoreTest, StoppingWhileWritesWaitForTheDiskAnswersEachAndKeepsWhatWa
     std::vector<Json> replies(players.size());
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < players.size(); ++i) {
-        threads.emplace_back([&, i] { replies[i] = players[i]->Send("UPLOAD", {{"Uid", 0}, {"Gem", 70 + static_cast<int>(i)}}); });
+        threads.emplace_back([&, i] {
+            replies[i] = players[i]->Send("UPLOAD", {{"Uid", 0}, {"Gem", 70 + static_cast<int>(i)}});
+        });
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // The disk comes free while the peer stops: what waited is committed and answered first.
@@ -537,4 +574,4 @@ TEST(PeerStoreKill, EveryAcknowledgedUploadIsKeptThroughAKill)
     }
 }
 
-} // namespace
+}  // namespace

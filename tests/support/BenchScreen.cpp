@@ -145,7 +145,10 @@ bool Usable(benchmark::State& state, const std::string& error)
     return false;
 }
 
-bool Usable(benchmark::State& state, const BenchScreen& screen) { return Usable(state, screen.error()); }
+bool Usable(benchmark::State& state, const BenchScreen& screen)
+{
+    return Usable(state, screen.error());
+}
 
 std::unique_ptr<KeptBase>& KeptSlot()
 {

@@ -16,14 +16,29 @@
 
 namespace buildpaths {
 
-std::filesystem::path SourceDir() { return BUILD_SOURCE_DIR; }
+std::filesystem::path SourceDir()
+{
+    return BUILD_SOURCE_DIR;
+}
 
-std::filesystem::path Source(std::string_view relative) { return SourceDir() / relative; }
+std::filesystem::path Source(std::string_view relative)
+{
+    return SourceDir() / relative;
+}
 
-std::filesystem::path Build(std::string_view relative) { return std::filesystem::path(BUILD_BINARY_DIR) / relative; }
+std::filesystem::path Build(std::string_view relative)
+{
+    return std::filesystem::path(BUILD_BINARY_DIR) / relative;
+}
 
-std::filesystem::path GameBinary() { return BUILD_GAME_BINARY; }
+std::filesystem::path GameBinary()
+{
+    return BUILD_GAME_BINARY;
+}
 
-std::filesystem::path ServerBinary() { return BUILD_SERVER_BINARY; }
+std::filesystem::path ServerBinary()
+{
+    return BUILD_SERVER_BINARY;
+}
 
 }  // namespace buildpaths

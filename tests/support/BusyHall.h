@@ -143,7 +143,8 @@ public:
             const bool named = std::find_if(std::begin(kOpen), std::end(kOpen), [&row](const char* name) {
                                    return std::string_view(name) == row.controller;
                                }) != std::end(kOpen);
-            if (open != named) wrong += std::string(wrong.empty() ? "" : ", ") + row.controller + (open ? " open" : " not open");
+            if (open != named)
+                wrong += std::string(wrong.empty() ? "" : ", ") + row.controller + (open ? " open" : " not open");
         }
         if (Producing() != GunBagView::kCellCount) {
             wrong += std::string(wrong.empty() ? "" : ", ") + std::to_string(Producing()) + " slots producing";

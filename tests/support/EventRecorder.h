@@ -12,7 +12,8 @@ namespace gametest {
 struct EventRecorder {
     explicit EventRecorder(const char* eventName) : name(eventName)
     {
-        EventManger::Instance().Register(name, EventFunc::Keyed(&tag, 0, [this](const engine::Args& a) { calls.push_back(a); }));
+        EventManger::Instance().Register(name,
+                                         EventFunc::Keyed(&tag, 0, [this](const engine::Args& a) { calls.push_back(a); }));
     }
     ~EventRecorder()
     {

@@ -183,8 +183,8 @@ GameWorld::GameWorld(WorldOptions options) : mOptions(std::move(options))
     engine::DesktopMiCaller::Register()->ResetForTests();
 
     engine::HeadlessOptions headless;
-    headless.startUtcTicks = UtcTicksOfLocal(mOptions.year, mOptions.month, mOptions.day, mOptions.hour,
-                                             mOptions.minute, mOptions.localOffsetMinutes);
+    headless.startUtcTicks = UtcTicksOfLocal(mOptions.year, mOptions.month, mOptions.day, mOptions.hour, mOptions.minute,
+                                             mOptions.localOffsetMinutes);
     headless.localOffsetMinutes = mOptions.localOffsetMinutes;
     headless.randomSeed = static_cast<int32_t>(mOptions.seed);
     headless.dataPath = mDataDir.string();
@@ -215,7 +215,10 @@ GameWorld::~GameWorld()
     sWorlds.fetch_sub(1);
 }
 
-uint64_t GameWorld::frames() const { return mHost ? mHost->framesRun() : 0; }
+uint64_t GameWorld::frames() const
+{
+    return mHost ? mHost->framesRun() : 0;
+}
 
 void GameWorld::StepOne()
 {

@@ -82,7 +82,7 @@ protected:
 }  // namespace goldentest
 
 /// Skips a golden test where offscreen GL is unavailable.
-#define REQUIRE_GOLDEN_GL(hall)                                        \
-    if (!(hall).hasGl) {                                               \
+#define REQUIRE_GOLDEN_GL(hall)                                       \
+    if (!(hall).hasGl) {                                              \
         GTEST_SKIP() << "offscreen GL unavailable: " << (hall).error; \
     }

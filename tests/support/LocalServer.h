@@ -13,14 +13,16 @@ namespace gametest {
 /// its routes use, so that it stops first.
 class LocalServer {
 public:
-    ~LocalServer() {
+    ~LocalServer()
+    {
         if (mThread.joinable()) {
             http.stop();
             mThread.join();
         }
     }
     /// Starts answering the routes added to `http` so far; returns the port.
-    int Listen() {
+    int Listen()
+    {
         mPort = http.bind_to_any_port("127.0.0.1");
         mThread = std::thread([this] { http.listen_after_bind(); });
         while (!http.is_running()) {
@@ -29,9 +31,7 @@ public:
         return mPort;
     }
     /// The server's address with `path` on it.
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(mPort) + path;
-    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
 
     httplib::Server http;
 

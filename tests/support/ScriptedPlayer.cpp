@@ -156,7 +156,8 @@ bool ScriptedPlayer::LeaveResult(int maxFrames)
         maxFrames, "the hall after the battle");
 }
 
-bool ScriptedPlayer::QuitBattle(int maxFrames) {
+bool ScriptedPlayer::QuitBattle(int maxFrames)
+{
     FingerUp();
     const std::string option = "Battle/OptionButton", quit = "Pause/Panel/QuitButton";
     const std::string declineOffer = "BattleAssistance/Panel/CloseButton";

@@ -29,7 +29,10 @@
 namespace gametest {
 
 /// The player's record the game plays on.
-inline PlayerSimpleData& Rec() { return *ClientDataManager::Instance().SimpleData; }
+inline PlayerSimpleData& Rec()
+{
+    return *ClientDataManager::Instance().SimpleData;
+}
 
 /// Puts a producing gun of level into each of the first count bag slots (unlocked), as the
 /// board's own births do, and tells the board.
@@ -65,7 +68,10 @@ inline std::string TextAt(std::string_view path)
 }
 
 /// True when an active object is at path.
-inline bool Shown(std::string_view path) { return GameWorld::Find(path) != nullptr; }
+inline bool Shown(std::string_view path)
+{
+    return GameWorld::Find(path) != nullptr;
+}
 
 /// True when the window of that controller name is open.
 inline bool WindowShown(std::string_view controller)
@@ -76,13 +82,13 @@ inline bool WindowShown(std::string_view controller)
 
 /// The non-empty texts a player sees under the active object at path, in drawing order: enabled
 /// Text components of active objects, neither transparent nor under a transparent canvas group.
-inline std::vector<std::string> ShownTexts(std::string_view path) {
+inline std::vector<std::string> ShownTexts(std::string_view path)
+{
     std::vector<std::string> out;
     auto walk = [&out](auto& self, engine::Transform* t) -> void {
         engine::GameObject* go = t->gameObject();
         if (!go->activeInHierarchy()) return;
-        if (const engine::CanvasGroup* group = go->GetComponent<engine::CanvasGroup>();
-            group && group->alpha <= 0.0f)
+        if (const engine::CanvasGroup* group = go->GetComponent<engine::CanvasGroup>(); group && group->alpha <= 0.0f)
             return;
         if (engine::Text* text = go->GetComponent<engine::Text>();
             text && text->enabled() && text->color().a > 0.0f && !text->text().empty()) {
@@ -96,7 +102,8 @@ inline std::vector<std::string> ShownTexts(std::string_view path) {
 
 /// Expects exactly these texts shown under path (see ShownTexts): a picture retaken over a
 /// wrong number or caption fails on the text. The failure lists what shows, written as code.
-inline void ExpectShownTexts(std::string_view path, const std::vector<std::string>& expected) {
+inline void ExpectShownTexts(std::string_view path, const std::vector<std::string>& expected)
+{
     const std::vector<std::string> shown = ShownTexts(path);
     if (shown == expected) return;
     std::string listed;

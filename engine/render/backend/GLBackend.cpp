@@ -191,7 +191,8 @@ constexpr int kUploadTexels = 64 * 1024;
 // Variant bits: mode in the low two bits, then the features.
 constexpr unsigned kTextured = 4, kFog = 8, kLight = 16, kClip = 32, kDot = 64;
 
-std::string Header(unsigned variant) {
+std::string Header(unsigned variant)
+{
     return "#version 330 core\n#define MODE " + std::to_string(variant & 3u) + "\n#define TEXTURED " +
            std::to_string((variant & kTextured) ? 1 : 0) + "\n#define FOG " + std::to_string((variant & kFog) ? 1 : 0) +
            "\n#define LIGHT " + std::to_string((variant & kLight) ? 1 : 0) + "\n#define CLIP " +
@@ -217,7 +218,8 @@ struct MeshVertex {
 // ---------------------------------------------------------------------------------------------
 // The context and its programs
 // ---------------------------------------------------------------------------------------------
-std::unique_ptr<GLBackend> GLBackend::CreateOffscreen(int width, int height, std::string& error) {
+std::unique_ptr<GLBackend> GLBackend::CreateOffscreen(int width, int height, std::string& error)
+{
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no video: ") + SDL_GetError();
         return nullptr;
@@ -244,13 +246,15 @@ std::unique_ptr<GLBackend> GLBackend::CreateOffscreen(int width, int height, std
     return b;
 }
 
-std::unique_ptr<GLBackend> GLBackend::CreateForWindow(SDL_Window* window, std::string& error) {
+std::unique_ptr<GLBackend> GLBackend::CreateForWindow(SDL_Window* window, std::string& error)
+{
     std::unique_ptr<GLBackend> b(new GLBackend());
     if (!b->Init(window, false, error)) return nullptr;
     return b;
 }
 
-bool GLBackend::Init(SDL_Window* window, bool ownsWindow, std::string& error) {
+bool GLBackend::Init(SDL_Window* window, bool ownsWindow, std::string& error)
+{
     mWindow = window;
     mOwnsWindow = ownsWindow;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -269,8 +273,11 @@ bool GLBackend::Init(SDL_Window* window, bool ownsWindow, std::string& error) {
     }
     // The fullest variants must compile here, so a broken driver is found at start and not mid-frame.
     std::string compileError;
-    unsigned meshTest = Link(Header(1 | kTextured | kFog | kLight) + kMeshVs, Header(1 | kTextured | kFog | kLight) + kMeshFs, compileError);
-    unsigned spriteTest = meshTest ? Link(Header(1 | kTextured | kFog | kClip) + kSpriteVs, Header(1 | kTextured | kFog | kClip) + kSpriteFs, compileError) : 0;
+    unsigned meshTest =
+        Link(Header(1 | kTextured | kFog | kLight) + kMeshVs, Header(1 | kTextured | kFog | kLight) + kMeshFs, compileError);
+    unsigned spriteTest = meshTest ? Link(Header(1 | kTextured | kFog | kClip) + kSpriteVs,
+                                          Header(1 | kTextured | kFog | kClip) + kSpriteFs, compileError)
+                                   : 0;
     if (meshTest) gl.DeleteProgram(meshTest);
     if (spriteTest) gl.DeleteProgram(spriteTest);
     if (!meshTest || !spriteTest) {
@@ -301,7 +308,8 @@ bool GLBackend::Init(SDL_Window* window, bool ownsWindow, std::string& error) {
     return true;
 }
 
-unsigned GLBackend::Link(const std::string& vsText, const std::string& fsText, std::string& error) {
+unsigned GLBackend::Link(const std::string& vsText, const std::string& fsText, std::string& error)
+{
     // Compile and link share one check: read the status, keep the driver's log, drop the object.
     auto checked = [&error](unsigned id, GLenum status, auto getParam, auto getLog, auto destroy,
                             const char* what) -> unsigned {
@@ -337,7 +345,8 @@ unsigned GLBackend::Link(const std::string& vsText, const std::string& fsText, s
 
 // A program of one feature variant, linked on first use; a uniform the shader lacks stays -1.
 GLBackend::Program* GLBackend::VariantProgram(std::unordered_map<unsigned, Program>& programs, unsigned variant,
-                                              const char* vs, const char* fs) {
+                                              const char* vs, const char* fs)
+{
     auto [it, fresh] = programs.try_emplace(variant);
     Program& p = it->second;
     if (fresh) {
@@ -359,15 +368,18 @@ GLBackend::Program* GLBackend::VariantProgram(std::unordered_map<unsigned, Progr
     return p.id ? &p : nullptr;
 }
 
-GLBackend::Program* GLBackend::MeshProgram(unsigned variant) {
+GLBackend::Program* GLBackend::MeshProgram(unsigned variant)
+{
     return VariantProgram(mMeshPrograms, variant, kMeshVs, kMeshFs);
 }
 
-GLBackend::Program* GLBackend::SpriteProgram(unsigned variant) {
+GLBackend::Program* GLBackend::SpriteProgram(unsigned variant)
+{
     return VariantProgram(mSpritePrograms, variant, kSpriteVs, kSpriteFs);
 }
 
-GLBackend::~GLBackend() {
+GLBackend::~GLBackend()
+{
     if (mContext) {
         SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
         if (gl.DeleteProgram) {
@@ -400,9 +412,13 @@ GLBackend::~GLBackend() {
     }
 }
 
-void GLBackend::SetVsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+void GLBackend::SetVsync(bool on)
+{
+    SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
 
-std::string GLBackend::rendererName() const {
+std::string GLBackend::rendererName() const
+{
     const auto* s = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
     return s ? s : "";
 }
@@ -410,7 +426,8 @@ std::string GLBackend::rendererName() const {
 // ---------------------------------------------------------------------------------------------
 // Frame buffers, textures and meshes on the GPU
 // ---------------------------------------------------------------------------------------------
-bool GLBackend::EnsureTarget(int w, int h) {
+bool GLBackend::EnsureTarget(int w, int h)
+{
     if (mFbo && w == mTargetW && h == mTargetH) return true;
     if (!mFbo) {
         gl.GenFramebuffers(1, &mFbo);
@@ -437,7 +454,8 @@ bool GLBackend::EnsureTarget(int w, int h) {
     return complete && colorComplete;
 }
 
-void GLBackend::DepthStorage() {
+void GLBackend::DepthStorage()
+{
     if (!mDepthRb) gl.GenRenderbuffers(1, &mDepthRb);
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
     gl.BindRenderbuffer(GL_RENDERBUFFER, mDepthRb);
@@ -445,7 +463,8 @@ void GLBackend::DepthStorage() {
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mDepthRb);
 }
 
-GLBackend::GpuTarget* GLBackend::TargetFor(const std::shared_ptr<RenderTexture>& tex) {
+GLBackend::GpuTarget* GLBackend::TargetFor(const std::shared_ptr<RenderTexture>& tex)
+{
     auto& t = mTargets[tex.get()];
     bool fresh = t.fbo[0] == 0 || t.owner.expired() || t.owner.lock() != tex;
     if (!fresh && t.storage == tex->storageVersion()) return &t;
@@ -491,13 +510,15 @@ GLBackend::GpuTarget* GLBackend::TargetFor(const std::shared_ptr<RenderTexture>&
     return &t;
 }
 
-void GLBackend::DeleteTarget(const GpuTarget& t) {
+void GLBackend::DeleteTarget(const GpuTarget& t)
+{
     gl.DeleteFramebuffers(2, t.fbo);
     gl.DeleteTextures(2, t.color);
     gl.DeleteRenderbuffers(1, &t.depth);
 }
 
-unsigned GLBackend::TextureFor(const std::shared_ptr<Texture2D>& tex) {
+unsigned GLBackend::TextureFor(const std::shared_ptr<Texture2D>& tex)
+{
     if (auto* rt = dynamic_cast<RenderTexture*>(tex.get())) {
         const GpuTarget* t = TargetFor(std::shared_ptr<RenderTexture>(tex, rt));
         return t->color[t->shown];
@@ -537,7 +558,8 @@ unsigned GLBackend::TextureFor(const std::shared_ptr<Texture2D>& tex) {
     return slot.id;
 }
 
-void GLBackend::Upload(const Texture2D& tex) {
+void GLBackend::Upload(const Texture2D& tex)
+{
     const int w = tex.width(), h = tex.height();
     // Stored in blue-green-red-alpha order like the frame's colour (kColorFormat). Texture rows
     // go from the bottom up, which is GL's order too. The pixels go over a band of rows at a time, so the staging copy
@@ -549,18 +571,21 @@ void GLBackend::Upload(const Texture2D& tex) {
     for (int y0 = 0; y0 < h; y0 += bandRows) {
         const int rows = std::min(bandRows, h - y0);
         const Color32* from = tex.pixels().data() + static_cast<size_t>(y0) * w;
-        for (size_t i = 0, n = static_cast<size_t>(rows) * w; i < n; ++i) band[i] = Color32{from[i].b, from[i].g, from[i].r, from[i].a};
+        for (size_t i = 0, n = static_cast<size_t>(rows) * w; i < n; ++i)
+            band[i] = Color32{from[i].b, from[i].g, from[i].r, from[i].a};
         gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, rows, GL_BGRA, GL_UNSIGNED_BYTE, band.data());
     }
 }
 
-bool GLBackend::TextureOpaque(const std::shared_ptr<Texture2D>& tex) {
+bool GLBackend::TextureOpaque(const std::shared_ptr<Texture2D>& tex)
+{
     if (dynamic_cast<RenderTexture*>(tex.get())) return false;
     if (TextureFor(tex) == mWhite) return true;
     return mTextures[tex.get()].opaque;
 }
 
-GLBackend::GpuMesh* GLBackend::MeshFor(const std::shared_ptr<Mesh>& mesh) {
+GLBackend::GpuMesh* GLBackend::MeshFor(const std::shared_ptr<Mesh>& mesh)
+{
     auto& g = mMeshes[mesh.get()];
     bool fresh = g.vao == 0 || g.owner.expired() || g.owner.lock() != mesh;
     if (!fresh && g.version == mesh->version()) return &g;
@@ -582,7 +607,10 @@ GLBackend::GpuMesh* GLBackend::MeshFor(const std::shared_ptr<Mesh>& mesh) {
         glm::vec2 t = i < uv.size() ? uv[i] : glm::vec2(0.0f);
         std::memcpy(v.uv, &t, sizeof v.uv);
         Color32 c = i < col.size() ? col[i] : Color32{};
-        v.color[0] = c.r; v.color[1] = c.g; v.color[2] = c.b; v.color[3] = c.a;
+        v.color[0] = c.r;
+        v.color[1] = c.g;
+        v.color[2] = c.b;
+        v.color[3] = c.a;
     }
     // Out-of-range indices would read past the buffer on some drivers: clamp them.
     std::vector<uint32_t> idx = mesh->triangles();
@@ -592,7 +620,8 @@ GLBackend::GpuMesh* GLBackend::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                  GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     VertexAttrib(0, 3, GL_FLOAT, false, stride, offsetof(MeshVertex, pos));
     VertexAttrib(1, 3, GL_FLOAT, false, stride, offsetof(MeshVertex, normal));
@@ -613,16 +642,21 @@ GLBackend::GpuMesh* GLBackend::MeshFor(const std::shared_ptr<Mesh>& mesh) {
 // Meshes
 // ---------------------------------------------------------------------------------------------
 namespace {
-int MeshMode(ShaderKind k) { return k == ShaderKind::Lit ? 1 : (k == ShaderKind::BlackMask ? 2 : 0); }
+int MeshMode(ShaderKind k)
+{
+    return k == ShaderKind::Lit ? 1 : (k == ShaderKind::BlackMask ? 2 : 0);
+}
 
 /// Draws that can share one instanced call: same geometry, program, texture and face culling.
-bool SameBatch(const MeshDraw& a, const MeshDraw& b) {
+bool SameBatch(const MeshDraw& a, const MeshDraw& b)
+{
     return a.mesh == b.mesh && a.indexStart == b.indexStart && a.indexCount == b.indexCount && a.texture == b.texture &&
            MeshMode(a.shader) == MeshMode(b.shader) && a.cullBack == b.cullBack && a.mirrored == b.mirrored;
 }
 }  // namespace
 
-void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& draws, bool blended) {
+void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& draws, bool blended)
+{
     if (draws.empty()) return;
     // Opaque draws are grouped by what they share (front to back within a group, so the depth test
     // rejects hidden pixels early); blended ones keep their back-to-front order.
@@ -648,10 +682,14 @@ void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& 
         std::memcpy(inst->model, glm::value_ptr(d.model), sizeof inst->model);
         glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
         std::memcpy(inst->normal, glm::value_ptr(nm), sizeof inst->normal);
-        inst->color[0] = d.color.r; inst->color[1] = d.color.g; inst->color[2] = d.color.b; inst->color[3] = d.color.a;
+        inst->color[0] = d.color.r;
+        inst->color[1] = d.color.g;
+        inst->color[2] = d.color.b;
+        inst->color[3] = d.color.a;
     }
     gl.BindBuffer(GL_ARRAY_BUFFER, mInstanceVbo);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mInstanceData.size() * sizeof(float)), mInstanceData.data(), GL_STREAM_DRAW);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mInstanceData.size() * sizeof(float)), mInstanceData.data(),
+                  GL_STREAM_DRAW);
 
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthMask(blended ? GL_FALSE : GL_TRUE);
@@ -684,8 +722,8 @@ void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& 
             gl.UniformMatrix4fv(p->uProj, 1, GL_FALSE, glm::value_ptr(pass.projection));
             gl.Uniform1i(p->uTex, 0);
             gl.Uniform3f(p->uLightDir, pass.light.direction.x, pass.light.direction.y, pass.light.direction.z);
-            gl.Uniform3f(p->uLightColor, pass.light.color.r * pass.light.intensity, pass.light.color.g * pass.light.intensity,
-                         pass.light.color.b * pass.light.intensity);
+            gl.Uniform3f(p->uLightColor, pass.light.color.r * pass.light.intensity,
+                         pass.light.color.g * pass.light.intensity, pass.light.color.b * pass.light.intensity);
             gl.Uniform3f(p->uAmbient, pass.light.ambient.r, pass.light.ambient.g, pass.light.ambient.b);
             gl.Uniform3f(p->uFogColor, pass.fog.color.r, pass.fog.color.g, pass.fog.color.b);
             FogUniform(p->uFogRange, pass.fog);
@@ -730,7 +768,8 @@ void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& 
 namespace {
 /// The rectangle (in normalised device coordinates) that the six indices from q fill: two
 /// triangles over the four corners of one rectangle, every corner fully opaque; false otherwise.
-bool OpaqueQuad(const SpriteList& list, uint32_t q, glm::vec4& rect) {
+bool OpaqueQuad(const SpriteList& list, uint32_t q, glm::vec4& rect)
+{
     glm::vec2 p[6];
     for (int k = 0; k < 6; ++k) {
         const uint32_t vi = list.indices[q + k];
@@ -741,8 +780,10 @@ bool OpaqueQuad(const SpriteList& list, uint32_t q, glm::vec4& rect) {
     }
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (const glm::vec2& v : p) {
-        x0 = std::min(x0, v.x); x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y); y1 = std::max(y1, v.y);
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
     }
     // Corner bit 1 is the right side, bit 2 the top.
     int missing[2] = {0, 0};
@@ -764,12 +805,14 @@ bool OpaqueQuad(const SpriteList& list, uint32_t q, glm::vec4& rect) {
 }
 
 /// Whether a batch's pixels replace what is under them, given its texture is opaque.
-bool Overwrites(const SpriteList& list, const SpriteBatch& b) {
+bool Overwrites(const SpriteList& list, const SpriteBatch& b)
+{
     return !b.softDot && !b.clipped && b.shader != ShaderKind::ParticleAdd && !list.depthTest && list.screenSpace;
 }
 }  // namespace
 
-bool GLBackend::BatchCoversTarget(const SpriteList& list, const SpriteBatch& b, const glm::vec4& area) {
+bool GLBackend::BatchCoversTarget(const SpriteList& list, const SpriteBatch& b, const glm::vec4& area)
+{
     if (!Overwrites(list, b)) return false;
     // Plain quads sample a solid texel of whichever texture their run ends up with.
     const bool texOpaque = !b.texture || TextureOpaque(b.texture);
@@ -792,7 +835,8 @@ bool GLBackend::BatchCoversTarget(const SpriteList& list, const SpriteBatch& b, 
     return false;
 }
 
-void GLBackend::AddOccluders(const SpriteList& list, int w, int h, std::vector<IRect>& out) {
+void GLBackend::AddOccluders(const SpriteList& list, int w, int h, std::vector<IRect>& out)
+{
     for (const SpriteBatch& b : list.batches) {
         if (!Overwrites(list, b) || (b.texture && !TextureOpaque(b.texture))) continue;
         const uint32_t end = std::min<uint32_t>(b.firstIndex + b.indexCount, static_cast<uint32_t>(list.indices.size()));
@@ -816,7 +860,8 @@ void GLBackend::AddOccluders(const SpriteList& list, int w, int h, std::vector<I
     }
 }
 
-bool GLBackend::DrawnBox(const CameraPass& pass, IRect& out) {
+bool GLBackend::DrawnBox(const CameraPass& pass, IRect& out)
+{
     for (const SpriteList& c : pass.canvases)
         if (c.depthTest && !c.batches.empty()) return false;
     if (!pass.particles.batches.empty() && pass.particles.screenSpace) return false;
@@ -838,8 +883,9 @@ bool GLBackend::DrawnBox(const CameraPass& pass, IRect& out) {
             const Bounds& b = d.mesh->bounds();
             const glm::mat4 mvp = vp * d.model;
             for (int k = 0; k < 8; ++k) {
-                const glm::vec3 corner = b.center + glm::vec3((k & 1) ? b.extents.x : -b.extents.x, (k & 2) ? b.extents.y : -b.extents.y,
-                                                              (k & 4) ? b.extents.z : -b.extents.z);
+                const glm::vec3 corner =
+                    b.center + glm::vec3((k & 1) ? b.extents.x : -b.extents.x, (k & 2) ? b.extents.y : -b.extents.y,
+                                         (k & 4) ? b.extents.z : -b.extents.z);
                 if (!add(mvp * glm::vec4(corner, 1.0f))) return false;
             }
         }
@@ -855,12 +901,13 @@ bool GLBackend::DrawnBox(const CameraPass& pass, IRect& out) {
         return true;
     }
     // A margin for anti-aliased and filtered edges.
-    out = IRect{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2, static_cast<int>(std::ceil(x1)) + 2,
-                static_cast<int>(std::ceil(y1)) + 2};
+    out = IRect{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+                static_cast<int>(std::ceil(x1)) + 2, static_cast<int>(std::ceil(y1)) + 2};
     return true;
 }
 
-GLBackend::IRect GLBackend::Uncovered(const IRect& area, const std::vector<IRect>& occluders) {
+GLBackend::IRect GLBackend::Uncovered(const IRect& area, const std::vector<IRect>& occluders)
+{
     // The box around what the rectangles leave of the area, on the grid of their edges.
     std::vector<int> xs{area.x0, area.x1}, ys{area.y0, area.y1};
     for (const IRect& r : occluders) {
@@ -894,7 +941,8 @@ GLBackend::IRect GLBackend::Uncovered(const IRect& area, const std::vector<IRect
     return box;
 }
 
-bool GLBackend::UniformColour(const std::shared_ptr<Texture2D>& tex, const glm::vec4& uv, Color32& out) {
+bool GLBackend::UniformColour(const std::shared_ptr<Texture2D>& tex, const glm::vec4& uv, Color32& out)
+{
     UniformParts& e = mUniform[tex.get()];
     if (e.owner.expired() || e.owner.lock() != tex || e.version != tex->version()) {
         e = UniformParts{};
@@ -912,7 +960,9 @@ bool GLBackend::UniformColour(const std::shared_ptr<Texture2D>& tex, const glm::
     const int w = tex->width(), h = tex->height();
     if (w <= 0 || h <= 0 || static_cast<std::size_t>(w) * h != tex->pixels().size()) return false;
     // Every texel a filtered sample inside the box can reach, clamped at the edges.
-    auto texel = [](float coord, int size) { return std::clamp(static_cast<int>(std::floor(coord * size - 0.5f)), 0, size - 1); };
+    auto texel = [](float coord, int size) {
+        return std::clamp(static_cast<int>(std::floor(coord * size - 0.5f)), 0, size - 1);
+    };
     const int x0 = texel(uv.x, w), x1 = std::min(texel(uv.z, w) + 1, w - 1);
     const int y0 = texel(uv.y, h), y1 = std::min(texel(uv.w, h) + 1, h - 1);
     const auto& px = tex->pixels();
@@ -928,7 +978,8 @@ bool GLBackend::UniformColour(const std::shared_ptr<Texture2D>& tex, const glm::
     return uniform;
 }
 
-bool GLBackend::ClipOnTarget(const SpriteList& list, const Rect& viewport, const Rect& clip, IRect& out) {
+bool GLBackend::ClipOnTarget(const SpriteList& list, const Rect& viewport, const Rect& clip, IRect& out)
+{
     const glm::mat4& m = list.viewProjection;
     // Upright and flat: x on the target follows x alone, y follows y alone, w is 1.
     if (m[1][0] != 0.0f || m[2][0] != 0.0f || m[0][1] != 0.0f || m[2][1] != 0.0f || m[0][3] != 0.0f || m[1][3] != 0.0f ||
@@ -942,12 +993,14 @@ bool GLBackend::ClipOnTarget(const SpriteList& list, const Rect& viewport, const
     return true;
 }
 
-GLBackend::IRect GLBackend::Intersect(const IRect& a, const IRect& b) {
+GLBackend::IRect GLBackend::Intersect(const IRect& a, const IRect& b)
+{
     return IRect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
-bool GLBackend::CullToScissor(const SpriteList& list, const std::vector<SpriteVertex>& vertices, const Rect& viewport, int fullW,
-                              int fullH) {
+bool GLBackend::CullToScissor(const SpriteList& list, const std::vector<SpriteVertex>& vertices, const Rect& viewport,
+                              int fullW, int fullH)
+{
     if (!mScissorOn) return false;
     const Rect& s = mScissor;
     // Worth it only when the box leaves out much of the target.
@@ -958,8 +1011,8 @@ bool GLBackend::CullToScissor(const SpriteList& list, const std::vector<SpriteVe
         const glm::vec4 h = list.viewProjection * glm::vec4(vertices[i].position, 1.0f);
         // A corner behind the eye has no place on the target: its triangles are kept.
         mCorners[i] = h.w > 0.0f ? glm::vec2(viewport.x + (h.x / h.w * 0.5f + 0.5f) * viewport.width,
-                                               viewport.y + (h.y / h.w * 0.5f + 0.5f) * viewport.height)
-                                   : glm::vec2(std::numeric_limits<float>::quiet_NaN());
+                                             viewport.y + (h.y / h.w * 0.5f + 0.5f) * viewport.height)
+                                 : glm::vec2(std::numeric_limits<float>::quiet_NaN());
     }
     mKeptBefore.resize(triangles + 1);
     mCulledIndices.clear();
@@ -980,7 +1033,8 @@ bool GLBackend::CullToScissor(const SpriteList& list, const std::vector<SpriteVe
             minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
             minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
         }
-        if (keep || (maxX >= x0 && minX <= x1 && maxY >= y0 && minY <= y1)) mCulledIndices.insert(mCulledIndices.end(), tri, tri + 3);
+        if (keep || (maxX >= x0 && minX <= x1 && maxY >= y0 && minY <= y1))
+            mCulledIndices.insert(mCulledIndices.end(), tri, tri + 3);
     }
     mKeptBefore[triangles] = static_cast<uint32_t>(mCulledIndices.size() / 3);
     return true;
@@ -991,7 +1045,8 @@ bool GLBackend::CullToScissor(const SpriteList& list, const std::vector<SpriteVe
 // ---------------------------------------------------------------------------------------------
 namespace {
 /// Batches that may go out as one draw: the same program, dot, and clip.
-bool SameSpriteState(const SpriteBatch& a, const SpriteBatch& b) {
+bool SameSpriteState(const SpriteBatch& a, const SpriteBatch& b)
+{
     return a.shader == b.shader && a.softDot == b.softDot && a.clipped == b.clipped &&
            (!a.clipped || (a.clipRect.x == b.clipRect.x && a.clipRect.y == b.clipRect.y &&
                            a.clipRect.width == b.clipRect.width && a.clipRect.height == b.clipRect.height));
@@ -999,7 +1054,8 @@ bool SameSpriteState(const SpriteBatch& a, const SpriteBatch& b) {
 
 /// The area on the target (of the -1..1 square) of the quad of six indices from q, and in uv the
 /// box of texture it samples; zero when it reaches behind the eye or names a corner the list lacks.
-float QuadArea(const SpriteList& list, uint32_t q, glm::vec4& uv) {
+float QuadArea(const SpriteList& list, uint32_t q, glm::vec4& uv)
+{
     glm::vec2 ndc[6];
     uv = glm::vec4(1e30f, 1e30f, -1e30f, -1e30f);
     for (int k = 0; k < 6; ++k) {
@@ -1020,7 +1076,8 @@ float QuadArea(const SpriteList& list, uint32_t q, glm::vec4& uv) {
 }
 
 /// The index one past a batch's last, kept inside the list.
-uint32_t BatchEnd(const SpriteList& list, uint32_t firstIndex, uint32_t indexCount) {
+uint32_t BatchEnd(const SpriteList& list, uint32_t firstIndex, uint32_t indexCount)
+{
     return std::min<uint32_t>(firstIndex + indexCount, static_cast<uint32_t>(list.indices.size()));
 }
 }  // namespace
@@ -1029,11 +1086,13 @@ uint32_t BatchEnd(const SpriteList& list, uint32_t firstIndex, uint32_t indexCou
 struct GLBackend::BaseScissor {
     bool on;
     Rect rect;
-    IRect box() const {
+    IRect box() const
+    {
         return IRect{static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.x + rect.width),
                      static_cast<int>(rect.y + rect.height)};
     }
-    void RestoreIfChanged(GLBackend& g) const {
+    void RestoreIfChanged(GLBackend& g) const
+    {
         if (g.mScissorOn == on && (!on || g.mScissor == rect)) return;
         const IRect b = box();
         if (on) g.Scissor(true, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
@@ -1054,7 +1113,8 @@ struct GLBackend::SpriteDraw {
     int blend = -1;  ///< -1 unknown, 0 over-blended, 1 added, 2 off
 };
 
-void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH, std::size_t firstBatch) {
+void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH, std::size_t firstBatch)
+{
     if (list.batches.empty()) return;
     if (list.screenSpace || !pass) gl.Viewport(0, 0, fullW, fullH);
     bool fog = list.fog && pass && pass->fog.enabled;
@@ -1069,8 +1129,8 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
     // Under a damage box most of a canvas lies outside the scissor: those triangles are left out
     // of the indices handed over, in order, so the driver neither shades their corners nor bins
     // them, and a draw left with none is not made. What is left draws the same pixels.
-    const Rect listViewport = list.screenSpace || !pass ? Rect(0.0f, 0.0f, static_cast<float>(fullW), static_cast<float>(fullH))
-                                                        : pass->viewport;
+    const Rect listViewport =
+        list.screenSpace || !pass ? Rect(0.0f, 0.0f, static_cast<float>(fullW), static_cast<float>(fullH)) : pass->viewport;
     const bool cull = CullToScissor(list, vertices, listViewport, fullW, fullH);
     SpriteDraw draw{list, pass, vertices, listViewport, fog, cull, BaseScissor{mScissorOn, mScissor}};
     const std::vector<uint32_t>& indices = cull ? mCulledIndices : list.indices;
@@ -1087,11 +1147,12 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
     draw.base.RestoreIfChanged(*this);
     gl.BindVertexArray(0);
     if (pass && list.screenSpace)
-        gl.Viewport(static_cast<int>(pass->viewport.x), static_cast<int>(pass->viewport.y), static_cast<int>(pass->viewport.width),
-                    static_cast<int>(pass->viewport.height));
+        gl.Viewport(static_cast<int>(pass->viewport.x), static_cast<int>(pass->viewport.y),
+                    static_cast<int>(pass->viewport.width), static_cast<int>(pass->viewport.height));
 }
 
-void GLBackend::GroupSpriteRuns(const SpriteList& list, std::size_t firstBatch, const std::shared_ptr<Texture2D>& atlas) {
+void GLBackend::GroupSpriteRuns(const SpriteList& list, std::size_t firstBatch, const std::shared_ptr<Texture2D>& atlas)
+{
     // Plain quads next to texts sample the glyph atlas's solid texel instead of the white texture,
     // so they join the texts' draw: a texture change costs a software rasteriser more than the draw.
     mSpriteRuns.clear();
@@ -1114,7 +1175,8 @@ void GLBackend::GroupSpriteRuns(const SpriteList& list, std::size_t firstBatch, 
     }
 }
 
-void GLBackend::FindFlatQuads(const SpriteList& list, const std::shared_ptr<Texture2D>& atlas) {
+void GLBackend::FindFlatQuads(const SpriteList& list, const std::shared_ptr<Texture2D>& atlas)
+{
     // A large quad whose texels are all one colour where it samples (a panel's stretched centre)
     // is drawn as a plain quad of that colour times its own: the same pixels without sampling,
     // which is most of a pixel's cost on a software rasteriser.
@@ -1154,7 +1216,8 @@ void GLBackend::FindFlatQuads(const SpriteList& list, const std::shared_ptr<Text
 }
 
 const std::vector<SpriteVertex>& GLBackend::StagedSpriteVertices(const SpriteList& list,
-                                                                 const std::shared_ptr<Texture2D>& atlas) {
+                                                                 const std::shared_ptr<Texture2D>& atlas)
+{
     bool rewrite = !mFlat.empty();
     for (const SpriteRun& r : mSpriteRuns) rewrite = rewrite || !r.plains.empty();
     if (!rewrite) return list.vertices;
@@ -1172,18 +1235,21 @@ const std::vector<SpriteVertex>& GLBackend::StagedSpriteVertices(const SpriteLis
         for (uint32_t k = f.firstIndex; k < f.firstIndex + 6; ++k) {
             const uint32_t vi = list.indices[k];
             const Color32 c = list.vertices[vi].color;
-            mSpriteStaging[vi].color = Color32{times(c.r, f.colour.r), times(c.g, f.colour.g), times(c.b, f.colour.b), times(c.a, f.colour.a)};
+            mSpriteStaging[vi].color =
+                Color32{times(c.r, f.colour.r), times(c.g, f.colour.g), times(c.b, f.colour.b), times(c.a, f.colour.a)};
         }
     return mSpriteStaging;
 }
 
-std::pair<uint32_t, uint32_t> GLBackend::HandedOver(bool culled, uint32_t first, uint32_t count) const {
+std::pair<uint32_t, uint32_t> GLBackend::HandedOver(bool culled, uint32_t first, uint32_t count) const
+{
     if (!culled) return {first, count};
     const uint32_t a = mKeptBefore[first / 3], b = mKeptBefore[(first + count) / 3];
     return {a * 3, (b - a) * 3};
 }
 
-void GLBackend::DrawSpriteRun(SpriteDraw& draw, std::size_t runIndex) {
+void GLBackend::DrawSpriteRun(SpriteDraw& draw, std::size_t runIndex)
+{
     const SpriteRun& run = mSpriteRuns[runIndex];
     const SpriteBatch& b = *run.first;
     const unsigned tex = b.softDot ? mWhite : TextureFor(run.texture);
@@ -1194,7 +1260,8 @@ void GLBackend::DrawSpriteRun(SpriteDraw& draw, std::size_t runIndex) {
     FlushEvery(HandedOver(draw.culled, b.firstIndex, runEnd > b.firstIndex ? runEnd - b.firstIndex : 0).second);
 }
 
-void GLBackend::SplitRunSegments(const SpriteDraw& draw, std::size_t runIndex, uint32_t runEnd) {
+void GLBackend::SplitRunSegments(const SpriteDraw& draw, std::size_t runIndex, uint32_t runEnd)
+{
     // An opaque run over-blended is a plain copy: drawing it without blending gives the same
     // pixels, and a software rasteriser then skips reading and mixing the target. A run that
     // is opaque only in part (a solid backdrop batched with a see-through bar) has its large
@@ -1213,23 +1280,27 @@ void GLBackend::SplitRunSegments(const SpriteDraw& draw, std::size_t runIndex, u
             bool solid = texOpaque || flat;
             if (!solid) {
                 // Plain quads sample the atlas's solid texel: opaque where their colour is.
-                while (plain < run.plains.size() && run.plains[plain]->firstIndex + run.plains[plain]->indexCount <= t) ++plain;
+                while (plain < run.plains.size() && run.plains[plain]->firstIndex + run.plains[plain]->indexCount <= t)
+                    ++plain;
                 solid = plain < run.plains.size() && run.plains[plain]->firstIndex <= t;
             }
             for (int k = 0; k < 3 && solid; ++k) {
                 const uint32_t vi = list.indices[t + k];
                 solid = vi < vertices.size() && vertices[vi].color.a == 255;
             }
-            if (!mSegments.empty() && mSegments.back().opaque == solid && mSegments.back().flat == flat) mSegments.back().count += 3;
+            if (!mSegments.empty() && mSegments.back().opaque == solid && mSegments.back().flat == flat)
+                mSegments.back().count += 3;
             else mSegments.push_back(Segment{t, 3, solid, flat});
         }
         // A separate draw pays off only for a large stretch.
         if (mSegments.size() > 1) BlendSmallOpaqueSegments(list, vertices);
     }
-    if (mSegments.empty()) mSegments.push_back(Segment{b.firstIndex, runEnd > b.firstIndex ? runEnd - b.firstIndex : 0, false, false});
+    if (mSegments.empty())
+        mSegments.push_back(Segment{b.firstIndex, runEnd > b.firstIndex ? runEnd - b.firstIndex : 0, false, false});
 }
 
-void GLBackend::BlendSmallOpaqueSegments(const SpriteList& list, const std::vector<SpriteVertex>& vertices) {
+void GLBackend::BlendSmallOpaqueSegments(const SpriteList& list, const std::vector<SpriteVertex>& vertices)
+{
     const float minArea = 0.02f * 4.0f;  // of the -1..1 square
     for (Segment& seg : mSegments) {
         if (!seg.opaque || seg.flat) continue;
@@ -1247,13 +1318,15 @@ void GLBackend::BlendSmallOpaqueSegments(const SpriteList& list, const std::vect
     // Neighbours alike again are one stretch.
     std::size_t n = 0;
     for (const Segment& seg : mSegments) {
-        if (n > 0 && mSegments[n - 1].opaque == seg.opaque && mSegments[n - 1].flat == seg.flat) mSegments[n - 1].count += seg.count;
+        if (n > 0 && mSegments[n - 1].opaque == seg.opaque && mSegments[n - 1].flat == seg.flat)
+            mSegments[n - 1].count += seg.count;
         else mSegments[n++] = seg;
     }
     mSegments.resize(n);
 }
 
-void GLBackend::DrawSpriteSegment(SpriteDraw& draw, const SpriteRun& run, const Segment& seg) {
+void GLBackend::DrawSpriteSegment(SpriteDraw& draw, const SpriteRun& run, const Segment& seg)
+{
     if (HandedOver(draw.culled, seg.first, seg.count).second == 0) return;
     const SpriteBatch& b = *run.first;
     unsigned variant = b.shader == ShaderKind::UiGray ? 1u : (b.shader == ShaderKind::BlackMask ? 2u : 0u);
@@ -1288,7 +1361,8 @@ void GLBackend::DrawSpriteSegment(SpriteDraw& draw, const SpriteRun& run, const 
         }
     }
     if (b.clipped && !clipByScissor)
-        gl.Uniform4f(p->uClipRect, b.clipRect.x, b.clipRect.y, b.clipRect.x + b.clipRect.width, b.clipRect.y + b.clipRect.height);
+        gl.Uniform4f(p->uClipRect, b.clipRect.x, b.clipRect.y, b.clipRect.x + b.clipRect.width,
+                     b.clipRect.y + b.clipRect.height);
     const int wantBlend = seg.opaque ? 2 : (b.shader == ShaderKind::ParticleAdd ? 1 : 0);
     SpriteBlend(wantBlend, draw.blend);
     CountSprites(draw.list, draw.vertices, seg.first, seg.count, draw.viewport, wantBlend != 2);
@@ -1298,7 +1372,8 @@ void GLBackend::DrawSpriteSegment(SpriteDraw& draw, const SpriteRun& run, const 
                         reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
 }
 
-void GLBackend::SpriteBlend(int want, int& blend) {
+void GLBackend::SpriteBlend(int want, int& blend)
+{
     if (want == blend) return;
     if (want == 2) {
         gl.Disable(GL_BLEND);
@@ -1313,7 +1388,8 @@ void GLBackend::SpriteBlend(int want, int& blend) {
 // ---------------------------------------------------------------------------------------------
 // Drawing state: program switches, flushes, fog, the scissor, forgetting unheld copies
 // ---------------------------------------------------------------------------------------------
-bool GLBackend::Switch(Program* program, Program*& current) {
+bool GLBackend::Switch(Program* program, Program*& current)
+{
     if (program == current) return false;
     gl.UseProgram(program->id);
     current = program;
@@ -1322,26 +1398,30 @@ bool GLBackend::Switch(Program* program, Program*& current) {
     return true;
 }
 
-void GLBackend::FlushEvery(uint32_t indices) {
+void GLBackend::FlushEvery(uint32_t indices)
+{
     mSinceFlush += indices;
     if (mSinceFlush < kFlushIndices) return;
     gl.Flush();
     mSinceFlush = 0;
 }
 
-void GLBackend::FogUniform(int location, const FogState& fog) {
+void GLBackend::FogUniform(int location, const FogState& fog)
+{
     // Linear fog from start to end; when they meet, a step at start (full fog from there on).
     const float span = fog.end - fog.start;
     if (span > 0.0f) gl.Uniform3f(location, fog.start, 1.0f / span, 0.0f);
     else gl.Uniform3f(location, fog.start, 1e6f, 1.0f);
 }
 
-void GLBackend::VertexAttrib(unsigned index, int count, unsigned type, bool normalized, int stride, std::size_t offset) {
+void GLBackend::VertexAttrib(unsigned index, int count, unsigned type, bool normalized, int stride, std::size_t offset)
+{
     gl.EnableVertexAttribArray(index);
     gl.VertexAttribPointer(index, count, type, normalized ? GL_TRUE : GL_FALSE, stride, reinterpret_cast<void*>(offset));
 }
 
-void GLBackend::Collect() {
+void GLBackend::Collect()
+{
     // Forget GPU copies of textures, meshes and targets nobody holds any more.
     const auto dropOrphans = [](auto& copies, auto release) {
         std::erase_if(copies, [&](const auto& entry) {
@@ -1360,7 +1440,8 @@ void GLBackend::Collect() {
     dropOrphans(mTargets, [this](const GpuTarget& t) { DeleteTarget(t); });
 }
 
-void GLBackend::SetDamage(const Rect* damage) {
+void GLBackend::SetDamage(const Rect* damage)
+{
     mHasDamage = damage != nullptr;
     if (!damage) return;
     mDamageX = static_cast<int>(damage->x);
@@ -1369,12 +1450,14 @@ void GLBackend::SetDamage(const Rect* damage) {
     mDamageH = static_cast<int>(damage->height);
 }
 
-void GLBackend::RestoreScissor() {
+void GLBackend::RestoreScissor()
+{
     if (!mHasDamage) Scissor(false);
     else Scissor(true, mDamageX, mDamageY, mDamageW, mDamageH);
 }
 
-void GLBackend::Scissor(bool on, int x, int y, int w, int h) {
+void GLBackend::Scissor(bool on, int x, int y, int w, int h)
+{
     mScissorOn = on;
     if (!on) {
         gl.Disable(GL_SCISSOR_TEST);
@@ -1388,7 +1471,8 @@ void GLBackend::Scissor(bool on, int x, int y, int w, int h) {
 // ---------------------------------------------------------------------------------------------
 // The fill count
 // ---------------------------------------------------------------------------------------------
-void GLBackend::CountClear(int vx, int vy, int vw, int vh) {
+void GLBackend::CountClear(int vx, int vy, int vw, int vh)
+{
     if (!mCountFill) return;
     const Rect r = Rect(static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(vw), static_cast<float>(vh));
     const Rect cut = mScissorOn ? r.Intersect(mScissor) : r;
@@ -1396,7 +1480,8 @@ void GLBackend::CountClear(int vx, int vy, int vw, int vh) {
 }
 
 void GLBackend::CountSprites(const SpriteList& list, const std::vector<SpriteVertex>& vertices, uint32_t firstIndex,
-                             uint32_t indexCount, const Rect& viewport, bool blended) {
+                             uint32_t indexCount, const Rect& viewport, bool blended)
+{
     if (!mCountFill) return;
     ++mFill.draws;
     const Rect scissor = mScissorOn ? mScissor : viewport;
@@ -1416,8 +1501,9 @@ void GLBackend::CountSprites(const SpriteList& list, const std::vector<SpriteVer
     (blended ? mFill.blended : mFill.opaque) += area;
 }
 
-void GLBackend::CountMeshes(const CameraPass& pass, const MeshDraw& d, std::size_t instances, const std::vector<MeshDraw>& draws,
-                            std::size_t first) {
+void GLBackend::CountMeshes(const CameraPass& pass, const MeshDraw& d, std::size_t instances,
+                            const std::vector<MeshDraw>& draws, std::size_t first)
+{
     if (!mCountFill) return;
     ++mFill.draws;
     const Rect& viewport = pass.viewport;
@@ -1454,18 +1540,21 @@ namespace {
 // Depth and stencil share a buffer: clearing both at once is a plain fill, depth alone is not.
 constexpr GLbitfield kDepthBits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
 
-bool ClearsColour(const CameraPass& pass) {
+bool ClearsColour(const CameraPass& pass)
+{
     return pass.clear == CameraClearFlags::SolidColor || pass.clear == CameraClearFlags::Skybox;
 }
 
 /// Whether the pass's viewport reaches over all of x0, y0 .. x1, y1.
-bool ViewportHolds(const CameraPass& pass, float x0, float y0, float x1, float y1) {
+bool ViewportHolds(const CameraPass& pass, float x0, float y0, float x1, float y1)
+{
     return pass.viewport.x <= x0 && pass.viewport.y <= y0 && pass.viewport.x + pass.viewport.width >= x1 &&
            pass.viewport.y + pass.viewport.height >= y1;
 }
 
 /// Whether anything of the pass tests and writes depth.
-bool DrawsDepth(const CameraPass& p) {
+bool DrawsDepth(const CameraPass& p)
+{
     if (!p.opaque.empty() || !p.blended.empty() || (p.particles.depthTest && !p.particles.batches.empty())) return true;
     for (const SpriteList& c : p.canvases)
         if (c.depthTest && !c.batches.empty()) return true;
@@ -1481,7 +1570,8 @@ struct GLBackend::Cover {
     std::size_t list = 0, batch = 0;
 };
 
-void GLBackend::Execute(const RenderFrame& frame) {
+void GLBackend::Execute(const RenderFrame& frame)
+{
     if (!BeginFrame(frame)) return;
     const Cover cover = FindCover(frame);
     if (!mDepthRb && FrameTestsDepth(frame, cover)) DepthStorage();
@@ -1497,7 +1587,8 @@ void GLBackend::Execute(const RenderFrame& frame) {
     EndFrame();
 }
 
-bool GLBackend::BeginFrame(const RenderFrame& frame) {
+bool GLBackend::BeginFrame(const RenderFrame& frame)
+{
     SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
     // A new or resized target holds no last frame to keep.
     if (mHasDamage && (frame.width != mTargetW || frame.height != mTargetH)) mHasDamage = false;
@@ -1515,13 +1606,15 @@ bool GLBackend::BeginFrame(const RenderFrame& frame) {
     return true;
 }
 
-long GLBackend::LastCoveringBatch(const SpriteList& list, const glm::vec4& area) {
+long GLBackend::LastCoveringBatch(const SpriteList& list, const glm::vec4& area)
+{
     for (std::size_t bi = list.batches.size(); bi-- > 0;)
         if (BatchCoversTarget(list, list.batches[bi], area)) return static_cast<long>(bi);
     return -1L;
 }
 
-GLBackend::Cover GLBackend::FindCover(const RenderFrame& frame) {
+GLBackend::Cover GLBackend::FindCover(const RenderFrame& frame)
+{
     // The last opaque quad over the whole frame hides everything drawn on the frame before it
     // (a hall's backdrop over the 3D scene behind it): those passes and batches are skipped, as
     // long as nothing after it tests against the depth they would have left.
@@ -1563,7 +1656,8 @@ GLBackend::Cover GLBackend::FindCover(const RenderFrame& frame) {
     return cover;
 }
 
-bool GLBackend::FrameTestsDepth(const RenderFrame& frame, const Cover& cover) const {
+bool GLBackend::FrameTestsDepth(const RenderFrame& frame, const Cover& cover) const
+{
     // The frame's buffer gets its depth once a pass drawn on it tests depth.
     bool depthTested = false;
     for (std::size_t pi = 0; pi < frame.passes.size() && !depthTested; ++pi) {
@@ -1578,7 +1672,8 @@ bool GLBackend::FrameTestsDepth(const RenderFrame& frame, const Cover& cover) co
     return depthTested;
 }
 
-void GLBackend::ClearFrame(const RenderFrame& frame, const Cover& cover) {
+void GLBackend::ClearFrame(const RenderFrame& frame, const Cover& cover)
+{
     // Skip the frame's own clear when its first screen pass clears all of it anyway.
     const CameraPass* firstScreen = nullptr;
     for (const CameraPass& pass : frame.passes)
@@ -1586,8 +1681,9 @@ void GLBackend::ClearFrame(const RenderFrame& frame, const Cover& cover) {
             firstScreen = &pass;
             break;
         }
-    const bool coveredByFirst = firstScreen && ClearsColour(*firstScreen) &&
-                                ViewportHolds(*firstScreen, 0, 0, static_cast<float>(frame.width), static_cast<float>(frame.height));
+    const bool coveredByFirst =
+        firstScreen && ClearsColour(*firstScreen) &&
+        ViewportHolds(*firstScreen, 0, 0, static_cast<float>(frame.width), static_cast<float>(frame.height));
     // Under a cover the frame needs no clear: its opaque quad writes every pixel, and it is only
     // taken while nothing drawn after it tests a depth it has not cleared itself (a full-screen
     // window over the hall clears nothing).
@@ -1598,7 +1694,8 @@ void GLBackend::ClearFrame(const RenderFrame& frame, const Cover& cover) {
     }
 }
 
-void GLBackend::FindShownBoxes(const RenderFrame& frame) {
+void GLBackend::FindShownBoxes(const RenderFrame& frame)
+{
     // A screen pass's 3D part shows only where the opaque quads drawn after it leave a gap (the
     // hall's gun area between its panels): its clear and meshes are cut to the box around that
     // gap. That holds while nothing drawn after it reads the depth it leaves: flat lists only, and
@@ -1606,8 +1703,8 @@ void GLBackend::FindShownBoxes(const RenderFrame& frame) {
     mShown.assign(frame.passes.size(), IRect{0, 0, frame.width, frame.height});
     mDepthNeeded.assign(frame.passes.size(), true);
     mOccluders.clear();
-    bool flatAfter = true;   // nothing after this point reads depth left from before it
-    bool depthLater = false; // a later pass tests depth it does not clear first
+    bool flatAfter = true;    // nothing after this point reads depth left from before it
+    bool depthLater = false;  // a later pass tests depth it does not clear first
     for (const SpriteList& o : frame.overlays) {
         flatAfter = flatAfter && !o.depthTest;
         AddOccluders(o, frame.width, frame.height, mOccluders);
@@ -1645,7 +1742,8 @@ void GLBackend::FindShownBoxes(const RenderFrame& frame) {
     }
 }
 
-unsigned GLBackend::PassFramebuffer(const CameraPass& pass, int& fullW, int& fullH) {
+unsigned GLBackend::PassFramebuffer(const CameraPass& pass, int& fullW, int& fullH)
+{
     if (!pass.target) return mFbo;
     GpuTarget* t = TargetFor(pass.target);
     fullW = pass.target->width();
@@ -1653,7 +1751,8 @@ unsigned GLBackend::PassFramebuffer(const CameraPass& pass, int& fullW, int& ful
     if (t->drawnFrame != mFrames + 1) {
         // The frame's first pass into it: one that clears all of it draws into the buffer
         // not shown; one that keeps some of what is there draws over the shown one.
-        const bool whole = ClearsColour(pass) && ViewportHolds(pass, 0, 0, static_cast<float>(fullW), static_cast<float>(fullH));
+        const bool whole =
+            ClearsColour(pass) && ViewportHolds(pass, 0, 0, static_cast<float>(fullW), static_cast<float>(fullH));
         t->drawing = whole ? 1 - t->shown : -1;
         t->drawnFrame = mFrames + 1;
     }
@@ -1662,7 +1761,8 @@ unsigned GLBackend::PassFramebuffer(const CameraPass& pass, int& fullW, int& ful
     return t->fbo[t->drawing >= 0 ? t->drawing : t->shown];
 }
 
-GLBackend::IRect GLBackend::PassBox(const CameraPass& pass, std::size_t passIndex, const IRect& view) const {
+GLBackend::IRect GLBackend::PassBox(const CameraPass& pass, std::size_t passIndex, const IRect& view) const
+{
     // The part of the target the pass's clear and 3D part reach: its viewport, cut to what
     // the quads above leave showing and to the damage.
     IRect box = view;
@@ -1674,7 +1774,8 @@ GLBackend::IRect GLBackend::PassBox(const CameraPass& pass, std::size_t passInde
 }
 
 void GLBackend::ClearPass(const CameraPass& pass, const IRect& view, const IRect& box, int fullW, int fullH, bool partial,
-                          bool depthNeeded) {
+                          bool depthNeeded)
+{
     const int vw = view.x1 - view.x0, vh = view.y1 - view.y0;
     const int sw = box.x1 - box.x0, sh = box.y1 - box.y0;
     if (ClearsColour(pass)) {
@@ -1697,8 +1798,9 @@ void GLBackend::ClearPass(const CameraPass& pass, const IRect& view, const IRect
     }
 }
 
-void GLBackend::DrawCanvas(const SpriteList& canvas, const CameraPass& pass, unsigned fbo, unsigned& bound, int fullW, int fullH,
-                           std::size_t firstBatch) {
+void GLBackend::DrawCanvas(const SpriteList& canvas, const CameraPass& pass, unsigned fbo, unsigned& bound, int fullW,
+                           int fullH, std::size_t firstBatch)
+{
     // Flat canvases on the frame never test depth: draw them where there is none.
     const unsigned want = (fbo == mFbo && !canvas.depthTest) ? mFboColor : fbo;
     if (want != bound) {
@@ -1708,10 +1810,11 @@ void GLBackend::DrawCanvas(const SpriteList& canvas, const CameraPass& pass, uns
     DrawSprites(canvas, &pass, fullW, fullH, firstBatch);
 }
 
-void GLBackend::DrawPass(const RenderFrame& frame, std::size_t passIndex, const Cover& cover, unsigned& bound) {
+void GLBackend::DrawPass(const RenderFrame& frame, std::size_t passIndex, const Cover& cover, unsigned& bound)
+{
     const CameraPass& pass = frame.passes[passIndex];
     if (cover.covered && !pass.target && passIndex < cover.pass) return;  // hidden under the cover
-    if (mHasDamage && pass.target && !pass.redraw) return;  // unchanged: the texture keeps what it shows
+    if (mHasDamage && pass.target && !pass.redraw) return;                // unchanged: the texture keeps what it shows
     int fullW = frame.width, fullH = frame.height;
     const unsigned fbo = PassFramebuffer(pass, fullW, fullH);
     if (fbo != bound) {
@@ -1752,7 +1855,8 @@ void GLBackend::DrawPass(const RenderFrame& frame, std::size_t passIndex, const 
     if (pass.target) RestoreScissor();
 }
 
-void GLBackend::EndFrame() {
+void GLBackend::EndFrame()
+{
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
     Scissor(false);  // presenting and reading pixels take the whole frame
     // Render textures drawn into their hidden buffer show it from now on.
@@ -1768,12 +1872,14 @@ void GLBackend::EndFrame() {
 // ---------------------------------------------------------------------------------------------
 // Presenting and reading back
 // ---------------------------------------------------------------------------------------------
-void GLBackend::Finish() {
+void GLBackend::Finish()
+{
     SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
     gl.Finish();
 }
 
-void GLBackend::FindCopySubBuffer() {
+void GLBackend::FindCopySubBuffer()
+{
     mCopySubBufferLooked = true;
     if (!mWindow) return;
     SDL_SysWMinfo info;
@@ -1789,7 +1895,8 @@ void GLBackend::FindCopySubBuffer() {
     mXWindow = info.info.x11.window;
 }
 
-void GLBackend::Present() {
+void GLBackend::Present()
+{
     if (!mWindow || !mFbo) return;
     int ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(mWindow, &ww, &wh);
@@ -1835,7 +1942,8 @@ void GLBackend::Present() {
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
 }
 
-bool GLBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+bool GLBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba)
+{
     if (!mFbo) return false;
     SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFbo);

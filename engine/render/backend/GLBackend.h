@@ -113,7 +113,8 @@ private:
     /// Under a small scissor box: the list's triangles that can reach it, in order, in
     /// mCulledIndices, and in mKeptBefore how many of them come before each triangle. False when
     /// every triangle is handed over as it is.
-    bool CullToScissor(const SpriteList& list, const std::vector<SpriteVertex>& vertices, const Rect& viewport, int fullW, int fullH);
+    bool CullToScissor(const SpriteList& list, const std::vector<SpriteVertex>& vertices, const Rect& viewport, int fullW,
+                       int fullH);
     /// Whether every texel a sample inside the uv box (u0, v0, u1, v1) can reach has one colour,
     /// and which; known only for boxes first met while the picture had its pixels.
     bool UniformColour(const std::shared_ptr<Texture2D>& tex, const glm::vec4& uv, Color32& out);
@@ -185,8 +186,8 @@ private:
     std::vector<bool> mDepthNeeded;  ///< per pass: whether its depth clear is read
     bool mScissorOn = false;
     std::vector<glm::vec2> mCorners;       ///< CullToScissor: each vertex on the target
-    std::vector<uint32_t> mKeptBefore;       ///< CullToScissor: kept triangles before each one
-    std::vector<uint32_t> mCulledIndices;    ///< CullToScissor: the indices handed over
+    std::vector<uint32_t> mKeptBefore;     ///< CullToScissor: kept triangles before each one
+    std::vector<uint32_t> mCulledIndices;  ///< CullToScissor: the indices handed over
     Rect mScissor;
     SDL_Window* mWindow = nullptr;
     bool mOwnsWindow = false;
@@ -283,9 +284,9 @@ private:
         std::weak_ptr<Texture2D> owner;
         unsigned fbo[2] = {}, color[2] = {}, depth = 0;
         unsigned storage = 0;
-        int shown = 0;              // the buffer sampled: the last one finished
-        int drawing = -1;           // the buffer this frame's passes draw into, when not the shown one
-        uint64_t drawnFrame = 0;    // the frame whose passes drew it last
+        int shown = 0;            // the buffer sampled: the last one finished
+        int drawing = -1;         // the buffer this frame's passes draw into, when not the shown one
+        uint64_t drawnFrame = 0;  // the frame whose passes drew it last
     };
     std::unordered_map<const Texture2D*, GpuTarget> mTargets;
     uint64_t mFrames = 0;

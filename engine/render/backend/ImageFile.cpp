@@ -8,7 +8,8 @@
 
 namespace engine {
 
-bool ImageFile::ReadRgba(const std::string& file, int& width, int& height, std::vector<uint8_t>& rgba) {
+bool ImageFile::ReadRgba(const std::string& file, int& width, int& height, std::vector<uint8_t>& rgba)
+{
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) return false;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
@@ -26,7 +27,8 @@ bool ImageFile::ReadRgba(const std::string& file, int& width, int& height, std::
     return true;
 }
 
-std::shared_ptr<Texture2D> ImageFile::Load(const std::string& file, std::string& error) {
+std::shared_ptr<Texture2D> ImageFile::Load(const std::string& file, std::string& error)
+{
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
     if (!ReadRgba(file, w, h, rgba)) {
@@ -45,7 +47,8 @@ std::shared_ptr<Texture2D> ImageFile::Load(const std::string& file, std::string&
     return tex;
 }
 
-bool ImageFile::WritePng(const std::string& file, int width, int height, const std::vector<uint8_t>& rgba) {
+bool ImageFile::WritePng(const std::string& file, int width, int height, const std::vector<uint8_t>& rgba)
+{
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
     return stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
 }

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-void NullBackend::Execute(const RenderFrame& frame) {
+void NullBackend::Execute(const RenderFrame& frame)
+{
     ++mFrames;
     uint64_t tris = 0;
     auto sprites = [&tris](const SpriteList& l) { tris += l.indices.size() / 3; };

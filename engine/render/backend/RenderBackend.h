@@ -29,8 +29,11 @@ public:
     /// Presents the last frame on screen (windows only).
     virtual void Present() {}
     /// The last frame's pixels, RGBA rows from the top; false when there are none (null backend).
-    virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
-        (void)width; (void)height; (void)rgba;
+    virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba)
+    {
+        (void)width;
+        (void)height;
+        (void)rgba;
         return false;
     }
 };

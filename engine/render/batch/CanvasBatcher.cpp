@@ -30,7 +30,8 @@ struct CanvasBatcher::MoveRecord {
     std::vector<SpriteBatch> looseBatches;
     size_t listVertices = 0;
     bool movable = true;  ///< false: some uv follows the positions (glyphs laid out without unit uvs)
-    void Clear() {
+    void Clear()
+    {
         runs.clear();
         looseIndices.clear();
         looseBatches.clear();
@@ -40,12 +41,14 @@ struct CanvasBatcher::MoveRecord {
 };
 
 namespace {
-std::unordered_map<std::string, std::shared_ptr<Texture2D>>& FileCache() {
+std::unordered_map<std::string, std::shared_ptr<Texture2D>>& FileCache()
+{
     static std::unordered_map<std::string, std::shared_ptr<Texture2D>> cache;
     return cache;
 }
 
-std::shared_ptr<Texture2D> LoadFile(const std::string& resourcePath) {
+std::shared_ptr<Texture2D> LoadFile(const std::string& resourcePath)
+{
     auto& cache = FileCache();
     if (auto it = cache.find(resourcePath); it != cache.end()) return it->second;
     std::shared_ptr<Texture2D> tex;
@@ -73,7 +76,8 @@ struct Kept {
     CanvasBatcher::MoveRecord move;
 };
 constexpr size_t kKeptLists = 16;
-std::vector<Kept>& KeptLists() {
+std::vector<Kept>& KeptLists()
+{
     static std::vector<Kept> list;
     return list;
 }
@@ -81,9 +85,11 @@ uint64_t gKeptUse = 0;
 uint64_t gKeptMisses = 0;
 uint64_t gKeptMoves = 0;
 
-bool SameClip(const SpriteBatch& b, bool clipped, const Rect& r) {
+bool SameClip(const SpriteBatch& b, bool clipped, const Rect& r)
+{
     if (b.clipped != clipped) return false;
-    return !clipped || (b.clipRect.x == r.x && b.clipRect.y == r.y && b.clipRect.width == r.width && b.clipRect.height == r.height);
+    return !clipped ||
+           (b.clipRect.x == r.x && b.clipRect.y == r.y && b.clipRect.width == r.width && b.clipRect.height == r.height);
 }
 
 /// Canvas units between two items of one texture that still make one batch as they are listed.
@@ -91,12 +97,14 @@ constexpr float kJoinGap = 2.0f;
 
 struct Box {
     glm::vec2 lo{1e30f}, hi{-1e30f};
-    void Add(const Box& o) {
+    void Add(const Box& o)
+    {
         lo = glm::min(lo, o.lo);
         hi = glm::max(hi, o.hi);
     }
     /// Overlapping or less than gap apart on both axes.
-    bool Near(const Box& o, float gap) const {
+    bool Near(const Box& o, float gap) const
+    {
         return lo.x <= o.hi.x + gap && o.lo.x <= hi.x + gap && lo.y <= o.hi.y + gap && o.lo.y <= hi.y + gap;
     }
     /// Touching counts as overlapping: the test only has to be safe, not tight.
@@ -120,17 +128,20 @@ struct GroupScratch {
 };
 
 // Kept between calls: a canvas that moves every frame groups again without allocating.
-GroupScratch& Scratch() {
+GroupScratch& Scratch()
+{
     static GroupScratch s;
     return s;
 }
 
-void GroupBatches(SpriteList& out, size_t firstBatch, size_t firstIndex) {
+void GroupBatches(SpriteList& out, size_t firstBatch, size_t firstIndex)
+{
     const size_t count = out.batches.size() - firstBatch;
     if (count < 2) return;
     // Only a flat list can be judged by its canvas-plane boxes: items at different depths may
     // overlap on screen in perspective though their boxes do not.
-    const float z0 = out.vertices.empty() ? 0.0f : out.vertices[out.indices.empty() ? 0 : out.indices[firstIndex]].position.z;
+    const float z0 =
+        out.vertices.empty() ? 0.0f : out.vertices[out.indices.empty() ? 0 : out.indices[firstIndex]].position.z;
     GroupScratch& s = Scratch();
     s.boxes.assign(count, Box{});
     for (size_t i = 0; i < count; ++i) {
@@ -146,7 +157,8 @@ void GroupBatches(SpriteList& out, size_t firstBatch, size_t firstIndex) {
     auto same = [&out, firstBatch](size_t a, size_t b) {
         const SpriteBatch& x = out.batches[firstBatch + a];
         const SpriteBatch& y = out.batches[firstBatch + b];
-        return x.texture == y.texture && x.shader == y.shader && x.softDot == y.softDot && SameClip(x, y.clipped, y.clipRect);
+        return x.texture == y.texture && x.shader == y.shader && x.softDot == y.softDot &&
+               SameClip(x, y.clipped, y.clipRect);
     };
     constexpr size_t kLookBack = 32;  // bounds the cost on lists of many different states
     auto& groups = s.groups;
@@ -201,7 +213,8 @@ void GroupBatches(SpriteList& out, size_t firstBatch, size_t firstIndex) {
         b.firstIndex = static_cast<uint32_t>(firstIndex + s.indices.size());
         for (uint32_t m = 0; m < groups[g].members; ++m) {
             const SpriteBatch& src = out.batches[firstBatch + s.order[next++]];
-            s.indices.insert(s.indices.end(), out.indices.begin() + src.firstIndex, out.indices.begin() + src.firstIndex + src.indexCount);
+            s.indices.insert(s.indices.end(), out.indices.begin() + src.firstIndex,
+                             out.indices.begin() + src.firstIndex + src.indexCount);
         }
         b.indexCount = static_cast<uint32_t>(firstIndex + s.indices.size()) - b.firstIndex;
         s.batches.push_back(std::move(b));
@@ -215,7 +228,8 @@ void GroupBatches(SpriteList& out, size_t firstBatch, size_t firstIndex) {
 // A kept build brought to a list that only moved, straight into out: the kept vertices with the
 // positions (and the clip positions made from them) written again, and the batches grouped again
 // from before grouping, since what overlaps may have changed.
-void MoveKept(const Kept& k, const CanvasDrawList& list, SpriteList& out) {
+void MoveKept(const Kept& k, const CanvasDrawList& list, SpriteList& out)
+{
     out.vertices = k.geometry.vertices;  // into the buffers out had: no allocation
     const UIVertex* const in = list.vertices.data();
     SpriteVertex* const v = out.vertices.data();
@@ -232,15 +246,23 @@ void MoveKept(const Kept& k, const CanvasDrawList& list, SpriteList& out) {
 }
 }  // namespace
 
-void CanvasBatcher::ClearFileCache() {
+void CanvasBatcher::ClearFileCache()
+{
     FileCache().clear();
     KeptLists().clear();
 }
 
-uint64_t CanvasBatcher::keptMisses() { return gKeptMisses; }
-uint64_t CanvasBatcher::keptMoves() { return gKeptMoves; }
+uint64_t CanvasBatcher::keptMisses()
+{
+    return gKeptMisses;
+}
+uint64_t CanvasBatcher::keptMoves()
+{
+    return gKeptMoves;
+}
 
-void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out) {
+void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out)
+{
     if (!out.vertices.empty() || !out.indices.empty() || !out.batches.empty() || list.version == 0) {
         Build(list, atlas, out);
         return;
@@ -248,8 +270,8 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
     auto& kept = KeptLists();
     ++gKeptUse;
     for (Kept& k : kept)
-        if (k.filled && k.version == list.version && k.atlasResets == atlas.resets() && k.atlasTexture == atlas.texture().get() &&
-            k.scaleFactor == list.scaleFactor) {
+        if (k.filled && k.version == list.version && k.atlasResets == atlas.resets() &&
+            k.atlasTexture == atlas.texture().get() && k.scaleFactor == list.scaleFactor) {
             k.lastUse = gKeptUse;
             if (k.moved) {
                 // Came to rest after moves: made once more, then kept whole again.
@@ -288,7 +310,9 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
     Build(list, atlas, out, seenBefore ? &record : nullptr);
     if (atlas.resets() != resetsBefore) return;  // started over mid-build: build again next time
     if (!slot && kept.size() < kKeptLists) slot = &kept.emplace_back();
-    if (!slot) slot = &*std::min_element(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
+    if (!slot)
+        slot =
+            &*std::min_element(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
     slot->version = list.version;
     slot->itemsVersion = list.itemsVersion;
     slot->atlasResets = atlas.resets();
@@ -308,7 +332,8 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
     }
 }
 
-std::shared_ptr<Texture2D> CanvasBatcher::WithPixels(const std::shared_ptr<Texture2D>& texture, const Sprite* sprite) {
+std::shared_ptr<Texture2D> CanvasBatcher::WithPixels(const std::shared_ptr<Texture2D>& texture, const Sprite* sprite)
+{
     if (texture && (texture->hasPixels() || texture->pixelsReleased() || dynamic_cast<const RenderTexture*>(texture.get())))
         return texture;
     if (sprite && !sprite->texturePath().empty()) return LoadFile(sprite->texturePath());
@@ -316,9 +341,13 @@ std::shared_ptr<Texture2D> CanvasBatcher::WithPixels(const std::shared_ptr<Textu
     return nullptr;
 }
 
-void CanvasBatcher::Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out) { Build(list, atlas, out, nullptr); }
+void CanvasBatcher::Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out)
+{
+    Build(list, atlas, out, nullptr);
+}
 
-void CanvasBatcher::Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out, MoveRecord* record) {
+void CanvasBatcher::Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out, MoveRecord* record)
+{
     const size_t firstBatch = out.batches.size(), firstIndex = out.indices.size(), firstVertex = out.vertices.size();
     const int resets = atlas.resets();
     if (record) record->Clear();
@@ -333,7 +362,8 @@ void CanvasBatcher::Build(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteL
     Append(list, atlas, out, record);
 }
 
-void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out, MoveRecord* record) {
+void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out, MoveRecord* record)
+{
     const size_t firstBatch = out.batches.size(), firstIndex = out.indices.size();
     out.vertices.reserve(out.vertices.size() + list.vertices.size());
     out.indices.reserve(out.indices.size() + list.indices.size());
@@ -355,7 +385,8 @@ void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, Sprite
         if (run) tex = atlas.texture();
         else if (item.texture || item.sprite)
             tex = WithPixels(item.texture ? item.texture : item.sprite->texture(), item.sprite.get());
-        ShaderKind shader = item.material ? BuiltinShader::KindOf(item.material->shaderName(), false) : ShaderKind::UiDefault;
+        ShaderKind shader =
+            item.material ? BuiltinShader::KindOf(item.material->shaderName(), false) : ShaderKind::UiDefault;
         if (shader != ShaderKind::UiGray && shader != ShaderKind::BlackMask) shader = ShaderKind::UiDefault;
 
         // Copy the vertices this item uses; indices in the list are absolute.
@@ -369,17 +400,18 @@ void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, Sprite
         }
         if (record) {
             auto& runs = record->runs;
-            if (!runs.empty() && runs.back().from + runs.back().count == item.firstVertex && runs.back().to + runs.back().count == base)
+            if (!runs.empty() && runs.back().from + runs.back().count == item.firstVertex &&
+                runs.back().to + runs.back().count == base)
                 runs.back().count += item.vertexCount;
-            else
-                runs.push_back({item.firstVertex, base, item.vertexCount});
+            else runs.push_back({item.firstVertex, base, item.vertexCount});
         }
         if (run && !run->glyphs.empty()) {
             const float aw = static_cast<float>(std::max(1, atlas.texture()->width()));
             const float ah = static_cast<float>(std::max(1, atlas.texture()->height()));
             const glm::vec2 emptyUv{2.5f / aw, 0.5f / ah};
             // Glyphs are rasterised at the size they appear on screen, so scaled canvases stay crisp.
-            const int rasterSize = std::max(4, static_cast<int>(std::lround(run->pixelSize * std::max(0.05f, list.scaleFactor))));
+            const int rasterSize =
+                std::max(4, static_cast<int>(std::lround(run->pixelSize * std::max(0.05f, list.scaleFactor))));
             const uint32_t quads = item.indexCount / 6;
             for (uint32_t q = 0; q < quads; ++q) {
                 const auto& g = run->glyphs[q % run->glyphs.size()];
@@ -411,15 +443,15 @@ void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, Sprite
                                          : glm::vec2(hi.x > lo.x ? (src.position.x - lo.x) / (hi.x - lo.x) : 0.0f,
                                                      hi.y > lo.y ? (src.position.y - lo.y) / (hi.y - lo.y) : 0.0f);
                     // Missing glyphs sample the atlas's empty corner and vanish.
-                    v.uv = e.valid ? glm::vec2(e.uv.x + (e.uv.z - e.uv.x) * f.x, e.uv.y + (e.uv.w - e.uv.y) * f.y)
-                                   : emptyUv;
+                    v.uv = e.valid ? glm::vec2(e.uv.x + (e.uv.z - e.uv.x) * f.x, e.uv.y + (e.uv.w - e.uv.y) * f.y) : emptyUv;
                 }
             }
         }
         const auto firstIndex = static_cast<uint32_t>(out.indices.size());
         for (uint32_t i = 0; i < item.indexCount; ++i) {
             uint32_t src = list.indices[item.firstIndex + i];
-            uint32_t local = src >= item.firstVertex && src - item.firstVertex < item.vertexCount ? src - item.firstVertex : 0;
+            uint32_t local =
+                src >= item.firstVertex && src - item.firstVertex < item.vertexCount ? src - item.firstVertex : 0;
             out.indices.push_back(base + local);
         }
         if (!out.batches.empty()) {

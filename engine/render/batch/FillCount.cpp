@@ -9,7 +9,8 @@ namespace engine::fill {
 namespace {
 // Keeps the side of a line where inside() holds, cutting edges that cross it.
 template <typename Inside, typename Cut>
-void ClipEdge(std::vector<glm::dvec2>& poly, Inside inside, Cut cut) {
+void ClipEdge(std::vector<glm::dvec2>& poly, Inside inside, Cut cut)
+{
     if (poly.empty()) return;
     std::vector<glm::dvec2> out;
     out.reserve(poly.size() + 2);
@@ -24,7 +25,8 @@ void ClipEdge(std::vector<glm::dvec2>& poly, Inside inside, Cut cut) {
 }
 }  // namespace
 
-void ClipToRect(std::vector<glm::dvec2>& poly, const Rect& r) {
+void ClipToRect(std::vector<glm::dvec2>& poly, const Rect& r)
+{
     const double x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
     auto atX = [](double x) {
         return [x](const glm::dvec2& a, const glm::dvec2& b) {
@@ -38,13 +40,18 @@ void ClipToRect(std::vector<glm::dvec2>& poly, const Rect& r) {
             return glm::dvec2(a.x + (b.x - a.x) * t, y);
         };
     };
-    ClipEdge(poly, [x0](const glm::dvec2& p) { return p.x >= x0; }, atX(x0));
-    ClipEdge(poly, [x1](const glm::dvec2& p) { return p.x <= x1; }, atX(x1));
-    ClipEdge(poly, [y0](const glm::dvec2& p) { return p.y >= y0; }, atY(y0));
-    ClipEdge(poly, [y1](const glm::dvec2& p) { return p.y <= y1; }, atY(y1));
+    ClipEdge(
+        poly, [x0](const glm::dvec2& p) { return p.x >= x0; }, atX(x0));
+    ClipEdge(
+        poly, [x1](const glm::dvec2& p) { return p.x <= x1; }, atX(x1));
+    ClipEdge(
+        poly, [y0](const glm::dvec2& p) { return p.y >= y0; }, atY(y0));
+    ClipEdge(
+        poly, [y1](const glm::dvec2& p) { return p.y <= y1; }, atY(y1));
 }
 
-double PolygonArea(const std::vector<glm::dvec2>& poly) {
+double PolygonArea(const std::vector<glm::dvec2>& poly)
+{
     double a = 0;
     for (size_t i = 0; i < poly.size(); ++i) {
         const glm::dvec2& p = poly[i];
@@ -54,7 +61,8 @@ double PolygonArea(const std::vector<glm::dvec2>& poly) {
     return a * 0.5;
 }
 
-double TriangleArea(const glm::vec4 corners[3], const Rect& viewport, const Rect& scissor, double* signedArea) {
+double TriangleArea(const glm::vec4 corners[3], const Rect& viewport, const Rect& scissor, double* signedArea)
+{
     // Cut at the near plane (w small) in clip space, then divide.
     std::vector<glm::dvec4> clip;
     constexpr double kNear = 1e-5;
@@ -67,7 +75,8 @@ double TriangleArea(const glm::vec4 corners[3], const Rect& viewport, const Rect
     std::vector<glm::dvec2> poly;
     poly.reserve(clip.size() + 4);
     for (const glm::dvec4& c : clip)
-        poly.emplace_back(viewport.x + (c.x / c.w * 0.5 + 0.5) * viewport.width, viewport.y + (c.y / c.w * 0.5 + 0.5) * viewport.height);
+        poly.emplace_back(viewport.x + (c.x / c.w * 0.5 + 0.5) * viewport.width,
+                          viewport.y + (c.y / c.w * 0.5 + 0.5) * viewport.height);
     const double whole = PolygonArea(poly);
     if (signedArea) *signedArea = whole;
     ClipToRect(poly, viewport.Intersect(scissor));

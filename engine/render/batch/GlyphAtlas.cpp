@@ -10,11 +10,13 @@
 namespace engine {
 
 GlyphAtlas::GlyphAtlas(int maxSize, int startSize)
-    : mStartSize(std::min(startSize, maxSize)), mMaxSize(maxSize), mSize(mStartSize) {
+    : mStartSize(std::min(startSize, maxSize)), mMaxSize(maxSize), mSize(mStartSize)
+{
     NewTexture(mSize);
 }
 
-void GlyphAtlas::NewTexture(int size) {
+void GlyphAtlas::NewTexture(int size)
+{
     mSize = size;
     mTexture = std::make_shared<Texture2D>(size, size);
     for (auto& p : mTexture->pixels()) p = Color32{255, 255, 255, 0};
@@ -24,7 +26,8 @@ void GlyphAtlas::NewTexture(int size) {
     mTexture->Apply();
 }
 
-bool GlyphAtlas::Grow() {
+bool GlyphAtlas::Grow()
+{
     if (mSize * 2 > mMaxSize) return false;
     const std::shared_ptr<Texture2D> old = mTexture;
     const int oldSize = mSize;
@@ -42,18 +45,21 @@ bool GlyphAtlas::Grow() {
     return true;
 }
 
-GlyphAtlas::~GlyphAtlas() {
+GlyphAtlas::~GlyphAtlas()
+{
     if (TTF_WasInit())
         for (auto& [k, f] : mFonts)
             if (f.font) TTF_CloseFont(static_cast<TTF_Font*>(f.font));
 }
 
-GlyphAtlas& GlyphAtlas::Shared() {
+GlyphAtlas& GlyphAtlas::Shared()
+{
     static GlyphAtlas atlas;
     return atlas;
 }
 
-void* GlyphAtlas::Font(const std::string& file, int pixelSize) {
+void* GlyphAtlas::Font(const std::string& file, int pixelSize)
+{
     // One opened font a file, set to the size asked for: every size opened on its own holds its
     // own copy of the font's tables (about 1.5 MB for the Chinese one).
     auto it = mFonts.find(file);
@@ -70,7 +76,8 @@ void* GlyphAtlas::Font(const std::string& file, int pixelSize) {
     return font;
 }
 
-bool GlyphAtlas::Pack(int w, int h, int& x, int& y) {
+bool GlyphAtlas::Pack(int w, int h, int& x, int& y)
+{
     if (w + 2 > mSize || h + 2 > mSize) return false;
     if (mPenX + w + 1 > mSize) {
         mPenX = 1;
@@ -85,7 +92,8 @@ bool GlyphAtlas::Pack(int w, int h, int& x, int& y) {
     return true;
 }
 
-void GlyphAtlas::Clear() {
+void GlyphAtlas::Clear()
+{
     mEntries.clear();
     mPenX = 1;
     mPenY = 1;
@@ -93,7 +101,8 @@ void GlyphAtlas::Clear() {
     NewTexture(mStartSize);
 }
 
-const GlyphAtlas::Entry& GlyphAtlas::Get(const std::string& fontFile, int pixelSize, char32_t cp) {
+const GlyphAtlas::Entry& GlyphAtlas::Get(const std::string& fontFile, int pixelSize, char32_t cp)
+{
     auto fid = mFontIds.try_emplace(fontFile, static_cast<int>(mFontIds.size())).first->second;
     uint64_t key = (static_cast<uint64_t>(fid) << 48) | (static_cast<uint64_t>(pixelSize & 0xFFFF) << 32) | cp;
     if (auto it = mEntries.find(key); it != mEntries.end()) return it->second;

@@ -22,31 +22,33 @@ namespace engine {
 namespace {
 DesktopHost* gCurrent = nullptr;
 
-KeyCode MapKey(SDL_Keycode k) {
+KeyCode MapKey(SDL_Keycode k)
+{
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
     if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::Escape;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        default: return KeyCode::None;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return KeyCode::Escape;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_DELETE: return KeyCode::Delete;
+    case SDLK_UP: return KeyCode::UpArrow;
+    case SDLK_DOWN: return KeyCode::DownArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_LSHIFT: return KeyCode::LeftShift;
+    case SDLK_LCTRL: return KeyCode::LeftControl;
+    default: return KeyCode::None;
     }
 }
 }  // namespace
 
-std::unique_ptr<DesktopHost> DesktopHost::Create(const DesktopOptions& options, std::string& error) {
+std::unique_ptr<DesktopHost> DesktopHost::Create(const DesktopOptions& options, std::string& error)
+{
     // Mesa's software driver wakes one thread per core for every draw; a window's frames are
     // small and mostly partial, so a few threads draw them for a fraction of the CPU. A value the
     // user set wins, and hardware drivers ignore it.
@@ -108,7 +110,8 @@ std::unique_ptr<DesktopHost> DesktopHost::Create(const DesktopOptions& options, 
     return h;
 }
 
-DesktopHost::~DesktopHost() {
+DesktopHost::~DesktopHost()
+{
     if (gCurrent == this) gCurrent = nullptr;
     // The mixing thread stops with the window; the null backend takes over what still plays.
     AudioSystem::Init(AudioBackend::Null);
@@ -119,7 +122,8 @@ DesktopHost::~DesktopHost() {
     if (mWindow) SDL_DestroyWindow(mWindow);
 }
 
-void DesktopHost::UpdateScreenSize() {
+void DesktopHost::UpdateScreenSize()
+{
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(mWindow, &w, &h);
     Screen::SetSize(std::max(1, w), std::max(1, h));
@@ -127,99 +131,107 @@ void DesktopHost::UpdateScreenSize() {
     Screen::SetWindowSize(std::max(1, w), std::max(1, h));
 }
 
-glm::vec2 DesktopHost::ToScreen(int x, int y) const {
+glm::vec2 DesktopHost::ToScreen(int x, int y) const
+{
     int ww = 1, wh = 1;
     SDL_GetWindowSize(mWindow, &ww, &wh);
-    float sx = static_cast<float>(Screen::width()) / std::max(1, ww), sy = static_cast<float>(Screen::height()) / std::max(1, wh);
+    float sx = static_cast<float>(Screen::width()) / std::max(1, ww),
+          sy = static_cast<float>(Screen::height()) / std::max(1, wh);
     // SDL counts from the top; the game's screen from the bottom.
     return {x * sx, Screen::height() - y * sy};
 }
 
-void DesktopHost::Pause(bool paused) {
+void DesktopHost::Pause(bool paused)
+{
     if (paused == mPaused) return;
     mPaused = paused;
     Runtime::SendApplicationPause(paused);
     if (!paused) mLastCounter = SDL_GetPerformanceCounter();
 }
 
-bool DesktopHost::WindowLost() {
+bool DesktopHost::WindowLost()
+{
     if (!XErrorHandlers::WindowGone()) return false;
     // Nothing can be drawn or tapped again: the game ends as a quit, saves included.
     if (!mQuit) std::fputs("the game's window was destroyed by another program: the game saves and ends\n", stderr);
     return true;
 }
 
-void DesktopHost::Quit() {
+void DesktopHost::Quit()
+{
     if (mQuit) return;
     mQuit = true;
     Runtime::SendApplicationQuit();
 }
 
-void DesktopHost::HandleEvent(const SDL_Event& e) {
+void DesktopHost::HandleEvent(const SDL_Event& e)
+{
     switch (e.type) {
-        case SDL_QUIT: Quit(); break;
-        case SDL_SYSWMEVENT: XErrorHandlers::TakeEvent(e); break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    mFocused = true;
-                    Runtime::SendApplicationFocus(true);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    mFocused = false;
-                    Runtime::SendApplicationFocus(false);
-                    break;
-                case SDL_WINDOWEVENT_EXPOSED: mNeedsPresent = true; break;
-                case SDL_WINDOWEVENT_MINIMIZED: Pause(true); break;
-                case SDL_WINDOWEVENT_RESTORED: Pause(false); break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    UpdateScreenSize();
-                    mNeedsPresent = true;
-                    break;
-                default: break;
-            }
+    case SDL_QUIT: Quit(); break;
+    case SDL_SYSWMEVENT: XErrorHandlers::TakeEvent(e); break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            mFocused = true;
+            Runtime::SendApplicationFocus(true);
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) {
-                mPointerDown = true;
-                Input::PushPointerEvent({PointerEvent::Kind::Down, 0, ToScreen(e.button.x, e.button.y)});
-            } else if (e.button.button <= 3) {
-                Input::SetMouseButtonState(e.button.button == SDL_BUTTON_RIGHT ? 1 : 2, true);
-            }
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            mFocused = false;
+            Runtime::SendApplicationFocus(false);
             break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT) {
-                if (mPointerDown) Input::PushPointerEvent({PointerEvent::Kind::Up, 0, ToScreen(e.button.x, e.button.y)});
-                mPointerDown = false;
-            } else if (e.button.button <= 3) {
-                Input::SetMouseButtonState(e.button.button == SDL_BUTTON_RIGHT ? 1 : 2, false);
-            }
+        case SDL_WINDOWEVENT_EXPOSED: mNeedsPresent = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED: Pause(true); break;
+        case SDL_WINDOWEVENT_RESTORED: Pause(false); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateScreenSize();
+            mNeedsPresent = true;
             break;
-        case SDL_MOUSEMOTION:
-            if (mPointerDown) Input::PushPointerEvent({PointerEvent::Kind::Move, 0, ToScreen(e.motion.x, e.motion.y)});
-            else Input::SetMousePosition(ToScreen(e.motion.x, e.motion.y));
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.repeat) break;
-            KeyCode k = MapKey(e.key.keysym.sym);
-            if (k == KeyCode::None) break;
-            bool down = e.type == SDL_KEYDOWN;
-            Input::SetKeyState(k, down);
-            if (down && k == mOptions.shakeKey) ShakeDevice();
-            break;
-        }
-        case SDL_TEXTINPUT: Input::AppendInputText(e.text.text); break;
         default: break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            mPointerDown = true;
+            Input::PushPointerEvent({PointerEvent::Kind::Down, 0, ToScreen(e.button.x, e.button.y)});
+        } else if (e.button.button <= 3) {
+            Input::SetMouseButtonState(e.button.button == SDL_BUTTON_RIGHT ? 1 : 2, true);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            if (mPointerDown) Input::PushPointerEvent({PointerEvent::Kind::Up, 0, ToScreen(e.button.x, e.button.y)});
+            mPointerDown = false;
+        } else if (e.button.button <= 3) {
+            Input::SetMouseButtonState(e.button.button == SDL_BUTTON_RIGHT ? 1 : 2, false);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (mPointerDown) Input::PushPointerEvent({PointerEvent::Kind::Move, 0, ToScreen(e.motion.x, e.motion.y)});
+        else Input::SetMousePosition(ToScreen(e.motion.x, e.motion.y));
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        KeyCode k = MapKey(e.key.keysym.sym);
+        if (k == KeyCode::None) break;
+        bool down = e.type == SDL_KEYDOWN;
+        Input::SetKeyState(k, down);
+        if (down && k == mOptions.shakeKey) ShakeDevice();
+        break;
+    }
+    case SDL_TEXTINPUT: Input::AppendInputText(e.text.text); break;
+    default: break;
     }
 }
 
-void DesktopHost::ShakeDevice(float seconds) {
+void DesktopHost::ShakeDevice(float seconds)
+{
     mShakeLeft = std::max(mShakeLeft, static_cast<double>(seconds));
     Debug::Log("device shaken");
 }
 
-void DesktopHost::Vibrate(int64_t milliseconds) {
+void DesktopHost::Vibrate(int64_t milliseconds)
+{
     Debug::Log("vibrate " + std::to_string(milliseconds) + " ms");
     DesktopHost* h = gCurrent;
     if (!h || milliseconds <= 0) return;
@@ -228,7 +240,8 @@ void DesktopHost::Vibrate(int64_t milliseconds) {
     h->mWobbleLeft = std::clamp(static_cast<double>(milliseconds) / 1000.0, 0.08, 0.5);
 }
 
-void DesktopHost::UpdateStandIns(double dt) {
+void DesktopHost::UpdateStandIns(double dt)
+{
     if (mShakeLeft > 0) {
         mShakeLeft -= dt;
         mShakeClock += dt;
@@ -247,7 +260,8 @@ void DesktopHost::UpdateStandIns(double dt) {
     }
 }
 
-bool DesktopHost::Step() {
+bool DesktopHost::Step()
+{
     if (mQuit) return false;
     SDL_Event e;
     if (mPaused) {
@@ -288,9 +302,11 @@ bool DesktopHost::Step() {
         return false;
     }
     int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : mOptions.frameCap;
-    if (!mFocused && mOptions.unfocusedFrameCap > 0) fps = fps > 0 ? std::min(fps, mOptions.unfocusedFrameCap) : mOptions.unfocusedFrameCap;
+    if (!mFocused && mOptions.unfocusedFrameCap > 0)
+        fps = fps > 0 ? std::min(fps, mOptions.unfocusedFrameCap) : mOptions.unfocusedFrameCap;
     if (fps > 0) {
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(SDL_GetPerformanceFrequency());
+        double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(SDL_GetPerformanceFrequency());
         double wait = 1.0 / fps - spent;
         if (wait > 0.001) SDL_Delay(static_cast<uint32_t>(wait * 1000.0));
     }

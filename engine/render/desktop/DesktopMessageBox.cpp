@@ -48,11 +48,17 @@ bool IsWide(char32_t cp)
 bool ClosesALine(char32_t cp)
 {
     switch (cp) {
-        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF09: case 0xFF1A: case 0xFF1B: case 0xFF01: case 0xFF1F:
-        case 0x300B: case 0x300D:
-            return true;
-        default:
-            return false;
+    case 0x3001:
+    case 0x3002:
+    case 0xFF0C:
+    case 0xFF09:
+    case 0xFF1A:
+    case 0xFF1B:
+    case 0xFF01:
+    case 0xFF1F:
+    case 0x300B:
+    case 0x300D: return true;
+    default: return false;
     }
 }
 
@@ -86,9 +92,7 @@ std::vector<std::string> Wrap(TTF_Font* font, const std::string& text, int width
                 previous = cp;
                 at = next;
             }
-            size_t cut = at >= paragraph.size() ? paragraph.size()
-                         : lastBreak != std::string::npos ? lastBreak
-                                                          : lastEnd;
+            size_t cut = at >= paragraph.size() ? paragraph.size() : lastBreak != std::string::npos ? lastBreak : lastEnd;
             std::string line = paragraph.substr(lineStart, cut - lineStart);
             while (!line.empty() && line.back() == ' ') line.pop_back();
             lines.push_back(line);
@@ -139,8 +143,8 @@ bool ShowDrawn(const std::string& title, const std::string& text, const std::str
     const std::vector<std::string> lines = Wrap(font, text, kWidth - 2 * kPadding);
     const int lineHeight = TTF_FontLineSkip(font) + 4;
     const int height = kPadding + static_cast<int>(lines.size()) * lineHeight + kPadding + kButtonHeight + kButtonBottom;
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, height,
-                                          SDL_WINDOW_SHOWN);
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, height, SDL_WINDOW_SHOWN);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
     if (!renderer) {
         if (reason) *reason = SDL_GetError();
@@ -182,31 +186,31 @@ bool ShowDrawn(const std::string& title, const std::string& text, const std::str
             continue;
         }
         switch (e.type) {
-            case SDL_QUIT: done = true; break;
-            case SDL_WINDOWEVENT:
-                if (e.window.windowID != windowId) break;
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) done = true;
-                else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) draw();
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
-                    e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_SPACE)
-                    done = true;
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && Inside(buttonRect, e.button.x, e.button.y)) {
-                    pressed = true;
-                    draw();
-                }
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) {
-                    done = pressed && Inside(buttonRect, e.button.x, e.button.y);
-                    pressed = false;
-                    draw();
-                }
-                break;
-            default: break;
+        case SDL_QUIT: done = true; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.windowID != windowId) break;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) done = true;
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) draw();
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER || e.key.keysym.sym == SDLK_ESCAPE ||
+                e.key.keysym.sym == SDLK_SPACE)
+                done = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && Inside(buttonRect, e.button.x, e.button.y)) {
+                pressed = true;
+                draw();
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                done = pressed && Inside(buttonRect, e.button.x, e.button.y);
+                pressed = false;
+                draw();
+            }
+            break;
+        default: break;
         }
     }
     SDL_DestroyRenderer(renderer);

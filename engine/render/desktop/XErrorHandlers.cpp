@@ -24,7 +24,8 @@ XErrorHandlers::LostFn gLost = nullptr;
 using ErrorTextFn = int (*)(Display*, int, char*, int);
 ErrorTextFn gErrorText = nullptr;
 
-int OnError(Display* display, XErrorEvent* e) {
+int OnError(Display* display, XErrorEvent* e)
+{
     // A request refused because the window no longer exists: another program destroyed it.
     const unsigned long window = gWindow.load();
     if (window != 0 && e->resourceid == window && (e->error_code == BadWindow || e->error_code == BadDrawable)) {
@@ -43,7 +44,8 @@ int OnError(Display* display, XErrorEvent* e) {
     return 0;
 }
 
-int OnConnectionLost(Display*) {
+int OnConnectionLost(Display*)
+{
     // Nothing can be drawn again, but the quit (the saves) needs no display. Xlib ends the process
     // once this returns, so it ends here.
     std::fputs("the connection to the display was lost: the game saves and ends\n", stderr);
@@ -57,7 +59,8 @@ int OnConnectionLost(Display*) {
 
 }  // namespace
 
-void XErrorHandlers::Install(SDL_Window* window, LostFn lost) {
+void XErrorHandlers::Install(SDL_Window* window, LostFn lost)
+{
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -79,14 +82,21 @@ void XErrorHandlers::Install(SDL_Window* window, LostFn lost) {
     if (setLost) setLost(OnConnectionLost);
 }
 
-int XErrorHandlers::RefusalCount() { return gRefusals.load(); }
+int XErrorHandlers::RefusalCount()
+{
+    return gRefusals.load();
+}
 
-void XErrorHandlers::TakeEvent(const SDL_Event& event) {
+void XErrorHandlers::TakeEvent(const SDL_Event& event)
+{
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
     const XEvent& x = event.syswm.msg->msg.x11.event;
     if (x.type == DestroyNotify && gWindow.load() != 0 && x.xdestroywindow.window == gWindow.load()) gWindowGone = true;
 }
 
-bool XErrorHandlers::WindowGone() { return gWindowGone.load(); }
+bool XErrorHandlers::WindowGone()
+{
+    return gWindowGone.load();
+}
 
 }  // namespace engine

@@ -11,22 +11,33 @@
 
 namespace engine {
 
-void Mesh::SetVertices(std::vector<glm::vec3> v) {
+void Mesh::SetVertices(std::vector<glm::vec3> v)
+{
     mVertices = std::move(v);
     RecalculateBounds();
     Touch();
 }
-void Mesh::SetNormals(std::vector<glm::vec3> n) { mNormals = std::move(n); Touch(); }
-void Mesh::SetUv(std::vector<glm::vec2> uv) { mUv = std::move(uv); Touch(); }
+void Mesh::SetNormals(std::vector<glm::vec3> n)
+{
+    mNormals = std::move(n);
+    Touch();
+}
+void Mesh::SetUv(std::vector<glm::vec2> uv)
+{
+    mUv = std::move(uv);
+    Touch();
+}
 
-void Mesh::SetTriangles(std::vector<uint32_t> t) {
+void Mesh::SetTriangles(std::vector<uint32_t> t)
+{
     mTriangles = std::move(t);
     mTriangles.resize(mTriangles.size() / 3 * 3);  // a partial triangle is dropped
     mSubMeshes = {SubMesh{0, static_cast<uint32_t>(mTriangles.size())}};
     Touch();
 }
 
-void Mesh::SetSubMeshes(std::vector<SubMesh> s) {
+void Mesh::SetSubMeshes(std::vector<SubMesh> s)
+{
     const auto n = static_cast<uint32_t>(mTriangles.size());
     for (auto& m : s) {
         m.indexStart = std::min(m.indexStart, n);
@@ -36,7 +47,8 @@ void Mesh::SetSubMeshes(std::vector<SubMesh> s) {
     Touch();
 }
 
-void Mesh::RecalculateNormals() {
+void Mesh::RecalculateNormals()
+{
     std::vector<glm::vec3> n(mVertices.size(), glm::vec3(0.0f));
     for (size_t i = 0; i + 2 < mTriangles.size(); i += 3) {
         uint32_t a = mTriangles[i], b = mTriangles[i + 1], c = mTriangles[i + 2];
@@ -55,7 +67,8 @@ void Mesh::RecalculateNormals() {
     Touch();
 }
 
-void Mesh::RecalculateBounds() {
+void Mesh::RecalculateBounds()
+{
     if (mVertices.empty()) {
         mBounds = {};
         return;
@@ -68,7 +81,8 @@ void Mesh::RecalculateBounds() {
     mBounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
-bool Mesh::closed() const {
+bool Mesh::closed() const
+{
     if (mClosedVersion == mVersion) return mClosed;
     mClosedVersion = mVersion;
     mClosed = false;
@@ -97,7 +111,8 @@ bool Mesh::closed() const {
     return mClosed;
 }
 
-bool Mesh::IsValid() const {
+bool Mesh::IsValid() const
+{
     const size_t n = mVertices.size();
     if (!mNormals.empty() && mNormals.size() != n) return false;
     if (!mUv.empty() && mUv.size() != n) return false;
@@ -105,7 +120,8 @@ bool Mesh::IsValid() const {
     return std::all_of(mTriangles.begin(), mTriangles.end(), [n](uint32_t i) { return i < n; });
 }
 
-void Mesh::Clear() {
+void Mesh::Clear()
+{
     mVertices.clear();
     mNormals.clear();
     mUv.clear();

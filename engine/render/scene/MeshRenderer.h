@@ -14,7 +14,8 @@ class MeshRenderer : public Behaviour {
 public:
     /// The materials, shared with whoever else holds them.
     const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return mMaterials; }
-    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m)
+    {
         mMaterials = std::move(m);
         mInstanced = false;
     }

@@ -17,13 +17,15 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 const glm::vec3 kGravity{0.0f, -9.81f, 0.0f};
 
-std::vector<ParticleSystem*>& List() {
+std::vector<ParticleSystem*>& List()
+{
     static std::vector<ParticleSystem*> list;
     return list;
 }
 }  // namespace
 
-float ParticleSystem::Curve::Evaluate(float t) const {
+float ParticleSystem::Curve::Evaluate(float t) const
+{
     if (keys.empty()) return 1.0f;
     if (t <= keys.front().first) return keys.front().second;
     for (size_t i = 1; i < keys.size(); ++i) {
@@ -36,7 +38,8 @@ float ParticleSystem::Curve::Evaluate(float t) const {
     return keys.back().second;
 }
 
-Color ParticleSystem::Gradient::Evaluate(float t) const {
+Color ParticleSystem::Gradient::Evaluate(float t) const
+{
     if (keys.empty()) return Color::white();
     if (t <= keys.front().first) return keys.front().second;
     for (size_t i = 1; i < keys.size(); ++i) {
@@ -48,11 +51,13 @@ Color ParticleSystem::Gradient::Evaluate(float t) const {
     return keys.back().second;
 }
 
-ParticleSystem::~ParticleSystem() {
+ParticleSystem::~ParticleSystem()
+{
     if (mListIndex >= 0) OnDisable();
 }
 
-void ParticleSystem::OnEnable() {
+void ParticleSystem::OnEnable()
+{
     EnabledListAdd(List(), this, &ParticleSystem::mListIndex);
     // Showing an effect object again restarts it, which the game relies on to replay effects.
     if (main.playOnAwake) {
@@ -62,12 +67,19 @@ void ParticleSystem::OnEnable() {
     }
 }
 
-void ParticleSystem::OnDisable() { EnabledListRemove(List(), this, &ParticleSystem::mListIndex); }
+void ParticleSystem::OnDisable()
+{
+    EnabledListRemove(List(), this, &ParticleSystem::mListIndex);
+}
 
-const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems() { return List(); }
+const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems()
+{
+    return List();
+}
 
 template <class F>
-void ParticleSystem::ForSelfAndChildren(bool withChildren, F f) {
+void ParticleSystem::ForSelfAndChildren(bool withChildren, F f)
+{
     if (!withChildren) {
         f(*this);
         return;
@@ -75,7 +87,8 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, F f) {
     for (ParticleSystem* ps : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) f(*ps);
 }
 
-void ParticleSystem::Play(bool withChildren) {
+void ParticleSystem::Play(bool withChildren)
+{
     ForSelfAndChildren(withChildren, [](ParticleSystem& ps) {
         if (ps.mPlaying) return;
         ps.mPlaying = true;
@@ -87,7 +100,8 @@ void ParticleSystem::Play(bool withChildren) {
     });
 }
 
-void ParticleSystem::Stop(bool withChildren, StopBehavior behavior) {
+void ParticleSystem::Stop(bool withChildren, StopBehavior behavior)
+{
     ForSelfAndChildren(withChildren, [behavior](ParticleSystem& ps) {
         ps.mPlaying = false;
         ps.mEmitting = false;
@@ -95,15 +109,18 @@ void ParticleSystem::Stop(bool withChildren, StopBehavior behavior) {
     });
 }
 
-void ParticleSystem::Clear(bool withChildren) {
+void ParticleSystem::Clear(bool withChildren)
+{
     ForSelfAndChildren(withChildren, [](ParticleSystem& ps) { ps.mParticles.clear(); });
 }
 
-void ParticleSystem::Emit(int count) {
+void ParticleSystem::Emit(int count)
+{
     for (int i = 0; i < count; ++i) EmitOne();
 }
 
-void ParticleSystem::Simulate(float seconds) {
+void ParticleSystem::Simulate(float seconds)
+{
     // Small steps keep bursts and lifetimes exact enough for long jumps.
     const float step = 1.0f / 60.0f;
     while (seconds > 0.0f) {
@@ -113,12 +130,14 @@ void ParticleSystem::Simulate(float seconds) {
     }
 }
 
-void ParticleSystem::Update() {
+void ParticleSystem::Update()
+{
     float dt = main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
     Step(dt * main.simulationSpeed);
 }
 
-float ParticleSystem::NextRandom() {
+float ParticleSystem::NextRandom()
+{
     // xorshift32: cheap, and the same seed gives the same effect on every machine.
     mRng ^= mRng << 13;
     mRng ^= mRng >> 17;
@@ -126,50 +145,50 @@ float ParticleSystem::NextRandom() {
     return static_cast<float>(mRng >> 8) / static_cast<float>(1u << 24);
 }
 
-const Transform* ParticleSystem::SpaceTransform() const {
+const Transform* ParticleSystem::SpaceTransform() const
+{
     switch (main.simulationSpace) {
-        case SimulationSpace::Local: return transform();
-        case SimulationSpace::Custom: {
-            // A missing custom frame falls back to the emitter's own frame.
-            const Transform* t = main.customSimulationSpace.Get();
-            return t ? t : transform();
-        }
-        case SimulationSpace::World: break;
+    case SimulationSpace::Local: return transform();
+    case SimulationSpace::Custom: {
+        // A missing custom frame falls back to the emitter's own frame.
+        const Transform* t = main.customSimulationSpace.Get();
+        return t ? t : transform();
+    }
+    case SimulationSpace::World: break;
     }
     return nullptr;
 }
 
-void ParticleSystem::EmitOne() {
+void ParticleSystem::EmitOne()
+{
     if (static_cast<int>(mParticles.size()) >= main.maxParticles) return;
     glm::vec3 pos{0.0f}, dir{0.0f, 0.0f, 1.0f};
     if (shape.enabled) {
         switch (shape.shapeType) {
-            case ShapeType::Sphere:
-            case ShapeType::Hemisphere: {
-                float z = NextRandom() * 2.0f - 1.0f, a = NextRandom() * 2.0f * kPi;
-                float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
-                dir = {r * std::cos(a), r * std::sin(a), z};
-                if (shape.shapeType == ShapeType::Hemisphere) dir.z = std::abs(dir.z);
-                pos = dir * (shape.radius * NextRandom());
-                break;
+        case ShapeType::Sphere:
+        case ShapeType::Hemisphere: {
+            float z = NextRandom() * 2.0f - 1.0f, a = NextRandom() * 2.0f * kPi;
+            float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+            dir = {r * std::cos(a), r * std::sin(a), z};
+            if (shape.shapeType == ShapeType::Hemisphere) dir.z = std::abs(dir.z);
+            pos = dir * (shape.radius * NextRandom());
+            break;
+        }
+        case ShapeType::Cone:
+        case ShapeType::Circle: {
+            float a = NextRandom() * 2.0f * kPi, d = std::sqrt(NextRandom());
+            glm::vec3 radial{std::cos(a), std::sin(a), 0.0f};
+            pos = radial * (shape.radius * d);
+            if (shape.shapeType == ShapeType::Circle) {
+                dir = radial;
+            } else {
+                float tilt = glm::radians(std::clamp(shape.angle, 0.0f, 90.0f)) * d;
+                dir = glm::normalize(glm::vec3(0, 0, std::cos(tilt)) + radial * std::sin(tilt));
             }
-            case ShapeType::Cone:
-            case ShapeType::Circle: {
-                float a = NextRandom() * 2.0f * kPi, d = std::sqrt(NextRandom());
-                glm::vec3 radial{std::cos(a), std::sin(a), 0.0f};
-                pos = radial * (shape.radius * d);
-                if (shape.shapeType == ShapeType::Circle) {
-                    dir = radial;
-                } else {
-                    float tilt = glm::radians(std::clamp(shape.angle, 0.0f, 90.0f)) * d;
-                    dir = glm::normalize(glm::vec3(0, 0, std::cos(tilt)) + radial * std::sin(tilt));
-                }
-                break;
-            }
-            case ShapeType::Box:
-                pos = {NextRandom() - 0.5f, NextRandom() - 0.5f, NextRandom() - 0.5f};
-                break;
-            case ShapeType::Point: break;
+            break;
+        }
+        case ShapeType::Box: pos = {NextRandom() - 0.5f, NextRandom() - 0.5f, NextRandom() - 0.5f}; break;
+        case ShapeType::Point: break;
         }
     }
     Particle p;
@@ -192,7 +211,8 @@ void ParticleSystem::EmitOne() {
     mParticles.push_back(p);
 }
 
-void ParticleSystem::Step(float dt) {
+void ParticleSystem::Step(float dt)
+{
     if (dt <= 0.0f) return;
     // Age and move the live particles.
     glm::vec3 g = kGravity * main.gravityModifier;
@@ -242,24 +262,28 @@ void ParticleSystem::Step(float dt) {
     if (!mEmitting && mParticles.empty()) mPlaying = false;
 }
 
-glm::vec3 ParticleSystem::WorldPosition(const Particle& p) const {
+glm::vec3 ParticleSystem::WorldPosition(const Particle& p) const
+{
     const Transform* space = SpaceTransform();
     return space ? space->TransformPoint(p.position) : p.position;
 }
 
-glm::vec3 ParticleSystem::WorldVelocity(const Particle& p) const {
+glm::vec3 ParticleSystem::WorldVelocity(const Particle& p) const
+{
     // Velocities were taken into the space by InverseTransformDirection: undo just that.
     const Transform* space = SpaceTransform();
     return space ? space->TransformDirection(p.velocity) : p.velocity;
 }
 
-Color ParticleSystem::CurrentColor(const Particle& p) const {
+Color ParticleSystem::CurrentColor(const Particle& p) const
+{
     Color c = p.startColor;
     if (colorOverLifetime.enabled) c = c * colorOverLifetime.color.Evaluate(1.0f - p.remainingLifetime / p.startLifetime);
     return c;
 }
 
-float ParticleSystem::CurrentSize(const Particle& p) const {
+float ParticleSystem::CurrentSize(const Particle& p) const
+{
     float s = p.startSize;
     if (sizeOverLifetime.enabled) s *= sizeOverLifetime.size.Evaluate(1.0f - p.remainingLifetime / p.startLifetime);
     return s;

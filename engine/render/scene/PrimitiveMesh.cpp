@@ -15,7 +15,8 @@ struct Builder {
     std::vector<glm::vec3> v, n;
     std::vector<glm::vec2> uv;
     std::vector<uint32_t> t;
-    uint32_t Add(const glm::vec3& p, const glm::vec3& nn, const glm::vec2& u) {
+    uint32_t Add(const glm::vec3& p, const glm::vec3& nn, const glm::vec2& u)
+    {
         v.push_back(p);
         n.push_back(nn);
         uv.push_back(u);
@@ -23,7 +24,8 @@ struct Builder {
     }
     /// Quad a-b-c-d in clockwise order seen from the side its normal points to.
     void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { t.insert(t.end(), {a, b, c, a, c, d}); }
-    std::shared_ptr<Mesh> Finish() {
+    std::shared_ptr<Mesh> Finish()
+    {
         auto m = std::make_shared<Mesh>();
         m->SetVertices(std::move(v));
         m->SetNormals(std::move(n));
@@ -34,7 +36,8 @@ struct Builder {
 };
 
 /// A flat face: centre c, in-plane axes u (right) and w (up) as half extents, normal = u x w direction.
-void Face(Builder& b, const glm::vec3& c, const glm::vec3& u, const glm::vec3& w, const glm::vec3& normal) {
+void Face(Builder& b, const glm::vec3& c, const glm::vec3& u, const glm::vec3& w, const glm::vec3& normal)
+{
     uint32_t a = b.Add(c - u - w, normal, {0, 0});
     uint32_t bb = b.Add(c - u + w, normal, {0, 1});
     uint32_t cc = b.Add(c + u + w, normal, {1, 1});
@@ -42,7 +45,8 @@ void Face(Builder& b, const glm::vec3& c, const glm::vec3& u, const glm::vec3& w
     b.Quad(a, bb, cc, d);
 }
 
-std::shared_ptr<Mesh> Cube() {
+std::shared_ptr<Mesh> Cube()
+{
     Builder b;
     const float h = 0.5f;
     // Each face seen from outside: right axis u, up axis w.
@@ -56,7 +60,8 @@ std::shared_ptr<Mesh> Cube() {
 }
 
 /// A surface of revolution around Y from a profile of (radius, y, normal radial, normal y) rows.
-void Lathe(Builder& b, const std::vector<std::array<float, 4>>& profile, int segments) {
+void Lathe(Builder& b, const std::vector<std::array<float, 4>>& profile, int segments)
+{
     const auto first = static_cast<uint32_t>(b.v.size());
     for (size_t r = 0; r < profile.size(); ++r) {
         for (int s = 0; s <= segments; ++s) {
@@ -78,7 +83,8 @@ void Lathe(Builder& b, const std::vector<std::array<float, 4>>& profile, int seg
 }
 
 /// A flat disc at height y facing up (+1) or down (-1).
-void Cap(Builder& b, float y, float radius, float facing, int segments) {
+void Cap(Builder& b, float y, float radius, float facing, int segments)
+{
     uint32_t centre = b.Add({0, y, 0}, {0, facing, 0}, {0.5f, 0.5f});
     const auto first = static_cast<uint32_t>(b.v.size());
     for (int s = 0; s <= segments; ++s) {
@@ -92,7 +98,8 @@ void Cap(Builder& b, float y, float radius, float facing, int segments) {
     }
 }
 
-std::shared_ptr<Mesh> Sphere(float radius, int rings, int segments, float stretch) {
+std::shared_ptr<Mesh> Sphere(float radius, int rings, int segments, float stretch)
+{
     // stretch > 0 splits the sphere at the equator and moves the halves apart (capsule).
     Builder b;
     std::vector<std::array<float, 4>> prof;
@@ -111,7 +118,8 @@ std::shared_ptr<Mesh> Sphere(float radius, int rings, int segments, float stretc
     return b.Finish();
 }
 
-std::shared_ptr<Mesh> Cylinder(float bottomRadius, float topRadius, float height, float yBottom, int seg) {
+std::shared_ptr<Mesh> Cylinder(float bottomRadius, float topRadius, float height, float yBottom, int seg)
+{
     Builder b;
     float slope = (bottomRadius - topRadius) / height;
     Lathe(b, {{bottomRadius, yBottom, 1, slope}, {topRadius, yBottom + height, 1, slope}}, seg);
@@ -120,7 +128,8 @@ std::shared_ptr<Mesh> Cylinder(float bottomRadius, float topRadius, float height
     return b.Finish();
 }
 
-std::shared_ptr<Mesh> Plane() {
+std::shared_ptr<Mesh> Plane()
+{
     Builder b;
     const int cells = 10;
     for (int z = 0; z <= cells; ++z)
@@ -135,7 +144,8 @@ std::shared_ptr<Mesh> Plane() {
     return b.Finish();
 }
 
-std::shared_ptr<Mesh> Quad() {
+std::shared_ptr<Mesh> Quad()
+{
     Builder b;
     Face(b, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
     return b.Finish();
@@ -144,26 +154,30 @@ std::shared_ptr<Mesh> Quad() {
 constexpr int kLevels[] = {8, 12, 16, PrimitiveMesh::kFullSegments};
 constexpr int kLevelCount = 4;
 
-int LevelIndex(int segments) {
+int LevelIndex(int segments)
+{
     for (int i = 0; i < kLevelCount; ++i)
         if (segments <= kLevels[i]) return i;
     return kLevelCount - 1;
 }
 }  // namespace
 
-bool PrimitiveMesh::IsRound(PrimitiveType type) {
+bool PrimitiveMesh::IsRound(PrimitiveType type)
+{
     return type == PrimitiveType::Sphere || type == PrimitiveType::Cylinder || type == PrimitiveType::Capsule ||
            type == PrimitiveType::Cone;
 }
 
-int PrimitiveMesh::SegmentsFor(float radiusPixels, float maxError) {
+int PrimitiveMesh::SegmentsFor(float radiusPixels, float maxError)
+{
     // A chord of n segments on radius r strays r (1 - cos(pi / n)) from the circle.
     for (int i = 0; i < kLevelCount; ++i)
         if (radiusPixels * (1.0f - std::cos(kPi / static_cast<float>(kLevels[i]))) <= maxError) return kLevels[i];
     return kFullSegments;
 }
 
-std::shared_ptr<Mesh> PrimitiveMesh::Get(PrimitiveType type, int segments) {
+std::shared_ptr<Mesh> PrimitiveMesh::Get(PrimitiveType type, int segments)
+{
     if (!IsRound(type)) return Get(type);
     const int level = LevelIndex(segments);
     if (kLevels[level] == kFullSegments) return Get(type);
@@ -173,24 +187,29 @@ std::shared_ptr<Mesh> PrimitiveMesh::Get(PrimitiveType type, int segments) {
     return slot;
 }
 
-std::shared_ptr<Mesh> PrimitiveMesh::Build(PrimitiveType type) { return Build(type, kFullSegments); }
+std::shared_ptr<Mesh> PrimitiveMesh::Build(PrimitiveType type)
+{
+    return Build(type, kFullSegments);
+}
 
-std::shared_ptr<Mesh> PrimitiveMesh::Build(PrimitiveType type, int segments) {
+std::shared_ptr<Mesh> PrimitiveMesh::Build(PrimitiveType type, int segments)
+{
     const int seg = std::max(3, segments), rings = std::max(2, seg / 2 / 2 * 2);  // even: capsules split at the equator
     switch (type) {
-        case PrimitiveType::Cube: return Cube();
-        case PrimitiveType::Sphere: return Sphere(0.5f, rings, seg, 0.0f);
-        case PrimitiveType::Cylinder: return Cylinder(0.5f, 0.5f, 2.0f, -1.0f, seg);
-        case PrimitiveType::Capsule: return Sphere(0.5f, rings, seg, 0.5f);
-        case PrimitiveType::Cone: return Cylinder(0.5f, 0.0f, 1.0f, 0.0f, seg);
-        case PrimitiveType::Plane: return Plane();
-        case PrimitiveType::Quad: return Quad();
-        case PrimitiveType::None: break;
+    case PrimitiveType::Cube: return Cube();
+    case PrimitiveType::Sphere: return Sphere(0.5f, rings, seg, 0.0f);
+    case PrimitiveType::Cylinder: return Cylinder(0.5f, 0.5f, 2.0f, -1.0f, seg);
+    case PrimitiveType::Capsule: return Sphere(0.5f, rings, seg, 0.5f);
+    case PrimitiveType::Cone: return Cylinder(0.5f, 0.0f, 1.0f, 0.0f, seg);
+    case PrimitiveType::Plane: return Plane();
+    case PrimitiveType::Quad: return Quad();
+    case PrimitiveType::None: break;
     }
     return std::make_shared<Mesh>();
 }
 
-std::shared_ptr<Mesh> PrimitiveMesh::Get(PrimitiveType type) {
+std::shared_ptr<Mesh> PrimitiveMesh::Get(PrimitiveType type)
+{
     static std::array<std::shared_ptr<Mesh>, 8> cache;
     auto& slot = cache[static_cast<size_t>(type)];
     if (!slot) slot = Build(type);

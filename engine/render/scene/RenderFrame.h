@@ -58,7 +58,7 @@ struct SpriteVertex {
     glm::vec3 position{0.0f};  ///< in the batch list's space
     Color32 color;
     glm::vec2 uv{0.0f};
-    glm::vec2 clip{0.0f};      ///< canvas-space position for clipping
+    glm::vec2 clip{0.0f};  ///< canvas-space position for clipping
 };
 
 /// A run of triangles sharing texture, program and clip.
@@ -84,7 +84,8 @@ struct SpriteList {
     std::vector<SpriteVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<SpriteBatch> batches;
-    void Clear() {
+    void Clear()
+    {
         vertices.clear();
         indices.clear();
         batches.clear();

@@ -25,22 +25,32 @@
 namespace engine {
 
 namespace {
-glm::vec4 ToVec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-Color ToColor(const glm::vec4& v) { return {v.x, v.y, v.z, v.w}; }
+glm::vec4 ToVec(const Color& c)
+{
+    return {c.r, c.g, c.b, c.a};
+}
+Color ToColor(const glm::vec4& v)
+{
+    return {v.x, v.y, v.z, v.w};
+}
 
 // Colour fields are written as [r, g, b, a] through vec4, which the reflection layer knows.
-#define COLOR_PROP(T, name, expr)                                                                     \
-    Property<glm::vec4>(name, [](const T& o) { return ToVec(o.expr); }, [](T& o, glm::vec4 v) { o.expr = ToColor(v); })
+#define COLOR_PROP(T, name, expr) \
+    Property<glm::vec4>(          \
+        name, [](const T& o) { return ToVec(o.expr); }, [](T& o, glm::vec4 v) { o.expr = ToColor(v); })
 #define VALUE_PROP(T, V, name, expr) \
-    Property<V>(name, [](const T& o) { return o.expr; }, [](T& o, V v) { o.expr = v; })
+    Property<V>(                     \
+        name, [](const T& o) { return o.expr; }, [](T& o, V v) { o.expr = v; })
 
-std::shared_ptr<Asset> LoadTexture(const AssetSource& src, std::string& error) {
+std::shared_ptr<Asset> LoadTexture(const AssetSource& src, std::string& error)
+{
     auto t = ImageFile::Load(src.file.string(), error);
     if (t) t->SetPath(src.resourcePath);
     return t;
 }
 
-std::shared_ptr<Asset> LoadSprite(const AssetSource& src, std::string& error) {
+std::shared_ptr<Asset> LoadSprite(const AssetSource& src, std::string& error)
+{
     auto t = ImageFile::Load(src.file.string(), error);
     if (!t) return nullptr;
     t->SetPath(src.resourcePath);
@@ -50,7 +60,8 @@ std::shared_ptr<Asset> LoadSprite(const AssetSource& src, std::string& error) {
     return s;
 }
 
-std::shared_ptr<Asset> LoadMesh(const AssetSource& src, std::string& error) {
+std::shared_ptr<Asset> LoadMesh(const AssetSource& src, std::string& error)
+{
     std::string text;
     if (!AssetLoaders::ReadFile(src.file, text)) {
         error = "cannot read " + src.file.string();
@@ -85,7 +96,8 @@ std::shared_ptr<Asset> LoadMesh(const AssetSource& src, std::string& error) {
     return mesh;
 }
 
-std::shared_ptr<Asset> LoadMaterial(const AssetSource& src, std::string& error) {
+std::shared_ptr<Asset> LoadMaterial(const AssetSource& src, std::string& error)
+{
     std::string text;
     if (!AssetLoaders::ReadFile(src.file, text)) {
         error = "cannot read " + src.file.string();
@@ -115,25 +127,32 @@ std::shared_ptr<Asset> LoadMaterial(const AssetSource& src, std::string& error) 
 }
 }  // namespace
 
-void RegisterRenderTypes() {
+void RegisterRenderTypes()
+{
     ReflectEnum<CameraClearFlags>("CameraClearFlags", {{"Skybox", CameraClearFlags::Skybox},
                                                        {"SolidColor", CameraClearFlags::SolidColor},
                                                        {"Depth", CameraClearFlags::Depth},
                                                        {"Nothing", CameraClearFlags::Nothing}});
-    ReflectEnum<PrimitiveType>("PrimitiveType", {{"None", PrimitiveType::None}, {"Cube", PrimitiveType::Cube},
-                                                 {"Sphere", PrimitiveType::Sphere}, {"Cylinder", PrimitiveType::Cylinder},
-                                                 {"Capsule", PrimitiveType::Capsule}, {"Cone", PrimitiveType::Cone},
-                                                 {"Plane", PrimitiveType::Plane}, {"Quad", PrimitiveType::Quad}});
-    ReflectEnum<LightType>("LightType", {{"Spot", LightType::Spot}, {"Directional", LightType::Directional},
-                                         {"Point", LightType::Point}});
+    ReflectEnum<PrimitiveType>("PrimitiveType", {{"None", PrimitiveType::None},
+                                                 {"Cube", PrimitiveType::Cube},
+                                                 {"Sphere", PrimitiveType::Sphere},
+                                                 {"Cylinder", PrimitiveType::Cylinder},
+                                                 {"Capsule", PrimitiveType::Capsule},
+                                                 {"Cone", PrimitiveType::Cone},
+                                                 {"Plane", PrimitiveType::Plane},
+                                                 {"Quad", PrimitiveType::Quad}});
+    ReflectEnum<LightType>(
+        "LightType", {{"Spot", LightType::Spot}, {"Directional", LightType::Directional}, {"Point", LightType::Point}});
     using PS = ParticleSystem;
     ReflectEnum<PS::SimulationSpace>("ParticleSystemSimulationSpace", {{"Local", PS::SimulationSpace::Local},
                                                                        {"World", PS::SimulationSpace::World},
                                                                        {"Custom", PS::SimulationSpace::Custom}});
-    ReflectEnum<PS::ShapeType>("ParticleSystemShapeType",
-                               {{"Sphere", PS::ShapeType::Sphere}, {"Hemisphere", PS::ShapeType::Hemisphere},
-                                {"Cone", PS::ShapeType::Cone}, {"Box", PS::ShapeType::Box},
-                                {"Circle", PS::ShapeType::Circle}, {"Point", PS::ShapeType::Point}});
+    ReflectEnum<PS::ShapeType>("ParticleSystemShapeType", {{"Sphere", PS::ShapeType::Sphere},
+                                                           {"Hemisphere", PS::ShapeType::Hemisphere},
+                                                           {"Cone", PS::ShapeType::Cone},
+                                                           {"Box", PS::ShapeType::Box},
+                                                           {"Circle", PS::ShapeType::Circle},
+                                                           {"Point", PS::ShapeType::Point}});
     using PR = ParticleSystemRenderer;
     ReflectEnum<PR::RenderMode>("ParticleSystemRenderMode", {{"Billboard", PR::RenderMode::Billboard},
                                                              {"Stretch", PR::RenderMode::StretchedBillboard},
@@ -159,17 +178,24 @@ void RegisterRenderTypes() {
         .COLOR_PROP(SceneRenderSettings, "ambientLight", ambientLight);
     Reflect<MeshFilter>("MeshFilter")
         .Base<Component>()
-        .Property<std::shared_ptr<Mesh>>("mesh", [](const MeshFilter& f) { return f.primitive() == PrimitiveType::None ? f.sharedMesh() : nullptr; },
-                                         [](MeshFilter& f, std::shared_ptr<Mesh> m) { f.SetSharedMesh(std::move(m)); })
-        .Property<PrimitiveType>("primitive", [](const MeshFilter& f) { return f.primitive(); },
-                                 [](MeshFilter& f, PrimitiveType t) { f.SetPrimitive(t); })
-        .Property<std::vector<glm::vec3>>("vertices", [](const MeshFilter& f) { return f.inlineVertices(); },
-                                          [](MeshFilter& f, std::vector<glm::vec3> v) { f.SetInlineVertices(std::move(v)); })
-        .Property<std::vector<glm::vec2>>("uv", [](const MeshFilter& f) {
-            return f.inlineVertices().empty() || !f.sharedMesh() ? std::vector<glm::vec2>{} : f.sharedMesh()->uv(); },
-                                          [](MeshFilter& f, std::vector<glm::vec2> v) { f.SetInlineUv(std::move(v)); })
-        .Property<std::vector<int>>("triangles", [](const MeshFilter& f) { return f.inlineTriangles(); },
-                                    [](MeshFilter& f, std::vector<int> t) { f.SetInlineTriangles(std::move(t)); });
+        .Property<std::shared_ptr<Mesh>>(
+            "mesh", [](const MeshFilter& f) { return f.primitive() == PrimitiveType::None ? f.sharedMesh() : nullptr; },
+            [](MeshFilter& f, std::shared_ptr<Mesh> m) { f.SetSharedMesh(std::move(m)); })
+        .Property<PrimitiveType>(
+            "primitive", [](const MeshFilter& f) { return f.primitive(); },
+            [](MeshFilter& f, PrimitiveType t) { f.SetPrimitive(t); })
+        .Property<std::vector<glm::vec3>>(
+            "vertices", [](const MeshFilter& f) { return f.inlineVertices(); },
+            [](MeshFilter& f, std::vector<glm::vec3> v) { f.SetInlineVertices(std::move(v)); })
+        .Property<std::vector<glm::vec2>>(
+            "uv",
+            [](const MeshFilter& f) {
+                return f.inlineVertices().empty() || !f.sharedMesh() ? std::vector<glm::vec2>{} : f.sharedMesh()->uv();
+            },
+            [](MeshFilter& f, std::vector<glm::vec2> v) { f.SetInlineUv(std::move(v)); })
+        .Property<std::vector<int>>(
+            "triangles", [](const MeshFilter& f) { return f.inlineTriangles(); },
+            [](MeshFilter& f, std::vector<int> t) { f.SetInlineTriangles(std::move(t)); });
     Reflect<MeshRenderer>("MeshRenderer")
         .Base<Behaviour>()
         .Property<std::vector<std::shared_ptr<Material>>>(
@@ -185,10 +211,11 @@ void RegisterRenderTypes() {
         .Field("velocityScale", &PR::velocityScale);
     Reflect<RawImage>("RawImage")
         .Base<Graphic>()
-        .Property<std::shared_ptr<Texture2D>>("texture", [](const RawImage& r) { return r.texture(); },
-                                              [](RawImage& r, std::shared_ptr<Texture2D> t) { r.SetTexture(std::move(t)); })
-        .Property<glm::vec4>("uvRect", [](const RawImage& r) { return r.uvRect(); },
-                             [](RawImage& r, glm::vec4 v) { r.SetUvRect(v); });
+        .Property<std::shared_ptr<Texture2D>>(
+            "texture", [](const RawImage& r) { return r.texture(); },
+            [](RawImage& r, std::shared_ptr<Texture2D> t) { r.SetTexture(std::move(t)); })
+        .Property<glm::vec4>(
+            "uvRect", [](const RawImage& r) { return r.uvRect(); }, [](RawImage& r, glm::vec4 v) { r.SetUvRect(v); });
     Reflect<ParticleSystem>("ParticleSystem")
         .Base<Behaviour>()
         .VALUE_PROP(PS, float, "duration", main.duration)

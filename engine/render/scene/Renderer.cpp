@@ -57,17 +57,20 @@ struct State {
     // that moves every frame fills the buffers it had instead of allocating new ones.
     std::vector<SpriteList> spareLists;
 };
-State& S() {
+State& S()
+{
     static State s;
     return s;
 }
 
-bool InMask(uint32_t mask, const GameObject* go) {
+bool InMask(uint32_t mask, const GameObject* go)
+{
     int layer = go->layer();
     return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
 }
 
-const std::shared_ptr<Texture2D>& SoftDot() {
+const std::shared_ptr<Texture2D>& SoftDot()
+{
     // The default particle picture: a round dot fading to its edge (the GL backend computes the
     // same fall-off in its shader rather than sampling this).
     static std::shared_ptr<Texture2D> tex = [] {
@@ -77,7 +80,8 @@ const std::shared_ptr<Texture2D>& SoftDot() {
             for (int x = 0; x < n; ++x) {
                 float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
                 float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-                t->pixels()[static_cast<size_t>(y * n + x)] = Color32{255, 255, 255, static_cast<uint8_t>(std::lround(a * 255))};
+                t->pixels()[static_cast<size_t>(y * n + x)] =
+                    Color32{255, 255, 255, static_cast<uint8_t>(std::lround(a * 255))};
             }
         t->SetPath("ParticleDot");
         t->Apply();
@@ -86,12 +90,14 @@ const std::shared_ptr<Texture2D>& SoftDot() {
     return tex;
 }
 
-glm::mat4 ViewMatrix(const Transform* t) {
+glm::mat4 ViewMatrix(const Transform* t)
+{
     glm::mat4 world = glm::translate(glm::mat4(1.0f), t->position()) * glm::mat4_cast(t->rotation());
     return glm::inverse(world);
 }
 
-glm::mat4 Projection(const Camera& cam, float aspect) {
+glm::mat4 Projection(const Camera& cam, float aspect)
+{
     float nearP = std::max(1e-4f, cam.nearClipPlane), farP = std::max(nearP + 1e-3f, cam.farClipPlane);
     if (cam.orthographic) {
         float h = cam.orthographicSize, w = h * aspect;
@@ -100,7 +106,8 @@ glm::mat4 Projection(const Camera& cam, float aspect) {
     return glm::perspectiveLH_NO(glm::radians(std::clamp(cam.fieldOfView, 0.01f, 179.0f)), aspect, nearP, farP);
 }
 
-glm::mat4 ScreenCanvasMatrix(const CanvasDrawList& l, int w, int h) {
+glm::mat4 ScreenCanvasMatrix(const CanvasDrawList& l, int w, int h)
+{
     glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h), -1000.0f, 1000.0f);
     return ortho * glm::translate(glm::mat4(1.0f), glm::vec3(w * 0.5f, h * 0.5f, 0.0f)) *
            glm::scale(glm::mat4(1.0f), glm::vec3(l.scaleFactor, l.scaleFactor, 0.0f));
@@ -109,7 +116,8 @@ glm::mat4 ScreenCanvasMatrix(const CanvasDrawList& l, int w, int h) {
 // ---- 3D: meshes, level of detail, particles -------------------------------------------------
 
 /// Screen pixels per world unit at a view depth in the pass.
-float PixelsPerUnit(const CameraPass& pass, float viewDepth) {
+float PixelsPerUnit(const CameraPass& pass, float viewDepth)
+{
     const float perspective = pass.projection[2][3];  // 1 for perspective, 0 for orthographic
     const float scale = pass.projection[1][1] * pass.viewport.height * 0.5f;
     if (perspective == 0.0f) return scale;
@@ -118,10 +126,12 @@ float PixelsPerUnit(const CameraPass& pass, float viewDepth) {
 
 /// The built-in round shapes come in coarser levels for when they are small on screen.
 std::shared_ptr<Mesh> DetailFor(const CameraPass& pass, const MeshFilter* mf, std::shared_ptr<Mesh> mesh,
-                                const glm::mat4& model, float viewDepth) {
+                                const glm::mat4& model, float viewDepth)
+{
     if (!mf || !PrimitiveMesh::IsRound(mf->primitive()) || mesh != PrimitiveMesh::Get(mf->primitive())) return mesh;
     const glm::vec3& ext = mesh->bounds().extents;
-    float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+    float scale =
+        std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
     float radiusWorld = std::max(ext.x, ext.z) * scale;
     // Nearer parts of a big shape are larger on screen than its centre: judge by its near side.
     float nearDepth = viewDepth - std::max({ext.x, ext.y, ext.z}) * scale;
@@ -132,7 +142,8 @@ std::shared_ptr<Mesh> DetailFor(const CameraPass& pass, const MeshFilter* mf, st
 /// The six planes of a pass's view volume (normals inward, world space).
 struct Frustum {
     glm::vec4 planes[6];
-    explicit Frustum(const glm::mat4& viewProjection) {
+    explicit Frustum(const glm::mat4& viewProjection)
+    {
         const glm::mat4 t = glm::transpose(viewProjection);  // rows of the matrix as columns
         planes[0] = t[3] + t[0];
         planes[1] = t[3] - t[0];
@@ -146,14 +157,16 @@ struct Frustum {
         }
     }
     /// False only when the sphere lies wholly outside one plane.
-    bool MayShow(const glm::vec3& centre, float radius) const {
+    bool MayShow(const glm::vec3& centre, float radius) const
+    {
         for (const auto& p : planes)
             if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
         return true;
     }
 };
 
-void AddMeshes(CameraPass& pass, uint32_t mask) {
+void AddMeshes(CameraPass& pass, uint32_t mask)
+{
     pass.opaque.reserve(MeshRenderer::enabledRenderers().size());
     const Frustum frustum(pass.projection * pass.view);
     for (MeshRenderer* mr : MeshRenderer::enabledRenderers()) {
@@ -168,8 +181,10 @@ void AddMeshes(CameraPass& pass, uint32_t mask) {
         glm::mat4 model = go->transform()->localToWorldMatrix();
         // Meshes wholly outside the view are left out before the GPU has to clip them.
         const Bounds& bounds = mesh->bounds();
-        const float maxScale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
-        if (!frustum.MayShow(glm::vec3(model * glm::vec4(bounds.center, 1.0f)), glm::length(bounds.extents) * maxScale)) continue;
+        const float maxScale =
+            std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+        if (!frustum.MayShow(glm::vec3(model * glm::vec4(bounds.center, 1.0f)), glm::length(bounds.extents) * maxScale))
+            continue;
         float depth = (pass.view * model[3]).z;
         mesh = DetailFor(pass, mf, std::move(mesh), model, depth);
         const bool closed = mesh->closed() && !mesh->doubleSided();
@@ -177,7 +192,8 @@ void AddMeshes(CameraPass& pass, uint32_t mask) {
         for (int i = 0; i < mesh->subMeshCount(); ++i) {
             const auto& sm = mesh->subMeshes()[static_cast<size_t>(i)];
             if (sm.indexCount == 0) continue;
-            const Material* m = mats.empty() ? nullptr : mats[std::min<size_t>(static_cast<size_t>(i), mats.size() - 1)].get();
+            const Material* m =
+                mats.empty() ? nullptr : mats[std::min<size_t>(static_cast<size_t>(i), mats.size() - 1)].get();
             if (!m) m = BuiltinShader::DefaultLit().get();
             MeshDraw d;
             d.mesh = mesh;
@@ -214,7 +230,8 @@ const std::array<glm::vec2, 8> kOctagon = [] {
     return o;
 }();
 
-void AddParticles(CameraPass& pass, uint32_t mask) {
+void AddParticles(CameraPass& pass, uint32_t mask)
+{
     SpriteList& out = pass.particles;
     out.viewProjection = pass.projection * pass.view;
     out.view = pass.view;
@@ -277,7 +294,8 @@ void AddParticles(CameraPass& pass, uint32_t mask) {
                 // the corners a quad would fill, a sixth of the pixels.
                 for (int k = 0; k < 8; ++k) {
                     const glm::vec2& o = kOctagon[static_cast<size_t>(k)];
-                    out.vertices.push_back({c + (right * o.x + up * o.y) * h, col, {0.5f + 0.5f * o.x, 0.5f + 0.5f * o.y}, {}});
+                    out.vertices.push_back(
+                        {c + (right * o.x + up * o.y) * h, col, {0.5f + 0.5f * o.x, 0.5f + 0.5f * o.y}, {}});
                 }
                 for (uint32_t k = 1; k + 1 < 8; ++k) {
                     out.indices.push_back(b);
@@ -310,26 +328,29 @@ void AddParticles(CameraPass& pass, uint32_t mask) {
 }
 // ---- end of the 3D part ----------------------------------------------------------------------
 // ---- unchanged frames ------------------------------------------------------------------------
-bool SameVertices(const std::vector<SpriteVertex>& a, const std::vector<SpriteVertex>& b) {
+bool SameVertices(const std::vector<SpriteVertex>& a, const std::vector<SpriteVertex>& b)
+{
     static_assert(sizeof(SpriteVertex) == 32, "sprite vertices are compared as bytes: no padding");
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(SpriteVertex)) == 0);
 }
 
-bool SameSprites(const SpriteList& a, const SpriteList& b) {
+bool SameSprites(const SpriteList& a, const SpriteList& b)
+{
     if (a.viewProjection != b.viewProjection || a.view != b.view || a.fog != b.fog || a.depthTest != b.depthTest ||
         a.screenSpace != b.screenSpace || a.indices != b.indices || a.batches.size() != b.batches.size() ||
         !SameVertices(a.vertices, b.vertices))
         return false;
     for (size_t i = 0; i < a.batches.size(); ++i) {
         const SpriteBatch &x = a.batches[i], &y = b.batches[i];
-        if (x.firstIndex != y.firstIndex || x.indexCount != y.indexCount || x.texture != y.texture ||
-            x.shader != y.shader || x.softDot != y.softDot || x.clipped != y.clipped || !(x.clipRect == y.clipRect))
+        if (x.firstIndex != y.firstIndex || x.indexCount != y.indexCount || x.texture != y.texture || x.shader != y.shader ||
+            x.softDot != y.softDot || x.clipped != y.clipped || !(x.clipRect == y.clipRect))
             return false;
     }
     return true;
 }
 
-bool SameMeshes(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
+bool SameMeshes(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b)
+{
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         const MeshDraw &x = a[i], &y = b[i];
@@ -341,17 +362,20 @@ bool SameMeshes(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) 
     return true;
 }
 
-bool SameFog(const FogState& a, const FogState& b) {
+bool SameFog(const FogState& a, const FogState& b)
+{
     return a.enabled == b.enabled && a.color == b.color && a.start == b.start && a.end == b.end;
 }
 
-bool SameLight(const LightState& a, const LightState& b) {
+bool SameLight(const LightState& a, const LightState& b)
+{
     return a.enabled == b.enabled && a.direction == b.direction && a.color == b.color && a.intensity == b.intensity &&
            a.ambient == b.ambient;
 }
 
 // Textures and meshes can change in place; their versions, in the order the frame reads them.
-void CollectVersions(const RenderFrame& f, std::vector<uint64_t>& out) {
+void CollectVersions(const RenderFrame& f, std::vector<uint64_t>& out)
+{
     out.clear();
     auto sprites = [&out](const SpriteList& l) {
         for (const SpriteBatch& b : l.batches) out.push_back(b.texture ? b.texture->version() : 0u);
@@ -380,7 +404,8 @@ struct Damage {
     // Closed boxes, kept apart while they lie far from each other (a guide hand low on the screen
     // and a gun swaying high up redraw two small boxes, not the big one around both).
     std::vector<Rect> boxes;
-    void Add(float x, float y) {
+    void Add(float x, float y)
+    {
         if (!any) {
             x0 = x1 = x;
             y0 = y1 = y;
@@ -394,7 +419,8 @@ struct Damage {
     }
     /// Ends the box being gathered: it joins the kept box it adds least area to, unless it lies
     /// apart from all of them and there is room for one more.
-    void Close() {
+    void Close()
+    {
         if (!any || full) return;
         any = false;
         const Rect box = Rect::MinMax(x0, y0, x1, y1);
@@ -433,7 +459,8 @@ struct Damage {
     }
 };
 
-void AddTriangle(Damage& d, const SpriteList& l, const std::vector<SpriteVertex>& v, const uint32_t* idx, const Rect& vp) {
+void AddTriangle(Damage& d, const SpriteList& l, const std::vector<SpriteVertex>& v, const uint32_t* idx, const Rect& vp)
+{
     for (int k = 0; k < 3; ++k) {
         const glm::vec4 c = l.viewProjection * glm::vec4(v[idx[k]].position, 1.0f);
         if (!(c.w > 1e-6f)) {  // behind the eye or degenerate: no screen rectangle to trust
@@ -444,7 +471,8 @@ void AddTriangle(Damage& d, const SpriteList& l, const std::vector<SpriteVertex>
     }
 }
 
-void DiffSprites(const SpriteList& now, const SpriteList& before, const Rect& vp, Damage& d) {
+void DiffSprites(const SpriteList& now, const SpriteList& before, const Rect& vp, Damage& d)
+{
     if (now.viewProjection != before.viewProjection || now.view != before.view || now.fog != before.fog ||
         now.depthTest != before.depthTest || now.screenSpace != before.screenSpace ||
         now.vertices.size() != before.vertices.size() || now.indices != before.indices ||
@@ -454,8 +482,8 @@ void DiffSprites(const SpriteList& now, const SpriteList& before, const Rect& vp
     }
     for (size_t i = 0; i < now.batches.size(); ++i) {
         const SpriteBatch &x = now.batches[i], &y = before.batches[i];
-        if (x.firstIndex != y.firstIndex || x.indexCount != y.indexCount || x.texture != y.texture ||
-            x.shader != y.shader || x.softDot != y.softDot || x.clipped != y.clipped || !(x.clipRect == y.clipRect)) {
+        if (x.firstIndex != y.firstIndex || x.indexCount != y.indexCount || x.texture != y.texture || x.shader != y.shader ||
+            x.softDot != y.softDot || x.clipped != y.clipped || !(x.clipRect == y.clipRect)) {
             d.full = true;
             return;
         }
@@ -480,15 +508,16 @@ void DiffSprites(const SpriteList& now, const SpriteList& before, const Rect& vp
 }
 
 // A model that only moved or changed colour (a turning gun): its box on screen, before and after.
-void AddMeshBox(Damage& d, const CameraPass& pass, const MeshDraw& m) {
+void AddMeshBox(Damage& d, const CameraPass& pass, const MeshDraw& m)
+{
     if (!m.mesh) return;
     const Bounds& b = m.mesh->bounds();
     const glm::mat4 mvp = pass.projection * pass.view * m.model;
     const Rect& vp = pass.viewport;
     for (int k = 0; k < 8; ++k) {
-        const glm::vec3 corner = b.center + glm::vec3((k & 1) ? b.extents.x : -b.extents.x,
-                                                      (k & 2) ? b.extents.y : -b.extents.y,
-                                                      (k & 4) ? b.extents.z : -b.extents.z);
+        const glm::vec3 corner =
+            b.center + glm::vec3((k & 1) ? b.extents.x : -b.extents.x, (k & 2) ? b.extents.y : -b.extents.y,
+                                 (k & 4) ? b.extents.z : -b.extents.z);
         const glm::vec4 c = mvp * glm::vec4(corner, 1.0f);
         if (!(c.w > 1e-6f)) {  // reaches behind the eye: no box to trust
             d.full = true;
@@ -498,7 +527,8 @@ void AddMeshBox(Damage& d, const CameraPass& pass, const MeshDraw& m) {
     }
 }
 
-void DiffMeshes(const CameraPass& pass, const std::vector<MeshDraw>& now, const std::vector<MeshDraw>& before, Damage& d) {
+void DiffMeshes(const CameraPass& pass, const std::vector<MeshDraw>& now, const std::vector<MeshDraw>& before, Damage& d)
+{
     if (now.size() != before.size()) {
         d.full = true;
         return;
@@ -519,7 +549,8 @@ void DiffMeshes(const CameraPass& pass, const std::vector<MeshDraw>& now, const 
 
 /// Adds the screen boxes of what samples render texture `target` (any render texture: nullptr) in
 /// the frame's canvases; false when a model samples it (no box to trust on screen).
-bool AddTextureShown(const RenderFrame& f, const Texture2D* target, Damage& d) {
+bool AddTextureShown(const RenderFrame& f, const Texture2D* target, Damage& d)
+{
     const Rect screen{0.0f, 0.0f, static_cast<float>(f.width), static_cast<float>(f.height)};
     auto shows = [target](const std::shared_ptr<Texture2D>& t) {
         return t && (target ? t.get() == target : dynamic_cast<const RenderTexture*>(t.get()) != nullptr);
@@ -556,7 +587,8 @@ bool AddTextureShown(const RenderFrame& f, const Texture2D* target, Damage& d) {
 /// A render texture whose pass changed is drawn again (its pass index goes to redrawn) and so
 /// is where it shows; with pending, every render texture drawn in the last frame shows now.
 bool FindDamage(const RenderFrame& now, const RenderFrame& before, std::vector<Rect>& out, bool pending,
-                std::vector<size_t>& redrawn) {
+                std::vector<size_t>& redrawn)
+{
     redrawn.clear();
     out.clear();
     if (now.width != before.width || now.height != before.height || now.passes.size() != before.passes.size() ||
@@ -608,73 +640,89 @@ bool FindDamage(const RenderFrame& now, const RenderFrame& before, std::vector<R
 // ---- end of unchanged frames -----------------------------------------------------------------
 }  // namespace
 
-void Renderer::SetBackend(std::unique_ptr<RenderBackend> backend) {
+void Renderer::SetBackend(std::unique_ptr<RenderBackend> backend)
+{
     S().backend = backend ? std::move(backend) : std::make_unique<NullBackend>();
 }
 
-RenderBackend& Renderer::backend() { return *S().backend; }
-
-void Renderer::Install() {
-    if (S().callbackId >= 0) return;
-    // The UI's own Render-phase callback (earlier order) has updated the canvases by now.
-    S().callbackId = Runtime::AddPhaseCallback(Phase::Render, [] {
-        State& s = S();
-        BuildFrame(s.frame, Screen::width(), Screen::height());
-        s.skipped = false;
-        if (s.skipUnchanged) {
-            CollectVersions(s.frame, s.versions);
-            std::vector<Rect>& rects = s.damageRects;
-            // Render textures drawn last frame show from this one on, wherever they are shown.
-            const bool partial = s.haveShown && s.versions == s.shownVersions &&
-                                 FindDamage(s.frame, s.shown, rects, s.texturesPending, s.redrawn);
-            if (partial && rects.empty()) {
-                s.skipped = true;
-                return;
-            }
-            if (partial) {
-                // Each box is drawn again whole, from its clear up, so boxes that overlap agree.
-                Rect all = rects.front();
-                bool pending = false;
-                for (const Rect& r : rects) {
-                    all = Rect::MinMax(std::min(all.xMin(), r.xMin()), std::min(all.yMin(), r.yMin()), std::max(all.xMax(), r.xMax()),
-                                       std::max(all.yMax(), r.yMax()));
-                    s.backend->SetDamage(&r);
-                    for (size_t p : s.redrawn) s.frame.passes[p].redraw = true;
-                    s.backend->Execute(s.frame);
-                    pending = pending || s.backend->TexturesPending();
-                    for (size_t p : s.redrawn) s.frame.passes[p].redraw = false;  // drawn once a frame
-                    s.redrawn.clear();
-                }
-                s.texturesPending = pending;
-                s.damage = all;
-            } else {
-                rects.assign(1, Rect{0.0f, 0.0f, static_cast<float>(s.frame.width), static_cast<float>(s.frame.height)});
-                s.damage = rects.front();
-                s.backend->SetDamage(nullptr);
-                s.backend->Execute(s.frame);
-                s.texturesPending = s.backend->TexturesPending();
-            }
-            s.backend->SetDamage(nullptr);
-            std::swap(s.frame, s.shown);
-            std::swap(s.versions, s.shownVersions);
-            s.haveShown = true;
-            return;
-        }
-        s.backend->Execute(s.frame);
-    }, 100);
+RenderBackend& Renderer::backend()
+{
+    return *S().backend;
 }
 
-void Renderer::Uninstall() {
+void Renderer::Install()
+{
+    if (S().callbackId >= 0) return;
+    // The UI's own Render-phase callback (earlier order) has updated the canvases by now.
+    S().callbackId = Runtime::AddPhaseCallback(
+        Phase::Render,
+        [] {
+            State& s = S();
+            BuildFrame(s.frame, Screen::width(), Screen::height());
+            s.skipped = false;
+            if (s.skipUnchanged) {
+                CollectVersions(s.frame, s.versions);
+                std::vector<Rect>& rects = s.damageRects;
+                // Render textures drawn last frame show from this one on, wherever they are shown.
+                const bool partial = s.haveShown && s.versions == s.shownVersions &&
+                                     FindDamage(s.frame, s.shown, rects, s.texturesPending, s.redrawn);
+                if (partial && rects.empty()) {
+                    s.skipped = true;
+                    return;
+                }
+                if (partial) {
+                    // Each box is drawn again whole, from its clear up, so boxes that overlap agree.
+                    Rect all = rects.front();
+                    bool pending = false;
+                    for (const Rect& r : rects) {
+                        all = Rect::MinMax(std::min(all.xMin(), r.xMin()), std::min(all.yMin(), r.yMin()),
+                                           std::max(all.xMax(), r.xMax()), std::max(all.yMax(), r.yMax()));
+                        s.backend->SetDamage(&r);
+                        for (size_t p : s.redrawn) s.frame.passes[p].redraw = true;
+                        s.backend->Execute(s.frame);
+                        pending = pending || s.backend->TexturesPending();
+                        for (size_t p : s.redrawn) s.frame.passes[p].redraw = false;  // drawn once a frame
+                        s.redrawn.clear();
+                    }
+                    s.texturesPending = pending;
+                    s.damage = all;
+                } else {
+                    rects.assign(1, Rect{0.0f, 0.0f, static_cast<float>(s.frame.width), static_cast<float>(s.frame.height)});
+                    s.damage = rects.front();
+                    s.backend->SetDamage(nullptr);
+                    s.backend->Execute(s.frame);
+                    s.texturesPending = s.backend->TexturesPending();
+                }
+                s.backend->SetDamage(nullptr);
+                std::swap(s.frame, s.shown);
+                std::swap(s.versions, s.shownVersions);
+                s.haveShown = true;
+                return;
+            }
+            s.backend->Execute(s.frame);
+        },
+        100);
+}
+
+void Renderer::Uninstall()
+{
     if (S().callbackId < 0) return;
     Runtime::RemovePhaseCallback(S().callbackId);
     S().callbackId = -1;
 }
 
-bool Renderer::installed() { return S().callbackId >= 0; }
+bool Renderer::installed()
+{
+    return S().callbackId >= 0;
+}
 
-const RenderFrame& Renderer::lastFrame() { return S().skipUnchanged && S().haveShown ? S().shown : S().frame; }
+const RenderFrame& Renderer::lastFrame()
+{
+    return S().skipUnchanged && S().haveShown ? S().shown : S().frame;
+}
 
-void Renderer::SetSkipUnchangedFrames(bool skip) {
+void Renderer::SetSkipUnchangedFrames(bool skip)
+{
     State& s = S();
     s.skipUnchanged = skip;
     s.skipped = false;
@@ -684,13 +732,23 @@ void Renderer::SetSkipUnchangedFrames(bool skip) {
     s.shownVersions.clear();
 }
 
-bool Renderer::lastFrameSkipped() { return S().skipped; }
+bool Renderer::lastFrameSkipped()
+{
+    return S().skipped;
+}
 
-Rect Renderer::lastDamage() { return S().damage; }
+Rect Renderer::lastDamage()
+{
+    return S().damage;
+}
 
-const std::vector<Rect>& Renderer::lastDamageRects() { return S().damageRects; }
+const std::vector<Rect>& Renderer::lastDamageRects()
+{
+    return S().damageRects;
+}
 
-void Renderer::RenderNow() {
+void Renderer::RenderNow()
+{
     if (S().refreshCanvases) Canvas::ForceUpdateCanvases();
     BuildFrame(S().frame, Screen::width(), Screen::height());
     State& s = S();
@@ -716,7 +774,8 @@ void Renderer::RenderNow() {
 namespace {
 // The canvas lists of the frame being rebuilt go back to the spares, in reverse so the back is
 // the one the first canvas had.
-void RecycleCanvasLists(RenderFrame& frame) {
+void RecycleCanvasLists(RenderFrame& frame)
+{
     std::vector<SpriteList>& spare = S().spareLists;
     const size_t first = spare.size();
     for (CameraPass& p : frame.passes)
@@ -728,7 +787,8 @@ void RecycleCanvasLists(RenderFrame& frame) {
 }
 
 // An empty canvas list, with a spare's buffers when there is one.
-SpriteList TakeCanvasList() {
+SpriteList TakeCanvasList()
+{
     std::vector<SpriteList>& spare = S().spareLists;
     if (spare.empty()) return SpriteList{};
     SpriteList l = std::move(spare.back());
@@ -742,7 +802,8 @@ SpriteList TakeCanvasList() {
 }
 }  // namespace
 
-void Renderer::BuildFrame(RenderFrame& out, int width, int height) {
+void Renderer::BuildFrame(RenderFrame& out, int width, int height)
+{
     out.width = std::max(1, width);
     out.height = std::max(1, height);
     RecycleCanvasLists(out);
@@ -839,7 +900,8 @@ void Renderer::BuildFrame(RenderFrame& out, int width, int height) {
     }
 }
 
-bool Renderer::CaptureScreenshot(const std::string& file, std::string* error) {
+bool Renderer::CaptureScreenshot(const std::string& file, std::string* error)
+{
     RenderNow();
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
@@ -854,7 +916,8 @@ bool Renderer::CaptureScreenshot(const std::string& file, std::string* error) {
     return true;
 }
 
-void Renderer::ResetState() {
+void Renderer::ResetState()
+{
     Uninstall();
     S().backend = std::make_unique<NullBackend>();
     S().frame = RenderFrame{};

@@ -2,7 +2,8 @@
 
 namespace engine {
 
-void SceneRenderSettings::Apply() const {
+void SceneRenderSettings::Apply() const
+{
     RenderSettings::SetFog(fog);
     RenderSettings::SetFogMode(FogMode::Linear);
     RenderSettings::SetFogColor(fogColor);

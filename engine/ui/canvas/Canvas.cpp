@@ -34,17 +34,20 @@ namespace engine {
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-std::vector<Ref<Canvas>>& Registry() {
+std::vector<Ref<Canvas>>& Registry()
+{
     static std::vector<Ref<Canvas>> list;
     return list;
 }
 
-float Cross(const glm::vec2& a, const glm::vec2& b, const glm::vec2& p) {
+float Cross(const glm::vec2& a, const glm::vec2& b, const glm::vec2& p)
+{
     return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
 }
 
 // Inside a convex quad (either winding), edges included.
-bool InQuad(const glm::vec2 q[4], const glm::vec2& p) {
+bool InQuad(const glm::vec2 q[4], const glm::vec2& p)
+{
     bool pos = false, neg = false;
     for (int i = 0; i < 4; ++i) {
         float c = Cross(q[i], q[(i + 1) % 4], p);
@@ -55,13 +58,17 @@ bool InQuad(const glm::vec2 q[4], const glm::vec2& p) {
 }
 
 // m * (p, 1) with glm's own order of operations (so results match it to the bit), w dropped.
-inline glm::vec3 MapPoint(const glm::mat4& m, const glm::vec3& p) {
+inline glm::vec3 MapPoint(const glm::mat4& m, const glm::vec3& p)
+{
     return {(m[0][0] * p.x + m[1][0] * p.y) + (m[2][0] * p.z + m[3][0] * 1.0f),
             (m[0][1] * p.x + m[1][1] * p.y) + (m[2][1] * p.z + m[3][1] * 1.0f),
             (m[0][2] * p.x + m[1][2] * p.y) + (m[2][2] * p.z + m[3][2] * 1.0f)};
 }
 
-bool SameVec(const glm::vec3& a, const glm::vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool SameVec(const glm::vec3& a, const glm::vec3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 // The remap's matrix sums four lanes at a time. Lane by lane they are the same IEEE operations in
 // the same order as Transform::AffineProduct and MapPoint (the build keeps fused multiply-adds
@@ -72,13 +79,15 @@ struct Affine {
     Lanes c[4];
 };
 
-[[gnu::always_inline]] inline Affine ToAffine(const glm::mat4& m) {
+[[gnu::always_inline]] inline Affine ToAffine(const glm::mat4& m)
+{
     Affine a;
     std::memcpy(a.c, &m[0][0], sizeof(a.c));
     return a;
 }
 
-[[gnu::always_inline]] inline Affine Product(const Affine& a, const Affine& b) {
+[[gnu::always_inline]] inline Affine Product(const Affine& a, const Affine& b)
+{
     Affine m;
     for (int j = 0; j < 3; ++j) m.c[j] = (a.c[0] * b.c[j][0] + a.c[1] * b.c[j][1]) + a.c[2] * b.c[j][2];
     m.c[3] = ((a.c[0] * b.c[3][0] + a.c[1] * b.c[3][1]) + a.c[2] * b.c[3][2]) + a.c[3];
@@ -87,25 +96,29 @@ struct Affine {
 
 // a times a local matrix that only translates by t: Product's last column; the other three are
 // a's own (the full sums add only zeros to them, which can change nothing but a zero's sign).
-[[gnu::always_inline]] inline Affine Translated(const Affine& a, const glm::vec3& t) {
+[[gnu::always_inline]] inline Affine Translated(const Affine& a, const glm::vec3& t)
+{
     Affine m = a;
     m.c[3] = ((a.c[0] * t.x + a.c[1] * t.y) + a.c[2] * t.z) + a.c[3];
     return m;
 }
 
 // MapPoint's sums: (m0 x + m1 y) + (m2 z + m3), the last term's factor 1 dropped (exact).
-[[gnu::always_inline]] inline Lanes Map(const Affine& m, const glm::vec3& p) {
+[[gnu::always_inline]] inline Lanes Map(const Affine& m, const glm::vec3& p)
+{
     return (m.c[0] * p.x + m.c[1] * p.y) + (m.c[2] * p.z + m.c[3]);
 }
 // Lane by lane from the register (a memcpy goes through memory and reads the parts back).
-[[gnu::always_inline]] inline void StoreXyz(glm::vec3& out, Lanes v) {
+[[gnu::always_inline]] inline void StoreXyz(glm::vec3& out, Lanes v)
+{
     out.x = v[0];
     out.y = v[1];
     out.z = v[2];
 }
 
 // RectTransform::GetLocalCorners of a kept rectangle.
-[[gnu::always_inline]] inline void LocalCorners(const Rect& r, glm::vec3 out[4]) {
+[[gnu::always_inline]] inline void LocalCorners(const Rect& r, glm::vec3 out[4])
+{
     out[0] = {r.xMin(), r.yMin(), 0};
     out[1] = {r.xMin(), r.yMax(), 0};
     out[2] = {r.xMax(), r.yMax(), 0};
@@ -114,7 +127,8 @@ struct Affine {
 
 // A rectangle's local corners through m: canvas-space corners and their bounding box (a hit
 // refresh takes the box in the same order).
-void MapCorners(const glm::mat4& m, const glm::vec3 lc[4], glm::vec2 out[4], glm::vec2& lo, glm::vec2& hi) {
+void MapCorners(const glm::mat4& m, const glm::vec3 lc[4], glm::vec2 out[4], glm::vec2& lo, glm::vec2& hi)
+{
     lo = glm::vec2(1e30f);
     hi = glm::vec2(-1e30f);
     for (int c = 0; c < 4; ++c) {
@@ -149,7 +163,8 @@ uint64_t gCacheEpoch = 1;
 uint64_t gListVersion = 0;
 
 // The UI components of an object: the cached list of its RectTransform, or a scan for a plain one.
-const std::vector<UiElement*>& ElementsOf(Transform* t, std::vector<UiElement*>& scratch) {
+const std::vector<UiElement*>& ElementsOf(Transform* t, std::vector<UiElement*>& scratch)
+{
     if (RectTransform* rt = UiElement::AsRect(t)) return rt->uiElements();
     scratch.clear();
     for (const auto& comp : t->gameObject()->components())
@@ -161,7 +176,8 @@ const std::vector<UiElement*>& ElementsOf(Transform* t, std::vector<UiElement*>&
 // ---------------------------------------------------------------------------------------------
 // Root canvases: enabling, finding the roots, the counters tests read
 // ---------------------------------------------------------------------------------------------
-void Canvas::OnEnable() {
+void Canvas::OnEnable()
+{
     UiElement::OnEnable();
     if (!rectTransform()) gameObject()->AddComponent<RectTransform>();
     Registry().push_back(Ref<Canvas>(this));
@@ -169,14 +185,16 @@ void Canvas::OnEnable() {
     mUnplacedSeen = ~uint64_t(0);  // walk everything once: the tree may have changed while it was off
 }
 
-void Canvas::OnDisable() {
+void Canvas::OnDisable()
+{
     UiElement::OnDisable();
     std::erase_if(Registry(), [this](const Ref<Canvas>& r) { return !r || r.Get() == this; });
 }
 
 namespace {
 // The first canvas on t's object (as GetComponent finds it), through the cached element list.
-Canvas* CanvasOn(const Transform* t) {
+Canvas* CanvasOn(const Transform* t)
+{
     if (const RectTransform* rt = UiElement::AsRect(t)) {
         if (!(rt->uiKinds() & UiElement::kCanvas)) return nullptr;
         for (UiElement* e : rt->uiElements())
@@ -187,20 +205,23 @@ Canvas* CanvasOn(const Transform* t) {
 }
 }  // namespace
 
-bool Canvas::isRootCanvas() const {
+bool Canvas::isRootCanvas() const
+{
     for (const Transform* t = transform()->parent(); t; t = t->parent())
         if (auto* c = CanvasOn(t); c && c->enabled()) return false;
     return true;
 }
 
-Canvas* Canvas::rootCanvas() {
+Canvas* Canvas::rootCanvas()
+{
     Canvas* root = this;
     for (const Transform* t = transform()->parent(); t; t = t->parent())
         if (auto* c = CanvasOn(t); c && c->enabled()) root = c;
     return root;
 }
 
-std::vector<Canvas*> Canvas::rootCanvases() {
+std::vector<Canvas*> Canvas::rootCanvases()
+{
     std::vector<Canvas*> out;
     auto& reg = Registry();
     std::erase_if(reg, [](const Ref<Canvas>& r) { return !r; });
@@ -210,24 +231,41 @@ std::vector<Canvas*> Canvas::rootCanvases() {
     return out;
 }
 
-void Canvas::ForceUpdateCanvases() { UpdateAll(rootCanvases()); }
+void Canvas::ForceUpdateCanvases()
+{
+    UpdateAll(rootCanvases());
+}
 
-void Canvas::UpdateLayoutAndHits() { UpdateAll(rootCanvases()); }
+void Canvas::UpdateLayoutAndHits()
+{
+    UpdateAll(rootCanvases());
+}
 
-void Canvas::InvalidateAll() {
+void Canvas::InvalidateAll()
+{
     ++gCacheEpoch;
     gLaidOutEpoch = 0;
     MarkLayoutChanged(nullptr);
 }
 
-uint64_t Canvas::rebuildCount() { return gRebuilds; }
-uint64_t Canvas::layoutPassCount() { return gLayoutPasses; }
-uint64_t Canvas::remapCount() { return gRemaps; }
+uint64_t Canvas::rebuildCount()
+{
+    return gRebuilds;
+}
+uint64_t Canvas::layoutPassCount()
+{
+    return gLayoutPasses;
+}
+uint64_t Canvas::remapCount()
+{
+    return gRemaps;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The update: placing on the screen, mapping points, layout, rebuilding the lists
 // ---------------------------------------------------------------------------------------------
-void Canvas::UpdateAll(const std::vector<Canvas*>& roots) {
+void Canvas::UpdateAll(const std::vector<Canvas*>& roots)
+{
     PollAllSettings();
     for (Canvas* c : roots) c->Place();
     // Layout until it stops moving anything (a fitter may read sizes a later group sets).
@@ -241,7 +279,8 @@ void Canvas::UpdateAll(const std::vector<Canvas*>& roots) {
         for (int pass = 0; pass < 2 && c->mBuiltEpoch != uiEpoch(); ++pass) c->Rebuild();
 }
 
-void Canvas::Place() {
+void Canvas::Place()
+{
     auto* rt = rectTransform();
     mDrawList.sortingOrder = sortingOrder;
     if (!rt || renderMode == RenderMode::WorldSpace) {
@@ -289,7 +328,8 @@ void Canvas::Place() {
     if (!SameVec(rt->localScale(), scale)) rt->SetLocalScale(scale);
 }
 
-bool Canvas::ScreenToCanvas(const glm::vec2& screen, glm::vec2& out) const {
+bool Canvas::ScreenToCanvas(const glm::vec2& screen, glm::vec2& out) const
+{
     if (renderMode != RenderMode::WorldSpace) {
         float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
         out = (screen - glm::vec2(sw * 0.5f, sh * 0.5f)) / mScaleFactor;
@@ -312,7 +352,8 @@ bool Canvas::ScreenToCanvas(const glm::vec2& screen, glm::vec2& out) const {
     return true;
 }
 
-glm::vec2 Canvas::CanvasToScreen(const glm::vec2& p) const {
+glm::vec2 Canvas::CanvasToScreen(const glm::vec2& p) const
+{
     if (renderMode != RenderMode::WorldSpace) {
         float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
         return p * mScaleFactor + glm::vec2(sw * 0.5f, sh * 0.5f);
@@ -324,12 +365,14 @@ glm::vec2 Canvas::CanvasToScreen(const glm::vec2& p) const {
     return {s.x, s.y};
 }
 
-glm::vec2 Canvas::WorldToScreen(const glm::vec3& world) const {
+glm::vec2 Canvas::WorldToScreen(const glm::vec3& world) const
+{
     glm::vec3 l = transform()->InverseTransformPoint(world);
     return CanvasToScreen({l.x, l.y});
 }
 
-void Canvas::Layout(Transform* t) {
+void Canvas::Layout(Transform* t)
+{
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
     std::vector<UiElement*> scratch;
@@ -346,7 +389,8 @@ void Canvas::Layout(Transform* t) {
     for (int i = 0; i < t->childCount(); ++i) Layout(t->GetChild(i));
 }
 
-void Canvas::Rebuild() {
+void Canvas::Rebuild()
+{
     mBuiltEpoch = uiEpoch();
     ++gRebuilds;
     mWalkGeneration = StepMarkGeneration();
@@ -399,14 +443,15 @@ struct Canvas::WalkStart {
     size_t hit, item, run, vertex, index, node, graphic, blockers;
 };
 
-void Canvas::Walk(Transform* t, WalkState& st) {
+void Canvas::Walk(Transform* t, WalkState& st)
+{
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
     RectTransform* rt = AsRect(t);
     if (rt && !mFullWalk && KeepWalked(rt, st)) return;
     const WalkState saved = st;
-    const WalkStart start{mHitCount,  mItemCount,        mRunCount,    mVertexCount, mIndexCount,
-                          mNodeCount, mFlatGraphicCount, mBlockerCount};
+    const WalkStart start{mHitCount,   mItemCount, mRunCount,         mVertexCount,
+                          mIndexCount, mNodeCount, mFlatGraphicCount, mBlockerCount};
     if (mNodeCount == mFlatNodes.size()) mFlatNodes.emplace_back();
     const size_t nodeIndex = mNodeCount++;
     if (!rt) ++mBlockerCount;
@@ -442,18 +487,18 @@ void Canvas::Walk(Transform* t, WalkState& st) {
     st.depth = depth;
 }
 
-bool Canvas::KeepWalked(RectTransform* rt, WalkState& st) {
+bool Canvas::KeepWalked(RectTransform* rt, WalkState& st)
+{
     // Nothing below changed and the subtree starts where it did with the same inherited
     // state: its hits, items and vertices are still in place.
     const RectTransform::WalkRecord& r = rt->mWalk;
-    bool keep = r.canvas == this && rt->mDirtyGeneration <= r.generation && r.hit == mHitCount &&
-                r.item == mItemCount && r.run == mRunCount && r.vertex == mVertexCount && r.index == mIndexCount &&
-                r.depth == st.depth && r.alpha == st.alpha && r.interactable == st.interactable &&
-                r.blocks == st.blocks && r.clipped == st.clipped && (!st.clipped || r.clip == st.clip) &&
-                r.hit + r.hits <= mHits.size() && r.item + r.items <= mDrawList.items.size() &&
-                r.run + r.runs <= mDrawList.glyphRuns.size() && r.vertex + r.vertices <= mDrawList.vertices.size() &&
-                r.index + r.indices <= mDrawList.indices.size() && r.node == mNodeCount &&
-                r.graphic == mFlatGraphicCount && r.node + r.nodes <= mFlatNodes.size() &&
+    bool keep = r.canvas == this && rt->mDirtyGeneration <= r.generation && r.hit == mHitCount && r.item == mItemCount &&
+                r.run == mRunCount && r.vertex == mVertexCount && r.index == mIndexCount && r.depth == st.depth &&
+                r.alpha == st.alpha && r.interactable == st.interactable && r.blocks == st.blocks &&
+                r.clipped == st.clipped && (!st.clipped || r.clip == st.clip) && r.hit + r.hits <= mHits.size() &&
+                r.item + r.items <= mDrawList.items.size() && r.run + r.runs <= mDrawList.glyphRuns.size() &&
+                r.vertex + r.vertices <= mDrawList.vertices.size() && r.index + r.indices <= mDrawList.indices.size() &&
+                r.node == mNodeCount && r.graphic == mFlatGraphicCount && r.node + r.nodes <= mFlatNodes.size() &&
                 r.graphic + r.graphics <= mFlatGraphics.size();
     // Something below moved and nothing else changed: remap its graphics from the flat lists,
     // unless a mask (its clip moves too) or a plain transform (not marked) lies inside.
@@ -478,7 +523,8 @@ bool Canvas::KeepWalked(RectTransform* rt, WalkState& st) {
 }
 
 int Canvas::ReadElements(Transform* t, RectTransform* rt, WalkState& st, UiElement* (&graphics)[kGraphicsPerObject],
-                         bool& hideOwnGraphic) {
+                         bool& hideOwnGraphic)
+{
     int graphicCount = 0;
     std::vector<UiElement*> scratch;
     const std::vector<UiElement*>& elements = ElementsOf(t, scratch);
@@ -510,7 +556,8 @@ int Canvas::ReadElements(Transform* t, RectTransform* rt, WalkState& st, UiEleme
     return graphicCount;
 }
 
-void Canvas::ClipToMask(const RectTransform* rt, WalkState& st) const {
+void Canvas::ClipToMask(const RectTransform* rt, WalkState& st) const
+{
     glm::vec3 wc[4];
     rt->GetWorldCorners(wc);
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
@@ -523,7 +570,8 @@ void Canvas::ClipToMask(const RectTransform* rt, WalkState& st) const {
     st.clipped = true;
 }
 
-void Canvas::WalkGraphic(Graphic* g, RectTransform* rt, const glm::vec3 corners[4], WalkState& st, bool hideOwnGraphic) {
+void Canvas::WalkGraphic(Graphic* g, RectTransform* rt, const glm::vec3 corners[4], WalkState& st, bool hideOwnGraphic)
+{
     if (mFlatGraphicCount == mFlatGraphics.size()) mFlatGraphics.emplace_back();
     FlatGraphic& flat = mFlatGraphics[mFlatGraphicCount++];
     flat = FlatGraphic{};
@@ -539,11 +587,13 @@ void Canvas::WalkGraphic(Graphic* g, RectTransform* rt, const glm::vec3 corners[
 }
 
 void Canvas::MapToCanvas(Graphic* g, const RectTransform* rt, const VertexHelper& mesh, const glm::vec3 corners[4],
-                         float alpha) {
+                         float alpha)
+{
     const Color& tint = g->tintColor();
     uint32_t pose = rt->changeVersion();
-    if (!(g->mCachedCanvas != this || g->mCachedEpoch != gCacheEpoch || g->mCachedPose != pose || g->mCachedCanvasPose != mPose ||
-          g->mCachedMesh != g->mMeshVersion || !(g->mCachedTint == tint) || g->mCachedAlpha != alpha))
+    if (!(g->mCachedCanvas != this || g->mCachedEpoch != gCacheEpoch || g->mCachedPose != pose ||
+          g->mCachedCanvasPose != mPose || g->mCachedMesh != g->mMeshVersion || !(g->mCachedTint == tint) ||
+          g->mCachedAlpha != alpha))
         return;
     // Pose, mesh, tint or group alpha moved on: map the mesh to canvas space again.
     g->mCachedCanvas = this;
@@ -581,7 +631,8 @@ void Canvas::MapToCanvas(Graphic* g, const RectTransform* rt, const VertexHelper
     }
 }
 
-void Canvas::AddHit(Graphic* g, FlatGraphic& flat, const WalkState& st, bool clipped) {
+void Canvas::AddHit(Graphic* g, FlatGraphic& flat, const WalkState& st, bool clipped)
+{
     if (mHitCount == mHits.size()) mHits.emplace_back();
     flat.hit = static_cast<uint32_t>(mHitCount);
     HitEntry& h = mHits[mHitCount++];
@@ -595,7 +646,8 @@ void Canvas::AddHit(Graphic* g, FlatGraphic& flat, const WalkState& st, bool cli
 }
 
 void Canvas::AddDrawItem(Graphic* g, const VertexHelper& mesh, FlatGraphic& flat, const glm::vec3 corners[4],
-                         const WalkState& st, bool clipped) {
+                         const WalkState& st, bool clipped)
+{
     if (mItemCount == mDrawList.items.size()) {
         mDrawList.items.emplace_back();
         mItemSources.emplace_back();
@@ -653,7 +705,8 @@ void Canvas::AddDrawItem(Graphic* g, const VertexHelper& mesh, FlatGraphic& flat
     AddGlyphRun(g, item);
 }
 
-void Canvas::AddGlyphRun(Graphic* g, DrawItem& item) {
+void Canvas::AddGlyphRun(Graphic* g, DrawItem& item)
+{
     item.glyphRun = -1;
     if (g->uiKind() & kText) {
         if (mRunCount == mDrawList.glyphRuns.size()) {
@@ -685,7 +738,8 @@ void Canvas::AddGlyphRun(Graphic* g, DrawItem& item) {
     }
 }
 
-void Canvas::RecordWalk(RectTransform* rt, const WalkStart& start, const WalkState& saved, int depth) {
+void Canvas::RecordWalk(RectTransform* rt, const WalkStart& start, const WalkState& saved, int depth)
+{
     RectTransform::WalkRecord& r = rt->mWalk;
     r.canvas = this;
     r.generation = mWalkGeneration;
@@ -723,13 +777,15 @@ struct Canvas::Remapper {
 
     // Whether every local pose below an object is the one the flat nodes hold: a remap that read
     // them all came after its last walk, and no local pose below it changed since.
-    static bool PosesHeld(const RectTransform* rt) {
+    static bool PosesHeld(const RectTransform* rt)
+    {
         return rt->mWalk.posesRead != 0 && rt->mPosedBelowGeneration <= rt->mWalk.posesRead;
     }
 
     // The last column of canvasFromWorld times a world matrix whose first three columns are its
     // parent's (the only new one: Product's sums for it).
-    [[gnu::always_inline]] Lanes CanvasColumn(const Affine& w) const {
+    [[gnu::always_inline]] Lanes CanvasColumn(const Affine& w) const
+    {
         return ((canvasFromWorld.c[0] * w.c[3][0] + canvasFromWorld.c[1] * w.c[3][1]) + canvasFromWorld.c[2] * w.c[3][2]) +
                canvasFromWorld.c[3];
     }
@@ -737,7 +793,8 @@ struct Canvas::Remapper {
     // One object's graphics. A graphic's own canvas-space copy is left behind: its pose version
     // moved on, so a visit maps it again.
     // m: the object's canvas-from-local matrix.
-    [[gnu::always_inline]] void Emit(const FlatNode& n, const Affine& m) const {
+    [[gnu::always_inline]] void Emit(const FlatNode& n, const Affine& m) const
+    {
         if (n.graphics == 0) return;
         // The rectangle's corners (lower-left, upper-left, upper-right, lower-right) through m:
         // Map's sums for z = 0 (m2 0 added to m3 changes at most a zero's sign), the products
@@ -778,7 +835,8 @@ struct Canvas::Remapper {
 
     // A child whose local pose is the translation its flat node holds: the object is not read
     // at all. end: where its parent's subtree ends.
-    [[gnu::always_inline]] void VisitHeld(size_t c, size_t end, const Affine& world, const Affine& m) {
+    [[gnu::always_inline]] void VisitHeld(size_t c, size_t end, const Affine& world, const Affine& m)
+    {
         const FlatNode& child = canvas.mFlatNodes[c];
         if (c + 8 < end) {
             const FlatNode& ahead = canvas.mFlatNodes[c + 8];
@@ -801,7 +859,8 @@ struct Canvas::Remapper {
     // needed, never less). Any guess of allMoved is safe: the marks catch what it misses.
     // m is canvasFromWorld times world. posesKept (only with allMoved): the flat nodes below hold
     // every local pose, so the objects need not be read.
-    void Visit(size_t node, const Affine& world, const Affine& m, bool allMoved, bool posesKept) {
+    void Visit(size_t node, const Affine& world, const Affine& m, bool allMoved, bool posesKept)
+    {
         const FlatNode& n = canvas.mFlatNodes[node];
         Emit(n, m);
         for (size_t c = node + 1, end = node + n.size; c < end; c += canvas.mFlatNodes[c].size) {
@@ -825,8 +884,8 @@ struct Canvas::Remapper {
             const glm::vec3 p = rt->localPosition(), s = rt->localScale();
             const glm::quat q = rt->localRotation();
             // Most objects only sit somewhere in their parent: their local matrix is a translation.
-            const bool translates = q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && s.x == 1.0f &&
-                                    s.y == 1.0f && s.z == 1.0f;
+            const bool translates =
+                q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && s.x == 1.0f && s.y == 1.0f && s.z == 1.0f;
             const bool moved = allMoved || !translates || !child.translated || !SameVec(p, child.position);
             child.translated = translates;
             child.position = p;
@@ -856,7 +915,8 @@ struct Canvas::Remapper {
     }
 };
 
-void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
+void Canvas::Remap(size_t root, const glm::mat4& rootWorld)
+{
     Remapper remapper{*this, ToAffine(mCanvasFromWorld), mDrawList.vertices.data(), mLocalPositions.data(), mWalkGeneration};
     // Whether the root itself moved (its world matrix is not the one of its last remap): then
     // everything below moved.
@@ -874,7 +934,8 @@ void Canvas::Remap(size_t root, const glm::mat4& rootWorld) {
     record.haveWorld = true;
 }
 
-void Canvas::RefreshHits() const {
+void Canvas::RefreshHits() const
+{
     mHitsStale = false;
     const UIVertex* const vertices = mDrawList.vertices.data();
     const size_t vertexCount = mDrawList.vertices.size();
@@ -896,14 +957,14 @@ void Canvas::RefreshHits() const {
     }
 }
 
-Graphic* Canvas::RaycastTop(const glm::vec2& screen) const {
+Graphic* Canvas::RaycastTop(const glm::vec2& screen) const
+{
     if (mHitsStale) RefreshHits();
     glm::vec2 p;
     if (!ScreenToCanvas(screen, p)) return nullptr;
     for (auto it = mHits.rbegin(); it != mHits.rend(); ++it) {
         // The geometry tests first: they need no look-up of the graphic.
-        if (!it->blocks || p.x < it->boundsMin.x || p.y < it->boundsMin.y || p.x > it->boundsMax.x ||
-            p.y > it->boundsMax.y)
+        if (!it->blocks || p.x < it->boundsMin.x || p.y < it->boundsMin.y || p.x > it->boundsMax.x || p.y > it->boundsMax.y)
             continue;
         if (it->clipped && !it->clip.Contains(p)) continue;
         if (!InQuad(it->corners, p)) continue;

@@ -58,10 +58,11 @@ public:
         glm::vec2 corners[4];  ///< canvas space, lower-left, upper-left, upper-right, lower-right
         Rect clip;
         bool clipped = false;
-        bool blocks = true;    ///< the canvas groups above let ray casts hit it
+        bool blocks = true;                          ///< the canvas groups above let ray casts hit it
         glm::vec2 boundsMin{0.0f}, boundsMax{0.0f};  ///< the corners' bounding box (a quick first test)
     };
-    const std::vector<HitEntry>& hitEntries() const {
+    const std::vector<HitEntry>& hitEntries() const
+    {
         if (mHitsStale) RefreshHits();
         return mHits;
     }
@@ -110,9 +111,9 @@ private:
     /// Where one walked graphic's canvas-space output went.
     struct FlatGraphic {
         static constexpr uint32_t kNone = ~uint32_t(0);
-        uint32_t hit = kNone;  ///< its ray-cast entry
+        uint32_t hit = kNone;                       ///< its ray-cast entry
         uint32_t firstVertex = 0, vertexCount = 0;  ///< its drawn vertices (none when not drawn)
-        bool quadIsRect = false;  ///< drawn as its rectangle's four corners, in corner order
+        bool quadIsRect = false;                    ///< drawn as its rectangle's four corners, in corner order
     };
     static void UpdateAll(const std::vector<Canvas*>& roots);
     void Place();
@@ -137,8 +138,8 @@ private:
     void MapToCanvas(Graphic* g, const RectTransform* rt, const VertexHelper& mesh, const glm::vec3 corners[4], float alpha);
     void AddHit(Graphic* g, FlatGraphic& flat, const WalkState& st, bool clipped);
     /// Its draw item and its vertices and indices in the draw list (copied only when they changed).
-    void AddDrawItem(Graphic* g, const VertexHelper& mesh, FlatGraphic& flat, const glm::vec3 corners[4], const WalkState& st,
-                     bool clipped);
+    void AddDrawItem(Graphic* g, const VertexHelper& mesh, FlatGraphic& flat, const glm::vec3 corners[4],
+                     const WalkState& st, bool clipped);
     void AddGlyphRun(Graphic* g, DrawItem& item);
     /// What a later walk needs to keep the subtree just walked.
     void RecordWalk(RectTransform* rt, const WalkStart& start, const WalkState& saved, int depth);

@@ -37,11 +37,11 @@ struct DrawItem {
     std::shared_ptr<Material> material;  ///< nullptr: the default UI material
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
-    uint32_t firstIndex = 0;   ///< into CanvasDrawList::indices; indices are absolute vertex numbers
+    uint32_t firstIndex = 0;  ///< into CanvasDrawList::indices; indices are absolute vertex numbers
     uint32_t indexCount = 0;
-    bool clipped = false;      ///< clipRect applies
-    Rect clipRect;             ///< canvas space
-    int glyphRun = -1;         ///< index into glyphRuns for texts
+    bool clipped = false;  ///< clipRect applies
+    Rect clipRect;         ///< canvas space
+    int glyphRun = -1;     ///< index into glyphRuns for texts
 };
 
 /// What a canvas produces each frame for the renderer: vertices in canvas space (origin at the
@@ -49,8 +49,8 @@ struct DrawItem {
 /// placement to map canvas space to the world or the screen.
 struct CanvasDrawList {
     glm::mat4 canvasToWorld{1.0f};
-    Rect canvasRect;          ///< the canvas rectangle in canvas space
-    float scaleFactor = 1.0f; ///< screen pixels per canvas unit (screen-space canvases)
+    Rect canvasRect;           ///< the canvas rectangle in canvas space
+    float scaleFactor = 1.0f;  ///< screen pixels per canvas unit (screen-space canvases)
     int sortingOrder = 0;
     std::vector<UIVertex> vertices;
     std::vector<uint32_t> indices;
@@ -64,7 +64,8 @@ struct CanvasDrawList {
     /// only moved, and a renderer may rewrite the positions of what it built before.
     uint64_t itemsVersion = 0;
 
-    void Clear() {
+    void Clear()
+    {
         vertices.clear();
         indices.clear();
         items.clear();

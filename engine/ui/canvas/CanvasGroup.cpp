@@ -6,7 +6,8 @@ namespace engine {
 
 namespace {
 template <class Fn>
-void WalkGroups(const GameObject* go, Fn&& fn) {
+void WalkGroups(const GameObject* go, Fn&& fn)
+{
     for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
         bool stop = false;
         for (const auto& c : t->gameObject()->components()) {
@@ -20,15 +21,23 @@ void WalkGroups(const GameObject* go, Fn&& fn) {
 }
 }  // namespace
 
-bool CanvasGroup::GroupsAllowInteraction(const GameObject* go) {
+bool CanvasGroup::GroupsAllowInteraction(const GameObject* go)
+{
     bool ok = true;
-    WalkGroups(go, [&](const CanvasGroup& g) { ok = ok && g.interactable; return ok; });
+    WalkGroups(go, [&](const CanvasGroup& g) {
+        ok = ok && g.interactable;
+        return ok;
+    });
     return ok;
 }
 
-bool CanvasGroup::GroupsBlockRaycasts(const GameObject* go) {
+bool CanvasGroup::GroupsBlockRaycasts(const GameObject* go)
+{
     bool ok = true;
-    WalkGroups(go, [&](const CanvasGroup& g) { ok = ok && g.blocksRaycasts; return ok; });
+    WalkGroups(go, [&](const CanvasGroup& g) {
+        ok = ok && g.blocksRaycasts;
+        return ok;
+    });
     return ok;
 }
 

@@ -10,7 +10,8 @@ class GameObject;
 /// (values combine) unless ignoreParentGroups.
 class CanvasGroup : public UiElement {
 public:
-    CanvasGroup() {
+    CanvasGroup()
+    {
         mUiKind = kCanvasGroup;
         WatchSettings();
     }
@@ -25,8 +26,10 @@ public:
     static bool GroupsBlockRaycasts(const GameObject* go);
 
 protected:
-    SettingsChange PollSettings() override {
-        const float v[4] = {alpha, interactable ? 1.0f : 0.0f, blocksRaycasts ? 1.0f : 0.0f, ignoreParentGroups ? 1.0f : 0.0f};
+    SettingsChange PollSettings() override
+    {
+        const float v[4] = {alpha, interactable ? 1.0f : 0.0f, blocksRaycasts ? 1.0f : 0.0f,
+                            ignoreParentGroups ? 1.0f : 0.0f};
         return mSeen.Update(v, 4) ? SettingsChange::Drawn : SettingsChange::None;
     }
 

@@ -8,27 +8,32 @@
 
 namespace engine {
 
-void Graphic::SetColor(const Color& c) {
+void Graphic::SetColor(const Color& c)
+{
     if (c == mColor) return;
     mColor = c;
     SetVerticesDirty();
 }
 
-void Graphic::SetMaterial(std::shared_ptr<Material> m) {
+void Graphic::SetMaterial(std::shared_ptr<Material> m)
+{
     if (m != mMaterial) SetVerticesDirty();  // the canvas re-reads texture and material with the mesh
     mMaterial = std::move(m);
 }
 
-void Graphic::CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha) {
+void Graphic::CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha)
+{
     const Color end(target.r, target.g, target.b, useAlpha ? target.a : mTint.a);
     FadeTint(end, duration, ignoreTimeScale);
 }
 
-void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale)
+{
     FadeTint(Color(mTint.r, mTint.g, mTint.b, alpha), duration, ignoreTimeScale);
 }
 
-void Graphic::FadeTint(const Color& end, float duration, bool ignoreTimeScale) {
+void Graphic::FadeTint(const Color& end, float duration, bool ignoreTimeScale)
+{
     // A new fade replaces the running one, as a button's states follow each other quickly.
     if (auto running = mTintTween.lock()) running->Kill(false);
     if (duration <= 0.0f) {
@@ -50,7 +55,8 @@ void Graphic::FadeTint(const Color& end, float duration, bool ignoreTimeScale) {
     mTintTween = tween;
 }
 
-void Graphic::SetLayoutDirty() {
+void Graphic::SetLayoutDirty()
+{
     mVerticesDirty = true;
     // Only a fitter on the object or a group on its parent reads the preferred size.
     RectTransform* rt = rectTransform();
@@ -58,9 +64,13 @@ void Graphic::SetLayoutDirty() {
     else MarkUiChanged(transform());
 }
 
-Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(true); }
+Canvas* Graphic::canvas() const
+{
+    return GetComponentInParent<Canvas>(true);
+}
 
-void Graphic::OnPopulateMesh(VertexHelper& vh) {
+void Graphic::OnPopulateMesh(VertexHelper& vh)
+{
     RectTransform* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect{};
     Color32 c = VertexColor();
@@ -71,7 +81,8 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
     vh.AddUIVertexQuad(q);
 }
 
-const VertexHelper& Graphic::GetMesh() {
+const VertexHelper& Graphic::GetMesh()
+{
     RectTransform* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect{};
     if (!mVerticesDirty && r == mBuiltRect) return mMesh;

@@ -30,7 +30,8 @@ public:
     void SetColor(const Color& c);
     /// Hit by ray casts of the event system.
     bool raycastTarget() const { return mRaycastTarget; }
-    void SetRaycastTarget(bool v) {
+    void SetRaycastTarget(bool v)
+    {
         if (v != mRaycastTarget) MarkUiChanged(transform());
         mRaycastTarget = v;
     }
@@ -41,7 +42,8 @@ public:
     bool maskable() const { return mMaskable; }
     /// Colour applied on top of color() by transitions (button tints); white by default.
     const Color& tintColor() const { return mTint; }
-    void SetTintColor(const Color& c) {
+    void SetTintColor(const Color& c)
+    {
         if (!(c == mTint)) MarkUiChanged(transform());
         mTint = c;
     }
@@ -54,13 +56,22 @@ public:
     /// The sprite drawn, nullptr when none.
     virtual std::shared_ptr<Sprite> activeSprite() const { return nullptr; }
     /// Texts describe their glyphs for the renderer; false for other graphics.
-    virtual bool FillGlyphRun(GlyphRun& run) { (void)run; return false; }
+    virtual bool FillGlyphRun(GlyphRun& run)
+    {
+        (void)run;
+        return false;
+    }
     /// Sizes the rectangle to the content's natural size (images: the sprite's).
     virtual void SetNativeSize() {}
     /// Extra hit test in local space after the rectangle test; true by default.
-    virtual bool IsRaycastLocationValid(const glm::vec2& localPoint) const { (void)localPoint; return true; }
+    virtual bool IsRaycastLocationValid(const glm::vec2& localPoint) const
+    {
+        (void)localPoint;
+        return true;
+    }
 
-    void SetVerticesDirty() {
+    void SetVerticesDirty()
+    {
         mVerticesDirty = true;
         MarkUiChanged(transform());
     }

@@ -8,13 +8,15 @@
 namespace engine {
 
 namespace {
-std::vector<UiElement*>& Watched() {
+std::vector<UiElement*>& Watched()
+{
     static std::vector<UiElement*> list;
     return list;
 }
 }  // namespace
 
-UiElement::~UiElement() {
+UiElement::~UiElement()
+{
     if (mWatchIndex < 0) return;
     auto& list = Watched();
     auto i = static_cast<size_t>(mWatchIndex);
@@ -25,7 +27,8 @@ UiElement::~UiElement() {
     }
 }
 
-void UiElement::MarkNode(Transform* t, bool all) {
+void UiElement::MarkNode(Transform* t, bool all)
+{
     if (!t) {
         ++sUnplaced;
         return;
@@ -37,7 +40,8 @@ void UiElement::MarkNode(Transform* t, bool all) {
         }
 }
 
-void UiElement::MarkMovedNode(Transform* t) {
+void UiElement::MarkMovedNode(Transform* t)
+{
     if (!t) {
         ++sUnplaced;
         return;
@@ -49,7 +53,8 @@ void UiElement::MarkMovedNode(Transform* t) {
         }
 }
 
-void UiElement::MarkPosedBelow(Transform* t) {
+void UiElement::MarkPosedBelow(Transform* t)
+{
     for (; t; t = t->parent())
         if (RectTransform* r = AsRect(t)) {
             if (r->mPosedBelowGeneration == sGeneration) return;
@@ -57,23 +62,26 @@ void UiElement::MarkPosedBelow(Transform* t) {
         }
 }
 
-void UiElement::WatchSettings() {
+void UiElement::WatchSettings()
+{
     if (mWatchIndex >= 0) return;
     mWatchIndex = static_cast<int>(Watched().size());
     Watched().push_back(this);
 }
 
-void UiElement::PollAllSettings() {
+void UiElement::PollAllSettings()
+{
     for (UiElement* e : Watched()) {
         switch (e->PollSettings()) {
-            case SettingsChange::None: break;
-            case SettingsChange::Drawn: MarkUiChanged(e->transform()); break;
-            case SettingsChange::Layout: MarkLayoutChanged(e->transform()); break;
+        case SettingsChange::None: break;
+        case SettingsChange::Drawn: MarkUiChanged(e->transform()); break;
+        case SettingsChange::Layout: MarkLayoutChanged(e->transform()); break;
         }
     }
 }
 
-RectTransform* UiElement::rectTransform() const {
+RectTransform* UiElement::rectTransform() const
+{
     Transform* t = transform();
     if (t != mRectOf) {
         mRectOf = t;

@@ -37,22 +37,26 @@ public:
     /// The object's transform as a RectTransform (nullptr when it has a plain one).
     RectTransform* rectTransform() const;
     /// t as a RectTransform without a cast chain (nullptr for plain transforms).
-    static RectTransform* AsRect(Transform* t) {
+    static RectTransform* AsRect(Transform* t)
+    {
         return t && t->isRectTransform() ? static_cast<RectTransform*>(t) : nullptr;
     }
-    static const RectTransform* AsRect(const Transform* t) {
+    static const RectTransform* AsRect(const Transform* t)
+    {
         return t && t->isRectTransform() ? static_cast<const RectTransform*>(t) : nullptr;
     }
 
     /// Something drawn or hit changed on node's object (transform, mesh, colour, group, mask);
     /// nullptr when the place is unknown (canvases then walk their whole trees again).
-    static void MarkUiChanged(Transform* node) {
+    static void MarkUiChanged(Transform* node)
+    {
         ++sUiEpoch;
         MarkNode(node, false);
     }
     /// node's pose moved (its own or an ancestor's) and nothing else about it: canvases may
     /// remap a subtree that only moved without walking it.
-    static void MarkUiMoved(Transform* node) {
+    static void MarkUiMoved(Transform* node)
+    {
         ++sUiEpoch;
         MarkMovedNode(node);
     }
@@ -61,12 +65,14 @@ public:
     static void MarkPosedBelow(Transform* node);
     /// Something that feeds layout changed (sizes, hierarchy, activity, layout settings, text,
     /// sprite); also counts as a drawn change.
-    static void MarkLayoutChanged(Transform* node) {
+    static void MarkLayoutChanged(Transform* node)
+    {
         ++sLayoutEpoch;
         MarkUiChanged(node);
     }
     /// node moved in the hierarchy or changed activity: its whole chain of ancestors is marked.
-    static void MarkHierarchyChanged(Transform* node) {
+    static void MarkHierarchyChanged(Transform* node)
+    {
         ++sLayoutEpoch;
         ++sUiEpoch;
         MarkNode(node, true);
@@ -114,7 +120,8 @@ struct SettingsSnapshot {
     float values[N] = {};
     int count = -1;
     /// True when the new values differ from the stored ones (and stores them).
-    bool Update(const float* v, int n) {
+    bool Update(const float* v, int n)
+    {
         bool same = n == count;
         for (int i = 0; same && i < n; ++i) same = values[i] == v[i];
         if (same) return false;

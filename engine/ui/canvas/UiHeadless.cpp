@@ -8,7 +8,8 @@
 
 namespace engine {
 
-bool UiHeadless::ScreenPointOf(const GameObject* go, glm::vec2& screen) {
+bool UiHeadless::ScreenPointOf(const GameObject* go, glm::vec2& screen)
+{
     if (!go) return false;
     auto* rt = dynamic_cast<const RectTransform*>(go->transform());
     if (!rt) return false;
@@ -19,16 +20,21 @@ bool UiHeadless::ScreenPointOf(const GameObject* go, glm::vec2& screen) {
     return true;
 }
 
-bool UiHeadless::ScreenPointOf(std::string_view path, glm::vec2& screen) { return ScreenPointOf(GameObject::Find(path), screen); }
+bool UiHeadless::ScreenPointOf(std::string_view path, glm::vec2& screen)
+{
+    return ScreenPointOf(GameObject::Find(path), screen);
+}
 
-void UiHeadless::TapAt(HeadlessHost& host, const glm::vec2& p) {
+void UiHeadless::TapAt(HeadlessHost& host, const glm::vec2& p)
+{
     host.PointerDown(p);
     host.Step();
     host.PointerUp(p);
     host.Step();
 }
 
-bool UiHeadless::TapObject(HeadlessHost& host, std::string_view path) {
+bool UiHeadless::TapObject(HeadlessHost& host, std::string_view path)
+{
     glm::vec2 p;
     if (!ScreenPointOf(path, p)) return false;
     TapAt(host, p);

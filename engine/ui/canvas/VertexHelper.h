@@ -9,7 +9,11 @@ namespace engine {
 /// A graphic's mesh while it is built: vertices and triangle indices. Mesh effects read and rewrite it.
 class VertexHelper {
 public:
-    void Clear() { mVertices.clear(); mIndices.clear(); }
+    void Clear()
+    {
+        mVertices.clear();
+        mIndices.clear();
+    }
     int currentVertCount() const { return static_cast<int>(mVertices.size()); }
     int currentIndexCount() const { return static_cast<int>(mIndices.size()); }
 

@@ -27,18 +27,21 @@ struct State {
     std::vector<Ref<Component>> raw;
 };
 
-State& S() {
+State& S()
+{
     static State s;
     return s;
 }
 
-std::vector<GameObject*> Chain(GameObject* go) {
+std::vector<GameObject*> Chain(GameObject* go)
+{
     std::vector<GameObject*> out;
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) out.push_back(t->gameObject());
     return out;
 }
 
-void HandleEnterExit(PointerState& ps, GameObject* target) {
+void HandleEnterExit(PointerState& ps, GameObject* target)
+{
     PointerEventData& d = ps.data;
     if (target == d.pointerEnter() && target) return;
     std::vector<GameObject*> now = Chain(target);
@@ -60,7 +63,8 @@ void HandleEnterExit(PointerState& ps, GameObject* target) {
 }
 
 template <class Fn>
-void ForRaw(Fn&& fn) {
+void ForRaw(Fn&& fn)
+{
     auto targets = S().raw;
     for (auto& r : targets) {
         Component* c = r.Get();
@@ -72,7 +76,8 @@ void ForRaw(Fn&& fn) {
     std::erase_if(S().raw, [](const Ref<Component>& r) { return !r; });
 }
 
-void Press(PointerState& ps, const glm::vec2& pos) {
+void Press(PointerState& ps, const glm::vec2& pos)
+{
     PointerEventData& d = ps.data;
     d.delta = pos - d.position;
     d.position = pos;
@@ -91,7 +96,8 @@ void Press(PointerState& ps, const glm::vec2& pos) {
     GameObject* selectable = EventSystem::GetEventHandler<ISelectHandler>(hit);
     if (selectable != EventSystem::currentSelectedGameObject()) EventSystem::SetSelectedGameObject(selectable);
 
-    GameObject* pressed = EventSystem::ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+    GameObject* pressed =
+        EventSystem::ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
     if (!pressed) pressed = EventSystem::GetEventHandler<IPointerClickHandler>(hit);
     float now = Time::unscaledTime();
     if (pressed && pressed == d.pointerPress() && now - d.clickTime < 0.3f) ++d.clickCount;
@@ -102,11 +108,13 @@ void Press(PointerState& ps, const glm::vec2& pos) {
     GameObject* drag = EventSystem::GetEventHandler<IDragHandler>(hit);
     d.SetPointerDrag(drag);
     if (drag)
-        EventSystem::Execute<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
+        EventSystem::Execute<IInitializePotentialDragHandler>(
+            drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
     ForRaw([&](IRawPointerHandler& h) { h.OnRawPointerDown(d); });
 }
 
-void Move(PointerState& ps, const glm::vec2& pos) {
+void Move(PointerState& ps, const glm::vec2& pos)
+{
     PointerEventData& d = ps.data;
     d.delta = pos - d.position;
     d.position = pos;
@@ -135,7 +143,8 @@ void Move(PointerState& ps, const glm::vec2& pos) {
     if (GameObject* dg = d.pointerDrag()) EventSystem::Execute<IDragHandler>(dg, [&](IDragHandler& h) { h.OnDrag(d); });
 }
 
-void Release(PointerState& ps, const glm::vec2& pos, bool allowClick) {
+void Release(PointerState& ps, const glm::vec2& pos, bool allowClick)
+{
     PointerEventData& d = ps.data;
     d.delta = pos - d.position;
     d.position = pos;
@@ -154,7 +163,8 @@ void Release(PointerState& ps, const glm::vec2& pos, bool allowClick) {
         EventSystem::Execute<IPointerClickHandler>(pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
     if (d.dragging) {
         if (allowClick) EventSystem::ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(d); });
-        if (GameObject* dg = d.pointerDrag()) EventSystem::Execute<IEndDragHandler>(dg, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
+        if (GameObject* dg = d.pointerDrag())
+            EventSystem::Execute<IEndDragHandler>(dg, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
     }
     d.dragging = false;
     d.eligibleForClick = false;
@@ -168,11 +178,21 @@ void Release(PointerState& ps, const glm::vec2& pos, bool allowClick) {
 
 }  // namespace
 
-void EventSystem::SetPixelDragThreshold(int px) { S().threshold = px < 0 ? 0 : px; }
-void EventSystem::SetEnabled(bool on) { S().enabled = on; }
-bool EventSystem::enabled() { return S().enabled; }
+void EventSystem::SetPixelDragThreshold(int px)
+{
+    S().threshold = px < 0 ? 0 : px;
+}
+void EventSystem::SetEnabled(bool on)
+{
+    S().enabled = on;
+}
+bool EventSystem::enabled()
+{
+    return S().enabled;
+}
 
-RaycastResult EventSystem::Raycast(const glm::vec2& screen) {
+RaycastResult EventSystem::Raycast(const glm::vec2& screen)
+{
     RaycastResult r;
     r.screenPosition = screen;
     auto canvases = Canvas::rootCanvases();
@@ -186,9 +206,13 @@ RaycastResult EventSystem::Raycast(const glm::vec2& screen) {
     return r;
 }
 
-GameObject* EventSystem::currentSelectedGameObject() { return S().selected.Get(); }
+GameObject* EventSystem::currentSelectedGameObject()
+{
+    return S().selected.Get();
+}
 
-void EventSystem::SetSelectedGameObject(GameObject* go) {
+void EventSystem::SetSelectedGameObject(GameObject* go)
+{
     GameObject* old = S().selected.Get();
     if (old == go) return;
     S().selected = Ref<GameObject>(go);
@@ -196,18 +220,21 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
     if (GameObject* now = S().selected.Get()) Execute<ISelectHandler>(now, [](ISelectHandler& h) { h.OnSelect(); });
 }
 
-void EventSystem::AddRawPointerHandler(Component* c) {
+void EventSystem::AddRawPointerHandler(Component* c)
+{
     if (!c || !dynamic_cast<IRawPointerHandler*>(c)) return;
     for (auto& r : S().raw)
         if (r.Get() == c) return;
     S().raw.push_back(Ref<Component>(c));
 }
 
-void EventSystem::RemoveRawPointerHandler(Component* c) {
+void EventSystem::RemoveRawPointerHandler(Component* c)
+{
     std::erase_if(S().raw, [c](const Ref<Component>& r) { return !r || r.Get() == c; });
 }
 
-void EventSystem::Reset() {
+void EventSystem::Reset()
+{
     State& s = S();
     s.pointers.clear();
     s.activePointer = -1;
@@ -217,7 +244,8 @@ void EventSystem::Reset() {
     s.enabled = true;
 }
 
-void EventSystem::Process() {
+void EventSystem::Process()
+{
     const auto& events = Input::pointerEvents();
     if (events.empty() || !S().enabled) return;
     Canvas::UpdateLayoutAndHits();
@@ -232,16 +260,16 @@ void EventSystem::Process() {
         PointerState& ps = s.pointers[id];
         ps.data.pointerId = id;
         switch (e.kind) {
-            case PointerEvent::Kind::Down:
-                if (ps.pressed) Release(ps, ps.data.position, false);
-                Press(ps, e.position);
-                break;
-            case PointerEvent::Kind::Move: Move(ps, e.position); break;
-            case PointerEvent::Kind::Up:
-                if (ps.data.position != e.position) Move(ps, e.position);
-                Release(ps, e.position, true);
-                if (S().activePointer == id) S().activePointer = -1;
-                break;
+        case PointerEvent::Kind::Down:
+            if (ps.pressed) Release(ps, ps.data.position, false);
+            Press(ps, e.position);
+            break;
+        case PointerEvent::Kind::Move: Move(ps, e.position); break;
+        case PointerEvent::Kind::Up:
+            if (ps.data.position != e.position) Move(ps, e.position);
+            Release(ps, e.position, true);
+            if (S().activePointer == id) S().activePointer = -1;
+            break;
         }
     }
 }

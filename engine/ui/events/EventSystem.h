@@ -48,14 +48,16 @@ public:
 
     /// The first object from go upwards with an active component implementing I.
     template <class I>
-    static GameObject* GetEventHandler(GameObject* go) {
+    static GameObject* GetEventHandler(GameObject* go)
+    {
         for (GameObject* g = go; g; g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr)
             if (HasHandler<I>(g)) return g;
         return nullptr;
     }
     /// Calls fn on every active component of go implementing I; true when there was one.
     template <class I, class Fn>
-    static bool Execute(GameObject* go, Fn&& fn) {
+    static bool Execute(GameObject* go, Fn&& fn)
+    {
         if (!go) return false;
         std::vector<Ref<Component>> targets;
         for (const auto& c : go->components())
@@ -69,7 +71,8 @@ public:
     }
     /// Execute on the first handler from go upwards; returns that object.
     template <class I, class Fn>
-    static GameObject* ExecuteHierarchy(GameObject* go, Fn&& fn) {
+    static GameObject* ExecuteHierarchy(GameObject* go, Fn&& fn)
+    {
         GameObject* h = GetEventHandler<I>(go);
         if (h) Execute<I>(h, fn);
         return h;
@@ -77,13 +80,15 @@ public:
 
 private:
     template <class I>
-    static bool IsHandler(Component* c) {
+    static bool IsHandler(Component* c)
+    {
         if (!dynamic_cast<I*>(c)) return false;
         auto* b = dynamic_cast<Behaviour*>(c);
         return !b || b->isActiveAndEnabled();
     }
     template <class I>
-    static bool HasHandler(GameObject* g) {
+    static bool HasHandler(GameObject* g)
+    {
         if (!g->activeInHierarchy()) return false;
         for (const auto& c : g->components())
             if (IsHandler<I>(c.get())) return true;

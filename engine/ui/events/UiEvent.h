@@ -37,8 +37,8 @@ public:
 
     /// Adds obj->method; the pair identifies the listener for RemoveListener(obj, method).
     template <class C, class M>
-        requires std::is_member_function_pointer_v<M>
-    ListenerId AddListener(C* obj, M method) {
+    requires std::is_member_function_pointer_v<M> ListenerId AddListener(C* obj, M method)
+    {
         Ref<Object> owner;
         if constexpr (std::is_base_of_v<Object, C>) owner = Ref<Object>(static_cast<Object*>(obj));
         Fn fn = [obj, method](A... args) { (obj->*method)(args...); };
@@ -46,7 +46,8 @@ public:
     }
 
     /// Removes the listener with that id; false when unknown.
-    bool RemoveListener(ListenerId id) {
+    bool RemoveListener(ListenerId id)
+    {
         auto& ls = mState->listeners;
         auto it = std::find_if(ls.begin(), ls.end(), [&](const Entry& e) { return e.id == id; });
         if (it == ls.end()) return false;
@@ -56,8 +57,9 @@ public:
 
     /// Removes every listener added as obj->method.
     template <class C, class M>
-        requires std::is_member_function_pointer_v<M>
-    bool RemoveListener(C* obj, M method) {
+    requires std::is_member_function_pointer_v<M>
+    bool RemoveListener(C* obj, M method)
+    {
         auto key = MethodKey(method);
         auto& ls = mState->listeners;
         auto n = ls.size();
@@ -68,15 +70,16 @@ public:
     void RemoveAllListeners() { mState->listeners.clear(); }
 
     /// Calls every listener in the order they were added.
-    void Invoke(A... args) const {
+    void Invoke(A... args) const
+    {
         std::shared_ptr<State> state = mState;  // keeps the list alive if the owner dies meanwhile
         if (state->listeners.empty()) return;
         std::vector<ListenerId> ids;
         ids.reserve(state->listeners.size());
         for (const auto& e : state->listeners) ids.push_back(e.id);
         for (ListenerId id : ids) {
-            auto it = std::find_if(state->listeners.begin(), state->listeners.end(),
-                                   [&](const Entry& e) { return e.id == id; });
+            auto it =
+                std::find_if(state->listeners.begin(), state->listeners.end(), [&](const Entry& e) { return e.id == id; });
             if (it == state->listeners.end()) continue;  // removed by an earlier listener
             if (it->bound && !it->owner) continue;       // its object was destroyed
             Fn fn = it->fn;                              // the entry may go during the call
@@ -89,7 +92,8 @@ private:
     struct MethodKeyData {
         std::type_index type = std::type_index(typeid(void));
         std::array<unsigned char, 32> bytes{};
-        friend bool operator==(const MethodKeyData& x, const MethodKeyData& y) {
+        friend bool operator==(const MethodKeyData& x, const MethodKeyData& y)
+        {
             return x.type == y.type && x.bytes == y.bytes;
         }
     };
@@ -107,7 +111,8 @@ private:
     };
 
     template <class M>
-    static MethodKeyData MethodKey(M method) {
+    static MethodKeyData MethodKey(M method)
+    {
         static_assert(sizeof(M) <= 32);
         MethodKeyData k;
         k.type = std::type_index(typeid(M));
@@ -115,7 +120,8 @@ private:
         return k;
     }
 
-    ListenerId Add(Fn fn, const void* target, Ref<Object> owner, MethodKeyData method) {
+    ListenerId Add(Fn fn, const void* target, Ref<Object> owner, MethodKeyData method)
+    {
         ListenerId id = mState->next++;
         bool bound = static_cast<bool>(owner.handle());
         mState->listeners.push_back(Entry{id, std::move(fn), target, owner, bound, std::move(method)});

@@ -5,14 +5,15 @@
 
 namespace engine {
 
-float CanvasScaler::ComputeScaleFactor(float w, float h) const {
+float CanvasScaler::ComputeScaleFactor(float w, float h) const
+{
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1.0f;
     float sx = w / referenceResolution.x, sy = h / referenceResolution.y;
     switch (screenMatchMode) {
-        case ScreenMatchMode::Expand: return std::min(sx, sy);
-        case ScreenMatchMode::Shrink: return std::max(sx, sy);
-        case ScreenMatchMode::MatchWidthOrHeight: break;
+    case ScreenMatchMode::Expand: return std::min(sx, sy);
+    case ScreenMatchMode::Shrink: return std::max(sx, sy);
+    case ScreenMatchMode::MatchWidthOrHeight: break;
     }
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     // Exact ends, so a pure match gives the plain ratio without log/exp rounding.

@@ -7,7 +7,8 @@ namespace engine {
 class ContentSizeFitter : public UiElement {
 public:
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
-    ContentSizeFitter() {
+    ContentSizeFitter()
+    {
         mUiKind = kSizeFitter;
         WatchSettings();
     }
@@ -17,7 +18,8 @@ public:
     void Apply();
 
 protected:
-    SettingsChange PollSettings() override {
+    SettingsChange PollSettings() override
+    {
         const float v[2] = {static_cast<float>(horizontalFit), static_cast<float>(verticalFit)};
         return mSeen.Update(v, 2) ? SettingsChange::Layout : SettingsChange::None;
     }

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-void GridLayoutGroup::CellCounts(int n, int& cx, int& cy) const {
+void GridLayoutGroup::CellCounts(int n, int& cx, int& cy) const
+{
     RectTransform* self = rectTransform();
     Rect r = self ? self->rect() : Rect{};
     int cc = std::max(1, constraintCount);
@@ -27,13 +28,15 @@ void GridLayoutGroup::CellCounts(int n, int& cx, int& cy) const {
     cy = std::max(cy, 1);
 }
 
-float GridLayoutGroup::PreferredSize(int axis) {
+float GridLayoutGroup::PreferredSize(int axis)
+{
     int n = static_cast<int>(rectChildren().size());
     int cx = 1, cy = 1;
     if (axis == 0) {
         cx = constraint == Constraint::FixedColumnCount ? std::max(1, constraintCount)
-             : constraint == Constraint::FixedRowCount  ? (n + std::max(1, constraintCount) - 1) / std::max(1, constraintCount)
-                                                        : static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+             : constraint == Constraint::FixedRowCount
+                 ? (n + std::max(1, constraintCount) - 1) / std::max(1, constraintCount)
+                 : static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
         cx = std::max(cx, 1);
         return static_cast<float>(padding.horizontal()) + cellSize.x * cx + spacing.x * (cx - 1);
     }
@@ -44,7 +47,8 @@ float GridLayoutGroup::PreferredSize(int axis) {
     return static_cast<float>(padding.vertical()) + cellSize.y * cy + spacing.y * (cy - 1);
 }
 
-void GridLayoutGroup::Arrange() {
+void GridLayoutGroup::Arrange()
+{
     auto kids = rectChildren();
     int n = static_cast<int>(kids.size());
     if (n == 0) return;
@@ -65,8 +69,13 @@ void GridLayoutGroup::Arrange() {
     int corner = static_cast<int>(startCorner);
     for (int i = 0; i < n; ++i) {
         int px, py;
-        if (startAxis == Axis::Horizontal) { px = i % perMain; py = i / perMain; }
-        else { px = i / perMain; py = i % perMain; }
+        if (startAxis == Axis::Horizontal) {
+            px = i % perMain;
+            py = i / perMain;
+        } else {
+            px = i / perMain;
+            py = i % perMain;
+        }
         if (corner % 2 == 1) px = ax - 1 - px;
         if (corner / 2 == 1) py = ay - 1 - py;
         SetChildAlongAxis(kids[static_cast<size_t>(i)], 0, start.x + (cellSize.x + spacing.x) * px, cellSize.x);

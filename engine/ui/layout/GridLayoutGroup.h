@@ -25,9 +25,16 @@ public:
     float PreferredSize(int axis) override;
 
 protected:
-    int WriteSettings(float* out) const override {
-        const float v[8] = {cellSize.x, cellSize.y, spacing.x, spacing.y, static_cast<float>(startCorner),
-                            static_cast<float>(startAxis), static_cast<float>(constraint), static_cast<float>(constraintCount)};
+    int WriteSettings(float* out) const override
+    {
+        const float v[8] = {cellSize.x,
+                            cellSize.y,
+                            spacing.x,
+                            spacing.y,
+                            static_cast<float>(startCorner),
+                            static_cast<float>(startAxis),
+                            static_cast<float>(constraint),
+                            static_cast<float>(constraintCount)};
         for (int i = 0; i < 8; ++i) out[i] = v[i];
         return 8;
     }

@@ -7,12 +7,14 @@
 
 namespace engine {
 
-float HorizontalOrVerticalLayoutGroup::ChildSize(RectTransform* c, int axis) const {
+float HorizontalOrVerticalLayoutGroup::ChildSize(RectTransform* c, int axis) const
+{
     bool control = axis == 0 ? childControlWidth : childControlHeight;
     return control ? LayoutUtility::GetPreferredSize(c, axis) : c->rect().size()[axis];
 }
 
-float HorizontalOrVerticalLayoutGroup::PreferredSize(int axis) {
+float HorizontalOrVerticalLayoutGroup::PreferredSize(int axis)
+{
     auto kids = rectChildren();
     int main = mVertical ? 1 : 0;
     float total = 0;
@@ -24,7 +26,8 @@ float HorizontalOrVerticalLayoutGroup::PreferredSize(int axis) {
     return total + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
 }
 
-void HorizontalOrVerticalLayoutGroup::Arrange() {
+void HorizontalOrVerticalLayoutGroup::Arrange()
+{
     RectTransform* self = rectTransform();
     if (!self) return;
     auto kids = rectChildren();

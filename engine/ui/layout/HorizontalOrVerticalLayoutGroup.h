@@ -19,7 +19,8 @@ public:
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : mVertical(vertical) {}
-    int WriteSettings(float* out) const override {
+    int WriteSettings(float* out) const override
+    {
         const float v[5] = {spacing, childForceExpandWidth ? 1.0f : 0.0f, childForceExpandHeight ? 1.0f : 0.0f,
                             childControlWidth ? 1.0f : 0.0f, childControlHeight ? 1.0f : 0.0f};
         for (int i = 0; i < 5; ++i) out[i] = v[i];

@@ -6,7 +6,8 @@ namespace engine {
 /// Sizes a layout child asks for (negative: not set) or excludes it from layout.
 class LayoutElement : public UiElement {
 public:
-    LayoutElement() {
+    LayoutElement()
+    {
         mUiKind = kLayoutElement;
         WatchSettings();
     }
@@ -16,8 +17,10 @@ public:
     float flexibleWidth = -1, flexibleHeight = -1;
 
 protected:
-    SettingsChange PollSettings() override {
-        const float v[7] = {ignoreLayout ? 1.0f : 0.0f, minWidth, minHeight, preferredWidth, preferredHeight, flexibleWidth, flexibleHeight};
+    SettingsChange PollSettings() override
+    {
+        const float v[7] = {
+            ignoreLayout ? 1.0f : 0.0f, minWidth, minHeight, preferredWidth, preferredHeight, flexibleWidth, flexibleHeight};
         return mSeen.Update(v, 7) ? SettingsChange::Layout : SettingsChange::None;
     }
 

@@ -13,7 +13,8 @@ class RectTransform;
 /// before the children are visited; a disabled group leaves its children where they are.
 class LayoutGroup : public UiElement {
 public:
-    LayoutGroup() {
+    LayoutGroup()
+    {
         mUiKind = kLayoutGroup;
         WatchSettings();
     }
@@ -30,7 +31,11 @@ public:
 
 protected:
     /// Writes the group's own settings (beyond padding and alignment) to out; returns how many.
-    virtual int WriteSettings(float* out) const { (void)out; return 0; }
+    virtual int WriteSettings(float* out) const
+    {
+        (void)out;
+        return 0;
+    }
     SettingsChange PollSettings() override;
     /// Places child along axis at pos (from the left or the top edge) with that size.
     static void SetChildAlongAxis(RectTransform* child, int axis, float pos, float size);

@@ -12,14 +12,19 @@ namespace engine {
 namespace {
 // The first element of a kind, enabled or not (GetComponent order, then the enabled check).
 template <class T>
-T* FirstEnabled(RectTransform* rt, uint32_t kind) {
+T* FirstEnabled(RectTransform* rt, uint32_t kind)
+{
     if (!(rt->uiKinds() & kind)) return nullptr;
     for (UiElement* e : rt->uiElements())
         if (e->uiKind() & kind) return e->enabled() ? static_cast<T*>(e) : nullptr;
     return nullptr;
 }
-LayoutElement* ElementOf(RectTransform* rt) { return FirstEnabled<LayoutElement>(rt, UiElement::kLayoutElement); }
-float Natural(RectTransform* rt, int axis) {
+LayoutElement* ElementOf(RectTransform* rt)
+{
+    return FirstEnabled<LayoutElement>(rt, UiElement::kLayoutElement);
+}
+float Natural(RectTransform* rt, int axis)
+{
     if (auto* g = FirstEnabled<LayoutGroup>(rt, UiElement::kLayoutGroup)) return g->PreferredSize(axis);
     if (auto* t = FirstEnabled<Text>(rt, UiElement::kText)) return axis == 0 ? t->preferredWidth() : t->preferredHeight();
     if (auto* i = FirstEnabled<Image>(rt, UiElement::kImage)) return i->nativeSize()[axis];
@@ -27,12 +32,14 @@ float Natural(RectTransform* rt, int axis) {
 }
 }  // namespace
 
-bool LayoutUtility::IgnoresLayout(RectTransform* rt) {
+bool LayoutUtility::IgnoresLayout(RectTransform* rt)
+{
     auto* e = ElementOf(rt);
     return e && e->ignoreLayout;
 }
 
-float LayoutUtility::GetMinSize(RectTransform* rt, int axis) {
+float LayoutUtility::GetMinSize(RectTransform* rt, int axis)
+{
     if (auto* e = ElementOf(rt)) {
         float v = axis == 0 ? e->minWidth : e->minHeight;
         if (v >= 0) return v;
@@ -41,7 +48,8 @@ float LayoutUtility::GetMinSize(RectTransform* rt, int axis) {
     return 0.0f;
 }
 
-float LayoutUtility::GetPreferredSize(RectTransform* rt, int axis) {
+float LayoutUtility::GetPreferredSize(RectTransform* rt, int axis)
+{
     float mn = GetMinSize(rt, axis);
     if (auto* e = ElementOf(rt)) {
         float v = axis == 0 ? e->preferredWidth : e->preferredHeight;
@@ -51,7 +59,8 @@ float LayoutUtility::GetPreferredSize(RectTransform* rt, int axis) {
     return n > mn ? n : mn;
 }
 
-float LayoutUtility::GetFlexibleSize(RectTransform* rt, int axis) {
+float LayoutUtility::GetFlexibleSize(RectTransform* rt, int axis)
+{
     if (auto* e = ElementOf(rt)) {
         float v = axis == 0 ? e->flexibleWidth : e->flexibleHeight;
         if (v >= 0) return v;

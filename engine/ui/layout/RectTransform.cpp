@@ -11,22 +11,26 @@ namespace {
 uint64_t gStampCounter = 0;
 }
 
-glm::vec2 RectTransform::AnchorReference(const Rect& pr) const {
+glm::vec2 RectTransform::AnchorReference(const Rect& pr) const
+{
     glm::vec2 t = mAnchorMin + (mAnchorMax - mAnchorMin) * mPivot;
     return pr.min() + pr.size() * t;
 }
 
-uint64_t RectTransform::ParentStamp() const {
+uint64_t RectTransform::ParentStamp() const
+{
     auto* p = UiElement::AsRect(parent());
     return p ? p->mStamp : 0;
 }
 
-Rect RectTransform::parentRect() const {
+Rect RectTransform::parentRect() const
+{
     auto* p = UiElement::AsRect(parent());
     return p ? p->mRect : Rect{};
 }
 
-const std::vector<UiElement*>& RectTransform::uiElements() const {
+const std::vector<UiElement*>& RectTransform::uiElements() const
+{
     if (!mElementsStale) return mElements;
     mElementsStale = false;
     mElements.clear();
@@ -40,29 +44,34 @@ const std::vector<UiElement*>& RectTransform::uiElements() const {
     return mElements;
 }
 
-void RectTransform::OnHierarchyChanged() {
+void RectTransform::OnHierarchyChanged()
+{
     mElementsStale = true;
     UiElement::MarkHierarchyChanged(this);
 }
 
-bool RectTransform::FeedsLayout() const {
+bool RectTransform::FeedsLayout() const
+{
     if (uiKinds() & (UiElement::kLayoutGroup | UiElement::kSizeFitter)) return true;
     const RectTransform* p = UiElement::AsRect(parent());
     return p && (p->uiKinds() & UiElement::kLayoutGroup);
 }
 
-void RectTransform::NoteOwnChange() const {
+void RectTransform::NoteOwnChange() const
+{
     const RectTransform* p = UiElement::AsRect(parent());
     if (p && (p->uiKinds() & UiElement::kLayoutGroup)) UiElement::MarkLayoutChanged(const_cast<RectTransform*>(this));
 }
 
-void RectTransform::AdoptLocalPosition() {
+void RectTransform::AdoptLocalPosition()
+{
     glm::vec3 lp = localPosition();
     mAnchoredPosition = glm::vec2(lp.x, lp.y) - AnchorReference(parentRect());
     mWritten = {lp.x, lp.y};
 }
 
-void RectTransform::Refresh() {
+void RectTransform::Refresh()
+{
     mFresh = false;
     Rect pr = parentRect();
     glm::vec2 size = pr.size() * (mAnchorMax - mAnchorMin) + mSizeDelta;
@@ -84,19 +93,20 @@ void RectTransform::Refresh() {
         mApplying = false;
     }
     for (Transform* c : children())
-        if (auto* rc = UiElement::AsRect(c); rc && (rc->mParentStamp != mStamp || rc->mStampParent != this))
-            rc->Refresh();
+        if (auto* rc = UiElement::AsRect(c); rc && (rc->mParentStamp != mStamp || rc->mStampParent != this)) rc->Refresh();
 }
 
 namespace {
 // Bit for bit: a zero that changed sign is a change (it can show in a product's zero).
 template <typename T>
-bool SameBits(const T& a, const T& b) {
+bool SameBits(const T& a, const T& b)
+{
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 }  // namespace
 
-void RectTransform::NoteLocalPose() {
+void RectTransform::NoteLocalPose()
+{
     const glm::vec3 p = localPosition(), s = localScale();
     const glm::quat q = localRotation();
     if (SameBits(p, mSeenPosition) && SameBits(q, mSeenRotation) && SameBits(s, mSeenScale)) return;
@@ -106,7 +116,8 @@ void RectTransform::NoteLocalPose() {
     UiElement::MarkPosedBelow(parent());
 }
 
-void RectTransform::OnTransformChanged() {
+void RectTransform::OnTransformChanged()
+{
     // A pose change alone: the rest of this handler marks what else it changes.
     UiElement::MarkUiMoved(this);
     NoteLocalPose();
@@ -131,12 +142,14 @@ void RectTransform::OnTransformChanged() {
     if (ParentStamp() != mParentStamp || mStampParent != parent()) Refresh();
 }
 
-void RectTransform::OnParentChanged() {
+void RectTransform::OnParentChanged()
+{
     UiElement::MarkHierarchyChanged(this);
     Refresh();
 }
 
-void RectTransform::CopyFrom(const Transform& other) {
+void RectTransform::CopyFrom(const Transform& other)
+{
     Transform::CopyFrom(other);
     NoteLocalPose();
     mElementsStale = true;
@@ -153,16 +166,28 @@ void RectTransform::CopyFrom(const Transform& other) {
     }
 }
 
-void RectTransform::SetAnchors(const glm::vec2& mn, const glm::vec2& mx) {
+void RectTransform::SetAnchors(const glm::vec2& mn, const glm::vec2& mx)
+{
     mAnchorMin = mn;
     mAnchorMax = mx;
     NoteOwnChange();
     Refresh();
 }
-void RectTransform::SetPivot(const glm::vec2& v) { mPivot = v; NoteOwnChange(); Refresh(); }
-void RectTransform::SetSizeDelta(const glm::vec2& v) { mSizeDelta = v; NoteOwnChange(); Refresh(); }
+void RectTransform::SetPivot(const glm::vec2& v)
+{
+    mPivot = v;
+    NoteOwnChange();
+    Refresh();
+}
+void RectTransform::SetSizeDelta(const glm::vec2& v)
+{
+    mSizeDelta = v;
+    NoteOwnChange();
+    Refresh();
+}
 
-glm::vec2 RectTransform::anchoredPosition() const {
+glm::vec2 RectTransform::anchoredPosition() const
+{
     if (mFresh) {
         glm::vec3 lp = localPosition();
         return glm::vec2(lp.x, lp.y) - AnchorReference(parentRect());
@@ -170,17 +195,25 @@ glm::vec2 RectTransform::anchoredPosition() const {
     return mAnchoredPosition;
 }
 
-void RectTransform::SetAnchoredPosition(const glm::vec2& v) {
+void RectTransform::SetAnchoredPosition(const glm::vec2& v)
+{
     NoteOwnChange();
     mFresh = false;
     mAnchoredPosition = v;
     Refresh();
 }
 
-glm::vec2 RectTransform::offsetMin() const { return anchoredPosition() - mSizeDelta * mPivot; }
-glm::vec2 RectTransform::offsetMax() const { return anchoredPosition() + mSizeDelta * (glm::vec2(1.0f) - mPivot); }
+glm::vec2 RectTransform::offsetMin() const
+{
+    return anchoredPosition() - mSizeDelta * mPivot;
+}
+glm::vec2 RectTransform::offsetMax() const
+{
+    return anchoredPosition() + mSizeDelta * (glm::vec2(1.0f) - mPivot);
+}
 
-void RectTransform::SetOffsetMin(const glm::vec2& v) {
+void RectTransform::SetOffsetMin(const glm::vec2& v)
+{
     glm::vec2 ap = anchoredPosition();
     glm::vec2 offset = v - (ap - mSizeDelta * mPivot);
     mSizeDelta -= offset;
@@ -190,7 +223,8 @@ void RectTransform::SetOffsetMin(const glm::vec2& v) {
     Refresh();
 }
 
-void RectTransform::SetOffsetMax(const glm::vec2& v) {
+void RectTransform::SetOffsetMax(const glm::vec2& v)
+{
     glm::vec2 ap = anchoredPosition();
     glm::vec2 offset = v - (ap + mSizeDelta * (glm::vec2(1.0f) - mPivot));
     mSizeDelta += offset;
@@ -201,7 +235,8 @@ void RectTransform::SetOffsetMax(const glm::vec2& v) {
 }
 
 void RectTransform::SetLayout(const glm::vec2& anchorMin, const glm::vec2& anchorMax, const glm::vec2& pivot,
-                              const glm::vec2& anchoredPosition, const glm::vec2& sizeDelta) {
+                              const glm::vec2& anchoredPosition, const glm::vec2& sizeDelta)
+{
     mAnchorMin = anchorMin;
     mAnchorMax = anchorMax;
     mPivot = pivot;
@@ -212,7 +247,8 @@ void RectTransform::SetLayout(const glm::vec2& anchorMin, const glm::vec2& ancho
     Refresh();
 }
 
-Rect RectTransform::rect() const {
+Rect RectTransform::rect() const
+{
     if (mFresh || ParentStamp() != mParentStamp || mStampParent != parent()) {
         Rect pr = parentRect();
         glm::vec2 size = pr.size() * (mAnchorMax - mAnchorMin) + mSizeDelta;
@@ -221,7 +257,8 @@ Rect RectTransform::rect() const {
     return mRect;
 }
 
-void RectTransform::GetLocalCorners(glm::vec3 out[4]) const {
+void RectTransform::GetLocalCorners(glm::vec3 out[4]) const
+{
     Rect r = rect();
     out[0] = {r.xMin(), r.yMin(), 0};
     out[1] = {r.xMin(), r.yMax(), 0};
@@ -229,13 +266,15 @@ void RectTransform::GetLocalCorners(glm::vec3 out[4]) const {
     out[3] = {r.xMax(), r.yMin(), 0};
 }
 
-void RectTransform::GetWorldCorners(glm::vec3 out[4]) const {
+void RectTransform::GetWorldCorners(glm::vec3 out[4]) const
+{
     GetLocalCorners(out);
     glm::mat4 m = localToWorldMatrix();
     for (int i = 0; i < 4; ++i) out[i] = glm::vec3(m * glm::vec4(out[i], 1.0f));
 }
 
-void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size)
+{
     int i = static_cast<int>(axis);
     Rect pr = parentRect();
     float ps = i == 0 ? pr.width : pr.height;

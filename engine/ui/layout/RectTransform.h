@@ -69,7 +69,8 @@ public:
     /// on it, or a layout group on its parent.
     bool FeedsLayout() const;
     /// The union of their kinds.
-    uint32_t uiKinds() const {
+    uint32_t uiKinds() const
+    {
         if (mElementsStale) uiElements();
         return mKinds;
     }
@@ -107,7 +108,7 @@ private:
     /// The mark generation of the last pose change in this subtree (beside the record's
     /// generation: a remap reads both).
     uint64_t mMovedGeneration = 0;
-    bool mFresh = true;     // the local position is adopted at the first sync
+    bool mFresh = true;  // the local position is adopted at the first sync
     bool mApplying = false;
     uint64_t mStamp = 0;
     uint64_t mParentStamp = ~uint64_t(0);

@@ -12,7 +12,8 @@
 namespace engine {
 
 namespace {
-Canvas* ScreenSpaceCanvasOf(const RectTransform* rect) {
+Canvas* ScreenSpaceCanvasOf(const RectTransform* rect)
+{
     if (!rect) return nullptr;
     Canvas* c = rect->gameObject()->GetComponentInParent<Canvas>(true);
     if (!c) return nullptr;
@@ -22,7 +23,8 @@ Canvas* ScreenSpaceCanvasOf(const RectTransform* rect) {
 }  // namespace
 
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform* rect, const glm::vec2& screen,
-                                                              const Camera* cam, glm::vec3& world) {
+                                                              const Camera* cam, glm::vec3& world)
+{
     if (!rect) return false;
     if (Canvas* c = ScreenSpaceCanvasOf(rect)) {
         glm::vec2 cp;
@@ -48,7 +50,8 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, const glm::vec2& screen,
-                                                              const Camera* cam, glm::vec2& local) {
+                                                              const Camera* cam, glm::vec2& local)
+{
     glm::vec3 w;
     if (!ScreenPointToWorldPointInRectangle(rect, screen, cam, w)) return false;
     glm::vec3 l = rect->InverseTransformPoint(w);
@@ -56,12 +59,15 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
     return true;
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, const glm::vec2& screen, const Camera* cam) {
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, const glm::vec2& screen,
+                                                        const Camera* cam)
+{
     glm::vec2 l;
     return ScreenPointToLocalPointInRectangle(rect, screen, cam, l) && rect->rect().Contains(l);
 }
 
-glm::vec2 RectTransformUtility::WorldToScreenPoint(const Camera* cam, const glm::vec3& world, const RectTransform* context) {
+glm::vec2 RectTransformUtility::WorldToScreenPoint(const Camera* cam, const glm::vec3& world, const RectTransform* context)
+{
     if (Canvas* c = ScreenSpaceCanvasOf(context)) return c->WorldToScreen(world);
     if (!cam) return {world.x, world.y};
     glm::vec3 s = cam->WorldToScreenPoint(world);

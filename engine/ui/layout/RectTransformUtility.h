@@ -21,7 +21,8 @@ public:
     static bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, const glm::vec2& screen, const Camera* cam,
                                                    glm::vec3& worldPoint);
     /// Whether the screen point lies in rect (edges included).
-    static bool RectangleContainsScreenPoint(const RectTransform* rect, const glm::vec2& screen, const Camera* cam = nullptr);
+    static bool RectangleContainsScreenPoint(const RectTransform* rect, const glm::vec2& screen,
+                                             const Camera* cam = nullptr);
     /// The screen point of a world point of a UI object (through its canvas when it has a
     /// screen-space one, else through cam).
     static glm::vec2 WorldToScreenPoint(const Camera* cam, const glm::vec3& world, const RectTransform* context = nullptr);

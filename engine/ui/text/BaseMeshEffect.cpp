@@ -5,9 +5,13 @@
 
 namespace engine {
 
-Graphic* BaseMeshEffect::graphic() const { return GetComponent<Graphic>(); }
+Graphic* BaseMeshEffect::graphic() const
+{
+    return GetComponent<Graphic>();
+}
 
-void BaseMeshEffect::SetGraphicDirty() const {
+void BaseMeshEffect::SetGraphicDirty() const
+{
     if (Graphic* g = graphic()) g->SetVerticesDirty();
 }
 

@@ -18,11 +18,13 @@ public:
     /// Asks the graphic to rebuild its mesh (call after changing a setting).
     void SetGraphicDirty() const;
 
-    void OnEnable() override {
+    void OnEnable() override
+    {
         UiElement::OnEnable();
         SetGraphicDirty();
     }
-    void OnDisable() override {
+    void OnDisable() override
+    {
         UiElement::OnDisable();
         SetGraphicDirty();
     }

@@ -2,7 +2,8 @@
 
 namespace engine {
 
-std::shared_ptr<Font> Font::Default() {
+std::shared_ptr<Font> Font::Default()
+{
     static std::shared_ptr<Font> f = [] {
         auto font = std::make_shared<Font>(kLatinFile);
         font->SetPath("Fonts/DejaVuSans");

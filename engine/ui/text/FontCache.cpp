@@ -30,25 +30,29 @@ struct Cache {
     // One opened font a file and the size it is set to: every size opened on its own would hold
     // its own copy of the font's tables (about 1.5 MB for the Chinese one).
     std::unordered_map<std::string, OpenedFile> files;
-    void CloseAll() {
+    void CloseAll()
+    {
         for (auto& [k, f] : files)
             if (f.font) TTF_CloseFont(f.font);
         files.clear();
         faces.clear();
     }
-    ~Cache() {
+    ~Cache()
+    {
         CloseAll();
         if (ok) TTF_Quit();
     }
 };
 
-Cache& C() {
+Cache& C()
+{
     static Cache c;
     return c;
 }
 
 /// Sets the file's font to the face's size; false when the font refuses it.
-bool Sized(const Face& f) {
+bool Sized(const Face& f)
+{
     if (!f.file || !f.file->font) return false;
     if (f.file->size == f.size) return true;
     if (TTF_SetFontSize(f.file->font, f.size) != 0) return false;
@@ -56,7 +60,8 @@ bool Sized(const Face& f) {
     return true;
 }
 
-Face& GetFace(const std::string& file, int size) {
+Face& GetFace(const std::string& file, int size)
+{
     Cache& c = C();
     std::string key = file + '#' + std::to_string(size);
     auto it = c.faces.find(key);
@@ -91,9 +96,13 @@ Face& GetFace(const std::string& file, int size) {
 
 }  // namespace
 
-const FaceMetrics& FontCache::Face(const std::string& file, int size) { return GetFace(file, size).metrics; }
+const FaceMetrics& FontCache::Face(const std::string& file, int size)
+{
+    return GetFace(file, size).metrics;
+}
 
-const GlyphMetrics& FontCache::Glyph(const std::string& file, int size, char32_t cp) {
+const GlyphMetrics& FontCache::Glyph(const std::string& file, int size, char32_t cp)
+{
     auto& f = GetFace(file, size);
     auto it = f.glyphs.find(cp);
     if (it != f.glyphs.end()) return it->second;
@@ -111,8 +120,14 @@ const GlyphMetrics& FontCache::Glyph(const std::string& file, int size, char32_t
     return f.glyphs.emplace(cp, g).first->second;
 }
 
-bool FontCache::HasGlyph(const std::string& file, int size, char32_t cp) { return Glyph(file, size, cp).provided; }
+bool FontCache::HasGlyph(const std::string& file, int size, char32_t cp)
+{
+    return Glyph(file, size, cp).provided;
+}
 
-void FontCache::Clear() { C().CloseAll(); }
+void FontCache::Clear()
+{
+    C().CloseAll();
+}
 
 }  // namespace engine

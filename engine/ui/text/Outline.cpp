@@ -2,7 +2,8 @@
 
 namespace engine {
 
-void Outline::ModifyMesh(VertexHelper& vh) {
+void Outline::ModifyMesh(VertexHelper& vh)
+{
     if (!isActiveAndEnabled()) return;
     vh.GetUIVertexStream(mStream);
     mOut.clear();

@@ -2,7 +2,8 @@
 
 namespace engine {
 
-void Shadow::AppendCopy(const std::vector<UIVertex>& stream, std::vector<UIVertex>& out, const glm::vec2& offset) const {
+void Shadow::AppendCopy(const std::vector<UIVertex>& stream, std::vector<UIVertex>& out, const glm::vec2& offset) const
+{
     Color32 c = Color32::From(effectColor);
     for (UIVertex v : stream) {
         v.position.x += offset.x;
@@ -14,7 +15,8 @@ void Shadow::AppendCopy(const std::vector<UIVertex>& stream, std::vector<UIVerte
     }
 }
 
-void Shadow::ModifyMesh(VertexHelper& vh) {
+void Shadow::ModifyMesh(VertexHelper& vh)
+{
     if (!isActiveAndEnabled()) return;
     vh.GetUIVertexStream(mStream);
     mOut.clear();

@@ -6,20 +6,46 @@
 
 namespace engine {
 
-void Text::SetText(const std::string& t) {
+void Text::SetText(const std::string& t)
+{
     if (t == mText) return;
     mText = t;
     SetLayoutDirty();
 }
 
-void Text::SetFont(std::shared_ptr<Font> f) { mFont = std::move(f); SetLayoutDirty(); }
-void Text::SetFontSize(int s) { mFontSize = s; SetLayoutDirty(); }
-void Text::SetLineSpacing(float v) { mLineSpacing = v; SetLayoutDirty(); }
-void Text::SetAlignment(TextAnchor a) { mAlignment = a; SetVerticesDirty(); }
-void Text::SetHorizontalOverflow(HorizontalWrapMode m) { mHorizontal = m; SetLayoutDirty(); }
-void Text::SetVerticalOverflow(VerticalWrapMode m) { mVertical = m; SetLayoutDirty(); }
+void Text::SetFont(std::shared_ptr<Font> f)
+{
+    mFont = std::move(f);
+    SetLayoutDirty();
+}
+void Text::SetFontSize(int s)
+{
+    mFontSize = s;
+    SetLayoutDirty();
+}
+void Text::SetLineSpacing(float v)
+{
+    mLineSpacing = v;
+    SetLayoutDirty();
+}
+void Text::SetAlignment(TextAnchor a)
+{
+    mAlignment = a;
+    SetVerticesDirty();
+}
+void Text::SetHorizontalOverflow(HorizontalWrapMode m)
+{
+    mHorizontal = m;
+    SetLayoutDirty();
+}
+void Text::SetVerticalOverflow(VerticalWrapMode m)
+{
+    mVertical = m;
+    SetLayoutDirty();
+}
 
-TextGenerationSettings Text::Settings() const {
+TextGenerationSettings Text::Settings() const
+{
     TextGenerationSettings s;
     s.fontFile = mFont ? mFont->file() : Font::Default()->file();
     s.fontSize = mFontSize;
@@ -32,7 +58,8 @@ TextGenerationSettings Text::Settings() const {
     return s;
 }
 
-const TextGenerator& Text::cachedTextGenerator() {
+const TextGenerator& Text::cachedTextGenerator()
+{
     TextGenerationSettings s = Settings();
     if (!mGenValid || !(s == mGenSettings) || mGenText != mText) {
         mGenerator.Populate(mText, s);
@@ -43,10 +70,17 @@ const TextGenerator& Text::cachedTextGenerator() {
     return mGenerator;
 }
 
-float Text::preferredWidth() const { return TextGenerator::PreferredSize(mText, Settings()).x; }
-float Text::preferredHeight() const { return TextGenerator::PreferredSize(mText, Settings()).y; }
+float Text::preferredWidth() const
+{
+    return TextGenerator::PreferredSize(mText, Settings()).x;
+}
+float Text::preferredHeight() const
+{
+    return TextGenerator::PreferredSize(mText, Settings()).y;
+}
 
-void Text::OnPopulateMesh(VertexHelper& vh) {
+void Text::OnPopulateMesh(VertexHelper& vh)
+{
     const TextGenerator& g = cachedTextGenerator();
     Color32 c = VertexColor();
     for (const GlyphQuad& q : g.quads()) {
@@ -60,7 +94,8 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     }
 }
 
-bool Text::FillGlyphRun(GlyphRun& run) {
+bool Text::FillGlyphRun(GlyphRun& run)
+{
     const TextGenerator& g = cachedTextGenerator();
     run.fontFiles = g.fontFiles();
     run.pixelSize = mFontSize;

@@ -24,7 +24,11 @@ public:
     int fontSize() const { return mFontSize; }
     void SetFontSize(int s);
     FontStyle fontStyle() const { return mFontStyle; }
-    void SetFontStyle(FontStyle s) { mFontStyle = s; SetLayoutDirty(); }
+    void SetFontStyle(FontStyle s)
+    {
+        mFontStyle = s;
+        SetLayoutDirty();
+    }
     float lineSpacing() const { return mLineSpacing; }
     void SetLineSpacing(float v);
     TextAnchor alignment() const { return mAlignment; }

@@ -8,32 +8,47 @@
 
 namespace engine {
 
-std::u32string DecodeUtf8(std::string_view s) {
+std::u32string DecodeUtf8(std::string_view s)
+{
     std::u32string out;
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (n < 0) { out.push_back(0xFFFD); ++i; continue; }
+        if (n < 0) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
         char32_t cp = n == 0 ? c : (c & (0x3F >> n));
         bool bad = false;
         for (int k = 1; k <= n; ++k) {
-            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) { bad = true; break; }
+            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+                bad = true;
+                break;
+            }
             cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         }
-        if (bad) { out.push_back(0xFFFD); ++i; continue; }
+        if (bad) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
         out.push_back(cp);
         i += static_cast<size_t>(n) + 1;
     }
     return out;
 }
 
-std::string EncodeUtf8(char32_t c) {
+std::string EncodeUtf8(char32_t c)
+{
     std::string o;
     if (c < 0x80) o += static_cast<char>(c);
-    else if (c < 0x800) { o += static_cast<char>(0xC0 | (c >> 6)); o += static_cast<char>(0x80 | (c & 0x3F)); }
-    else if (c < 0x10000) {
+    else if (c < 0x800) {
+        o += static_cast<char>(0xC0 | (c >> 6));
+        o += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
         o += static_cast<char>(0xE0 | (c >> 12));
         o += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         o += static_cast<char>(0x80 | (c & 0x3F));
@@ -48,7 +63,10 @@ std::string EncodeUtf8(char32_t c) {
 
 namespace {
 
-bool IsCjk(char32_t c) { return c >= 0x2E80 && c != 0xFFFD; }
+bool IsCjk(char32_t c)
+{
+    return c >= 0x2E80 && c != 0xFFFD;
+}
 
 struct Shaped {
     char32_t cp;
@@ -61,7 +79,8 @@ struct Line {
     float width;     // without trailing spaces
 };
 
-std::vector<std::string> FontList(const TextGenerationSettings& s) {
+std::vector<std::string> FontList(const TextGenerationSettings& s)
+{
     std::vector<std::string> fonts;
     if (!s.fontFile.empty()) fonts.push_back(s.fontFile);
     for (const char* f : {Font::kLatinFile, Font::kCjkFile})
@@ -69,34 +88,48 @@ std::vector<std::string> FontList(const TextGenerationSettings& s) {
     return fonts;
 }
 
-std::vector<Shaped> Shape(const std::u32string& cps, const std::vector<std::string>& fonts, int size) {
+std::vector<Shaped> Shape(const std::u32string& cps, const std::vector<std::string>& fonts, int size)
+{
     std::vector<Shaped> out;
     out.reserve(cps.size());
     for (char32_t c : cps) {
-        if (c == '\n') { out.push_back({c, 0, 0.0f}); continue; }
+        if (c == '\n') {
+            out.push_back({c, 0, 0.0f});
+            continue;
+        }
         int chosen = 0;
         for (size_t f = 0; f < fonts.size(); ++f)
-            if (FontCache::HasGlyph(fonts[f], size, c)) { chosen = static_cast<int>(f); break; }
-        out.push_back({c, chosen, static_cast<float>(FontCache::Glyph(fonts[static_cast<size_t>(chosen)], size, c).advance)});
+            if (FontCache::HasGlyph(fonts[f], size, c)) {
+                chosen = static_cast<int>(f);
+                break;
+            }
+        out.push_back(
+            {c, chosen, static_cast<float>(FontCache::Glyph(fonts[static_cast<size_t>(chosen)], size, c).advance)});
     }
     return out;
 }
 
 // Chinese closing marks never start a line, opening marks never end one.
-bool IsClosingMark(char32_t c) {
+bool IsClosingMark(char32_t c)
+{
     static const std::u32string kMarks = U"，。、；：！？）》」』】〕…%％,.;:!?)";
     return kMarks.find(c) != std::u32string::npos;
 }
-bool IsOpeningMark(char32_t c) {
+bool IsOpeningMark(char32_t c)
+{
     static const std::u32string kMarks = U"（《「『【〔(";
     return kMarks.find(c) != std::u32string::npos;
 }
-bool IsWordChar(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.'; }
+bool IsWordChar(char32_t c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.';
+}
 
 /// Whether a wrapped line may start at character k: after a space, or between Chinese characters,
 /// except before a closing mark, after an opening mark, or between a number and the unit after it
 /// ("13级" stays whole).
-bool MayStartLine(const std::vector<Shaped>& g, int k) {
+bool MayStartLine(const std::vector<Shaped>& g, int k)
+{
     const char32_t before = g[k - 1].cp, at = g[k].cp;
     if (before == ' ') return at != ' ';
     if (!IsCjk(before) && !IsCjk(at)) return false;
@@ -104,13 +137,15 @@ bool MayStartLine(const std::vector<Shaped>& g, int k) {
     return !(IsWordChar(before) && IsCjk(at));
 }
 
-int Visible(const std::vector<Shaped>& g, int a, int b) {
+int Visible(const std::vector<Shaped>& g, int a, int b)
+{
     int n = 0;
     for (int i = a; i < b; ++i) n += g[i].cp != ' ' && g[i].cp != '\n';
     return n;
 }
 
-std::vector<Line> BreakLines(const std::vector<Shaped>& g, bool wrap, float maxWidth) {
+std::vector<Line> BreakLines(const std::vector<Shaped>& g, bool wrap, float maxWidth)
+{
     std::vector<Line> lines;
     int n = static_cast<int>(g.size());
     int start = 0;
@@ -168,7 +203,8 @@ std::vector<Line> BreakLines(const std::vector<Shaped>& g, bool wrap, float maxW
 
 }  // namespace
 
-glm::vec2 TextGenerator::PreferredSize(std::string_view text, const TextGenerationSettings& s) {
+glm::vec2 TextGenerator::PreferredSize(std::string_view text, const TextGenerationSettings& s)
+{
     auto fonts = FontList(s);
     auto shaped = Shape(DecodeUtf8(text), fonts, s.fontSize);
     auto lines = BreakLines(shaped, false, 0);
@@ -180,7 +216,8 @@ glm::vec2 TextGenerator::PreferredSize(std::string_view text, const TextGenerati
     return {w, h};
 }
 
-bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings& s) {
+bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings& s)
+{
     mLines.clear();
     mChars.clear();
     mQuads.clear();

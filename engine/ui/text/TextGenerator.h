@@ -19,13 +19,13 @@ enum class VerticalWrapMode { Truncate, Overflow };
 
 /// What a text's layout depends on.
 struct TextGenerationSettings {
-    std::string fontFile;     ///< first choice; DejaVu Sans and WenQuanYi Micro Hei follow
-    int fontSize = 14;        ///< pixels
-    float lineSpacing = 1.0f; ///< multiplies the distance between baselines
+    std::string fontFile;      ///< first choice; DejaVu Sans and WenQuanYi Micro Hei follow
+    int fontSize = 14;         ///< pixels
+    float lineSpacing = 1.0f;  ///< multiplies the distance between baselines
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
-    Rect extents;             ///< the rectangle text is laid out in (local space)
+    Rect extents;  ///< the rectangle text is laid out in (local space)
     friend bool operator==(const TextGenerationSettings&, const TextGenerationSettings&) = default;
 };
 

@@ -2,9 +2,13 @@
 
 namespace engine {
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData&)
+{
+    Press();
+}
 
-void Button::Press() {
+void Button::Press()
+{
     if (!IsActiveAndInteractable()) return;
     onClick.Invoke();
 }

@@ -8,26 +8,30 @@
 
 namespace engine {
 
-void Image::SetSprite(std::shared_ptr<Sprite> s) {
+void Image::SetSprite(std::shared_ptr<Sprite> s)
+{
     if (s == mSprite) return;
     mSprite = std::move(s);
     SetLayoutDirty();
 }
 
-void Image::SetFillAmount(float v) {
+void Image::SetFillAmount(float v)
+{
     v = std::clamp(v, 0.0f, 1.0f);
     if (v == mFillAmount) return;
     mFillAmount = v;
     SetVerticesDirty();
 }
 
-glm::vec2 Image::nativeSize() const {
+glm::vec2 Image::nativeSize() const
+{
     if (!mSprite) return {0, 0};
     float k = 100.0f / mSprite->pixelsPerUnit();
     return mSprite->rect().size() * k;
 }
 
-void Image::SetNativeSize() {
+void Image::SetNativeSize()
+{
     RectTransform* rt = rectTransform();
     if (!rt || !mSprite) return;
     glm::vec2 s = nativeSize();
@@ -36,9 +40,13 @@ void Image::SetNativeSize() {
     SetVerticesDirty();
 }
 
-std::shared_ptr<Texture2D> Image::mainTexture() const { return mSprite ? mSprite->texture() : nullptr; }
+std::shared_ptr<Texture2D> Image::mainTexture() const
+{
+    return mSprite ? mSprite->texture() : nullptr;
+}
 
-Rect Image::DrawingRect() const {
+Rect Image::DrawingRect() const
+{
     RectTransform* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect{};
     if (!mPreserveAspect || !mSprite || mSprite->rect().height <= 0 || r.height <= 0) return r;
@@ -53,7 +61,8 @@ Rect Image::DrawingRect() const {
     return {r.x + (r.width - w) * pivot.x, r.y, w, r.height};
 }
 
-void Image::Quad(VertexHelper& vh, const Rect& p, const glm::vec4& uv) const {
+void Image::Quad(VertexHelper& vh, const Rect& p, const glm::vec4& uv) const
+{
     Color32 c = VertexColor();
     UIVertex q[4] = {{{p.xMin(), p.yMin(), 0}, c, {uv.x, uv.y}},
                      {{p.xMin(), p.yMax(), 0}, c, {uv.x, uv.w}},
@@ -62,17 +71,19 @@ void Image::Quad(VertexHelper& vh, const Rect& p, const glm::vec4& uv) const {
     vh.AddUIVertexQuad(q);
 }
 
-void Image::OnPopulateMesh(VertexHelper& vh) {
+void Image::OnPopulateMesh(VertexHelper& vh)
+{
     glm::vec4 uv = mSprite ? mSprite->uvRect() : glm::vec4(0, 0, 1, 1);
     switch (mType) {
-        case Type::Simple: Quad(vh, DrawingRect(), uv); break;
-        case Type::Sliced:
-        case Type::Tiled: Sliced(vh); break;
-        case Type::Filled: Filled(vh); break;
+    case Type::Simple: Quad(vh, DrawingRect(), uv); break;
+    case Type::Sliced:
+    case Type::Tiled: Sliced(vh); break;
+    case Type::Filled: Filled(vh); break;
     }
 }
 
-void Image::Sliced(VertexHelper& vh) const {
+void Image::Sliced(VertexHelper& vh) const
+{
     RectTransform* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect{};
     glm::vec4 uv = mSprite ? mSprite->uvRect() : glm::vec4(0, 0, 1, 1);
@@ -84,8 +95,16 @@ void Image::Sliced(VertexHelper& vh) const {
     float k = 100.0f / mSprite->pixelsPerUnit();
     glm::vec4 pb = b * k;  // border in canvas units: left, bottom, right, top
     // Borders wider than the rectangle shrink in proportion.
-    if (pb.x + pb.z > r.width && pb.x + pb.z > 0) { float s = r.width / (pb.x + pb.z); pb.x *= s; pb.z *= s; }
-    if (pb.y + pb.w > r.height && pb.y + pb.w > 0) { float s = r.height / (pb.y + pb.w); pb.y *= s; pb.w *= s; }
+    if (pb.x + pb.z > r.width && pb.x + pb.z > 0) {
+        float s = r.width / (pb.x + pb.z);
+        pb.x *= s;
+        pb.z *= s;
+    }
+    if (pb.y + pb.w > r.height && pb.y + pb.w > 0) {
+        float s = r.height / (pb.y + pb.w);
+        pb.y *= s;
+        pb.w *= s;
+    }
     const Rect& sr = mSprite->rect();
     float tw = (uv.z - uv.x) / (sr.width > 0 ? sr.width : 1), th = (uv.w - uv.y) / (sr.height > 0 ? sr.height : 1);
     float xs[4] = {r.xMin(), r.xMin() + pb.x, r.xMax() - pb.z, r.xMax()};
@@ -100,7 +119,8 @@ void Image::Sliced(VertexHelper& vh) const {
         }
 }
 
-void Image::Filled(VertexHelper& vh) const {
+void Image::Filled(VertexHelper& vh) const
+{
     if (mFillAmount <= 0.0f) return;
     Rect r = DrawingRect();
     glm::vec4 uv = mSprite ? mSprite->uvRect() : glm::vec4(0, 0, 1, 1);

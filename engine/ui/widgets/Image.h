@@ -21,20 +21,44 @@ public:
     const std::shared_ptr<Sprite>& sprite() const { return mSprite; }
     void SetSprite(std::shared_ptr<Sprite> s);
     Type type() const { return mType; }
-    void SetType(Type t) { mType = t; SetVerticesDirty(); }
+    void SetType(Type t)
+    {
+        mType = t;
+        SetVerticesDirty();
+    }
     FillMethod fillMethod() const { return mFillMethod; }
-    void SetFillMethod(FillMethod m) { mFillMethod = m; SetVerticesDirty(); }
+    void SetFillMethod(FillMethod m)
+    {
+        mFillMethod = m;
+        SetVerticesDirty();
+    }
     int fillOrigin() const { return mFillOrigin; }
-    void SetFillOrigin(int o) { mFillOrigin = o; SetVerticesDirty(); }
+    void SetFillOrigin(int o)
+    {
+        mFillOrigin = o;
+        SetVerticesDirty();
+    }
     float fillAmount() const { return mFillAmount; }
     /// Clamped to 0..1.
     void SetFillAmount(float v);
     bool fillClockwise() const { return mClockwise; }
-    void SetFillClockwise(bool v) { mClockwise = v; SetVerticesDirty(); }
+    void SetFillClockwise(bool v)
+    {
+        mClockwise = v;
+        SetVerticesDirty();
+    }
     bool fillCenter() const { return mFillCenter; }
-    void SetFillCenter(bool v) { mFillCenter = v; SetVerticesDirty(); }
+    void SetFillCenter(bool v)
+    {
+        mFillCenter = v;
+        SetVerticesDirty();
+    }
     bool preserveAspect() const { return mPreserveAspect; }
-    void SetPreserveAspect(bool v) { mPreserveAspect = v; SetVerticesDirty(); }
+    void SetPreserveAspect(bool v)
+    {
+        mPreserveAspect = v;
+        SetVerticesDirty();
+    }
 
     /// The sprite's size in canvas units (pixels scaled by 100 / pixelsPerUnit); zero without one.
     glm::vec2 nativeSize() const;

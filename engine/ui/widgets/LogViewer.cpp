@@ -37,8 +37,8 @@ Color LevelColor(LogViewerLevel level)
     }
 }
 
-RectTransform* MakeRect(const char* name, Transform* parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                        glm::vec2 pivot, glm::vec2 position, glm::vec2 size)
+RectTransform* MakeRect(const char* name, Transform* parent, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
+                        glm::vec2 position, glm::vec2 size)
 {
     GameObject* go = GameObject::Create(name, parent);
     go->SetLayer(parent ? parent->gameObject()->layer() : 5);
@@ -61,8 +61,7 @@ Text* MakeText(RectTransform* rect, const std::string& text, const Color& color,
 }
 
 /// A flat button with a centred caption, placed from the toolbar's left edge.
-Button* MakeButton(const char* name, Transform* parent, float x, float width, const std::string& caption,
-                   Text** labelOut)
+Button* MakeButton(const char* name, Transform* parent, float x, float width, const std::string& caption, Text** labelOut)
 {
     RectTransform* rect = MakeRect(name, parent, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {x, 0}, {width, 44});
     auto* image = rect->gameObject()->AddComponent<Image>();
@@ -133,13 +132,11 @@ void LogViewer::Build()
     Object::DontDestroyOnLoad(canvasGo);
     mCanvas = Ref<GameObject>(canvasGo);
 
-    RectTransform* panel =
-        MakeRect("Panel", canvasRect, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-2 * kInset, kPanelHeight});
+    RectTransform* panel = MakeRect("Panel", canvasRect, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-2 * kInset, kPanelHeight});
     panel->gameObject()->AddComponent<Image>()->SetColor(kPanelColor);
     mPanel = Ref<GameObject>(panel->gameObject());
 
-    RectTransform* toolbar =
-        MakeRect("Toolbar", panel, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kToolbarHeight});
+    RectTransform* toolbar = MakeRect("Toolbar", panel, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kToolbarHeight});
     float x = kInset;
     constexpr float kLevelWidth = 112.0f, kGap = 6.0f;
     for (int i = 0; i < 4; ++i) {

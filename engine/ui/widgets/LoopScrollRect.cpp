@@ -9,48 +9,56 @@
 
 namespace engine {
 
-LoopScrollRect::LoopScrollRect(bool verticalList) : mVerticalList(verticalList) {
+LoopScrollRect::LoopScrollRect(bool verticalList) : mVerticalList(verticalList)
+{
     vertical = verticalList;
     horizontal = !verticalList;
     movementType = MovementType::Clamped;
 }
 
-glm::vec2 LoopScrollRect::CellSize() const {
+glm::vec2 LoopScrollRect::CellSize() const
+{
     GameObject* t = cellTemplate.Get();
     auto* rt = t ? dynamic_cast<RectTransform*>(t->transform()) : nullptr;
     glm::vec2 s = rt ? rt->rect().size() : glm::vec2(100.0f);
     return {std::max(s.x, 1.0f), std::max(s.y, 1.0f)};
 }
 
-float LoopScrollRect::Step() const {
+float LoopScrollRect::Step() const
+{
     glm::vec2 c = CellSize();
     return mVerticalList ? c.y + spacing.y : c.x + spacing.x;
 }
 
-int LoopScrollRect::Lines() const {
+int LoopScrollRect::Lines() const
+{
     int per = std::max(1, constraintCount);
     return (mTotal + per - 1) / per;
 }
 
-float LoopScrollRect::ContentLength() const {
+float LoopScrollRect::ContentLength() const
+{
     int lines = Lines();
     float pad = mVerticalList ? padding.vertical() : padding.horizontal();
     float cell = mVerticalList ? CellSize().y : CellSize().x;
     return lines == 0 ? pad : pad + lines * cell + (lines - 1) * (Step() - cell);
 }
 
-float LoopScrollRect::ViewLength() const {
+float LoopScrollRect::ViewLength() const
+{
     RectTransform* v = ViewRect();
     return v ? (mVerticalList ? v->rect().height : v->rect().width) : 0.0f;
 }
 
-float LoopScrollRect::Offset() const {
+float LoopScrollRect::Offset() const
+{
     RectTransform* c = content.Get();
     if (!c) return 0;
     return mVerticalList ? c->anchoredPosition().y : -c->anchoredPosition().x;
 }
 
-void LoopScrollRect::SetOffset(float o) {
+void LoopScrollRect::SetOffset(float o)
+{
     RectTransform* c = content.Get();
     if (!c) return;
     glm::vec2 ap = c->anchoredPosition();
@@ -59,14 +67,16 @@ void LoopScrollRect::SetOffset(float o) {
     SetContentPosition(ap);
 }
 
-float LoopScrollRect::OffsetOf(int index) const {
+float LoopScrollRect::OffsetOf(int index) const
+{
     int line = index / std::max(1, constraintCount);
     float o = (mVerticalList ? padding.top : padding.left) + line * Step();
     float maxOff = std::max(0.0f, ContentLength() - ViewLength());
     return std::clamp(o, 0.0f, maxOff);
 }
 
-void LoopScrollRect::PrepareContent() {
+void LoopScrollRect::PrepareContent()
+{
     RectTransform* c = content.Get();
     if (!c) return;
     float len = ContentLength();
@@ -89,7 +99,8 @@ void LoopScrollRect::PrepareContent() {
     }
 }
 
-void LoopScrollRect::Place(GameObject* cell, int index) const {
+void LoopScrollRect::Place(GameObject* cell, int index) const
+{
     auto* rt = dynamic_cast<RectTransform*>(cell->transform());
     if (!rt) return;
     int per = std::max(1, constraintCount);
@@ -108,7 +119,8 @@ void LoopScrollRect::Place(GameObject* cell, int index) const {
     rt->SetLayout({0, 1}, {0, 1}, pivot, ap, cs);
 }
 
-GameObject* LoopScrollRect::TakeCell() {
+GameObject* LoopScrollRect::TakeCell()
+{
     while (!mPool.empty()) {
         GameObject* g = mPool.back().Get();
         mPool.pop_back();
@@ -124,7 +136,8 @@ GameObject* LoopScrollRect::TakeCell() {
     return ref.Get();
 }
 
-void LoopScrollRect::UpdateCells() {
+void LoopScrollRect::UpdateCells()
+{
     if (mUpdating) return;
     RectTransform* c = content.Get();
     if (!c) return;
@@ -177,7 +190,8 @@ void LoopScrollRect::UpdateCells() {
     mUpdating = false;
 }
 
-void LoopScrollRect::RefillCells(int startIndex) {
+void LoopScrollRect::RefillCells(int startIndex)
+{
     mScrollTarget = -1;
     StopMovement();
     ClearCells();
@@ -188,7 +202,8 @@ void LoopScrollRect::RefillCells(int startIndex) {
     UpdateCells();
 }
 
-void LoopScrollRect::RefreshCells() {
+void LoopScrollRect::RefreshCells()
+{
     UpdateCells();
     for (auto& [idx, ref] : std::vector<std::pair<int, Ref<GameObject>>>(mActive)) {
         if (GameObject* g = ref.Get()) {
@@ -199,7 +214,8 @@ void LoopScrollRect::RefreshCells() {
     }
 }
 
-void LoopScrollRect::ClearCells() {
+void LoopScrollRect::ClearCells()
+{
     for (auto& [idx, ref] : mActive)
         if (GameObject* g = ref.Get()) {
             g->SetActive(false);
@@ -208,7 +224,8 @@ void LoopScrollRect::ClearCells() {
     mActive.clear();
 }
 
-void LoopScrollRect::ScrollToCell(int index, float speed) {
+void LoopScrollRect::ScrollToCell(int index, float speed)
+{
     if (mTotal <= 0 || speed <= 0) return;
     PrepareContent();
     StopMovement();
@@ -216,13 +233,15 @@ void LoopScrollRect::ScrollToCell(int index, float speed) {
     mScrollSpeed = speed;
 }
 
-void LoopScrollRect::LateUpdate() {
+void LoopScrollRect::LateUpdate()
+{
     if (mScrollTarget >= 0) {
         if (mDragging) mScrollTarget = -1;
         else {
             float o = Offset();
             float stepLen = mScrollSpeed * Time::unscaledDeltaTime();
-            float next = std::abs(mScrollTarget - o) <= stepLen ? mScrollTarget : o + (mScrollTarget > o ? stepLen : -stepLen);
+            float next =
+                std::abs(mScrollTarget - o) <= stepLen ? mScrollTarget : o + (mScrollTarget > o ? stepLen : -stepLen);
             SetOffset(next);
             if (next == mScrollTarget) mScrollTarget = -1;
         }
@@ -230,21 +249,24 @@ void LoopScrollRect::LateUpdate() {
     ScrollRect::LateUpdate();
 }
 
-std::vector<std::pair<int, GameObject*>> LoopScrollRect::visibleCells() const {
+std::vector<std::pair<int, GameObject*>> LoopScrollRect::visibleCells() const
+{
     std::vector<std::pair<int, GameObject*>> out;
     for (auto& [idx, ref] : mActive)
         if (GameObject* g = ref.Get()) out.push_back({idx, g});
     return out;
 }
 
-int LoopScrollRect::cellObjectCount() const {
+int LoopScrollRect::cellObjectCount() const
+{
     int n = 0;
     for (auto& p : mActive) n += p.second ? 1 : 0;
     for (auto& r : mPool) n += r ? 1 : 0;
     return n;
 }
 
-void LoopScrollRect::OnDestroy() {
+void LoopScrollRect::OnDestroy()
+{
     for (auto& [idx, ref] : mActive)
         if (GameObject* g = ref.Get()) onCellDestroyed.Invoke(g);
     for (auto& ref : mPool)

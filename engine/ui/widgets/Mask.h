@@ -13,7 +13,8 @@ public:
     bool HidesOwnGraphic() const override { return !showMaskGraphic; }
 
 protected:
-    SettingsChange PollSettings() override {
+    SettingsChange PollSettings() override
+    {
         const float v[1] = {showMaskGraphic ? 1.0f : 0.0f};
         return mSeen.Update(v, 1) ? SettingsChange::Drawn : SettingsChange::None;
     }

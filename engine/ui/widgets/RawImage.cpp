@@ -5,19 +5,22 @@
 
 namespace engine {
 
-void RawImage::SetTexture(std::shared_ptr<Texture2D> t) {
+void RawImage::SetTexture(std::shared_ptr<Texture2D> t)
+{
     if (t == mTexture) return;
     mTexture = std::move(t);
     SetVerticesDirty();
 }
 
-void RawImage::SetUvRect(const glm::vec4& r) {
+void RawImage::SetUvRect(const glm::vec4& r)
+{
     if (r == mUvRect) return;
     mUvRect = r;
     SetVerticesDirty();
 }
 
-void RawImage::SetNativeSize() {
+void RawImage::SetNativeSize()
+{
     RectTransform* rt = rectTransform();
     if (!rt || !mTexture) return;
     rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, static_cast<float>(mTexture->width()) * mUvRect.z);
@@ -25,7 +28,8 @@ void RawImage::SetNativeSize() {
     SetVerticesDirty();
 }
 
-void RawImage::OnPopulateMesh(VertexHelper& vh) {
+void RawImage::OnPopulateMesh(VertexHelper& vh)
+{
     RectTransform* rt = rectTransform();
     Rect p = rt ? rt->rect() : Rect{};
     Color32 c = VertexColor();

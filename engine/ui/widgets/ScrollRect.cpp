@@ -9,16 +9,21 @@
 
 namespace engine {
 
-RectTransform* ScrollRect::ViewRect() const {
+RectTransform* ScrollRect::ViewRect() const
+{
     RectTransform* v = viewport.Get();
     return v ? v : rectTransform();
 }
 
-void ScrollRect::Bounds(Rect& cb, Rect& vb) const {
+void ScrollRect::Bounds(Rect& cb, Rect& vb) const
+{
     RectTransform* view = ViewRect();
     RectTransform* c = content.Get();
     vb = view ? view->rect() : Rect{};
-    if (!c || !view) { cb = vb; return; }
+    if (!c || !view) {
+        cb = vb;
+        return;
+    }
     glm::vec3 wc[4];
     c->GetWorldCorners(wc);
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
@@ -29,11 +34,20 @@ void ScrollRect::Bounds(Rect& cb, Rect& vb) const {
     cb = Rect::MinMax(x0, y0, x1, y1);
     // Content smaller than the view behaves as if it were view-sized around its pivot.
     glm::vec2 pivot = c->pivot();
-    if (cb.width < vb.width) { float d = vb.width - cb.width; cb.x -= d * pivot.x; cb.width = vb.width; }
-    if (cb.height < vb.height) { float d = vb.height - cb.height; cb.y -= d * pivot.y; cb.height = vb.height; }
+    if (cb.width < vb.width) {
+        float d = vb.width - cb.width;
+        cb.x -= d * pivot.x;
+        cb.width = vb.width;
+    }
+    if (cb.height < vb.height) {
+        float d = vb.height - cb.height;
+        cb.y -= d * pivot.y;
+        cb.height = vb.height;
+    }
 }
 
-glm::vec2 ScrollRect::CalculateOffset(const glm::vec2& delta) const {
+glm::vec2 ScrollRect::CalculateOffset(const glm::vec2& delta) const
+{
     glm::vec2 off{0, 0};
     if (movementType == MovementType::Unrestricted) return off;
     Rect cb, vb;
@@ -50,7 +64,8 @@ glm::vec2 ScrollRect::CalculateOffset(const glm::vec2& delta) const {
     return off;
 }
 
-void ScrollRect::SetContentPosition(glm::vec2 p) {
+void ScrollRect::SetContentPosition(glm::vec2 p)
+{
     RectTransform* c = content.Get();
     if (!c) return;
     glm::vec2 cur = c->anchoredPosition();
@@ -62,7 +77,8 @@ void ScrollRect::SetContentPosition(glm::vec2 p) {
     onValueChanged.Invoke(normalizedPosition());
 }
 
-glm::vec2 ScrollRect::normalizedPosition() {
+glm::vec2 ScrollRect::normalizedPosition()
+{
     Rect cb, vb;
     Bounds(cb, vb);
     glm::vec2 out{0, 0};
@@ -72,9 +88,13 @@ glm::vec2 ScrollRect::normalizedPosition() {
     return out;
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { mVelocity = {0, 0}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&)
+{
+    mVelocity = {0, 0};
+}
 
-void ScrollRect::OnBeginDrag(PointerEventData& e) {
+void ScrollRect::OnBeginDrag(PointerEventData& e)
+{
     if (!isActiveAndEnabled() || !content) return;
     glm::vec2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(ViewRect(), e.position, nullptr, local)) return;
@@ -84,7 +104,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
     mHasPrev = false;
 }
 
-void ScrollRect::OnDrag(PointerEventData& e) {
+void ScrollRect::OnDrag(PointerEventData& e)
+{
     if (!mDragging || !content) return;
     glm::vec2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(ViewRect(), e.position, nullptr, local)) return;
@@ -106,9 +127,13 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     SetContentPosition(pos);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { mDragging = false; }
+void ScrollRect::OnEndDrag(PointerEventData&)
+{
+    mDragging = false;
+}
 
-void ScrollRect::LateUpdate() {
+void ScrollRect::LateUpdate()
+{
     RectTransform* c = content.Get();
     if (!c) return;
     float dt = Time::unscaledDeltaTime();

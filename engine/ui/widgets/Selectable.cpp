@@ -5,15 +5,20 @@
 
 namespace engine {
 
-void Selectable::SetInteractable(bool v) {
+void Selectable::SetInteractable(bool v)
+{
     if (mInteractable == v) return;
     mInteractable = v;
     ApplyState();
 }
 
-bool Selectable::IsInteractable() const { return mInteractable && CanvasGroup::GroupsAllowInteraction(gameObject()); }
+bool Selectable::IsInteractable() const
+{
+    return mInteractable && CanvasGroup::GroupsAllowInteraction(gameObject());
+}
 
-Selectable::SelectionState Selectable::currentSelectionState() const {
+Selectable::SelectionState Selectable::currentSelectionState() const
+{
     if (!IsInteractable()) return SelectionState::Disabled;
     if (mPointerDown) return SelectionState::Pressed;
     if (mSelected) return SelectionState::Selected;
@@ -21,49 +26,56 @@ Selectable::SelectionState Selectable::currentSelectionState() const {
     return SelectionState::Normal;
 }
 
-void Selectable::ApplyState() {
+void Selectable::ApplyState()
+{
     if (transition != Transition::ColorTint) return;
     Graphic* g = targetGraphic.Get();
     if (!g) return;
     Color c = colors.normalColor;
     switch (currentSelectionState()) {
-        case SelectionState::Normal: c = colors.normalColor; break;
-        case SelectionState::Highlighted: c = colors.highlightedColor; break;
-        case SelectionState::Pressed: c = colors.pressedColor; break;
-        case SelectionState::Selected: c = colors.selectedColor; break;
-        case SelectionState::Disabled: c = colors.disabledColor; break;
+    case SelectionState::Normal: c = colors.normalColor; break;
+    case SelectionState::Highlighted: c = colors.highlightedColor; break;
+    case SelectionState::Pressed: c = colors.pressedColor; break;
+    case SelectionState::Selected: c = colors.selectedColor; break;
+    case SelectionState::Disabled: c = colors.disabledColor; break;
     }
     g->CrossFadeColor(c * colors.colorMultiplier, colors.fadeDuration, true, true);
 }
 
-void Selectable::SetGroupsAllowInteraction(bool allow) {
+void Selectable::SetGroupsAllowInteraction(bool allow)
+{
     if (mGroupsAllow == allow) return;
     mGroupsAllow = allow;
     ApplyState();
 }
 
-void Selectable::OnPointerDown(PointerEventData&) {
+void Selectable::OnPointerDown(PointerEventData&)
+{
     if (!IsActiveAndInteractable()) return;
     mPointerDown = true;
     ApplyState();
 }
 
-void Selectable::OnPointerUp(PointerEventData&) {
+void Selectable::OnPointerUp(PointerEventData&)
+{
     mPointerDown = false;
     ApplyState();
 }
 
-void Selectable::OnPointerEnter(PointerEventData&) {
+void Selectable::OnPointerEnter(PointerEventData&)
+{
     mPointerInside = true;
     ApplyState();
 }
 
-void Selectable::OnPointerExit(PointerEventData&) {
+void Selectable::OnPointerExit(PointerEventData&)
+{
     mPointerInside = false;
     ApplyState();
 }
 
-void Selectable::OnDisable() {
+void Selectable::OnDisable()
+{
     UiElement::OnDisable();
     mPointerDown = mPointerInside = mSelected = false;
     ApplyState();

@@ -40,9 +40,18 @@ public:
     void OnPointerUp(PointerEventData& e) override;
     void OnPointerEnter(PointerEventData& e) override;
     void OnPointerExit(PointerEventData& e) override;
-    void OnSelect() override { mSelected = true; ApplyState(); }
-    void OnDeselect() override { mSelected = false; ApplyState(); }
-    void OnEnable() override {
+    void OnSelect() override
+    {
+        mSelected = true;
+        ApplyState();
+    }
+    void OnDeselect() override
+    {
+        mSelected = false;
+        ApplyState();
+    }
+    void OnEnable() override
+    {
         UiElement::OnEnable();
         ApplyState();
     }

@@ -8,14 +8,19 @@
 
 namespace engine {
 
-float Slider::normalizedValue() const {
+float Slider::normalizedValue() const
+{
     if (mMax == mMin) return 0.0f;
     return std::clamp((mValue - mMin) / (mMax - mMin), 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(mMin + (mMax - mMin) * std::clamp(t, 0.0f, 1.0f)); }
+void Slider::SetNormalizedValue(float t)
+{
+    SetValue(mMin + (mMax - mMin) * std::clamp(t, 0.0f, 1.0f));
+}
 
-void Slider::Set(float v, bool notify) {
+void Slider::Set(float v, bool notify)
+{
     float lo = std::min(mMin, mMax), hi = std::max(mMin, mMax);
     float nv = std::clamp(v, lo, hi);
     if (mWholeNumbers) nv = std::round(nv);
@@ -25,15 +30,21 @@ void Slider::Set(float v, bool notify) {
     if (changed && notify) onValueChanged.Invoke(nv);
 }
 
-void Slider::UpdateVisuals() {
+void Slider::UpdateVisuals()
+{
     float t = normalizedValue();
     bool vertical = direction == Direction::BottomToTop || direction == Direction::TopToBottom;
     bool reverse = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
     int axis = vertical ? 1 : 0;
     if (RectTransform* f = fillRect.Get()) {
         glm::vec2 mn = f->anchorMin(), mx = f->anchorMax();
-        if (reverse) { mn[axis] = 1.0f - t; mx[axis] = 1.0f; }
-        else { mn[axis] = 0.0f; mx[axis] = t; }
+        if (reverse) {
+            mn[axis] = 1.0f - t;
+            mx[axis] = 1.0f;
+        } else {
+            mn[axis] = 0.0f;
+            mx[axis] = t;
+        }
         if (mn != f->anchorMin() || mx != f->anchorMax()) f->SetAnchors(mn, mx);
     }
     if (RectTransform* h = handleRect.Get()) {
@@ -43,9 +54,11 @@ void Slider::UpdateVisuals() {
     }
 }
 
-void Slider::UpdateFromPointer(const PointerEventData& e) {
+void Slider::UpdateFromPointer(const PointerEventData& e)
+{
     RectTransform* area = rectTransform();
-    if (RectTransform* f = fillRect.Get(); f && dynamic_cast<RectTransform*>(f->parent())) area = static_cast<RectTransform*>(f->parent());
+    if (RectTransform* f = fillRect.Get(); f && dynamic_cast<RectTransform*>(f->parent()))
+        area = static_cast<RectTransform*>(f->parent());
     if (!area) return;
     glm::vec2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(area, e.position, nullptr, local)) return;
@@ -57,16 +70,19 @@ void Slider::UpdateFromPointer(const PointerEventData& e) {
     SetNormalizedValue(reverse ? 1.0f - t : t);
 }
 
-void Slider::OnPointerDown(PointerEventData& e) {
+void Slider::OnPointerDown(PointerEventData& e)
+{
     Selectable::OnPointerDown(e);
     if (IsActiveAndInteractable()) UpdateFromPointer(e);
 }
 
-void Slider::OnDrag(PointerEventData& e) {
+void Slider::OnDrag(PointerEventData& e)
+{
     if (IsActiveAndInteractable()) UpdateFromPointer(e);
 }
 
-void Slider::OnEnable() {
+void Slider::OnEnable()
+{
     Selectable::OnEnable();
     UpdateVisuals();
 }

@@ -19,11 +19,23 @@ public:
     Direction direction = Direction::LeftToRight;
 
     float minValue() const { return mMin; }
-    void SetMinValue(float v) { mMin = v; Set(mValue, false); }
+    void SetMinValue(float v)
+    {
+        mMin = v;
+        Set(mValue, false);
+    }
     float maxValue() const { return mMax; }
-    void SetMaxValue(float v) { mMax = v; Set(mValue, false); }
+    void SetMaxValue(float v)
+    {
+        mMax = v;
+        Set(mValue, false);
+    }
     bool wholeNumbers() const { return mWholeNumbers; }
-    void SetWholeNumbers(bool v) { mWholeNumbers = v; Set(mValue, false); }
+    void SetWholeNumbers(bool v)
+    {
+        mWholeNumbers = v;
+        Set(mValue, false);
+    }
     float value() const { return mValue; }
     /// Clamped (and rounded with wholeNumbers); listeners hear a change.
     void SetValue(float v) { Set(v, true); }

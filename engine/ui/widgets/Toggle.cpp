@@ -5,9 +5,13 @@
 
 namespace engine {
 
-ToggleGroup* Toggle::group() const { return mGroup.Get(); }
+ToggleGroup* Toggle::group() const
+{
+    return mGroup.Get();
+}
 
-void Toggle::SetGroup(ToggleGroup* g) {
+void Toggle::SetGroup(ToggleGroup* g)
+{
     if (ToggleGroup* old = mGroup.Get()) old->UnregisterToggle(this);
     mGroup = Ref<ToggleGroup>(g);
     if (g && isActiveAndEnabled()) {
@@ -16,10 +20,17 @@ void Toggle::SetGroup(ToggleGroup* g) {
     }
 }
 
-void Toggle::SetIsOn(bool on) { Set(on, true); }
-void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+void Toggle::SetIsOn(bool on)
+{
+    Set(on, true);
+}
+void Toggle::SetIsOnWithoutNotify(bool on)
+{
+    Set(on, false);
+}
 
-void Toggle::Set(bool on, bool notify) {
+void Toggle::Set(bool on, bool notify)
+{
     if (mIsOn == on) return;
     ToggleGroup* g = mGroup.Get();
     // The group keeps its last toggle on unless switching off is allowed.
@@ -35,16 +46,19 @@ void Toggle::Set(bool on, bool notify) {
     if (notify && self) onValueChanged.Invoke(on);
 }
 
-void Toggle::ShowGraphic() {
+void Toggle::ShowGraphic()
+{
     if (Graphic* gr = graphic.Get()) gr->CrossFadeAlpha(mIsOn ? 1.0f : 0.0f, 0.0f, true);
 }
 
-void Toggle::OnPointerClick(PointerEventData&) {
+void Toggle::OnPointerClick(PointerEventData&)
+{
     if (!IsActiveAndInteractable()) return;
     SetIsOn(!mIsOn);
 }
 
-void Toggle::OnEnable() {
+void Toggle::OnEnable()
+{
     Selectable::OnEnable();
     if (ToggleGroup* g = mGroup.Get()) {
         g->RegisterToggle(this);
@@ -53,12 +67,14 @@ void Toggle::OnEnable() {
     ShowGraphic();
 }
 
-void Toggle::OnDisable() {
+void Toggle::OnDisable()
+{
     Selectable::OnDisable();
     if (ToggleGroup* g = mGroup.Get()) g->UnregisterToggle(this);
 }
 
-void Toggle::OnDestroy() {
+void Toggle::OnDestroy()
+{
     if (ToggleGroup* g = mGroup.Get()) g->UnregisterToggle(this);
 }
 

@@ -6,17 +6,20 @@
 
 namespace engine {
 
-void ToggleGroup::RegisterToggle(Toggle* t) {
+void ToggleGroup::RegisterToggle(Toggle* t)
+{
     for (auto& r : mToggles)
         if (r.Get() == t) return;
     mToggles.push_back(Ref<Toggle>(t));
 }
 
-void ToggleGroup::UnregisterToggle(Toggle* t) {
+void ToggleGroup::UnregisterToggle(Toggle* t)
+{
     std::erase_if(mToggles, [t](const Ref<Toggle>& r) { return !r || r.Get() == t; });
 }
 
-void ToggleGroup::NotifyToggleOn(Toggle* t, bool sendCallback) {
+void ToggleGroup::NotifyToggleOn(Toggle* t, bool sendCallback)
+{
     auto list = mToggles;
     for (auto& r : list) {
         Toggle* o = r.Get();
@@ -26,7 +29,8 @@ void ToggleGroup::NotifyToggleOn(Toggle* t, bool sendCallback) {
     }
 }
 
-std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
+std::vector<Toggle*> ToggleGroup::ActiveToggles() const
+{
     std::vector<Toggle*> out;
     for (auto& r : mToggles)
         if (Toggle* t = r.Get(); t && t->isOn()) out.push_back(t);

@@ -32,14 +32,13 @@ void LoadingWin::OnLoadingProgress(float fraction)
         mBarTween->Kill();
     }
     engine::Ref<engine::Slider> barRef(bar);
-    mBarTween = engine::Tweens::To<float>(
-        [barRef] { return barRef ? barRef->value() : 0.0f; },
-        [barRef](float v) {
-            if (engine::Slider* slider = barRef.Get()) {
-                slider->SetValue(v);
-            }
-        },
-        fraction, 1.0f, bar);
+    mBarTween = engine::Tweens::To<float>([barRef] { return barRef ? barRef->value() : 0.0f; },
+                                          [barRef](float v) {
+                                              if (engine::Slider* slider = barRef.Get()) {
+                                                  slider->SetValue(v);
+                                              }
+                                          },
+                                          fraction, 1.0f, bar);
 }
 
 void LoadingWin::OnLoadingComplete()

@@ -1,8 +1,7 @@
 #include "framework/ui/windows/MessageCloseTwoBtnWin.h"
 
 void MessageCloseTwoBtnWin::ShowByContent(const std::string& content, Action confirmAction, Action closeAction,
-                                          std::optional<std::string> confirmStr,
-                                          std::optional<std::string> closeStr)
+                                          std::optional<std::string> confirmStr, std::optional<std::string> closeStr)
 {
     StoreActions(std::move(confirmAction), std::move(closeAction));
     Show([this, content, confirmStr, closeStr](UIWindow*) {

@@ -78,15 +78,14 @@ void StartWin::OnLoadingMessaage(const engine::Args& args)
         return;
     }
     engine::Ref<engine::Slider> barRef(bar);
-    mBarTween = engine::Tweens::To<float>(
-        [barRef] { return barRef ? barRef->value() : 0.0f; },
-        [this, barRef](float v) {
-            if (engine::Slider* slider = barRef.Get()) {
-                slider->SetValue(v);
-                OnLoadingUpdate();
-            }
-        },
-        target, seconds, bar);
+    mBarTween = engine::Tweens::To<float>([barRef] { return barRef ? barRef->value() : 0.0f; },
+                                          [this, barRef](float v) {
+                                              if (engine::Slider* slider = barRef.Get()) {
+                                                  slider->SetValue(v);
+                                                  OnLoadingUpdate();
+                                              }
+                                          },
+                                          target, seconds, bar);
     mBarTween->SetEase(engine::Ease::Linear);
 }
 

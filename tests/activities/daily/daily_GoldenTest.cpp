@@ -34,7 +34,10 @@ using goldentest::AtCanvas;
 /// Every draw of Range(1, 101) gives the roll set.
 class FixedRoll : public engine::RandomSource {
 public:
-    explicit FixedRoll(int roll) : mValue(static_cast<uint32_t>(((static_cast<uint64_t>(roll - 1) << 32) + (1ull << 31)) / 100)) {}
+    explicit FixedRoll(int roll)
+        : mValue(static_cast<uint32_t>(((static_cast<uint64_t>(roll - 1) << 32) + (1ull << 31)) / 100))
+    {
+    }
     uint32_t NextUInt() override { return mValue; }
 
 private:
@@ -51,8 +54,8 @@ protected:
         world = &hall->World();
         ASSERT_TRUE(world->BootToHall());
         world->FinishFirstRunGuide();
-        ASSERT_TRUE(world->RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; },
-                                    600, "the login"));
+        ASSERT_TRUE(world->RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; }, 600,
+                                    "the login"));
         auto* bar = PanelManager::Instance()->GetWindow<TopPlayerInfoWin>();
         ASSERT_TRUE(world->RunUntil([&] { return bar && bar->IsActive(); }, 120));
         ClientDataManager::Instance().SimpleData->MyGunMaxLevel = 5;

@@ -44,8 +44,14 @@ using gametest::Rec;
 using engine::DateTime;
 using gametest::VideoAnswer;
 
-PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
-PlayerVideoProxy& Video() { return *PlayerVideoProxy::Get(); }
+PlayerBaseProxy& Base()
+{
+    return *GameDB::Instance().PlayerBaseProxy;
+}
+PlayerVideoProxy& Video()
+{
+    return *PlayerVideoProxy::Get();
+}
 
 /// A game source whose every draw of Range(1, 101) gives the roll set.
 class ScriptedRoll : public engine::RandomSource {
@@ -62,9 +68,18 @@ std::vector<std::string>& Events()
     static std::vector<std::string> events;
     return events;
 }
-void OnPushTip(const engine::Args& args) { Events().push_back("tip " + std::to_string(engine::ArgInt(args, 0))); }
-void OnTriggerTip(const engine::Args&) { Events().push_back("trigger"); }
-void OnFromZero(const engine::Args&) { Events().push_back("fromZero"); }
+void OnPushTip(const engine::Args& args)
+{
+    Events().push_back("tip " + std::to_string(engine::ArgInt(args, 0)));
+}
+void OnTriggerTip(const engine::Args&)
+{
+    Events().push_back("trigger");
+}
+void OnFromZero(const engine::Args&)
+{
+    Events().push_back("fromZero");
+}
 
 class Wheel : public ::testing::Test {
 protected:
@@ -170,7 +185,7 @@ TEST_F(Wheel, ABadTableIsLoggedNegativeWeightsCountAsZeroAndAShortSumTakesTheLas
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("negative weight"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("summing to 80"), std::string::npos) << errors[1];
-    EXPECT_EQ(proxy.PickSlot(1), 1);   // the first slot with a weight
+    EXPECT_EQ(proxy.PickSlot(1), 1);  // the first slot with a weight
     EXPECT_EQ(proxy.PickSlot(30), 1);
     EXPECT_EQ(proxy.PickSlot(31), 3);  // the weight-0 slot is never picked
     EXPECT_EQ(proxy.PickSlot(81), 7);  // past the sum: the last slot
@@ -183,7 +198,8 @@ TEST_F(Wheel, EachSlotStopsAtItsAngleUnderThePointerAndItsPrizeIsGrantedOnConfir
     Rec().LuckDraw = 3;
     Base().CostDiamond(Base().RealDiamond());
     Open();
-    const std::vector<std::string> labels = {"金币x2K", "钻石x10", "加速", "小袋金币", "钻石x50", "枪械空投", "大箱金币", "钻石x100"};
+    const std::vector<std::string> labels = {"金币x2K", "钻石x10",  "加速",     "小袋金币",
+                                             "钻石x50", "枪械空投", "大箱金币", "钻石x100"};
     for (int k = 0; k < 8; ++k) EXPECT_EQ(Text(View()._roundObjText[k]), labels[k]) << k;
     EXPECT_EQ(Text(View()._freeText), ":(3/10)");
     EXPECT_EQ(View()._diamondBtn->transform()->GetChild(1)->gameObject()->GetComponent<engine::Text>()->text(), "20");
@@ -207,8 +223,8 @@ TEST_F(Wheel, EachSlotStopsAtItsAngleUnderThePointerAndItsPrizeIsGrantedOnConfir
         EXPECT_EQ(Base().RealDiamond(), LuckyWin::HasPendingPrize() ? 0u : won[k]);
         EXPECT_EQ(Rec().LuckDraw, 3u);  // a paid spin leaves the free draws alone
         const std::string shown = Text(prize->mUIResView()->_gettedInfo);
-        const std::vector<std::string> prizes = {"金币 x2000", "钻石 x10", "加速", "小袋金币", "钻石 x50", "枪械空投", "大箱金币",
-                                                 "钻石 x100"};
+        const std::vector<std::string> prizes = {"金币 x2000", "钻石 x10", "加速",     "小袋金币",
+                                                 "钻石 x50",   "枪械空投", "大箱金币", "钻石 x100"};
         EXPECT_EQ(shown, prizes[k]);
         Confirm();
         EXPECT_EQ(Base().RealDiamond(), won[k]) << k;
@@ -232,7 +248,8 @@ TEST_F(Wheel, TheOddsWindowListsEveryPrizeWithItsChance)
     ASSERT_TRUE(world->Tap("Lucky/Panel/IntroduceBtn"));
     auto* info = PanelManager::Instance()->GetWindow<LuckyInfoWin>();
     ASSERT_TRUE(world->RunUntil([&] { return info->IsActive(); }, 200, "the odds"));
-    const std::vector<std::string> names = {"金币x2K", "钻石x10", "加速", "小袋金币", "钻石x50", "枪械空投", "大箱金币", "钻石x100"};
+    const std::vector<std::string> names = {"金币x2K", "钻石x10",  "加速",     "小袋金币",
+                                            "钻石x50", "枪械空投", "大箱金币", "钻石x100"};
     const std::vector<std::string> odds = {"22%", "20%", "15%", "15%", "5%", "12%", "8%", "3%"};
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(Text(info->mUIResView()->_freeText[k]), names[k]);
@@ -376,10 +393,8 @@ TEST_F(Wheel, ASpinOrAPrizePopUpCutShortGrantsThePrizeOnceBeforeTheSave)
         bool midSpin;
         Cut cut;
     } cases[] = {
-        {"a hide-all mid-spin", true, Cut::HideAll},
-        {"a hide-all over the prize pop-up", false, Cut::HideAll},
-        {"a pause mid-spin", true, Cut::Pause},
-        {"a pause over the prize pop-up", false, Cut::Pause},
+        {"a hide-all mid-spin", true, Cut::HideAll}, {"a hide-all over the prize pop-up", false, Cut::HideAll},
+        {"a pause mid-spin", true, Cut::Pause},      {"a pause over the prize pop-up", false, Cut::Pause},
         {"a quit mid-spin", true, Cut::Quit},  // last: the game ends
     };
     for (const auto& c : cases) {
@@ -397,7 +412,10 @@ TEST_F(Wheel, ASpinOrAPrizePopUpCutShortGrantsThePrizeOnceBeforeTheSave)
             SpinWithDiamonds(100);
         }
         switch (c.cut) {
-        case Cut::HideAll: PanelManager::Instance()->HideAll(); world->RunSeconds(1.0); break;
+        case Cut::HideAll:
+            PanelManager::Instance()->HideAll();
+            world->RunSeconds(1.0);
+            break;
         case Cut::Pause: world->host().Pause(); break;
         case Cut::Quit: world->host().Quit(); break;
         }

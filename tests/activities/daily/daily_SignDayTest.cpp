@@ -32,7 +32,10 @@ namespace {
 using engine::Decimal;
 using gametest::Rec;
 
-PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
+PlayerBaseProxy& Base()
+{
+    return *GameDB::Instance().PlayerBaseProxy;
+}
 
 class SignDay : public ::testing::Test {
 protected:

@@ -22,14 +22,13 @@ namespace signtest {
 
 /// Boots a world into the hall past the first-run guide and waits for the login; the calendar's
 /// controller is put in `win`. The best gun is 5 (gold price 20,500), which the gold rewards multiply.
-inline void BootToHall(std::unique_ptr<gametest::GameWorld>& world, const gametest::WorldOptions& options,
-                       SignWin*& win)
+inline void BootToHall(std::unique_ptr<gametest::GameWorld>& world, const gametest::WorldOptions& options, SignWin*& win)
 {
     world = std::make_unique<gametest::GameWorld>(options);
     ASSERT_TRUE(world->BootToHall());
     world->FinishFirstRunGuide();
-    ASSERT_TRUE(world->RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; },
-                                600, "the login"));
+    ASSERT_TRUE(world->RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; }, 600,
+                                "the login"));
     win = PanelManager::Instance()->GetWindow<SignWin>();
     ASSERT_NE(win, nullptr);
     ClientDataManager::Instance().SimpleData->MyGunMaxLevel = 5;

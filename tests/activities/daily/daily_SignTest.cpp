@@ -37,8 +37,14 @@ using gametest::Rec;
 using engine::Decimal;
 using gametest::VideoAnswer;
 
-PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
-PlayerVideoProxy& Video() { return *PlayerVideoProxy::Get(); }
+PlayerBaseProxy& Base()
+{
+    return *GameDB::Instance().PlayerBaseProxy;
+}
+PlayerVideoProxy& Video()
+{
+    return *PlayerVideoProxy::Get();
+}
 
 /// The last red dot the calendar raised.
 int& SignTip()
@@ -46,7 +52,10 @@ int& SignTip()
     static int tip = -1;
     return tip;
 }
-void OnSignTip(const engine::Args& args) { SignTip() = engine::ArgBool(args, 0) ? 1 : 0; }
+void OnSignTip(const engine::Args& args)
+{
+    SignTip() = engine::ArgBool(args, 0) ? 1 : 0;
+}
 
 class SignDays : public ::testing::Test {
 protected:

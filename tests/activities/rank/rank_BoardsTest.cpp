@@ -34,9 +34,10 @@ using gametest::TextAt;
 using gametest::Shown;
 using Json = nlohmann::ordered_json;
 
-RankWin& Win() { return *PanelManager::Instance()->GetWindow<RankWin>(); }
-
-
+RankWin& Win()
+{
+    return *PanelManager::Instance()->GetWindow<RankWin>();
+}
 
 /// A self row's texts ("_indexNum", "_name", "_infoWords"); the row names itself after its rank.
 std::string SelfText(int board, const char* part)
@@ -88,7 +89,9 @@ protected:
             servertest::TestClient client(world->peer()->port(), "/server/", "rank-seed-" + std::to_string(i));
             ASSERT_EQ(client.Login().value("code", 0), 200);
             const std::string who = name ? name(i) : "玩家" + std::to_string(i);
-            ASSERT_EQ(client.Send("CREATE", {{"Uid", 0}, {"CharName", who}, {"CharLevel", 5}, {"Stage", 100 + i}}).value("code", 0), 200);
+            ASSERT_EQ(client.Send("CREATE", {{"Uid", 0}, {"CharName", who}, {"CharLevel", 5}, {"Stage", 100 + i}})
+                          .value("code", 0),
+                      200);
             ASSERT_EQ(client.Send("UPDATE_RANK", {{"rankScore", 1000 * i}, {"rankType", 1}}).value("code", 0), 200);
             ASSERT_EQ(client.Send("UPDATE_RANK", {{"rankScore", 100 + i}, {"rankType", 2}}).value("code", 0), 200);
         }

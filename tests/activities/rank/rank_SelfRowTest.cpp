@@ -34,7 +34,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-RankWin& Win() { return *PanelManager::Instance()->GetWindow<RankWin>(); }
+RankWin& Win()
+{
+    return *PanelManager::Instance()->GetWindow<RankWin>();
+}
 
 /// The self row of a board as "rank | name | score".
 std::string SelfRow(int board)
@@ -52,9 +55,9 @@ void Seed(gametest::GameWorld& world, int from, int to, const std::function<int6
     for (int i = from; i <= to; ++i) {
         servertest::TestClient client(world.peer()->port(), "/server/", "rank-seed-" + std::to_string(i));
         ASSERT_EQ(client.Login().value("code", 0), 200);
-        ASSERT_EQ(client.Send("CREATE", {{"Uid", 0}, {"CharName", "玩家" + std::to_string(i)}, {"CharLevel", 5}})
-                      .value("code", 0),
-                  200);
+        ASSERT_EQ(
+            client.Send("CREATE", {{"Uid", 0}, {"CharName", "玩家" + std::to_string(i)}, {"CharLevel", 5}}).value("code", 0),
+            200);
         ASSERT_EQ(client.Send("UPDATE_RANK", {{"rankScore", score(i)}, {"rankType", 1}}).value("code", 0), 200);
     }
 }

@@ -41,10 +41,22 @@
 namespace storetest {
 
 using gametest::Rec;
-inline PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
-inline PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
-inline PlayerShopProxy& Shop() { return *GameDB::Instance().PlayerShopProxy; }
-inline PlayerPrivilegeProxy& Privilege() { return *GameDB::Instance().PlayerPrivilegeProxy; }
+inline PlayerBaseProxy& Base()
+{
+    return *GameDB::Instance().PlayerBaseProxy;
+}
+inline PlayerMixProxy& Mix()
+{
+    return *GameDB::Instance().PlayerMixProxy;
+}
+inline PlayerShopProxy& Shop()
+{
+    return *GameDB::Instance().PlayerShopProxy;
+}
+inline PlayerPrivilegeProxy& Privilege()
+{
+    return *GameDB::Instance().PlayerPrivilegeProxy;
+}
 
 template <class W>
 W* Win()

@@ -79,9 +79,10 @@ TEST_F(StoreGolden, TimedProps)
     ASSERT_NE(props, nullptr);
     goldentest::Shot shot;
     ASSERT_NO_FATAL_FAILURE(hall->Check("activities", "timed_props", shot));
-    EXPECT_EQ(Texts<TimePropItemView>(props->mUIResView()->TimePropScroll.Get(),
-                                      [](TimePropItemView& r) { return r.RewardText->text() + "/" + r.BuyPriceText->text(); }),
-              (std::vector<std::string>{"691.2K/20", "2M/50", "4.1M/90", "16.5M/300"}));
+    EXPECT_EQ(
+        Texts<TimePropItemView>(props->mUIResView()->TimePropScroll.Get(),
+                                [](TimePropItemView& r) { return r.RewardText->text() + "/" + r.BuyPriceText->text(); }),
+        (std::vector<std::string>{"691.2K/20", "2M/50", "4.1M/90", "16.5M/300"}));
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ public:
         const int phase = fling ? mFrame % 60 : 60;
         const glm::vec2 from = mCentre - glm::vec2(0.0f, 150.0f * mDirection);
         if (phase == 0) host.PointerDown(from);
-        if (phase >= 1 && phase <= 5) host.PointerMove(from + glm::vec2(0.0f, 60.0f * static_cast<float>(phase) * mDirection));
+        if (phase >= 1 && phase <= 5)
+            host.PointerMove(from + glm::vec2(0.0f, 60.0f * static_cast<float>(phase) * mDirection));
         if (phase == 6) {
             host.PointerUp(from + glm::vec2(0.0f, 300.0f * mDirection));
             mDirection = -mDirection;
@@ -85,12 +86,24 @@ void Run(benchmark::State& state, Draw draw, bool fling)
     state.counters["rows_alive"] = shop.list->cellObjectCount();
 }
 
-void BM_ShopListFling(benchmark::State& state) { Run<ShopList>(state, Draw::Off, true); }
+void BM_ShopListFling(benchmark::State& state)
+{
+    Run<ShopList>(state, Draw::Off, true);
+}
 /// The same shop left still: what the rest of the hall costs a frame.
-void BM_ShopOpenStill(benchmark::State& state) { Run<StillShop>(state, Draw::Off, false); }
+void BM_ShopOpenStill(benchmark::State& state)
+{
+    Run<StillShop>(state, Draw::Off, false);
+}
 /// The fling with every frame built by the renderer for the null backend.
-void BM_ShopListFling_Null(benchmark::State& state) { Run<ShopList>(state, Draw::Null, true); }
-void BM_ShopListFling_GL(benchmark::State& state) { Run<ShopList>(state, Draw::GL, true); }
+void BM_ShopListFling_Null(benchmark::State& state)
+{
+    Run<ShopList>(state, Draw::Null, true);
+}
+void BM_ShopListFling_GL(benchmark::State& state)
+{
+    Run<ShopList>(state, Draw::GL, true);
+}
 BENCHMARK(BM_ShopListFling)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShopOpenStill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShopListFling_Null)->Unit(benchmark::kMicrosecond);

@@ -93,11 +93,18 @@ TEST_F(ShopTest, GunRowsShowPricesDiamondsAndLocksByTheBestGun)
         bool blackIcon;
     };
     const std::vector<Row> rows = {
-        {1, "50", false, "", false},    {2, "225", false, "", false},   {3, "1K", false, "", false},
-        {4, "4.5K", false, "", false},  {5, "20.5K", false, "", false}, {6, "92.3K", false, "", false},
-        {7, "45", true, "", false},     {8, "50", true, "", false},
-        {9, "", false, "合成11级枪械后解锁", false}, {10, "", false, "合成12级枪械后解锁", false},
-        {11, "", false, "尚未获得", true}, {12, "", false, "尚未获得", true},
+        {1, "50", false, "", false},
+        {2, "225", false, "", false},
+        {3, "1K", false, "", false},
+        {4, "4.5K", false, "", false},
+        {5, "20.5K", false, "", false},
+        {6, "92.3K", false, "", false},
+        {7, "45", true, "", false},
+        {8, "50", true, "", false},
+        {9, "", false, "合成11级枪械后解锁", false},
+        {10, "", false, "合成12级枪械后解锁", false},
+        {11, "", false, "尚未获得", true},
+        {12, "", false, "尚未获得", true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("gun " + std::to_string(r.gun));

@@ -41,12 +41,19 @@ using Info = PlayerTaskProxy::TaskInfo;
 using tasktest::kMarch10;
 using tasktest::SeedRecord;
 
-PlayerTaskProxy& Book() { return *GameDB::Instance().PlayerTaskProxy; }
-PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
+PlayerTaskProxy& Book()
+{
+    return *GameDB::Instance().PlayerTaskProxy;
+}
+PlayerMixProxy& Mix()
+{
+    return *GameDB::Instance().PlayerMixProxy;
+}
 
 /// A board with two level-4 guns in slots 0 and 1 (slot 2 and 3 empty, all four unlocked).
-const char* kTwoFours = "0,4,0,True|1,4,0,True|2,0,0,True|3,0,0,True|4,0,0,False|5,0,0,False|6,0,0,False|"
-                        "7,0,0,False|8,0,0,False|9,0,0,False|10,0,0,False|11,0,0,False";
+const char* kTwoFours =
+    "0,4,0,True|1,4,0,True|2,0,0,True|3,0,0,True|4,0,0,False|5,0,0,False|6,0,0,False|"
+    "7,0,0,False|8,0,0,False|9,0,0,False|10,0,0,False|11,0,0,False";
 
 /// The saved day of the task book's main case: six tasks one short of their targets.
 void SeedDay(PlayerSimpleData& r)
@@ -96,8 +103,8 @@ int64_t TopScoreAtPeer(gametest::GameWorld& world, int rankType)
 {
     servertest::TestClient client(world.peer()->port(), "/server/", "task-book-observer");
     client.Login();
-    const servertest::Json reply = client.Send("GET_RANK", {{"Uid", 0}, {"CharLevel", 1}, {"top", 50}, {"step", 50},
-                                                            {"rankType", rankType}});
+    const servertest::Json reply =
+        client.Send("GET_RANK", {{"Uid", 0}, {"CharLevel", 1}, {"top", 50}, {"step", 50}, {"rankType", rankType}});
     if (!reply.contains("data") || !reply["data"].contains("infos") || reply["data"]["infos"].empty()) return -1;
     const auto& score = reply["data"]["infos"][0]["score"];
     return score.is_string() ? std::stoll(score.get<std::string>()) : score.get<int64_t>();
@@ -293,8 +300,8 @@ TEST(TaskBook, BothBoardValuesGoOutAgainWhenALoginSucceedsAfterMaintenance)
     ASSERT_TRUE(world.BootToHall());
     EXPECT_EQ(NetSender::LoginState, NetSender::SenderLoginState::ServerMaintain);
     world.peer()->SetMaintenance(false);
-    ASSERT_TRUE(world.RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; },
-                               2000, "the login retry"));
+    ASSERT_TRUE(world.RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; }, 2000,
+                               "the login retry"));
     world.RunFrames(10);
     EXPECT_EQ(TopScoreAtPeer(world, 2), 1);
 }

@@ -65,13 +65,14 @@ TEST(TaskGolden, BothLeaderboards)
     // picture takes a fixed one.
     std::ofstream(world.dataDir() / "device.id") << "10867a2b3c4d5e6f708192a3b4c5d6e7";
     tasktest::SeedRecord([](PlayerSimpleData& r) { r.GuideStep = 5; });
-    const char* names[] = {"星火", "Nova", "白鹭", "铁皮", "Kite", "青柠",
-                           "阿豪", "Pixel", "小鱼", "Orion", "岚"};
+    const char* names[] = {"星火", "Nova", "白鹭", "铁皮", "Kite", "青柠", "阿豪", "Pixel", "小鱼", "Orion", "岚"};
     for (int i = 1; i <= 12; ++i) {
         servertest::TestClient client(world.peer()->port(), "/server/", "golden-rank-" + std::to_string(i));
         ASSERT_EQ(client.Login().value("code", 0), 200);
         const std::string who = std::string(names[i % 11]) + std::to_string(i);
-        ASSERT_EQ(client.Send("CREATE", {{"Uid", 0}, {"CharName", who}, {"CharLevel", 5}, {"Stage", 10 + 3 * i}}).value("code", 0), 200);
+        ASSERT_EQ(
+            client.Send("CREATE", {{"Uid", 0}, {"CharName", who}, {"CharLevel", 5}, {"Stage", 10 + 3 * i}}).value("code", 0),
+            200);
         ASSERT_EQ(client.Send("UPDATE_RANK", {{"rankScore", 1250 * i}, {"rankType", 1}}).value("code", 0), 200);
         ASSERT_EQ(client.Send("UPDATE_RANK", {{"rankScore", 10 + 3 * i}, {"rankType", 2}}).value("code", 0), 200);
     }

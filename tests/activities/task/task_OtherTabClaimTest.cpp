@@ -22,7 +22,10 @@ namespace {
 
 using gametest::WindowShown;
 
-PlayerTaskProxy& Book() { return *GameDB::Instance().PlayerTaskProxy; }
+PlayerTaskProxy& Book()
+{
+    return *GameDB::Instance().PlayerTaskProxy;
+}
 
 class TaskOtherTab : public ::testing::Test {
 protected:
@@ -39,8 +42,8 @@ TEST_F(TaskOtherTab, AnAchievementsDiamondsFinishTheDailyDiamondTaskWhichTheDail
     ASSERT_TRUE(world->BootToHall());
     world->FinishFirstRunGuide();
     // The day's first start opens the sign-in calendar over the hall: closed by its button.
-    ASSERT_TRUE(world->RunUntil([] { return gametest::ScriptedPlayer::Touchable("Sign/Panel/CloseButton"); }, 600,
-                                "the calendar"));
+    ASSERT_TRUE(
+        world->RunUntil([] { return gametest::ScriptedPlayer::Touchable("Sign/Panel/CloseButton"); }, 600, "the calendar"));
     ASSERT_TRUE(world->Tap("Sign/Panel/CloseButton"));
     ASSERT_TRUE(world->RunUntil([] { return !WindowShown("SignWin"); }, 300, "the calendar closed"));
     ASSERT_TRUE(world->Tap("Hall/TaskButton"));
@@ -51,8 +54,7 @@ TEST_F(TaskOtherTab, AnAchievementsDiamondsFinishTheDailyDiamondTaskWhichTheDail
 
     ASSERT_TRUE(world->Tap("Task/Panel/Tabs/AchievementToggle"));
     world->RunSeconds(0.5);
-    TaskItem* achievement =
-        tasktest::RowOf(*world, 2016, "AchievementScroll", Book().GetAchieveTaskList(false));
+    TaskItem* achievement = tasktest::RowOf(*world, 2016, "AchievementScroll", Book().GetAchieveTaskList(false));
     ASSERT_NE(achievement, nullptr);
     ASSERT_TRUE(gametest::TapObject(*world, achievement->ReceiveBtn->gameObject(), 30));
     world->RunSeconds(2.0);

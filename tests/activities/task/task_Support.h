@@ -80,11 +80,10 @@ inline void SeedAchievementThatFinishesADailyTask()
 inline TaskItem* RowOf(gametest::GameWorld& world, uint32_t id, const char* scroll,
                        const std::vector<PlayerTaskProxy::TaskInfo>& list)
 {
-    const auto at =
-        std::find_if(list.begin(), list.end(), [id](const auto& info) { return info.first == id; });
+    const auto at = std::find_if(list.begin(), list.end(), [id](const auto& info) { return info.first == id; });
     if (at == list.end()) return nullptr;
-    auto* loop = gametest::GameWorld::Find(std::string("Task/Panel/") + scroll)
-                     ->GetComponent<engine::LoopVerticalScrollRect>();
+    auto* loop =
+        gametest::GameWorld::Find(std::string("Task/Panel/") + scroll)->GetComponent<engine::LoopVerticalScrollRect>();
     return gametest::RowAt<TaskItem>(world, loop, static_cast<int>(at - list.begin()));
 }
 

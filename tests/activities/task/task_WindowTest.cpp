@@ -39,11 +39,18 @@ using tasktest::Bag;
 using tasktest::SeedRecord;
 using tasktest::SeedTasks;
 
-PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
-PlayerTaskProxy& Book() { return *GameDB::Instance().PlayerTaskProxy; }
-TaskWin& Win() { return *PanelManager::Instance()->GetWindow<TaskWin>(); }
-
-
+PlayerBaseProxy& Base()
+{
+    return *GameDB::Instance().PlayerBaseProxy;
+}
+PlayerTaskProxy& Book()
+{
+    return *GameDB::Instance().PlayerTaskProxy;
+}
+TaskWin& Win()
+{
+    return *PanelManager::Instance()->GetWindow<TaskWin>();
+}
 
 engine::LoopVerticalScrollRect* ListAt(const std::string& path)
 {
@@ -62,8 +69,7 @@ class TaskWindow : public ::testing::Test {
 protected:
     /// Boots with the record edited as the test says, then opens the task window as the hall's
     /// task button does and waits for its opening to end.
-    void Start(const std::function<void(PlayerSimpleData&)>& edit,
-               gametest::WorldOptions options = gametest::WithoutPeer())
+    void Start(const std::function<void(PlayerSimpleData&)>& edit, gametest::WorldOptions options = gametest::WithoutPeer())
     {
         world = std::make_unique<gametest::GameWorld>(options);
         SeedRecord([edit](PlayerSimpleData& r) {
@@ -106,8 +112,8 @@ TEST_F(TaskWindow, RowsShowProgressTargetsAndDescriptionsFromTheBook)
     Start([](PlayerSimpleData& r) {
         SeedTasks(r, "1003|1005|1010|1012|1001|1004");
         r.TaskDailyData = std::string("0|3|0|0|0");  // three stages won today
-        r.TaskDailyMixData = std::string("5,3");       // three merges into level 5
-        r.TotalGoldStr = "17344.5";                    // 12,344.5 gained since the morning
+        r.TaskDailyMixData = std::string("5,3");     // three merges into level 5
+        r.TotalGoldStr = "17344.5";                  // 12,344.5 gained since the morning
     });
     const std::string stage = RowOf(1003);
     ASSERT_FALSE(stage.empty());
@@ -132,8 +138,8 @@ TEST_F(TaskWindow, GoldProgressRoundsHalvesToEvenAndClampsAt32Bits)
     const struct {
         const char* gold;
         uint32_t shown;
-    } cases[] = {{"12344.5", 12344}, {"12345.5", 12346}, {"-3", 0}, {"4294967295.4", 4294967295u},
-                 {"99999999999999", 4294967295u}};
+    } cases[] = {
+        {"12344.5", 12344}, {"12345.5", 12346}, {"-3", 0}, {"4294967295.4", 4294967295u}, {"99999999999999", 4294967295u}};
     for (const auto& c : cases) {
         EXPECT_EQ(TaskItem::GoldProgress(Decimal::ParseOr(c.gold, Decimal::Zero)), c.shown) << c.gold;
     }
@@ -176,12 +182,14 @@ TEST_F(TaskWindow, AClaimGrantsItsRewardsOnceAndMarksTheRowReceived)
     EXPECT_LT(Base().RealGold() - gold, Decimal(691200 + 30000));
     Decimal burst;
     Decimal last = Base().Gold();
-    ASSERT_TRUE(world->RunUntil([&] {
-        const Decimal now = Base().Gold();
-        if (now - last > Decimal(10000)) burst = now - last;
-        last = now;
-        return burst > Decimal::Zero;
-    }, 600, "the coin burst's gold on the counter"));
+    ASSERT_TRUE(world->RunUntil(
+        [&] {
+            const Decimal now = Base().Gold();
+            if (now - last > Decimal(10000)) burst = now - last;
+            last = now;
+            return burst > Decimal::Zero;
+        },
+        600, "the coin burst's gold on the counter"));
     EXPECT_GE(burst, Decimal(691200));
     last = Base().RealGold();
     const std::string claimed = RowOf(1004);

@@ -24,10 +24,10 @@ TEST_F(BattleFlowTest, LevelBattleAtStageTwoClearsNodesZeroToFourThenFinishes)
                          GameEvent::LEVEL_FINISH, GameEvent::GAME_FAILED});
     StartBattle(GamePlayType::Stage, GameModeType::Level);
     ASSERT_TRUE(RunShooting([&] { return Count("LEVEL_FINISH") == 1; })) << ::testing::PrintToString(trace);
-    EXPECT_EQ(trace, (std::vector<std::string>{"SUB_LEVEL_BEGIN 0", "SUB_LEVEL_FINISH 1", "SUB_LEVEL_BEGIN 1",
-                                               "SUB_LEVEL_FINISH 1", "SUB_LEVEL_BEGIN 2", "SUB_LEVEL_FINISH 1",
-                                               "SUB_LEVEL_BEGIN 3", "SUB_LEVEL_FINISH 1", "PREPARE_TARGET_BOSS",
-                                               "SUB_LEVEL_BEGIN 4", "SUB_LEVEL_FINISH 1", "LEVEL_FINISH"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"SUB_LEVEL_BEGIN 0", "SUB_LEVEL_FINISH 1", "SUB_LEVEL_BEGIN 1", "SUB_LEVEL_FINISH 1",
+                                        "SUB_LEVEL_BEGIN 2", "SUB_LEVEL_FINISH 1", "SUB_LEVEL_BEGIN 3", "SUB_LEVEL_FINISH 1",
+                                        "PREPARE_TARGET_BOSS", "SUB_LEVEL_BEGIN 4", "SUB_LEVEL_FINISH 1", "LEVEL_FINISH"}));
     // Each sub-level was shot from its own node of the chosen path.
     const int style = Director().CurrentStyle() + 1;
     ASSERT_EQ(mCameraAtBegin.size(), 5u);
@@ -129,21 +129,22 @@ TEST_F(BattleFlowTest, ChallengePlaysTwoLevelsPerEightNodePathThenChangesStyle)
     EXPECT_EQ(started->imp()->totalTime, 45.0f);
     std::vector<float> totals;
     EventManger::Instance().Register(GameEvent::LEVEL_FINISH, EventFunc::Keyed(this, 50, [&](const engine::Args&) {
-        totals.push_back(mTimes.back().second);
-    }));
+                                         totals.push_back(mTimes.back().second);
+                                     }));
     ASSERT_TRUE(RunShooting([&] { return Count("SUB_LEVEL_BEGIN 0") == 3; }, 60 * 120)) << ::testing::PrintToString(trace);
     ASSERT_EQ(mCameraAtBegin.size(), 9u);
     for (int n = 0; n < 8; ++n) {
         EXPECT_LT(glm::length(mCameraAtBegin[static_cast<size_t>(n)] - NodePos(firstStyle + 1, firstPath, n)), 1e-3f)
             << "sub-level " << n << " on node " << n;
     }
-    EXPECT_EQ(trace, (std::vector<std::string>{"SUB_LEVEL_BEGIN 0", "SUB_LEVEL_BEGIN 1", "SUB_LEVEL_BEGIN 2",
-                                               "SUB_LEVEL_BEGIN 3", "LEVEL_FINISH", "SUB_LEVEL_BEGIN 0",
-                                               "SUB_LEVEL_BEGIN 1", "SUB_LEVEL_BEGIN 2", "SUB_LEVEL_BEGIN 3",
-                                               "LEVEL_FINISH", "PREPARE_SWITCH_SCENE", "SUB_LEVEL_BEGIN 0"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"SUB_LEVEL_BEGIN 0", "SUB_LEVEL_BEGIN 1", "SUB_LEVEL_BEGIN 2", "SUB_LEVEL_BEGIN 3",
+                                        "LEVEL_FINISH", "SUB_LEVEL_BEGIN 0", "SUB_LEVEL_BEGIN 1", "SUB_LEVEL_BEGIN 2",
+                                        "SUB_LEVEL_BEGIN 3", "LEVEL_FINISH", "PREPARE_SWITCH_SCENE", "SUB_LEVEL_BEGIN 0"}));
     EXPECT_NE(Director().CurrentStyle(), firstStyle) << "stage 10 has two styles; a switch always changes";
     EXPECT_EQ(Director().PathNode(), 0);
-    EXPECT_LT(glm::length(mCameraAtBegin.back() - NodePos(Director().CurrentStyle() + 1, Director().CurrentPath(), 0)), 1e-3f);
+    EXPECT_LT(glm::length(mCameraAtBegin.back() - NodePos(Director().CurrentStyle() + 1, Director().CurrentPath(), 0)),
+              1e-3f);
     // 45 s to start, 5 s per finished level (the event reports the total after adding).
     // 45 s to start, 5 s per finished level: the mode adds before this later handler reads it.
     EXPECT_EQ(totals, (std::vector<float>{50.0f, 55.0f}));
@@ -165,8 +166,8 @@ TEST_F(BattleFlowTest, ChallengeCapLeavesExactlyFiftyFiveSecondsAfterARevive)
 {
     WriteWorld();
     ASSERT_TRUE(BootScene(10));
-    auto& trace = Trace({GameEvent::GAME_FAILED_FAIL_TARGET, GameEvent::GAME_FAILED, GameEvent::GAME_TIME_PAUSE,
-                         GameEvent::LEVEL_FINISH});
+    auto& trace = Trace(
+        {GameEvent::GAME_FAILED_FAIL_TARGET, GameEvent::GAME_FAILED, GameEvent::GAME_TIME_PAUSE, GameEvent::LEVEL_FINISH});
     StartBattle(GamePlayType::Challenge, GameModeType::Challenge);
     ASSERT_TRUE(Run([&] { return mRunning; }, 600));
     // Two accepted hits on the fail target (0.8 s apart) lose the battle in the first seconds.
@@ -205,8 +206,7 @@ TEST_F(BattleFlowTest, GoldBattleStaysOnItsFirstNodeUntilTheThirtySecondsRunOut)
     EXPECT_EQ(Count("LEVEL_FINISH"), 0);
     // Three bonus targets per group, group after group, until the one loss by time.
     ASSERT_GE(trace.size(), 7u);
-    EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + 6),
-              std::vector<std::string>(6, "START_TARGET_BONUS"));
+    EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + 6), std::vector<std::string>(6, "START_TARGET_BONUS"));
     EXPECT_EQ(trace.back(), "GAME_FAILED");
     for (const glm::vec3& at : mCameraAtBegin) EXPECT_LT(glm::length(at - mCameraAtBegin.front()), 1e-3f);
     EXPECT_EQ(Director().PathNode(), 0);
@@ -250,12 +250,12 @@ TEST_F(BattleFlowTest, TrainingReplaysAStageWhoseFailTargetWasDestroyed)
     ASSERT_EQ(mTimes.size(), reports + 1);
     EXPECT_EQ(mTimes.back(), std::make_pair(0.0f, 45.0f));
     ASSERT_TRUE(RunShooting([&] { return Count("LEVEL_FINISH") == 1; }, 60 * 60)) << ::testing::PrintToString(trace);
-    EXPECT_EQ(trace, (std::vector<std::string>{
-                         "GAME_TRAIN_STAGE 1", "SUB_LEVEL_FINISH 1", "GAME_TRAIN_STAGE 2", "GAME_TRAIN_SHOW_UI 2",
-                         "SUB_LEVEL_FINISH 1", "GAME_TRAIN_STAGE 3", "GAME_TRAIN_SHOW_UI 3", "SUB_LEVEL_FINISH 0",
-                         "GAME_TRAIN_STAGE 3", "GAME_TRAIN_SHOW_UI 3", "SUB_LEVEL_FINISH 1", "GAME_TRAIN_STAGE 4",
-                         "GAME_TRAIN_SHOW_UI 4", "SUB_LEVEL_FINISH 1", "GAME_TRAIN_STAGE 5", "SUB_LEVEL_FINISH 1",
-                         "LEVEL_FINISH"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"GAME_TRAIN_STAGE 1", "SUB_LEVEL_FINISH 1", "GAME_TRAIN_STAGE 2",
+                                               "GAME_TRAIN_SHOW_UI 2", "SUB_LEVEL_FINISH 1", "GAME_TRAIN_STAGE 3",
+                                               "GAME_TRAIN_SHOW_UI 3", "SUB_LEVEL_FINISH 0", "GAME_TRAIN_STAGE 3",
+                                               "GAME_TRAIN_SHOW_UI 3", "SUB_LEVEL_FINISH 1", "GAME_TRAIN_STAGE 4",
+                                               "GAME_TRAIN_SHOW_UI 4", "SUB_LEVEL_FINISH 1", "GAME_TRAIN_STAGE 5",
+                                               "SUB_LEVEL_FINISH 1", "LEVEL_FINISH"}));
     EXPECT_EQ(Count("GAME_FAILED"), 0);
     EXPECT_EQ(train->imp()->trainStage, 6);
 }

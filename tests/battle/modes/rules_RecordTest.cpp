@@ -64,8 +64,12 @@ TEST(BattleConfigTable, GameTypeAndPredicatesFollowThePlayAndModeTypes)
 TEST(BattleStageGold, SinglePrecisionKeptToSevenDigitsAndSaturating)
 {
     const std::pair<int, const char*> cases[] = {
-        {1, "100"},           {2, "1600"},         {5, "62500"},
-        {10, "1000000"},      {37, "187416100"},   {100, "10000000000"},
+        {1, "100"},
+        {2, "1600"},
+        {5, "62500"},
+        {10, "1000000"},
+        {37, "187416100"},
+        {100, "10000000000"},
         {6000000, "79228162514264337593543950335"},
     };
     for (const auto& [stage, gold] : cases) EXPECT_EQ(PlayerBattleProxy::StageSuccessGold(stage).ToString(), gold) << stage;

@@ -115,10 +115,12 @@ TEST_F(DirectorTest, OneChestGroupPerLevelBattleAtMostAndTheSubLevelStillClears)
     ASSERT_NE(Director().CurrentBoxTargetGroup(), nullptr) << "a roll of 0.0625 passes the 20 % chance";
     ASSERT_EQ(engine::GameObject::FindObjectsOfType<BoxTarget>().size(), 1u);
     std::set<BoxTarget*> chests;
-    ASSERT_TRUE(RunShooting([&] {
-        for (BoxTarget* box : engine::GameObject::FindObjectsOfType<BoxTarget>()) chests.insert(box);
-        return finished.Count() >= 3;
-    }, 60 * 40));
+    ASSERT_TRUE(RunShooting(
+        [&] {
+            for (BoxTarget* box : engine::GameObject::FindObjectsOfType<BoxTarget>()) chests.insert(box);
+            return finished.Count() >= 3;
+        },
+        60 * 40));
     EXPECT_EQ(chests.size(), 1u) << "every roll passed, yet one chest group per battle";
     EXPECT_EQ(finished.calls.size(), 3u) << "a standing chest does not hold up the sub-level";
     EXPECT_EQ(engine::GameObject::FindObjectsOfType<BoxTarget>().size(), 0u) << "removed at the next node, never again";
@@ -152,9 +154,9 @@ TEST_F(DirectorTest, AnEmptyFolderIsLoggedAndTheBattleGoesOnWithoutIt)
     StartBattle(GamePlayType::Stage, GameModeType::Level);
     ASSERT_TRUE(RunShooting([&] { return begun.Count() == 5; }, 60 * 60));
     mHost->StepSeconds(1.0);
-    EXPECT_TRUE(std::any_of(mErrors.begin(), mErrors.end(),
-                            [](const std::string& line) { return line.ends_with("invalid target:hit_group_boss"); }))
-        << ::testing::PrintToString(mErrors);
+    EXPECT_TRUE(std::any_of(mErrors.begin(), mErrors.end(), [](const std::string& line) {
+        return line.ends_with("invalid target:hit_group_boss");
+    })) << ::testing::PrintToString(mErrors);
     EXPECT_EQ(Director().CurrentTargetGroup(), nullptr);
 }
 
@@ -179,7 +181,8 @@ TEST_F(DirectorTest, TheModeGoesWithTheDirector)
 
 TEST_F(DirectorTest, AfterALostStageTheFirstSubLevelHoldsUntilTheAssistanceAnswers)
 {
-    for (const char* answer : {GameEvent::EVENT_RELOAD_POWERFUL_BULLET.c_str(), GameEvent::EVENT_CANCLE_REALOD_POWERFUL_BULLET.c_str()}) {
+    for (const char* answer :
+         {GameEvent::EVENT_RELOAD_POWERFUL_BULLET.c_str(), GameEvent::EVENT_CANCLE_REALOD_POWERFUL_BULLET.c_str()}) {
         WriteWorld();
         ASSERT_TRUE(BootScene(2));
         Battle().isPrevGameLevelFail = true;
@@ -211,8 +214,8 @@ TEST_F(DirectorTest, AnAnswerBeforeTheHoldBeginsSkipsIt)
     // The battle window listens before the mode exists and opens the offer on the same event;
     // an offer answered at once arrives before the mode's own handler.
     EventManger::Instance().Register(GameEvent::SUB_LEVEL_BEGIN, EventFunc::Keyed(this, 77, [](const engine::Args&) {
-        EventManger::Instance().Trigger(GameEvent::EVENT_CANCLE_REALOD_POWERFUL_BULLET);
-    }));
+                                         EventManger::Instance().Trigger(GameEvent::EVENT_CANCLE_REALOD_POWERFUL_BULLET);
+                                     }));
     StartBattle(GamePlayType::Stage, GameModeType::Level);
     ASSERT_TRUE(Run([&] { return mRunning; }, 120));
     auto* level = dynamic_cast<GameModeLevel*>(GameModeBase::instance());
@@ -268,7 +271,9 @@ TEST_F(DirectorTest, CameraMovesWaitTheirDelayAndFinishOnTheirFrame)
         EXPECT_NEAR(arrived - called, c.arrives, 1.5 / 60.0);
         EXPECT_LT(glm::length(camera->transform()->position() - goal), 1e-4f);
         EXPECT_FALSE(WeaponCameraControl::IsMoving());
-        if (c.totalTime < 0.0f) { EXPECT_TRUE(movingSeen); }
+        if (c.totalTime < 0.0f) {
+            EXPECT_TRUE(movingSeen);
+        }
     }
 }
 

@@ -33,10 +33,10 @@ TEST_F(ShippedWorldTest, ALevelBattleAtStageTwoOnTheShippedWorld)
                          GameEvent::LEVEL_FINISH, GameEvent::GAME_FAILED});
     StartBattle(GamePlayType::Stage, GameModeType::Level);
     ASSERT_TRUE(RunShooting([&] { return Count("LEVEL_FINISH") == 1 || Count("GAME_FAILED") == 1; }, 60 * 60));
-    EXPECT_EQ(trace, (std::vector<std::string>{"SUB_LEVEL_BEGIN 0", "SUB_LEVEL_FINISH 1", "SUB_LEVEL_BEGIN 1",
-                                               "SUB_LEVEL_FINISH 1", "SUB_LEVEL_BEGIN 2", "SUB_LEVEL_FINISH 1",
-                                               "SUB_LEVEL_BEGIN 3", "SUB_LEVEL_FINISH 1", "PREPARE_TARGET_BOSS",
-                                               "SUB_LEVEL_BEGIN 4", "SUB_LEVEL_FINISH 1", "LEVEL_FINISH"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"SUB_LEVEL_BEGIN 0", "SUB_LEVEL_FINISH 1", "SUB_LEVEL_BEGIN 1", "SUB_LEVEL_FINISH 1",
+                                        "SUB_LEVEL_BEGIN 2", "SUB_LEVEL_FINISH 1", "SUB_LEVEL_BEGIN 3", "SUB_LEVEL_FINISH 1",
+                                        "PREPARE_TARGET_BOSS", "SUB_LEVEL_BEGIN 4", "SUB_LEVEL_FINISH 1", "LEVEL_FINISH"}));
     const float f = 1.0155f * 1.3f;
     ASSERT_FALSE(mKills.empty());
     for (const auto& kill : mKills) EXPECT_FLOAT_EQ(kill.maxHP, (kill.phase < 4 ? 2.0f : 10.0f) * f + 0.5f);
@@ -66,9 +66,10 @@ TEST_F(ShippedWorldTest, TrainingRunsItsFiveStagesOnTheShippedGroups)
     auto& trace = Trace({GameEvent::GAME_TRAIN_STAGE, GameEvent::GAME_TRAIN_SHOW_UI, GameEvent::LEVEL_FINISH});
     // The hint of stages 3 and 4 is dismissed as soon as it shows.
     EventManger::Instance().Register(GameEvent::GAME_TRAIN_SHOW_UI, EventFunc::Keyed(this, 920, [](const engine::Args& a) {
-        const int stage = engine::ArgInt(a, 0);
-        if (stage == 3 || stage == 4) EventManger::Instance().Trigger(GameEvent::GAME_TRAIN_HIDE_UI);
-    }));
+                                         const int stage = engine::ArgInt(a, 0);
+                                         if (stage == 3 || stage == 4)
+                                             EventManger::Instance().Trigger(GameEvent::GAME_TRAIN_HIDE_UI);
+                                     }));
     StartBattle(GamePlayType::Stage, GameModeType::Level);
     ASSERT_NE(dynamic_cast<GameModeTrain*>(GameModeBase::instance()), nullptr);
     ASSERT_TRUE(RunShooting([&] { return Count("LEVEL_FINISH") == 1; }, 60 * 90)) << ::testing::PrintToString(trace);

@@ -165,10 +165,12 @@ protected:
 
     void WriteTarget(const std::string& folder, const std::string& name)
     {
-        Json root = Obj(name, Json::array({{{"type", "HitTarget"},
-                                            {"fields", {{"hitTarget", R(2)}, {"brokenTarget", R(3)}, {"smashTarget", R(4)},
-                                                        {"explodeForce", 10}}}}}),
-                        Json::array({Box("Model", 2, "HitTarget"), Box("Broken", 3, "HitTarget", false), Debris(4)}));
+        Json root = Obj(
+            name,
+            Json::array(
+                {{{"type", "HitTarget"},
+                  {"fields", {{"hitTarget", R(2)}, {"brokenTarget", R(3)}, {"smashTarget", R(4)}, {"explodeForce", 10}}}}}),
+            Json::array({Box("Model", 2, "HitTarget"), Box("Broken", 3, "HitTarget", false), Debris(4)}));
         root["id"] = 1;
         WriteFile(folder + "/" + name + ".prefab.json", root);
     }
@@ -191,33 +193,38 @@ protected:
 
     void WriteModels()
     {
-        Json obstacle = Obj("obstacle_1",
-                            Json::array({{{"type", "ObstacleTarget"},
-                                          {"fields", {{"HP", 25}, {"normalObject", R(2)}, {"damagedObject", R(3)},
-                                                      {"smashedObject", R(4)}}}}}),
-                            Json::array({Box("Normal", 2, "HitTarget"), Box("Damaged", 3, "HitTarget", false), Debris(4)}));
+        Json obstacle =
+            Obj("obstacle_1",
+                Json::array(
+                    {{{"type", "ObstacleTarget"},
+                      {"fields", {{"HP", 25}, {"normalObject", R(2)}, {"damagedObject", R(3)}, {"smashedObject", R(4)}}}}}),
+                Json::array({Box("Normal", 2, "HitTarget"), Box("Damaged", 3, "HitTarget", false), Debris(4)}));
         obstacle["id"] = 1;
         WriteFile("Obstacle/obstacle_1.prefab.json", obstacle);
-        Json fail = Obj("Xtarget_1",
-                        Json::array({{{"type", "FailGameTarget"},
-                                      {"fields", {{"normalObject", R(2)}, {"damagedObject", R(3)}, {"smashedObject", R(4)},
-                                                  {"_targetType", 1}}}}}),
-                        Json::array({Box("Normal", 2, "HitTarget"), Box("Damaged", 3, "HitTarget", false), Debris(4)}));
+        Json fail =
+            Obj("Xtarget_1",
+                Json::array(
+                    {{{"type", "FailGameTarget"},
+                      {"fields",
+                       {{"normalObject", R(2)}, {"damagedObject", R(3)}, {"smashedObject", R(4)}, {"_targetType", 1}}}}}),
+                Json::array({Box("Normal", 2, "HitTarget"), Box("Damaged", 3, "HitTarget", false), Debris(4)}));
         fail["id"] = 1;
         WriteFile("Xtarget/Xtarget_1.prefab.json", fail);
         Json fx = Obj("FX");
         fx["id"] = 5;
-        Json chest = Obj("chesttarget_1",
-                         Json::array({{{"type", "BoxTarget"},
-                                       {"fields", {{"hitTarget", R(2)}, {"smashTarget", R(4)}, {"ParticleSystemObj", R(5)}}}}}),
-                         Json::array({Box("Model", 2, "HitTarget"), Debris(4), fx}));
+        Json chest =
+            Obj("chesttarget_1",
+                Json::array({{{"type", "BoxTarget"},
+                              {"fields", {{"hitTarget", R(2)}, {"smashTarget", R(4)}, {"ParticleSystemObj", R(5)}}}}}),
+                Json::array({Box("Model", 2, "HitTarget"), Debris(4), fx}));
         chest["id"] = 1;
         WriteFile("chesttarget/chesttarget_1.prefab.json", chest);
     }
 
     static glm::vec3 NodePos(int style, int path, int node)
     {
-        return {100.0f * static_cast<float>(style) + 30.0f * static_cast<float>(path), 1.6f, 40.0f * static_cast<float>(node)};
+        return {100.0f * static_cast<float>(style) + 30.0f * static_cast<float>(path), 1.6f,
+                40.0f * static_cast<float>(node)};
     }
 
     void WriteWorld(const WorldShape& shape = {})
@@ -231,21 +238,27 @@ protected:
                     const glm::vec3 pos = NodePos(s, p, n);
                     nodes.push_back(At(Obj("Node" + std::to_string(n)), pos.x, pos.y, pos.z));
                 }
-                paths.push_back(Obj("CameraPath" + std::to_string(p + 1), Json::array({{{"type", "CameraPathPoint"}}}), nodes));
+                paths.push_back(
+                    Obj("CameraPath" + std::to_string(p + 1), Json::array({{{"type", "CameraPathPoint"}}}), nodes));
             }
             Json style = Obj("Style" + std::to_string(s),
                              Json::array({{{"type", "SceneStyle"},
-                                           {"fields", {{"fogEnable", true}, {"fogColor", {0.1 * s, 0.2, 0.3, 1.0}},
-                                                       {"fogStart", 10.0 * s}, {"fogEnd", 100}}}}}),
+                                           {"fields",
+                                            {{"fogEnable", true},
+                                             {"fogColor", {0.1 * s, 0.2, 0.3, 1.0}},
+                                             {"fogStart", 10.0 * s},
+                                             {"fogEnd", 100}}}}}),
                              paths);
             WriteFile("scene/style" + std::to_string(s) + ".scene.json", Json{{"objects", Json::array({style})}});
         }
         for (int g = 1; g <= shape.normalGroups; ++g)
             WriteGroup("hit_group_normal", "target_group_" + std::to_string(g), shape.targetsPerGroup, shape.sideObstacles);
-        for (int g = 1; g <= shape.bossGroups; ++g) WriteGroup("hit_group_boss", "target_group_" + std::to_string(g), 1, false);
+        for (int g = 1; g <= shape.bossGroups; ++g)
+            WriteGroup("hit_group_boss", "target_group_" + std::to_string(g), 1, false);
         for (int g = 1; g <= shape.bonusGroups; ++g)
             WriteGroup("hit_group_bonus", "target_group_" + std::to_string(g), shape.targetsPerGroup, false);
-        for (int t = 1; t <= 5; ++t) WriteGroup("hit_group_train/target_group_" + std::to_string(t), "target_group_1", 2, t == 3);
+        for (int t = 1; t <= 5; ++t)
+            WriteGroup("hit_group_train/target_group_" + std::to_string(t), "target_group_1", 2, t == 3);
         for (int g = 1; g <= shape.chestGroups; ++g)
             WriteGroup("hit_group_chesttarget", "target_group_" + std::to_string(g), 1, false, true);
         for (int m = 1; m <= shape.normalModels; ++m) WriteTarget("hit_target_normal", "hit_target_" + std::to_string(m));
@@ -288,8 +301,9 @@ protected:
     void StartBattle(GamePlayType play, GameModeType mode)
     {
         Battle().InitBattleData(std::make_shared<BattleConfig>(play, mode));
-        EventManger::Instance().Trigger(GameEvent::GAME_START,
-                                        {static_cast<int>(mode), static_cast<int>(ClientDataManager::Instance().SimpleData->Stage)});
+        EventManger::Instance().Trigger(
+            GameEvent::GAME_START,
+            {static_cast<int>(mode), static_cast<int>(ClientDataManager::Instance().SimpleData->Stage)});
     }
 
     /// What the rule tests watch: whether a sub-level runs (the shooter fires only then), where the
@@ -298,22 +312,24 @@ protected:
     {
         EventManger& bus = EventManger::Instance();
         bus.Register(GameEvent::SUB_LEVEL_BEGIN, EventFunc::Keyed(this, 1, [this](const engine::Args& a) {
-            mRunning = true;
-            mPhase = engine::ArgInt(a, 0);
-            Transform* camera = WeaponCameraControl::instance() ? WeaponCameraControl::instance()->transform() : nullptr;
-            mCameraAtBegin.push_back(camera ? camera->position() : glm::vec3(0.0f));
-        }));
-        bus.Register(GameEvent::SUB_LEVEL_FINISH, EventFunc::Keyed(this, 2, [this](const engine::Args&) { mRunning = false; }));
+                         mRunning = true;
+                         mPhase = engine::ArgInt(a, 0);
+                         Transform* camera =
+                             WeaponCameraControl::instance() ? WeaponCameraControl::instance()->transform() : nullptr;
+                         mCameraAtBegin.push_back(camera ? camera->position() : glm::vec3(0.0f));
+                     }));
+        bus.Register(GameEvent::SUB_LEVEL_FINISH,
+                     EventFunc::Keyed(this, 2, [this](const engine::Args&) { mRunning = false; }));
         bus.Register(GameEvent::GAME_FAILED, EventFunc::Keyed(this, 3, [this](const engine::Args&) { mRunning = false; }));
         bus.Register(GameEvent::GAME_CONTINUE, EventFunc::Keyed(this, 4, [this](const engine::Args&) { mRunning = true; }));
         bus.Register(GameEvent::GAME_TIME, EventFunc::Keyed(this, 5, [this](const engine::Args& a) {
-            mTimes.push_back({engine::ArgFloat(a, 0), engine::ArgFloat(a, 1)});
-        }));
+                         mTimes.push_back({engine::ArgFloat(a, 0), engine::ArgFloat(a, 1)});
+                     }));
         bus.Register(GameEvent::TARGET_DESTROY, EventFunc::Keyed(this, 8, [this](const engine::Args& a) {
-            GameModeBase* mode = GameModeBase::instance();
-            if (HitTarget* t = engine::ArgObject<HitTarget>(a, 0))
-                mKills.push_back({t->targetType(), t->_maxHP, mPhase, mode ? mode->GetGameLevel() : 0});
-        }));
+                         GameModeBase* mode = GameModeBase::instance();
+                         if (HitTarget* t = engine::ArgObject<HitTarget>(a, 0))
+                             mKills.push_back({t->targetType(), t->_maxHP, mPhase, mode ? mode->GetGameLevel() : 0});
+                     }));
     }
 
     /// Records the named events in order ("NAME" or "NAME arg0").
@@ -321,13 +337,14 @@ protected:
     {
         for (const char* name : names) {
             std::string n = name;
-            EventManger::Instance().Register(name, EventFunc::Keyed(this, 100 + mTraceTag++, [this, n](const engine::Args& a) {
-                std::string line = n;
-                if (!a.empty() && (a[0].is<int32_t>() || a[0].is<bool>())) {
-                    line += " " + std::to_string(a[0].is<bool>() ? (a[0].AsBool() ? 1 : 0) : a[0].AsInt());
-                }
-                mTrace.push_back(line);
-            }));
+            EventManger::Instance().Register(
+                name, EventFunc::Keyed(this, 100 + mTraceTag++, [this, n](const engine::Args& a) {
+                    std::string line = n;
+                    if (!a.empty() && (a[0].is<int32_t>() || a[0].is<bool>())) {
+                        line += " " + std::to_string(a[0].is<bool>() ? (a[0].AsBool() ? 1 : 0) : a[0].AsInt());
+                    }
+                    mTrace.push_back(line);
+                }));
         }
         return mTrace;
     }

@@ -57,7 +57,8 @@ inline std::vector<engine::GameObject*> LiveTargetParts()
     std::vector<engine::GameObject*> out;
     for (HitTarget* t : engine::GameObject::FindObjectsOfType<HitTarget>()) {
         if (t->dead() || !t->started()) continue;
-        engine::GameObject* part = t->brokenTarget && t->brokenTarget->activeSelf() ? t->brokenTarget.Get() : t->hitTarget.Get();
+        engine::GameObject* part =
+            t->brokenTarget && t->brokenTarget->activeSelf() ? t->brokenTarget.Get() : t->hitTarget.Get();
         if (part) out.push_back(part);
     }
     return out;

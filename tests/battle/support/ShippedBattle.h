@@ -45,10 +45,11 @@ public:
         engine::SceneManager::LoadSceneImmediate("game_scene");
         bool loaded = false;
         EventManger& bus = EventManger::Instance();
-        bus.Register(GameEvent::GAME_SCENE_LOADED, EventFunc::Keyed(this, 1, [&loaded](const engine::Args&) { loaded = true; }));
+        bus.Register(GameEvent::GAME_SCENE_LOADED,
+                     EventFunc::Keyed(this, 1, [&loaded](const engine::Args&) { loaded = true; }));
         bus.Register(GameEvent::GAME_FAILED, EventFunc::Keyed(this, 2, [](const engine::Args&) {
-            EventManger::Instance().Trigger(GameEvent::GAME_CONTINUE);
-        }));
+                         EventManger::Instance().Trigger(GameEvent::GAME_CONTINUE);
+                     }));
         for (int i = 0; i < 900 && !loaded; ++i) host().Step();
         bus.Unregister(GameEvent::GAME_SCENE_LOADED, EventFunc::Keyed(this, 1, {}));
         return loaded && SceneControl::instance();

@@ -59,10 +59,10 @@ TEST_F(TargetTest, HalfHealthShowsTheBrokenModelAndDeathTheDebris)
         bool broken, intact, debris, dead;
     };
     const Case cases[] = {
-        {{0.5f}, true, false, false, false},         // exactly half switches
-        {{0.5f, 0.1f}, true, false, false, false},   // already at half: stays broken
-        {{0.49f}, false, true, false, false},        // above half keeps the intact model
-        {{1.0f}, false, false, true, true},          // full to zero in one hit: broken ends hidden
+        {{0.5f}, true, false, false, false},        // exactly half switches
+        {{0.5f, 0.1f}, true, false, false, false},  // already at half: stays broken
+        {{0.49f}, false, true, false, false},       // above half keeps the intact model
+        {{1.0f}, false, false, true, true},         // full to zero in one hit: broken ends hidden
         {{0.5f, 0.5f, 0.5f}, false, false, true, true},
     };
     for (const Case& c : cases) {
@@ -72,14 +72,17 @@ TEST_F(TargetTest, HalfHealthShowsTheBrokenModelAndDeathTheDebris)
         EXPECT_NEAR(full, 3.1403f, 1e-3f);
         auto& destroyed = Listen(GameEvent::TARGET_DESTROY);
         const size_t before = destroyed.Count();
-        for (float f : c.hits) Hit(target->hitTarget->activeSelf() ? target->hitTarget.Get() : target->brokenTarget.Get(), f * full);
+        for (float f : c.hits)
+            Hit(target->hitTarget->activeSelf() ? target->hitTarget.Get() : target->brokenTarget.Get(), f * full);
         SCOPED_TRACE(c.hits.size());
         EXPECT_EQ(target->brokenTarget->activeSelf(), c.broken);
         EXPECT_EQ(target->hitTarget->activeSelf(), c.intact);
         EXPECT_EQ(target->smashTarget->activeSelf(), c.debris);
         EXPECT_EQ(target->dead(), c.dead);
         EXPECT_EQ(destroyed.Count() - before, c.dead ? 1u : 0u) << "once per target";
-        if (c.dead) { EXPECT_EQ(target->smashTarget->transform()->parent(), nullptr) << "debris stays where it fell"; }
+        if (c.dead) {
+            EXPECT_EQ(target->smashTarget->transform()->parent(), nullptr) << "debris stays where it fell";
+        }
         engine::Object::Destroy(go);
         mHost->Step();
     }
@@ -88,9 +91,14 @@ TEST_F(TargetTest, HalfHealthShowsTheBrokenModelAndDeathTheDebris)
 TEST_F(TargetTest, ObstaclesTakeTheModesHealthOnlyWhenTheirTemplateHasSome)
 {
     auto variant = [&](const std::string& name, float hp) {
-        Json o = Obj(name, Json::array({{{"type", "ObstacleTarget"},
-                                         {"fields", {{"HP", hp}, {"damagedHP", 15}, {"normalObject", R(2)},
-                                                     {"damagedObject", R(3)}, {"smashedObject", R(4)}}}}}),
+        Json o = Obj(name,
+                     Json::array({{{"type", "ObstacleTarget"},
+                                   {"fields",
+                                    {{"HP", hp},
+                                     {"damagedHP", 15},
+                                     {"normalObject", R(2)},
+                                     {"damagedObject", R(3)},
+                                     {"smashedObject", R(4)}}}}}),
                      Json::array({Box("Normal", 2, "HitTarget"), Box("Damaged", 3, "HitTarget", false), Debris(4)}));
         o["id"] = 1;
         WriteFile("Obstacle/" + name + ".prefab.json", o);
@@ -142,10 +150,9 @@ TEST_F(TargetTest, FailTargetWarnsDropsQuickHitsAndThenFailsTheBattleInOrder)
     for (const char* name : {GameEvent::HIT_FAIL_GAME_TARGET, GameEvent::GAME_DESTROY_FAILED_TARGET,
                              GameEvent::GAME_FAILED_FAIL_TARGET, GameEvent::GAME_FAILED, GameEvent::GAME_TIME_PAUSE}) {
         std::string n = name;
-        EventManger::Instance().Register(name, EventFunc::Keyed(this, tag++,
-                                                                [&order, n](const engine::Args& a) {
-                                                                    order.push_back(a.empty() ? n : n + " " + std::to_string(engine::ArgInt(a, 0)));
-                                                                }));
+        EventManger::Instance().Register(name, EventFunc::Keyed(this, tag++, [&order, n](const engine::Args& a) {
+                                             order.push_back(a.empty() ? n : n + " " + std::to_string(engine::ArgInt(a, 0)));
+                                         }));
     }
     Hit(fail->normalObject.Get(), 1.0f);
     EXPECT_EQ(order, (std::vector<std::string>{"HIT_FAIL_GAME_TARGET 1"}));
@@ -156,8 +163,9 @@ TEST_F(TargetTest, FailTargetWarnsDropsQuickHitsAndThenFailsTheBattleInOrder)
     mHost->StepSeconds(0.4);
     Hit(fail->damagedObject.Get(), 1.0f);
     EXPECT_TRUE(fail->dead());
-    EXPECT_EQ(order, (std::vector<std::string>{"HIT_FAIL_GAME_TARGET 1", "GAME_DESTROY_FAILED_TARGET", "HIT_FAIL_GAME_TARGET",
-                                               "GAME_FAILED_FAIL_TARGET", "GAME_FAILED", "GAME_TIME_PAUSE"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"HIT_FAIL_GAME_TARGET 1", "GAME_DESTROY_FAILED_TARGET", "HIT_FAIL_GAME_TARGET",
+                                        "GAME_FAILED_FAIL_TARGET", "GAME_FAILED", "GAME_TIME_PAUSE"}));
     mHost->StepSeconds(1.0);
     Hit(fail->smashedObject.Get(), 1.0f);
     EXPECT_EQ(order.size(), 6u) << "a dead fail target stays quiet";

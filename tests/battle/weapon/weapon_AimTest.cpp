@@ -139,7 +139,8 @@ TEST_F(AimTest, TheHitFlagRisesForATenthThenFadesUntilItsFadeOut)
     struct Case {
         float e, alpha;
     };
-    const std::vector<Case> cases = {{0.0f, 0.0f}, {0.05f, 0.5f}, {0.1f, 1.0f}, {1.55f, 0.5f}, {2.99f, 0.0034f}, {3.0f, -1.0f}};
+    const std::vector<Case> cases = {{0.0f, 0.0f},  {0.05f, 0.5f},    {0.1f, 1.0f},
+                                     {1.55f, 0.5f}, {2.99f, 0.0034f}, {3.0f, -1.0f}};
     for (const Case& c : cases) EXPECT_NEAR(WeaponCameraControl::HitFlagAlphaAt(c.e, 3.0f), c.alpha, 1e-3f) << c.e;
 
     Step(60);  // game time well above 0
@@ -187,8 +188,8 @@ TEST_F(AimTest, TheSpreadFollowsTheGunEveryFrameWhileTheFingerIsHeldStill)
     for (float current : {1.6f, 0.8f}) {
         WeaponCameraControl::SetAccuracy(2.45f, 0.8f, current);
         Step();
-        EXPECT_NEAR(mControl->CrossHairSpread(),
-                    600.0f * std::tan(glm::radians(current)) / std::tan(glm::radians(30.0f)), 0.5f)
+        EXPECT_NEAR(mControl->CrossHairSpread(), 600.0f * std::tan(glm::radians(current)) / std::tan(glm::radians(30.0f)),
+                    0.5f)
             << current;
     }
     mHost->PointerUp({320.0f, 600.0f});
@@ -253,7 +254,7 @@ TEST_F(AimTest, AutoAimPullsOnlyWithinOneInchAndEasesOntoTheTarget)
     for (int i = 0; i < 600; ++i) {
         Step();
         const float stepNow = WeaponCameraControl::centerX - last;
-        EXPECT_LE(stepNow, lastStep + 1e-4f);  // slower as it gets closer
+        EXPECT_LE(stepNow, lastStep + 1e-4f);                     // slower as it gets closer
         EXPECT_LE(WeaponCameraControl::centerX, 480.0f + 1e-3f);  // never past the target
         lastStep = stepNow;
         last = WeaponCameraControl::centerX;

@@ -184,8 +184,14 @@ void BattleFrameWithGun(benchmark::State& state, Draw draw)
     state.counters["timeScale"] = engine::Time::timeScale();
 }
 
-void BM_BattleFrameWithGun_Null(benchmark::State& state) { BattleFrameWithGun(state, Draw::Null); }
-void BM_BattleFrameWithGun_GL(benchmark::State& state) { BattleFrameWithGun(state, Draw::GL); }
+void BM_BattleFrameWithGun_Null(benchmark::State& state)
+{
+    BattleFrameWithGun(state, Draw::Null);
+}
+void BM_BattleFrameWithGun_GL(benchmark::State& state)
+{
+    BattleFrameWithGun(state, Draw::GL);
+}
 
 }  // namespace
 

@@ -76,9 +76,10 @@ protected:
         engine::GameObject* sightObject = sightTemplate ? engine::Instantiate(*sightTemplate) : nullptr;
         FrontSight* sight = sightObject ? sightObject->GetComponent<FrontSight>() : nullptr;
         EXPECT_NE(sight, nullptr);
-        EventManger::Instance().Register(GameEvent::WEAPON_RELOAD, EventFunc::Keyed(this, 903, [&](const engine::Args& a) {
-            play.reloads.push_back({engine::ArgFloat(a, 0), WeaponCameraControl::IsMoving()});
-        }));
+        EventManger::Instance().Register(
+            GameEvent::WEAPON_RELOAD, EventFunc::Keyed(this, 903, [&](const engine::Args& a) {
+                play.reloads.push_back({engine::ArgFloat(a, 0), WeaponCameraControl::IsMoving()});
+            }));
         StartBattle(GamePlayType::Stage, GameModeType::Level);
 
         WeaponCameraControl* camera = WeaponCameraControl::instance();
@@ -159,8 +160,8 @@ TEST_F(ScriptedPlayerBattle, AScriptedPlayerWinsAStageTwoLevelBattleWithTheRealG
     auto* gun = dynamic_cast<WeaponBase*>(Director().currentWeaponBehaviour());
     ASSERT_NE(gun, nullptr);
     EXPECT_EQ(gun->gameObject()->name().rfind("rifle_01", 0), 0u);
-    auto& trace = Trace({GameEvent::SUB_LEVEL_BEGIN, GameEvent::SUB_LEVEL_FINISH, GameEvent::LEVEL_FINISH,
-                         GameEvent::GAME_FAILED});
+    auto& trace =
+        Trace({GameEvent::SUB_LEVEL_BEGIN, GameEvent::SUB_LEVEL_FINISH, GameEvent::LEVEL_FINISH, GameEvent::GAME_FAILED});
     mShooting = false;  // the gun does the shooting
     const Play play = PlayTheBattle(gun);
     ASSERT_TRUE(play.won) << ::testing::PrintToString(trace);

@@ -193,8 +193,10 @@ protected:
             {"name": "gameStarted", "type": "bool"}, {"name": "uiStart", "type": "bool"},
             {"name": "uiShoot", "type": "bool"}],
           "layers": [{"name": "Base", "defaultState": "idle", "states": [
-            {"name": "idle", "loop": true, "clip": {"name": ")" + prefix + R"(_idle", "length": 1, "loop": true}},
-            {"name": "down", "clip": {"name": ")" + prefix + R"(_down", "length": 1}}]}]})";
+            {"name": "idle", "loop": true, "clip": {"name": ")" +
+                                 prefix + R"(_idle", "length": 1, "loop": true}},
+            {"name": "down", "clip": {"name": ")" +
+                                 prefix + R"(_down", "length": 1}}]}]})";
         auto c = engine::AnimatorController::FromText(text, error);
         EXPECT_TRUE(c) << error;
         return c;

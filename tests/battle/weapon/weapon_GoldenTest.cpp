@@ -154,7 +154,8 @@ TEST_F(WeaponGolden, ThreeGunFamiliesInTheHandWithTheCrosshairOverTheGroup)
         ASSERT_NE(crosshair, nullptr);
         ASSERT_EQ(crosshair->FSCrossList.size(), 4u);
         const float arm = crosshair->FSCrossList[1]->transform()->localPosition().x - crosshair->baseDistance();
-        const float resting = kScreenHeight * 0.5f * std::tan(glm::radians(row->minAccuracy)) / std::tan(glm::radians(30.0f));
+        const float resting =
+            kScreenHeight * 0.5f * std::tan(glm::radians(row->minAccuracy)) / std::tan(glm::radians(30.0f));
         EXPECT_NEAR(arm, resting, 1.0f);
         if (c.gun == 22) {
             EXPECT_GT(arm, 40.0f);

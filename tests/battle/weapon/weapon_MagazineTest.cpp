@@ -38,7 +38,7 @@ TEST_F(MagazineTest, SlotsAlternateColumnsDownwardsFromTheTwoTopCartridges)
 {
     MagazineBullet* m = Mag();
     m->SetCapacity(6);
-    const std::vector<glm::vec3> expected = {{-0.1f, 0, 0}, {0.1f, 0, 0},     {-0.1f, -0.2f, 0},
+    const std::vector<glm::vec3> expected = {{-0.1f, 0, 0},    {0.1f, 0, 0},      {-0.1f, -0.2f, 0},
                                              {0.1f, -0.2f, 0}, {-0.1f, -0.4f, 0}, {0.1f, -0.4f, 0}};
     for (int i = 0; i < 6; ++i) {
         EXPECT_NEAR(glm::length(m->SlotPos(i) - expected[static_cast<size_t>(i)]), 0.0f, 1e-5f) << i;
@@ -63,7 +63,7 @@ TEST_F(MagazineTest, EachShotEmptiesTheTopAndRaisesTheRestByHalfASlot)
     EXPECT_NEAR(m->SlotPos(5).y - m->OriginalPos(5).y, 0.2f, 1e-5f);
     EXPECT_EQ(m->VisibleCount(), 22);
     for (int i = 2; i < 9; ++i) m->ConsumeAmmo();
-    EXPECT_EQ(m->VisibleCount(), 21);  // 21 slots left
+    EXPECT_EQ(m->VisibleCount(), 21);               // 21 slots left
     for (int i = 9; i < 40; ++i) m->ConsumeAmmo();  // past the last slot: nothing more happens
     EXPECT_EQ(m->BulletHead(), 30);
     EXPECT_EQ(m->VisibleCount(), 0);

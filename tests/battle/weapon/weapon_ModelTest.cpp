@@ -102,7 +102,7 @@ TEST_F(WeaponTest, RaysPerShotFollowTheRowByWeaponClass)
         int ammo;
         int rays;
     };
-    const std::vector<Case> cases = {{"rifle", 1, 1}, {"rifle", 0, 1}, {"rifle", 3, 3},
+    const std::vector<Case> cases = {{"rifle", 1, 1},   {"rifle", 0, 1},   {"rifle", 3, 3},
                                      {"shotgun", 7, 7}, {"shotgun", 0, 0}, {"glock", 5, 1}};
     for (const Case& c : cases) {
         Configs::WeaponData row = Row(c.cls == std::string("shotgun") ? "shotgun" : "pistol");
@@ -293,7 +293,7 @@ TEST_F(WeaponTest, RecoilAddsBaseAndModifierPerCountedShotUpToTheMaximum)
         }
     }
     ASSERT_EQ(angles.size(), 4u);
-    EXPECT_FLOAT_EQ(angles[0], 1.0f);        // first shot: the base only
+    EXPECT_FLOAT_EQ(angles[0], 1.0f);         // first shot: the base only
     EXPECT_FLOAT_EQ(angles[1], 1.0f + 2.0f);  // 1 + 0.5 x 2
     EXPECT_FLOAT_EQ(angles[2], 5.0f);         // 3 + 2.5 capped
     EXPECT_FLOAT_EQ(angles[3], 5.0f);
@@ -378,9 +378,9 @@ TEST_F(WeaponTest, AnEmptyMagazineReloadsOverTheReloadTime)
     std::vector<float> reloadTimes;
     auto& ev = EventManger::Instance();
     ev.Register(GameEvent::WEAPON_RELOAD, EventFunc::Keyed(this, 1, [&](const engine::Args& a) {
-        events.push_back("reload");
-        reloadTimes.push_back(engine::ArgFloat(a, 0));
-    }));
+                    events.push_back("reload");
+                    reloadTimes.push_back(engine::ArgFloat(a, 0));
+                }));
     ev.Register(GameEvent::WEAPON_RELOAD_FINISH,
                 EventFunc::Keyed(this, 2, [&](const engine::Args&) { events.push_back("finish"); }));
     BeginFiring();
@@ -401,9 +401,8 @@ TEST_F(WeaponTest, ACameraMoveReloadsAFullMagazineForTheMoveDuration)
 {
     WeaponGlock* gun = Gun<WeaponGlock>(Row());
     float told = -1.0f;
-    EventManger::Instance().Register(GameEvent::WEAPON_RELOAD, EventFunc::Keyed(this, 1, [&](const engine::Args& a) {
-        told = engine::ArgFloat(a, 0);
-    }));
+    EventManger::Instance().Register(
+        GameEvent::WEAPON_RELOAD, EventFunc::Keyed(this, 1, [&](const engine::Args& a) { told = engine::ArgFloat(a, 0); }));
     mControl->cameraMoveDuration = 2.0f;
     Step();
     WeaponCameraControl::isMoving = true;

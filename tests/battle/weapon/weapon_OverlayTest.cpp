@@ -91,8 +91,8 @@ TEST_F(OverlayTest, CrosshairArmsByWeaponType)
         glm::vec2 size;
         float base;
     };
-    const std::vector<Case> cases = {{1, true, {35, 21}, 17.5f},  {2, true, {35, 21}, 17.5f},  {3, false, {41, 26}, 13.0f},
-                                     {4, false, {65, 19}, 9.5f},  {6, false, {65, 60}, 30.0f}, {5, false, {30, 10}, 15.0f},
+    const std::vector<Case> cases = {{1, true, {35, 21}, 17.5f}, {2, true, {35, 21}, 17.5f},  {3, false, {41, 26}, 13.0f},
+                                     {4, false, {65, 19}, 9.5f}, {6, false, {65, 60}, 30.0f}, {5, false, {30, 10}, 15.0f},
                                      {7, false, {30, 10}, 15.0f}};
     for (const Case& c : cases) {
         FrontSight* fs = Sight(c.type);
@@ -153,8 +153,10 @@ TEST_F(OverlayTest, TurnedArmsOpenOutwardFromTheSpreadOnTheirAxes)
         glm::vec2 size;  // across and along the arm's axis
         std::vector<size_t> shown;
     };
-    const std::vector<Case> cases = {{3, {41, 26}, {0, 1, 2, 3}}, {4, {65, 19}, {0, 1, 2, 3}},
-                                     {6, {65, 60}, {0, 1, 2, 3}}, {1, {21, 35}, {1, 3}},
+    const std::vector<Case> cases = {{3, {41, 26}, {0, 1, 2, 3}},
+                                     {4, {65, 19}, {0, 1, 2, 3}},
+                                     {6, {65, 60}, {0, 1, 2, 3}},
+                                     {1, {21, 35}, {1, 3}},
                                      {5, {10, 30}, {0, 1, 2, 3}}};
     auto table = std::make_shared<Configs::CfgWeapon>();
     for (const Case& c : cases) {
@@ -230,15 +232,19 @@ TEST_F(OverlayTest, WordNumbersByState)
     struct Case {
         int state, lo, hi;
     };
-    const std::vector<Case> cases = {{0, 1, 15}, {2, 9, 15}, {1, 1, 1}, {3, 18, 18}, {7, 22, 22},
+    const std::vector<Case> cases = {{0, 1, 15},  {2, 9, 15},   {1, 1, 1},  {3, 18, 18}, {7, 22, 22},
                                      {8, 23, 23}, {11, 26, 26}, {12, 1, 1}, {-1, 1, 1}};
     for (const Case& c : cases) {
         std::set<int> seen;
         for (uint32_t seed = 0; seed < 400; ++seed) seen.insert(BattleWordFly::WordNumberOf(c.state, seed));
         EXPECT_EQ(*seen.begin(), c.lo) << c.state;
         EXPECT_EQ(*seen.rbegin(), c.hi) << c.state;
-        if (c.state == 0) { EXPECT_EQ(seen.size(), 15u); }
-        if (c.state == 2) { EXPECT_EQ(seen.size(), 7u); }  // never words 1 to 8
+        if (c.state == 0) {
+            EXPECT_EQ(seen.size(), 15u);
+        }
+        if (c.state == 2) {
+            EXPECT_EQ(seen.size(), 7u);
+        }  // never words 1 to 8
     }
 }
 
@@ -251,7 +257,8 @@ TEST_F(OverlayTest, AWordFliesOnceAndGoesBackToItsPoolWithItsEndAction)
     auto ctrl = engine::AnimatorController::FromText(
         R"({"layers": [{"name": "Base", "defaultState": "Idle", "states": [
             {"name": "Idle", "clip": {"name": "idle", "length": 1, "loop": true}},
-            {"name": "FlyGold", "clip": {"name": "fly", "length": 0.5}}]}]})", error);
+            {"name": "FlyGold", "clip": {"name": "fly", "length": 0.5}}]}]})",
+        error);
     ASSERT_TRUE(ctrl) << error;
     tpl->AddComponent<engine::Animator>()->SetController(ctrl);
     tpl->AddComponent<BattleWordFly>()->word = text;

@@ -57,9 +57,12 @@ bool WinWithChest(GameWorld& world, TreasureChestItemType kind, float coefficien
 bool OpenByVideo(GameWorld& world)
 {
     world.video().Push(VideoAnswer::Success);
-    if (!world.RunUntil([] { return Win<OpenTreasureChestWin>()->mUIResView() &&
-                                    Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward(); },
-                        240, "the chest open"))
+    if (!world.RunUntil(
+            [] {
+                return Win<OpenTreasureChestWin>()->mUIResView() &&
+                       Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward();
+            },
+            240, "the chest open"))
         return false;
     return world.Tap("OpenTreasureChest/Panel/GetButton");
 }
@@ -72,10 +75,7 @@ protected:
         world.FinishFirstRunGuide();
     }
 
-    bool WinWithChest(TreasureChestItemType kind, float coefficient)
-    {
-        return ::WinWithChest(world, kind, coefficient);
-    }
+    bool WinWithChest(TreasureChestItemType kind, float coefficient) { return ::WinWithChest(world, kind, coefficient); }
     bool OpenByVideo() { return ::OpenByVideo(world); }
 
     GameWorld world{ChestWorld()};
@@ -119,8 +119,8 @@ TEST_P(ChestNamed, TheRewardPopupNamesTheItemAndShowsItsCount)
     const NamedChest& c = GetParam();
     ASSERT_TRUE(WinWithChest(c.kind, 1.0f));
     ASSERT_TRUE(OpenByVideo());
-    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600,
-                               "the reward pop-up"));
+    ASSERT_TRUE(
+        world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600, "the reward pop-up"));
     const std::vector<std::string> shown = gametest::ShownTexts("CommonReward/Panel");
     auto has = [&](const std::string& text) { return std::find(shown.begin(), shown.end(), text) != shown.end(); };
     EXPECT_TRUE(has(c.itemName)) << "the item is not named";
@@ -162,8 +162,8 @@ TEST_P(ChestLeft, TheWaitingRewardIsGrantedOnceIntoTheSavedRecord)
     const LeftChest& c = GetParam();
     ASSERT_TRUE(WinWithChest(c.kind, c.coefficient));
     ASSERT_TRUE(OpenByVideo());
-    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600,
-                               "the reward pop-up"));
+    ASSERT_TRUE(
+        world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600, "the reward pop-up"));
     const engine::Decimal before = Held(c.kind);
     if (c.quit) {
         world.host().Quit();
@@ -192,9 +192,12 @@ TEST_F(ChestBattle, ADeclinedChestCountsOnceAndHandsBackHalfASecondLater)
 {
     Rec().CharLevel = 3;
     ASSERT_TRUE(WinWithChest(TreasureChestItemType::Diamond, 20.0f));
-    ASSERT_TRUE(world.RunUntil([] { return Win<OpenTreasureChestWin>()->mUIResView() &&
-                                           Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward(); },
-                               240));
+    ASSERT_TRUE(world.RunUntil(
+        [] {
+            return Win<OpenTreasureChestWin>()->mUIResView() &&
+                   Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward();
+        },
+        240));
     const int declined = PlayerVideoProxy::Get()->DidNotWatchVideoCnt();
     ASSERT_TRUE(world.Tap("OpenTreasureChest/Panel/CloseButton"));
     ASSERT_TRUE(world.RunUntil([] { return WindowShown("MessageCloseTwoBtnWin"); }, 60, "the question"));
@@ -218,9 +221,12 @@ TEST_F(ChestBattle, AFailedForcedChestVideoArmsTheGetButton)
     const int forced = video->ForceWatchVideoCnt();
     const uint64_t diamonds = Base().RealDiamond();
     // The forced video at the end of the opening clip fails: the chest can still be taken.
-    ASSERT_TRUE(world.RunUntil([] { return Win<OpenTreasureChestWin>()->mUIResView() &&
-                                           Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward(); },
-                               600, "the get button armed again"));
+    ASSERT_TRUE(world.RunUntil(
+        [] {
+            return Win<OpenTreasureChestWin>()->mUIResView() &&
+                   Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward();
+        },
+        600, "the get button armed again"));
     world.video().Push(VideoAnswer::Success);
     const int calls = world.video().calls();
     world.RunSeconds(3.0);  // the failure's toast goes

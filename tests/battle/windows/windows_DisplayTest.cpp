@@ -47,10 +47,7 @@ protected:
         for (GameModeImp* mode : engine::GameObject::FindObjectsOfType<GameModeImp>()) mode->isGameTiming = false;
     }
 
-    static void Time(float elapsed, float limit)
-    {
-        EventManger::Instance().Trigger(GameEvent::GAME_TIME, {elapsed, limit});
-    }
+    static void Time(float elapsed, float limit) { EventManger::Instance().Trigger(GameEvent::GAME_TIME, {elapsed, limit}); }
 
     static engine::Text* Clock() { return GameWorld::Find("Battle/Clock/Time")->GetComponent<engine::Text>(); }
 
@@ -60,7 +57,8 @@ protected:
         std::vector<std::string> out;
         engine::Transform* parent = GameWorld::Find("Battle/Play/FlyWordObjParent")->transform();
         for (int i = 0; i < parent->childCount(); ++i) {
-            if (auto* text = parent->GetChild(i)->gameObject()->GetComponentInChildren<engine::Text>()) out.push_back(text->text());
+            if (auto* text = parent->GetChild(i)->gameObject()->GetComponentInChildren<engine::Text>())
+                out.push_back(text->text());
         }
         return out;
     }

@@ -32,7 +32,6 @@ using gametest::WindowShown;
 using gametest::ScriptedPlayer;
 using gametest::VideoAnswer;
 
-
 class BattleGolden : public goldentest::GoldenHallTest {
 protected:
     void SetUp() override
@@ -79,8 +78,7 @@ TEST_F(BattleGolden, TheReviveOfferAndTheFailureWindow)
     world->RunSeconds(1.0);
     goldentest::Shot failed;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_failure", failed));
-    gametest::ExpectShownTexts("BattleLevelFailed",
-                               {"关卡失败", "第2关", "升级枪械后再来挑战吧", "返回大厅"});
+    gametest::ExpectShownTexts("BattleLevelFailed", {"关卡失败", "第2关", "升级枪械后再来挑战吧", "返回大厅"});
 }
 
 TEST_F(BattleGolden, TheSuccessOfAStageAndTheNextBattlesOffer)
@@ -91,8 +89,8 @@ TEST_F(BattleGolden, TheSuccessOfAStageAndTheNextBattlesOffer)
     world->RunSeconds(3.0);
     goldentest::Shot success;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_success_stage", success));
-    gametest::ExpectShownTexts("BattleSuccess", {"关卡完成", "第2关", "干得漂亮！继续前进吧", "x1.6K", "x2",
-                                                 "x16K", "x20", "看视频领取", "10倍", "收下"});
+    gametest::ExpectShownTexts("BattleSuccess", {"关卡完成", "第2关", "干得漂亮！继续前进吧", "x1.6K", "x2", "x16K", "x20",
+                                                 "看视频领取", "10倍", "收下"});
 }
 
 TEST_F(BattleGolden, ThePowerfulBulletOffer)
@@ -103,8 +101,7 @@ TEST_F(BattleGolden, ThePowerfulBulletOffer)
     world->RunSeconds(1.0);
     goldentest::Shot shot;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_offer", shot));
-    gametest::ExpectShownTexts("BattleAssistance",
-                               {"强力子弹", "×", "看视频装满强力子弹，伤害更高", "15秒", "免费装填"});
+    gametest::ExpectShownTexts("BattleAssistance", {"强力子弹", "×", "看视频装满强力子弹，伤害更高", "15秒", "免费装填"});
 }
 
 TEST_F(BattleGolden, TheChallengeScreenAndItsSuccess)
@@ -115,15 +112,15 @@ TEST_F(BattleGolden, TheChallengeScreenAndItsSuccess)
     Shoot(6.0);
     goldentest::Shot hud;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_challenge_hud", hud));
-    gametest::ExpectShownTexts(
-        "Battle", {"+295", "+290", "+295", "+285", "金币目标出现！", "00:43", "得分", "11", "自动瞄准"});
+    gametest::ExpectShownTexts("Battle",
+                               {"+295", "+290", "+295", "+285", "金币目标出现！", "00:43", "得分", "11", "自动瞄准"});
     // Every revive offer let run out: the challenge ends in its success window.
     ASSERT_TRUE(player->IdleUntil([] { return WindowShown("BattleSuccessWin"); }, 30000, "the challenge's success"));
     world->RunSeconds(3.0);
     goldentest::Shot success;
     ASSERT_NO_FATAL_FAILURE(hall->Check("battle", "windows_success_challenge", success));
-    gametest::ExpectShownTexts("BattleSuccess", {"挑战结束", "得分 12", "新的纪录在等着你", "x1.1K", "x11.6K",
-                                                 "看视频领取", "10倍", "收下"});
+    gametest::ExpectShownTexts("BattleSuccess",
+                               {"挑战结束", "得分 12", "新的纪录在等着你", "x1.1K", "x11.6K", "看视频领取", "10倍", "收下"});
 }
 
 }  // namespace

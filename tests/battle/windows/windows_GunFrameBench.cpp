@@ -51,8 +51,10 @@ using gametest::Draw;
 
 constexpr int kWords = 10, kGolds = 5;
 
-double CpuMs() { return gametest::ThreadCpuSeconds() * 1000.0; }
-
+double CpuMs()
+{
+    return gametest::ThreadCpuSeconds() * 1000.0;
+}
 
 void BootIntoStage(gametest::GameWorld& world)
 {
@@ -67,11 +69,13 @@ void BootIntoStage(gametest::GameWorld& world)
 struct KillCount {
     KillCount()
     {
-        EventManger::Instance().Register(GameEvent::TARGET_DESTROY, EventFunc::Keyed(&tag, 0, [this](const engine::Args&) { ++kills; }));
+        EventManger::Instance().Register(GameEvent::TARGET_DESTROY,
+                                         EventFunc::Keyed(&tag, 0, [this](const engine::Args&) { ++kills; }));
     }
     ~KillCount()
     {
-        if (EventManger::HasInstance()) EventManger::Instance().Unregister(GameEvent::TARGET_DESTROY, EventFunc::Keyed(&tag, 0, {}));
+        if (EventManger::HasInstance())
+            EventManger::Instance().Unregister(GameEvent::TARGET_DESTROY, EventFunc::Keyed(&tag, 0, {}));
     }
     int64_t kills = 0;
     int tag = 0;
@@ -213,11 +217,19 @@ void GunFrameUnderBattleView(benchmark::State& state, Draw draw)
     state.counters["goldsInAir"] = static_cast<double>(goldsInAir) / frames;
     state.counters["aimOnTargetFrames"] = static_cast<double>(frame.aimOn);
     state.counters["inBattle"] = gametest::ScriptedPlayer::InBattle() ? 1 : 0;
-    if (draw == Draw::GL) gametest::AddFillCounters(state, gametest::BenchScreen::kWidth, gametest::BenchScreen::kHeight, [&battle] { battle.Frame(); });
+    if (draw == Draw::GL)
+        gametest::AddFillCounters(state, gametest::BenchScreen::kWidth, gametest::BenchScreen::kHeight,
+                                  [&battle] { battle.Frame(); });
 }
 
-void BM_GunFrameUnderBattleView_Null(benchmark::State& state) { GunFrameUnderBattleView(state, Draw::Null); }
-void BM_GunFrameUnderBattleView_GL(benchmark::State& state) { GunFrameUnderBattleView(state, Draw::GL); }
+void BM_GunFrameUnderBattleView_Null(benchmark::State& state)
+{
+    GunFrameUnderBattleView(state, Draw::Null);
+}
+void BM_GunFrameUnderBattleView_GL(benchmark::State& state)
+{
+    GunFrameUnderBattleView(state, Draw::GL);
+}
 
 void BM_SuccessCloseToHall(benchmark::State& state)
 {

@@ -32,7 +32,10 @@ using namespace battle_windows_test;
 using gametest::ScriptedPlayer;
 using gametest::VideoAnswer;
 
-BattleTeach* Teach() { return engine::GameObject::FindObjectOfType<BattleTeach>(); }
+BattleTeach* Teach()
+{
+    return engine::GameObject::FindObjectOfType<BattleTeach>();
+}
 
 float AlphaAt(const char* path)
 {
@@ -79,8 +82,8 @@ TEST(TrainingLook, StageThreeRingsTheCrossedTargetAndShowsNoEmptyAimPlate)
     const glm::vec2 b = engine::RectTransformUtility::WorldToScreenPoint(nullptr, corners[2], ring);
     EXPECT_TRUE(target.x >= std::min(a.x, b.x) && target.x <= std::max(a.x, b.x) && target.y >= std::min(a.y, b.y) &&
                 target.y <= std::max(a.y, b.y))
-        << "target at (" << target.x << ", " << target.y << "), ring from (" << a.x << ", " << a.y << ") to (" << b.x
-        << ", " << b.y << ")";
+        << "target at (" << target.x << ", " << target.y << "), ring from (" << a.x << ", " << a.y << ") to (" << b.x << ", "
+        << b.y << ")";
 
     // OK gives the tip its text back, and the plate comes with it when the finger lifts.
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("Battle/Teach/OkBtn"); }, 240, "OK"));
@@ -109,8 +112,7 @@ protected:
     {
         ASSERT_TRUE(StartStageFromHall(world, 2));
         ASSERT_TRUE(player.PlayBattle());
-        ASSERT_TRUE(
-            world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 120, "the success window"));
+        ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleSuccessWin"); }, 120, "the success window"));
     }
 
     GameWorld world;
@@ -123,8 +125,7 @@ TEST_F(ResultLook, ATapOnContinueAsTheCountdownEndsLandsOnNothingInTheStageFailu
     ASSERT_TRUE(player.IdleUntil([] { return WindowShown("BattleReviveWin"); }, 30000, "the revive offer"));
     world.RunSeconds(0.5);  // its opening played: 继续 where the player sees it
     const glm::vec2 revive = PointOf("BattleRevive/Panel/ReviveBtn");
-    ASSERT_TRUE(
-        world.RunUntil([] { return WindowShown("BattleLevelFailedWin"); }, 900, "the failure window"));
+    ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleLevelFailedWin"); }, 900, "the failure window"));
     EXPECT_EQ(TextAt("BattleLevelFailed/Panel/TitleBar/Title"), "关卡失败");
     // At once (while the new window still ignores taps), then late: after its first 0.3 s, and a
     // second after.
@@ -154,8 +155,7 @@ TEST_F(ResultLook, ATapOnThePauseWindowsPanelKeepsTheBattlePaused)
     ASSERT_NE(panel, nullptr);
     auto* rt = panel->GetComponent<engine::RectTransform>();
     const glm::vec3 edge = rt->TransformPoint({rt->rect().xMin() + 20.0f, rt->rect().center().y, 0.0f});
-    const glm::vec2 points[] = {PointOf("Pause/Panel/Icon"), PointOf("Pause/Panel/QuitTip"),
-                                PointOf("Pause/Panel/TitleBar"),
+    const glm::vec2 points[] = {PointOf("Pause/Panel/Icon"), PointOf("Pause/Panel/QuitTip"), PointOf("Pause/Panel/TitleBar"),
                                 engine::RectTransformUtility::WorldToScreenPoint(nullptr, edge, rt)};
     for (const glm::vec2& at : points) {
         SCOPED_TRACE(testing::Message() << "(" << at.x << ", " << at.y << ")");
@@ -230,20 +230,23 @@ TEST_F(ChestLook, ALateTapMeantForTheChestOrItsRewardDoesNotPressTheMultiplierTh
     AppConst::TreasureChestProbaility = {{TreasureChestItemType::Gold, 100, 1.0f}};
     WinStageTwo();
     ASSERT_TRUE(Battle().isGetTreasureChestInGame);
-    ASSERT_TRUE(world.RunUntil([] { return Win<OpenTreasureChestWin>()->mUIResView() &&
-                                           Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward(); },
-                               600, "the chest's button"));
+    ASSERT_TRUE(world.RunUntil(
+        [] {
+            return Win<OpenTreasureChestWin>()->mUIResView() &&
+                   Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward();
+        },
+        600, "the chest's button"));
     const glm::vec2 open = PointOf("OpenTreasureChest/Panel/GetButton");
     world.video().Push(VideoAnswer::Success);
     world.host().Tap(open);
-    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600,
-                               "the chest's reward"));
+    ASSERT_TRUE(
+        world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600, "the chest's reward"));
     world.RunSeconds(0.5);  // its opening played: the button where it stays
     const glm::vec2 collect = PointOf("CommonReward/Panel/GetButton");
     const int videos = world.video().calls();
     world.host().Tap(collect);
-    ASSERT_TRUE(world.RunUntil([] { return !WindowShown("CommonRewardWin") && !WindowShown("OpenTreasureChestWin"); },
-                               600, "the chest and its reward gone"));
+    ASSERT_TRUE(world.RunUntil([] { return !WindowShown("CommonRewardWin") && !WindowShown("OpenTreasureChestWin"); }, 600,
+                               "the chest and its reward gone"));
     // Late taps at both points, while the multiplier fades in where the chest was.
     for (const glm::vec2& at : {collect, open, collect}) {
         world.RunSeconds(0.4);

@@ -166,20 +166,22 @@ TEST_F(ModeBattle, TheStyleSwitchBetweenLevelsFadesToBlackAndBackInASecond)
 struct GoldLog {
     GoldLog()
     {
-        EventManger::Instance().Register(GameEvent::DESTROY_TARGET_BONUS, EventFunc::Keyed(&tag, 0, [this](const engine::Args&) {
-            const engine::Decimal now = Battle().BattleGold;
-            added.push_back(now - last);
-            last = now;
-            engine::Transform* parent = GameWorld::Find("Battle/Play/FlyGoldParent")->transform();
-            engine::Transform* newest = parent->childCount() > 0 ? parent->GetChild(parent->childCount() - 1) : nullptr;
-            auto* text = newest ? newest->gameObject()->GetComponentInChildren<engine::Text>() : nullptr;
-            shown.push_back(text ? text->text() : "<none>");
-            flying.push_back(parent->childCount());
-        }));
+        EventManger::Instance().Register(
+            GameEvent::DESTROY_TARGET_BONUS, EventFunc::Keyed(&tag, 0, [this](const engine::Args&) {
+                const engine::Decimal now = Battle().BattleGold;
+                added.push_back(now - last);
+                last = now;
+                engine::Transform* parent = GameWorld::Find("Battle/Play/FlyGoldParent")->transform();
+                engine::Transform* newest = parent->childCount() > 0 ? parent->GetChild(parent->childCount() - 1) : nullptr;
+                auto* text = newest ? newest->gameObject()->GetComponentInChildren<engine::Text>() : nullptr;
+                shown.push_back(text ? text->text() : "<none>");
+                flying.push_back(parent->childCount());
+            }));
     }
     ~GoldLog()
     {
-        if (EventManger::HasInstance()) EventManger::Instance().Unregister(GameEvent::DESTROY_TARGET_BONUS, EventFunc::Keyed(&tag, 0, {}));
+        if (EventManger::HasInstance())
+            EventManger::Instance().Unregister(GameEvent::DESTROY_TARGET_BONUS, EventFunc::Keyed(&tag, 0, {}));
     }
     std::vector<engine::Decimal> added;
     std::vector<std::string> shown;

@@ -65,8 +65,8 @@ protected:
         ASSERT_TRUE(StartStageFromHall(*world, 2));
         ASSERT_TRUE(player->PlayBattle());
         ASSERT_TRUE(world->RunUntil([] { return WindowShown("BattleSuccessWin"); }, 120, "the success window"));
-        ASSERT_TRUE(world->RunUntil([&] { return Base().RealDiamond() == diamonds + kBaseDiamonds; }, 240,
-                                    "the base by the clip"));
+        ASSERT_TRUE(
+            world->RunUntil([&] { return Base().RealDiamond() == diamonds + kBaseDiamonds; }, 240, "the base by the clip"));
         ASSERT_EQ(Win<BattleSuccessWin>()->rewardRatio, kFirstRatio);
         ExpectPaid(kBaseGold, kBaseDiamonds, "the base by the clip");
     }

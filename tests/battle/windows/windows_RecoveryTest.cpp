@@ -83,8 +83,7 @@ TEST_F(Recovery, APowerfulBulletOfferWhoseVideoNeverAnswersTakesTapsAgainWhenThe
         ASSERT_TRUE(world.Tap(kOfferGet));
         // The video layer's watchdog takes its overlay down after 10 s without an answer.
         ASSERT_TRUE(world.RunUntil([] { return WindowShown("SloadingWin"); }, 120, "the video's overlay"));
-        ASSERT_TRUE(
-            world.RunUntil([] { return !WindowShown("SloadingWin"); }, 2400, "the screen given back"));
+        ASSERT_TRUE(world.RunUntil([] { return !WindowShown("SloadingWin"); }, 2400, "the screen given back"));
         world.RunFrames(2);
         ASSERT_TRUE(WindowShown("BattleAssistanceWin"));
         const int declined = video->DidNotWatchVideoCnt();  // the started video cleared it
@@ -98,8 +97,7 @@ TEST_F(Recovery, APowerfulBulletOfferWhoseVideoNeverAnswersTakesTapsAgainWhenThe
             world.RunSeconds(1.05);
             EXPECT_NE(TextAt(kOfferTime), left) << "the countdown runs on";
         }
-        ASSERT_TRUE(
-            world.RunUntil([] { return !WindowShown("BattleAssistanceWin"); }, 1800, "the offer answered"));
+        ASSERT_TRUE(world.RunUntil([] { return !WindowShown("BattleAssistanceWin"); }, 1800, "the offer answered"));
         EXPECT_EQ(Count(reload) - reloads, c.reloads);
         EXPECT_EQ(Count(cancel) - cancels, c.cancels);
         EXPECT_EQ(video->DidNotWatchVideoCnt() - declined, c.declines) << "a decline counts once";
@@ -200,9 +198,8 @@ TEST_F(ChestRecovery, AnEarlyMultiplierLeavesOnlyOnceTheChestIsDone)
     ASSERT_TRUE(world.Tap("MessageCloseTwoBtn/Panel/ConfirmButton"));
     ASSERT_TRUE(world.RunUntil([&] { return Count(home) == 1; }, 1200, "back in the hall"));
     // Their close animations may still be ending; then nothing of the battle stays over the hall.
-    EXPECT_TRUE(world.RunUntil(
-        [] { return !WindowShown("BattleSuccessWin") && !WindowShown("OpenTreasureChestWin"); }, 60,
-        "the result windows gone"));
+    EXPECT_TRUE(world.RunUntil([] { return !WindowShown("BattleSuccessWin") && !WindowShown("OpenTreasureChestWin"); }, 60,
+                               "the result windows gone"));
     EXPECT_TRUE(WindowShown("HallWin"));
 }
 

@@ -173,7 +173,8 @@ TEST_F(ResultEdges, AReviveVideoThatIsNotReadyAsksToRetryAndClosingTheQuestionDe
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("MessageCloseTwoBtn/Panel/CloseButton"); }, 120));
     ASSERT_TRUE(world.Tap("MessageCloseTwoBtn/Panel/CloseButton"));
     ASSERT_TRUE(world.RunUntil([] { return WindowShown("BattleLevelFailedWin"); }, 240, "the failure window"));
-    EXPECT_TRUE(world.RunUntil([] { return !WindowShown("BattleReviveWin") && !WindowShown("BattleWin"); }, 120, "the offer and the battle closed"));
+    EXPECT_TRUE(world.RunUntil([] { return !WindowShown("BattleReviveWin") && !WindowShown("BattleWin"); }, 120,
+                               "the offer and the battle closed"));
     EXPECT_EQ(Count(revived), 0);
     EXPECT_EQ(PlayerVideoProxy::Get()->DidNotWatchVideoCnt(), declined + 1);
 }

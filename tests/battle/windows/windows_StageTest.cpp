@@ -40,7 +40,10 @@ using gametest::VideoAnswer;
 constexpr const char* kSuccess = "BattleSuccess/Panel/";
 constexpr const char* kMultiple = "BattleSuccess/Panel/Multiple/DoubleRewardBtn/State1/";
 
-std::string Lifted(const char* name) { return std::string("Guide/TargetBox/").append(name); }
+std::string Lifted(const char* name)
+{
+    return std::string("Guide/TargetBox/").append(name);
+}
 
 TEST(BattleStage, AFreshRecordTrainsWinsStageOneAndComesHomeWithItsRewards)
 {
@@ -79,11 +82,10 @@ TEST(BattleStage, AFreshRecordTrainsWinsStageOneAndComesHomeWithItsRewards)
     EXPECT_FALSE(Battle().IsInBattle());
     ASSERT_TRUE(world.RunUntil([] { return !WindowShown("BattleSuccessWin"); }, 60, "the success window closed"));
     EXPECT_EQ(Base().RealGold(), gold + engine::Decimal(100)) << "nothing more without the multiplier";
-    ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find(Lifted("CallButton")) != nullptr; }, 300,
-                               "the hand on the buy button"));
-    ASSERT_TRUE(world.RunUntil(
-        [&] { return world.peer()->RankScore(NativeUtil::GetDeviceId(), 2).value_or(0) == 2; }, 300,
-        "the stage board at 2"));
+    ASSERT_TRUE(
+        world.RunUntil([] { return GameWorld::Find(Lifted("CallButton")) != nullptr; }, 300, "the hand on the buy button"));
+    ASSERT_TRUE(world.RunUntil([&] { return world.peer()->RankScore(NativeUtil::GetDeviceId(), 2).value_or(0) == 2; }, 300,
+                               "the stage board at 2"));
     world.RunFrames(30);
     EXPECT_EQ(Count(home), 1);
     EXPECT_EQ(Count(stageSuccess), 1);
@@ -118,12 +120,12 @@ TEST_F(StageBattle, AWatchedMultiplierPaysTenTimesOnTopAndLeavesByItself)
     ASSERT_TRUE(world.RunUntil([&] { return Base().RealGold() == gold + engine::Decimal(1600); }, 120, "+1,600"));
     EXPECT_EQ(Base().RealDiamond(), diamonds + 2);
     // The offer fades in a second after the base reward.
-    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/Multiple/DoubleRewardBtn"); },
-                               240, "the multiplier offer"));
+    ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("BattleSuccess/Panel/Multiple/DoubleRewardBtn"); }, 240,
+                               "the multiplier offer"));
     world.video().Push(VideoAnswer::Success);
     ASSERT_TRUE(world.Tap("BattleSuccess/Panel/Multiple/DoubleRewardBtn"));
-    ASSERT_TRUE(world.RunUntil([&] { return Base().RealGold() == gold + engine::Decimal(17600); }, 600,
-                               "+16,000 after the roll"));
+    ASSERT_TRUE(
+        world.RunUntil([&] { return Base().RealGold() == gold + engine::Decimal(17600); }, 600, "+16,000 after the roll"));
     EXPECT_EQ(Base().RealDiamond(), diamonds + 22);
     EXPECT_EQ(PlayerKVProxy::CurrentGet("SMTN"), "1");
     EXPECT_FALSE(ScriptedPlayer::Touchable("BattleSuccess/Panel/CloseBtn")) << "the close button went with the video";
@@ -338,8 +340,9 @@ TEST(BattleAim, HeldOnTheAimPointTheGunsShotsStrikeTheChest)
         if (FirstLiveTargetAimPoint(point)) {
             engine::Camera* cam = engine::Camera::main();
             const glm::vec3 s = cam->WorldToScreenPoint(point);
-            glm::vec2 drag = (glm::vec2(s.x, s.y) - glm::vec2(WeaponCameraControl::centerX, WeaponCameraControl::GetCenterY())) *
-                             (engine::Screen::dpi() / 96.0f);
+            glm::vec2 drag =
+                (glm::vec2(s.x, s.y) - glm::vec2(WeaponCameraControl::centerX, WeaponCameraControl::GetCenterY())) *
+                (engine::Screen::dpi() / 96.0f);
             if (glm::length(drag) > 60.0f) drag *= 60.0f / glm::length(drag);
             const glm::vec2 next = finger + drag;
             if (next.x < 0 || next.y < 0 || next.x > 640 || next.y > 1200) {

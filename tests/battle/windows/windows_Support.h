@@ -26,8 +26,14 @@ using gametest::TextAt;
 using gametest::WindowShown;
 using gametest::GameWorld;
 
-inline PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
-inline PlayerBattleProxy& Battle() { return *GameDB::Instance().PlayerBattleProxy; }
+inline PlayerBaseProxy& Base()
+{
+    return *GameDB::Instance().PlayerBaseProxy;
+}
+inline PlayerBattleProxy& Battle()
+{
+    return *GameDB::Instance().PlayerBattleProxy;
+}
 
 template <class W>
 W* Win()
@@ -35,9 +41,10 @@ W* Win()
     return PanelManager::Instance()->GetWindow<W>();
 }
 
-
-
-inline int Count(const gametest::EventRecorder& r) { return static_cast<int>(r.calls.size()); }
+inline int Count(const gametest::EventRecorder& r)
+{
+    return static_cast<int>(r.calls.size());
+}
 
 /// Puts the record at a stage and taps the hall's battle button; true once the battle is on.
 inline bool StartStageFromHall(GameWorld& world, uint32_t stage)

@@ -24,7 +24,10 @@ using gametest::ScriptedPlayer;
 
 constexpr const char* kOk = "Battle/Teach/OkBtn";
 
-BattleTeach* Teach() { return engine::GameObject::FindObjectOfType<BattleTeach>(); }
+BattleTeach* Teach()
+{
+    return engine::GameObject::FindObjectOfType<BattleTeach>();
+}
 
 glm::vec2 HoleSize()
 {
@@ -34,7 +37,10 @@ glm::vec2 HoleSize()
     return hole ? glm::vec2(hole->rect().width, hole->rect().height) : glm::vec2(-1.0f);
 }
 
-float MaskAlpha() { return Teach() && Teach()->HighLightCanvas ? Teach()->HighLightCanvas->alpha : -1.0f; }
+float MaskAlpha()
+{
+    return Teach() && Teach()->HighLightCanvas ? Teach()->HighLightCanvas->alpha : -1.0f;
+}
 
 TEST(BattleTeachOverlay, EachTutorialStageShowsItsTipHoleAndButton)
 {

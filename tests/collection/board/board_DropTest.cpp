@@ -287,8 +287,8 @@ double ShownGoldASecond(const std::string& text)
     const size_t slash = text.find('/');
     if (slash == std::string::npos) return -1.0;
     size_t digits = 0;
-    while (digits < slash && (std::isdigit(static_cast<unsigned char>(text[digits])) || text[digits] == '.' ||
-                              text[digits] == ',')) {
+    while (digits < slash &&
+           (std::isdigit(static_cast<unsigned char>(text[digits])) || text[digits] == '.' || text[digits] == ',')) {
         ++digits;
     }
     std::string number = text.substr(0, digits);
@@ -419,14 +419,14 @@ TEST_F(BoardCells, TheBattleButtonHidesTheHallAndAPlayedBattleShowsItAgainWithTh
                              [&](const engine::Args& a) { return static_cast<ViewName>(a[0].AsInt()) == name; });
     };
     // The hall fades out, then the battle plays.
-    ASSERT_TRUE(world->RunUntil([&] { return names(hidden, ViewName::Hall) == 1 && !hall->IsActive(); }, 60,
-                                "the hall hidden"));
+    ASSERT_TRUE(
+        world->RunUntil([&] { return names(hidden, ViewName::Hall) == 1 && !hall->IsActive(); }, 60, "the hall hidden"));
     gametest::ScriptedPlayer player(*world);
     ASSERT_TRUE(player.PlayBattle());
     const size_t previewsInBattle = preview.calls.size();
     ASSERT_TRUE(player.LeaveResult());
-    ASSERT_TRUE(world->RunUntil([&] { return names(shown, ViewName::Hall) == 1 && hall->IsActive(); }, 240,
-                                "the hall back"));
+    ASSERT_TRUE(
+        world->RunUntil([&] { return names(shown, ViewName::Hall) == 1 && hall->IsActive(); }, 240, "the hall back"));
     EXPECT_TRUE(board->IsShow());
     // The top bar comes back with the hall.
     world->RunSeconds(0.5);

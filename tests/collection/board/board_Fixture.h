@@ -51,9 +51,18 @@ struct Slot {
     bool box = false;
     BagGunBoxType boxType = BagGunBoxType::KongTou;
 };
-inline Slot Gun(int level) { return {level, false}; }
-inline Slot Box(int level, BagGunBoxType type = BagGunBoxType::KongTou) { return {level, true, type}; }
-inline Slot Empty() { return {0, false}; }
+inline Slot Gun(int level)
+{
+    return {level, false};
+}
+inline Slot Box(int level, BagGunBoxType type = BagGunBoxType::KongTou)
+{
+    return {level, true, type};
+}
+inline Slot Empty()
+{
+    return {0, false};
+}
 
 /// Writes the slots into the bag, the first `unlocked` unlocked and every other cell empty, the
 /// way the bag's own operations leave them: plain guns producing, boxes closed, then the bag's
@@ -152,10 +161,10 @@ protected:
         if (!slot.IsHaveGun()) return "";
         if (slot.IsInActiving()) {
             switch (slot.ActiveSupplyType()) {
-                case BagGunBoxType::KongTou:
-                case BagGunBoxType::Stage: return "image/chest1";
-                case BagGunBoxType::Shop: return "image/chest2";
-                default: return "image/chest3";
+            case BagGunBoxType::KongTou:
+            case BagGunBoxType::Stage: return "image/chest1";
+            case BagGunBoxType::Shop: return "image/chest2";
+            default: return "image/chest3";
             }
         }
         char path[32];

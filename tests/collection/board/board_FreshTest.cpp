@@ -78,8 +78,9 @@ protected:
         ASSERT_TRUE(world->RunUntil([] { return GameWorld::Find("MessageClose") != nullptr; }, 120, "the pop-up"));
         engine::UiTweens::Fade(board->Item(0)->Icon.Get(), 0.0f, 100.0f);
         TimerManager::Instance()->Register(100.0f, [] { ADD_FAILURE() << "a timer of an earlier case fired"; });
-        EventManger::Instance().Register(EventName::EVENT_GUN_DATE_CHANGE,
-                                         EventFunc::Keyed(&sListenerTag, 0, [](const engine::Args&) { ++sLeftListenerCalls; }));
+        EventManger::Instance().Register(
+            EventName::EVENT_GUN_DATE_CHANGE,
+            EventFunc::Keyed(&sListenerTag, 0, [](const engine::Args&) { ++sLeftListenerCalls; }));
         GameConfigManager& cfg = GameConfigManager::Instance();
         auto table = std::make_shared<Configs::CfgPlayerLevel>(*cfg.CfgPlayerLevel);
         Configs::PlayerLevelData row = *table->Item("2");

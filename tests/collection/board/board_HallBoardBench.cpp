@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include "tests/support/BusyHall.h"
 
 namespace {
@@ -21,14 +20,23 @@ struct HallBoard : gametest::BusyHall {
     explicit HallBoard(Draw draw) : BusyHall(draw, false) {}
 };
 
-void BM_HallBoardFrame(benchmark::State& state) { gametest::BusyHallFrames<HallBoard>(state, Draw::Off); }
+void BM_HallBoardFrame(benchmark::State& state)
+{
+    gametest::BusyHallFrames<HallBoard>(state, Draw::Off);
+}
 BENCHMARK(BM_HallBoardFrame)->Unit(benchmark::kMicrosecond);
 
 /// The same frame built by the renderer for the null backend: the CPU of the frame's build.
-void BM_HallBoardFrame_Null(benchmark::State& state) { gametest::BusyHallFrames<HallBoard>(state, Draw::Null); }
+void BM_HallBoardFrame_Null(benchmark::State& state)
+{
+    gametest::BusyHallFrames<HallBoard>(state, Draw::Null);
+}
 BENCHMARK(BM_HallBoardFrame_Null)->Unit(benchmark::kMicrosecond);
 
-void BM_HallBoardFrame_GL(benchmark::State& state) { gametest::BusyHallFrames<HallBoard>(state, Draw::GL); }
+void BM_HallBoardFrame_GL(benchmark::State& state)
+{
+    gametest::BusyHallFrames<HallBoard>(state, Draw::GL);
+}
 BENCHMARK(BM_HallBoardFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -41,8 +41,14 @@ using gametest::Rec;
 using engine::Decimal;
 using Json = nlohmann::json;
 
-PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
-PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
+PlayerMixProxy& Mix()
+{
+    return *GameDB::Instance().PlayerMixProxy;
+}
+PlayerBaseProxy& Base()
+{
+    return *GameDB::Instance().PlayerBaseProxy;
+}
 
 /// The publisher events sent since the last call, as "name json".
 class PublisherEvents {
@@ -162,8 +168,8 @@ TEST_F(EconomyAnalyticsTest, GoldForTimeAwayIsReportedWhetherPaidDirectlyOrByThe
     Decimal ticks;
     int tag = 0;
     EventManger::Instance().Register(EventName::EVENT_ROLE_OUTPUT, EventFunc::Keyed(&tag, 0, [&](const engine::Args& a) {
-        if (const engine::Value* v = engine::ArgAt(a, 1)) ticks = ticks + v->AsDecimal();
-    }));
+                                         if (const engine::Value* v = engine::ArgAt(a, 1)) ticks = ticks + v->AsDecimal();
+                                     }));
     mWorld->host().PauseFor(90.0);
     mWorld->RunFrames(2);
     EventManger::Instance().Unregister(EventName::EVENT_ROLE_OUTPUT, EventFunc::Keyed(&tag, 0, {}));
@@ -255,9 +261,9 @@ TEST_F(EconomyAnalyticsTest, EachFinishedGuideStepIsReportedOnceWithItsTypeStepA
     EXPECT_EQ(typeStep[0].value("stepid", 0), mount);
     EXPECT_EQ(step[0].value("stepid", 0), 5) << "the normal step, for both guide types";
     const char* names[] = {"None", "ClickSwitchGun", "ClickSwitchEquipPendant", "ClickFirstPendant", "ClickEquip"};
-    EXPECT_EQ(mEvents.TakeNew(), (std::vector<std::string>{std::string(R"(gt_guide {"guide_type":"2","guide_name":")") +
-                                                           names[mount] + R"(","guide_id":)" +
-                                                           std::to_string(mount) + "}"}));
+    EXPECT_EQ(mEvents.TakeNew(),
+              (std::vector<std::string>{std::string(R"(gt_guide {"guide_type":"2","guide_name":")") + names[mount] +
+                                        R"(","guide_id":)" + std::to_string(mount) + "}"}));
     EXPECT_EQ(guide.CurMountingsGuideStep(), mount + 1);
 }
 

@@ -20,8 +20,14 @@ namespace econ_test {
 
 /// Gun level g of the test table: gold price 1000 x g, output 10 x g per tick, merge experience
 /// 5 x g, diamond price 10 x g.
-inline engine::Decimal TestGoldCost(uint32_t g) { return engine::Decimal(static_cast<int>(1000 * g)); }
-inline engine::Decimal TestOutput(uint32_t g) { return engine::Decimal(static_cast<int>(10 * g)); }
+inline engine::Decimal TestGoldCost(uint32_t g)
+{
+    return engine::Decimal(static_cast<int>(1000 * g));
+}
+inline engine::Decimal TestOutput(uint32_t g)
+{
+    return engine::Decimal(static_cast<int>(10 * g));
+}
 
 class EconTest : public player_test::PlayerTest {
 protected:
@@ -88,8 +94,8 @@ protected:
         for (int i = 0; i < 12; ++i) {
             if (i > 0) text += '|';
             const uint32_t gun = i < static_cast<int>(guns.size()) ? guns[static_cast<size_t>(i)] : 0;
-            text += std::to_string(i) + "," + std::to_string(gun) + "," + (gun ? engine::DoubleToString(birth) : "0") +
-                    "," + (i < unlocked ? "True" : "False");
+            text += std::to_string(i) + "," + std::to_string(gun) + "," + (gun ? engine::DoubleToString(birth) : "0") + "," +
+                    (i < unlocked ? "True" : "False");
         }
         return text;
     }

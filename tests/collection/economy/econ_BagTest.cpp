@@ -72,14 +72,17 @@ TEST_F(BagTest, MergingTheBestGunsUnlocksEquipsAndAnnouncesTheNextGun)
     int tag = 0;
     for (const char* name : {GameEvent::PREVIEW_WEAPON, EventName::EVENT_SWITCH_GUN, EventName::EVENT_MIX_UNLOCK_NEXT_GUN,
                              EventName::EVENT_GUN_DATE_CHANGE, EventName::EVENT_MIX_GUN}) {
-        EventManger::Instance().Register(name, EventFunc::Keyed(&tag, static_cast<int>(order.size() + 100), [&order, name](const engine::Args&) {
-                                             order.push_back(name);
-                                         }));
+        EventManger::Instance().Register(name,
+                                         EventFunc::Keyed(&tag, static_cast<int>(order.size() + 100),
+                                                          [&order, name](const engine::Args&) { order.push_back(name); }));
     }
     auto& unlocked = Listen(EventName::EVENT_MIX_UNLOCK_NEXT_GUN);
     auto& mixed = Listen(EventName::EVENT_MIX_GUN);
     int newGunWindows = 0;
-    HallHooks::Table().newGunWin = [&](uint32_t gun, bool) { EXPECT_EQ(gun, 6u); ++newGunWindows; };
+    HallHooks::Table().newGunWin = [&](uint32_t gun, bool) {
+        EXPECT_EQ(gun, 6u);
+        ++newGunWindows;
+    };
 
     Mix().MixSameGun(0, 1, [&] { order.push_back("callback"); });
     EXPECT_FALSE(Mix().GetBagByIndex(0)->IsHaveGun());
@@ -94,9 +97,9 @@ TEST_F(BagTest, MergingTheBestGunsUnlocksEquipsAndAnnouncesTheNextGun)
     EXPECT_EQ(engine::ArgUInt(mixed.calls[0], 0), 6u);
     EXPECT_TRUE(engine::ArgBool(mixed.calls[0], 1));
     EXPECT_EQ(newGunWindows, 1);
-    const std::vector<std::string> expected = {GameEvent::PREVIEW_WEAPON, EventName::EVENT_SWITCH_GUN,
-                                               EventName::EVENT_MIX_UNLOCK_NEXT_GUN, EventName::EVENT_GUN_DATE_CHANGE,
-                                               EventName::EVENT_MIX_GUN, "callback"};
+    const std::vector<std::string> expected = {
+        GameEvent::PREVIEW_WEAPON,        EventName::EVENT_SWITCH_GUN, EventName::EVENT_MIX_UNLOCK_NEXT_GUN,
+        EventName::EVENT_GUN_DATE_CHANGE, EventName::EVENT_MIX_GUN,    "callback"};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(Base().Exp(), Decimal(30));
     // The merged gun restarts with a full interval.
@@ -165,8 +168,8 @@ TEST_F(BagTest, HintsSkipBoxesAndTheTopLevel)
     const uint32_t top = kGunLevels;
     PlayerSimpleData& rec = StartPlayer([&](PlayerSimpleData& r) { r.BagItemsStr = BagText({top, 3, top, 4}, 4); });
     EXPECT_EQ(Mix().GunMaxLevel(), top);
-    EXPECT_EQ(Mix().FindNeedMixGun(), -1);        // only the top level repeats
-    EXPECT_EQ(Mix().FindNeedDestroyGun(), -1);    // a repeated level, the top one included
+    EXPECT_EQ(Mix().FindNeedMixGun(), -1);      // only the top level repeats
+    EXPECT_EQ(Mix().FindNeedDestroyGun(), -1);  // a repeated level, the top one included
 
     struct Case {
         std::vector<uint32_t> guns;
@@ -174,9 +177,9 @@ TEST_F(BagTest, HintsSkipBoxesAndTheTopLevel)
         int mix, destroy;
     };
     const Case cases[] = {
-        {{6, 3, 9, 3}, 4, 3, -1},     // a pair: merge it, nothing to destroy
-        {{6, 3, 9, 4}, 4, -1, 1},     // stuck: the first slot of the lowest level
-        {{6, 3, 9}, 4, -1, -1},       // a free slot: not stuck
+        {{6, 3, 9, 3}, 4, 3, -1},  // a pair: merge it, nothing to destroy
+        {{6, 3, 9, 4}, 4, -1, 1},  // stuck: the first slot of the lowest level
+        {{6, 3, 9}, 4, -1, -1},    // a free slot: not stuck
         {{6, 2, 9, 5, 7}, 5, -1, 1},
     };
     for (const Case& c : cases) {

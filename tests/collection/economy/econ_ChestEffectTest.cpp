@@ -25,8 +25,7 @@ TEST(ChestEffect, ASavedListWithoutTheDefaultEffectGetsGoldNotTheDefaultEffect)
     tasktest::SeedRecord([](PlayerSimpleData& r) { r.UnlockWeaEffL = "200003|200004|200005|200006|200007|200008"; });
     ASSERT_TRUE(world.BootToHall());
     world.FinishFirstRunGuide();
-    AppConst::TreasureChestProbaility = {{TreasureChestItemType::Fx, 100, 1.0f},
-                                         {TreasureChestItemType::Gold, 1, 60.0f}};
+    AppConst::TreasureChestProbaility = {{TreasureChestItemType::Fx, 100, 1.0f}, {TreasureChestItemType::Gold, 1, 60.0f}};
     Rec().Stage = 2;
     ScriptedPlayer player(world);
     ASSERT_TRUE(world.Tap("Hall/BattleButton"));
@@ -35,9 +34,12 @@ TEST(ChestEffect, ASavedListWithoutTheDefaultEffectGetsGoldNotTheDefaultEffect)
     ASSERT_TRUE(world.RunUntil([] { return WindowShown("OpenTreasureChestWin"); }, 300, "the chest window"));
     const engine::Decimal gold = Base().RealGold();
     world.video().Push(gametest::VideoAnswer::Success);
-    ASSERT_TRUE(world.RunUntil([] { return Win<OpenTreasureChestWin>()->mUIResView() &&
-                                           Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward(); },
-                               240, "the chest open"));
+    ASSERT_TRUE(world.RunUntil(
+        [] {
+            return Win<OpenTreasureChestWin>()->mUIResView() &&
+                   Win<OpenTreasureChestWin>()->mUIResView()->GetCanClickReward();
+        },
+        240, "the chest open"));
     ASSERT_TRUE(world.Tap("OpenTreasureChest/Panel/GetButton"));
     ASSERT_TRUE(world.RunUntil([] { return ScriptedPlayer::Touchable("CommonReward/Panel/GetButton"); }, 600));
     ASSERT_TRUE(world.Tap("CommonReward/Panel/GetButton"));

@@ -21,9 +21,8 @@ protected:
     {
         OffersTest::SetUp();
         mSavedRows = AppConst::TreasureChestProbaility;
-        AppConst::TreasureChestProbaility = {{Kind::Gold, 40, 2.0f},   {Kind::Diamond, 20, 30.0f},
-                                             {Kind::Supply, 20, 2.0f}, {Kind::Fx, 10, 1.0f},
-                                             {Kind::Pendant, 10, 0.0f}, {Kind::Diamond, 0, 999.0f}};
+        AppConst::TreasureChestProbaility = {{Kind::Gold, 40, 2.0f}, {Kind::Diamond, 20, 30.0f}, {Kind::Supply, 20, 2.0f},
+                                             {Kind::Fx, 10, 1.0f},   {Kind::Pendant, 10, 0.0f},  {Kind::Diamond, 0, 999.0f}};
     }
     void TearDown() override
     {
@@ -83,7 +82,10 @@ TEST_F(ChestTest, TheDrawFollowsTheWeightsAndLeavesOutEffectsWhenNoneIsLeft)
 /// Answers every draw of Range(0, sum) with one chosen value.
 class ScriptedDraw : public engine::RandomSource {
 public:
-    void Set(int draw, int sum) { mValue = static_cast<uint32_t>(((static_cast<uint64_t>(draw) << 32) + (1ull << 31)) / sum); }
+    void Set(int draw, int sum)
+    {
+        mValue = static_cast<uint32_t>(((static_cast<uint64_t>(draw) << 32) + (1ull << 31)) / sum);
+    }
     uint32_t NextUInt() override { return mValue; }
 
 private:
@@ -108,8 +110,9 @@ TEST_F(ChestTest, EachDrawTakesTheRowWhoseIntervalHoldsIt)
         }
     };
     // Weights 40, 20, 20, 10, 10 and a row of weight 0 that is never drawn.
-    check(100, {{0, 39, Kind::Gold}, {40, 59, Kind::Diamond}, {60, 79, Kind::Supply}, {80, 89, Kind::Fx},
-                {90, 99, Kind::Pendant}});
+    check(
+        100,
+        {{0, 39, Kind::Gold}, {40, 59, Kind::Diamond}, {60, 79, Kind::Supply}, {80, 89, Kind::Fx}, {90, 99, Kind::Pendant}});
     // No effect left to give: its interval goes, the later rows move down.
     Mix().SetUnlockWeaEff("200002");
     Mix().SetUnlockWeaEff("200003");

@@ -72,8 +72,9 @@ TEST_F(ClockTest, FiveClockSetBacksAroundShortPausesPayOnlyThePauses)
         paid += offer.reward;
     }
     std::printf("five cycles offered %s s in all, %s gold; gold went from %s to %s\n",
-                (mOffers[0].seconds + mOffers[1].seconds + mOffers[2].seconds + mOffers[3].seconds +
-                 mOffers[4].seconds).ToString().c_str(),
+                (mOffers[0].seconds + mOffers[1].seconds + mOffers[2].seconds + mOffers[3].seconds + mOffers[4].seconds)
+                    .ToString()
+                    .c_str(),
                 paid.ToString().c_str(), before.ToString().c_str(), Gold().ToString().c_str());
 }
 

@@ -35,9 +35,8 @@ protected:
 
 TEST(FlyCountTest, AFractionalCountRoundsUpAndTwentyIsTheMost)
 {
-    const std::vector<std::pair<const char*, int>> cases = {{"1000", 20}, {"20", 20}, {"19.01", 20}, {"3", 3},
-                                                            {"2.5", 3},   {"0.1", 1}, {"1", 1},       {"0", 0},
-                                                            {"-4", 0}};
+    const std::vector<std::pair<const char*, int>> cases = {{"1000", 20}, {"20", 20}, {"19.01", 20}, {"3", 3}, {"2.5", 3},
+                                                            {"0.1", 1},   {"1", 1},   {"0", 0},      {"-4", 0}};
     for (const auto& [text, icons] : cases) {
         EXPECT_EQ(FlyEffect::IconCount(CastUtil::ParseDecimal(text, Decimal::Zero)), icons) << text;
     }

@@ -62,7 +62,8 @@ public:
         gametest::HeadlessGame::StartPlayer();
         EventManger::Instance().Trigger(EventName::EVENT_GAME_ENTER_HALL);
         // The board credits every tick while the hall is shown.
-        EventManger::Instance().Register(EventName::EVENT_ROLE_OUTPUT, EventFunc::Keyed(this, 0, [this](const engine::Args& a) {
+        EventManger::Instance().Register(EventName::EVENT_ROLE_OUTPUT,
+                                         EventFunc::Keyed(this, 0, [this](const engine::Args& a) {
                                              ++mTicks;
                                              GameDB::Instance().PlayerBaseProxy->AddGold(engine::ArgDecimal(a, 1), false);
                                          }));
@@ -95,12 +96,16 @@ public:
     bool NeighboursRunning() const
     {
         GameDB& db = GameDB::Instance();
-        return mBox && mStrip && mBox->gameObject()->activeSelf() && db.PlayerSupplyProxy->IsCanShowSupply() && db.PlayerSupplyProxy->IsInSupplyOutput(0.0) &&
-               db.PlayerSpeedUpProxy->IsInSpeedUp(2.5) && db.PlayerPrivilegeProxy->CurOutputUpValue() > 0.0f;
+        return mBox && mStrip && mBox->gameObject()->activeSelf() && db.PlayerSupplyProxy->IsCanShowSupply() &&
+               db.PlayerSupplyProxy->IsInSupplyOutput(0.0) && db.PlayerSpeedUpProxy->IsInSpeedUp(2.5) &&
+               db.PlayerPrivilegeProxy->CurOutputUpValue() > 0.0f;
     }
 
     /// Slot ticks per second of game time so far (twelve slots sped up: 4.8).
-    double TicksPerSecond() const { return mFrames > 0 ? static_cast<double>(mTicks) * 60.0 / static_cast<double>(mFrames) : 0.0; }
+    double TicksPerSecond() const
+    {
+        return mFrames > 0 ? static_cast<double>(mTicks) * 60.0 / static_cast<double>(mFrames) : 0.0;
+    }
 
     int ProducingSlots() const
     {

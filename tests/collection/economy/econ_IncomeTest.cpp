@@ -125,9 +125,12 @@ TEST_F(IncomeTest, OfflineTimeIsCappedAtTwoHoursAndShortAbsencesPayNothingAtStar
         bool offered;
         int seconds;
     };
-    const Case cases[] = {{6 * 3600.0, true, 7200}, {200.0, false, 200}, {301.0, true, 301},
+    const Case cases[] = {{6 * 3600.0, true, 7200},
+                          {200.0, false, 200},
+                          {301.0, true, 301},
                           // a clock set back: never a negative time or gold
-                          {-50.0, false, 0},        {-86400.0, false, 0}};
+                          {-50.0, false, 0},
+                          {-86400.0, false, 0}};
     for (const Case& c : cases) {
         StartPlayer([&](PlayerSimpleData& r) {
             r.BagItemsStr = BagText({3, 3, 5}, 4);
@@ -252,8 +255,12 @@ TEST_F(IncomeTest, TheAttachmentGuideSeesOwnedAndEquippedPieces)
 
 TEST(StageGoldTest, FollowsTheFourthPowerOfTheStageAndSaturates)
 {
-    const std::pair<int, const char*> cases[] = {{1, "100"},           {2, "1600"},          {5, "62500"},
-                                                 {10, "1000000"},      {37, "187416100"},    {100, "10000000000"},
+    const std::pair<int, const char*> cases[] = {{1, "100"},
+                                                 {2, "1600"},
+                                                 {5, "62500"},
+                                                 {10, "1000000"},
+                                                 {37, "187416100"},
+                                                 {100, "10000000000"},
                                                  {6000000, "79228162514264337593543950335"}};
     for (auto [stage, gold] : cases) {
         EXPECT_EQ(PlayerBattleProxy::StageSuccessGold(stage).ToString(), gold) << stage;

@@ -26,7 +26,7 @@ protected:
             int id, type, currency, price;
             float proportion;
         };
-        const Rung rungs[] = {{101, 1, 0, 1000, 0.1f},  {102, 1, 0, 2000, 0.2f},  {103, 1, 0, 3000, 0.3f},
+        const Rung rungs[] = {{101, 1, 0, 1000, 0.1f},  {102, 1, 0, 2000, 0.2f}, {103, 1, 0, 3000, 0.3f},
                               {201, 2, 1, 1500, 0.05f}, {202, 2, 0, 2500, 0.1f}, {203, 2, 0, 400, 0.15f}};
         for (const Rung& r : rungs) {
             Configs::PrivilegeData row;
@@ -79,9 +79,9 @@ protected:
         explicit EventCounter(const char* name) : mName(name)
         {
             EventManger::Instance().Register(mName, EventFunc::Keyed(this, 0, [this](const engine::Args& args) {
-                ++count;
-                last = args;
-            }));
+                                                 ++count;
+                                                 last = args;
+                                             }));
         }
         ~EventCounter() { EventManger::Instance().Unregister(mName, EventFunc::Keyed(this, 0, {})); }
         const char* mName;

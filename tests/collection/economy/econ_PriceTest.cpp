@@ -22,7 +22,7 @@ TEST_F(PriceTest, GoldPriceGrowsWithTheCountAndTheDiscountApplies)
         float sale;
         int price;
     };
-    const Case cases[] = {{0, 0.0f, 1000}, {1, 0.0f, 1000}, {2, 0.0f, 1110}, {3, 0.0f, 1227},
+    const Case cases[] = {{0, 0.0f, 1000}, {1, 0.0f, 1000},  {2, 0.0f, 1110}, {3, 0.0f, 1227},
                           {5, 0.0f, 1488}, {10, 0.0f, 2311}, {5, 0.1f, 1339}, {0, 0.1f, 900}};
     for (const Case& c : cases) {
         GameDB::Instance().Uninit();
@@ -55,7 +55,7 @@ TEST_F(PriceTest, DiamondLevelsFollowTheBestGun)
         uint32_t best;
         std::vector<uint32_t> diamond;  // within 1..20
     };
-    const Case cases[] = {{1, {}}, {6, {}}, {7, {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+    const Case cases[] = {{1, {}},     {6, {}},     {7, {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
                           {8, {5, 6}}, {9, {6, 7}}, {20, {17, 18}}};
     for (const Case& c : cases) {
         rec.MyGunMaxLevel = c.best;
@@ -87,8 +87,8 @@ TEST_F(PriceTest, DiamondPurchasesAreNotCountedAndGoldPricesContinueLater)
     EXPECT_EQ(Mix().GetGunBuyCnt(5), 2u);
     rec.MyGunMaxLevel = 10;
     EXPECT_FALSE(Mix().IsBuyByDiamond(5));
-    EXPECT_EQ(Mix().GetGunBuyCost(5), Decimal::Floor(Decimal(5000) * Decimal::ParseOr("1.0635", Decimal()) *
-                                                     Decimal::ParseOr("1.0438", Decimal())));
+    EXPECT_EQ(Mix().GetGunBuyCost(5),
+              Decimal::Floor(Decimal(5000) * Decimal::ParseOr("1.0635", Decimal()) * Decimal::ParseOr("1.0438", Decimal())));
     Mix().BuyGun(5, false);
     EXPECT_EQ(Mix().GetGunBuyCnt(5), 3u);
 }

@@ -92,7 +92,7 @@ TEST_F(PrivilegeTest, GoldMustCoverTheCheapestUnboughtRowWhateverItsLock)
     Base().CostGold(Base().RealGold() - Decimal(399));
     EXPECT_FALSE(Privilege().CanBuySomePrivilege());  // 101 and 201 are buyable, but 400 is not covered
     Base().AddGold(Decimal(1), false);
-    EXPECT_TRUE(Privilege().CanBuySomePrivilege());   // the 400 row is locked, yet it sets the bar
+    EXPECT_TRUE(Privilege().CanBuySomePrivilege());  // the 400 row is locked, yet it sets the bar
 
     // Everything the level allows is bought: nothing to offer, whatever the gold.
     Privilege().BuyPrivilege(101);

@@ -41,8 +41,14 @@ using gametest::EventRecorder;
 using engine::Decimal;
 using Json = nlohmann::json;
 
-PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
-PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
+PlayerMixProxy& Mix()
+{
+    return *GameDB::Instance().PlayerMixProxy;
+}
+PlayerBaseProxy& Base()
+{
+    return *GameDB::Instance().PlayerBaseProxy;
+}
 
 /// The record, the key-value store and the peer's stored copy hold the same bag and waiting guns.
 void ExpectCopiesAgree(gametest::GameWorld& world, const std::string& when)

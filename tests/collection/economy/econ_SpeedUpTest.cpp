@@ -18,8 +18,7 @@ TEST_F(SpeedUpTest, PortionsAddUpToTheCapAndTheOverflowIsReported)
         double overflow, after;
     };
     const Case cases[] = {
-        {0, 1, 0, 150},   {1400, 1, 50, 1500},    {1500, 1, 150, 1500},
-        {100, 3, 0, 550}, {1000, 10, 1000, 1500}, {20, 0, 0, 20},
+        {0, 1, 0, 150}, {1400, 1, 50, 1500}, {1500, 1, 150, 1500}, {100, 3, 0, 550}, {1000, 10, 1000, 1500}, {20, 0, 0, 20},
     };
     PlayerSimpleData& rec = StartPlayer();
     for (const Case& c : cases) {
@@ -33,8 +32,7 @@ TEST_F(SpeedUpTest, PortionsAddUpToTheCapAndTheOverflowIsReported)
 TEST_F(SpeedUpTest, TheFirstPortionBeginsTheSpeedUpAndEveryAdditionTellsTheTime)
 {
     StartPlayer();
-    auto& order =
-        Record({EventName::EVENT_SPEED_UP_BEGIN, EventName::EVENT_SPEED_UP_TIME, EventName::EVENT_SPEED_UP_END});
+    auto& order = Record({EventName::EVENT_SPEED_UP_BEGIN, EventName::EVENT_SPEED_UP_TIME, EventName::EVENT_SPEED_UP_END});
     SpeedUp().HandlePushTime(1, false, false);
     EXPECT_EQ(order, (std::vector<std::string>{"EVENT_SPEED_UP_BEGINs", "EVENT_SPEED_UP_TIME 150"}));
     EXPECT_TRUE(SpeedUp().IsInSpeedUp(0));
@@ -63,8 +61,8 @@ TEST_F(SpeedUpTest, ASpeedUpItemCountsPortionsAndTheSlotsSpeedUp)
     PlayerSimpleData& rec = StartPlayer([](PlayerSimpleData& r) { r.BagItemsStr = BagText({2}, 4, 1.0); });
     // Item 100005 of the test table is a speed-up item whose time is 3 portions.
     rec.SpeedUpRemainingSecond = 0;
-    EXPECT_EQ(LogicUtil::AddItem(player_test::ItemIdOf(static_cast<int>(ItemType::SpeedUp)), Decimal(1), false,
-                                 glm::vec3(0), false),
+    EXPECT_EQ(LogicUtil::AddItem(player_test::ItemIdOf(static_cast<int>(ItemType::SpeedUp)), Decimal(1), false, glm::vec3(0),
+                                 false),
               ItemType::SpeedUp);
     EXPECT_DOUBLE_EQ(SpeedUp().RemainingSecond(), 450.0);
     EXPECT_FLOAT_EQ(Mix().GetBagByIndex(0)->CurrentOutputInteval(), 2.5f);  // the slots heard the begin

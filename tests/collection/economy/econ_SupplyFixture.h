@@ -50,9 +50,10 @@ protected:
     {
         for (const char* name : names) {
             std::string n = name;
-            EventManger::Instance().Register(name, EventFunc::Keyed(this, mTag++, [this, n](const engine::Args& a) {
-                mOrder.push_back(a.empty() ? n : n + " " + engine::DoubleToString(engine::ArgDouble(a, 0)));
-            }));
+            EventManger::Instance().Register(
+                name, EventFunc::Keyed(this, mTag++, [this, n](const engine::Args& a) {
+                    mOrder.push_back(a.empty() ? n : n + " " + engine::DoubleToString(engine::ArgDouble(a, 0)));
+                }));
         }
         return mOrder;
     }

@@ -100,8 +100,10 @@ TEST_F(SupplyTest, NoOfferOrRandomDropBeforeTheFirstRunGuideEnds)
 TEST_F(SupplyTest, TheKindRollFollowsTheWeightsAndSkipsWhatMayNotComeNow)
 {
     PlayerSimpleData& rec = StartPlayer();
-    AppConst::SupplyRandomProbaility = {{KongTouSupplyType::Gun, 2},      {KongTouSupplyType::OutputMuliti, 0},
-                                        {KongTouSupplyType::AutoMix, 1},  {KongTouSupplyType::SuperGun, 1},
+    AppConst::SupplyRandomProbaility = {{KongTouSupplyType::Gun, 2},
+                                        {KongTouSupplyType::OutputMuliti, 0},
+                                        {KongTouSupplyType::AutoMix, 1},
+                                        {KongTouSupplyType::SuperGun, 1},
                                         {KongTouSupplyType::Mountings, 1}};
     auto roll = [&](int n) {
         std::map<KongTouSupplyType, int> counts;
@@ -162,7 +164,8 @@ TEST_F(SupplyTest, TheShippedWeightsHoldOneRowPerKindWithASuperGunRow)
             }
             return;
         }
-        if (j.is_structured()) for (const auto& child : j) walk(child);
+        if (j.is_structured())
+            for (const auto& child : j) walk(child);
     };
     walk(scene);
     EXPECT_EQ(found, "SuperGun");

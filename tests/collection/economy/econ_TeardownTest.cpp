@@ -37,11 +37,11 @@ protected:
         RunSeconds(1.0);
     }
 
-    static constexpr const char* kNames[] = {
-        EventName::EVENT_SPEED_UP_BEGIN,   EventName::EVENT_SPEED_UP_END,     EventName::EVENT_APPLICATION_PAUSE,
-        EventName::EVENT_APPLICATION_RESUME, EventName::EVENT_GAME_ENTER_HALL, EventName::EVENT_GAME_LEVEL_UP,
-        EventName::EVENT_MIX_UNLOCK_NEXT_GUN, EventName::EVENT_STAGE_UP,      EventName::EVENT_BATTLE_RETURN_HALL,
-        EventName::EVENT_INIT_GUIDE_FINISH};
+    static constexpr const char* kNames[] = {EventName::EVENT_SPEED_UP_BEGIN,      EventName::EVENT_SPEED_UP_END,
+                                             EventName::EVENT_APPLICATION_PAUSE,   EventName::EVENT_APPLICATION_RESUME,
+                                             EventName::EVENT_GAME_ENTER_HALL,     EventName::EVENT_GAME_LEVEL_UP,
+                                             EventName::EVENT_MIX_UNLOCK_NEXT_GUN, EventName::EVENT_STAGE_UP,
+                                             EventName::EVENT_BATTLE_RETURN_HALL,  EventName::EVENT_INIT_GUIDE_FINISH};
 };
 
 TEST_F(TeardownTest, EachRoundOfTheContainerLeavesNoHandlerTimerOrLateEventBehind)

@@ -56,8 +56,8 @@ TEST(TimeCountdown, SixtyFiveSecondsShowOneMinuteFiveDownToZeroAndStop)
 TEST(TimeCountdown, FormatsWholeMinutesAndAddedSecondsLengthenARunningCountdown)
 {
     Countdown c;
-    const std::pair<int, const char*> cases[] = {{0, "00:00"}, {9, "00:09"}, {60, "01:00"}, {3599, "59:59"},
-                                                 {3600, "60:00"}, {6000, "100:00"}};
+    const std::pair<int, const char*> cases[] = {{0, "00:00"},    {9, "00:09"},    {60, "01:00"},
+                                                 {3599, "59:59"}, {3600, "60:00"}, {6000, "100:00"}};
     for (const auto& [seconds, text] : cases) {
         c.countdown->leftSecond = seconds;
         EXPECT_EQ(c.countdown->FormatTime(), text) << seconds;

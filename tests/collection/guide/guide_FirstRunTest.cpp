@@ -184,14 +184,13 @@ TEST(GuideFirstRun, ARestartDuringTheMergeLessonShowsItAgainAtHallEntry)
     {
         GameWorld world(options);
         ASSERT_TRUE(world.BootToHall());
-        ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find(Lifted("BattleButton")) != nullptr; }, 120,
-                                   "the battle lesson"));
+        ASSERT_TRUE(
+            world.RunUntil([] { return GameWorld::Find(Lifted("BattleButton")) != nullptr; }, 120, "the battle lesson"));
         ASSERT_TRUE(world.Tap(Lifted("BattleButton")));
         gametest::ScriptedPlayer player(world);
         ASSERT_TRUE(player.PlayBattle());
         ASSERT_TRUE(player.LeaveResult());
-        ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find(Lifted("CallButton")) != nullptr; }, 300,
-                                   "the buy lesson"));
+        ASSERT_TRUE(world.RunUntil([] { return GameWorld::Find(Lifted("CallButton")) != nullptr; }, 300, "the buy lesson"));
         ASSERT_TRUE(world.Tap(Lifted("CallButton")));
         ASSERT_EQ(GuideStep(), 3);
         world.host().Quit();

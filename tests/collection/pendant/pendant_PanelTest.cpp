@@ -34,7 +34,10 @@ using namespace viewer_test;
 constexpr const char* kGrid = "SelectGun/PendantView/PendantScroll/Content/";
 constexpr const char* kEquip = "SelectGun/PendantView/PendantEquipView/EquipButton";
 
-PendantView& Screen() { return *Viewer()->GetUI()->PendantView.Get(); }
+PendantView& Screen()
+{
+    return *Viewer()->GetUI()->PendantView.Get();
+}
 
 PendantItem* Cell(int idx)
 {
@@ -42,7 +45,10 @@ PendantItem* Cell(int idx)
     return go ? go->GetComponent<PendantItem>() : nullptr;
 }
 
-bool GroupShown(const engine::Ref<engine::CanvasGroup>& g) { return g.Get() && g.Get()->alpha > 0.5f; }
+bool GroupShown(const engine::Ref<engine::CanvasGroup>& g)
+{
+    return g.Get() && g.Get()->alpha > 0.5f;
+}
 
 bool EquipCovered()
 {
@@ -183,7 +189,10 @@ TEST_F(PanelTest, TheAttachmentGuideLiftsTheFirstCellAndEndsAfterTheEquip)
 }
 
 /// The overlay's copy of a forced step's target, where only it can be touched.
-std::string Lifted(const char* name) { return std::string("Guide/TargetBox/") + name; }
+std::string Lifted(const char* name)
+{
+    return std::string("Guide/TargetBox/") + name;
+}
 
 TEST(AttachmentGuide, PiecesKeptOverARestartStartTheGuideAtTheHallsGunButton)
 {
@@ -360,9 +369,10 @@ TEST_F(BoxTest, AFailedVideoChangesNothing)
 TEST_F(BoxTest, TheExtraPiecesAreGrantedOnceByCollectAnyOtherHideOrAPauseOrQuit)
 {
     enum class Way { Collect, HideAll, Pause, Quit };
-    const std::pair<Way, const char*> ways[] = {
-        {Way::Collect, "collected"}, {Way::HideAll, "closed by a hide-all"}, {Way::Pause, "paused, then collected"},
-        {Way::Quit, "quit"}};
+    const std::pair<Way, const char*> ways[] = {{Way::Collect, "collected"},
+                                                {Way::HideAll, "closed by a hide-all"},
+                                                {Way::Pause, "paused, then collected"},
+                                                {Way::Quit, "quit"}};
     for (const auto& [way, name] : ways) {
         SCOPED_TRACE(name);
         BootAt10();
@@ -371,8 +381,8 @@ TEST_F(BoxTest, TheExtraPiecesAreGrantedOnceByCollectAnyOtherHideOrAPauseOrQuit)
         world->video().Push(gametest::VideoAnswer::Success);
         ASSERT_TRUE(world->Tap("SelectGun/PendantBoxView/GetObj/GetButton"));
         ASSERT_TRUE(world->RunUntil([&] { return Kv("PBODC") == "1"; }, 900, "the opening"));
-        ASSERT_TRUE(world->RunUntil([] { return Shown("CommonReward/Panel/MountingsExtraObj/MountingsExtraButton"); },
-                                    300, "the extra offer"));
+        ASSERT_TRUE(world->RunUntil([] { return Shown("CommonReward/Panel/MountingsExtraObj/MountingsExtraButton"); }, 300,
+                                    "the extra offer"));
         const uint64_t box = Pendants().GetTotalPendantNum();
         ASSERT_GE(box, 1u);
         const uint64_t extraCount = Reward()->Ids().size();  // a box of n offers n extra pieces, or one of three

@@ -44,13 +44,13 @@ protected:
                                  EventName::EVENT_SHOW_PENDANT_EQUIP_WORD, EventName::EVENT_CLICK_PENDANT_ITEM_IN_EQUIPVIEW,
                                  EventName::EVENT_PENDANT_COMPOSE_SUCCESS, EventName::EVENT_GET_NEW_PENDANT}) {
             EventManger::Instance().Register(name, EventFunc::Keyed(this, 0, [this, name](const engine::Args& args) {
-                std::string line = std::string(name).substr(6);  // drop "EVENT_"
-                for (size_t i = 0; i < args.size(); ++i) {
-                    const std::string text = args[i].DebugText();  // "uint 5"
-                    line += " " + text.substr(text.find(' ') + 1);
-                }
-                mEvents.push_back(line);
-            }));
+                                                 std::string line = std::string(name).substr(6);  // drop "EVENT_"
+                                                 for (size_t i = 0; i < args.size(); ++i) {
+                                                     const std::string text = args[i].DebugText();  // "uint 5"
+                                                     line += " " + text.substr(text.find(' ') + 1);
+                                                 }
+                                                 mEvents.push_back(line);
+                                             }));
         }
         return mEvents;
     }
@@ -78,7 +78,7 @@ TEST_F(PendantProxyTest, SavedTextsReadTolerantlyAndWriteBackInTableOrder)
         const char* total;
         const char* equipSaved;
         std::vector<std::pair<uint32_t, uint32_t>> counts;  // id, count by the rules
-        const char* totalTail;                             // what the saved counts end with
+        const char* totalTail;                              // what the saved counts end with
         bool equipEmpty;
     };
     const Case cases[] = {
@@ -89,8 +89,12 @@ TEST_F(PendantProxyTest, SavedTextsReadTolerantlyAndWriteBackInTableOrder)
         {"399991|0|0|0|0|0", "", "399991|0|0|0|0|0", {}, "300065_0", true},
         {"300011|0", "", "300011|0|0|0|0|0", {}, "300065_0", false},
         // Bad count parts skipped, a repeated id keeps the last, an unknown id saved last.
-        {"", "300011_2|bad|300012_x|300011_5|399999_3", "0|0|0|0|0|0", {{300011, 5}, {300012, 0}, {399999, 0}},
-         "300065_0|399999_3", true},
+        {"",
+         "300011_2|bad|300012_x|300011_5|399999_3",
+         "0|0|0|0|0|0",
+         {{300011, 5}, {300012, 0}, {399999, 0}},
+         "300065_0|399999_3",
+         true},
         {"", "300011_4000000000", "0|0|0|0|0|0", {{300011, 200}}, "300065_0", true},
         {"", "300011_99999999999999999999999", "0|0|0|0|0|0", {{300011, 200}}, "300065_0", true},
     };
@@ -121,7 +125,7 @@ TEST_F(PendantProxyTest, SavedTextsReadTolerantlyAndWriteBackInTableOrder)
 TEST_F(PendantProxyTest, EveryBonusTextIsTheWholePercentInSinglePrecision)
 {
     const std::pair<uint32_t, const char*> cases[] = {
-        {300011, "装备后伤害提升5%"},      {300021, "装备后射速提升4%"},  {300043, "装备后散布降低13%"},
+        {300011, "装备后伤害提升5%"},      {300021, "装备后射速提升4%"},          {300043, "装备后散布降低13%"},
         {300033, "装备后弹匣容量提升35%"}, {300065, "装备后枪械金币产出提升50%"}, {300052, "装备后换弹时间缩短8%"},
     };
     for (auto [id, text] : cases) EXPECT_EQ(PlayerPendantProxy::GetPropStrById(id), text) << id;

@@ -35,8 +35,14 @@ namespace viewer_test {
 
 using gametest::Rec;
 using gametest::Shown;
-inline PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
-inline PlayerPendantProxy& Pendants() { return *GameDB::Instance().PlayerPendantProxy; }
+inline PlayerMixProxy& Mix()
+{
+    return *GameDB::Instance().PlayerMixProxy;
+}
+inline PlayerPendantProxy& Pendants()
+{
+    return *GameDB::Instance().PlayerPendantProxy;
+}
 
 /// A bag text: the guns in slots 0.., four slots unlocked.
 inline std::string Bag(std::initializer_list<uint32_t> guns)
@@ -87,8 +93,7 @@ inline SelectGunWin* Viewer()
 inline void OpenViewer(gametest::GameWorld& world)
 {
     ASSERT_TRUE(world.Tap("Hall/SwitchGunButton"));
-    ASSERT_TRUE(world.RunUntil([] { return Viewer() && Viewer()->IsActive() && Viewer()->GetUI(); }, 600,
-                               "the gun viewer"));
+    ASSERT_TRUE(world.RunUntil([] { return Viewer() && Viewer()->IsActive() && Viewer()->GetUI(); }, 600, "the gun viewer"));
     world.RunFrames(3);
 }
 
@@ -113,8 +118,14 @@ inline SelectEffectItemView* EffectCell(uint32_t id)
     return nullptr;
 }
 
-inline GunPropertyView& Panel() { return *Viewer()->GetUI()->GunPropertyView.Get(); }
-inline std::string Text(const engine::Ref<engine::Text>& t) { return t.Get() ? t.Get()->text() : "<none>"; }
+inline GunPropertyView& Panel()
+{
+    return *Viewer()->GetUI()->GunPropertyView.Get();
+}
+inline std::string Text(const engine::Ref<engine::Text>& t)
+{
+    return t.Get() ? t.Get()->text() : "<none>";
+}
 
 class ViewerTest : public ::testing::Test {
 protected:

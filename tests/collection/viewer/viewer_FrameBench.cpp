@@ -37,7 +37,8 @@ public:
         for (int type = 1; type <= 6; ++type) {
             for (int colour = 1; colour <= 5; ++colour) {
                 const int count = 6 + ((type * 5 + colour) % 3 == 0 ? 2 : 0);
-                total += (total.empty() ? "" : "|") + std::to_string(300000 + type * 10 + colour) + "_" + std::to_string(count);
+                total +=
+                    (total.empty() ? "" : "|") + std::to_string(300000 + type * 10 + colour) + "_" + std::to_string(count);
             }
         }
         seed.totalPendants = total;
@@ -73,14 +74,23 @@ void ViewerFrames(benchmark::State& state, Draw draw)
     if (draw == Draw::GL) state.counters["previewPx"] = ViewerFrame::PreviewPixels();
 }
 
-void BM_ViewerFrame(benchmark::State& state) { ViewerFrames(state, Draw::Off); }
+void BM_ViewerFrame(benchmark::State& state)
+{
+    ViewerFrames(state, Draw::Off);
+}
 BENCHMARK(BM_ViewerFrame)->Unit(benchmark::kMicrosecond);
 
 /// The same frame built by the renderer for the null backend, the render-texture pass included.
-void BM_ViewerFrame_Null(benchmark::State& state) { ViewerFrames(state, Draw::Null); }
+void BM_ViewerFrame_Null(benchmark::State& state)
+{
+    ViewerFrames(state, Draw::Null);
+}
 BENCHMARK(BM_ViewerFrame_Null)->Unit(benchmark::kMicrosecond);
 
-void BM_ViewerFrame_GL(benchmark::State& state) { ViewerFrames(state, Draw::GL); }
+void BM_ViewerFrame_GL(benchmark::State& state)
+{
+    ViewerFrames(state, Draw::GL);
+}
 BENCHMARK(BM_ViewerFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -29,8 +29,14 @@ Box WorldBox(const char* path)
     return {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y)};
 }
 
-bool Inside(const Box& in, const Box& out) { return in.x0 >= out.x0 && in.x1 <= out.x1 && in.y0 >= out.y0 && in.y1 <= out.y1; }
-bool Apart(const Box& a, const Box& b) { return a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0; }
+bool Inside(const Box& in, const Box& out)
+{
+    return in.x0 >= out.x0 && in.x1 <= out.x1 && in.y0 >= out.y0 && in.y1 <= out.y1;
+}
+bool Apart(const Box& a, const Box& b)
+{
+    return a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+}
 
 /// How far the model's mesh corners reach outside the camera's view (0 when all are inside), in
 /// viewport units.
@@ -57,9 +63,9 @@ void ExpectPictureOnStage()
     const Box stage = WorldBox("SelectGun/GunPropertyView/Stage");
     const Box picture = WorldBox("SelectGun/GunPropertyView/ModelImage");
     const Box touch = WorldBox("SelectGun/GunPropertyView/IconBtn");
-    EXPECT_TRUE(Inside(picture, stage)) << "the model's picture " << picture.x0 << ".." << picture.x1 << " x "
-                                        << picture.y0 << ".." << picture.y1 << " leaves the stage " << stage.x0
-                                        << ".." << stage.x1 << " x " << stage.y0 << ".." << stage.y1;
+    EXPECT_TRUE(Inside(picture, stage)) << "the model's picture " << picture.x0 << ".." << picture.x1 << " x " << picture.y0
+                                        << ".." << picture.y1 << " leaves the stage " << stage.x0 << ".." << stage.x1
+                                        << " x " << stage.y0 << ".." << stage.y1;
     for (const std::string sw : {"SelectGun/SwitchLeftButton", "SelectGun/SwitchRightButton"}) {
         EXPECT_TRUE(Apart(picture, WorldBox(sw.c_str()))) << "the model's picture covers " << sw;
         EXPECT_TRUE(Apart(touch, WorldBox(sw.c_str()))) << "the model's drag area covers " << sw;

@@ -29,7 +29,8 @@ protected:
         world->RunSeconds(0.5);
     }
     /// Checks the picture and the texts the viewer shows.
-    void Shot(const std::string& name, const std::vector<std::string>& texts) {
+    void Shot(const std::string& name, const std::vector<std::string>& texts)
+    {
         goldentest::Shot shot;
         ASSERT_NO_FATAL_FAILURE(hall->Check("collection", name, shot));
         gametest::ExpectShownTexts("SelectGun", texts);
@@ -38,10 +39,10 @@ protected:
 
 TEST_F(ViewerGolden, EquippedLevelWithItsModel)
 {
-    Shot("viewer_level12", {"12",       "苍鹰冲锋枪", "冲锋枪", "产出：10.2K", "伤害",   "25",   "射速",
-                            "791.9999", "弹容量",     "40",     "精准度",     "0.8",    "换弹", "1.653",
-                            "×",        "◀",          "▶",      "枪口特效",   "使用中", "装备", "合成",
-                            "配件箱",   "已装备",     "已装备", "已装备",     "已装备", "装备"});
+    Shot("viewer_level12",
+         {"12",     "苍鹰冲锋枪", "冲锋枪", "产出：10.2K", "伤害",   "25",     "射速",   "791.9999", "弹容量",
+          "40",     "精准度",     "0.8",    "换弹",        "1.653",  "×",      "◀",      "▶",        "枪口特效",
+          "使用中", "装备",       "合成",   "配件箱",      "已装备", "已装备", "已装备", "已装备",   "装备"});
 }
 
 TEST_F(ViewerGolden, LockedLevelIsASilhouette)
@@ -50,8 +51,8 @@ TEST_F(ViewerGolden, LockedLevelIsASilhouette)
     world->RunSeconds(0.3);
     Shot("viewer_level19_locked",
          {"19",     "烈阳霰弹枪", "霰弹枪", "产出：1.3M", "伤害",   "???",    "射速",   "???",    "弹容量",
-          "???",    "精准度",     "???",    "换弹",        "???",    "×",      "◀",      "▶",      "枪口特效",
-          "未解锁", "装备",       "合成",   "配件箱",      "已装备", "已装备", "已装备", "已装备", "装备"});
+          "???",    "精准度",     "???",    "换弹",       "???",    "×",      "◀",      "▶",      "枪口特效",
+          "未解锁", "装备",       "合成",   "配件箱",     "已装备", "已装备", "已装备", "已装备", "装备"});
 }
 
 TEST_F(ViewerGolden, ComposeWithThreeChosen)
@@ -61,11 +62,10 @@ TEST_F(ViewerGolden, ComposeWithThreeChosen)
         ASSERT_TRUE(world->Tap("SelectGun/PendantView/PendantScroll/Content/CellPendantItem " + std::to_string(i)));
     }
     world->RunSeconds(0.3);
-    Shot(
-        "viewer_compose_three",
-        {"12",     "苍鹰冲锋枪", "冲锋枪", "产出：10.2K", "伤害",   "25", "射速", "791.9999", "弹容量", "40",
-         "精准度", "0.8",        "换弹",   "1.653",      "×",      "◀",  "▶",    "枪口特效", "使用中", "装备",
-         "合成",   "配件箱",     "已装备", "已装备",     "已装备", "✓",  "✓",    "✓",        "合成"});
+    Shot("viewer_compose_three",
+         {"12",     "苍鹰冲锋枪", "冲锋枪", "产出：10.2K", "伤害",   "25", "射速", "791.9999", "弹容量", "40",
+          "精准度", "0.8",        "换弹",   "1.653",       "×",      "◀",  "▶",    "枪口特效", "使用中", "装备",
+          "合成",   "配件箱",     "已装备", "已装备",      "已装备", "✓",  "✓",    "✓",        "合成"});
 }
 
 TEST_F(ViewerGolden, TheSuccessPopupOverTheViewer)
@@ -127,10 +127,10 @@ TEST_F(ViewerGolden, TheMuzzleEffectPicker)
     Mix().SetUnlockWeaEff("200002");
     ASSERT_TRUE(world->Tap("SelectGun/GunFireButton"));
     world->RunSeconds(1.0);
-    Shot("viewer_picker", {"12",       "苍鹰冲锋枪", "冲锋枪", "产出：10.2K", "伤害",   "25",   "射速",
-                           "791.9999", "弹容量",     "40",     "精准度",     "0.8",    "换弹", "1.653",
-                           "×",        "◀",          "▶",      "枪口特效",   "使用中", "装备", "合成",
-                           "配件箱",   "已装备",     "已装备", "已装备",     "已装备", "装备"});
+    Shot("viewer_picker",
+         {"12",     "苍鹰冲锋枪", "冲锋枪", "产出：10.2K", "伤害",   "25",     "射速",   "791.9999", "弹容量",
+          "40",     "精准度",     "0.8",    "换弹",        "1.653",  "×",      "◀",      "▶",        "枪口特效",
+          "使用中", "装备",       "合成",   "配件箱",      "已装备", "已装备", "已装备", "已装备",   "装备"});
 }
 
 }  // namespace

@@ -15,7 +15,10 @@ namespace {
 
 using namespace viewer_test;
 
-std::string Kv(const char* key) { return GameDB::Instance().PlayerKVProxy->Get(key); }
+std::string Kv(const char* key)
+{
+    return GameDB::Instance().PlayerKVProxy->Get(key);
+}
 
 TEST_F(ViewerTest, BadPartsOfTheSavedNewEffectTagsLeaveNoTagThatATapCannotClear)
 {

@@ -90,15 +90,18 @@ TEST_F(ViewerTest, StepsThroughLevelsShowsBonusesOnTheEquippedGunAndEquipsWithUs
 
     for (int i = 0; i < 6; ++i) ASSERT_TRUE(world->Tap("SelectGun/SwitchRightButton"));
     EXPECT_EQ(Text(Panel().LevelText), "18");
-    ExpectStats({{"272", 0.2723f, false}, {"70", 0.07f, false}, {"6", 0.06f, false}, {"2.5", 0.5f, false},
+    ExpectStats({{"272", 0.2723f, false},
+                 {"70", 0.07f, false},
+                 {"6", 0.06f, false},
+                 {"2.5", 0.5f, false},
                  {"3.4", 0.0285714f, false}});
     EXPECT_TRUE(Shown("SelectGun/UseButton"));
 
     ASSERT_TRUE(world->Tap("SelectGun/SwitchRightButton"));
     EXPECT_EQ(Text(Panel().LevelText), "19");
     EXPECT_TRUE(Shown("SelectGun/LockButton"));
-    for (const auto& t : {Panel().ShangHaiText, Panel().SheSuText, Panel().RongLiangText, Panel().JingZhuDuText,
-                          Panel().HuanDanSuDuText}) {
+    for (const auto& t :
+         {Panel().ShangHaiText, Panel().SheSuText, Panel().RongLiangText, Panel().JingZhuDuText, Panel().HuanDanSuDuText}) {
         EXPECT_EQ(Text(t), "???");
     }
     EXPECT_EQ(Panel().ShangHaiSlider.Get()->value(), 0.0f);
@@ -135,10 +138,16 @@ TEST_F(ViewerTest, StepsThroughLevelsShowsBonusesOnTheEquippedGunAndEquipsWithUs
     EXPECT_FALSE(Viewer()->IsActive());
     OpenViewer();
     EXPECT_EQ(Text(Panel().LevelText), "18");
-    ExpectStats({{"321", 0.321314f, true}, {"92.39999", 0.09239999f, true}, {"8", 0.08f, true}, {"2.5", 0.5f, false},
+    ExpectStats({{"321", 0.321314f, true},
+                 {"92.39999", 0.09239999f, true},
+                 {"8", 0.08f, true},
+                 {"2.5", 0.5f, false},
                  {"2.958", 0.1548571f, true}});
     for (int i = 0; i < 6; ++i) ASSERT_TRUE(world->Tap("SelectGun/SwitchLeftButton"));
-    ExpectStats({{"21", 0.0213f, false}, {"600", 0.6f, false}, {"30", 0.3f, false}, {"0.8", 0.84f, false},
+    ExpectStats({{"21", 0.0213f, false},
+                 {"600", 0.6f, false},
+                 {"30", 0.3f, false},
+                 {"0.8", 0.84f, false},
                  {"1.9", 0.4571429f, false}});
 }
 
@@ -187,7 +196,10 @@ std::string MuzzleFxOf(engine::GameObject* gun)
     return name.substr(0, name.find('('));  // "blaze_3(Clone)"
 }
 
-std::string MuzzleFx() { return MuzzleFxOf(Panel().GetWeapon()); }
+std::string MuzzleFx()
+{
+    return MuzzleFxOf(Panel().GetWeapon());
+}
 
 TEST_F(ViewerTest, ThePickerPreviewsAnEffectAndUseEquipsIt)
 {
@@ -255,7 +267,8 @@ TEST_F(ViewerTest, TheModelsTextureFollowsThePictureOnScreen)
     };
     const glm::ivec2 full = size();
     ASSERT_GT(full.x, 0);
-    EXPECT_LT(full.x * full.y, engine::Screen::width() * engine::Screen::height() / 4) << "the picture's size, not the screen's";
+    EXPECT_LT(full.x * full.y, engine::Screen::width() * engine::Screen::height() / 4)
+        << "the picture's size, not the screen's";
     const engine::Rect picture = Panel().ModelImage.Get()->rectTransform()->rect();
     EXPECT_NEAR(static_cast<float>(full.x) / static_cast<float>(full.y), picture.width / picture.height, 0.02f);
     const int w = engine::Screen::width(), h = engine::Screen::height();

@@ -53,4 +53,4 @@ TEST(AppConstConfig, CreatingTheComponentOverwritesOnlyItsConstants)
     engine::Runtime::Reset();
 }
 
-} // namespace
+}  // namespace

@@ -78,10 +78,10 @@ protected:
     static bool IsSet(size_t index)
     {
         const GameConfigManager& m = GameConfigManager::Instance();
-        const bool set[] = {m.CfgWeapon != nullptr,       m.CfgLanguage != nullptr,    m.CfgPlayerLevel != nullptr,
-                            m.CfgItemBase != nullptr,     m.CfgTask != nullptr,        m.CfgSignInReward != nullptr,
-                            m.CfgTimeProps != nullptr,    m.CfgLuckDraw != nullptr,    m.CfgPrivilege != nullptr,
-                            m.CfgTargetStyle != nullptr,  m.CfgStageElement != nullptr, m.CfgMuzzleFX != nullptr,
+        const bool set[] = {m.CfgWeapon != nullptr,      m.CfgLanguage != nullptr,     m.CfgPlayerLevel != nullptr,
+                            m.CfgItemBase != nullptr,    m.CfgTask != nullptr,         m.CfgSignInReward != nullptr,
+                            m.CfgTimeProps != nullptr,   m.CfgLuckDraw != nullptr,     m.CfgPrivilege != nullptr,
+                            m.CfgTargetStyle != nullptr, m.CfgStageElement != nullptr, m.CfgMuzzleFX != nullptr,
                             m.CfgMountings != nullptr};
         return set[index];
     }
@@ -199,4 +199,4 @@ TEST_F(GameConfigManagerTest, InitWithoutCallbackOnlyLogs)
     EXPECT_FALSE(IsSet(0));
 }
 
-} // namespace
+}  // namespace

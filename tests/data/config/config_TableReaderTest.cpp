@@ -87,12 +87,12 @@ TEST(ConfigTableReader, TextsThatAreNotTablesFail)
     const Case cases[] = {
         {"", false, 0},
         {"{\"Dic\": {\"1\": {\"id\": 1}", false, 0},  // cut off
-        {"[1, 2]", false, 0},                        // not an object
+        {"[1, 2]", false, 0},                         // not an object
         {"\"Dic\"", false, 0},
-        {"{}", false, 0},                            // a file without its rows is broken
+        {"{}", false, 0},  // a file without its rows is broken
         {"{\"Dic\": null}", false, 0},
-        {"{\"mDataList\": []}", false, 0},          // the other table form's rows
-        {"{\"Dic\": {}}", true, 0},                 // an empty table says so
+        {"{\"mDataList\": []}", false, 0},                                 // the other table form's rows
+        {"{\"Dic\": {}}", true, 0},                                        // an empty table says so
         {"{\"Dic\": {\"1\": {\"id\": 1}, \"1\": {\"id\": 2}}}", true, 1},  // a repeated key keeps the last row
     };
     for (const Case& c : cases) {
@@ -111,4 +111,4 @@ TEST(ConfigTableReader, TextsThatAreNotTablesFail)
     EXPECT_EQ(repeated.Item("1")->id, 2);
 }
 
-} // namespace
+}  // namespace

@@ -132,4 +132,4 @@ public:
     std::string deviceId;
 };
 
-} // namespace nettest
+}  // namespace nettest

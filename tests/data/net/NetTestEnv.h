@@ -128,11 +128,10 @@ public:
         });
         mLocal.http.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
             ++posts;
-            std::string out = "method=" + req.method + "\nbody=" + req.body +
-                              "\ncontent-type=" + req.get_header_value("Content-Type") +
-                              "\nuser-agent=" + req.get_header_value("User-Agent") +
-                              "\nx-extra=" + req.get_header_value("X-Extra") +
-                              "\ncontent-length=" + req.get_header_value("Content-Length");
+            std::string out =
+                "method=" + req.method + "\nbody=" + req.body + "\ncontent-type=" + req.get_header_value("Content-Type") +
+                "\nuser-agent=" + req.get_header_value("User-Agent") + "\nx-extra=" + req.get_header_value("X-Extra") +
+                "\ncontent-length=" + req.get_header_value("Content-Length");
             res.set_content(out, "text/plain");
         });
         mLocal.http.Post("/text", [this](const httplib::Request&, httplib::Response& res) {
@@ -280,4 +279,4 @@ private:
     static inline MadeFolders sMadeFolders;
 };
 
-} // namespace nettest
+}  // namespace nettest

@@ -69,8 +69,8 @@ TEST_F(DynConfigTest, SwitchFileKeysApplyOnlyWithTheirJsonType)
          "[DynConfig] autoClickPlayAdCount: 5"},
         {R"({"autoClickPlayAdMinLevel": 8, "autoClickPlayAd": false, "other": 1})", true, true, false, 3, 8,
          "[DynConfig] autoClickPlayAdMinLevel: 8"},
-        {R"({"autoClickPlayAdCount": 3.0, "autoClickPlayAdMinLevel": "9", "enableRoulette": 0})", true, true, true, 3,
-         3, nullptr},
+        {R"({"autoClickPlayAdCount": 3.0, "autoClickPlayAdMinLevel": "9", "enableRoulette": 0})", true, true, true, 3, 3,
+         nullptr},
         {R"({"autoClickPlayAdCount": 99999999999})", true, true, true, 3, 3, nullptr},
         {"this is not json", true, true, true, 3, 3, "dyn config parse data error: "},
         {"[true]", true, true, true, 3, 3, "dyn config parse data error: "},
@@ -137,8 +137,8 @@ TEST_F(DynConfigTest, VersionPlatformChannelNumbers)
     const std::vector<Case> cases = {
         {"1.0.5", P::Android, 12, 100005212ull},
         {"12.34.567", P::iOS, 3, 1234567103ull},
-        {"1.0", P::Android, 12, 100000212ull},   // missing piece reads as 0
-        {"1.x.5", P::Other, 0, 100005300ull},    // a piece that is not a number reads as 0
+        {"1.0", P::Android, 12, 100000212ull},  // missing piece reads as 0
+        {"1.x.5", P::Other, 0, 100005300ull},   // a piece that is not a number reads as 0
         {"", P::Android, 12, 212ull},
         {"999999999999.0.0", P::Android, 12, 0ull},  // too many digits for 64 bits
     };
@@ -244,4 +244,4 @@ TEST_F(NetComponentsTest, SelectorsPickByTheEditionTitle)
     EXPECT_NE(engine::TypeRegistry::Find("RouletteEnable")->FindField("RouletteObj"), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -40,13 +40,15 @@ TEST_F(HttpTransportTest, RecordFillAndExcuteCallTheRightCallbackOnce)
     EXPECT_EQ(r.Param, "");
     std::vector<std::string> calls;
     std::istringstream stream("\xEF\xBB\xBFhello");
-    ASSERT_TRUE(r.Fill(stream, [&](const std::string& t) { calls.push_back("ok:" + t); },
-                       [&](const std::string& t) { calls.push_back("fail:" + t); }));
+    ASSERT_TRUE(r.Fill(
+        stream, [&](const std::string& t) { calls.push_back("ok:" + t); },
+        [&](const std::string& t) { calls.push_back("fail:" + t); }));
     EXPECT_TRUE(r.isUse);
     r.Excute();
     EXPECT_FALSE(r.isUse);
-    r.Fill(false, "boom", [&](const std::string& t) { calls.push_back("ok:" + t); },
-           [&](const std::string& t) { calls.push_back("fail:" + t); });
+    r.Fill(
+        false, "boom", [&](const std::string& t) { calls.push_back("ok:" + t); },
+        [&](const std::string& t) { calls.push_back("fail:" + t); });
     r.Excute();
     r.Fill(false, "unheard", nullptr, nullptr);
     r.Excute();  // no callbacks: nothing happens
@@ -80,7 +82,8 @@ TEST_F(HttpTransportTest, NothingIsDeliveredWithoutATickAndAllQueuedComeInOneTic
 {
     int delivered = 0;
     for (int i = 0; i < 3; ++i) {
-        HttpViaWebRequest::Get(scripted.Url("/delay?ms=0"), [&](const std::string&) { ++delivered; }, nullptr);
+        HttpViaWebRequest::Get(
+            scripted.Url("/delay?ms=0"), [&](const std::string&) { ++delivered; }, nullptr);
     }
     ASSERT_TRUE(HttpViaWebRequest::WaitIdle(std::chrono::seconds(60)));
     EXPECT_EQ(delivered, 0);
@@ -98,8 +101,8 @@ TEST_F(HttpTransportTest, AResultQueuedDuringTheDrainWaitsForTheNextFrame)
         scripted.Url("/delay?ms=0&tag=first"),
         [&](const std::string&) {
             // A callback may start a request; its worker finishes while this drain still runs.
-            HttpViaWebRequest::Get(scripted.Url("/delay?ms=0&tag=second"),
-                                   [&](const std::string&) { secondDelivered = true; }, nullptr);
+            HttpViaWebRequest::Get(
+                scripted.Url("/delay?ms=0&tag=second"), [&](const std::string&) { secondDelivered = true; }, nullptr);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             secondDuringFirstTick = secondDelivered;
             firstDone = true;
@@ -127,8 +130,7 @@ TEST_F(HttpTransportTest, PostSendsItsBodyAndHeadersAndNothingElse)
         {"", {}, {"method=POST", "body=\n", "content-length=0", "x-extra=\n"}},
         {"{\"a\":1}",
          {{"Content-Type", "application/json"}, {"UserAgent", "LumoTest/1"}, {"X-Extra", "42"}},
-         {"body={\"a\":1}", "content-type=application/json", "user-agent=LumoTest/1", "x-extra=42",
-          "content-length=7"}},
+         {"body={\"a\":1}", "content-type=application/json", "user-agent=LumoTest/1", "x-extra=42", "content-length=7"}},
     };
     for (const Case& c : cases) {
         std::string reply;
@@ -213,8 +215,10 @@ TEST_F(HttpTransportTest, FailuresReachOnFailWithTheirText)
     // Just under the cap still arrives, and a byte-order mark is dropped.
     std::string big;
     std::string bom;
-    HttpViaWebRequest::Get(scripted.Url("/huge?bytes=8388608"), [&](const std::string& t) { big = t; }, nullptr);
-    HttpViaWebRequest::Get(scripted.Url("/bom"), [&](const std::string& t) { bom = t; }, nullptr);
+    HttpViaWebRequest::Get(
+        scripted.Url("/huge?bytes=8388608"), [&](const std::string& t) { big = t; }, nullptr);
+    HttpViaWebRequest::Get(
+        scripted.Url("/bom"), [&](const std::string& t) { bom = t; }, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return !big.empty() && !bom.empty(); }));
     EXPECT_EQ(big.size(), HttpViaWebRequest::kMaxReplyBytes);
     EXPECT_EQ(bom, "{\"a\":1}");
@@ -269,7 +273,8 @@ TEST_F(HttpTransportTest, ABurstBeyondThePoolGrowsItAndTheRecordsStay)
     EXPECT_EQ(HttpResultCantainer::CacheCount(), static_cast<std::size_t>(HttpResult::cfg_CacheCount));
     int delivered = 0;
     for (int i = 0; i < 8; ++i) {
-        HttpViaWebRequest::Get(scripted.Url("/delay?ms=200"), [&](const std::string&) { ++delivered; }, nullptr);
+        HttpViaWebRequest::Get(
+            scripted.Url("/delay?ms=200"), [&](const std::string&) { ++delivered; }, nullptr);
     }
     // All eight finish before the next frame, so eight records are out of the pool at once.
     ASSERT_TRUE(HttpViaWebRequest::WaitIdle(std::chrono::seconds(60)));
@@ -279,7 +284,8 @@ TEST_F(HttpTransportTest, ABurstBeyondThePoolGrowsItAndTheRecordsStay)
     EXPECT_EQ(HttpResultCantainer::CacheCount(), 8u);
     // Steady use afterwards takes records from the pool and makes no new ones.
     for (int i = 0; i < 3; ++i) {
-        HttpViaWebRequest::Get(scripted.Url("/delay?ms=0"), [&](const std::string&) { ++delivered; }, nullptr);
+        HttpViaWebRequest::Get(
+            scripted.Url("/delay?ms=0"), [&](const std::string&) { ++delivered; }, nullptr);
     }
     ASSERT_TRUE(PumpUntil([&] { return delivered == 11; }));
     EXPECT_EQ(HttpResultCantainer::CacheCount(), 8u);
@@ -288,10 +294,11 @@ TEST_F(HttpTransportTest, ABurstBeyondThePoolGrowsItAndTheRecordsStay)
 TEST_F(HttpTransportTest, AThrowingCallbackLeavesTheRestForTheNextFrame)
 {
     int delivered = 0;
-    HttpViaWebRequest::Get(scripted.Url("/delay?ms=0"), [&](const std::string&) { throw std::runtime_error("x"); },
-                           nullptr);
+    HttpViaWebRequest::Get(
+        scripted.Url("/delay?ms=0"), [&](const std::string&) { throw std::runtime_error("x"); }, nullptr);
     ASSERT_TRUE(HttpViaWebRequest::WaitIdle(std::chrono::seconds(60)));
-    HttpViaWebRequest::Get(scripted.Url("/delay?ms=0"), [&](const std::string&) { ++delivered; }, nullptr);
+    HttpViaWebRequest::Get(
+        scripted.Url("/delay?ms=0"), [&](const std::string&) { ++delivered; }, nullptr);
     ASSERT_TRUE(HttpViaWebRequest::WaitIdle(std::chrono::seconds(60)));
     nettest::LogCapture log;
     HttpResultCantainer::Tick();
@@ -351,4 +358,4 @@ TEST_F(HttpTransportTest, StressManyConcurrentRequestsEachDeliveredOnceOnTheMain
     EXPECT_EQ(HttpResultCantainer::WorkingCount(), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -149,8 +149,8 @@ TEST(Redirects, ASignedRequestAnsweredWithARedirectGoesNowhereElseAndTheRecordKe
             gametest::GameWorld world(options);
             ASSERT_TRUE(world.BootToHall());
             world.FinishFirstRunGuide();
-            ASSERT_TRUE(world.RunUntil([] { return ClientDataManager::Instance().SimpleData->Uid != 0; }, 600,
-                                       "the peer's uid"));
+            ASSERT_TRUE(
+                world.RunUntil([] { return ClientDataManager::Instance().SimpleData->Uid != 0; }, 600, "the peer's uid"));
             GameDB::Instance().PlayerBaseProxy->AddGold(engine::Decimal(12345), false);
             uid = ClientDataManager::Instance().SimpleData->Uid;
             world.host().Quit();
@@ -194,7 +194,8 @@ TEST(Redirects, ASignedRequestAnsweredWithARedirectGoesNowhereElseAndTheRecordKe
             EXPECT_EQ(ClientDataManager::Instance().SimpleData->Uid, uid);
             // The played gold is there (the hall's idle gold adds to it meanwhile).
             const std::string savedGold = saved.value("GoldStr", std::string());
-            EXPECT_GE(engine::Decimal::ParseOr(savedGold, engine::Decimal()), engine::Decimal::ParseOr(gold, engine::Decimal()))
+            EXPECT_GE(engine::Decimal::ParseOr(savedGold, engine::Decimal()),
+                      engine::Decimal::ParseOr(gold, engine::Decimal()))
                 << savedGold << " against " << gold;
         }
         bool told = false;

@@ -30,9 +30,9 @@ public:
             const bool login = req.body.find("\"op\":\"LOGIN\"") != std::string::npos;
             if (login) {
                 ++mLogins;
-                res.set_content(R"({"code":200,"msg":"ok","data":{"uid":10001,"token":"t)" +
-                                    std::to_string(mLogins.load()) + R"("}})",
-                                "application/json");
+                res.set_content(
+                    R"({"code":200,"msg":"ok","data":{"uid":10001,"token":"t)" + std::to_string(mLogins.load()) + R"("}})",
+                    "application/json");
             } else {
                 ++mOthers;
                 res.set_content(R"({"code":)" + std::to_string(otherCode.load()) + "}", "application/json");

@@ -79,8 +79,9 @@ void BM_RequestRoundTrip(benchmark::State& state)
     const Json data = RankData();
     for (auto _ : state) {
         bool done = false;
-        NetSender::SendToServer(NetSender::OpName::UPDATE_RANK, data, [&](const Json&) { done = true; },
-                                [&](const std::string&) { done = true; });
+        NetSender::SendToServer(
+            NetSender::OpName::UPDATE_RANK, data, [&](const Json&) { done = true; },
+            [&](const std::string&) { done = true; });
         while (!done) {
             HttpResultCantainer::Tick();
         }
@@ -95,8 +96,8 @@ void BM_ConcurrentBurst(benchmark::State& state)
     for (auto _ : state) {
         int done = 0;
         for (int i = 0; i < count; ++i) {
-            NetSender::SendToServer(NetSender::OpName::GET_SERVER_TIME, [&](const Json&) { ++done; },
-                                    [&](const std::string&) { ++done; });
+            NetSender::SendToServer(
+                NetSender::OpName::GET_SERVER_TIME, [&](const Json&) { ++done; }, [&](const std::string&) { ++done; });
         }
         // Frames as the game runs them: a tick, then the rest of the frame elsewhere.
         while (done < count) {
@@ -108,4 +109,4 @@ void BM_ConcurrentBurst(benchmark::State& state)
 }
 BENCHMARK(BM_ConcurrentBurst)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}  // namespace

@@ -18,7 +18,7 @@ struct QueueReset {
     ~QueueReset() { HttpResultCantainer::ResetForTests(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST(ResultQueueThreads, ManyWorkersAgainstTheMainThreadTick)
 {
@@ -49,7 +49,8 @@ TEST(ResultQueueThreads, ManyWorkersAgainstTheMainThreadTick)
                 if (ok) {
                     result->Fill(true, text, deliver, [&](const std::string&) { ++failures; });
                 } else {
-                    result->Fill(false, text, [&](const std::string&) { ++failures; }, deliver);
+                    result->Fill(
+                        false, text, [&](const std::string&) { ++failures; }, deliver);
                 }
                 HttpResultCantainer::AddToWorking(std::move(result));
                 queued.fetch_add(1);
@@ -95,15 +96,19 @@ TEST(ResultQueueThreads, AResultQueuedDuringTheDrainComesInTheNextFrame)
     int frame = 0;
     int lateFrame = -1;
     auto first = HttpResultCantainer::GetFromCache();
-    first->Fill(true, "first", [&](const std::string&) {
-        // A callback may start a new request; its worker finishes while this drain still runs.
-        lateWorker = std::thread([&] {
-            auto late = HttpResultCantainer::GetFromCache();
-            late->Fill(true, "late", [&](const std::string&) { lateFrame = frame; }, nullptr);
-            HttpResultCantainer::AddToWorking(std::move(late));
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }, nullptr);
+    first->Fill(
+        true, "first",
+        [&](const std::string&) {
+            // A callback may start a new request; its worker finishes while this drain still runs.
+            lateWorker = std::thread([&] {
+                auto late = HttpResultCantainer::GetFromCache();
+                late->Fill(
+                    true, "late", [&](const std::string&) { lateFrame = frame; }, nullptr);
+                HttpResultCantainer::AddToWorking(std::move(late));
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        },
+        nullptr);
     HttpResultCantainer::AddToWorking(std::move(first));
 
     frame = 1;

@@ -167,10 +167,11 @@ TEST_F(NetSenderTest, UpdateRankExampleCanonicalTextAndSignatureByteForByte)
         const Encryption::SignResult r = Encryption::CalcSign(nettest::kTestKey, envelopeText);
         EXPECT_EQ(r.timestamp, tc.text);
         const Json ts = r.timestamp;
-        EXPECT_EQ(r.signature, Encryption::HmacSha1Hex(nettest::kTestKey, "action=UPDATE_RANK&data=CharLevel=12&Uid=512&"
-                                                                     "rankScore=35&rankType=2&session=S&token=D&"
-                                                                     "timestamp=" +
-                                                                         std::string(tc.text)));
+        EXPECT_EQ(r.signature, Encryption::HmacSha1Hex(nettest::kTestKey,
+                                                       "action=UPDATE_RANK&data=CharLevel=12&Uid=512&"
+                                                       "rankScore=35&rankType=2&session=S&token=D&"
+                                                       "timestamp=" +
+                                                           std::string(tc.text)));
     }
     // The first LOGIN signs an empty session.
     ASSERT_TRUE(engine::JsonDocument::Parse(R"({"op":"LOGIN","data":{"token":"D","session":""}})", doc));
@@ -232,9 +233,10 @@ TEST_F(NetSenderTest, EnvelopeCarriesDeviceAndSessionAndSignsWhatTheBodySays)
     EXPECT_EQ(keys, (std::vector<std::string>{"op", "data", "timestamp", "signature"}));
     EXPECT_TRUE(doc.root["timestamp"].is_string());
     const std::string ts = doc.root["timestamp"];
-    const std::string expectedText = "action=UPLOAD&data=Gold=150.50&Ratio=7.0&Uid=7&When=2024-05-06T07:08:09&"
-                                     "session=sess-1&token=" +
-                                     device + "&timestamp=" + ts;
+    const std::string expectedText =
+        "action=UPLOAD&data=Gold=150.50&Ratio=7.0&Uid=7&When=2024-05-06T07:08:09&"
+        "session=sess-1&token=" +
+        device + "&timestamp=" + ts;
     EXPECT_EQ(doc.root["signature"], Encryption::HmacSha1Hex(nettest::kTestKey, expectedText));
     EXPECT_EQ(body.find(' '), std::string::npos);
 
@@ -281,9 +283,9 @@ TEST_F(NetSenderTest, ThePeerAcceptsSignedRequestsAndRejectsForgedOnes)
     forged.push_back(wrongKey);
     for (const std::string& body : forged) {
         std::string reply;
-        HttpViaWebRequest::Post(ServerDef::ServerURL(), body, [&](const std::string& t) { reply = t; },
-                                [&](const std::string& t) { reply = "FAIL " + t; },
-                                {{"Content-Type", "application/json"}});
+        HttpViaWebRequest::Post(
+            ServerDef::ServerURL(), body, [&](const std::string& t) { reply = t; },
+            [&](const std::string& t) { reply = "FAIL " + t; }, {{"Content-Type", "application/json"}});
         ASSERT_TRUE(PumpUntil([&] { return !reply.empty(); }));
         EXPECT_EQ(NetSender::CodeText(Json::parse(reply)), "401") << reply;
     }
@@ -324,8 +326,9 @@ TEST_F(NetSenderTest, TheGateRefusesAtOnceAndSendsNothing)
         const long long before = NetSender::PostedCount();
         std::string fail;
         bool replied = false;
-        NetSender::SendToServer(NetSender::OpName::GET_SERVER_TIME, Json(),
-                                [&](const Json&) { replied = true; }, [&](const std::string& e) { fail = e; });
+        NetSender::SendToServer(
+            NetSender::OpName::GET_SERVER_TIME, Json(), [&](const Json&) { replied = true; },
+            [&](const std::string& e) { fail = e; });
         if (c.refusal != nullptr) {
             EXPECT_EQ(fail, c.refusal);
             EXPECT_EQ(NetSender::PostedCount(), before);
@@ -361,7 +364,8 @@ TEST_F(NetSenderTest, Code205StartsOneBackgroundLoginAndStillReachesOnSuccess)
     NetSender::LoginState = NetSender::SenderLoginState::LoginSuccess;
     for (const char* reply : {R"({"code":205.0})", R"({"code":"0205"})", R"({"code":" 205"})", R"({"code":"205 "})",
                               R"({"code":"+205"})", R"({"code":2050})"}) {
-        NetSender::HandleReply(reply, [&](const Json&) { ++successes; }, nullptr);
+        NetSender::HandleReply(
+            reply, [&](const Json&) { ++successes; }, nullptr);
         EXPECT_EQ(link.backgroundLogins, 2) << reply;
     }
     EXPECT_EQ(successes, 8);
@@ -472,4 +476,4 @@ TEST_F(NetSenderTest, NeitherTheKeyNorTheWholeDeviceIdReachesTheLog)
     EXPECT_FALSE(log.Has(NativeUtil::GetDeviceId()));
 }
 
-} // namespace
+}  // namespace

@@ -161,8 +161,8 @@ TEST_F(ServerDBTest, FirstLoginCreatesTheServerRecordFromANewLocalRecord)
     EXPECT_FALSE(Db().ServerData->IsEmpty);
     EXPECT_EQ(Local()->Uid, uid);
     const std::string id = std::to_string(uid);
-    EXPECT_EQ(calls, (std::vector<std::string>{"uniqueId:" + id, "trisko:" + id, "ylh:" + id, "register",
-                                               "createRole:" + id, "install", "analysisLogin"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"uniqueId:" + id, "trisko:" + id, "ylh:" + id, "register", "createRole:" + id,
+                                               "install", "analysisLogin"}));
 
     Settle();
     const Json stored = PeerRecord();
@@ -350,7 +350,8 @@ TEST_F(ServerDBTest, ACode205ReplyStartsABackgroundLogin)
 
     peer->DropSessions();
     Json reply;
-    ServerDB::SendGetRank(2, [&](const Json& r) { reply = r; }, nullptr);
+    ServerDB::SendGetRank(
+        2, [&](const Json& r) { reply = r; }, nullptr);
     ASSERT_TRUE(StepUntil([&] { return !reply.is_null(); }));
     EXPECT_EQ(NetSender::CodeText(reply), "205") << "the caller still gets the reply";
     Settle();
@@ -437,8 +438,7 @@ TEST_F(ServerDBTest, ADeviceClockFarFromTheServersLogsInWithinOneRetry)
         SCOPED_TRACE("device clock " + std::to_string(skew) + " s from the server's");
         StartOver();
         nettest::LogCapture log;
-        engine::Clock::SetUtcNowProvider(
-            [skew] { return engine::Clock::SystemUtcNowTicks() + skew * int64_t{10'000'000}; });
+        engine::Clock::SetUtcNowProvider([skew] { return engine::Clock::SystemUtcNowTicks() + skew * int64_t{10'000'000}; });
         auto attempts = [&] { return CountLines(log, "LOGIN token: "); };
 
         Db().Load();
@@ -482,8 +482,8 @@ TEST_F(ServerDBTest, EveryReplyWithTheServersTimeSetsTheClockRequestsAreSignedWi
         {"no time: the device's clock", R"({"code":200,"msg":"ok"})", device},
         {"the time as numeric text", R"({"code":200,"data":{"serverTime":"1900000000"}})", 1900000000},
         {"a few seconds off: left as it is", R"({"code":200,"data":{"serverTime":1900000004}})", 1900000000},
-        {"a refusal's time", R"({"code":403,"msg":"timestamp outside the accepted window","data":{"serverTime":1800000000}})",
-         1800000000},
+        {"a refusal's time",
+         R"({"code":403,"msg":"timestamp outside the accepted window","data":{"serverTime":1800000000}})", 1800000000},
         {"a time that is no number", R"({"code":200,"data":{"serverTime":"soon"}})", 1800000000},
         {"a negative time", R"({"code":200,"data":{"serverTime":-5}})", 1800000000},
         {"a time past any date", R"({"code":200,"data":{"serverTime":1e300}})", 1800000000},
@@ -565,33 +565,46 @@ TEST_F(ServerDBTest, PartialUploadsAndQueriesSendTheirKeysInOrder)
     struct Case {
         std::function<void()> send;
         const char* op;
-        std::vector<std::string> keys;  // after Uid, CharLevel; before token, session
-        const char* bodyPart;           // how a value is written in the body
+        std::vector<std::string> keys;      // after Uid, CharLevel; before token, session
+        const char* bodyPart;               // how a value is written in the body
         const char* uploadFirst = nullptr;  // a partial upload sent (and stored) before it
     };
     const std::vector<Case> cases = {
         {ServerDB::SendDeviceInfo, "UPLOAD", {"idfa", "gaid"}, R"("idfa":"","gaid":"")"},
         {[] { ServerDB::SendCharName("新名字"); }, "UPLOAD", {"CharName"}, R"("CharName":"新名字")"},
-        {ServerDB::SendBaseInfo, "UPLOAD",
+        {ServerDB::SendBaseInfo,
+         "UPLOAD",
          {"CharExpStr", "GoldStr", "TotalGoldStr", "Gem", "TotalGem", "BagItemsStr", "MyGunMaxLevel", "CallGunId",
           "CurEquipId", "GunBuyCntDicStr", "PrevActiveTime"},
          R"("GoldStr":"99999999999999999999","TotalGoldStr":"7","Gem":40,"TotalGem":90)"},
-        {ServerDB::SendSetting, "UPLOAD", {"SoundToggle", "MusicToggle", "ShakeToggle"},
+        {ServerDB::SendSetting,
+         "UPLOAD",
+         {"SoundToggle", "MusicToggle", "ShakeToggle"},
          R"("SoundToggle":true,"MusicToggle":false)"},
-        {ServerDB::SendMix, "UPLOAD",
+        {ServerDB::SendMix,
+         "UPLOAD",
          {"BagItemsStr", "MyGunMaxLevel", "CallGunId", "CurEquipId", "GunBuyCntDicStr", "PrevActiveTime"},
          R"("CurEquipId":8,"GunBuyCntDicStr":"1,2","PrevActiveTime":5.0)"},
-        {ServerDB::SendPrivilege, "UPLOAD", {"PrivilegeGunSaleId", "PrivilegeOutputUpId"},
+        {ServerDB::SendPrivilege,
+         "UPLOAD",
+         {"PrivilegeGunSaleId", "PrivilegeOutputUpId"},
          R"("PrivilegeGunSaleId":2,"PrivilegeOutputUpId":3)"},
         {ServerDB::SendSpeedUp, "UPLOAD", {"SpeedUpRemainingSecond"}, R"("SpeedUpRemainingSecond":7.0)"},
         {ServerDB::SendSupply, "UPLOAD", {"SupplyOutputSecond"}, R"("SupplyOutputSecond":0.25)"},
         {ServerDB::SendSupplyAutoMix, "UPLOAD", {"SupplyAutoMixSecond"}, R"("SupplyAutoMixSecond":3.0)"},
         {ServerDB::SendGuide, "UPLOAD", {"GuideStep"}, R"("GuideStep":4)"},
-        {[] { ServerDB::SendUpdateRank(35, 2); }, "UPDATE_RANK", {"rankScore", "rankType"},
-         R"("rankScore":35,"rankType":2)", R"("Stage":)"},  // the peer bounds the board by the stored stage
-        {[] { ServerDB::SendUpdateRank(36, 1); }, "UPDATE_RANK", {"rankScore", "rankType"},
+        {[] { ServerDB::SendUpdateRank(35, 2); },
+         "UPDATE_RANK",
+         {"rankScore", "rankType"},
+         R"("rankScore":35,"rankType":2)",
+         R"("Stage":)"},  // the peer bounds the board by the stored stage
+        {[] { ServerDB::SendUpdateRank(36, 1); },
+         "UPDATE_RANK",
+         {"rankScore", "rankType"},
          R"("rankScore":36,"rankType":1)"},
-        {[] { ServerDB::SendGetRank(1, nullptr, nullptr); }, "GET_RANK", {"top", "step", "rankType"},
+        {[] { ServerDB::SendGetRank(1, nullptr, nullptr); },
+         "GET_RANK",
+         {"top", "step", "rankType"},
          R"("top":50,"step":50,"rankType":1)"},
         {[] { ServerDB::SendGetSignIn(nullptr, nullptr); }, "GET_SIGNIN", {}, R"("CharLevel":12,"token")"},
         {[] { ServerDB::SendGetServerTime(nullptr, nullptr); }, "GET_SERVER_TIME", {}, R"("CharLevel":12,"token")"},

@@ -17,10 +17,12 @@ TEST(PlayerCodecTest, MapsKeepFirstInsertionOrderAndRoundTrip)
     EXPECT_EQ(text, "3,2|1,5");
     EXPECT_EQ(LogicUtil::StringToDictionary(text), dic);
 
-    OrderedDictionary<uint32_t, Decimal> spent = {{100001u, Decimal::ParseOr("12.50", Decimal::Zero)}, {100002u, Decimal(7)}};
+    OrderedDictionary<uint32_t, Decimal> spent = {{100001u, Decimal::ParseOr("12.50", Decimal::Zero)},
+                                                  {100002u, Decimal(7)}};
     const std::string spentText = LogicUtil::DictionaryToString(spent);
     EXPECT_EQ(spentText, "100001,12.50|100002,7");
-    auto back = LogicUtil::StringToDictionary<uint32_t, Decimal>(spentText, LogicUtil::StringToUint, LogicUtil::StringToDecimal);
+    auto back =
+        LogicUtil::StringToDictionary<uint32_t, Decimal>(spentText, LogicUtil::StringToUint, LogicUtil::StringToDecimal);
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].second.ToString(), "12.50");  // the decimal keeps its digits
 }
@@ -64,7 +66,7 @@ TEST(PlayerCodecTest, MalformedTextsAreReadTolerantly)
         std::vector<std::pair<uint32_t, uint32_t>> expected;
     };
     const Case cases[] = {
-        {"3,2|1,5|3,9", {{3, 9}, {1, 5}}},  // repeated key keeps the last value in its first place
+        {"3,2|1,5|3,9", {{3, 9}, {1, 5}}},   // repeated key keeps the last value in its first place
         {"3,2|junk|1,5", {{3, 2}, {1, 5}}},  // part without ","
         {"3,2||1,5", {{3, 2}, {1, 5}}},      // empty part
         {"x,2|4,y", {{0, 2}, {4, 0}}},       // numbers that do not read become 0

@@ -68,7 +68,8 @@ void ContainerTest::RegisterStandIns()
     GameDB::RegisterProxy<::PlayerVideoProxy>(&GameDB::PlayerVideoProxy, [] { return std::make_shared<LoggingVideo>(); });
     GameDB::RegisterProxy<::PlayerAnalysisProxy>(&GameDB::PlayerAnalysisProxy,
                                                  [] { return std::make_shared<LoggingAnalysis>(); });
-    GameDB::RegisterProxy<::PlayerPopAdsProxy>(&GameDB::PlayerPopAdsProxy, [] { return std::make_shared<CountingPopAds>(); });
+    GameDB::RegisterProxy<::PlayerPopAdsProxy>(&GameDB::PlayerPopAdsProxy,
+                                               [] { return std::make_shared<CountingPopAds>(); });
 }
 
 TEST_F(ContainerTest, InitCreatesEveryProxyAndUninitClearsThemAll)
@@ -100,7 +101,8 @@ TEST_F(ContainerTest, RegisteredProxiesRunInFieldOrderWhateverTheRegistrationOrd
 {
     Calls().clear();
     // Registered last to first: the container still follows the fields' order.
-    GameDB::RegisterProxy<::PlayerPopAdsProxy>(&GameDB::PlayerPopAdsProxy, [] { return std::make_shared<CountingPopAds>(); });
+    GameDB::RegisterProxy<::PlayerPopAdsProxy>(&GameDB::PlayerPopAdsProxy,
+                                               [] { return std::make_shared<CountingPopAds>(); });
     GameDB::RegisterProxy<::PlayerAnalysisProxy>(&GameDB::PlayerAnalysisProxy,
                                                  [] { return std::make_shared<LoggingAnalysis>(); });
     GameDB::RegisterProxy<::PlayerVideoProxy>(&GameDB::PlayerVideoProxy, [] { return std::make_shared<LoggingVideo>(); });
@@ -119,7 +121,8 @@ TEST_F(ContainerTest, RegisteredProxiesRunInFieldOrderWhateverTheRegistrationOrd
 
 TEST_F(ContainerTest, DataReachesALaterSubsystemsProxyThroughItsInterface)
 {
-    GameDB::RegisterProxy<::PlayerPopAdsProxy>(&GameDB::PlayerPopAdsProxy, [] { return std::make_shared<CountingPopAds>(); });
+    GameDB::RegisterProxy<::PlayerPopAdsProxy>(&GameDB::PlayerPopAdsProxy,
+                                               [] { return std::make_shared<CountingPopAds>(); });
     StartNewPlayer();
     GameDB& db = GameDB::Instance();
     const PopAdsCountSource* counts = db.As<PopAdsCountSource>(&GameDB::PlayerPopAdsProxy);
@@ -192,13 +195,13 @@ TEST_F(ContainerTest, KeyValueStoreReadsWhateverTheRecordHolds)
         const char* expected;
     };
     const Case cases[] = {
-        {"", "SR", ""},                          // empty text: empty store
-        {"{}", "SR", ""},                        // absent key
-        {R"({"SR":null})", "SR", ""},            // stored null
-        {R"({"SR":"1","SR":"2"})", "SR", "2"},   // repeated key keeps the last
-        {R"({"CN":3})", "CN", "3"},              // a number written by another client
-        {"not json", "SR", ""},                  // broken text starts empty
-        {R"(["SR"])", "SR", ""},                 // not an object
+        {"", "SR", ""},                         // empty text: empty store
+        {"{}", "SR", ""},                       // absent key
+        {R"({"SR":null})", "SR", ""},           // stored null
+        {R"({"SR":"1","SR":"2"})", "SR", "2"},  // repeated key keeps the last
+        {R"({"CN":3})", "CN", "3"},             // a number written by another client
+        {"not json", "SR", ""},                 // broken text starts empty
+        {R"(["SR"])", "SR", ""},                // not an object
     };
     for (const Case& c : cases) {
         ClientDataManager::Instance().InitNewPlayer();

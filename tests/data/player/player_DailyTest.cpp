@@ -29,7 +29,7 @@ TEST_F(DailyTest, MidnightRaisesTheRefreshOnceFromEachCounterAndReopensTheFreeUs
 
     mHost->StepSeconds(60.0);  // 23:59:00 -> 00:00:00
     EXPECT_EQ(refresh.Count(), 0u);
-    mHost->StepSeconds(1.5);   // past 00:00:01
+    mHost->StepSeconds(1.5);  // past 00:00:01
     EXPECT_EQ(refresh.Count(), 2u);
     EXPECT_EQ(challenge->AlreadUseTime(), 0u);
     EXPECT_TRUE(challenge->IsCanUseFreeCnt());

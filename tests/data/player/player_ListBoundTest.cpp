@@ -22,7 +22,8 @@ std::string Entries(size_t count, const char* inner)
 {
     if (list == Entries(count, inner)) return ::testing::AssertionSuccess();
     const size_t entries = list.empty() ? 0 : std::count(list.begin(), list.end(), '|') + 1;
-    return ::testing::AssertionFailure() << entries << " entries, ending \"..." << list.substr(list.size() - std::min<size_t>(list.size(), 20))
+    return ::testing::AssertionFailure() << entries << " entries, ending \"..."
+                                         << list.substr(list.size() - std::min<size_t>(list.size(), 20))
                                          << "\"; want the first " << count;
 }
 
@@ -39,9 +40,9 @@ TEST_F(ListBoundTest, ASavedListKeepsItsFirstEntriesUpToTheBound)
         SCOPED_TRACE(c.entries);
         const std::string mix = Entries(c.entries, ",1");
         const std::string ids = Entries(c.entries, "");
-        ASSERT_TRUE(StorageUtil::Save(ClientDataManager::FileName,
-                                      R"({"PlayerData":{"TaskTotalMixData":")" + mix + R"(","GunBuyCntDicStr":")" +
-                                          mix + R"(","AchieveTaskDoneList":")" + ids + R"("}})"));
+        ASSERT_TRUE(StorageUtil::Save(ClientDataManager::FileName, R"({"PlayerData":{"TaskTotalMixData":")" + mix +
+                                                                       R"(","GunBuyCntDicStr":")" + mix +
+                                                                       R"(","AchieveTaskDoneList":")" + ids + R"("}})"));
         ClientDataManager::Instance().Reset();
         ClientDataManager::Instance().LoadClientData();
         const PlayerSimpleData& rec = *ClientDataManager::Instance().SimpleData;

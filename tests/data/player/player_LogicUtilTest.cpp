@@ -52,7 +52,6 @@ struct FakeMix : PlayerMixProxy {
     uint32_t MyGunMaxLevel() const override { return best; }
 };
 
-
 struct FakePrivilege : PlayerPrivilegeProxy {
     float up = 0.0f;
     float CurOutputUpValue() const override { return up; }
@@ -72,8 +71,7 @@ protected:
         mMix->Init();
         db.PlayerMixProxy = mMix;
         mBase = db.PlayerBaseProxy.get();
-        LogicUtil::FlyHandler = [this](CurrentType type, const Decimal& count, const glm::vec3&,
-                                       LogicUtil::EndAction end) {
+        LogicUtil::FlyHandler = [this](CurrentType type, const Decimal& count, const glm::vec3&, LogicUtil::EndAction end) {
             mFlights.push_back({type, count, std::move(end)});
         };
         LogicUtil::GetAniHandler = [this](int kind, LogicUtil::EndAction end) {
@@ -157,7 +155,8 @@ TEST_F(LogicUtilTest, AddItemActsByTheRowTypeAndAnswersIt)
 
     // Kinds granted by their owners change nothing here.
     const std::string before = engine::DumpJson(mRec->ToJsonRaw());
-    for (int type : {6, 9, 10, 11}) EXPECT_EQ(LogicUtil::AddItem(ItemIdOf(type), Decimal(1), true, {}, false), static_cast<ItemType>(type));
+    for (int type : {6, 9, 10, 11})
+        EXPECT_EQ(LogicUtil::AddItem(ItemIdOf(type), Decimal(1), true, {}, false), static_cast<ItemType>(type));
     EXPECT_EQ(engine::DumpJson(mRec->ToJsonRaw()), before);
     EXPECT_EQ(mFlights.size(), 2u);
 }
@@ -266,7 +265,8 @@ TEST_F(LogicUtilTest, FreeGunAndAttachmentRolls)
     EXPECT_TRUE(LogicUtil::GetVideoRewardMountings({}).empty());
     EXPECT_EQ(LogicUtil::RandomMountings(1, 9).size(), 3u);  // never more than the table holds
 
-    const std::pair<uint32_t, uint64_t> diamonds[] = {{300001, 1}, {300004, 3}, {300007, 9}, {300010, 27}, {300013, 81}, {42, 0}};
+    const std::pair<uint32_t, uint64_t> diamonds[] = {{300001, 1},  {300004, 3},  {300007, 9},
+                                                      {300010, 27}, {300013, 81}, {42, 0}};
     for (auto [id, value] : diamonds) EXPECT_EQ(LogicUtil::GetDiamondNumByConvertMounting(id), value) << id;
 }
 

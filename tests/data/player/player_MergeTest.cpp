@@ -25,84 +25,211 @@ TEST(PlayerMergeTest, FieldRulesTable)
     const DateTime early(2024, 3, 1, 8, 0, 0);
     const DateTime late(2024, 3, 2, 8, 0, 0);
     const std::vector<MergeCase> cases = {
-        {"GoldStr larger local number wins", [](auto& s, auto& l) { s.GoldStr = "150"; l.GoldStr = "200"; },
+        {"GoldStr larger local number wins",
+         [](auto& s, auto& l) {
+             s.GoldStr = "150";
+             l.GoldStr = "200";
+         },
          [](const auto& m) { EXPECT_EQ(m.GoldStr, "200"); }},
-        {"GoldStr smaller local leaves server", [](auto& s, auto& l) { s.GoldStr = "150"; l.GoldStr = "100"; },
+        {"GoldStr smaller local leaves server",
+         [](auto& s, auto& l) {
+             s.GoldStr = "150";
+             l.GoldStr = "100";
+         },
          [](const auto& m) { EXPECT_EQ(m.GoldStr, "150"); }},
         // As texts "9" > "10"; as numbers the local 10 is larger.
-        {"GoldStr compared as numbers", [](auto& s, auto& l) { s.GoldStr = "9"; l.GoldStr = "10"; },
+        {"GoldStr compared as numbers",
+         [](auto& s, auto& l) {
+             s.GoldStr = "9";
+             l.GoldStr = "10";
+         },
          [](const auto& m) { EXPECT_EQ(m.GoldStr, "10"); }},
-        {"GoldStr fractions", [](auto& s, auto& l) { s.GoldStr = "1.50"; l.GoldStr = "1.5"; },
+        {"GoldStr fractions",
+         [](auto& s, auto& l) {
+             s.GoldStr = "1.50";
+             l.GoldStr = "1.5";
+         },
          [](const auto& m) { EXPECT_EQ(m.GoldStr, "1.50"); }},
-        {"GoldStr past 64 bits", [](auto& s, auto& l) {
+        {"GoldStr past 64 bits",
+         [](auto& s, auto& l) {
              s.GoldStr = "79228162514264337593543950334";
              l.GoldStr = "79228162514264337593543950335";
          },
          [](const auto& m) { EXPECT_EQ(m.GoldStr, "79228162514264337593543950335"); }},
-        {"GoldStr unreadable local never wins", [](auto& s, auto& l) { s.GoldStr = "150"; l.GoldStr = "lots"; },
+        {"GoldStr unreadable local never wins",
+         [](auto& s, auto& l) {
+             s.GoldStr = "150";
+             l.GoldStr = "lots";
+         },
          [](const auto& m) { EXPECT_EQ(m.GoldStr, "150"); }},
-        {"GoldStr unreadable server loses", [](auto& s, auto& l) { s.GoldStr = ""; l.GoldStr = "5"; },
+        {"GoldStr unreadable server loses",
+         [](auto& s, auto& l) {
+             s.GoldStr = "";
+             l.GoldStr = "5";
+         },
          [](const auto& m) { EXPECT_EQ(m.GoldStr, "5"); }},
-        {"CharExpStr empty server takes local", [](auto& s, auto& l) { s.CharExpStr = ""; l.CharExpStr = "0"; },
+        {"CharExpStr empty server takes local",
+         [](auto& s, auto& l) {
+             s.CharExpStr = "";
+             l.CharExpStr = "0";
+         },
          [](const auto& m) { EXPECT_EQ(m.CharExpStr, "0"); }},
-        {"CharExpStr larger server stays", [](auto& s, auto& l) { s.CharExpStr = "300"; l.CharExpStr = "299.9"; },
+        {"CharExpStr larger server stays",
+         [](auto& s, auto& l) {
+             s.CharExpStr = "300";
+             l.CharExpStr = "299.9";
+         },
          [](const auto& m) { EXPECT_EQ(m.CharExpStr, "300"); }},
         // The lifetime counts never go down, whichever copy holds the larger.
-        {"TotalGoldStr larger local wins", [](auto& s, auto& l) { s.TotalGoldStr = "1"; l.TotalGoldStr = "999"; },
+        {"TotalGoldStr larger local wins",
+         [](auto& s, auto& l) {
+             s.TotalGoldStr = "1";
+             l.TotalGoldStr = "999";
+         },
          [](const auto& m) { EXPECT_EQ(m.TotalGoldStr, "999"); }},
-        {"TotalGoldStr larger server stays", [](auto& s, auto& l) { s.TotalGoldStr = "1000"; l.TotalGoldStr = "999"; },
+        {"TotalGoldStr larger server stays",
+         [](auto& s, auto& l) {
+             s.TotalGoldStr = "1000";
+             l.TotalGoldStr = "999";
+         },
          [](const auto& m) { EXPECT_EQ(m.TotalGoldStr, "1000"); }},
-        {"TotalGoldStr compared as numbers past 64 bits", [](auto& s, auto& l) {
+        {"TotalGoldStr compared as numbers past 64 bits",
+         [](auto& s, auto& l) {
              s.TotalGoldStr = "9";
              l.TotalGoldStr = "79228162514264337593543950335";
          },
          [](const auto& m) { EXPECT_EQ(m.TotalGoldStr, "79228162514264337593543950335"); }},
-        {"TotalGoldStr unreadable local never wins", [](auto& s, auto& l) { s.TotalGoldStr = "5"; l.TotalGoldStr = "x"; },
+        {"TotalGoldStr unreadable local never wins",
+         [](auto& s, auto& l) {
+             s.TotalGoldStr = "5";
+             l.TotalGoldStr = "x";
+         },
          [](const auto& m) { EXPECT_EQ(m.TotalGoldStr, "5"); }},
-        {"Uid never", [](auto& s, auto& l) { s.Uid = 7; l.Uid = 9; }, [](const auto& m) { EXPECT_EQ(m.Uid, 7u); }},
-        {"Gem below server leaves server", [](auto& s, auto& l) { s.Gem = 50; l.Gem = 40; },
+        {"Uid never",
+         [](auto& s, auto& l) {
+             s.Uid = 7;
+             l.Uid = 9;
+         },
+         [](const auto& m) { EXPECT_EQ(m.Uid, 7u); }},
+        {"Gem below server leaves server",
+         [](auto& s, auto& l) {
+             s.Gem = 50;
+             l.Gem = 40;
+         },
          [](const auto& m) { EXPECT_EQ(m.Gem, 50u); }},
-        {"Gem unsigned 64-bit", [](auto& s, auto& l) { s.Gem = 1; l.Gem = 0xFFFFFFFFFFFFFFFFull; },
+        {"Gem unsigned 64-bit",
+         [](auto& s, auto& l) {
+             s.Gem = 1;
+             l.Gem = 0xFFFFFFFFFFFFFFFFull;
+         },
          [](const auto& m) { EXPECT_EQ(m.Gem, 0xFFFFFFFFFFFFFFFFull); }},
-        {"TotalGem larger local wins", [](auto& s, auto& l) { s.TotalGem = 87; l.TotalGem = 160; },
+        {"TotalGem larger local wins",
+         [](auto& s, auto& l) {
+             s.TotalGem = 87;
+             l.TotalGem = 160;
+         },
          [](const auto& m) { EXPECT_EQ(m.TotalGem, 160u); }},
-        {"TotalGem larger server stays", [](auto& s, auto& l) { s.TotalGem = 271; l.TotalGem = 102; },
+        {"TotalGem larger server stays",
+         [](auto& s, auto& l) {
+             s.TotalGem = 271;
+             l.TotalGem = 102;
+         },
          [](const auto& m) { EXPECT_EQ(m.TotalGem, 271u); }},
-        {"CharLevel larger", [](auto& s, auto& l) { s.CharLevel = 3; l.CharLevel = 4; },
+        {"CharLevel larger",
+         [](auto& s, auto& l) {
+             s.CharLevel = 3;
+             l.CharLevel = 4;
+         },
          [](const auto& m) { EXPECT_EQ(m.CharLevel, 4u); }},
-        {"Stage larger only", [](auto& s, auto& l) { s.Stage = 8; l.Stage = 2; },
+        {"Stage larger only",
+         [](auto& s, auto& l) {
+             s.Stage = 8;
+             l.Stage = 2;
+         },
          [](const auto& m) { EXPECT_EQ(m.Stage, 8u); }},
-        {"CallGunId different (may go down)", [](auto& s, auto& l) { s.CallGunId = 8; l.CallGunId = 2; },
+        {"CallGunId different (may go down)",
+         [](auto& s, auto& l) {
+             s.CallGunId = 8;
+             l.CallGunId = 2;
+         },
          [](const auto& m) { EXPECT_EQ(m.CallGunId, 2u); }},
-        {"SoundToggle false over true", [](auto& s, auto& l) { s.SoundToggle = true; l.SoundToggle = false; },
+        {"SoundToggle false over true",
+         [](auto& s, auto& l) {
+             s.SoundToggle = true;
+             l.SoundToggle = false;
+         },
          [](const auto& m) { EXPECT_FALSE(m.SoundToggle); }},
-        {"SignatureTime later", [&](auto& s, auto& l) { s.SignatureTime = late; l.SignatureTime = early; },
+        {"SignatureTime later",
+         [&](auto& s, auto& l) {
+             s.SignatureTime = late;
+             l.SignatureTime = early;
+         },
          [&](const auto& m) { EXPECT_EQ(m.SignatureTime, late); }},
-        {"ChallengeUseTime later local wins", [&](auto& s, auto& l) { s.ChallengeUseTime = early; l.ChallengeUseTime = late; },
+        {"ChallengeUseTime later local wins",
+         [&](auto& s, auto& l) {
+             s.ChallengeUseTime = early;
+             l.ChallengeUseTime = late;
+         },
          [&](const auto& m) { EXPECT_EQ(m.ChallengeUseTime, late); }},
-        {"FSignatureTime different (earlier wins)", [&](auto& s, auto& l) { s.FSignatureTime = late; l.FSignatureTime = early; },
+        {"FSignatureTime different (earlier wins)",
+         [&](auto& s, auto& l) {
+             s.FSignatureTime = late;
+             l.FSignatureTime = early;
+         },
          [&](const auto& m) { EXPECT_EQ(m.FSignatureTime, early); }},
-        {"null text differs from empty", [](auto& s, auto& l) { s.DailyTaskIDList = NullableString(""); l.DailyTaskIDList = NullableString(); },
+        {"null text differs from empty",
+         [](auto& s, auto& l) {
+             s.DailyTaskIDList = NullableString("");
+             l.DailyTaskIDList = NullableString();
+         },
          [](const auto& m) { EXPECT_TRUE(m.DailyTaskIDList.IsNull()); }},
-        {"SupplyAutoMixSecond never", [](auto& s, auto& l) { s.SupplyAutoMixSecond = 5.0; l.SupplyAutoMixSecond = 50.0; },
+        {"SupplyAutoMixSecond never",
+         [](auto& s, auto& l) {
+             s.SupplyAutoMixSecond = 5.0;
+             l.SupplyAutoMixSecond = 50.0;
+         },
          [](const auto& m) { EXPECT_EQ(m.SupplyAutoMixSecond, 5.0); }},
-        {"SpeedUpRemainingSecond different", [](auto& s, auto& l) { s.SpeedUpRemainingSecond = 50.0; l.SpeedUpRemainingSecond = 0.0; },
+        {"SpeedUpRemainingSecond different",
+         [](auto& s, auto& l) {
+             s.SpeedUpRemainingSecond = 50.0;
+             l.SpeedUpRemainingSecond = 0.0;
+         },
          [](const auto& m) { EXPECT_EQ(m.SpeedUpRemainingSecond, 0.0); }},
-        {"PrivilegeOutputUpId larger (signed)", [](auto& s, auto& l) { s.PrivilegeOutputUpId = 2; l.PrivilegeOutputUpId = -1; },
+        {"PrivilegeOutputUpId larger (signed)",
+         [](auto& s, auto& l) {
+             s.PrivilegeOutputUpId = 2;
+             l.PrivilegeOutputUpId = -1;
+         },
          [](const auto& m) { EXPECT_EQ(m.PrivilegeOutputUpId, 2); }},
-        {"GuideStep larger", [](auto& s, auto& l) { s.GuideStep = 1; l.GuideStep = 6; },
+        {"GuideStep larger",
+         [](auto& s, auto& l) {
+             s.GuideStep = 1;
+             l.GuideStep = 6;
+         },
          [](const auto& m) { EXPECT_EQ(m.GuideStep, 6); }},
-        {"KV different", [](auto& s, auto& l) { s.KV = "{}"; l.KV = R"({"SR":"1"})"; },
+        {"KV different",
+         [](auto& s, auto& l) {
+             s.KV = "{}";
+             l.KV = R"({"SR":"1"})";
+         },
          [](const auto& m) { EXPECT_EQ(m.KV, R"({"SR":"1"})"); }},
-        {"muzzle effect defaults when both empty", [](auto& s, auto& l) {
-             s.WeaEffId = 0; l.WeaEffId = 0; s.UnlockWeaEffL = ""; l.UnlockWeaEffL = "";
+        {"muzzle effect defaults when both empty",
+         [](auto& s, auto& l) {
+             s.WeaEffId = 0;
+             l.WeaEffId = 0;
+             s.UnlockWeaEffL = "";
+             l.UnlockWeaEffL = "";
          },
          [](const auto& m) {
              EXPECT_EQ(m.WeaEffId, 200001u);
              EXPECT_EQ(m.UnlockWeaEffL, "200001");
          }},
-        {"muzzle effect local choice kept", [](auto& s, auto& l) {
-             s.WeaEffId = 200001; l.WeaEffId = 200003; s.UnlockWeaEffL = "200001"; l.UnlockWeaEffL = "200001|200003";
+        {"muzzle effect local choice kept",
+         [](auto& s, auto& l) {
+             s.WeaEffId = 200001;
+             l.WeaEffId = 200003;
+             s.UnlockWeaEffL = "200001";
+             l.UnlockWeaEffL = "200001|200003";
          },
          [](const auto& m) {
              EXPECT_EQ(m.WeaEffId, 200003u);
@@ -222,7 +349,7 @@ TEST(PlayerMergeTest, EveryFieldsRuleInBothDirections)
             row.set(server, serverHoldsSecond);
             row.set(local, !serverHoldsSecond);
             ASSERT_TRUE(server.MergeNewData(local));
-            const bool expectSecond = row.keeps == Keeps::Larger ? true
+            const bool expectSecond = row.keeps == Keeps::Larger  ? true
                                       : row.keeps == Keeps::Local ? !serverHoldsSecond
                                                                   : serverHoldsSecond;
             EXPECT_EQ(row.isSecond(server), expectSecond);

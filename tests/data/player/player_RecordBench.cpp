@@ -33,7 +33,8 @@ void FillRecord(PlayerSimpleData& rec)
     rec.TaskTotalData = "1200|300|4500000|98000|250";
     rec.TaskDailyData = "12|3|45000|980|2";
     std::string mix;
-    for (int level = 1; level <= 60; ++level) mix += (level > 1 ? "|" : "") + std::to_string(level) + "," + std::to_string(level * 7);
+    for (int level = 1; level <= 60; ++level)
+        mix += (level > 1 ? "|" : "") + std::to_string(level) + "," + std::to_string(level * 7);
     rec.TaskTotalMixData = mix;
     rec.TaskDailyMixData = mix;
     rec.GunBuyCntDicStr = mix;

@@ -12,16 +12,60 @@ namespace {
 
 using engine::Json;
 
-const char* const kFieldOrder[] = {
-    "Uid", "CharName", "CharExpStr", "CharLevel", "GoldStr", "TotalGoldStr", "Gem", "TotalGem", "Signature",
-    "SignatureTime", "ViewSignatureTime", "SignTableData", "F", "FSignatureTime", "LuckDraw", "LuckDrawTime",
-    "Stage", "BagItemsStr", "MyGunMaxLevel", "CallGunId", "CurEquipId", "GunBuyCntDicStr", "PrevActiveTime",
-    "DailyRefreshTime", "DailyTaskIDList", "DailyTaskDoneList", "AchieveTaskDoneList", "TaskTotalData",
-    "TaskDailyData", "TaskTotalMixData", "TaskDailyMixData", "DailyFirstTotalGold", "DailyFirstTotalDiamond",
-    "ReviveRefreshTime", "DailyStageReviveNum", "DailyChallengeReviveNum", "WeaEffId", "UnlockWeaEffL",
-    "SpeedUpRemainingSecond", "SupplyOutputSecond", "SupplyAutoMixSecond", "PrivilegeOutputUpId",
-    "PrivilegeGunSaleId", "SoundToggle", "MusicToggle", "ShakeToggle", "ChallengeUseCnt", "ChallengeUseTime",
-    "FreeGoldUseCnt", "FreeGoldUseTime", "EquipPendantIdList", "TotalPendantIdList", "GuideStep", "KV"};
+const char* const kFieldOrder[] = {"Uid",
+                                   "CharName",
+                                   "CharExpStr",
+                                   "CharLevel",
+                                   "GoldStr",
+                                   "TotalGoldStr",
+                                   "Gem",
+                                   "TotalGem",
+                                   "Signature",
+                                   "SignatureTime",
+                                   "ViewSignatureTime",
+                                   "SignTableData",
+                                   "F",
+                                   "FSignatureTime",
+                                   "LuckDraw",
+                                   "LuckDrawTime",
+                                   "Stage",
+                                   "BagItemsStr",
+                                   "MyGunMaxLevel",
+                                   "CallGunId",
+                                   "CurEquipId",
+                                   "GunBuyCntDicStr",
+                                   "PrevActiveTime",
+                                   "DailyRefreshTime",
+                                   "DailyTaskIDList",
+                                   "DailyTaskDoneList",
+                                   "AchieveTaskDoneList",
+                                   "TaskTotalData",
+                                   "TaskDailyData",
+                                   "TaskTotalMixData",
+                                   "TaskDailyMixData",
+                                   "DailyFirstTotalGold",
+                                   "DailyFirstTotalDiamond",
+                                   "ReviveRefreshTime",
+                                   "DailyStageReviveNum",
+                                   "DailyChallengeReviveNum",
+                                   "WeaEffId",
+                                   "UnlockWeaEffL",
+                                   "SpeedUpRemainingSecond",
+                                   "SupplyOutputSecond",
+                                   "SupplyAutoMixSecond",
+                                   "PrivilegeOutputUpId",
+                                   "PrivilegeGunSaleId",
+                                   "SoundToggle",
+                                   "MusicToggle",
+                                   "ShakeToggle",
+                                   "ChallengeUseCnt",
+                                   "ChallengeUseTime",
+                                   "FreeGoldUseCnt",
+                                   "FreeGoldUseTime",
+                                   "EquipPendantIdList",
+                                   "TotalPendantIdList",
+                                   "GuideStep",
+                                   "KV"};
 
 class RecordTest : public PlayerTest {
 protected:
@@ -53,12 +97,27 @@ TEST_F(RecordTest, NewPlayerIsWrittenAtOnceWithEveryKeyInFieldOrderAndItsDefault
 
     // The fields without a default keep the zero value of their type.
     int zeroOrNull = 0;
-    for (const char* key : {"Uid", "TotalGem", "PrevActiveTime", "DailyTaskIDList", "DailyTaskDoneList",
-                            "AchieveTaskDoneList", "TaskTotalData", "TaskDailyData", "TaskTotalMixData",
-                            "TaskDailyMixData", "DailyFirstTotalGold", "DailyFirstTotalDiamond",
-                            "SpeedUpRemainingSecond", "SupplyOutputSecond", "SupplyAutoMixSecond",
-                            "PrivilegeOutputUpId", "PrivilegeGunSaleId", "ChallengeUseCnt", "FreeGoldUseCnt",
-                            "EquipPendantIdList", "TotalPendantIdList"}) {
+    for (const char* key : {"Uid",
+                            "TotalGem",
+                            "PrevActiveTime",
+                            "DailyTaskIDList",
+                            "DailyTaskDoneList",
+                            "AchieveTaskDoneList",
+                            "TaskTotalData",
+                            "TaskDailyData",
+                            "TaskTotalMixData",
+                            "TaskDailyMixData",
+                            "DailyFirstTotalGold",
+                            "DailyFirstTotalDiamond",
+                            "SpeedUpRemainingSecond",
+                            "SupplyOutputSecond",
+                            "SupplyAutoMixSecond",
+                            "PrivilegeOutputUpId",
+                            "PrivilegeGunSaleId",
+                            "ChallengeUseCnt",
+                            "FreeGoldUseCnt",
+                            "EquipPendantIdList",
+                            "TotalPendantIdList"}) {
         const Json& v = rec[key];
         EXPECT_TRUE(v.is_null() || v == 0) << key << " = " << v.dump();
         ++zeroOrNull;
@@ -66,16 +125,30 @@ TEST_F(RecordTest, NewPlayerIsWrittenAtOnceWithEveryKeyInFieldOrderAndItsDefault
     EXPECT_EQ(zeroOrNull, 21);
     EXPECT_TRUE(rec["DailyTaskIDList"].is_null());
 
-    const std::pair<const char*, Json> expected[] = {
-        {"CharExpStr", "0"},       {"CharLevel", 1},        {"GoldStr", "10000"},
-        {"TotalGoldStr", "0"},     {"Gem", 0},              {"Signature", 0},
-        {"SignTableData", ""},     {"F", 0},                {"LuckDraw", 10},
-        {"Stage", 1},              {"MyGunMaxLevel", 1},    {"CallGunId", 1},
-        {"CurEquipId", 1},         {"GunBuyCntDicStr", ""}, {"DailyRefreshTime", 0},
-        {"WeaEffId", 200001},      {"UnlockWeaEffL", "200001"}, {"SoundToggle", true},
-        {"MusicToggle", true},     {"ShakeToggle", true},   {"GuideStep", 1},
-        {"KV", "{}"},              {"SignatureTime", "0001-01-01T00:00:00"},
-        {"ChallengeUseTime", "0001-01-01T00:00:00"}};
+    const std::pair<const char*, Json> expected[] = {{"CharExpStr", "0"},
+                                                     {"CharLevel", 1},
+                                                     {"GoldStr", "10000"},
+                                                     {"TotalGoldStr", "0"},
+                                                     {"Gem", 0},
+                                                     {"Signature", 0},
+                                                     {"SignTableData", ""},
+                                                     {"F", 0},
+                                                     {"LuckDraw", 10},
+                                                     {"Stage", 1},
+                                                     {"MyGunMaxLevel", 1},
+                                                     {"CallGunId", 1},
+                                                     {"CurEquipId", 1},
+                                                     {"GunBuyCntDicStr", ""},
+                                                     {"DailyRefreshTime", 0},
+                                                     {"WeaEffId", 200001},
+                                                     {"UnlockWeaEffL", "200001"},
+                                                     {"SoundToggle", true},
+                                                     {"MusicToggle", true},
+                                                     {"ShakeToggle", true},
+                                                     {"GuideStep", 1},
+                                                     {"KV", "{}"},
+                                                     {"SignatureTime", "0001-01-01T00:00:00"},
+                                                     {"ChallengeUseTime", "0001-01-01T00:00:00"}};
     for (const auto& [key, value] : expected) EXPECT_EQ(rec[key], value) << key;
 
     // Twelve slots, four unlocked, gun 1 in slot 0 born now.
@@ -99,12 +172,12 @@ TEST_F(RecordTest, MissingOrNullKeysTakeTheirDefaultOnlyWhereTheFieldHasOne)
                        "DailyTaskIDList":"3|4","TotalGem":null,"SomeOldKey":5})");
     ASSERT_TRUE(ClientDataManager::Instance().IsDataValid());
     PlayerSimpleData& rec = Held();
-    EXPECT_EQ(rec.GoldStr, "10000");    // null with a default
-    EXPECT_EQ(rec.KV, "");              // an empty text is a value, not a missing key
-    EXPECT_FALSE(rec.ShakeToggle);      // a stored false stays
-    EXPECT_TRUE(rec.MusicToggle);       // an older file without the key
-    EXPECT_EQ(rec.Uid, 0u);             // missing, no default
-    EXPECT_EQ(rec.TotalGem, 0u);        // null, no default
+    EXPECT_EQ(rec.GoldStr, "10000");  // null with a default
+    EXPECT_EQ(rec.KV, "");            // an empty text is a value, not a missing key
+    EXPECT_FALSE(rec.ShakeToggle);    // a stored false stays
+    EXPECT_TRUE(rec.MusicToggle);     // an older file without the key
+    EXPECT_EQ(rec.Uid, 0u);           // missing, no default
+    EXPECT_EQ(rec.TotalGem, 0u);      // null, no default
     EXPECT_EQ(rec.CharName, "Ann");
     EXPECT_EQ(rec.Stage, 7u);
     EXPECT_EQ(rec.DailyTaskIDList.Value(), "3|4");
@@ -280,11 +353,11 @@ TEST_F(RecordTest, ARecordPastTheReadLimitIsNotSavedAndTheOldFileStays)
     // Just under the limit still saves and reads back whole.
     Held().SignTableData = "n";
     const size_t rest = StorageUtil::ReadLimit - engine::Utf16Length([&] {
-        Json root = Json::object();
-        root[ClientDataManager::RootKey] = Held().ToJsonData();
-        root[ClientDataManager::FreshKey] = true;
-        return engine::DumpJson(root, 2);
-    }());
+                            Json root = Json::object();
+                            root[ClientDataManager::RootKey] = Held().ToJsonData();
+                            root[ClientDataManager::FreshKey] = true;
+                            return engine::DumpJson(root, 2);
+                        }());
     Held().SignTableData += std::string(rest, 'n');
     ASSERT_TRUE(ClientDataManager::Instance().SaveClientData());
     ClientDataManager::Instance().Reset();
@@ -321,7 +394,8 @@ TEST_F(RecordTest, MissingPlayerFileHoldsNothingButTheDeviceRecordIsCreatedAndWr
     ASSERT_NE(local, nullptr);
     EXPECT_TRUE(StorageUtil::Exists(ClientLocalDataManager::FileName));
     Json saved = Json::parse(*StorageUtil::Load(ClientLocalDataManager::FileName));
-    EXPECT_EQ(saved.dump(), R"({"PlayerLocalData":{"PopAdsSystemCountList":null,"PopAdsRefreshTime":0,"DailyPopAdsNum":0}})");
+    EXPECT_EQ(saved.dump(),
+              R"({"PlayerLocalData":{"PopAdsSystemCountList":null,"PopAdsRefreshTime":0,"DailyPopAdsNum":0}})");
 
     // Counters survive a reload; a broken device file is kept aside and replaced.
     local->DailyPopAdsNum = 3;

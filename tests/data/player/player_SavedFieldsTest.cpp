@@ -36,12 +36,27 @@ using gametest::ScriptedPlayer;
 using gametest::VideoAnswer;
 using gametest::WindowShown;
 
-PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
-PlayerTaskProxy& Book() { return *GameDB::Instance().PlayerTaskProxy; }
-PlayerPendantProxy& Pendants() { return *GameDB::Instance().PlayerPendantProxy; }
-PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
+PlayerMixProxy& Mix()
+{
+    return *GameDB::Instance().PlayerMixProxy;
+}
+PlayerTaskProxy& Book()
+{
+    return *GameDB::Instance().PlayerTaskProxy;
+}
+PlayerPendantProxy& Pendants()
+{
+    return *GameDB::Instance().PlayerPendantProxy;
+}
+PlayerBaseProxy& Base()
+{
+    return *GameDB::Instance().PlayerBaseProxy;
+}
 
-std::string BagCell(int i) { return "Hall/GunBag/BagContainer/Bag" + std::to_string(i); }
+std::string BagCell(int i)
+{
+    return "Hall/GunBag/BagContainer/Bag" + std::to_string(i);
+}
 
 std::string Join(const std::vector<std::string>& parts)
 {
@@ -76,7 +91,8 @@ const std::vector<SavedField>& Fields()
              return Join(slots);
          }},
         {"GunBuyCntDicStr", [] { return Mix().GetGunBuyCost(1).ToString() + " " + Mix().GetGunBuyCost(2).ToString(); }},
-        {"DailyTaskIDList", [] {
+        {"DailyTaskIDList",
+         [] {
              std::vector<std::string> ids;
              for (const auto& [id, state] : Book().GetDailyTaskList(false)) ids.push_back(std::to_string(id));
              return Join(ids);
@@ -85,17 +101,22 @@ const std::vector<SavedField>& Fields()
         {"AchieveTaskDoneList", [] { return States(Book().GetAchieveTaskList(true)); }},
         {"TaskDailyData", [] { return Join(Book().GetTaskDataByType(TaskType::Daily)); }},
         {"TaskTotalData", [] { return Join(Book().GetTaskDataByType(TaskType::Achieve)); }},
-        {"TaskDailyMixData", [] {
+        {"TaskDailyMixData",
+         [] {
              std::vector<std::string> n;
-             for (uint32_t level = 1; level <= 3; ++level) n.push_back(std::to_string(Book().GetMixNumByLevel(level, TaskType::Daily)));
+             for (uint32_t level = 1; level <= 3; ++level)
+                 n.push_back(std::to_string(Book().GetMixNumByLevel(level, TaskType::Daily)));
              return Join(n);
          }},
-        {"TaskTotalMixData", [] {
+        {"TaskTotalMixData",
+         [] {
              std::vector<std::string> n;
-             for (uint32_t level = 1; level <= 3; ++level) n.push_back(std::to_string(Book().GetMixNumByLevel(level, TaskType::Achieve)));
+             for (uint32_t level = 1; level <= 3; ++level)
+                 n.push_back(std::to_string(Book().GetMixNumByLevel(level, TaskType::Achieve)));
              return Join(n);
          }},
-        {"EquipPendantIdList", [] {
+        {"EquipPendantIdList",
+         [] {
              std::vector<std::string> ids;
              for (uint32_t id : Pendants().GetCurEquipPendantList()) ids.push_back(std::to_string(id));
              return Join(ids);
@@ -257,8 +278,7 @@ TEST_F(SavedFields, WhatTheSaveTakesFromTheLiveGameComesBackAfterANewStart)
     ASSERT_TRUE(world->Tap("Task/Panel/Tabs/AchievementToggle"));
     world->RunSeconds(0.5);
     EXPECT_EQ(Book().GetTaskStateById(2016), 2u);
-    if (TaskItem* row =
-            tasktest::RowOf(*world, 2016, "AchievementScroll", Book().GetAchieveTaskList(false))) {
+    if (TaskItem* row = tasktest::RowOf(*world, 2016, "AchievementScroll", Book().GetAchieveTaskList(false))) {
         gametest::TapObject(*world, row->ReceiveBtn->gameObject(), 30);
         world->RunSeconds(2.0);
     }

@@ -141,8 +141,8 @@ protected:
             Configs::MountingsData row;
             row.id = 300000 + id;
             row.colour = (id - 1) / 3 + 1;  // three of each colour 1..5
-            row.type = (id - 1) % 3 + 1;       // barrel, trigger, magazine: three slots
-            row.offline = 0.1f;                // on every row, so that any two pieces add 0.2
+            row.type = (id - 1) % 3 + 1;    // barrel, trigger, magazine: three slots
+            row.offline = 0.1f;             // on every row, so that any two pieces add 0.2
             mountings->Add(std::to_string(row.id), row);
         }
         GameConfigManager::Instance().CfgMountings = mountings;

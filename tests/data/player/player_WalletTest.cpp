@@ -98,9 +98,8 @@ TEST_F(WalletTest, AThreeLevelJumpGrantsEachRowInOrderThenRaisesOneLevelUp)
     PlayerBaseProxy::LevelUpCoinReporter = [&](bool isGold, double amount, double) {
         order.push_back(std::string(isGold ? "gold " : "gem ") + std::to_string(static_cast<int>(amount)));
     };
-    EventManger::Instance().Register(EventName::EVENT_GAME_LEVEL_UP, EventFunc::Keyed(this, 1, [&](const engine::Args&) {
-                                         order.push_back("level up");
-                                     }));
+    EventManger::Instance().Register(EventName::EVENT_GAME_LEVEL_UP,
+                                     EventFunc::Keyed(this, 1, [&](const engine::Args&) { order.push_back("level up"); }));
     mBase->AddExp(Decimal(650));  // 100, 300 and 600 crossed: level 1 -> 4
     EXPECT_EQ(mBase->Level(), 4u);
     ASSERT_EQ(levelUp.Count(), 1u);

@@ -14,16 +14,17 @@ namespace enginetest {
 
 using namespace engine;
 
-void AnimProbe::Register() {
+void AnimProbe::Register()
+{
     Reflect<AnimProbe>("AnimProbe")
         .Base<Behaviour>()
         .Method("OnOpenAniComplete", &AnimProbe::OnOpenAniComplete)
         .Method("OnCloseAniComplete", &AnimProbe::OnCloseAniComplete)
         .Method("Mark", &AnimProbe::Mark);
-    AnimProperties::RegisterFloat<AnimProbe>("AnimProbe", "value", [](AnimProbe& p) { return p.value; },
-                                             [](AnimProbe& p, float v) { p.value = v; });
-    AnimProperties::RegisterVec4<AnimProbe>("AnimProbe", "color", [](AnimProbe& p) { return p.color; },
-                                            [](AnimProbe& p, const glm::vec4& c) { p.color = c; });
+    AnimProperties::RegisterFloat<AnimProbe>(
+        "AnimProbe", "value", [](AnimProbe& p) { return p.value; }, [](AnimProbe& p, float v) { p.value = v; });
+    AnimProperties::RegisterVec4<AnimProbe>(
+        "AnimProbe", "color", [](AnimProbe& p) { return p.color; }, [](AnimProbe& p, const glm::vec4& c) { p.color = c; });
     AnimProperties::RegisterAsset<AnimProbe, TextAsset>("AnimProbe", "face",
                                                         [](AnimProbe& p, const std::shared_ptr<TextAsset>& a) {
                                                             p.face = a;
@@ -31,7 +32,8 @@ void AnimProbe::Register() {
                                                         });
 }
 
-void ResetAnimWorld() {
+void ResetAnimWorld()
+{
     RegisterCoreTypes();
     RegisterAnimTypes();
     AnimProbe::Register();

@@ -26,11 +26,13 @@ public:
     std::function<void()> onOpened;
     std::function<void()> onClosed;
 
-    void OnOpenAniComplete() {
+    void OnOpenAniComplete()
+    {
         ++opened;
         if (onOpened) onOpened();
     }
-    void OnCloseAniComplete() {
+    void OnCloseAniComplete()
+    {
         ++closed;
         if (onClosed) onClosed();
     }

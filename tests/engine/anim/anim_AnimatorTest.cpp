@@ -41,7 +41,8 @@ const char* kController = R"({
 
 class AnimatorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         enginetest::ResetAnimWorld();
         std::string error;
         mController = AnimatorController::FromText(kController, error);
@@ -59,7 +60,8 @@ protected:
     Animator* mAnim = nullptr;
 };
 
-TEST_F(AnimatorTest, StateTimingAndPose) {
+TEST_F(AnimatorTest, StateTimingAndPose)
+{
     AnimatorStateInfo info = mAnim->GetCurrentAnimatorStateInfo(0);
     EXPECT_TRUE(info.IsName("A"));
     EXPECT_TRUE(info.IsName("Base Layer.A"));
@@ -83,7 +85,8 @@ TEST_F(AnimatorTest, StateTimingAndPose) {
     EXPECT_TRUE(mAnim->GetCurrentAnimatorClipInfo(-1).empty());
 }
 
-TEST_F(AnimatorTest, PlayWritesThePoseAtOnceAndKeepsTimeOfTheCurrentState) {
+TEST_F(AnimatorTest, PlayWritesThePoseAtOnceAndKeepsTimeOfTheCurrentState)
+{
     mAnim->Play("A", 0, 0.5f);
     EXPECT_FLOAT_EQ(mProbe->value, 0.5f);  // no step needed
     mAnim->Step(0.25f);
@@ -95,7 +98,8 @@ TEST_F(AnimatorTest, PlayWritesThePoseAtOnceAndKeepsTimeOfTheCurrentState) {
     EXPECT_TRUE(mAnim->GetCurrentAnimatorStateInfo(0).IsName("A"));
 }
 
-TEST_F(AnimatorTest, EventsFireExactlyOnceEvenAcrossALongStep) {
+TEST_F(AnimatorTest, EventsFireExactlyOnceEvenAcrossALongStep)
+{
     mAnim->Step(5.0f);
     EXPECT_EQ(mProbe->log, (std::vector<std::string>{"a0", "a.5", "a1"}));
     mAnim->Step(5.0f);
@@ -117,7 +121,8 @@ TEST_F(AnimatorTest, EventsFireExactlyOnceEvenAcrossALongStep) {
     EXPECT_EQ(mProbe->log.size(), 3u);
 }
 
-TEST_F(AnimatorTest, CrossFadeGivesRealWeightsAndBlendsThePose) {
+TEST_F(AnimatorTest, CrossFadeGivesRealWeightsAndBlendsThePose)
+{
     mAnim->SetBool("go", true);  // keeps B from turning back to A once the fade ends
     mAnim->Play("A", 0, 0.0f);
     mAnim->CrossFadeInFixedTime("B", 1.0f);
@@ -152,7 +157,8 @@ TEST_F(AnimatorTest, CrossFadeGivesRealWeightsAndBlendsThePose) {
     EXPECT_FLOAT_EQ(mAnim->GetCurrentAnimatorClipInfo(0)[0].weight, 0.5f);
 }
 
-TEST_F(AnimatorTest, TransitionsFollowParametersTriggersAndExitTime) {
+TEST_F(AnimatorTest, TransitionsFollowParametersTriggersAndExitTime)
+{
     mAnim->Step(0.1f);
     mAnim->SetBool("go", true);
     EXPECT_TRUE(mAnim->GetBool("go"));
@@ -202,13 +208,15 @@ TEST_F(AnimatorTest, TransitionsFollowParametersTriggersAndExitTime) {
     EXPECT_TRUE(mAnim->HasParameter("aim"));
 }
 
-TEST_F(AnimatorTest, ExitTimeBelowOneComesRoundEachPass) {
+TEST_F(AnimatorTest, ExitTimeBelowOneComesRoundEachPass)
+{
     std::string error;
     auto ctrl = AnimatorController::FromText(R"({"parameters": [{"name": "fire", "type": "bool"}],
       "layers": [{"states": [
         {"name": "Idle", "clip": {"length": 1, "loop": true},
          "transitions": [{"to": "Fire", "exitTime": 0.5, "conditions": [{"parameter": "fire"}]}]},
-        {"name": "Fire"}]}]})", error);
+        {"name": "Fire"}]}]})",
+                                             error);
     ASSERT_NE(ctrl, nullptr) << error;
     mAnim->SetController(ctrl);
     mAnim->Step(0.25f);
@@ -224,7 +232,8 @@ TEST_F(AnimatorTest, ExitTimeBelowOneComesRoundEachPass) {
     EXPECT_TRUE(mAnim->GetCurrentAnimatorStateInfo(0).IsName("Fire"));
 }
 
-TEST_F(AnimatorTest, RunsInTheFrameDisabledFreezesAndClockFollowsTheMode) {
+TEST_F(AnimatorTest, RunsInTheFrameDisabledFreezesAndClockFollowsTheMode)
+{
     Runtime::Frame(0.25);
     EXPECT_FLOAT_EQ(mAnim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.25f);
     mAnim->SetEnabled(false);
@@ -247,7 +256,8 @@ TEST_F(AnimatorTest, RunsInTheFrameDisabledFreezesAndClockFollowsTheMode) {
     EXPECT_EQ(Animator::runningCount(), 1u);
 }
 
-TEST_F(AnimatorTest, BindsPropertiesOfTheTreeByPath) {
+TEST_F(AnimatorTest, BindsPropertiesOfTheTreeByPath)
+{
     GameObject* child = GameObject::Create("Body", mGo->transform());
     GameObject* flash = GameObject::Create("Flash", child->transform());
     auto* childProbe = child->AddComponent<AnimProbe>();
@@ -264,7 +274,8 @@ TEST_F(AnimatorTest, BindsPropertiesOfTheTreeByPath) {
         {"path": "Missing", "property": "localPosition", "keys": [{"time": 0, "value": [9, 9, 9]}]},
         {"path": "Body", "type": "NoSuchType", "property": "x", "keys": [{"time": 0, "value": 1}]},
         {"path": "Body", "property": "localScale", "keys": [{"time": 0, "value": [1, 2]}]}
-      ]}}]}]})", error);
+      ]}}]}]})",
+                                             error);
     ASSERT_NE(ctrl, nullptr) << error;
     mAnim->SetController(ctrl);
     mAnim->Step(0.25f);
@@ -294,14 +305,16 @@ TEST_F(AnimatorTest, BindsPropertiesOfTheTreeByPath) {
     EXPECT_TRUE(again->activeSelf());
 }
 
-TEST_F(AnimatorTest, RotationsBlendTheShortWayAndSurviveOppositeSigns) {
+TEST_F(AnimatorTest, RotationsBlendTheShortWayAndSurviveOppositeSigns)
+{
     std::string error;
     // Q is identity written as (0, 0, 0, -1); R is 90 degrees about Y.
     auto ctrl = AnimatorController::FromText(R"({"layers": [{"states": [
       {"name": "Q", "clip": {"length": 1, "curves": [{"property": "localRotation", "keys": [{"time": 0, "value": [0, 0, 0, -1]}]}]}},
       {"name": "I", "clip": {"length": 1, "curves": [{"property": "localRotation", "keys": [{"time": 0, "value": [0, 0, 0, 1]}]}]}},
       {"name": "R", "clip": {"length": 1, "curves": [{"property": "localRotation", "keys": [{"time": 0, "value": [0, 0.70710678, 0, 0.70710678]}]}]}}
-    ]}]})", error);
+    ]}]})",
+                                             error);
     ASSERT_NE(ctrl, nullptr) << error;
     mAnim->SetController(ctrl);
     mAnim->Play("Q");
@@ -316,11 +329,13 @@ TEST_F(AnimatorTest, RotationsBlendTheShortWayAndSurviveOppositeSigns) {
     EXPECT_NEAR(e.x, 0.0f, 1e-3f);
 }
 
-TEST_F(AnimatorTest, AssetKeysSetTheAssetAtOrBeforeTheTimeOnlyWhenItChanges) {
+TEST_F(AnimatorTest, AssetKeysSetTheAssetAtOrBeforeTheTimeOnlyWhenItChanges)
+{
     std::string error;
     auto ctrl = AnimatorController::FromText(R"({"layers": [{"states": [{"name": "Blink", "clip": {"length": 1, "loop": true,
       "curves": [{"type": "AnimProbe", "property": "face",
-                  "keys": [{"time": 0, "asset": "Anim/Faces/a"}, {"time": 0.5, "asset": "Anim/Faces/b"}]}]}}]}]})", error);
+                  "keys": [{"time": 0, "asset": "Anim/Faces/a"}, {"time": 0.5, "asset": "Anim/Faces/b"}]}]}}]}]})",
+                                             error);
     ASSERT_NE(ctrl, nullptr) << error;
     mAnim->SetController(ctrl);
     mAnim->Step(0.1f);
@@ -335,12 +350,14 @@ TEST_F(AnimatorTest, AssetKeysSetTheAssetAtOrBeforeTheTimeOnlyWhenItChanges) {
     EXPECT_EQ(mProbe->faceSets, 3);
 }
 
-TEST_F(AnimatorTest, UpperLayerBlendsOverTheBaseByItsWeight) {
+TEST_F(AnimatorTest, UpperLayerBlendsOverTheBaseByItsWeight)
+{
     std::string error;
     auto ctrl = AnimatorController::FromText(R"({"layers": [
       {"states": [{"name": "Base", "clip": {"length": 1, "curves": [{"type": "AnimProbe", "property": "value", "keys": [{"time": 0, "value": 2}]}]}}]},
       {"name": "Top", "weight": 0.25, "states": [{"name": "Over", "clip": {"length": 1,
-         "curves": [{"type": "AnimProbe", "property": "value", "keys": [{"time": 0, "value": 6}]}]}}]}]})", error);
+         "curves": [{"type": "AnimProbe", "property": "value", "keys": [{"time": 0, "value": 6}]}]}}]}]})",
+                                             error);
     ASSERT_NE(ctrl, nullptr) << error;
     mAnim->SetController(ctrl);
     EXPECT_EQ(mAnim->layerCount(), 2);
@@ -354,13 +371,15 @@ TEST_F(AnimatorTest, UpperLayerBlendsOverTheBaseByItsWeight) {
     EXPECT_FLOAT_EQ(mAnim->GetLayerWeight(0), 1.0f);
 }
 
-TEST_F(AnimatorTest, HandlerThatPlaysDropsTheRestOfTheLayersEvents) {
+TEST_F(AnimatorTest, HandlerThatPlaysDropsTheRestOfTheLayersEvents)
+{
     std::string error;
     auto ctrl = AnimatorController::FromText(R"({"layers": [{"states": [
       {"name": "S", "clip": {"length": 1, "events": [{"time": 0.1, "function": "NobodyListens"},
                                                      {"time": 0.2, "function": "OnOpenAniComplete"},
                                                      {"time": 0.4, "function": "Mark", "arg": "late"}]}},
-      {"name": "T"}]}]})", error);
+      {"name": "T"}]}]})",
+                                             error);
     ASSERT_NE(ctrl, nullptr) << error;
     mAnim->SetController(ctrl);
     mProbe->onOpened = [this] { mAnim->Play("T"); };
@@ -376,7 +395,8 @@ TEST_F(AnimatorTest, HandlerThatPlaysDropsTheRestOfTheLayersEvents) {
     EXPECT_EQ(mProbe->log, (std::vector<std::string>{"late"}));
 }
 
-TEST_F(AnimatorTest, RegisteredWithItsFields) {
+TEST_F(AnimatorTest, RegisteredWithItsFields)
+{
     const TypeInfo* type = TypeRegistry::Find("Animator");
     ASSERT_NE(type, nullptr);
     EXPECT_NE(type->FindField("controller"), nullptr);

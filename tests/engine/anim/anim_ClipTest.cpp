@@ -13,7 +13,8 @@ using enginetest::ResetAnimWorld;
 
 namespace {
 
-TEST(AnimationCurveTest, ConstantLinearAndSmoothBetweenKeys) {
+TEST(AnimationCurveTest, ConstantLinearAndSmoothBetweenKeys)
+{
     struct Case {
         AnimationCurve::Interpolation interp;
         float time;
@@ -54,7 +55,8 @@ TEST(AnimationCurveTest, ConstantLinearAndSmoothBetweenKeys) {
     EXPECT_EQ(out[0], 7.0f);
 }
 
-TEST(AnimationClipTest, ReadsCurvesEventsAndDefaults) {
+TEST(AnimationClipTest, ReadsCurvesEventsAndDefaults)
+{
     std::string error;
     auto clip = AnimationClip::FromText(R"({
         "name": "gun_fire", "loop": true,
@@ -66,7 +68,8 @@ TEST(AnimationClipTest, ReadsCurvesEventsAndDefaults) {
         ],
         "events": [{"time": 0.3, "function": "PlayShellRecoilSound"}, {"time": 0.05, "function": "Mark", "arg": "x"},
                    {"time": 0.5, "function": "Mark", "arg": 2}]
-      })", error);
+      })",
+                                        error);
     ASSERT_NE(clip, nullptr) << error;
     EXPECT_EQ(clip->name(), "gun_fire");
     EXPECT_TRUE(clip->loop());
@@ -83,13 +86,14 @@ TEST(AnimationClipTest, ReadsCurvesEventsAndDefaults) {
     EXPECT_EQ(ArgInt(clip->events()[2].args, 0), 2);
 }
 
-TEST(AnimationClipTest, RejectsMalformedClips) {
+TEST(AnimationClipTest, RejectsMalformedClips)
+{
     const char* cases[] = {
         "not json",
         "[1, 2]",
-        R"({"curves": [{"keys": [{"time": 0, "value": 1}]}]})",                          // no property
-        R"({"curves": [{"property": "localScale", "keys": []}]})",                      // no keys
-        R"({"curves": [{"property": "localScale", "keys": [{"value": 1}]}]})",          // no time
+        R"({"curves": [{"keys": [{"time": 0, "value": 1}]}]})",                 // no property
+        R"({"curves": [{"property": "localScale", "keys": []}]})",              // no keys
+        R"({"curves": [{"property": "localScale", "keys": [{"value": 1}]}]})",  // no time
         R"({"curves": [{"property": "localScale", "keys": [{"time": 0, "value": [1, 1]}, {"time": 1, "value": 1}]}]})",
         R"({"curves": [{"property": "x", "interpolation": "wobbly", "keys": [{"time": 0, "value": 1}]}]})",
         R"({"curves": [{"property": "x", "keys": [{"time": 0, "value": [1, 2, 3, 4, 5]}]}]})",
@@ -106,7 +110,8 @@ TEST(AnimationClipTest, RejectsMalformedClips) {
     }
 }
 
-TEST(AnimatorControllerTest, ReadsParametersStatesAndTransitions) {
+TEST(AnimatorControllerTest, ReadsParametersStatesAndTransitions)
+{
     std::string error;
     auto ctrl = AnimatorController::FromText(R"({
         "parameters": [{"name": "reload", "type": "bool", "default": true}, {"name": "State", "type": "int", "default": -1},
@@ -117,7 +122,8 @@ TEST(AnimatorControllerTest, ReadsParametersStatesAndTransitions) {
                       "transitions": [{"to": "Fire", "duration": 0.1, "conditions": [{"parameter": "State", "mode": "greater", "threshold": 0}]},
                                       {"to": "Fire", "exitTime": 0.5}]}],
           "anyState": [{"to": "Idle", "conditions": [{"parameter": "hit"}]}]}]
-      })", error);
+      })",
+                                             error);
     ASSERT_NE(ctrl, nullptr) << error;
     ASSERT_EQ(ctrl->parameters().size(), 4u);
     EXPECT_TRUE(ctrl->parameters()[0].defaultBool);
@@ -140,7 +146,8 @@ TEST(AnimatorControllerTest, ReadsParametersStatesAndTransitions) {
     EXPECT_EQ(clips[1]->name(), "idle_clip");
 }
 
-TEST(AnimatorControllerTest, RejectsBrokenControllers) {
+TEST(AnimatorControllerTest, RejectsBrokenControllers)
+{
     const char* cases[] = {
         R"({})",
         R"({"layers": []})",
@@ -163,7 +170,8 @@ TEST(AnimatorControllerTest, RejectsBrokenControllers) {
     }
 }
 
-TEST(AnimationResourcesTest, ClipsAndControllersLoadByPath) {
+TEST(AnimationResourcesTest, ClipsAndControllersLoadByPath)
+{
     ResetAnimWorld();
     auto ctrl = Resources::Load<AnimatorController>("Anim/Window");
     ASSERT_NE(ctrl, nullptr) << Resources::lastError();

@@ -31,7 +31,8 @@ const char* kGunController = R"({
      "transitions": [{"to": "Idle", "duration": 0.05, "conditions": [{"parameter": "triggerDown", "mode": "ifNot"}]}]}]}]
 })";
 
-void SetUpWorld(int animators, int tweens, std::vector<Animator*>& out) {
+void SetUpWorld(int animators, int tweens, std::vector<Animator*>& out)
+{
     RegisterCoreTypes();
     RegisterAnimTypes();
     Runtime::Reset();
@@ -54,7 +55,8 @@ void SetUpWorld(int animators, int tweens, std::vector<Animator*>& out) {
     }
 }
 
-void BM_AnimatorsAndTweensFrame(benchmark::State& state) {
+void BM_AnimatorsAndTweensFrame(benchmark::State& state)
+{
     std::vector<Animator*> guns;
     SetUpWorld(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), guns);
     int frame = 0;
@@ -70,7 +72,8 @@ void BM_AnimatorsAndTweensFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimatorsAndTweensFrame)->Args({20, 1000})->Args({20, 0})->Args({0, 1000})->Unit(benchmark::kMicrosecond);
 
-void BM_EaseEvaluate(benchmark::State& state) {
+void BM_EaseEvaluate(benchmark::State& state)
+{
     float t = 0.0f, sum = 0.0f;
     for (auto _ : state) {
         t += 0.001f;

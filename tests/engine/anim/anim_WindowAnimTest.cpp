@@ -17,7 +17,8 @@ namespace {
 // methods, the way the window framework drives its views.
 class WindowAnimTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         enginetest::ResetAnimWorld();
         auto ctrl = Resources::Load<AnimatorController>("Anim/Window");
         ASSERT_NE(ctrl, nullptr) << Resources::lastError();
@@ -36,7 +37,8 @@ protected:
     Animator* mAnim = nullptr;
 };
 
-TEST_F(WindowAnimTest, OpenThenCloseEachEndWithOneCall) {
+TEST_F(WindowAnimTest, OpenThenCloseEachEndWithOneCall)
+{
     Runtime::Frame(0.1);  // the default state has no clip: nothing moves
     EXPECT_FLOAT_EQ(mView->transform()->localScale().x, 1.0f);
 
@@ -69,7 +71,8 @@ TEST_F(WindowAnimTest, OpenThenCloseEachEndWithOneCall) {
     EXPECT_EQ(GameObject::Find("ShopPanel"), nullptr);
 }
 
-TEST_F(WindowAnimTest, CloseDuringOpenSkipsTheOpenEvent) {
+TEST_F(WindowAnimTest, CloseDuringOpenSkipsTheOpenEvent)
+{
     mAnim->Play("Open");
     Runtime::Frame(0.1);
     mAnim->Play("Close");
@@ -83,7 +86,8 @@ TEST_F(WindowAnimTest, CloseDuringOpenSkipsTheOpenEvent) {
     EXPECT_EQ(mProbe->closed, 2);
 }
 
-TEST_F(WindowAnimTest, TimeScaleZeroHoldsAGameTimeWindowAnimation) {
+TEST_F(WindowAnimTest, TimeScaleZeroHoldsAGameTimeWindowAnimation)
+{
     Time::SetTimeScale(0.0f);
     mAnim->Play("Open");
     for (int i = 0; i < 5; ++i) Runtime::Frame(0.1);

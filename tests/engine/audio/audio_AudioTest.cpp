@@ -34,7 +34,8 @@ namespace {
 constexpr int kRate = AudioSystem::kOutputRate;
 
 // A clip holding one constant level: the mix of such clips is easy to read.
-std::shared_ptr<AudioClip> Level(float value, float seconds, int rate = kRate, int channels = 1) {
+std::shared_ptr<AudioClip> Level(float value, float seconds, int rate = kRate, int channels = 1)
+{
     int frames = static_cast<int>(std::lround(seconds * rate));
     auto clip = AudioClip::Create("level", frames, channels, rate);
     clip->SetData(std::vector<float>(static_cast<size_t>(frames) * channels, value));
@@ -43,20 +44,23 @@ std::shared_ptr<AudioClip> Level(float value, float seconds, int rate = kRate, i
 
 class AudioTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Runtime::Reset();
         RegisterAudioTypes();
         AudioSystem::Init(AudioBackend::Null);
         AudioListener::SetVolume(1.0f);
         AudioListener::SetPause(false);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         AudioSystem::SetOutputTap(nullptr);
         Runtime::Reset();
         AudioSystem::Init(AudioBackend::Null);
     }
 
-    static AudioSource* Source(std::shared_ptr<AudioClip> clip, std::shared_ptr<AudioMixerGroup> group = nullptr) {
+    static AudioSource* Source(std::shared_ptr<AudioClip> clip, std::shared_ptr<AudioMixerGroup> group = nullptr)
+    {
         GameObject* go = GameObject::Create("source");
         auto* s = go->AddComponent<AudioSource>();
         s->SetPlayOnAwake(false);
@@ -66,14 +70,16 @@ protected:
     }
 
     // Renders a block and returns its first left sample (constant clips make every sample alike).
-    static float Sample(int frames = 256) {
+    static float Sample(int frames = 256)
+    {
         std::vector<float> out(static_cast<size_t>(frames) * 2, -9.0f);
         AudioSystem::Render(out.data(), frames);
         return out[0];
     }
 
     // How many output frames the source plays until it stops.
-    static int FramesUntilStopped(AudioSource* s, int limit) {
+    static int FramesUntilStopped(AudioSource* s, int limit)
+    {
         std::vector<float> out(2 * 64);
         for (int played = 0; played < limit; played += 64) {
             if (!s->isPlaying()) return played;
@@ -83,7 +89,8 @@ protected:
     }
 };
 
-TEST_F(AudioTest, TwoSourcesMixIntoBothChannels) {
+TEST_F(AudioTest, TwoSourcesMixIntoBothChannels)
+{
     AudioSource* a = Source(Level(0.25f, 1.0f));
     AudioSource* b = Source(Level(0.5f, 1.0f, kRate, 2));
     a->Play();
@@ -102,7 +109,8 @@ TEST_F(AudioTest, TwoSourcesMixIntoBothChannels) {
     EXPECT_EQ(Sample(), 0.0f);
 }
 
-TEST_F(AudioTest, GroupVolumesInDecibelsScaleTheirSources) {
+TEST_F(AudioTest, GroupVolumesInDecibelsScaleTheirSources)
+{
     auto mixer = AudioMixer::Create("GameMixer");
     auto sfx = mixer->AddGroup("SFX");
     auto important = mixer->AddGroup("Important", sfx.get());
@@ -115,8 +123,8 @@ TEST_F(AudioTest, GroupVolumesInDecibelsScaleTheirSources) {
         float db;
         float gain;
     };
-    const Case cases[] = {{0.0f, 1.0f}, {-6.0f, 0.50119f}, {-10.0f, 0.31623f}, {6.0f, 1.99526f},
-                          {-80.0f, 0.0f}, {-200.0f, 0.0f}, {40.0f, 10.0f}};  // clamped to [-80, 20]
+    const Case cases[] = {{0.0f, 1.0f},   {-6.0f, 0.50119f}, {-10.0f, 0.31623f}, {6.0f, 1.99526f},
+                          {-80.0f, 0.0f}, {-200.0f, 0.0f},   {40.0f, 10.0f}};  // clamped to [-80, 20]
     for (const Case& c : cases) {
         SCOPED_TRACE(c.db);
         ASSERT_TRUE(mixer->SetFloat("SFXVolume", c.db));
@@ -146,7 +154,8 @@ TEST_F(AudioTest, GroupVolumesInDecibelsScaleTheirSources) {
     EXPECT_EQ(mixer->exposedParameters(), (std::vector<std::string>{"SFXVolume", "MasterVolume"}));
 }
 
-TEST_F(AudioTest, PitchResamplesAndChangesThePlayingTime) {
+TEST_F(AudioTest, PitchResamplesAndChangesThePlayingTime)
+{
     // 0.1 s at the output rate, and the same length recorded at half the rate.
     struct Case {
         int clipRate;
@@ -173,7 +182,8 @@ TEST_F(AudioTest, PitchResamplesAndChangesThePlayingTime) {
     EXPECT_TRUE(s->isPlaying());
 }
 
-TEST_F(AudioTest, NullBackendAdvancesWithTheFrameLoop) {
+TEST_F(AudioTest, NullBackendAdvancesWithTheFrameLoop)
+{
     auto clip = Level(0.5f, 0.5f);
     EXPECT_FLOAT_EQ(clip->length(), 0.5f);
     AudioSource* normal = Source(clip);
@@ -193,7 +203,8 @@ TEST_F(AudioTest, NullBackendAdvancesWithTheFrameLoop) {
     EXPECT_FALSE(slow->isPlaying());
 }
 
-TEST_F(AudioTest, SourceControlsLoopPauseStopOneShotsAndDisabling) {
+TEST_F(AudioTest, SourceControlsLoopPauseStopOneShotsAndDisabling)
+{
     AudioSource* s = Source(Level(0.25f, 0.1f));
     s->SetLoop(true);
     s->Play();
@@ -242,18 +253,20 @@ TEST_F(AudioTest, SourceControlsLoopPauseStopOneShotsAndDisabling) {
 
 // ---- clips from files ----
 
-void PutU16(std::vector<uint8_t>& b, uint32_t v) {
+void PutU16(std::vector<uint8_t>& b, uint32_t v)
+{
     b.push_back(v & 0xFF);
     b.push_back((v >> 8) & 0xFF);
 }
-void PutU32(std::vector<uint8_t>& b, uint32_t v) {
+void PutU32(std::vector<uint8_t>& b, uint32_t v)
+{
     PutU16(b, v & 0xFFFF);
     PutU16(b, v >> 16);
 }
 
 // A WAV file with the given sample encoding; every sample carries the same value.
-std::vector<uint8_t> Wav(uint16_t format, int bits, int channels, int rate, int frames, float value,
-                         bool junkChunk = false) {
+std::vector<uint8_t> Wav(uint16_t format, int bits, int channels, int rate, int frames, float value, bool junkChunk = false)
+{
     std::vector<uint8_t> data;
     for (int i = 0; i < frames * channels; ++i) {
         if (format == 3) {
@@ -293,13 +306,16 @@ std::vector<uint8_t> Wav(uint16_t format, int bits, int channels, int rate, int 
     return b;
 }
 
-TEST_F(AudioTest, WavClipsDecodeEveryEncodingWithTheirLength) {
+TEST_F(AudioTest, WavClipsDecodeEveryEncodingWithTheirLength)
+{
     struct Case {
         uint16_t format;
         int bits, channels, rate, frames;
         bool junk;
     };
-    const Case cases[] = {{1, 16, 1, 22050, 11025, false}, {1, 8, 2, 8000, 4000, true}, {1, 24, 2, 44100, 441, false},
+    const Case cases[] = {{1, 16, 1, 22050, 11025, false},
+                          {1, 8, 2, 8000, 4000, true},
+                          {1, 24, 2, 44100, 441, false},
                           {3, 32, 1, 48000, 12000, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.channels << " channels");
@@ -325,13 +341,14 @@ TEST_F(AudioTest, WavClipsDecodeEveryEncodingWithTheirLength) {
     EXPECT_EQ(clip->samples(), 49);
 }
 
-TEST_F(AudioTest, ClipsLoadThroughTheResourceFolderWithoutADevice) {
+TEST_F(AudioTest, ClipsLoadThroughTheResourceFolderWithoutADevice)
+{
     namespace fs = std::filesystem;
     fs::path root = fs::temp_directory_path() / ("audio_res_" + std::to_string(::getpid()));
     fs::create_directories(root / "sounds/UI");
     auto wav = Wav(1, 16, 1, 22050, 11025, 0.5f);
-    std::ofstream(root / "sounds/UI/Button.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
-                                                                        static_cast<std::streamsize>(wav.size()));
+    std::ofstream(root / "sounds/UI/Button.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
     fs::copy_file(buildpaths::Source("tests/engine/audio/fixtures/tone.ogg"), root / "sounds/UI/BGM0.ogg");
     std::ofstream(root / "sounds/UI/Broken.ogg") << "not vorbis";
     std::ofstream(root / "Mixer.mixer.json")
@@ -361,7 +378,8 @@ TEST_F(AudioTest, ClipsLoadThroughTheResourceFolderWithoutADevice) {
     fs::remove_all(root);
 }
 
-TEST_F(AudioTest, MixerFilesAreCheckedAndGroupsKeepTheirMixerAlive) {
+TEST_F(AudioTest, MixerFilesAreCheckedAndGroupsKeepTheirMixerAlive)
+{
     std::string error;
     auto mixer = AudioMixer::FromJson(R"({
         "groups": [{"name": "Master"}, {"name": "BGM"}, {"name": "Normal", "parent": "BGM", "volume": -3},
@@ -376,10 +394,12 @@ TEST_F(AudioTest, MixerFilesAreCheckedAndGroupsKeepTheirMixerAlive) {
     EXPECT_EQ(mixer->FindMatchingGroups("SFX").size(), 2u);
     EXPECT_EQ(mixer->FindGroup("Nope"), nullptr);
 
-    const char* bad[] = {
-        "[]", R"({"groups": []})", R"({"groups": [{"name": "Master"}, {"name": "A", "parent": "Z"}]})",
-        R"({"groups": [{"name": "Master"}, {"name": "A"}, {"name": "A"}]})",
-        R"({"groups": [{"name": "Master"}], "exposed": {"V": "Missing"}})", "{not json"};
+    const char* bad[] = {"[]",
+                         R"({"groups": []})",
+                         R"({"groups": [{"name": "Master"}, {"name": "A", "parent": "Z"}]})",
+                         R"({"groups": [{"name": "Master"}, {"name": "A"}, {"name": "A"}]})",
+                         R"({"groups": [{"name": "Master"}], "exposed": {"V": "Missing"}})",
+                         "{not json"};
     for (const char* text : bad) {
         error.clear();
         EXPECT_EQ(AudioMixer::FromJson(text, error), nullptr) << text;
@@ -404,7 +424,8 @@ class MixerContext : public FieldContext {
 public:
     explicit MixerContext(std::shared_ptr<AudioMixer> m) : mMixer(std::move(m)) {}
     GameObject* ResolveObject(int64_t) override { return nullptr; }
-    std::shared_ptr<Asset> LoadAsset(std::string_view path, std::type_index type) override {
+    std::shared_ptr<Asset> LoadAsset(std::string_view path, std::type_index type) override
+    {
         return path == "audio/GameMixer" && type == typeid(AudioMixer) ? mMixer : nullptr;
     }
     void ReportError(std::string message) override { errors.push_back(std::move(message)); }
@@ -414,7 +435,8 @@ private:
     std::shared_ptr<AudioMixer> mMixer;
 };
 
-TEST_F(AudioTest, SourceFieldsReadFromTemplateData) {
+TEST_F(AudioTest, SourceFieldsReadFromTemplateData)
+{
     auto mixer = AudioMixer::Create("audio/GameMixer");
     auto sfx = mixer->AddGroup("SFX");
     const TypeInfo* type = TypeRegistry::Find("AudioSource");
@@ -439,7 +461,8 @@ TEST_F(AudioTest, SourceFieldsReadFromTemplateData) {
 
 // ---- the SDL device, run by the dummy driver where there is no sound card ----
 
-TEST_F(AudioTest, DummyDeviceMixesOnTheCallbackThreadAndKeepsTime) {
+TEST_F(AudioTest, DummyDeviceMixesOnTheCallbackThreadAndKeepsTime)
+{
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!AudioSystem::Init(AudioBackend::Device)) GTEST_SKIP() << "no SDL audio driver";
     ASSERT_EQ(AudioSystem::backend(), AudioBackend::Device);

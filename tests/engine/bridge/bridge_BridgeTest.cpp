@@ -169,4 +169,4 @@ TEST_F(BridgeTest, DesktopNativeHelperAnswersVersionAndBack)
     EXPECT_TRUE(engine::Application::quitRequested());
 }
 
-} // namespace
+}  // namespace

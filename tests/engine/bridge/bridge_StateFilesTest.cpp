@@ -87,8 +87,7 @@ TEST_F(StateFilesTest, LeftoverTemporariesOfEndedProcessesGoARunningOnesStays)
     ASSERT_EQ(::waitpid(ended, &status, 0), ended);
     // The parent runs while this test does: its temporary is a write in progress.
     const std::string running = path + ".tmp." + std::to_string(::getppid());
-    const std::string gone[] = {path + ".tmp", path + ".tmp." + std::to_string(ended),
-                                engine::SafeFile::TempName(path)};
+    const std::string gone[] = {path + ".tmp", path + ".tmp." + std::to_string(ended), engine::SafeFile::TempName(path)};
     for (const std::string& name : gone) Write(name, "cut short");
     Write(running, "being written");
     Write(mDir / "other.txt.tmp.1x", "not a temporary of state.txt");
@@ -183,10 +182,11 @@ TEST_F(StateFilesTest, ADeviceIdInAnotherCaseOrWithBlanksIsTheSameIdNormalised)
     const fs::path file = mDir / "device.id";
     const std::string id = "0a1b2c3d4e5f60718293a4b5c6d7e8f9";
     const std::string forms[] = {
-        "0A1B2C3D4E5F60718293A4B5C6D7E8F9",      // upper-cased by an editor or a backup tool
-        "0a1B2c3D4e5F60718293a4B5c6D7e8F9\r\n",  // mixed, with a Windows line end
-        "  0a1b2c3d4e5f60718293a4b5c6d7e8f9\t\n", // blanks around it
-        "\xEF\xBB\xBF" "0A1B2C3D4E5F60718293A4B5C6D7E8F9\n",  // a byte-order mark in front
+        "0A1B2C3D4E5F60718293A4B5C6D7E8F9",        // upper-cased by an editor or a backup tool
+        "0a1B2c3D4e5F60718293a4B5c6D7e8F9\r\n",    // mixed, with a Windows line end
+        "  0a1b2c3d4e5f60718293a4b5c6d7e8f9\t\n",  // blanks around it
+        "\xEF\xBB\xBF"
+        "0A1B2C3D4E5F60718293A4B5C6D7E8F9\n",  // a byte-order mark in front
     };
     for (const std::string& form : forms) {
         SCOPED_TRACE(form);
@@ -240,8 +240,8 @@ TEST_F(StateFilesTest, TheNotificationListIsReadTolerantlyAndABrokenOneKeptAside
         SCOPED_TRACE(text);
         Write(file, text);
         Notify(2, "sign in", 1);
-        const fs::path aside = mDir / (n == 0 ? std::string("notifications.json.bad")
-                                              : "notifications.json.bad." + std::to_string(n + 1));
+        const fs::path aside =
+            mDir / (n == 0 ? std::string("notifications.json.bad") : "notifications.json.bad." + std::to_string(n + 1));
         ++n;
         EXPECT_EQ(Read(aside), text);
         list = engine::DesktopNativeUtil::LoadNotifications();

@@ -22,14 +22,14 @@ TEST(ColorUtilityTest, ParsesHexFormsAndNames)
         {"#00000000", true, 0.0f, 0.0f, 0.0f, 0.0f},
         {"red", true, 1.0f, 0.0f, 0.0f, 1.0f},
         {"White", true, 1.0f, 1.0f, 1.0f, 1.0f},
-        {"FF8000", false, 0, 0, 0, 0},     // no "#"
-        {"#FF800", false, 0, 0, 0, 0},     // five digits
-        {"#FF80000", false, 0, 0, 0, 0},   // seven digits
-        {"#GG0000", false, 0, 0, 0, 0},    // not hex
+        {"FF8000", false, 0, 0, 0, 0},    // no "#"
+        {"#FF800", false, 0, 0, 0, 0},    // five digits
+        {"#FF80000", false, 0, 0, 0, 0},  // seven digits
+        {"#GG0000", false, 0, 0, 0, 0},   // not hex
         {"#", false, 0, 0, 0, 0},
         {"", false, 0, 0, 0, 0},
         {"reddish", false, 0, 0, 0, 0},
-        {"#FF8000 ", false, 0, 0, 0, 0},   // trailing space
+        {"#FF8000 ", false, 0, 0, 0, 0},  // trailing space
     };
     for (const Case& c : cases) {
         Color out{0.25f, 0.25f, 0.25f, 0.25f};

@@ -15,13 +15,20 @@ using namespace engine;
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 // Counts heap allocations so the benchmark can show the steady-state frame allocates nothing.
 static std::atomic<uint64_t> gAllocations{0};
-void* operator new(std::size_t n) {
+void* operator new(std::size_t n)
+{
     ++gAllocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -35,7 +42,8 @@ public:
 class Idle : public Behaviour {};
 
 // One headless frame over 10,000 objects, a third of them with Update.
-void BM_Frame10k(benchmark::State& state) {
+void BM_Frame10k(benchmark::State& state)
+{
     Runtime::Reset();
     HeadlessOptions opts;
     opts.injectClock = false;

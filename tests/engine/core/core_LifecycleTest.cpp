@@ -27,12 +27,27 @@ public:
     std::function<void(Recorder&)> onStart;
     bool logFixed = false;
 
-    void Awake() override { Log("Awake"); if (onAwake) onAwake(*this); }
+    void Awake() override
+    {
+        Log("Awake");
+        if (onAwake) onAwake(*this);
+    }
     void OnEnable() override { Log("OnEnable"); }
-    void Start() override { Log("Start"); if (onStart) onStart(*this); }
-    void Update() override { Log("Update"); if (onUpdate) onUpdate(*this); }
+    void Start() override
+    {
+        Log("Start");
+        if (onStart) onStart(*this);
+    }
+    void Update() override
+    {
+        Log("Update");
+        if (onUpdate) onUpdate(*this);
+    }
     void LateUpdate() override { Log("LateUpdate"); }
-    void FixedUpdate() override { if (logFixed) Log("FixedUpdate"); }
+    void FixedUpdate() override
+    {
+        if (logFixed) Log("FixedUpdate");
+    }
     void OnDisable() override { Log("OnDisable"); }
     void OnDestroy() override { Log("OnDestroy"); }
     void OnApplicationPause(bool p) override { Log(p ? "Pause(true)" : "Pause(false)"); }
@@ -52,7 +67,8 @@ public:
     void Update() override { ++updates; }
 };
 
-Recorder* AddRecorder(GameObject* go, std::string id) {
+Recorder* AddRecorder(GameObject* go, std::string id)
+{
     // Created inactive-first is not possible through AddComponent on an active object, so the id
     // is set in Awake's log by assigning before the object is activated where it matters.
     auto* r = go->AddComponent<Recorder>();
@@ -62,7 +78,8 @@ Recorder* AddRecorder(GameObject* go, std::string id) {
 
 class LifecycleTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Runtime::Reset();
         RegisterCoreTypes();
         gLog.clear();
@@ -73,7 +90,8 @@ protected:
 
 using Log = std::vector<std::string>;
 
-TEST_F(LifecycleTest, CreationOrderStartBeforeFirstUpdate) {
+TEST_F(LifecycleTest, CreationOrderStartBeforeFirstUpdate)
+{
     auto* go = GameObject::Create("a");
     go->SetActive(false);  // so the id is set before Awake
     AddRecorder(go, "a");
@@ -88,7 +106,8 @@ TEST_F(LifecycleTest, CreationOrderStartBeforeFirstUpdate) {
     EXPECT_EQ(gLog, (Log{"a.Update", "a.LateUpdate"}));
 }
 
-TEST_F(LifecycleTest, ObjectCreatedDuringUpdateJoinsNextPhaseAndStartsFirst) {
+TEST_F(LifecycleTest, ObjectCreatedDuringUpdateJoinsNextPhaseAndStartsFirst)
+{
     auto* spawner = GameObject::Create("s");
     spawner->SetActive(false);
     auto* r = AddRecorder(spawner, "s");
@@ -112,7 +131,8 @@ TEST_F(LifecycleTest, ObjectCreatedDuringUpdateJoinsNextPhaseAndStartsFirst) {
     EXPECT_EQ(gLog, (Log{"s.Update", "c.Update", "s.LateUpdate", "c.LateUpdate"}));
 }
 
-TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndRefGoesNull) {
+TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndRefGoesNull)
+{
     auto* go = GameObject::Create("a");
     go->SetActive(false);
     auto* rec = AddRecorder(go, "a");
@@ -130,7 +150,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndRefGoesNull) {
     EXPECT_EQ(ref.Get(), nullptr);
 }
 
-TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
+TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime)
+{
     auto* go = GameObject::Create("a");
     Ref<GameObject> ref(go);
     Object::Destroy(go, 0.1f);
@@ -141,7 +162,8 @@ TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
     EXPECT_FALSE(ref);
 }
 
-TEST_F(LifecycleTest, DestroyImmediateOfParentDisablesAllBeforeAnyOnDestroy) {
+TEST_F(LifecycleTest, DestroyImmediateOfParentDisablesAllBeforeAnyOnDestroy)
+{
     auto* parent = GameObject::Create("p");
     parent->SetActive(false);
     AddRecorder(parent, "p");
@@ -155,7 +177,8 @@ TEST_F(LifecycleTest, DestroyImmediateOfParentDisablesAllBeforeAnyOnDestroy) {
     EXPECT_FALSE(childRef);
 }
 
-TEST_F(LifecycleTest, DestroyingAComponentKeepsTheObject) {
+TEST_F(LifecycleTest, DestroyingAComponentKeepsTheObject)
+{
     auto* go = GameObject::Create("a");
     go->SetActive(false);
     auto* rec = AddRecorder(go, "a");
@@ -173,7 +196,8 @@ TEST_F(LifecycleTest, DestroyingAComponentKeepsTheObject) {
     EXPECT_TRUE(goRef);
 }
 
-TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenHooks) {
+TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenHooks)
+{
     auto* parent = GameObject::Create("p");
     parent->SetActive(false);
     auto* child = GameObject::Create("c", parent->transform());
@@ -193,7 +217,8 @@ TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenHooks) {
     EXPECT_EQ(gLog, (Log{"c.OnEnable", "c.Update", "c.LateUpdate"})) << "no second Awake or Start";
 }
 
-TEST_F(LifecycleTest, DisabledBehaviourIsSkippedAndStartWaitsForEnable) {
+TEST_F(LifecycleTest, DisabledBehaviourIsSkippedAndStartWaitsForEnable)
+{
     auto* go = GameObject::Create("a");
     go->SetActive(false);
     auto* rec = AddRecorder(go, "a");
@@ -207,7 +232,8 @@ TEST_F(LifecycleTest, DisabledBehaviourIsSkippedAndStartWaitsForEnable) {
     EXPECT_EQ(gLog, (Log{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
 }
 
-TEST_F(LifecycleTest, UpdateIsOptIn) {
+TEST_F(LifecycleTest, UpdateIsOptIn)
+{
     auto* go = GameObject::Create("a");
     auto* q = go->AddComponent<Quiet>();
     Frame();
@@ -217,7 +243,8 @@ TEST_F(LifecycleTest, UpdateIsOptIn) {
     EXPECT_EQ(Runtime::updateListSize(), 0u);
 }
 
-TEST_F(LifecycleTest, RemovalDuringUpdateSkipsTheRemovedOne) {
+TEST_F(LifecycleTest, RemovalDuringUpdateSkipsTheRemovedOne)
+{
     // a destroys b immediately during its Update; b must not be updated afterwards in the frame.
     auto* a = GameObject::Create("a");
     a->SetActive(false);
@@ -237,7 +264,8 @@ TEST_F(LifecycleTest, RemovalDuringUpdateSkipsTheRemovedOne) {
     EXPECT_EQ(gLog, (Log{"a.Update", "b.OnDisable", "b.OnDestroy", "a.LateUpdate"}));
 }
 
-TEST_F(LifecycleTest, ApplicationEventsReachActiveBehaviours) {
+TEST_F(LifecycleTest, ApplicationEventsReachActiveBehaviours)
+{
     auto* go = GameObject::Create("a");
     go->SetActive(false);
     AddRecorder(go, "a");
@@ -254,7 +282,8 @@ TEST_F(LifecycleTest, ApplicationEventsReachActiveBehaviours) {
     EXPECT_EQ(gLog, (Log{"a.Focus(false)", "a.Pause(true)", "a.Pause(false)", "a.Focus(true)", "a.Quit"}));
 }
 
-TEST_F(LifecycleTest, SurvivingObjectsOutliveSceneUnload) {
+TEST_F(LifecycleTest, SurvivingObjectsOutliveSceneUnload)
+{
     Scene* first = Runtime::CreateScene("InitScene");
     auto* keep = GameObject::Create("Main");
     Object::DontDestroyOnLoad(keep);
@@ -271,7 +300,8 @@ TEST_F(LifecycleTest, SurvivingObjectsOutliveSceneUnload) {
     EXPECT_FALSE(Runtime::UnloadSceneImmediate(first)) << "already gone";
 }
 
-TEST_F(LifecycleTest, FixedStepsFollowGameTime) {
+TEST_F(LifecycleTest, FixedStepsFollowGameTime)
+{
     auto* go = GameObject::Create("a");
     go->SetActive(false);
     auto* r = AddRecorder(go, "a");
@@ -291,7 +321,8 @@ TEST_F(LifecycleTest, FixedStepsFollowGameTime) {
     EXPECT_EQ(fixed, 0) << "no fixed steps while game time is frozen";
 }
 
-TEST_F(LifecycleTest, AwakeBatchHoldsBackAwakeUntilFinish) {
+TEST_F(LifecycleTest, AwakeBatchHoldsBackAwakeUntilFinish)
+{
     auto* a = GameObject::Create("a");
     auto* b = GameObject::Create("b", a->transform());
     {
@@ -308,21 +339,24 @@ TEST_F(LifecycleTest, AwakeBatchHoldsBackAwakeUntilFinish) {
     EXPECT_EQ(gLog, (Log{"a.Awake", "a sees b", "a.OnEnable", "b.Awake", "b.OnEnable"}));
 }
 
-Routine EndOfFrameMarker() {
+Routine EndOfFrameMarker()
+{
     for (;;) {
         co_await EndOfFrame{};
         gLog.push_back("EndOfFrame");
     }
 }
 
-Routine NextFrameMarker() {
+Routine NextFrameMarker()
+{
     for (;;) {
         co_await NextFrame{};
         gLog.push_back("NextFrame");
     }
 }
 
-TEST_F(LifecycleTest, FrameOrderWithModuleCallbacks) {
+TEST_F(LifecycleTest, FrameOrderWithModuleCallbacks)
+{
     auto* go = GameObject::Create("a");
     go->SetActive(false);
     auto* r = AddRecorder(go, "a");
@@ -338,10 +372,12 @@ TEST_F(LifecycleTest, FrameOrderWithModuleCallbacks) {
         ids.push_back(Runtime::AddPhaseCallback(ph, [n, &late, ph = ph] {
             gLog.push_back(n);
             // A callback added during a phase waits for the next run of that phase.
-            if (ph == Phase::Input && late < 0) late = Runtime::AddPhaseCallback(Phase::Input, [] { gLog.push_back("Input2"); });
+            if (ph == Phase::Input && late < 0)
+                late = Runtime::AddPhaseCallback(Phase::Input, [] { gLog.push_back("Input2"); });
         }));
     }
-    Runtime::AddPhaseCallback(Phase::Input, [] { gLog.push_back("InputFirst"); }, -1);
+    Runtime::AddPhaseCallback(
+        Phase::Input, [] { gLog.push_back("InputFirst"); }, -1);
     r->StartRoutine(EndOfFrameMarker());
     r->StartRoutine(NextFrameMarker());
     gLog.clear();

@@ -14,7 +14,8 @@ using namespace engine;
 
 namespace {
 
-void ExpectVec(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
+void ExpectVec(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f)
+{
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
     EXPECT_NEAR(a.z, b.z, eps);
@@ -26,7 +27,8 @@ protected:
     void TearDown() override { Runtime::Reset(); }
 };
 
-TEST_F(TransformTest, EulerConventionAxes) {
+TEST_F(TransformTest, EulerConventionAxes)
+{
     // Left-handed, +Z forward: yaw 90 faces +X; pitch 90 (about X) looks down; Z applied first.
     struct Case {
         glm::vec3 euler, forward, up;
@@ -47,7 +49,8 @@ TEST_F(TransformTest, EulerConventionAxes) {
     }
 }
 
-TEST_F(TransformTest, EulerRoundTripsInRange) {
+TEST_F(TransformTest, EulerRoundTripsInRange)
+{
     const glm::vec3 cases[] = {{10, 20, 30}, {350, 45, 5}, {0, 270, 0}, {80, 190, 300}, {45, 0, 359}};
     for (const auto& e : cases) {
         glm::vec3 back = Transform::QuatToEuler(Transform::EulerToQuat(e));
@@ -62,7 +65,8 @@ TEST_F(TransformTest, EulerRoundTripsInRange) {
     EXPECT_NEAR(std::abs(glm::dot(q, q2)), 1.0f, 1e-4f);
 }
 
-TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalPose) {
+TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalPose)
+{
     auto* parent = GameObject::Create("p");
     parent->transform()->SetPosition({10, 0, 0});
     parent->transform()->SetEulerAngles({0, 90, 0});
@@ -93,7 +97,8 @@ TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalPose) {
     EXPECT_EQ(parent->transform()->parent(), nullptr);
 }
 
-TEST_F(TransformTest, TransformPointAndInverse) {
+TEST_F(TransformTest, TransformPointAndInverse)
+{
     auto* p = GameObject::Create("p");
     p->transform()->SetPosition({1, 2, 3});
     p->transform()->SetEulerAngles({0, 90, 0});
@@ -111,7 +116,8 @@ TEST_F(TransformTest, TransformPointAndInverse) {
     ExpectVec(c->transform()->position(), {1, 0, 0});
 }
 
-TEST_F(TransformTest, LookAtAndRotate) {
+TEST_F(TransformTest, LookAtAndRotate)
+{
     auto* go = GameObject::Create();
     go->transform()->SetPosition({0, 0, 0});
     go->transform()->LookAt(glm::vec3(10, 0, 0));
@@ -138,7 +144,8 @@ TEST_F(TransformTest, LookAtAndRotate) {
     ExpectVec(orbit->transform()->position(), {0, 0, -1});
 }
 
-TEST_F(TransformTest, HierarchyFindAndSiblings) {
+TEST_F(TransformTest, HierarchyFindAndSiblings)
+{
     auto* root = GameObject::Create("Root");
     auto* a = GameObject::Create("a", root->transform());
     auto* b = GameObject::Create("b", root->transform());
@@ -165,7 +172,8 @@ TEST_F(TransformTest, HierarchyFindAndSiblings) {
 
 // The world matrix is built without glm's full products; callers (UI vertices, hit tests) compare
 // floats exactly, so the short forms must give the very same numbers.
-TEST(TransformMatrixTest, DirectProductsMatchFullProducts) {
+TEST(TransformMatrixTest, DirectProductsMatchFullProducts)
+{
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> pos(-500.0f, 500.0f), ang(-180.0f, 180.0f), scl(0.05f, 3.0f);
     auto randomTrs = [&](glm::vec3& p, glm::quat& q, glm::vec3& s) {
@@ -201,9 +209,9 @@ TEST(TransformMatrixTest, DirectProductsMatchFullProducts) {
     parent->transform()->SetLocalScale({2, 0.5f, 1});
     child->transform()->SetLocalPosition({-7.0f, 1.5f, 0.25f});
     child->transform()->SetLocalRotation(Transform::EulerToQuat({-40, 5, 75}));
-    const glm::mat4 expected = parent->transform()->localToWorldMatrix() *
-                               (glm::translate(glm::mat4(1.0f), glm::vec3(-7.0f, 1.5f, 0.25f)) *
-                                glm::mat4_cast(child->transform()->localRotation()));
+    const glm::mat4 expected =
+        parent->transform()->localToWorldMatrix() * (glm::translate(glm::mat4(1.0f), glm::vec3(-7.0f, 1.5f, 0.25f)) *
+                                                     glm::mat4_cast(child->transform()->localRotation()));
     EXPECT_TRUE(same(child->transform()->localToWorldMatrix(), expected));
     Runtime::Reset();
 }

@@ -23,7 +23,8 @@ class HitReceiver : public Behaviour {
 public:
     std::string id;
     Ref<GameObject> destroyOnHit;
-    void OnHit(const Args& a) {
+    void OnHit(const Args& a)
+    {
         gCalls.push_back(id + ":" + std::to_string(ArgInt(a, 0, -1)));
         if (auto* g = destroyOnHit.Get()) Object::DestroyImmediate(g);
     }
@@ -35,7 +36,8 @@ class Mover : public Behaviour {
 public:
     static constexpr uint32_t kHooks = Hook::Update;
     glm::vec3 velocity{0};
-    void Update() override {
+    void Update() override
+    {
         transform()->SetPosition(transform()->position() + velocity * Time::deltaTime());
         if (Random::Range(0, 100) < 3) velocity = glm::vec3(Random::Range(-1.0f, 1.0f), 0, Random::Range(-1.0f, 1.0f));
     }
@@ -44,7 +46,8 @@ public:
 class Spawner : public Behaviour {
 public:
     static constexpr uint32_t kHooks = Hook::Update;
-    void Update() override {
+    void Update() override
+    {
         if (Random::Range(0, 10) == 0) {
             auto* g = GameObject::Create("spawn");
             g->AddComponent<Mover>()->velocity = glm::vec3(Random::value(), 0, 0);
@@ -55,7 +58,8 @@ public:
 
 class WorldTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Runtime::Reset();
         RegisterCoreTypes();
         Reflect<HitReceiver>("HitReceiver").Base<Behaviour>().Method("OnHit", &HitReceiver::OnHit);
@@ -65,7 +69,8 @@ protected:
     void TearDown() override { Runtime::Reset(); }
 };
 
-TEST_F(WorldTest, SendMessageUpwardsReachesSelfAndAncestors) {
+TEST_F(WorldTest, SendMessageUpwardsReachesSelfAndAncestors)
+{
     auto* root = GameObject::Create("root");
     auto* mid = GameObject::Create("mid", root->transform());
     auto* leaf = GameObject::Create("leaf", mid->transform());
@@ -86,7 +91,8 @@ TEST_F(WorldTest, SendMessageUpwardsReachesSelfAndAncestors) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"root:-1", "leaf1:-1", "leaf2:-1"}));
 }
 
-TEST_F(WorldTest, ReceiverDestroyedMidSendIsNotCalled) {
+TEST_F(WorldTest, ReceiverDestroyedMidSendIsNotCalled)
+{
     auto* root = GameObject::Create("root");
     auto* leaf = GameObject::Create("leaf", root->transform());
     auto* other = GameObject::Create("other");
@@ -101,7 +107,8 @@ TEST_F(WorldTest, ReceiverDestroyedMidSendIsNotCalled) {
     EXPECT_EQ(GameObject::Find("root"), nullptr);
 }
 
-TEST_F(WorldTest, FindFromAnyStartsAtAnyActiveObject) {
+TEST_F(WorldTest, FindFromAnyStartsAtAnyActiveObject)
+{
     auto* layer = GameObject::Create("Layer");
     auto* view = GameObject::Create("Shop", layer->transform());
     auto* close = GameObject::Create("Close", GameObject::Create("Panel", view->transform())->transform());
@@ -115,7 +122,8 @@ TEST_F(WorldTest, FindFromAnyStartsAtAnyActiveObject) {
     EXPECT_EQ(GameObject::FindFromAny("Shop/Panel/Close"), nullptr) << "inactive under its layer";
 }
 
-TEST_F(WorldTest, FindByTagTypeAndLayer) {
+TEST_F(WorldTest, FindByTagTypeAndLayer)
+{
     auto* a = GameObject::Create("a");
     a->SetTag("GuiCamera");
     auto* b = GameObject::Create("b", a->transform());
@@ -145,7 +153,8 @@ TEST_F(WorldTest, FindByTagTypeAndLayer) {
     LayerMask::ResetNames();
 }
 
-TEST_F(WorldTest, RandomRangesAndSeeds) {
+TEST_F(WorldTest, RandomRangesAndSeeds)
+{
     Random::InitState(42);
     std::vector<int> first;
     for (int i = 0; i < 20; ++i) first.push_back(Random::Range(0, 6));
@@ -175,7 +184,8 @@ TEST_F(WorldTest, RandomRangesAndSeeds) {
     }
 }
 
-TEST_F(WorldTest, ArgsAreTolerant) {
+TEST_F(WorldTest, ArgsAreTolerant)
+{
     enum class Kind { A = 1, B = 2 };
     auto* go = GameObject::Create("x");
     Args a{Value(5u), Value("text"), Value(2.5f), Value(go), Value(Kind::B), Value(Decimal(12))};
@@ -195,7 +205,8 @@ TEST_F(WorldTest, ArgsAreTolerant) {
 }
 
 // Hash of every object's name and position, depth first.
-uint64_t StateHash() {
+uint64_t StateHash()
+{
     uint64_t h = 1469598103934665603ull;
     auto mix = [&](const void* p, size_t n) {
         auto* b = static_cast<const unsigned char*>(p);
@@ -209,7 +220,8 @@ uint64_t StateHash() {
     return h;
 }
 
-uint64_t RunSimulation(int32_t seed) {
+uint64_t RunSimulation(int32_t seed)
+{
     Runtime::Reset();
     Random::InitState(seed);
     GameObject::Create("spawner")->AddComponent<Spawner>();
@@ -221,7 +233,8 @@ uint64_t RunSimulation(int32_t seed) {
     return StateHash();
 }
 
-TEST_F(WorldTest, SameSeedAndStepsGiveSameState) {
+TEST_F(WorldTest, SameSeedAndStepsGiveSameState)
+{
     uint64_t a = RunSimulation(7);
     uint64_t b = RunSimulation(7);
     uint64_t c = RunSimulation(8);

@@ -14,20 +14,22 @@ using namespace engine;
 
 namespace {
 
-int64_t Ticks(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+int64_t Ticks(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
     return DateTime(y, mo, d, h, mi, s).Ticks();
 }
 
 // Asia/Shanghai as the fixture's date tables have it: local mean time (+08:05, seconds dropped)
 // before 1901, +08:00 after, and +09:00 during the 1986-1991 summers (from 02:00 standard time
 // on the first date to 02:00 summer time on the second).
-TimeSpan ShanghaiOffset(int64_t utc) {
+TimeSpan ShanghaiOffset(int64_t utc)
+{
     const TimeSpan standard(8, 0, 0);
     if (utc < Ticks(1901, 1, 1) - TimeSpan(8, 5, 0).Ticks()) return TimeSpan(8, 5, 0);
     struct Summer {
         int year, startMonth, startDay, endDay;
     };
-    const Summer summers[] = {{1986, 5, 4, 14}, {1987, 4, 12, 13}, {1988, 4, 17, 11},
+    const Summer summers[] = {{1986, 5, 4, 14},  {1987, 4, 12, 13}, {1988, 4, 17, 11},
                               {1989, 4, 16, 17}, {1990, 4, 15, 16}, {1991, 4, 14, 15}};
     for (const Summer& s : summers) {
         const int64_t start = Ticks(s.year, s.startMonth, s.startDay, 2) - standard.Ticks();
@@ -46,7 +48,8 @@ using DateTimeFixture = ClockGuard;
 using DateTimeZones = ClockGuard;
 using ClockTest = ClockGuard;
 
-void CheckIsoTable(const char* table) {
+void CheckIsoTable(const char* table)
+{
     const auto& rows = texts_fixture::Table(table);
     ASSERT_GT(rows.size(), 50u) << table;
     for (const auto& row : rows) {
@@ -56,8 +59,7 @@ void CheckIsoTable(const char* table) {
         EXPECT_EQ(dt.ToIsoString(), row["xml_roundtrip"]) << where;
         EXPECT_EQ(dt.ToRoundTripString(), row["o"]) << where;
         EXPECT_EQ(dt.ToSortableString(), row["s"]) << where;
-        EXPECT_EQ(DateTime::SpecifyKind(dt, DateTimeKind::Local).ToIsoString(), row["xml_local"])
-            << where;
+        EXPECT_EQ(DateTime::SpecifyKind(dt, DateTimeKind::Local).ToIsoString(), row["xml_local"]) << where;
         EXPECT_EQ(DateTime::SpecifyKind(dt, DateTimeKind::Utc).ToIsoString(), row["xml_utc"]) << where;
         EXPECT_EQ(Clock::LocalOffsetAtLocal(dt.Ticks()).ToString(), row["local_offset"]) << where;
         EXPECT_EQ(dt.ToUniversalTime().ToRoundTripString(), row["to_universal_o"]) << where;
@@ -75,19 +77,22 @@ void CheckIsoTable(const char* table) {
     }
 }
 
-TEST_F(DateTimeFixture, IsoTextsUnderShanghaiOffsets) {
+TEST_F(DateTimeFixture, IsoTextsUnderShanghaiOffsets)
+{
     Clock::SetLocalOffsetProvider(ShanghaiOffset);
     CheckIsoTable("datetime_iso_tz8");
 }
 
-TEST_F(DateTimeFixture, IsoTextsUnderUtc) {
+TEST_F(DateTimeFixture, IsoTextsUnderUtc)
+{
     Clock::SetFixedLocalOffset(TimeSpan(0));
     CheckIsoTable("datetime_iso_utc");
 }
 
 // The system path: the zone database, when the machine has it, agrees with the model above
 // (and its 08:05:43 mean time is cut to whole minutes).
-TEST_F(DateTimeFixture, SystemZoneAgreesWithTheModel) {
+TEST_F(DateTimeFixture, SystemZoneAgreesWithTheModel)
+{
     if (!std::filesystem::exists("/usr/share/zoneinfo/Asia/Shanghai")) GTEST_SKIP();
     const char* old = std::getenv("TZ");
     const std::string saved = old ? old : "";
@@ -97,11 +102,13 @@ TEST_F(DateTimeFixture, SystemZoneAgreesWithTheModel) {
                         Ticks(1991, 9, 14, 18, 30), Ticks(2024, 5, 3)}) {
         EXPECT_EQ(Clock::SystemLocalOffsetAtUtc(utc), ShanghaiOffset(utc)) << utc;
     }
-    if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+    if (old) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
     tzset();
 }
 
-TEST_F(DateTimeZones, TextsWithAndWithoutOffsetUnderTwoZones) {
+TEST_F(DateTimeZones, TextsWithAndWithoutOffsetUnderTwoZones)
+{
     const DateTime utc(2024, 5, 3, 7, 4, 16, 500, DateTimeKind::Utc);
     struct Zone {
         TimeSpan offset;
@@ -113,11 +120,10 @@ TEST_F(DateTimeZones, TextsWithAndWithoutOffsetUnderTwoZones) {
         Clock::SetFixedLocalOffset(z.offset);
         EXPECT_EQ(utc.ToIsoString(), "2024-05-03T07:04:16.5Z");
         EXPECT_EQ(utc.ToLocalTime().ToIsoString(), z.local);
-        EXPECT_EQ(DateTime::SpecifyKind(utc, DateTimeKind::Unspecified).ToIsoString(),
-                  "2024-05-03T07:04:16.5");
+        EXPECT_EQ(DateTime::SpecifyKind(utc, DateTimeKind::Unspecified).ToIsoString(), "2024-05-03T07:04:16.5");
         // Z, an offset of another zone and the zone's own offset all read as this zone's local time.
-        for (const char* text : {"2024-05-03T07:04:16.5Z", "2024-05-03T16:04:16.5+09:00",
-                                 "2024-05-03T07:04:16.5+0000", z.local}) {
+        for (const char* text :
+             {"2024-05-03T07:04:16.5Z", "2024-05-03T16:04:16.5+09:00", "2024-05-03T07:04:16.5+0000", z.local}) {
             const auto parsed = DateTime::ParseIso(text);
             ASSERT_TRUE(parsed) << text;
             EXPECT_EQ(parsed->Kind(), DateTimeKind::Local) << text;
@@ -127,7 +133,8 @@ TEST_F(DateTimeZones, TextsWithAndWithoutOffsetUnderTwoZones) {
     EXPECT_EQ(DateTime().ToIsoString(), "0001-01-01T00:00:00");  // the zero date of records
 }
 
-TEST_F(DateTimeZones, SummerTimeEdges) {
+TEST_F(DateTimeZones, SummerTimeEdges)
+{
     Clock::SetLocalOffsetProvider(ShanghaiOffset);
     // 1991-09-15 01:30 happened twice: the standard (smaller) offset is taken.
     EXPECT_EQ(Clock::LocalOffsetAtLocal(Ticks(1991, 9, 15, 1, 30)), TimeSpan(8, 0, 0));
@@ -140,10 +147,10 @@ TEST_F(DateTimeZones, SummerTimeEdges) {
     EXPECT_EQ(summer.ToIsoString(), "1988-07-01T12:00:00+09:00");
 }
 
-TEST(DateTimeParse, RejectsMalformedTexts) {
-    for (const char* text : {"", "2024", "2024-5-3", "2024-02-30", "2023-02-29T00:00:00",
-                             "2024-05-03T24:00:00", "2024-05-03T12:60", "2024-05-03T12:00:00.",
-                             "2024-05-03T12:00:00+", "2024-05-03T12:00:00+15:00",
+TEST(DateTimeParse, RejectsMalformedTexts)
+{
+    for (const char* text : {"", "2024", "2024-5-3", "2024-02-30", "2023-02-29T00:00:00", "2024-05-03T24:00:00",
+                             "2024-05-03T12:60", "2024-05-03T12:00:00.", "2024-05-03T12:00:00+", "2024-05-03T12:00:00+15:00",
                              "2024-05-03T12:00:00Zjunk", "2024-05-03x", "0000-01-01"}) {
         EXPECT_FALSE(DateTime::ParseIso(text)) << text;
     }
@@ -155,13 +162,14 @@ TEST(DateTimeParse, RejectsMalformedTexts) {
     EXPECT_EQ(longFraction->ToIsoString(), "2024-05-03T01:02:03.1234567");
 }
 
-TEST(DateTimeCalendar, PartsLeapYearsAndMonthLengths) {
+TEST(DateTimeCalendar, PartsLeapYearsAndMonthLengths)
+{
     struct Case {
         int year;
         bool leap;
     };
-    for (const Case c : {Case{1900, false}, Case{2000, true}, Case{2023, false}, Case{2024, true},
-                         Case{2100, false}, Case{1, false}, Case{4, true}}) {
+    for (const Case c : {Case{1900, false}, Case{2000, true}, Case{2023, false}, Case{2024, true}, Case{2100, false},
+                         Case{1, false}, Case{4, true}}) {
         EXPECT_EQ(DateTime::IsLeapYear(c.year), c.leap) << c.year;
         EXPECT_EQ(DateTime::DaysInMonth(c.year, 2), c.leap ? 29 : 28) << c.year;
     }
@@ -191,7 +199,8 @@ TEST(DateTimeCalendar, PartsLeapYearsAndMonthLengths) {
     EXPECT_EQ(DateTime(2023, 2, 29).Ticks(), 0);  // bad parts give the zero date
 }
 
-TEST(DateTimeCalendar, ArithmeticAcrossMonthEndsAndLeapYears) {
+TEST(DateTimeCalendar, ArithmeticAcrossMonthEndsAndLeapYears)
+{
     EXPECT_EQ(DateTime(2024, 1, 31).AddMonths(1), DateTime(2024, 2, 29));
     EXPECT_EQ(DateTime(2023, 1, 31).AddMonths(1), DateTime(2023, 2, 28));
     EXPECT_EQ(DateTime(2024, 3, 31).AddMonths(-1), DateTime(2024, 2, 29));
@@ -220,7 +229,8 @@ TEST(DateTimeCalendar, ArithmeticAcrossMonthEndsAndLeapYears) {
     EXPECT_EQ(DateTime(2024, 1, 1, DateTimeKind::Utc), DateTime(2024, 1, 1, DateTimeKind::Local));
 }
 
-TEST(TimeSpanTest, PartsTotalsAndTexts) {
+TEST(TimeSpanTest, PartsTotalsAndTexts)
+{
     const TimeSpan span(1, 2, 3, 4, 567);
     EXPECT_EQ(span.Days(), 1);
     EXPECT_EQ(span.Hours(), 2);
@@ -243,7 +253,8 @@ TEST(TimeSpanTest, PartsTotalsAndTexts) {
     EXPECT_EQ(TimeSpan::MinValue().Duration(), TimeSpan::MaxValue());
 }
 
-TEST_F(ClockTest, NowComesFromTheInjectedClock) {
+TEST_F(ClockTest, NowComesFromTheInjectedClock)
+{
     const int64_t utc = DateTime(2024, 5, 3, 23, 30, 0).Ticks();
     Clock::SetFixedUtcNow(utc);
     Clock::SetFixedLocalOffset(TimeSpan(8, 0, 0));

@@ -21,7 +21,8 @@ using engine::DecimalStatus;
 
 namespace {
 
-const nlohmann::json& Cases() {
+const nlohmann::json& Cases()
+{
     static const nlohmann::json cases = [] {
         std::ifstream in(buildpaths::Source("tests/fixtures/runtime-cases.json"));
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -36,13 +37,15 @@ const nlohmann::json& Cases() {
     return cases;
 }
 
-const nlohmann::json& Table(const char* name) {
+const nlohmann::json& Table(const char* name)
+{
     const nlohmann::json& t = Cases().at(name);
     EXPECT_FALSE(t.empty()) << name;
     return t;
 }
 
-Decimal FromBitsText(const std::string& bits) {
+Decimal FromBitsText(const std::string& bits)
+{
     unsigned f = 0, h = 0, m = 0, l = 0;
     EXPECT_EQ(std::sscanf(bits.c_str(), "%x:%x:%x:%x", &f, &h, &m, &l), 4) << bits;
     Decimal d;
@@ -50,28 +53,34 @@ Decimal FromBitsText(const std::string& bits) {
     return d;
 }
 
-Decimal ParseInput(const std::string& text) {
+Decimal ParseInput(const std::string& text)
+{
     Decimal d;
     EXPECT_EQ(Decimal::Parse(text, d), DecimalStatus::Ok) << text;
     return d;
 }
 
-std::string StatusText(DecimalStatus s) {
+std::string StatusText(DecimalStatus s)
+{
     switch (s) {
-        case DecimalStatus::Overflow: return "overflow";
-        case DecimalStatus::DivideByZero: return "divzero";
-        case DecimalStatus::Format: return "format_error";
-        case DecimalStatus::Ok: break;
+    case DecimalStatus::Overflow: return "overflow";
+    case DecimalStatus::DivideByZero: return "divzero";
+    case DecimalStatus::Format: return "format_error";
+    case DecimalStatus::Ok: break;
     }
     return "ok";
 }
 
 // The outcome of one operation written the way the table writes it.
-std::string Outcome(DecimalStatus s, const Decimal& d) { return s == DecimalStatus::Ok ? d.ToString() : StatusText(s); }
+std::string Outcome(DecimalStatus s, const Decimal& d)
+{
+    return s == DecimalStatus::Ok ? d.ToString() : StatusText(s);
+}
 
 }  // namespace
 
-TEST(DecimalFixture, BinaryOperations) {
+TEST(DecimalFixture, BinaryOperations)
+{
     int checked = 0;
     for (const auto& row : Table("decimal_binary")) {
         std::string op = row["op"];
@@ -100,7 +109,8 @@ TEST(DecimalFixture, BinaryOperations) {
     EXPECT_GT(checked, 100);
 }
 
-TEST(DecimalFixture, UnaryOperations) {
+TEST(DecimalFixture, UnaryOperations)
+{
     for (const auto& row : Table("decimal_unary")) {
         Decimal x = FromBitsText(row["x_bits"]);
         SCOPED_TRACE(row["x"].get<std::string>());
@@ -136,7 +146,8 @@ TEST(DecimalFixture, UnaryOperations) {
     }
 }
 
-TEST(DecimalFixture, ParseStyles) {
+TEST(DecimalFixture, ParseStyles)
+{
     struct Style {
         const char* column;
         DecimalParseStyle style;
@@ -160,7 +171,8 @@ TEST(DecimalFixture, ParseStyles) {
     }
 }
 
-TEST(DecimalFixture, FromFloat) {
+TEST(DecimalFixture, FromFloat)
+{
     for (const auto& row : Table("float_to_decimal")) {
         uint32_t bits = static_cast<uint32_t>(std::stoul(row["bits"].get<std::string>(), nullptr, 16));
         float f = std::bit_cast<float>(bits);
@@ -171,7 +183,8 @@ TEST(DecimalFixture, FromFloat) {
     }
 }
 
-TEST(DecimalFixture, FromDouble) {
+TEST(DecimalFixture, FromDouble)
+{
     for (const auto& row : Table("double_to_decimal")) {
         uint64_t bits = std::stoull(row["bits"].get<std::string>(), nullptr, 16);
         double v = std::bit_cast<double>(bits);

@@ -15,18 +15,21 @@ namespace {
 
 const mpz_class kMax = (mpz_class(1) << 96) - 1;
 
-mpz_class Pow10(int n) {
+mpz_class Pow10(int n)
+{
     mpz_class r;
     mpz_ui_pow_ui(r.get_mpz_t(), 10, static_cast<unsigned long>(n));
     return r;
 }
 
-mpz_class Mant(const Decimal& d) {
+mpz_class Mant(const Decimal& d)
+{
     mpz_class hi(d.Hi()), mid(d.Mid()), lo(d.Lo());
     return (hi << 64) + (mid << 32) + lo;
 }
 
-Decimal FromMpz(const mpz_class& m, bool negative, int scale) {
+Decimal FromMpz(const mpz_class& m, bool negative, int scale)
+{
     mpz_class lo64 = m & ((mpz_class(1) << 64) - 1);
     mpz_class hi = m >> 64;
     uint64_t lo = (mpz_class(lo64 >> 32).get_ui() << 32) | mpz_class(lo64 & 0xFFFFFFFFu).get_ui();
@@ -34,7 +37,8 @@ Decimal FromMpz(const mpz_class& m, bool negative, int scale) {
 }
 
 // round(num / den) with ties to even, num >= 0, den > 0.
-mpz_class RoundDiv(const mpz_class& num, const mpz_class& den) {
+mpz_class RoundDiv(const mpz_class& num, const mpz_class& den)
+{
     mpz_class q, r;
     mpz_fdiv_qr(q.get_mpz_t(), r.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
     int c = cmp(2 * r, den);
@@ -50,7 +54,8 @@ struct Expect {
 
 // The exact magnitude num/den written at `scale`: the largest scale <= min(scale, 28) whose rounded
 // mantissa fits 96 bits.
-Expect Fit(const mpz_class& num, const mpz_class& den, int scale, int maxScale) {
+Expect Fit(const mpz_class& num, const mpz_class& den, int scale, int maxScale)
+{
     Expect e;
     for (int t = std::min(scale, maxScale); t >= 0; --t) {
         mpz_class m = RoundDiv(num, den * Pow10(scale - t));
@@ -68,25 +73,26 @@ class Gen {
 public:
     explicit Gen(uint32_t seed) : mRng(seed) {}
 
-    Decimal Next() {
+    Decimal Next()
+    {
         std::uniform_int_distribution<int> pick(0, 19);
         int kind = pick(mRng);
         bool neg = (mRng() & 1u) != 0;
         int scale = static_cast<int>(mRng() % 29);
         mpz_class m;
         switch (kind) {
-            case 0: m = kMax; break;
-            case 1: m = kMax - (mRng() % 3); break;
-            case 2: m = Pow10(static_cast<int>(mRng() % 29)); break;
-            case 3: m = mpz_class(mRng() % 10); break;
-            case 4: m = mpz_class(1) << static_cast<unsigned>(mRng() % 96); break;
-            default: {
-                unsigned bits = 1 + mRng() % 96;
-                m = 0;
-                for (unsigned i = 0; i < bits; i += 32) m = (m << 32) + mpz_class(static_cast<unsigned long>(mRng()));
-                m &= (mpz_class(1) << bits) - 1;
-                break;
-            }
+        case 0: m = kMax; break;
+        case 1: m = kMax - (mRng() % 3); break;
+        case 2: m = Pow10(static_cast<int>(mRng() % 29)); break;
+        case 3: m = mpz_class(mRng() % 10); break;
+        case 4: m = mpz_class(1) << static_cast<unsigned>(mRng() % 96); break;
+        default: {
+            unsigned bits = 1 + mRng() % 96;
+            m = 0;
+            for (unsigned i = 0; i < bits; i += 32) m = (m << 32) + mpz_class(static_cast<unsigned long>(mRng()));
+            m &= (mpz_class(1) << bits) - 1;
+            break;
+        }
         }
         return FromMpz(m, neg, scale);
     }
@@ -95,7 +101,8 @@ private:
     std::mt19937 mRng;
 };
 
-void ExpectResult(DecimalStatus s, const Decimal& got, const Expect& e, bool negative, const std::string& what) {
+void ExpectResult(DecimalStatus s, const Decimal& got, const Expect& e, bool negative, const std::string& what)
+{
     if (e.overflow) {
         EXPECT_EQ(s, DecimalStatus::Overflow) << what;
         return;
@@ -108,12 +115,14 @@ void ExpectResult(DecimalStatus s, const Decimal& got, const Expect& e, bool neg
     }
 }
 
-std::string Describe(const char* op, const Decimal& a, const Decimal& b) {
+std::string Describe(const char* op, const Decimal& a, const Decimal& b)
+{
     return std::string(op) + " " + a.ToString() + " " + b.ToString();
 }
 
 // Signed exact value at scale s as an integer.
-mpz_class Scaled(const Decimal& d, int s) {
+mpz_class Scaled(const Decimal& d, int s)
+{
     mpz_class v = Mant(d) * Pow10(s - d.Scale());
     return d.IsNegative() ? mpz_class(-v) : v;
 }
@@ -122,7 +131,8 @@ constexpr int kRounds = 20000;
 
 }  // namespace
 
-TEST(DecimalProperty, AddSubtractMultiplyMatchExactReference) {
+TEST(DecimalProperty, AddSubtractMultiplyMatchExactReference)
+{
     Gen gen(20240503u);
     for (int i = 0; i < kRounds; ++i) {
         Decimal a = gen.Next(), b = gen.Next();
@@ -151,7 +161,8 @@ TEST(DecimalProperty, AddSubtractMultiplyMatchExactReference) {
     }
 }
 
-TEST(DecimalProperty, DivideMatchesExactReference) {
+TEST(DecimalProperty, DivideMatchesExactReference)
+{
     Gen gen(777u);
     for (int i = 0; i < kRounds; ++i) {
         Decimal a = gen.Next(), b = gen.Next();
@@ -187,7 +198,8 @@ TEST(DecimalProperty, DivideMatchesExactReference) {
     }
 }
 
-TEST(DecimalProperty, RemainderCompareAndTextRoundTrip) {
+TEST(DecimalProperty, RemainderCompareAndTextRoundTrip)
+{
     Gen gen(4242u);
     for (int i = 0; i < kRounds; ++i) {
         Decimal a = gen.Next(), b = gen.Next();

@@ -12,7 +12,8 @@ using engine::DecimalStatus;
 
 namespace {
 
-Decimal D(const char* text) {
+Decimal D(const char* text)
+{
     Decimal d;
     EXPECT_TRUE(Decimal::TryParse(text, d)) << text;
     return d;
@@ -20,7 +21,8 @@ Decimal D(const char* text) {
 
 }  // namespace
 
-TEST(Decimal, ScaleIsKeptAndVisibleButComparisonIsByValue) {
+TEST(Decimal, ScaleIsKeptAndVisibleButComparisonIsByValue)
+{
     struct Case {
         const char* a;
         char op;
@@ -28,12 +30,22 @@ TEST(Decimal, ScaleIsKeptAndVisibleButComparisonIsByValue) {
         const char* text;
     };
     const Case cases[] = {
-        {"1.00", '*', "1.00", "1.0000"}, {"150.0", '*', "2.0", "300.00"}, {"150.0", '/', "2.0", "75"},
-        {"150.0", '/', "1", "150.0"},    {"1.00", '/', "1.00", "1"},      {"1.5", '+', "1.50", "3.00"},
-        {"10", '-', "0.25", "9.75"},     {"1", '/', "4", "0.25"},         {"1", '/', "3", "0.3333333333333333333333333333"},
-        {"2", '/', "3", "0.6666666666666666666666666667"},                {"7.5", '%', "2", "1.5"},
-        {"-7.5", '%', "2", "-1.5"},      {"7.5", '%', "-2", "1.5"},       {"1", '%', "2.00", "1"},
-        {"5", '%', "2.5", "0.0"},        {"0.3", '-', "0.1", "0.2"},
+        {"1.00", '*', "1.00", "1.0000"},
+        {"150.0", '*', "2.0", "300.00"},
+        {"150.0", '/', "2.0", "75"},
+        {"150.0", '/', "1", "150.0"},
+        {"1.00", '/', "1.00", "1"},
+        {"1.5", '+', "1.50", "3.00"},
+        {"10", '-', "0.25", "9.75"},
+        {"1", '/', "4", "0.25"},
+        {"1", '/', "3", "0.3333333333333333333333333333"},
+        {"2", '/', "3", "0.6666666666666666666666666667"},
+        {"7.5", '%', "2", "1.5"},
+        {"-7.5", '%', "2", "-1.5"},
+        {"7.5", '%', "-2", "1.5"},
+        {"1", '%', "2.00", "1"},
+        {"5", '%', "2.5", "0.0"},
+        {"0.3", '-', "0.1", "0.2"},
     };
     for (const Case& c : cases) {
         Decimal a = D(c.a), b = D(c.b);
@@ -49,7 +61,8 @@ TEST(Decimal, ScaleIsKeptAndVisibleButComparisonIsByValue) {
     EXPECT_EQ(set.size(), 2u);
 }
 
-TEST(Decimal, OverflowIsReportedAndOperatorsSaturate) {
+TEST(Decimal, OverflowIsReportedAndOperatorsSaturate)
+{
     const Decimal max = Decimal::MaxValue, min = Decimal::MinValue;
     EXPECT_EQ(max.ToString(), "79228162514264337593543950335");
     EXPECT_EQ(min.ToString(), "-79228162514264337593543950335");
@@ -80,7 +93,8 @@ TEST(Decimal, OverflowIsReportedAndOperatorsSaturate) {
     EXPECT_EQ((D("0.0000000000000015") * D("0.0000000000001")).ToString(), "0.0000000000000000000000000002");
 }
 
-TEST(Decimal, RoundingTiesAndDirections) {
+TEST(Decimal, RoundingTiesAndDirections)
+{
     struct Case {
         const char* x;
         const char* floor;
@@ -90,9 +104,8 @@ TEST(Decimal, RoundingTiesAndDirections) {
         const char* away;
     };
     const Case cases[] = {
-        {"2.5", "2", "3", "2", "2", "3"},     {"3.5", "3", "4", "3", "4", "4"},
-        {"-2.5", "-3", "-2", "-2", "-2", "-3"}, {"-0.5", "-1", "0", "0", "0", "-1"},
-        {"0.49999", "0", "1", "0", "0", "0"}, {"7", "7", "7", "7", "7", "7"},
+        {"2.5", "2", "3", "2", "2", "3"},    {"3.5", "3", "4", "3", "4", "4"},     {"-2.5", "-3", "-2", "-2", "-2", "-3"},
+        {"-0.5", "-1", "0", "0", "0", "-1"}, {"0.49999", "0", "1", "0", "0", "0"}, {"7", "7", "7", "7", "7", "7"},
         {"1.50", "1", "2", "1", "2", "2"},
     };
     for (const Case& c : cases) {
@@ -119,7 +132,8 @@ TEST(Decimal, RoundingTiesAndDirections) {
     EXPECT_FALSE(Decimal::TryRescale(D("1.55"), 1, r));
 }
 
-TEST(Decimal, IntegerAndBinaryConversions) {
+TEST(Decimal, IntegerAndBinaryConversions)
+{
     EXPECT_EQ(Decimal(-5).ToString(), "-5");
     EXPECT_EQ(Decimal(std::numeric_limits<int64_t>::min()).ToString(), "-9223372036854775808");
     EXPECT_EQ(Decimal(std::numeric_limits<uint64_t>::max()).ToString(), "18446744073709551615");
@@ -148,7 +162,8 @@ TEST(Decimal, IntegerAndBinaryConversions) {
     EXPECT_FALSE(Decimal::TryFromDouble(INFINITY, out));
 }
 
-TEST(Decimal, ParsesSaveAndJsonNumberText) {
+TEST(Decimal, ParsesSaveAndJsonNumberText)
+{
     struct Case {
         const char* text;
         const char* value;  // nullptr: rejected
@@ -194,7 +209,8 @@ TEST(Decimal, ParsesSaveAndJsonNumberText) {
 }
 
 // Details where Decimal differs from plain correct rounding.
-TEST(Decimal, EdgesWhereRoundingIsNotPlain) {
+TEST(Decimal, EdgesWhereRoundingIsNotPlain)
+{
     // Rounding that carries past 96 bits rounds again one digit earlier.
     Decimal carried;
     ASSERT_EQ(Decimal::Parse("7922816251426433759354395033.55", carried), DecimalStatus::Ok);
@@ -237,7 +253,8 @@ TEST(Decimal, EdgesWhereRoundingIsNotPlain) {
     }
 }
 
-TEST(Decimal, RawBitsRoundTrip) {
+TEST(Decimal, RawBitsRoundTrip)
+{
     Decimal d = D("-1.50");
     EXPECT_EQ(d.BitsText(), "80020000:00000000:00000000:00000096");
     Decimal back;
@@ -248,7 +265,8 @@ TEST(Decimal, RawBitsRoundTrip) {
 }
 
 // Stage gold: x = (stage / 1000f)^4 * 1e14f in single precision, to decimal (7 digits), rounded half even.
-TEST(Decimal, StageGoldTable) {
+TEST(Decimal, StageGoldTable)
+{
     auto gold = [](uint32_t stage) {
         volatile float x = static_cast<float>(stage) / 1000.0f;
         x = x * x * x * x;
@@ -258,7 +276,6 @@ TEST(Decimal, StageGoldTable) {
     const struct {
         uint32_t stage;
         const char* expected;
-    } rows[] = {{1, "100"},        {2, "1600"},           {5, "62500"},
-                {10, "1000000"},   {37, "187416100"},      {100, "10000000000"}};
+    } rows[] = {{1, "100"}, {2, "1600"}, {5, "62500"}, {10, "1000000"}, {37, "187416100"}, {100, "10000000000"}};
     for (const auto& row : rows) EXPECT_EQ(gold(row.stage).ToString(), row.expected) << row.stage;
 }

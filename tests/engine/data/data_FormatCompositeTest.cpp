@@ -11,19 +11,21 @@ namespace {
 
 enum class Color { Red = 3 };
 
-TEST(FormatComposite, FixturePairs) {
+TEST(FormatComposite, FixturePairs)
+{
     for (const auto& row : texts_fixture::Table("int_formats")) {
         if (row["type"] != "int,int") continue;
         const std::string value = row["value"];
         const size_t comma = value.find(',');
-        EXPECT_EQ(Format(row["format"].get<std::string>(), std::stoi(value.substr(0, comma)),
-                         std::stoi(value.substr(comma + 1))),
-                  row["result"])
+        EXPECT_EQ(
+            Format(row["format"].get<std::string>(), std::stoi(value.substr(0, comma)), std::stoi(value.substr(comma + 1))),
+            row["result"])
             << value;
     }
 }
 
-TEST(FormatComposite, ArgumentsOfEveryKind) {
+TEST(FormatComposite, ArgumentsOfEveryKind)
+{
     Decimal gold;
     ASSERT_TRUE(Decimal::TryParse("1234567.125", gold));
     EXPECT_EQ(Format("{0}/{1}", 3, 10u), "3/10");
@@ -46,7 +48,8 @@ TEST(FormatComposite, ArgumentsOfEveryKind) {
     EXPECT_EQ(Format("no items"), "no items");
 }
 
-TEST(FormatComposite, AlignmentCountsTextUnits) {
+TEST(FormatComposite, AlignmentCountsTextUnits)
+{
     EXPECT_EQ(Format("[{0,6}]", 42), "[    42]");
     EXPECT_EQ(Format("[{0,-6}]", 42), "[42    ]");
     EXPECT_EQ(Format("[{0,4:N0}]", 1234567), "[1,234,567]");
@@ -54,7 +57,8 @@ TEST(FormatComposite, AlignmentCountsTextUnits) {
     EXPECT_EQ(Format("[{ 0 , 3 }]", 1), "[  1]");
 }
 
-TEST(FormatComposite, EscapesAndBadItemsNeverFail) {
+TEST(FormatComposite, EscapesAndBadItemsNeverFail)
+{
     EXPECT_EQ(Format("{{0}}", 1), "{0}");
     EXPECT_EQ(Format("{{{0}}}", 1), "{1}");
     // Bad items are copied as they stand; the rest is still formatted.

@@ -15,27 +15,32 @@ using namespace engine;
 
 namespace {
 
-float FloatFromBits(const std::string& hex) {
+float FloatFromBits(const std::string& hex)
+{
     return std::bit_cast<float>(static_cast<uint32_t>(std::stoul(hex, nullptr, 16)));
 }
 
-double DoubleFromBits(const std::string& hex) {
+double DoubleFromBits(const std::string& hex)
+{
     return std::bit_cast<double>(static_cast<uint64_t>(std::stoull(hex, nullptr, 16)));
 }
 
-std::string Hex32(float f) {
+std::string Hex32(float f)
+{
     char buf[16];
     std::snprintf(buf, sizeof buf, "%08x", std::bit_cast<uint32_t>(f));
     return buf;
 }
 
-std::string Hex64(double d) {
+std::string Hex64(double d)
+{
     char buf[24];
     std::snprintf(buf, sizeof buf, "%016llx", (unsigned long long)std::bit_cast<uint64_t>(d));
     return buf;
 }
 
-TEST(FormatNumberFixture, FloatTexts) {
+TEST(FormatNumberFixture, FloatTexts)
+{
     const auto& rows = texts_fixture::Table("float_tostring");
     ASSERT_GT(rows.size(), 50u);
     for (const auto& row : rows) {
@@ -46,17 +51,20 @@ TEST(FormatNumberFixture, FloatTexts) {
         EXPECT_EQ(FloatToString(f, "F1"), row["F1"]) << where;
         EXPECT_EQ(FloatToString(f, "0.##"), row["fmt_0.##"]) << where;
         EXPECT_EQ(FloatToString(f, "G9"), row["G9"]) << where;
-        EXPECT_EQ(Hex32(static_cast<float>(ParseDoubleScaled64(row["R"].get<std::string>()))),
-                  row["mono_parse_of_R_bits"])
+        EXPECT_EQ(Hex32(static_cast<float>(ParseDoubleScaled64(row["R"].get<std::string>()))), row["mono_parse_of_R_bits"])
             << where;
     }
 }
 
 // Below 1e-288 the 64-bit scaled reader's powers of ten are too coarse for one row of the table:
 // it reads that row one unit lower, so its "R" text and read-back are not checked.
-bool ReadsOneUnitLow(const std::string& bits) { return bits == "00f90c2a01f21850"; }
+bool ReadsOneUnitLow(const std::string& bits)
+{
+    return bits == "00f90c2a01f21850";
+}
 
-TEST(FormatNumberFixture, DoubleTexts) {
+TEST(FormatNumberFixture, DoubleTexts)
+{
     const auto& rows = texts_fixture::Table("double_tostring");
     ASSERT_GT(rows.size(), 50u);
     for (const auto& row : rows) {
@@ -72,14 +80,13 @@ TEST(FormatNumberFixture, DoubleTexts) {
         EXPECT_EQ(DoubleToString(d, "0.0"), row["fmt_0.0"]) << where;
         // The table reads "-0" back as +0; ParseDoubleScaled64 keeps the sign, so -0 is left out.
         if ((!std::signbit(d) || d != 0) && !ReadsOneUnitLow(row["bits"])) {
-            EXPECT_EQ(Hex64(ParseDoubleScaled64(row["R"].get<std::string>())),
-                      row["mono_parse_of_R_bits"])
-                << where;
+            EXPECT_EQ(Hex64(ParseDoubleScaled64(row["R"].get<std::string>())), row["mono_parse_of_R_bits"]) << where;
         }
     }
 }
 
-TEST(FormatNumberFixture, IntegerFormats) {
+TEST(FormatNumberFixture, IntegerFormats)
+{
     const auto& rows = texts_fixture::Table("int_formats");
     ASSERT_GT(rows.size(), 50u);
     for (const auto& row : rows) {
@@ -99,7 +106,8 @@ TEST(FormatNumberFixture, IntegerFormats) {
     }
 }
 
-TEST(FormatNumberFixture, DecimalFormats) {
+TEST(FormatNumberFixture, DecimalFormats)
+{
     const auto& rows = texts_fixture::Table("decimal_unary");
     ASSERT_GT(rows.size(), 50u);
     for (const auto& row : rows) {
@@ -118,7 +126,8 @@ TEST(FormatNumberFixture, DecimalFormats) {
 
 // Single-precision formulas must give the table's exact bits (no contraction into fused
 // multiply-adds, no wider intermediates) and its R texts.
-TEST(FormatNumberFixture, SinglePrecisionFormulas) {
+TEST(FormatNumberFixture, SinglePrecisionFormulas)
+{
     const auto& rows = texts_fixture::Table("math_float");
     ASSERT_GT(rows.size(), 50u);
     for (const auto& row : rows) {
@@ -151,24 +160,33 @@ TEST(FormatNumberFixture, SinglePrecisionFormulas) {
 namespace {
 
 // Cases the game's texts rely on beyond the fixture tables.
-TEST(FormatNumber, FormatsRoundHalfAwayAfterTheDigitCut) {
+TEST(FormatNumber, FormatsRoundHalfAwayAfterTheDigitCut)
+{
     struct Case {
         double value;
         const char* format;
         const char* text;
     };
     const Case cases[] = {
-        {1.005, "F2", "1.01"},           // cut to 15 digits first: 1.00500000000000 -> 1.01
-        {2.5, "F0", "3"},                {-2.5, "F0", "-3"},
-        {0.125, "N2", "0.13"},           {1234567.891, "N2", "1,234,567.89"},
-        {-0.004, "F2", "0.00"},          // no "-" on a zero result
-        {-0.004, "0.##", "0"},           {1e15 + 0.3, "", "1E+15"},
-        {0.0001, "", "0.0001"},          {0.00001, "", "1E-05"},
-        {123.456, "E2", "1.23E+002"},    {5.0, "00.0", "05.0"},
-        {1234.5, "#,##0.00", "1,234.50"}, {0.5, "#.##", ".5"},
-        {7.0, "'x'0", "x7"},             {-7.0, "'x'0", "-x7"},
+        {1.005, "F2", "1.01"},  // cut to 15 digits first: 1.00500000000000 -> 1.01
+        {2.5, "F0", "3"},
+        {-2.5, "F0", "-3"},
+        {0.125, "N2", "0.13"},
+        {1234567.891, "N2", "1,234,567.89"},
+        {-0.004, "F2", "0.00"},  // no "-" on a zero result
+        {-0.004, "0.##", "0"},
+        {1e15 + 0.3, "", "1E+15"},
+        {0.0001, "", "0.0001"},
+        {0.00001, "", "1E-05"},
+        {123.456, "E2", "1.23E+002"},
+        {5.0, "00.0", "05.0"},
+        {1234.5, "#,##0.00", "1,234.50"},
+        {0.5, "#.##", ".5"},
+        {7.0, "'x'0", "x7"},
+        {-7.0, "'x'0", "-x7"},
         {12.0, "0' pcs'", "12 pcs"},
-        {3.14159, "G3", "3.14"},         {1234567.0, "G3", "1.23E+06"},
+        {3.14159, "G3", "3.14"},
+        {1234567.0, "G3", "1.23E+06"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DoubleToString(c.value, c.format), c.text) << c.value << " " << c.format;
@@ -178,7 +196,8 @@ TEST(FormatNumber, FormatsRoundHalfAwayAfterTheDigitCut) {
     EXPECT_EQ(FloatToString(1.5f, "F"), "1.50");
 }
 
-TEST(FormatNumber, UnknownFormatsGiveTheFormatText) {
+TEST(FormatNumber, UnknownFormatsGiveTheFormatText)
+{
     EXPECT_EQ(DoubleToString(1.5, "Q"), "Q");
     EXPECT_EQ(DoubleToString(1.5, "D2"), "D2");  // D is for integers only
     EXPECT_EQ(DoubleToString(1.5, "0.0;(0.0)"), "0.0;(0.0)");
@@ -186,7 +205,8 @@ TEST(FormatNumber, UnknownFormatsGiveTheFormatText) {
     EXPECT_EQ(FormatDecimalText("1.2.3", "N2"), "N2");
 }
 
-TEST(FormatNumber, IntegerFormatsBeyondTheFixture) {
+TEST(FormatNumber, IntegerFormatsBeyondTheFixture)
+{
     EXPECT_EQ(Int32ToString(INT32_MIN, "N0"), "-2,147,483,648");
     EXPECT_EQ(Int64ToString(INT64_MIN), "-9223372036854775808");
     EXPECT_EQ(UInt64ToString(UINT64_MAX, "N0"), "18,446,744,073,709,551,615");
@@ -199,18 +219,18 @@ TEST(FormatNumber, IntegerFormatsBeyondTheFixture) {
 
 // "R" keeps 15 digits whenever the 64-bit scaled reader takes them back to the value, which it
 // does for some doubles that need 17 digits for a correctly rounding reader.
-TEST(FormatNumber, RoundTripTextKeepsFifteenDigitsTheScaledReaderReadsBack) {
+TEST(FormatNumber, RoundTripTextKeepsFifteenDigitsTheScaledReaderReadsBack)
+{
     const std::pair<const char*, const char*> cases[] = {
-        {"3feb0e7009b61ce0", "0.84551240822557"},
-        {"3fe8307fc3706100", "0.75592029735256"},
-        {"3fe638a9132c7152", "0.694416558693357"},
-        {"3fb999999999999a", "0.1"},
+        {"3feb0e7009b61ce0", "0.84551240822557"},    {"3fe8307fc3706100", "0.75592029735256"},
+        {"3fe638a9132c7152", "0.694416558693357"},   {"3fb999999999999a", "0.1"},
         {"3fd5555555555555", "0.33333333333333331"},
     };
     for (const auto& [bits, text] : cases) EXPECT_EQ(DoubleToString(DoubleFromBits(bits), "R"), text) << bits;
 }
 
-TEST(FormatNumber, JsonTextOfDoubles) {
+TEST(FormatNumber, JsonTextOfDoubles)
+{
     struct Case {
         double value;
         const char* text;

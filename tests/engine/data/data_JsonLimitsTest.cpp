@@ -37,8 +37,8 @@ TEST(JsonLimits, ArraysAndValuesUpToTheCapsAreReadAndOneMoreIsRefused)
         {Array(100), nullptr},
         {Array(101), "elements"},
         {"{\"a\":" + Array(100) + ",\"b\":[" + Array(100) + "]}", nullptr},
-        {Arrays(10, 98), nullptr},    // 991 values
-        {Arrays(11, 90), "values"},   // 1002 values
+        {Arrays(10, 98), nullptr},   // 991 values
+        {Arrays(11, 90), "values"},  // 1002 values
         {Arrays(101, 0), "elements"},
     };
     for (const Case& c : cases) {

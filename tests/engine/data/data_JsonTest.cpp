@@ -9,7 +9,8 @@ using engine::DumpJson;
 using engine::Json;
 using engine::JsonDocument;
 
-TEST(JsonDocument, KeepsExactTextOfNonIntegerAndHugeNumbers) {
+TEST(JsonDocument, KeepsExactTextOfNonIntegerAndHugeNumbers)
+{
     JsonDocument doc;
     std::string error;
     ASSERT_TRUE(JsonDocument::Parse(
@@ -35,7 +36,8 @@ TEST(JsonDocument, KeepsExactTextOfNonIntegerAndHugeNumbers) {
     EXPECT_EQ(d.ToString(), "1234567890123.4568");
 }
 
-TEST(JsonDocument, RepeatedKeyKeepsLastValueAndReportsErrors) {
+TEST(JsonDocument, RepeatedKeyKeepsLastValueAndReportsErrors)
+{
     JsonDocument doc;
     ASSERT_TRUE(JsonDocument::Parse(R"({"v":1.5,"v":2})", doc));
     EXPECT_EQ(doc.root["v"], 2);
@@ -51,7 +53,8 @@ TEST(JsonDocument, RepeatedKeyKeepsLastValueAndReportsErrors) {
     EXPECT_EQ(*doc.NumberTextAt(""), "0.25");
 }
 
-TEST(JsonWriter, DecimalsDoublesAndLayout) {
+TEST(JsonWriter, DecimalsDoublesAndLayout)
+{
     Json j = Json::object();
     j["gold"] = engine::JsonDecimal(Decimal::ParseOr("150.0", Decimal::Zero));
     j["tiny"] = engine::JsonDecimal(Decimal::ParseOr("-0.0000000000000000000000000001", Decimal::Zero));
@@ -83,16 +86,20 @@ TEST(JsonWriter, DecimalsDoublesAndLayout) {
     EXPECT_EQ(doc.root["third"].get<double>(), 1.0 / 3.0);
 }
 
-TEST(JsonWriter, DoubleTexts) {
+TEST(JsonWriter, DoubleTexts)
+{
     const std::pair<double, const char*> cases[] = {
-        {0.0, "0.0"}, {-0.0, "-0.0"}, {100.0, "100.0"}, {0.1, "0.1"}, {1e-7, "1e-07"},
-        {123456789.125, "123456789.125"}, {5e-324, "5e-324"}, {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {0.0, "0.0"},       {-0.0, "-0.0"},
+        {100.0, "100.0"},   {0.1, "0.1"},
+        {1e-7, "1e-07"},    {123456789.125, "123456789.125"},
+        {5e-324, "5e-324"}, {1.7976931348623157e308, "1.7976931348623157e+308"},
     };
     for (const auto& [v, text] : cases) EXPECT_EQ(engine::JsonDoubleText(v), text);
     EXPECT_EQ(engine::JsonDoubleText(INFINITY), "null");
 }
 
-TEST(JsonDecimalNode, StringsAndNumbersReadAsDecimals) {
+TEST(JsonDecimalNode, StringsAndNumbersReadAsDecimals)
+{
     Decimal d;
     EXPECT_TRUE(engine::JsonToDecimal(Json("12.50"), d));
     EXPECT_EQ(d.ToString(), "12.50");
@@ -107,7 +114,8 @@ TEST(JsonDecimalNode, StringsAndNumbersReadAsDecimals) {
     EXPECT_FALSE(engine::JsonIsDecimal(Json("-3")));
 }
 
-TEST(JsonDocument, RefusesNestingDeeperThanTheCap) {
+TEST(JsonDocument, RefusesNestingDeeperThanTheCap)
+{
     engine::JsonDocument doc;
     std::string error;
     // 128 levels are the deepest accepted, with a number at the bottom still read exactly.
@@ -127,7 +135,8 @@ TEST(JsonDocument, RefusesNestingDeeperThanTheCap) {
     EXPECT_NE(error.find("deeper"), std::string::npos) << error;
 }
 
-TEST(JsonDocument, ObjectsOfManyKeysParseInLinearTimeUpToTheCap) {
+TEST(JsonDocument, ObjectsOfManyKeysParseInLinearTimeUpToTheCap)
+{
     // The key cap read whole, repeated keys and their kept number texts included; one key more is
     // refused, and so is an object of half a million keys (json_bench measures the times).
     auto object = [](size_t keys, const char* extra) {

@@ -14,7 +14,8 @@ namespace {
 struct Slot {
     int32_t Index = 0;
     uint32_t GunId = 0;
-    static const RecordSchema<Slot>& Schema() {
+    static const RecordSchema<Slot>& Schema()
+    {
         static const auto s = RecordSchema<Slot>().Field("Index", &Slot::Index, -1).Field("GunId", &Slot::GunId);
         return s;
     }
@@ -35,7 +36,8 @@ struct Player {
     std::vector<Slot> Bag;
     std::vector<Decimal> History;
 
-    static const RecordSchema<Player>& Schema() {
+    static const RecordSchema<Player>& Schema()
+    {
         static const auto s = RecordSchema<Player>()
                                   .Field("Uid", &Player::Uid)
                                   .Field("CharName", &Player::CharName, std::string("guest"))
@@ -46,8 +48,7 @@ struct Player {
                                   .Field("Volume", &Player::Volume, 0.5f)
                                   .Field("Seconds", &Player::Seconds)
                                   .Field("Gold", &Player::Gold, Decimal(100))
-                                  .FieldWith("LuckDrawTime", &Player::LuckDrawTime,
-                                             [] { return DateTime::MinValue(); })
+                                  .FieldWith("LuckDrawTime", &Player::LuckDrawTime, [] { return DateTime::MinValue(); })
                                   .Field("Equip", &Player::Equip)
                                   .Field("Bag", &Player::Bag)
                                   .Field("History", &Player::History);
@@ -57,7 +58,8 @@ struct Player {
 
 }  // namespace
 
-TEST(Record, MissingNullAndWrongTypedKeysGetDefaults) {
+TEST(Record, MissingNullAndWrongTypedKeysGetDefaults)
+{
     Player p;
     p.Uid = 99;
     p.Gold = Decimal(5);
@@ -81,12 +83,12 @@ TEST(Record, MissingNullAndWrongTypedKeysGetDefaults) {
     EXPECT_EQ(q.Gem, 10u);
 }
 
-TEST(Record, ReadsEveryKindAndWritesInDeclarationOrder) {
-    const char* text =
-        R"({"Bag":[{"Index":0,"GunId":3},{"GunId":"bad"},7],"Gold":"12345678901234567890.5",)"
-        R"("Uid":12,"CharName":"小明","SoundToggle":false,"GuideStep":-2,"Offset":-9000000000,)"
-        R"("Gem":18446744073709551615,"Volume":0.25,"Seconds":2.0,"LuckDrawTime":"2024-05-03T10:20:30",)"
-        R"("Equip":{"Index":2,"GunId":41},"History":[1.50,"2",null]})";
+TEST(Record, ReadsEveryKindAndWritesInDeclarationOrder)
+{
+    const char* text = R"({"Bag":[{"Index":0,"GunId":3},{"GunId":"bad"},7],"Gold":"12345678901234567890.5",)"
+                       R"("Uid":12,"CharName":"小明","SoundToggle":false,"GuideStep":-2,"Offset":-9000000000,)"
+                       R"("Gem":18446744073709551615,"Volume":0.25,"Seconds":2.0,"LuckDrawTime":"2024-05-03T10:20:30",)"
+                       R"("Equip":{"Index":2,"GunId":41},"History":[1.50,"2",null]})";
     Player p;
     ASSERT_TRUE(engine::ReadRecordText(p, text));
     EXPECT_EQ(p.Uid, 12u);
@@ -117,7 +119,8 @@ TEST(Record, ReadsEveryKindAndWritesInDeclarationOrder) {
               R"("History":[1.50,2,0]})");
 }
 
-TEST(Record, DecimalsSurviveARoundTripExactly) {
+TEST(Record, DecimalsSurviveARoundTripExactly)
+{
     Player p;
     engine::ResetRecord(p);
     p.Gold = Decimal::ParseOr("79228162514264337593543950335", Decimal::Zero);
@@ -140,7 +143,8 @@ TEST(Record, DecimalsSurviveARoundTripExactly) {
     EXPECT_EQ(plain.Gold.ToString(), "2.5");
 }
 
-TEST(Record, NestedRecordInsideADocumentUsesItsPointer) {
+TEST(Record, NestedRecordInsideADocumentUsesItsPointer)
+{
     engine::JsonDocument doc;
     ASSERT_TRUE(engine::JsonDocument::Parse(R"({"data":{"player":{"Gold":1234567890123456789.0123456}}})", doc));
     Player p;

@@ -11,7 +11,8 @@ using namespace engine;
 
 namespace {
 
-std::u16string UnitsFromHex(const std::string& hex) {
+std::u16string UnitsFromHex(const std::string& hex)
+{
     std::u16string units;
     for (size_t i = 0; i + 4 <= hex.size(); i += 5) {
         units += static_cast<char16_t>(std::stoul(hex.substr(i, 4), nullptr, 16));
@@ -19,7 +20,8 @@ std::u16string UnitsFromHex(const std::string& hex) {
     return units;
 }
 
-std::string BytesHex(const std::string& bytes) {
+std::string BytesHex(const std::string& bytes)
+{
     std::string out;
     char buf[4];
     for (unsigned char b : bytes) {
@@ -30,7 +32,8 @@ std::string BytesHex(const std::string& bytes) {
 }
 
 // The fixture loader leaves lone surrogates as literal "\uXXXX" text; decode those here.
-std::u16string DecodeFixtureText(const std::string& text) {
+std::u16string DecodeFixtureText(const std::string& text)
+{
     std::u16string units = Utf8ToUtf16(text);
     std::u16string out;
     for (size_t i = 0; i < units.size(); ++i) {
@@ -46,7 +49,8 @@ std::u16string DecodeFixtureText(const std::string& text) {
     return out;
 }
 
-TEST(Utf16Fixture, UnitsAsciiAndUtf8) {
+TEST(Utf16Fixture, UnitsAsciiAndUtf8)
+{
     const auto& rows = texts_fixture::Table("utf16_units");
     ASSERT_GE(rows.size(), 9u);
     for (const auto& row : rows) {
@@ -62,15 +66,15 @@ TEST(Utf16Fixture, UnitsAsciiAndUtf8) {
         const std::string utf8 = Utf16ToUtf8Replacing(units);
         EXPECT_EQ(BytesHex(utf8), row["utf8_hex"]) << where;
         EXPECT_EQ(utf8.size(), std::stoul(row["utf8_count"].get<std::string>())) << where;
-        EXPECT_EQ(Utf8ToUtf16(utf8).size(), std::stoul(row["utf8_roundtrip_units"].get<std::string>()))
-            << where;
+        EXPECT_EQ(Utf8ToUtf16(utf8).size(), std::stoul(row["utf8_roundtrip_units"].get<std::string>())) << where;
         const std::string ascii = Utf16ToAscii(units);
         EXPECT_EQ(BytesHex(ascii), row["ascii_hex"]) << where;
         EXPECT_EQ(ascii.size(), std::stoul(row["ascii_count"].get<std::string>())) << where;
     }
 }
 
-TEST(Utf16, LoneSurrogatesAndMalformedBytes) {
+TEST(Utf16, LoneSurrogatesAndMalformedBytes)
+{
     const std::u16string lone = {u'a', 0xD83D, u'b', 0xDE00};
     EXPECT_EQ(BytesHex(Utf16ToUtf8(lone)), "61eda0bd62edb880");
     EXPECT_EQ(BytesHex(Utf16ToUtf8Replacing(lone)), "61efbfbd62efbfbd");
@@ -82,16 +86,19 @@ TEST(Utf16, LoneSurrogatesAndMalformedBytes) {
     };
     const Case cases[] = {
         {"\xff", u"\xFFFD"},
-        {"a\xe4\xb8", u"a\xFFFD\xFFFD"},           // cut short
-        {"\xc0\x80", u"\xFFFD\xFFFD"},             // overlong NUL
+        {"a\xe4\xb8", u"a\xFFFD\xFFFD"},                    // cut short
+        {"\xc0\x80", u"\xFFFD\xFFFD"},                      // overlong NUL
         {"\xf4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"},  // beyond U+10FFFF
-        {"\x80z", u"\xFFFD" "z"},
+        {"\x80z",
+         u"\xFFFD"
+         "z"},
         {std::string("\0x", 2), std::u16string(u"\0x", 2)},
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8ToUtf16(c.bytes), c.units) << BytesHex(c.bytes);
 }
 
-TEST(Utf16, AsciiLengthOfNames) {
+TEST(Utf16, AsciiLengthOfNames)
+{
     // Display lengths count each '?' of the ASCII form twice: a typed '?' too.
     EXPECT_EQ(Utf8ToAscii("ab中"), "ab?");
     EXPECT_EQ(Utf8ToAscii("😀"), "??");

@@ -13,7 +13,8 @@ namespace texts_fixture {
 
 // The UTF-16 table holds lone surrogates as \u escapes, which the JSON reader refuses; they are
 // turned into literal "\uXXXX" text here and decoded by the UTF-16 test itself.
-inline const nlohmann::json& Cases() {
+inline const nlohmann::json& Cases()
+{
     static const nlohmann::json cases = [] {
         std::ifstream in(buildpaths::Source("tests/fixtures/runtime-cases.json"));
         std::stringstream buffer;
@@ -29,8 +30,7 @@ inline const nlohmann::json& Cases() {
             }
             const bool surrogate = raw[i] == '\\' && i + 3 < raw.size() && raw[i + 1] == 'u' &&
                                    (raw[i + 2] == 'd' || raw[i + 2] == 'D') &&
-                                   std::strchr("89abcdefABCDEF", raw[i + 3]) != nullptr &&
-                                   raw[i + 3] != '\0';
+                                   std::strchr("89abcdefABCDEF", raw[i + 3]) != nullptr && raw[i + 3] != '\0';
             if (surrogate) text += '\\';
             text += raw[i];
         }
@@ -39,7 +39,8 @@ inline const nlohmann::json& Cases() {
     return cases;
 }
 
-inline const nlohmann::json& Table(const char* name) {
+inline const nlohmann::json& Table(const char* name)
+{
     static const nlohmann::json empty = nlohmann::json::array();
     const nlohmann::json& all = Cases();
     if (all.is_discarded() || !all.contains(name)) return empty;

@@ -26,7 +26,8 @@ namespace {
 
 class PhysicsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Runtime::Reset();
         LayerMask::ResetNames();
         RegisterPhysicsTypes();
@@ -34,7 +35,8 @@ protected:
     }
     void TearDown() override { Runtime::Reset(); }
 
-    static GameObject* Box(const glm::vec3& pos, const glm::vec3& size = glm::vec3(1.0f), int layer = 0) {
+    static GameObject* Box(const glm::vec3& pos, const glm::vec3& size = glm::vec3(1.0f), int layer = 0)
+    {
         GameObject* go = GameObject::Create("box");
         go->transform()->SetPosition(pos);
         go->SetLayer(layer);
@@ -42,25 +44,29 @@ protected:
         return go;
     }
 
-    static Rigidbody* Body(const glm::vec3& pos, float mass = 1.0f) {
+    static Rigidbody* Body(const glm::vec3& pos, float mass = 1.0f)
+    {
         GameObject* go = Box(pos, glm::vec3(0.5f));
         auto* rb = go->AddComponent<Rigidbody>();
         rb->SetMass(mass);
         return rb;
     }
 
-    static void Step(int n) {
+    static void Step(int n)
+    {
         for (int i = 0; i < n; ++i) Physics::Simulate(0.02f);
     }
 
     // The weapon's ordering: nearest first.
-    static void SortByDistance(RaycastHit* hits, int n) {
+    static void SortByDistance(RaycastHit* hits, int n)
+    {
         std::sort(hits, hits + n, [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     }
 };
 
 // A closed unit cube as a triangle mesh (a ray crosses two of its triangles).
-MeshCollider* CubeMesh(GameObject* go) {
+MeshCollider* CubeMesh(GameObject* go)
+{
     std::vector<glm::vec3> v = {{-.5f, -.5f, -.5f}, {.5f, -.5f, -.5f}, {.5f, .5f, -.5f}, {-.5f, .5f, -.5f},
                                 {-.5f, -.5f, .5f},  {.5f, -.5f, .5f},  {.5f, .5f, .5f},  {-.5f, .5f, .5f}};
     std::vector<int32_t> t = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
@@ -70,7 +76,8 @@ MeshCollider* CubeMesh(GameObject* go) {
     return mc;
 }
 
-TEST_F(PhysicsTest, RayThroughEveryKindOfColliderReportsEachOnceAtItsNearSurface) {
+TEST_F(PhysicsTest, RayThroughEveryKindOfColliderReportsEachOnceAtItsNearSurface)
+{
     Box({0, 0, 2});
     GameObject* sphere = GameObject::Create("sphere");
     sphere->transform()->SetPosition({0, 0, 4});
@@ -121,7 +128,8 @@ TEST_F(PhysicsTest, RayThroughEveryKindOfColliderReportsEachOnceAtItsNearSurface
     EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}).size(), 6u);
 }
 
-TEST_F(PhysicsTest, LayerMaskFiltersHitsAndFollowsLayerChanges) {
+TEST_F(PhysicsTest, LayerMaskFiltersHitsAndFollowsLayerChanges)
+{
     ASSERT_TRUE(LayerMask::SetLayerName(8, "HitTarget"));
     const int hitLayer = LayerMask::NameToLayer("HitTarget");
     Box({0, 0, 2});
@@ -163,7 +171,8 @@ TEST_F(PhysicsTest, LayerMaskFiltersHitsAndFollowsLayerChanges) {
     EXPECT_EQ(Physics::RaycastNonAlloc({5, 0, 0}, {0, 0, 1}, hits, 100.0f), 2);
 }
 
-TEST_F(PhysicsTest, MeshColliderTakesARenderMeshAndMovingBodiesUseItsHull) {
+TEST_F(PhysicsTest, MeshColliderTakesARenderMeshAndMovingBodiesUseItsHull)
+{
     auto mesh = std::make_shared<Mesh>();
     mesh->SetVertices({{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}});  // one upright triangle
     mesh->SetTriangles({0, 1, 2});
@@ -190,7 +199,8 @@ TEST_F(PhysicsTest, MeshColliderTakesARenderMeshAndMovingBodiesUseItsHull) {
     EXPECT_EQ(hit.gameObject(), rock);
 }
 
-TEST_F(PhysicsTest, BufferOfTenHoldsTheNearestTenAndLeavesTheRestUntouched) {
+TEST_F(PhysicsTest, BufferOfTenHoldsTheNearestTenAndLeavesTheRestUntouched)
+{
     for (int i = 0; i < 15; ++i) Box({0, 0, 2.0f + 2.0f * i});
     std::array<RaycastHit, 12> buffer;
     buffer[10].distance = -7.0f;
@@ -210,7 +220,8 @@ TEST_F(PhysicsTest, BufferOfTenHoldsTheNearestTenAndLeavesTheRestUntouched) {
     EXPECT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, std::span<RaycastHit>()), 0);
 }
 
-TEST_F(PhysicsTest, DegenerateRaysAndRaysFromInsideFindNothing) {
+TEST_F(PhysicsTest, DegenerateRaysAndRaysFromInsideFindNothing)
+{
     Box({0, 0, 0}, glm::vec3(2.0f));
     GameObject* ahead = Box({0, 0, 5});
     std::array<RaycastHit, 10> hits;
@@ -224,7 +235,8 @@ TEST_F(PhysicsTest, DegenerateRaysAndRaysFromInsideFindNothing) {
     EXPECT_NEAR(hits[0].distance, 4.5f, 1e-3f);
 }
 
-TEST_F(PhysicsTest, CollidersFollowTheirObjectsAndLeaveWithThem) {
+TEST_F(PhysicsTest, CollidersFollowTheirObjectsAndLeaveWithThem)
+{
     GameObject* box = Box({0, 0, 3});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
@@ -258,7 +270,8 @@ TEST_F(PhysicsTest, CollidersFollowTheirObjectsAndLeaveWithThem) {
     EXPECT_EQ(Physics::colliderCount(), 0);
 }
 
-TEST_F(PhysicsTest, BodiesFallUnderGravityOnTheFixedStepAndRestOnTheGround) {
+TEST_F(PhysicsTest, BodiesFallUnderGravityOnTheFixedStepAndRestOnTheGround)
+{
     Box({0, -0.5f, 0}, {20, 1, 20});  // ground, top at y = 0
     Rigidbody* rb = Body({0, 5, 0});
     Rigidbody* floating = Body({3, 5, 0});
@@ -291,11 +304,11 @@ TEST_F(PhysicsTest, BodiesFallUnderGravityOnTheFixedStepAndRestOnTheGround) {
     EXPECT_GT(rb->transform()->position().y, 1.9f);
 }
 
-TEST_F(PhysicsTest, ExplosionPushesBodiesAwayWithFalloffThenGravityBringsThemDown) {
+TEST_F(PhysicsTest, ExplosionPushesBodiesAwayWithFalloffThenGravityBringsThemDown)
+{
     Box({0, -0.5f, 0}, {40, 1, 40});
     const glm::vec3 centre(0, 0.25f, 0);
-    std::vector<Rigidbody*> debris = {Body({1, 0.25f, 0}), Body({-1, 0.25f, 0}), Body({0, 0.25f, 1}),
-                                      Body({0, 0.25f, -1})};
+    std::vector<Rigidbody*> debris = {Body({1, 0.25f, 0}), Body({-1, 0.25f, 0}), Body({0, 0.25f, 1}), Body({0, 0.25f, -1})};
     Rigidbody* far = Body({-1.5f, 0.25f, -1.5f});
     Rigidbody* outside = Body({10, 0.25f, 0});
 
@@ -332,7 +345,8 @@ TEST_F(PhysicsTest, ExplosionPushesBodiesAwayWithFalloffThenGravityBringsThemDow
     for (Rigidbody* rb : debris) EXPECT_LT(rb->transform()->position().y, 0.3f);
 }
 
-TEST_F(PhysicsTest, SameStepsGiveTheSameStateHash) {
+TEST_F(PhysicsTest, SameStepsGiveTheSameStateHash)
+{
     auto run = [](float force) {
         Runtime::Reset();
         Box({0, -0.5f, 0}, {40, 1, 40});
@@ -357,7 +371,8 @@ TEST_F(PhysicsTest, SameStepsGiveTheSameStateHash) {
     EXPECT_NE(a, c);
 }
 
-TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
+TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes)
+{
     GameObject* pusher = Box({-2, 0.5f, 0}, glm::vec3(1.0f));
     Rigidbody* kin = pusher->AddComponent<Rigidbody>();
     kin->SetIsKinematic(true);
@@ -369,10 +384,11 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
         Step(1);
     }
     EXPECT_NEAR(pusher->transform()->position().x, 0.5f, 1e-4f);  // never moved by the world
-    EXPECT_GT(ball->transform()->position().x, 0.7f);            // pushed ahead of it
+    EXPECT_GT(ball->transform()->position().x, 0.7f);             // pushed ahead of it
 }
 
-TEST_F(PhysicsTest, ComponentsAreRegisteredWithTheirFields) {
+TEST_F(PhysicsTest, ComponentsAreRegisteredWithTheirFields)
+{
     const TypeInfo* box = TypeRegistry::Find("BoxCollider");
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->IsA("Collider"));

@@ -15,7 +15,8 @@
 
 using namespace engine;
 
-static void BM_ThirtyRaysAgainst200Colliders(benchmark::State& state) {
+static void BM_ThirtyRaysAgainst200Colliders(benchmark::State& state)
+{
     Runtime::Reset();
     RegisterPhysicsTypes();
     Random::InitState(7);

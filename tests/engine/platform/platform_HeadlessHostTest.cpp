@@ -24,7 +24,8 @@ public:
     static constexpr uint32_t kHooks = Hook::Update;
     std::vector<std::string> log;
     int frames = 0;
-    void Update() override {
+    void Update() override
+    {
         ++frames;
         if (Input::GetKeyDown(KeyCode::Escape)) log.push_back("back down");
         if (Input::GetKeyUp(KeyCode::Escape)) log.push_back("back up");
@@ -46,7 +47,8 @@ protected:
     void TearDown() override { Runtime::Reset(); }
 };
 
-TEST_F(HeadlessHostTest, DeterministicStepping) {
+TEST_F(HeadlessHostTest, DeterministicStepping)
+{
     HeadlessOptions o;
     o.frameTime = 0.05;
     HeadlessHost host(o);
@@ -64,7 +66,8 @@ TEST_F(HeadlessHostTest, DeterministicStepping) {
     EXPECT_EQ(Screen::height(), 1200);
 }
 
-TEST_F(HeadlessHostTest, WallClockIsInjectedWithTimeZone) {
+TEST_F(HeadlessHostTest, WallClockIsInjectedWithTimeZone)
+{
     HeadlessOptions o;
     o.frameTime = 0.25;
     o.startUtcTicks = DateTime(2024, 3, 1, 4, 0, 0, DateTimeKind::Utc).Ticks();
@@ -86,7 +89,8 @@ TEST_F(HeadlessHostTest, WallClockIsInjectedWithTimeZone) {
     EXPECT_LT(diff < 0 ? -diff : diff, 600LL * 10'000'000LL);
 }
 
-TEST_F(HeadlessHostTest, PauseResumeFocusAndQuit) {
+TEST_F(HeadlessHostTest, PauseResumeFocusAndQuit)
+{
     HeadlessHost host;
     auto* p = GameObject::Create("probe")->AddComponent<Probe>();
     host.Step();
@@ -106,7 +110,8 @@ TEST_F(HeadlessHostTest, PauseResumeFocusAndQuit) {
     EXPECT_EQ(p->log, (std::vector<std::string>{"quit"})) << "quit delivered once";
 }
 
-TEST_F(HeadlessHostTest, BackKeyTextAndPointerInput) {
+TEST_F(HeadlessHostTest, BackKeyTextAndPointerInput)
+{
     HeadlessHost host;
     auto* p = GameObject::Create("probe")->AddComponent<Probe>();
     host.Step();
@@ -127,8 +132,8 @@ TEST_F(HeadlessHostTest, BackKeyTextAndPointerInput) {
     EXPECT_EQ(Input::touchCount(), 0);
     p->log.clear();
     host.Drag({0, 0}, {40, 0}, 2);
-    EXPECT_EQ(p->log, (std::vector<std::string>{"pointer down 0,0", "pointer move 20,0", "pointer move 40,0",
-                                                "pointer up 40,0"}));
+    EXPECT_EQ(p->log,
+              (std::vector<std::string>{"pointer down 0,0", "pointer move 20,0", "pointer move 40,0", "pointer up 40,0"}));
     host.SetTilt({0.5f, 0, -1});
     EXPECT_FLOAT_EQ(Input::acceleration().x, 0.5f);
 }

@@ -57,16 +57,19 @@ class FakeFile : public FieldContext {
 public:
     std::map<int64_t, GameObject*> objects;
     std::vector<std::string> errors;
-    GameObject* ResolveObject(int64_t id) override {
+    GameObject* ResolveObject(int64_t id) override
+    {
         auto it = objects.find(id);
         return it == objects.end() ? nullptr : it->second;
     }
-    int64_t IdOf(const GameObject* g) override {
+    int64_t IdOf(const GameObject* g) override
+    {
         for (auto& [id, o] : objects)
             if (o == g) return id;
         return -1;
     }
-    std::shared_ptr<Asset> LoadAsset(std::string_view path, std::type_index type) override {
+    std::shared_ptr<Asset> LoadAsset(std::string_view path, std::type_index type) override
+    {
         if (path != "Config/Sheet" || type != std::type_index(typeid(TextAssetStub))) return nullptr;
         auto a = std::make_shared<TextAssetStub>();
         a->SetPath(std::string(path));
@@ -77,7 +80,8 @@ public:
 
 class ReflectTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Runtime::Reset();
         RegisterCoreTypes();
         ReflectEnum<Mode>("Mode", {{"Level", Mode::Level}, {"Gold", Mode::Gold}, {"Challenge", Mode::Challenge}});
@@ -109,7 +113,8 @@ protected:
     void TearDown() override { Runtime::Reset(); }
 };
 
-TEST_F(ReflectTest, FactoriesAndTypeChain) {
+TEST_F(ReflectTest, FactoriesAndTypeChain)
+{
     const TypeInfo* rifle = TypeRegistry::Find("Rifle");
     ASSERT_NE(rifle, nullptr);
     EXPECT_EQ(rifle, TypeRegistry::Find<Rifle>());
@@ -131,7 +136,8 @@ TEST_F(ReflectTest, FactoriesAndTypeChain) {
     EXPECT_EQ(fields.front()->name, "ammo");
 }
 
-TEST_F(ReflectTest, FieldsRoundTripThroughJson) {
+TEST_F(ReflectTest, FieldsRoundTripThroughJson)
+{
     auto* a = GameObject::Create("a");
     auto* b = GameObject::Create("b");
     auto* partner = b->AddComponent<BaseGun>();
@@ -175,16 +181,22 @@ TEST_F(ReflectTest, FieldsRoundTripThroughJson) {
     EXPECT_EQ(again, out);
 }
 
-TEST_F(ReflectTest, BadFieldValuesAreReportedAndLeaveTheField) {
+TEST_F(ReflectTest, BadFieldValuesAreReportedAndLeaveTheField)
+{
     auto* r = GameObject::Create("a")->AddComponent<Rifle>();
     FakeFile file;
     struct Case {
         const char* field;
         const char* json;
     } cases[] = {
-        {"mode", R"("Nope")"},          {"id", "-1"},           {"ammo", R"("x")"},
-        {"offset", "[1, 2]"},           {"target", R"({"ref": 9})"}, {"partner", R"({"ref": 1})"},
-        {"sheet", R"({"asset": "Missing"})"}, {"levels", R"([1, "a"])"},
+        {"mode", R"("Nope")"},
+        {"id", "-1"},
+        {"ammo", R"("x")"},
+        {"offset", "[1, 2]"},
+        {"target", R"({"ref": 9})"},
+        {"partner", R"({"ref": 1})"},
+        {"sheet", R"({"asset": "Missing"})"},
+        {"levels", R"([1, "a"])"},
     };
     file.objects = {{1, GameObject::Create("empty")}};
     for (const auto& c : cases) {
@@ -199,7 +211,8 @@ TEST_F(ReflectTest, BadFieldValuesAreReportedAndLeaveTheField) {
     EXPECT_TRUE(r->levels.empty());
 }
 
-TEST_F(ReflectTest, EnumNamesBothWays) {
+TEST_F(ReflectTest, EnumNamesBothWays)
+{
     EXPECT_EQ(EnumToString(Mode::Gold), "Gold");
     EXPECT_EQ(EnumToString(static_cast<Mode>(7)), "7");
     Mode m = Mode::Level;
@@ -213,7 +226,8 @@ TEST_F(ReflectTest, EnumNamesBothWays) {
     EXPECT_EQ(EnumRegistry::Find("Mode")->members.size(), 3u);
 }
 
-TEST_F(ReflectTest, MethodsByNameIncludingBaseTypes) {
+TEST_F(ReflectTest, MethodsByNameIncludingBaseTypes)
+{
     auto* target = GameObject::Create("target");
     auto* r = GameObject::Create("a")->AddComponent<Rifle>();
     EXPECT_TRUE(TypeRegistry::Invoke(r, "Reload"));
@@ -224,20 +238,22 @@ TEST_F(ReflectTest, MethodsByNameIncludingBaseTypes) {
     EXPECT_TRUE(TypeRegistry::Invoke(r, "Aim", {}));
     EXPECT_TRUE(TypeRegistry::Invoke(r, "Fire", {}));
     EXPECT_FALSE(TypeRegistry::Invoke(r, "Missing"));
-    EXPECT_EQ(r->calls, (std::vector<std::string>{"Reload", "OnHit 3", "Fire 5", "Name x", "Aim target", "Aim none",
-                                                  "Fire 0"}));
+    EXPECT_EQ(r->calls,
+              (std::vector<std::string>{"Reload", "OnHit 3", "Fire 5", "Name x", "Aim target", "Aim none", "Fire 0"}));
 }
 
 class UnregisteredRifle : public Rifle {};
 
-TEST_F(ReflectTest, UnregisteredSubclassUsesNearestRegisteredType) {
+TEST_F(ReflectTest, UnregisteredSubclassUsesNearestRegisteredType)
+{
     auto* u = GameObject::Create("u")->AddComponent<UnregisteredRifle>();
     ASSERT_NE(u->typeInfo(), nullptr);
     EXPECT_EQ(u->typeInfo()->name, "Rifle");
     EXPECT_EQ(u->hooks(), Hook::Update) << "kHooks inherited from Rifle";
 }
 
-TEST_F(ReflectTest, InvokeCallsAMethodLaterInGameTime) {
+TEST_F(ReflectTest, InvokeCallsAMethodLaterInGameTime)
+{
     auto* r = GameObject::Create("a")->AddComponent<Rifle>();
     r->Invoke("Reload", 0.25f);
     r->InvokeRepeating("Fire", 0.1f, 0.1f);

@@ -30,20 +30,22 @@ struct Diff {
     static constexpr int kTileChangedPixels = 8;
 
     double meanAbs = 0;
-    double badFraction = 0;  // pixels off by more than the tolerance in some channel
-    int worstTileChanged = 0;  // changed pixels of the worst tile
+    double badFraction = 0;              // pixels off by more than the tolerance in some channel
+    int worstTileChanged = 0;            // changed pixels of the worst tile
     int worstTileX = 0, worstTileY = 0;  // its top-left pixel, from the top
 
     bool Matches() const { return meanAbs < 1.5 && badFraction < 0.005 && worstTileChanged <= kTileChangedPixels; }
-    std::string Text() const {
-        return "mean " + std::to_string(meanAbs) + ", changed " + std::to_string(badFraction * 100.0) +
-               " %, worst tile " + std::to_string(worstTileChanged) + " px at (" + std::to_string(worstTileX) + ", " +
+    std::string Text() const
+    {
+        return "mean " + std::to_string(meanAbs) + ", changed " + std::to_string(badFraction * 100.0) + " %, worst tile " +
+               std::to_string(worstTileChanged) + " px at (" + std::to_string(worstTileX) + ", " +
                std::to_string(worstTileY) + ")";
     }
 };
 
 /// Compares two RGBA pictures of width x height pixels by RGB.
-inline Diff Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width, int height) {
+inline Diff Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width, int height)
+{
     Diff d;
     const int tilesX = (width + Diff::kTile - 1) / Diff::kTile;
     const int tilesY = (height + Diff::kTile - 1) / Diff::kTile;
@@ -83,7 +85,8 @@ inline Diff Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
 
 /// Compares a captured picture (rows from the top) with a golden PNG; false when it cannot be read.
 inline bool CompareWithFile(const std::vector<uint8_t>& rgba, int width, int height, const std::string& goldenPath,
-                            Diff& out) {
+                            Diff& out)
+{
     int gw = 0, gh = 0;
     std::vector<uint8_t> golden;
     if (!engine::ImageFile::ReadRgba(goldenPath, gw, gh, golden) || gw != width || gh != height) return false;
@@ -99,7 +102,8 @@ struct Shot {
 
     /// The RGB of the pixel at a screen point (x, y from the bottom left, as cameras and canvases
     /// give them).
-    glm::ivec3 At(glm::vec2 screen) const {
+    glm::ivec3 At(glm::vec2 screen) const
+    {
         const size_t row = static_cast<size_t>(height - 1 - static_cast<int>(screen.y));
         const size_t i = (row * width + static_cast<size_t>(screen.x)) * 4;
         return glm::ivec3(rgba[i], rgba[i + 1], rgba[i + 2]);
@@ -109,7 +113,8 @@ struct Shot {
 /// Captures the screen into `actualPath` and compares it with `goldenPath` (or rewrites that).
 /// Use with ASSERT_NO_FATAL_FAILURE.
 inline void CaptureAndCompare(const std::string& goldenPath, const std::string& actualPath, const std::string& renderer,
-                              int width, int height, Shot& shot) {
+                              int width, int height, Shot& shot)
+{
     std::string error;
     ASSERT_TRUE(engine::Renderer::CaptureScreenshot(actualPath, &error)) << error;
     ASSERT_TRUE(engine::ImageFile::ReadRgba(actualPath, shot.width, shot.height, shot.rgba));

@@ -31,7 +31,8 @@ inline constexpr int kUiLayer = 5;
 
 /// A clean world on a 640 x 1200 screen with the null backend.
 struct RenderWorld {
-    explicit RenderWorld(int w = 640, int h = 1200) {
+    explicit RenderWorld(int w = 640, int h = 1200)
+    {
         RegisterCoreTypes();
         RegisterUiTypes();
         RegisterRenderTypes();
@@ -40,12 +41,14 @@ struct RenderWorld {
         RenderSettings::ResetState();
         Screen::SetSize(w, h);
     }
-    ~RenderWorld() {
+    ~RenderWorld()
+    {
         Runtime::Reset();
         Renderer::ResetState();
         RenderSettings::ResetState();
     }
-    static Camera* MakeCamera(const std::string& name, const glm::vec3& pos, float depth, uint32_t mask = 0xFFFFFFFFu) {
+    static Camera* MakeCamera(const std::string& name, const glm::vec3& pos, float depth, uint32_t mask = 0xFFFFFFFFu)
+    {
         GameObject* go = GameObject::Create(name);
         go->transform()->SetPosition(pos);
         auto* cam = go->AddComponent<Camera>();
@@ -54,7 +57,8 @@ struct RenderWorld {
         return cam;
     }
     static MeshRenderer* MakeMesh(const std::string& name, PrimitiveType type, const glm::vec3& pos,
-                                  std::shared_ptr<Material> material = nullptr, int layer = 0) {
+                                  std::shared_ptr<Material> material = nullptr, int layer = 0)
+    {
         GameObject* go = GameObject::Create(name);
         go->SetLayer(layer);
         go->transform()->SetPosition(pos);
@@ -65,7 +69,8 @@ struct RenderWorld {
     }
     /// The UI layer's orthographic camera and a scaled canvas it draws (reach the camera through
     /// the canvas's worldCamera).
-    static Canvas* MakeUiCanvas() {
+    static Canvas* MakeUiCanvas()
+    {
         Camera* ui = MakeCamera("UICamera", {0, 0, -100}, 10, 1u << kUiLayer);
         ui->orthographic = true;
         GameObject* go = GameObject::Create("Canvas");
@@ -79,7 +84,8 @@ struct RenderWorld {
 };
 
 /// A w x h rectangle on the UI layer, centred at (x, y) of its parent.
-inline RectTransform* UiRect(Transform* parent, const std::string& name, float x, float y, float w, float h) {
+inline RectTransform* UiRect(Transform* parent, const std::string& name, float x, float y, float w, float h)
+{
     GameObject* go = GameObject::Create(name, parent);
     go->SetLayer(kUiLayer);
     auto* rt = go->AddComponent<RectTransform>();

@@ -16,7 +16,8 @@ namespace rendertest {
 
 /// A w x h texture from a per-pixel function (x, y from the bottom left).
 template <class F>
-std::shared_ptr<Texture2D> MakeTexture(int w, int h, F f) {
+std::shared_ptr<Texture2D> MakeTexture(int w, int h, F f)
+{
     auto t = std::make_shared<Texture2D>(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) t->pixels()[static_cast<size_t>(y * w + x)] = f(x, y);
@@ -25,7 +26,8 @@ std::shared_ptr<Texture2D> MakeTexture(int w, int h, F f) {
 }
 
 /// A 24 px frame sliced 6 px in: a dark 2 px border, a light rim, then `inside`.
-inline std::shared_ptr<Sprite> FrameSprite(Color32 inside) {
+inline std::shared_ptr<Sprite> FrameSprite(Color32 inside)
+{
     auto tex = MakeTexture(24, 24, [inside](int x, int y) {
         int edge = std::min(std::min(x, y), std::min(23 - x, 23 - y));
         if (edge < 2) return Color32{30, 40, 70, 255};
@@ -35,14 +37,16 @@ inline std::shared_ptr<Sprite> FrameSprite(Color32 inside) {
     return Sprite::Create(tex, Rect{0, 0, 24, 24}, {0.5f, 0.5f}, 100.0f, glm::vec4(6, 6, 6, 6));
 }
 
-inline std::shared_ptr<Material> Coloured(const char* shader, const Color& c) {
+inline std::shared_ptr<Material> Coloured(const char* shader, const Color& c)
+{
     auto m = BuiltinShader::CreateMaterial(shader);
     m->SetColor(c);
     return m;
 }
 
 /// Builds the scene; particles are simulated to a fixed moment so every run looks the same.
-inline void BuildSampleScene() {
+inline void BuildSampleScene()
+{
     RenderSettings::SetFog(true);
     RenderSettings::SetFogColor(Color{0.72f, 0.76f, 0.82f, 1});
     RenderSettings::SetFogStartDistance(4.0f);
@@ -59,13 +63,18 @@ inline void BuildSampleScene() {
     sun->transform()->SetEulerAngles({50, -30, 0});
     sun->intensity = 1.0f;
 
-    RenderWorld::MakeMesh("Floor", PrimitiveType::Plane, {0, 0, 5}, Coloured(BuiltinShader::kLit, Color{0.55f, 0.6f, 0.5f, 1}))
-        ->transform()->SetLocalScale({3, 1, 3});
-    auto* box = RenderWorld::MakeMesh("Box", PrimitiveType::Cube, {0.4f, 0.75f, 0}, Coloured(BuiltinShader::kLit, Color{0.95f, 0.55f, 0.15f, 1}));
+    RenderWorld::MakeMesh("Floor", PrimitiveType::Plane, {0, 0, 5},
+                          Coloured(BuiltinShader::kLit, Color{0.55f, 0.6f, 0.5f, 1}))
+        ->transform()
+        ->SetLocalScale({3, 1, 3});
+    auto* box = RenderWorld::MakeMesh("Box", PrimitiveType::Cube, {0.4f, 0.75f, 0},
+                                      Coloured(BuiltinShader::kLit, Color{0.95f, 0.55f, 0.15f, 1}));
     box->transform()->SetLocalScale({1.5f, 1.5f, 1.5f});
     box->transform()->SetEulerAngles({0, 35, 0});
-    RenderWorld::MakeMesh("FarBox", PrimitiveType::Cube, {-2.5f, 1.0f, 11}, Coloured(BuiltinShader::kLit, Color{0.2f, 0.3f, 0.9f, 1}))
-        ->transform()->SetLocalScale({2, 2, 2});
+    RenderWorld::MakeMesh("FarBox", PrimitiveType::Cube, {-2.5f, 1.0f, 11},
+                          Coloured(BuiltinShader::kLit, Color{0.2f, 0.3f, 0.9f, 1}))
+        ->transform()
+        ->SetLocalScale({2, 2, 2});
     RenderWorld::MakeMesh("Silhouette", PrimitiveType::Sphere, {2.3f, 1.0f, 2}, BuiltinShader::BlackMaskMaterial());
 
     GameObject* fx = GameObject::Create("Burst");

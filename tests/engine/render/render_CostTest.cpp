@@ -17,12 +17,14 @@
 using namespace rendertest;
 
 namespace {
-const RenderFrame& Frame() {
+const RenderFrame& Frame()
+{
     Renderer::RenderNow();
     return Renderer::lastFrame();
 }
 
-std::shared_ptr<Mesh> FromTriangles(const std::vector<glm::vec3>& v, std::vector<uint32_t> t) {
+std::shared_ptr<Mesh> FromTriangles(const std::vector<glm::vec3>& v, std::vector<uint32_t> t)
+{
     auto m = std::make_shared<Mesh>();
     m->SetVertices(v);
     m->SetTriangles(std::move(t));
@@ -30,17 +32,19 @@ std::shared_ptr<Mesh> FromTriangles(const std::vector<glm::vec3>& v, std::vector
 }
 }  // namespace
 
-TEST(RenderCulling, ClosedShellsAreFoundByTheirEdges) {
+TEST(RenderCulling, ClosedShellsAreFoundByTheirEdges)
+{
     struct Case {
         PrimitiveType type;
         bool closed;
     };
-    const Case cases[] = {{PrimitiveType::Cube, true},     {PrimitiveType::Sphere, true}, {PrimitiveType::Cylinder, true},
-                          {PrimitiveType::Capsule, true},  {PrimitiveType::Cone, true},   {PrimitiveType::Plane, false},
+    const Case cases[] = {{PrimitiveType::Cube, true},    {PrimitiveType::Sphere, true}, {PrimitiveType::Cylinder, true},
+                          {PrimitiveType::Capsule, true}, {PrimitiveType::Cone, true},   {PrimitiveType::Plane, false},
                           {PrimitiveType::Quad, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(PrimitiveMesh::Get(c.type)->closed(), c.closed) << static_cast<int>(c.type);
-        for (int seg : {8, 12, 16}) EXPECT_EQ(PrimitiveMesh::Get(c.type, seg)->closed(), c.closed) << static_cast<int>(c.type) << "/" << seg;
+        for (int seg : {8, 12, 16})
+            EXPECT_EQ(PrimitiveMesh::Get(c.type, seg)->closed(), c.closed) << static_cast<int>(c.type) << "/" << seg;
     }
     // A tetrahedron wound one way is closed; one flipped face or a missing face makes it open.
     const std::vector<glm::vec3> v = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -58,7 +62,8 @@ TEST(RenderCulling, ClosedShellsAreFoundByTheirEdges) {
     EXPECT_FALSE(m->closed());
 }
 
-TEST(RenderCulling, DrawsSayWhetherBackFacesMayBeCulled) {
+TEST(RenderCulling, DrawsSayWhetherBackFacesMayBeCulled)
+{
     RenderWorld w;
     RenderWorld::MakeCamera("Cam", {0, 1, -6}, 0);
     RenderWorld::MakeMesh("Box", PrimitiveType::Cube, {0, 0, 0});
@@ -86,7 +91,8 @@ TEST(RenderCulling, DrawsSayWhetherBackFacesMayBeCulled) {
     EXPECT_FALSE(inside->cullBack);
 }
 
-TEST(RenderDetail, RoundShapesGetCoarserWhenSmallOnScreen) {
+TEST(RenderDetail, RoundShapesGetCoarserWhenSmallOnScreen)
+{
     // The outline error r (1 - cos(pi / n)) stays within a pixel, never above full detail.
     EXPECT_EQ(PrimitiveMesh::SegmentsFor(0.0f), 8);
     EXPECT_EQ(PrimitiveMesh::SegmentsFor(10.0f), 8);
@@ -115,7 +121,7 @@ TEST(RenderDetail, RoundShapesGetCoarserWhenSmallOnScreen) {
     RenderWorld w(640, 1200);
     RenderWorld::MakeCamera("Cam", {0, 0, -10}, 0);
     RenderWorld::MakeMesh("Near", PrimitiveType::Sphere, {0, 0, -8});  // 2 units away: big
-    RenderWorld::MakeMesh("Far", PrimitiveType::Sphere, {0, 0, 60});    // 70 away: a few pixels
+    RenderWorld::MakeMesh("Far", PrimitiveType::Sphere, {0, 0, 60});   // 70 away: a few pixels
     RenderWorld::MakeMesh("BigFar", PrimitiveType::Sphere, {0, 0, 60})->transform()->SetLocalScale({40, 40, 40});
     auto own = std::make_shared<Mesh>(*PrimitiveMesh::Get(PrimitiveType::Sphere));
     RenderWorld::MakeMesh("Own", PrimitiveType::Sphere, {0, 0, 60})->GetComponent<MeshFilter>()->SetSharedMesh(own);
@@ -127,7 +133,8 @@ TEST(RenderDetail, RoundShapesGetCoarserWhenSmallOnScreen) {
     EXPECT_EQ(draws[3].mesh, own);  // a mesh of its own is drawn as given
 }
 
-TEST(RenderTarget, CameraWithATextureDrawsIntoItFirstAndIsNeverMain) {
+TEST(RenderTarget, CameraWithATextureDrawsIntoItFirstAndIsNeverMain)
+{
     RenderWorld w(640, 1200);
     const int previewLayer = 9;
     Camera* screen = RenderWorld::MakeCamera("Main Camera", {0, 0, -5}, 0, ~(1u << previewLayer));
@@ -178,7 +185,8 @@ TEST(RenderTarget, CameraWithATextureDrawsIntoItFirstAndIsNeverMain) {
     EXPECT_EQ(null->lastTriangles(), 24u);
 }
 
-TEST(RenderTarget, RawImageShowsATextureAndItsPart) {
+TEST(RenderTarget, RawImageShowsATextureAndItsPart)
+{
     RenderWorld w(640, 1200);
     Canvas* canvas = RenderWorld::MakeUiCanvas();
     auto rt = std::make_shared<RenderTexture>(200, 100);
@@ -214,7 +222,8 @@ TEST(RenderTarget, RawImageShowsATextureAndItsPart) {
     EXPECT_EQ(g.passes[0].canvases[0].batches.at(0).texture, nullptr);
 }
 
-TEST(RenderParticles, StretchedAlongTheirVelocityFacingTheCamera) {
+TEST(RenderParticles, StretchedAlongTheirVelocityFacingTheCamera)
+{
     RenderWorld w;
     RenderWorld::MakeCamera("Cam", {0, 0, -10}, 0);
     GameObject* go = GameObject::Create("Tracer");
@@ -272,7 +281,8 @@ TEST(RenderParticles, StretchedAlongTheirVelocityFacingTheCamera) {
     EXPECT_NEAR(glm::length(q[1] - q[0]), 0.2f, 1e-4f);
 }
 
-TEST(RenderCulling, MeshesOutsideTheViewAreLeftOut) {
+TEST(RenderCulling, MeshesOutsideTheViewAreLeftOut)
+{
     RenderWorld w(640, 1200);
     Camera* cam = RenderWorld::MakeCamera("Cam", {0, 0, -10}, 0);
     cam->farClipPlane = 100;

@@ -29,7 +29,8 @@ public:
     std::vector<PointerEvent> pointers;
     glm::vec3 maxAccel{0.0f};
     std::vector<std::string> life;
-    void Update() override {
+    void Update() override
+    {
         ++updates;
         backDown |= Input::GetKeyDown(KeyCode::Escape);
         typed += Input::inputString();
@@ -41,7 +42,8 @@ public:
     void OnApplicationQuit() override { life.push_back("quit"); }
 };
 
-void PushWindowEvent(SDL_Window* w, Uint8 what) {
+void PushWindowEvent(SDL_Window* w, Uint8 what)
+{
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.windowID = SDL_GetWindowID(w);
@@ -49,7 +51,8 @@ void PushWindowEvent(SDL_Window* w, Uint8 what) {
     SDL_PushEvent(&e);
 }
 
-void PushKey(SDL_Keycode k, bool down) {
+void PushKey(SDL_Keycode k, bool down)
+{
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = k;
@@ -57,7 +60,8 @@ void PushKey(SDL_Keycode k, bool down) {
     SDL_PushEvent(&e);
 }
 
-void PushMouse(Uint32 type, int x, int y) {
+void PushMouse(Uint32 type, int x, int y)
+{
     SDL_Event e{};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {
@@ -75,7 +79,8 @@ struct HostWorld : RenderWorld {
     std::unique_ptr<DesktopHost> host;
     Probe* probe = nullptr;
     std::string error;
-    HostWorld() {
+    HostWorld()
+    {
         Reflect<Probe>("RenderHostProbe").Base<Behaviour>();
         DesktopOptions o;
         o.windowHeight = 600;
@@ -84,13 +89,12 @@ struct HostWorld : RenderWorld {
         host = DesktopHost::Create(o, error);
         if (host) probe = GameObject::Create("Probe")->AddComponent<Probe>();
     }
-    ~HostWorld() {
-        host.reset();
-    }
+    ~HostWorld() { host.reset(); }
 };
 }  // namespace
 
-TEST(RenderDesktopHost, PortraitWindowMouseKeysAndText) {
+TEST(RenderDesktopHost, PortraitWindowMouseKeysAndText)
+{
     HostWorld w;
     if (!w.host) GTEST_SKIP() << "no SDL window: " << w.error;
     // The window keeps the 640 x 1200 design's shape.
@@ -122,7 +126,8 @@ TEST(RenderDesktopHost, PortraitWindowMouseKeysAndText) {
     EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
 }
 
-TEST(RenderDesktopHost, FocusMinimiseAndCloseReachTheGame) {
+TEST(RenderDesktopHost, FocusMinimiseAndCloseReachTheGame)
+{
     HostWorld w;
     if (!w.host) GTEST_SKIP() << "no SDL window: " << w.error;
     ASSERT_TRUE(w.host->Step());
@@ -147,7 +152,8 @@ TEST(RenderDesktopHost, FocusMinimiseAndCloseReachTheGame) {
     EXPECT_EQ(w.probe->life, expected);
 }
 
-TEST(RenderDesktopHost, ShakeKeyAndVibrationStandIns) {
+TEST(RenderDesktopHost, ShakeKeyAndVibrationStandIns)
+{
     HostWorld w;
     if (!w.host) GTEST_SKIP() << "no SDL window: " << w.error;
     std::vector<std::string> lines;
@@ -165,7 +171,8 @@ TEST(RenderDesktopHost, ShakeKeyAndVibrationStandIns) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "vibrate 25 ms"), lines.end());
 }
 
-TEST(RenderDesktopHost, TheWindowPlaysItsSoundOnTheDevice) {
+TEST(RenderDesktopHost, TheWindowPlaysItsSoundOnTheDevice)
+{
     // SDL_AUDIODRIVER=dummy gives a device without a sound card; its thread pulls the mix.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     HostWorld w;

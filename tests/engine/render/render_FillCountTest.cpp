@@ -9,7 +9,8 @@ using engine::Rect;
 
 namespace {
 
-TEST(FillCount, TriangleAreaIsCutToViewportScissorAndNearPlane) {
+TEST(FillCount, TriangleAreaIsCutToViewportScissorAndNearPlane)
+{
     const Rect vp(0, 0, 100, 100);
     struct Case {
         const char* what;
@@ -20,7 +21,10 @@ TEST(FillCount, TriangleAreaIsCutToViewportScissorAndNearPlane) {
     const Case cases[] = {
         {"half the viewport", {{-1, -1, 0, 1}, {1, -1, 0, 1}, {1, 1, 0, 1}}, vp, 5000},
         {"reaching past the viewport", {{-3, -1, 0, 1}, {3, -1, 0, 1}, {0, 5, 0, 1}}, vp, 10000},
-        {"cut by the scissor", {{-1, -1, 0, 1}, {1, -1, 0, 1}, {1, 1, 0, 1}}, Rect(50, 0, 50, 50), 50 * 50 - 50 * 50 / 2.0 + 50 * 50 / 2.0},
+        {"cut by the scissor",
+         {{-1, -1, 0, 1}, {1, -1, 0, 1}, {1, 1, 0, 1}},
+         Rect(50, 0, 50, 50),
+         50 * 50 - 50 * 50 / 2.0 + 50 * 50 / 2.0},
         {"wholly outside", {{2, 2, 0, 1}, {3, 2, 0, 1}, {3, 3, 0, 1}}, vp, 0},
         {"divided by w", {{-2, -2, 0, 2}, {2, -2, 0, 2}, {2, 2, 0, 2}}, vp, 5000},
         {"wholly behind the eye", {{-1, -1, 0, -1}, {1, -1, 0, -1}, {1, 1, 0, -1}}, vp, 0},
@@ -36,7 +40,8 @@ TEST(FillCount, TriangleAreaIsCutToViewportScissorAndNearPlane) {
     EXPECT_LE(a, 10000.0);
 }
 
-TEST(FillCount, WindingGivesTheSignedArea) {
+TEST(FillCount, WindingGivesTheSignedArea)
+{
     const Rect vp(0, 0, 10, 10);
     double ccw = 0, cw = 0;
     const glm::vec4 a[3] = {{-1, -1, 0, 1}, {1, -1, 0, 1}, {1, 1, 0, 1}};

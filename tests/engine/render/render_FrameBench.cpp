@@ -17,7 +17,8 @@
 using namespace rendertest;
 
 namespace {
-void BuildHall() {
+void BuildHall()
+{
     Transform* root = RenderWorld::MakeUiCanvas()->transform();
     auto tex = MakeTexture(32, 32, [](int x, int y) { return Color32{uint8_t(x * 8), uint8_t(y * 8), 128, 255}; });
     auto sprite = Sprite::Create(tex, Rect{0, 0, 32, 32}, {0.5f, 0.5f}, 100.0f, glm::vec4(8, 8, 8, 8));
@@ -41,14 +42,16 @@ void BuildHall() {
     }
 }
 
-void BuildBattle() {
+void BuildBattle()
+{
     RenderSettings::SetFog(true);
     RenderSettings::SetFogEndDistance(60);
     Camera* cam = RenderWorld::MakeCamera("Main Camera", {0, 3, -12}, 0);
     cam->transform()->SetEulerAngles({10, 0, 0});
     GameObject::Create("Sun")->AddComponent<Light>()->transform()->SetEulerAngles({50, -30, 0});
     auto lit = Coloured(BuiltinShader::kLit, Color{0.8f, 0.6f, 0.4f, 1});
-    const PrimitiveType kinds[] = {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Cylinder, PrimitiveType::Capsule};
+    const PrimitiveType kinds[] = {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Cylinder,
+                                   PrimitiveType::Capsule};
     for (int i = 0; i < 200; ++i)
         RenderWorld::MakeMesh("Target", kinds[i % 4], {(i % 20) * 1.5f - 15.0f, 0.5f, (i / 20) * 3.0f}, lit);
     for (int s = 0; s < 3; ++s) {
@@ -62,14 +65,16 @@ void BuildBattle() {
 }
 
 /// CPU seconds of the whole process so far (all threads: the driver's fill threads too).
-double ProcessCpuSeconds() {
+double ProcessCpuSeconds()
+{
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
 /// Vertices the last frame handed to the backend: every mesh instance's and every sprite's.
-double VerticesSubmitted() {
+double VerticesSubmitted()
+{
     size_t n = 0;
     const RenderFrame& f = Renderer::lastFrame();
     for (const CameraPass& p : f.passes) {
@@ -84,7 +89,8 @@ double VerticesSubmitted() {
 }
 
 template <void (*Build)()>
-void Run(benchmark::State& state, bool gl) {
+void Run(benchmark::State& state, bool gl)
+{
     RenderWorld w(640, 1200);
     if (gl) {
         std::string error;
@@ -114,7 +120,8 @@ void Run(benchmark::State& state, bool gl) {
 
 // The renderer's own share: building the frame from laid-out canvases and live particles.
 template <void (*Build)()>
-void BuildOnly(benchmark::State& state) {
+void BuildOnly(benchmark::State& state)
+{
     RenderWorld w(640, 1200);
     Build();
     Runtime::Frame(1.0 / 60.0);
@@ -126,12 +133,30 @@ void BuildOnly(benchmark::State& state) {
     }
 }
 
-void BM_HallBuildOnly_Null(benchmark::State& s) { BuildOnly<BuildHall>(s); }
-void BM_BattleBuildOnly_Null(benchmark::State& s) { BuildOnly<BuildBattle>(s); }
-void BM_HallFrame_Null(benchmark::State& s) { Run<BuildHall>(s, false); }
-void BM_HallFrame_GL(benchmark::State& s) { Run<BuildHall>(s, true); }
-void BM_BattleFrame_Null(benchmark::State& s) { Run<BuildBattle>(s, false); }
-void BM_BattleFrame_GL(benchmark::State& s) { Run<BuildBattle>(s, true); }
+void BM_HallBuildOnly_Null(benchmark::State& s)
+{
+    BuildOnly<BuildHall>(s);
+}
+void BM_BattleBuildOnly_Null(benchmark::State& s)
+{
+    BuildOnly<BuildBattle>(s);
+}
+void BM_HallFrame_Null(benchmark::State& s)
+{
+    Run<BuildHall>(s, false);
+}
+void BM_HallFrame_GL(benchmark::State& s)
+{
+    Run<BuildHall>(s, true);
+}
+void BM_BattleFrame_Null(benchmark::State& s)
+{
+    Run<BuildBattle>(s, false);
+}
+void BM_BattleFrame_GL(benchmark::State& s)
+{
+    Run<BuildBattle>(s, true);
+}
 }  // namespace
 
 BENCHMARK(BM_HallBuildOnly_Null)->Unit(benchmark::kMicrosecond);

@@ -22,7 +22,8 @@ namespace {
 constexpr int kWidth = 240, kHeight = 450;
 
 /// The largest difference of one colour channel between two pictures of the same size.
-int WorstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+int WorstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
     EXPECT_EQ(a.size(), b.size());
     int worst = 0;
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
@@ -33,7 +34,8 @@ struct DamageWorld : RenderWorld {
     Canvas* canvas = nullptr;
     GLBackend* gl = nullptr;
     std::string error;
-    DamageWorld() : RenderWorld(kWidth, kHeight) {
+    DamageWorld() : RenderWorld(kWidth, kHeight)
+    {
         auto backend = GLBackend::CreateOffscreen(kWidth, kHeight, error);
         if (!backend) return;
         gl = backend.get();
@@ -49,14 +51,16 @@ struct DamageWorld : RenderWorld {
         canvas = go->AddComponent<Canvas>();
     }
     ~DamageWorld() { Renderer::SetSkipUnchangedFrames(false); }
-    RectTransform* Box(const std::string& name, glm::vec2 at, glm::vec2 size, Color color) {
+    RectTransform* Box(const std::string& name, glm::vec2 at, glm::vec2 size, Color color)
+    {
         GameObject* go = GameObject::Create(name, canvas->transform());
         auto* rt = go->AddComponent<RectTransform>();
         rt->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, at, size);
         go->AddComponent<Image>()->SetColor(color);
         return rt;
     }
-    std::vector<uint8_t> Pixels() {
+    std::vector<uint8_t> Pixels()
+    {
         int w = 0, h = 0;
         std::vector<uint8_t> px;
         EXPECT_TRUE(gl->ReadPixels(w, h, px));
@@ -69,7 +73,8 @@ struct DamageWorld : RenderWorld {
     /// Moves a piece, draws the frame again around what moved and checks the picture against the
     /// same frame drawn whole; a blended pixel may come out one step apart (the driver blends a
     /// quad cut by the box on another path).
-    Drawn MoveAndCompare(RectTransform* piece, glm::vec2 to) {
+    Drawn MoveAndCompare(RectTransform* piece, glm::vec2 to)
+    {
         piece->SetAnchoredPosition(to);
         Runtime::Frame(1.0 / 60);
         EXPECT_FALSE(Renderer::lastFrameSkipped());
@@ -81,7 +86,8 @@ struct DamageWorld : RenderWorld {
     }
 };
 
-TEST(RenderFrameDamage, UnchangedFramesAreLeftOutAndMovedSpritesRedrawOnlyTheirPlace) {
+TEST(RenderFrameDamage, UnchangedFramesAreLeftOutAndMovedSpritesRedrawOnlyTheirPlace)
+{
     DamageWorld w;
     if (!w.gl) GTEST_SKIP() << "offscreen GL unavailable: " << w.error;
     w.Box("Backdrop", {0, 0}, {200, 400}, Color{0.3f, 0.3f, 0.3f, 1.0f});
@@ -142,14 +148,16 @@ TEST(RenderFrameDamage, UnchangedFramesAreLeftOutAndMovedSpritesRedrawOnlyTheirP
     EXPECT_EQ(withToast, w.Pixels());
 }
 
-TEST(RenderFrameDamage, ABoxOverALongCanvasDrawsWhatTheWholeFrameDoes) {
+TEST(RenderFrameDamage, ABoxOverALongCanvasDrawsWhatTheWholeFrameDoes)
+{
     // Many draws in one canvas, most of them far from the moving piece: a box that leaves the far
     // ones out must still hand the near ones their own triangles (two pictures that alternate
     // break the canvas into separate draws, each a run of its own texture). A blended pixel may
     // come out one step apart: the driver blends a quad cut by the box on another path.
     DamageWorld w;
     if (!w.gl) GTEST_SKIP() << "offscreen GL unavailable: " << w.error;
-    const std::shared_ptr<Sprite> frames[2] = {FrameSprite(Color32{200, 60, 60, 255}), FrameSprite(Color32{60, 200, 90, 180})};
+    const std::shared_ptr<Sprite> frames[2] = {FrameSprite(Color32{200, 60, 60, 255}),
+                                               FrameSprite(Color32{60, 200, 90, 180})};
     for (int row = 0; row < 12; ++row) {
         for (int col = 0; col < 3; ++col) {
             RectTransform* rt = w.Box("Cell", {-70.0f + col * 70.0f, -200.0f + row * 36.0f}, {60, 30}, Color{1, 1, 1, 1});
@@ -166,7 +174,8 @@ TEST(RenderFrameDamage, ABoxOverALongCanvasDrawsWhatTheWholeFrameDoes) {
     }
 }
 
-TEST(RenderFrameDamage, APanelsOpaqueCentreOverTheWholeBoxHidesWhatLiesUnderIt) {
+TEST(RenderFrameDamage, APanelsOpaqueCentreOverTheWholeBoxHidesWhatLiesUnderIt)
+{
     // A pop-up's sliced panel (a see-through rounded frame round a one-coloured opaque centre)
     // over a busy backdrop; a piece moves on it. While the box around the piece lies inside the
     // centre, nothing under the panel is drawn in it; once the box reaches past the centre's edge
@@ -174,7 +183,8 @@ TEST(RenderFrameDamage, APanelsOpaqueCentreOverTheWholeBoxHidesWhatLiesUnderIt) 
     DamageWorld w;
     if (!w.gl) GTEST_SKIP() << "offscreen GL unavailable: " << w.error;
     w.gl->SetCountFill(true);
-    for (int i = 0; i < 6; ++i) w.Box("Stripe", {-90.0f + i * 36.0f, 0}, {20, 420}, Color{0.2f + 0.1f * i, 0.5f, 0.3f, 0.7f});
+    for (int i = 0; i < 6; ++i)
+        w.Box("Stripe", {-90.0f + i * 36.0f, 0}, {20, 420}, Color{0.2f + 0.1f * i, 0.5f, 0.3f, 0.7f});
     RectTransform* panel = w.Box("Panel", {0, 0}, {180, 240}, Color{1, 1, 1, 1});
     panel->gameObject()->GetComponent<Image>()->SetSprite(FrameSprite(Color32{40, 60, 140, 255}));
     RectTransform* piece = w.Box("Piece", {0, 0}, {16, 16}, Color{1, 0.8f, 0.2f, 0.9f});
@@ -194,7 +204,8 @@ TEST(RenderFrameDamage, APanelsOpaqueCentreOverTheWholeBoxHidesWhatLiesUnderIt) 
     }
 }
 
-TEST(RenderFrameDamage, AMaskCutsAtThePixelsWhoseCentresItHolds) {
+TEST(RenderFrameDamage, AMaskCutsAtThePixelsWhoseCentresItHolds)
+{
     // The mask's edges fall between pixel centres: 110.7 to 150.3 across, 200.8 to 240.2 up, so
     // columns 111-149 and rows 201-239 show what it holds.
     DamageWorld w;
@@ -212,7 +223,8 @@ TEST(RenderFrameDamage, AMaskCutsAtThePixelsWhoseCentresItHolds) {
     for (int y = 195; y <= 245; ++y) EXPECT_EQ(red(130, y), y >= 201 && y <= 239) << "row " << y;
 }
 
-TEST(RenderFrameDamage, ARenderTextureShowsWhatItsCameraDrewByTheFrameAfter) {
+TEST(RenderFrameDamage, ARenderTextureShowsWhatItsCameraDrewByTheFrameAfter)
+{
     // A camera that clears all of its texture draws into a second buffer while the screen shows
     // the first (sampling what the driver is still drawing would wait for it): what it drew shows
     // a frame later, and that frame is drawn though nothing else changed. Both frames draw the

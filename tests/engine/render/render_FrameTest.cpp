@@ -27,13 +27,15 @@
 using namespace rendertest;
 
 namespace {
-const RenderFrame& Frame() {
+const RenderFrame& Frame()
+{
     Renderer::RenderNow();
     return Renderer::lastFrame();
 }
 }  // namespace
 
-TEST(RenderCameras, DrawnByDepthWithTheirLayersAndDefaultClears) {
+TEST(RenderCameras, DrawnByDepthWithTheirLayersAndDefaultClears)
+{
     RenderWorld w;
     const int weaponLayer = 8;
     Camera* overlay = RenderWorld::MakeCamera("Weapon", {0, 0, -5}, 5, 1u << weaponLayer);
@@ -62,7 +64,8 @@ TEST(RenderCameras, DrawnByDepthWithTheirLayersAndDefaultClears) {
     EXPECT_EQ(g.passes[0].clear, CameraClearFlags::Nothing);
 }
 
-TEST(RenderCameras, ProjectionAgreesWithScreenConversions) {
+TEST(RenderCameras, ProjectionAgreesWithScreenConversions)
+{
     // Drawing and picking must agree: a world point projected with the pass matrices lands on the
     // pixel Camera::WorldToScreenPoint names, for both projections and a partial viewport.
     struct Case {
@@ -86,7 +89,8 @@ TEST(RenderCameras, ProjectionAgreesWithScreenConversions) {
         const CameraPass& p = f.passes[0];
         glm::vec4 clip = p.projection * p.view * glm::vec4(c.point, 1.0f);
         glm::vec2 ndc = glm::vec2(clip) / clip.w;
-        glm::vec2 px{p.viewport.x + (ndc.x + 1) * 0.5f * p.viewport.width, p.viewport.y + (ndc.y + 1) * 0.5f * p.viewport.height};
+        glm::vec2 px{p.viewport.x + (ndc.x + 1) * 0.5f * p.viewport.width,
+                     p.viewport.y + (ndc.y + 1) * 0.5f * p.viewport.height};
         glm::vec3 expected = cam->WorldToScreenPoint(c.point);
         EXPECT_NEAR(px.x, expected.x, 0.5f) << "ortho " << c.ortho;
         EXPECT_NEAR(px.y, expected.y, 0.5f) << "ortho " << c.ortho;
@@ -98,7 +102,8 @@ TEST(RenderCameras, ProjectionAgreesWithScreenConversions) {
     }
 }
 
-TEST(RenderMaterials, ReplaceableMaterialsPerSubMeshAndBlending) {
+TEST(RenderMaterials, ReplaceableMaterialsPerSubMeshAndBlending)
+{
     RenderWorld w;
     RenderWorld::MakeCamera("Cam", {0, 0, -10}, 0);
     auto mesh = PrimitiveMesh::Build(PrimitiveType::Cube);
@@ -142,24 +147,31 @@ TEST(RenderMaterials, ReplaceableMaterialsPerSubMeshAndBlending) {
     EXPECT_EQ(Frame().passes[0].opaque[0].color, (Color{1, 0, 0, 1}));
 }
 
-TEST(RenderMaterials, ShaderNamesMapToPrograms) {
+TEST(RenderMaterials, ShaderNamesMapToPrograms)
+{
     struct Case {
         const char* name;
         bool mesh;
         ShaderKind kind;
     } cases[] = {
-        {"UISprites/DefaultGray", false, ShaderKind::UiGray},  {"UI/Default", false, ShaderKind::UiDefault},
-        {"Unlit/Color", true, ShaderKind::Unlit},              {"Unlit/Texture", true, ShaderKind::Unlit},
-        {"Standard", true, ShaderKind::Lit},                   {"Mobile/Diffuse", true, ShaderKind::Lit},
-        {"Unlit/Transparent", true, ShaderKind::Transparent},  {"Unlit/BlackMask", true, ShaderKind::BlackMask},
-        {"Particles/Additive", false, ShaderKind::ParticleAdd}, {"Particles/Alpha Blended", false, ShaderKind::Particle},
+        {"UISprites/DefaultGray", false, ShaderKind::UiGray},
+        {"UI/Default", false, ShaderKind::UiDefault},
+        {"Unlit/Color", true, ShaderKind::Unlit},
+        {"Unlit/Texture", true, ShaderKind::Unlit},
+        {"Standard", true, ShaderKind::Lit},
+        {"Mobile/Diffuse", true, ShaderKind::Lit},
+        {"Unlit/Transparent", true, ShaderKind::Transparent},
+        {"Unlit/BlackMask", true, ShaderKind::BlackMask},
+        {"Particles/Additive", false, ShaderKind::ParticleAdd},
+        {"Particles/Alpha Blended", false, ShaderKind::Particle},
         {"Whatever/Unknown", false, ShaderKind::UiDefault},
     };
     for (const Case& c : cases) EXPECT_EQ(BuiltinShader::KindOf(c.name, c.mesh), c.kind) << c.name;
     EXPECT_EQ(BuiltinShader::UiGrayMaterial()->materialName(), "DefaultGray");
 }
 
-TEST(RenderObjects, OnlyActiveEnabledRenderersAndTransparentBackToFront) {
+TEST(RenderObjects, OnlyActiveEnabledRenderersAndTransparentBackToFront)
+{
     RenderWorld w;
     RenderWorld::MakeCamera("Cam", {0, 0, -10}, 0);
     auto glass = BuiltinShader::CreateMaterial(BuiltinShader::kTransparent);
@@ -182,7 +194,8 @@ TEST(RenderObjects, OnlyActiveEnabledRenderersAndTransparentBackToFront) {
     EXPECT_EQ(Frame().passes[0].opaque.size(), 2u);
 }
 
-TEST(RenderFog, LinearFactorAndSceneSettings) {
+TEST(RenderFog, LinearFactorAndSceneSettings)
+{
     RenderWorld w;
     RenderSettings::SetFog(true);
     RenderSettings::SetFogStartDistance(10);
@@ -213,7 +226,8 @@ TEST(RenderFog, LinearFactorAndSceneSettings) {
     EXPECT_EQ(f.passes[0].fog.color, (Color{0.8f, 0.8f, 0.9f, 1}));
 }
 
-TEST(RenderLight, BrightestDirectionalLightAndAmbient) {
+TEST(RenderLight, BrightestDirectionalLightAndAmbient)
+{
     RenderWorld w;
     RenderWorld::MakeCamera("Cam", {0, 0, -10}, 0);
     EXPECT_FALSE(Frame().passes[0].light.enabled);
@@ -234,14 +248,17 @@ namespace {
 struct CanvasWorld : RenderWorld {
     Canvas* canvas = nullptr;
     Camera* uiCamera = nullptr;
-    explicit CanvasWorld(int w = 640, int h = 1200) : RenderWorld(w, h) {
+    explicit CanvasWorld(int w = 640, int h = 1200) : RenderWorld(w, h)
+    {
         canvas = MakeUiCanvas();
         uiCamera = canvas->worldCamera.Get();
     }
-    Image* AddImage(const std::string& name, float x, float y, float w, float h) {
+    Image* AddImage(const std::string& name, float x, float y, float w, float h)
+    {
         return UiRect(canvas->transform(), name, x, y, w, h)->gameObject()->AddComponent<Image>();
     }
-    Text* AddLabel(float y, float w, float h, int fontSize, const std::string& text) {
+    Text* AddLabel(float y, float w, float h, int fontSize, const std::string& text)
+    {
         auto* label = UiRect(canvas->transform(), "Label", 0, y, w, h)->gameObject()->AddComponent<Text>();
         label->SetFontSize(fontSize);
         label->SetText(text);
@@ -250,7 +267,8 @@ struct CanvasWorld : RenderWorld {
 };
 }  // namespace
 
-TEST(RenderCanvas, ScreenCanvasGoesWithItsCameraOrOnTop) {
+TEST(RenderCanvas, ScreenCanvasGoesWithItsCameraOrOnTop)
+{
     CanvasWorld w;
     w.AddImage("Panel", 0, 0, 200, 100);
     const RenderFrame& f = Frame();
@@ -271,7 +289,8 @@ TEST(RenderCanvas, ScreenCanvasGoesWithItsCameraOrOnTop) {
     EXPECT_EQ(g.overlays.size(), 1u);
 }
 
-TEST(RenderCanvas, BatchesMergeUntilTextureOrClipChanges) {
+TEST(RenderCanvas, BatchesMergeUntilTextureOrClipChanges)
+{
     CanvasWorld w;
     auto tex = std::make_shared<Texture2D>(4, 4);
     auto sprite = Sprite::Create(tex, Rect{0, 0, 4, 4});
@@ -301,7 +320,8 @@ TEST(RenderCanvas, BatchesMergeUntilTextureOrClipChanges) {
     EXPECT_FLOAT_EQ(batches[2].clipRect.width, 20);
 }
 
-TEST(RenderCanvas, SideBySideCellsDrawOneBatchPerTextureButStackedItemsKeepTheirOrder) {
+TEST(RenderCanvas, SideBySideCellsDrawOneBatchPerTextureButStackedItemsKeepTheirOrder)
+{
     CanvasWorld w;
     auto tex = std::make_shared<Texture2D>(4, 4);
     auto sprite = Sprite::Create(tex, Rect{0, 0, 4, 4});
@@ -330,7 +350,8 @@ TEST(RenderCanvas, SideBySideCellsDrawOneBatchPerTextureButStackedItemsKeepTheir
     EXPECT_EQ(sl.batches[2].indexCount, 6u);
 }
 
-TEST(RenderCanvas, AMaskedListsCellsGatherIntoOneBatchPerLayerThoughEachCellEndsOnItsFirstTexture) {
+TEST(RenderCanvas, AMaskedListsCellsGatherIntoOneBatchPerLayerThoughEachCellEndsOnItsFirstTexture)
+{
     // Each cell of a list under a mask: a frame, an icon on it and a badge on the icon's corner,
     // the badge of the frame's own texture. A cell's badge and the next cell's frame come one
     // after the other in one texture; neither that pair nor the badges may chain the cells into
@@ -365,7 +386,8 @@ TEST(RenderCanvas, AMaskedListsCellsGatherIntoOneBatchPerLayerThoughEachCellEnds
         EXPECT_GE(sl.vertices[sl.indices[k]].position.y, 20.0f - 0.01f);
 }
 
-TEST(RenderCanvas, GrayMaterialAndTextGlyphsFromTheAtlas) {
+TEST(RenderCanvas, GrayMaterialAndTextGlyphsFromTheAtlas)
+{
     CanvasWorld w(320, 600);  // half the design size: glyphs are rasterised at half size too
     Image* img = w.AddImage("Locked", 0, 0, 50, 50);
     img->SetMaterial(BuiltinShader::UiGrayMaterial());
@@ -418,7 +440,8 @@ TEST(RenderCanvas, GrayMaterialAndTextGlyphsFromTheAtlas) {
 // A small atlas grows as text arrives: glyphs keep their texels, the canvas that made it grow is
 // built again so none of its quads samples an old place, and full at its largest size it starts
 // over in a new texture.
-TEST(RenderCanvas, GlyphAtlasGrowsKeepingGlyphsAndStartsOverWhenFullAtItsLargest) {
+TEST(RenderCanvas, GlyphAtlasGrowsKeepingGlyphsAndStartsOverWhenFullAtItsLargest)
+{
     CanvasWorld w(640, 1200);
     w.AddLabel(0, 600, 300, 20, "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789");
     Frame();
@@ -479,7 +502,8 @@ TEST(RenderCanvas, GlyphAtlasGrowsKeepingGlyphsAndStartsOverWhenFullAtItsLargest
     EXPECT_EQ(growing.glyphCount(), 1u);  // only the glyph that did not fit
 }
 
-TEST(RenderCanvas, SpriteFromAPngFileIsDrawnWithItsPixels) {
+TEST(RenderCanvas, SpriteFromAPngFileIsDrawnWithItsPixels)
+{
     CanvasWorld w;
     namespace fs = std::filesystem;
     fs::path root = fs::temp_directory_path() / "render_sprite_test";
@@ -508,14 +532,16 @@ TEST(RenderCanvas, SpriteFromAPngFileIsDrawnWithItsPixels) {
     fs::remove_all(root);
 }
 
-TEST(RenderScreenshot, NullBackendSaysWhyThereIsNoPicture) {
+TEST(RenderScreenshot, NullBackendSaysWhyThereIsNoPicture)
+{
     RenderWorld w;
     std::string error;
     EXPECT_FALSE(Renderer::CaptureScreenshot("/tmp/never-written.png", &error));
     EXPECT_NE(error.find("null"), std::string::npos);
 }
 
-TEST(RenderInstall, RenderPhaseDrawsEachFrame) {
+TEST(RenderInstall, RenderPhaseDrawsEachFrame)
+{
     RenderWorld w;
     auto backend = std::make_unique<NullBackend>();
     NullBackend* nb = backend.get();

@@ -19,7 +19,8 @@ namespace {
 constexpr int kWidth = 240, kHeight = 450;
 
 /// A frame of one opaque quad over all of it showing tex.
-RenderFrame PictureFrame(const std::shared_ptr<Texture2D>& tex) {
+RenderFrame PictureFrame(const std::shared_ptr<Texture2D>& tex)
+{
     RenderFrame frame;
     frame.width = kWidth;
     frame.height = kHeight;
@@ -43,13 +44,15 @@ RenderFrame PictureFrame(const std::shared_ptr<Texture2D>& tex) {
 }
 
 /// RGB at a height given as a share of the frame from its top, in the middle column.
-glm::ivec3 AtHeight(const std::vector<uint8_t>& px, int w, int h, float fromTop) {
+glm::ivec3 AtHeight(const std::vector<uint8_t>& px, int w, int h, float fromTop)
+{
     const size_t i = (static_cast<size_t>(fromTop * h) * w + w / 2) * 4;
     return {px[i], px[i + 1], px[i + 2]};
 }
 }  // namespace
 
-TEST(RenderGlMemory, APictureFromAFileIsDrawnWholeAfterItsPixelCopyIsGone) {
+TEST(RenderGlMemory, APictureFromAFileIsDrawnWholeAfterItsPixelCopyIsGone)
+{
     // Three stripes, top to bottom blue, green, red, on a picture taller than one upload band and
     // with stripe edges off the band edges: every band must land in its own rows.
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gl-memory-" + std::to_string(::getpid()));
@@ -112,7 +115,8 @@ TEST(RenderGlMemory, APictureFromAFileIsDrawnWholeAfterItsPixelCopyIsGone) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(RenderGlMemory, DepthArrivesWithTheFirstFrameThatTestsIt) {
+TEST(RenderGlMemory, DepthArrivesWithTheFirstFrameThatTestsIt)
+{
     // A first frame of nothing that tests depth leaves the frame without a depth buffer; the
     // next one draws a near red box and a far green one behind it, nearest first (opaque draws
     // go front to back), so without depth the far box would paint over the near one.

@@ -27,7 +27,8 @@ const std::string kGolden = buildpaths::Source("tests/engine/render/golden/sampl
 /// skipped where there is no GL.
 class GlWorld : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::string error;
         auto gl = GLBackend::CreateOffscreen(kWidth, kHeight, error);
         if (!gl) GTEST_SKIP() << "offscreen GL unavailable: " << error;
@@ -36,14 +37,16 @@ protected:
     }
     /// Captures the screen into `<name>_actual.png` and compares it with the golden `goldenPath`
     /// (skips the test when GAME_UPDATE_GOLDEN rewrote that instead).
-    void MatchGolden(const std::string& goldenPath, const char* name, goldentest::Shot& shot) {
+    void MatchGolden(const std::string& goldenPath, const char* name, goldentest::Shot& shot)
+    {
         const std::string out = (std::filesystem::current_path() / (std::string(name) + "_actual.png")).string();
         const std::string renderer = backend->rendererName();
         ASSERT_NO_FATAL_FAILURE(goldentest::CaptureAndCompare(goldenPath, out, renderer, kWidth, kHeight, shot));
         if (shot.rewritten) GTEST_SKIP() << "golden picture rewritten from " << renderer;
     }
     /// The last frame, read back (all black, and a failure, when it cannot be read).
-    goldentest::Shot ReadBack() {
+    goldentest::Shot ReadBack()
+    {
         goldentest::Shot shot;
         if (!backend->ReadPixels(shot.width, shot.height, shot.rgba)) {
             ADD_FAILURE() << "the frame could not be read back";
@@ -62,13 +65,15 @@ using RenderGl = GlWorld;
 
 }  // namespace
 
-TEST_F(RenderGolden, SampleSceneMatchesTheGoldenPicture) {
+TEST_F(RenderGolden, SampleSceneMatchesTheGoldenPicture)
+{
     BuildSampleScene();
     goldentest::Shot shot;
     ASSERT_NO_FATAL_FAILURE(MatchGolden(kGolden, "sample_scene", shot));
 }
 
-TEST_F(RenderGolden, PixelsShowWhatTheSceneHolds) {
+TEST_F(RenderGolden, PixelsShowWhatTheSceneHolds)
+{
     // Independent of the golden file: spot checks that catch a blank or garbled frame.
     BuildSampleScene();
     Renderer::RenderNow();
@@ -92,8 +97,7 @@ TEST_F(RenderGolden, PixelsShowWhatTheSceneHolds) {
 }
 
 namespace {
-const std::string kWindowGolden =
-    buildpaths::Source("tests/engine/render/golden/model_in_window.png").string();
+const std::string kWindowGolden = buildpaths::Source("tests/engine/render/golden/model_in_window.png").string();
 constexpr int kPreviewLayer = 9;
 
 struct WindowScene {
@@ -104,7 +108,8 @@ struct WindowScene {
 
 /// A model drawn by a camera into a texture, shown by a raw image inside a window, with a dialog
 /// above part of it.
-WindowScene BuildModelInWindow() {
+WindowScene BuildModelInWindow()
+{
     WindowScene s;
     RenderSettings::SetAmbientLight(Color{0.35f, 0.35f, 0.38f, 1});
     auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
@@ -118,7 +123,8 @@ WindowScene BuildModelInWindow() {
     };
     part("Body", PrimitiveType::Cube, {0, 0, 0}, {2.2f, 0.7f, 0.6f}, {0, 0, 0}, Color{0.95f, 0.55f, 0.15f, 1});
     part("Grip", PrimitiveType::Cube, {-0.6f, -0.65f, 0}, {0.45f, 0.9f, 0.5f}, {0, 0, -15}, Color{0.35f, 0.25f, 0.2f, 1});
-    part("Barrel", PrimitiveType::Cylinder, {1.6f, 0.1f, 0}, {0.25f, 0.6f, 0.25f}, {0, 0, 90}, Color{0.55f, 0.58f, 0.62f, 1});
+    part("Barrel", PrimitiveType::Cylinder, {1.6f, 0.1f, 0}, {0.25f, 0.6f, 0.25f}, {0, 0, 90},
+         Color{0.55f, 0.58f, 0.62f, 1});
     part("Scope", PrimitiveType::Capsule, {0.1f, 0.55f, 0}, {0.3f, 0.45f, 0.3f}, {0, 0, 90}, Color{0.2f, 0.5f, 0.9f, 1});
 
     Camera* preview = RenderWorld::MakeCamera("PreviewCamera", {0, 0.3f, -5.5f}, 5, 1u << kPreviewLayer);
@@ -161,7 +167,8 @@ WindowScene BuildModelInWindow() {
 }
 }  // namespace
 
-TEST_F(RenderGolden, ModelInAWindowUnderADialogMatchesTheGoldenPicture) {
+TEST_F(RenderGolden, ModelInAWindowUnderADialogMatchesTheGoldenPicture)
+{
     WindowScene s = BuildModelInWindow();
     goldentest::Shot shot;
     ASSERT_NO_FATAL_FAILURE(MatchGolden(kWindowGolden, "model_in_window", shot));
@@ -183,7 +190,8 @@ TEST_F(RenderGolden, ModelInAWindowUnderADialogMatchesTheGoldenPicture) {
     EXPECT_NEAR(dialog.b, 60, 4);
 }
 
-TEST(RenderTarget, TextureCameraDrawsOnTheNullBackendToo) {
+TEST(RenderTarget, TextureCameraDrawsOnTheNullBackendToo)
+{
     RenderWorld w(kWidth, kHeight);
     BuildModelInWindow();
     Renderer::RenderNow();
@@ -196,7 +204,8 @@ TEST(RenderTarget, TextureCameraDrawsOnTheNullBackendToo) {
     EXPECT_FALSE(Renderer::CaptureScreenshot("unused.png", &error));
 }
 
-TEST_F(RenderGl, InstancedCulledAndDoubleSidedDrawsShowTheirOwnColours) {
+TEST_F(RenderGl, InstancedCulledAndDoubleSidedDrawsShowTheirOwnColours)
+{
     Camera* cam = RenderWorld::MakeCamera("Cam", {0, 0, -10}, 0);
     auto* clear = cam->gameObject()->AddComponent<CameraClear>();
     clear->clearFlags = CameraClearFlags::SolidColor;
@@ -210,9 +219,11 @@ TEST_F(RenderGl, InstancedCulledAndDoubleSidedDrawsShowTheirOwnColours) {
     // face shows, facing away from the light (lit by the ambient light only).
     GameObject::Create("Sun")->AddComponent<Light>();  // shines along +Z, away from the camera
     RenderWorld::MakeMesh("Mirrored", PrimitiveType::Cube, {0, -2.5f, 0}, Coloured(BuiltinShader::kLit, Color{1, 0, 1, 1}))
-        ->transform()->SetLocalScale({-1.2f, 1.2f, 1.2f});
+        ->transform()
+        ->SetLocalScale({-1.2f, 1.2f, 1.2f});
     // A quad turned away from the camera: open, so still drawn from behind.
-    auto* back = RenderWorld::MakeMesh("Back", PrimitiveType::Quad, {0, -4.6f, 0}, Coloured(BuiltinShader::kUnlitColor, Color{0, 1, 1, 1}));
+    auto* back = RenderWorld::MakeMesh("Back", PrimitiveType::Quad, {0, -4.6f, 0},
+                                       Coloured(BuiltinShader::kUnlitColor, Color{0, 1, 1, 1}));
     back->transform()->SetEulerAngles({0, 180, 0});
     back->transform()->SetLocalScale({2, 1, 1});
     Renderer::RenderNow();
@@ -228,7 +239,8 @@ TEST_F(RenderGl, InstancedCulledAndDoubleSidedDrawsShowTheirOwnColours) {
     EXPECT_EQ(at({0, 1.25f, 0}), glm::ivec3(0, 0, 0));  // between the boxes
 }
 
-TEST_F(RenderGl, PlainQuadsBesideTextsKeepTheirColour) {
+TEST_F(RenderGl, PlainQuadsBesideTextsKeepTheirColour)
+{
     // Plain quads after a text are drawn with the text's atlas: they must still show their colour.
     Canvas* canvas = RenderWorld::MakeUiCanvas();
     Transform* root = canvas->transform();
@@ -252,7 +264,8 @@ TEST_F(RenderGl, PlainQuadsBesideTextsKeepTheirColour) {
 
 namespace {
 /// A flat quad over x0..x1, y0..y1 of the frame (-1..1 each way) in one colour.
-SpriteList FlatQuad(float x0, float y0, float x1, float y1, Color32 colour) {
+SpriteList FlatQuad(float x0, float y0, float x1, float y1, Color32 colour)
+{
     SpriteList quad;
     quad.screenSpace = true;
     const glm::vec2 corners[] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
@@ -270,7 +283,8 @@ SpriteList FlatQuad(float x0, float y0, float x1, float y1, Color32 colour) {
 }
 
 /// A frame of the test's size with one screen pass clearing to red.
-RenderFrame RedFrame() {
+RenderFrame RedFrame()
+{
     RenderFrame frame;
     frame.width = kWidth;
     frame.height = kHeight;
@@ -283,7 +297,8 @@ RenderFrame RedFrame() {
 }
 }  // namespace
 
-TEST_F(RenderGl, OnlyAnOpaqueQuadOverTheWholeFrameHidesWhatIsUnderIt) {
+TEST_F(RenderGl, OnlyAnOpaqueQuadOverTheWholeFrameHidesWhatIsUnderIt)
+{
     // Whatever lies under an opaque full-frame quad is skipped; a see-through or partial quad
     // must still show the red pass under it.
     struct Case {
@@ -311,7 +326,8 @@ TEST_F(RenderGl, OnlyAnOpaqueQuadOverTheWholeFrameHidesWhatIsUnderIt) {
 
 namespace {
 /// A screen pass clearing to red with an unlit green quad over the whole frame at depth z.
-CameraPass GreenPass(int w, int h, CameraClearFlags clear, float z) {
+CameraPass GreenPass(int w, int h, CameraClearFlags clear, float z)
+{
     CameraPass pass;
     pass.viewport = Rect{0, 0, static_cast<float>(w), static_cast<float>(h)};
     pass.clear = clear;
@@ -327,7 +343,8 @@ CameraPass GreenPass(int w, int h, CameraClearFlags clear, float z) {
 }
 }  // namespace
 
-TEST_F(RenderGl, ThePassUnderOpaquePanelsDrawsOnlyInTheGapTheyLeave) {
+TEST_F(RenderGl, ThePassUnderOpaquePanelsDrawsOnlyInTheGapTheyLeave)
+{
     // The 3D pass shows green; blue panels lie over it. Where a panel is opaque the pass may be
     // cut away, but everything it shows through (a gap, a see-through panel) must stay green.
     backend->SetCountFill(true);
@@ -356,7 +373,8 @@ TEST_F(RenderGl, ThePassUnderOpaquePanelsDrawsOnlyInTheGapTheyLeave) {
         frame.width = kWidth;
         frame.height = kHeight;
         frame.passes.push_back(GreenPass(kWidth, kHeight, CameraClearFlags::SolidColor, 0.5f));
-        for (const Panel& p : c.panels) frame.overlays.push_back(FlatQuad(p.x0, p.y0, p.x1, p.y1, Color32{0, 0, 255, p.alpha}));
+        for (const Panel& p : c.panels)
+            frame.overlays.push_back(FlatQuad(p.x0, p.y0, p.x1, p.y1, Color32{0, 0, 255, p.alpha}));
         // The frame before left other pixels: a cut pass must not show them.
         backend->Execute(RenderFrame{kWidth, kHeight, {}, {FlatQuad(-1, -1, 1, 1, Color32{255, 255, 255, 255})}});
         backend->Execute(frame);
@@ -376,18 +394,22 @@ TEST_F(RenderGl, ThePassUnderOpaquePanelsDrawsOnlyInTheGapTheyLeave) {
     }
 }
 
-TEST_F(RenderGl, AFrameUnderAnOpaqueCoverIsNotClearedAtAll) {
+TEST_F(RenderGl, AFrameUnderAnOpaqueCoverIsNotClearedAtAll)
+{
     // A full-screen window over the 3D scene: its opaque quad writes every pixel, so neither the
     // frame nor the scene's pass clears anything; a see-through one still lets the scene show.
     backend->SetCountFill(true);
     for (const uint8_t alpha : {uint8_t{255}, uint8_t{128}}) {
         SCOPED_TRACE(static_cast<int>(alpha));
         backend->Execute(RenderFrame{kWidth, kHeight, {}, {FlatQuad(-1, -1, 1, 1, Color32{255, 255, 255, 255})}});
-        RenderFrame frame{kWidth, kHeight, {GreenPass(kWidth, kHeight, CameraClearFlags::SolidColor, 0.5f)},
+        RenderFrame frame{kWidth,
+                          kHeight,
+                          {GreenPass(kWidth, kHeight, CameraClearFlags::SolidColor, 0.5f)},
                           {FlatQuad(-1, -1, 1, 1, Color32{0, 0, 255, alpha})}};
         backend->Execute(frame);
         const goldentest::Shot px = ReadBack();
-        for (const glm::vec2 at : {glm::vec2{1, 1}, glm::vec2{kWidth / 2.0f, kHeight / 2.0f}, glm::vec2{kWidth - 1.0f, kHeight - 1.0f}}) {
+        for (const glm::vec2 at :
+             {glm::vec2{1, 1}, glm::vec2{kWidth / 2.0f, kHeight / 2.0f}, glm::vec2{kWidth - 1.0f, kHeight - 1.0f}}) {
             const glm::ivec3 c = px.At(at);
             if (alpha == 255) {
                 EXPECT_EQ(c, glm::ivec3(0, 0, 255)) << at.x << "," << at.y;
@@ -401,7 +423,8 @@ TEST_F(RenderGl, AFrameUnderAnOpaqueCoverIsNotClearedAtAll) {
     }
 }
 
-TEST_F(RenderGl, AFlatPassStillClearsTheDepthALaterPassTestsWithoutClearing) {
+TEST_F(RenderGl, AFlatPassStillClearsTheDepthALaterPassTestsWithoutClearing)
+{
     // A frame whose near quad leaves depth close to the eye, then a frame whose first pass draws
     // no depth and whose second keeps the depth it finds: the far quad must show.
     backend->SetCountFill(true);
@@ -418,7 +441,8 @@ TEST_F(RenderGl, AFlatPassStillClearsTheDepthALaterPassTestsWithoutClearing) {
     EXPECT_EQ(px.At({kWidth / 2, kHeight / 2}), glm::ivec3(0, 255, 0));
 }
 
-TEST_F(RenderGl, AnOpaqueStretchOfABatchDrawsUnblendedAndTheSeeThroughRestStillBlends) {
+TEST_F(RenderGl, AnOpaqueStretchOfABatchDrawsUnblendedAndTheSeeThroughRestStillBlends)
+{
     // One batch: an opaque blue backdrop over the left 60%, then a half see-through green bar
     // over the right half, over a red clear. Each must keep its own blending and the order.
     RenderFrame frame = RedFrame();
@@ -438,13 +462,14 @@ TEST_F(RenderGl, AnOpaqueStretchOfABatchDrawsUnblendedAndTheSeeThroughRestStillB
     EXPECT_NEAR(overRed.g, 128, 2);
 }
 
-TEST_F(RenderGl, AQuadSamplingOneColourOfItsPictureDrawsThatColourAndOthersKeepTheirTexels) {
+TEST_F(RenderGl, AQuadSamplingOneColourOfItsPictureDrawsThatColourAndOthersKeepTheirTexels)
+{
     // A 16 x 16 picture: a one-colour centre (texels 4..11) inside a border of another colour,
     // and a two-colour strip in the top rows. Big quads over parts of it, tinted half grey.
     auto tex = std::make_shared<Texture2D>(16, 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
-            Color32 c{200, 40, 40, 255};                                            // border
+            Color32 c{200, 40, 40, 255};                                                 // border
             if (x >= 3 && x <= 12 && y >= 3 && y <= 12) c = Color32{40, 200, 120, 255};  // centre
             if (y >= 14) c = x < 8 ? Color32{250, 250, 0, 255} : Color32{0, 0, 250, 255};
             tex->pixels()[static_cast<size_t>(y * 16 + x)] = c;
@@ -461,14 +486,16 @@ TEST_F(RenderGl, AQuadSamplingOneColourOfItsPictureDrawsThatColourAndOthersKeepT
     frame.width = kWidth;
     frame.height = kHeight;
     const float c0 = 4.5f / 16, c1 = 11.5f / 16;
-    frame.overlays.push_back(quad(-1, 0, 0, 1, {c0, c0, c1, c1}));                 // the centre only
-    frame.overlays.push_back(quad(0, 0, 1, 1, {0, 0, 1, 1}));                      // the whole picture
+    frame.overlays.push_back(quad(-1, 0, 0, 1, {c0, c0, c1, c1}));                       // the centre only
+    frame.overlays.push_back(quad(0, 0, 1, 1, {0, 0, 1, 1}));                            // the whole picture
     frame.overlays.push_back(quad(-1, -1, 1, 0, {0.1f, 14.5f / 16, 0.9f, 15.5f / 16}));  // the strip
     for (int i = 0; i < 2; ++i) {  // the second frame draws after the picture gave its pixels up
         SCOPED_TRACE(i);
         backend->Execute(frame);
         const goldentest::Shot px = ReadBack();
-        auto near = [](glm::ivec3 a, glm::ivec3 b) { return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2; };
+        auto near = [](glm::ivec3 a, glm::ivec3 b) {
+            return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+        };
         const glm::ivec3 centre(20, 100, 60), border(100, 20, 20);
         EXPECT_TRUE(near(px.At({kWidth * 0.1f, kHeight * 0.55f}), centre));
         EXPECT_TRUE(near(px.At({kWidth * 0.4f, kHeight * 0.95f}), centre));
@@ -479,7 +506,8 @@ TEST_F(RenderGl, AQuadSamplingOneColourOfItsPictureDrawsThatColourAndOthersKeepT
     }
 }
 
-TEST_F(RenderGl, APassClearingOnlyDepthClearsItWhereverItsModelReaches) {
+TEST_F(RenderGl, APassClearingOnlyDepthClearsItWhereverItsModelReaches)
+{
     // The scene leaves near depth over the whole frame; the pass above clears depth and draws a
     // far quad: the quad must show all over, the scene around it. A small quad's depth clear is
     // cut to the box around it; a large one's clears the whole frame (a plain fill is cheaper
@@ -500,14 +528,15 @@ TEST_F(RenderGl, APassClearingOnlyDepthClearsItWhereverItsModelReaches) {
         backend->Execute(frame);
         const goldentest::Shot px = ReadBack();
         const float inset = 0.02f;
-        for (const glm::vec2& at : {glm::vec2((c.x0 + c.x1) * 0.5f, (c.y0 + c.y1) * 0.5f), glm::vec2(c.x0 + inset, c.y0 + inset),
-                                    glm::vec2(c.x1 - inset, c.y1 - inset)}) {
+        for (const glm::vec2& at : {glm::vec2((c.x0 + c.x1) * 0.5f, (c.y0 + c.y1) * 0.5f),
+                                    glm::vec2(c.x0 + inset, c.y0 + inset), glm::vec2(c.x1 - inset, c.y1 - inset)}) {
             const glm::vec2 p((at.x * 0.5f + 0.5f) * kWidth, (at.y * 0.5f + 0.5f) * kHeight);
             EXPECT_EQ(px.At(p), glm::ivec3(0, 0, 255)) << at.x << "," << at.y;
         }
         EXPECT_EQ(px.At({kWidth * 0.1f, kHeight * 0.9f}), glm::ivec3(0, 255, 0));
         EXPECT_EQ(px.At({kWidth * 0.95f, kHeight * 0.02f}), glm::ivec3(0, 255, 0));
-        if (c.cut) EXPECT_LT(backend->lastFill().clears, 1.5 * kWidth * kHeight) << "the depth clear was not cut to the quad";
+        if (c.cut)
+            EXPECT_LT(backend->lastFill().clears, 1.5 * kWidth * kHeight) << "the depth clear was not cut to the quad";
         else EXPECT_GE(backend->lastFill().clears, 2.0 * kWidth * kHeight) << "the depth clear was cut to the quad";
     }
 }

@@ -14,18 +14,16 @@
 
 using namespace rendertest;
 
-TEST(RenderMesh, PrimitivesHaveTheirUnitSizesAndOutwardNormals) {
+TEST(RenderMesh, PrimitivesHaveTheirUnitSizesAndOutwardNormals)
+{
     struct Case {
         PrimitiveType type;
         glm::vec3 extents;
         glm::vec3 center;
     } cases[] = {
-        {PrimitiveType::Cube, {0.5f, 0.5f, 0.5f}, {0, 0, 0}},
-        {PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}, {0, 0, 0}},
-        {PrimitiveType::Cylinder, {0.5f, 1.0f, 0.5f}, {0, 0, 0}},
-        {PrimitiveType::Capsule, {0.5f, 1.0f, 0.5f}, {0, 0, 0}},
-        {PrimitiveType::Cone, {0.5f, 0.5f, 0.5f}, {0, 0.5f, 0}},
-        {PrimitiveType::Plane, {5.0f, 0.0f, 5.0f}, {0, 0, 0}},
+        {PrimitiveType::Cube, {0.5f, 0.5f, 0.5f}, {0, 0, 0}},     {PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}, {0, 0, 0}},
+        {PrimitiveType::Cylinder, {0.5f, 1.0f, 0.5f}, {0, 0, 0}}, {PrimitiveType::Capsule, {0.5f, 1.0f, 0.5f}, {0, 0, 0}},
+        {PrimitiveType::Cone, {0.5f, 0.5f, 0.5f}, {0, 0.5f, 0}},  {PrimitiveType::Plane, {5.0f, 0.0f, 5.0f}, {0, 0, 0}},
         {PrimitiveType::Quad, {0.5f, 0.5f, 0.0f}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -52,7 +50,8 @@ TEST(RenderMesh, PrimitivesHaveTheirUnitSizesAndOutwardNormals) {
     EXPECT_EQ(PrimitiveMesh::Get(PrimitiveType::Cube), PrimitiveMesh::Get(PrimitiveType::Cube));
 }
 
-TEST(RenderMesh, RecalculatedNormalsFollowTheWinding) {
+TEST(RenderMesh, RecalculatedNormalsFollowTheWinding)
+{
     // A quad in the XY plane, clockwise as seen from -Z, faces -Z (towards a camera at -Z).
     Mesh m;
     m.SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
@@ -69,7 +68,8 @@ TEST(RenderMesh, RecalculatedNormalsFollowTheWinding) {
     EXPECT_FALSE(m.IsValid());
 }
 
-TEST(RenderMesh, TemplateFieldsBuildInlineMeshesAndPrimitives) {
+TEST(RenderMesh, TemplateFieldsBuildInlineMeshesAndPrimitives)
+{
     RenderWorld w;
     const TypeInfo* info = TypeRegistry::Find("MeshFilter");
     ASSERT_NE(info, nullptr);
@@ -98,7 +98,8 @@ TEST(RenderMesh, TemplateFieldsBuildInlineMeshesAndPrimitives) {
     EXPECT_FALSE(field("primitive")->read(mf, Json("Teapot"), ctx));
 }
 
-TEST(RenderMesh, ACopyOfAnObjectShowsTheSameShapeOrMesh) {
+TEST(RenderMesh, ACopyOfAnObjectShowsTheSameShapeOrMesh)
+{
     RenderWorld w;
     GameObject* shape = GameObject::Create("Shape");
     shape->AddComponent<MeshFilter>()->SetPrimitive(PrimitiveType::Cylinder);
@@ -115,7 +116,8 @@ TEST(RenderMesh, ACopyOfAnObjectShowsTheSameShapeOrMesh) {
     EXPECT_EQ(copied->sharedMesh()->triangles().size(), 3u);
 }
 
-TEST(RenderMesh, MeshAndMaterialFilesLoadByPath) {
+TEST(RenderMesh, MeshAndMaterialFilesLoadByPath)
+{
     RenderWorld w;
     namespace fs = std::filesystem;
     fs::path root = fs::temp_directory_path() / "render_mesh_test";

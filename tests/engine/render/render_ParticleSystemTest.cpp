@@ -9,7 +9,8 @@
 using namespace rendertest;
 
 namespace {
-ParticleSystem* MakeSystem(const std::string& name = "FX", Transform* parent = nullptr) {
+ParticleSystem* MakeSystem(const std::string& name = "FX", Transform* parent = nullptr)
+{
     GameObject* go = GameObject::Create(name, parent);
     auto* ps = go->AddComponent<ParticleSystem>();
     ps->main.startSpeed = 0.0f;
@@ -17,12 +18,14 @@ ParticleSystem* MakeSystem(const std::string& name = "FX", Transform* parent = n
     ps->emission.rateOverTime = 0.0f;
     return ps;
 }
-void Frames(int n) {
+void Frames(int n)
+{
     for (int i = 0; i < n; ++i) Runtime::Frame(1.0 / 60.0);
 }
 }  // namespace
 
-TEST(RenderParticles, RateAndBurstsEmitTheRightCounts) {
+TEST(RenderParticles, RateAndBurstsEmitTheRightCounts)
+{
     RenderWorld w;
     ParticleSystem* ps = MakeSystem();
     ps->main.startLifetime = 10.0f;
@@ -47,7 +50,8 @@ TEST(RenderParticles, RateAndBurstsEmitTheRightCounts) {
     EXPECT_EQ(ps->particleCount(), 10);
 }
 
-TEST(RenderParticles, OneShotPlaysUntilTheLastParticleDies) {
+TEST(RenderParticles, OneShotPlaysUntilTheLastParticleDies)
+{
     RenderWorld w;
     ParticleSystem* ps = MakeSystem();
     ps->main.loop = false;
@@ -72,7 +76,8 @@ TEST(RenderParticles, OneShotPlaysUntilTheLastParticleDies) {
     EXPECT_EQ(ps->particleCount(), 12);
 }
 
-TEST(RenderParticles, StopClearAndReactivation) {
+TEST(RenderParticles, StopClearAndReactivation)
+{
     RenderWorld w;
     ParticleSystem* ps = MakeSystem();
     ps->emission.rateOverTime = 60.0f;
@@ -103,7 +108,8 @@ TEST(RenderParticles, StopClearAndReactivation) {
     EXPECT_EQ(ps->particleCount(), 7);
 }
 
-TEST(RenderParticles, BurstsEditedWhilePlaying) {
+TEST(RenderParticles, BurstsEditedWhilePlaying)
+{
     RenderWorld w;
     ParticleSystem* ps = MakeSystem();  // already playing (play on awake) with no bursts
     ps->emission.bursts = {{0.0f, 4, 1, 0.01f}, {0.2f, 6, 1, 0.01f}};
@@ -111,7 +117,8 @@ TEST(RenderParticles, BurstsEditedWhilePlaying) {
     EXPECT_EQ(ps->particleCount(), 10);
 }
 
-TEST(RenderParticles, PlayAndStopReachChildSystems) {
+TEST(RenderParticles, PlayAndStopReachChildSystems)
+{
     RenderWorld w;
     ParticleSystem* root = MakeSystem("Root");
     ParticleSystem* child = MakeSystem("Child", root->transform());
@@ -123,7 +130,8 @@ TEST(RenderParticles, PlayAndStopReachChildSystems) {
     EXPECT_TRUE(child->isPlaying());
 }
 
-TEST(RenderParticles, SimulationSpacesAndGravity) {
+TEST(RenderParticles, SimulationSpacesAndGravity)
+{
     RenderWorld w;
     GameObject* frame = GameObject::Create("Frame");
     struct Case {
@@ -165,7 +173,8 @@ TEST(RenderParticles, SimulationSpacesAndGravity) {
     EXPECT_NEAR(end.x - start.x, 0.0f, 1e-4f);
 }
 
-TEST(RenderParticles, ColourAndSizeOverLifetimeAndBillboards) {
+TEST(RenderParticles, ColourAndSizeOverLifetimeAndBillboards)
+{
     RenderWorld w;
     ParticleSystem* ps = MakeSystem();
     ps->main.startLifetime = 2.0f;
@@ -240,7 +249,8 @@ TEST(RenderParticles, ColourAndSizeOverLifetimeAndBillboards) {
     EXPECT_EQ(Renderer::lastFrame().passes[0].particles.vertices.size(), 8u);
 }
 
-TEST(RenderParticles, SameSeedSameEffect) {
+TEST(RenderParticles, SameSeedSameEffect)
+{
     RenderWorld w;
     auto run = [] {
         ParticleSystem* ps = MakeSystem();

@@ -47,7 +47,8 @@ struct Expected {
     glm::vec2 centre, lo, hi;
     glm::vec2 xAxis, yAxis;
 
-    Expected(const Turn& t, glm::vec2 pivot) : xAxis(t.xAxis), yAxis(t.yAxis) {
+    Expected(const Turn& t, glm::vec2 pivot) : xAxis(t.xAxis), yAxis(t.yAxis)
+    {
         const glm::vec2 origin = kScreenCentre + kAt;
         auto place = [&](glm::vec2 local) { return origin + local.x * t.xAxis + local.y * t.yAxis; };
         const glm::vec2 mn = -pivot * kSize, mx = (glm::vec2(1) - pivot) * kSize;
@@ -66,7 +67,8 @@ struct Expected {
 
 struct RotatedWorld : RenderWorld {
     Canvas* canvas = nullptr;
-    RotatedWorld() : RenderWorld(kWidth, kHeight) {
+    RotatedWorld() : RenderWorld(kWidth, kHeight)
+    {
         // A camera that only clears to black; the overlay canvas draws over it.
         auto* cam = MakeCamera("Clear", {0, 0, -10}, 0, 0);
         auto* clear = cam->gameObject()->AddComponent<CameraClear>();
@@ -77,7 +79,8 @@ struct RotatedWorld : RenderWorld {
         canvas = go->AddComponent<Canvas>();
     }
     /// One white image, placed by its pivot and turned.
-    Image* Place(const Turn& t, glm::vec2 pivot) {
+    Image* Place(const Turn& t, glm::vec2 pivot)
+    {
         GameObject* go = GameObject::Create("Arm", canvas->transform());
         auto* rt = go->AddComponent<RectTransform>();
         rt->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, pivot, kAt, kSize);
@@ -89,7 +92,8 @@ struct RotatedWorld : RenderWorld {
 /// Runs `check(image, expected)` for every turn and pivot of the tables, with the image placed
 /// and a frame drawn; a fatal failure stops at that case.
 template <class Check>
-void ForEachPlacement(RotatedWorld& w, Check check) {
+void ForEachPlacement(RotatedWorld& w, Check check)
+{
     for (const Turn& t : kTurns) {
         for (const glm::vec2& pivot : kPivots) {
             SCOPED_TRACE(testing::Message() << t.name << " pivot " << pivot.x << "," << pivot.y);
@@ -102,14 +106,16 @@ void ForEachPlacement(RotatedWorld& w, Check check) {
     }
 }
 
-void ExpectNear(glm::vec2 actual, glm::vec2 expected, float tolerance, const char* what) {
+void ExpectNear(glm::vec2 actual, glm::vec2 expected, float tolerance, const char* what)
+{
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
 }
 
 }  // namespace
 
-TEST(RenderRotatedRect, CornersVerticesAndHitAreaFollowTheTurnedRectangle) {
+TEST(RenderRotatedRect, CornersVerticesAndHitAreaFollowTheTurnedRectangle)
+{
     RotatedWorld w;
     ForEachPlacement(w, [&](Image* img, const Expected& e) {
         // World corners (a screen canvas at scale 1 has world units of screen pixels) and
@@ -119,8 +125,7 @@ TEST(RenderRotatedRect, CornersVerticesAndHitAreaFollowTheTurnedRectangle) {
         rt->GetWorldCorners(wc);
         for (int i = 0; i < 4; ++i) {
             ExpectNear(glm::vec2(wc[i]), e.corners[i], 1e-3f, "world corner");
-            ExpectNear(RectTransformUtility::WorldToScreenPoint(nullptr, wc[i], rt), e.corners[i], 1e-3f,
-                       "screen corner");
+            ExpectNear(RectTransformUtility::WorldToScreenPoint(nullptr, wc[i], rt), e.corners[i], 1e-3f, "screen corner");
         }
 
         // The frame's vertices, through the list's projection, are the same four points.
@@ -134,8 +139,7 @@ TEST(RenderRotatedRect, CornersVerticesAndHitAreaFollowTheTurnedRectangle) {
             px.push_back({(clip.x / clip.w + 1) * 0.5f * kWidth, (clip.y / clip.w + 1) * 0.5f * kHeight});
         }
         for (const glm::vec2& c : e.corners) {
-            const bool found =
-                std::any_of(px.begin(), px.end(), [&](glm::vec2 p) { return glm::length(p - c) < 1e-2f; });
+            const bool found = std::any_of(px.begin(), px.end(), [&](glm::vec2 p) { return glm::length(p - c) < 1e-2f; });
             EXPECT_TRUE(found) << "no vertex at " << c.x << "," << c.y;
         }
 
@@ -145,15 +149,14 @@ TEST(RenderRotatedRect, CornersVerticesAndHitAreaFollowTheTurnedRectangle) {
         EXPECT_EQ(w.canvas->RaycastTop(e.centre), img);
         for (const glm::vec2& a : along) {
             const glm::vec2 unit = a / glm::length(a);
-            EXPECT_EQ(w.canvas->RaycastTop(e.centre + a - 2.0f * unit), img)
-                << "inside along " << a.x << "," << a.y;
-            EXPECT_EQ(w.canvas->RaycastTop(e.centre + a + 2.0f * unit), nullptr)
-                << "outside along " << a.x << "," << a.y;
+            EXPECT_EQ(w.canvas->RaycastTop(e.centre + a - 2.0f * unit), img) << "inside along " << a.x << "," << a.y;
+            EXPECT_EQ(w.canvas->RaycastTop(e.centre + a + 2.0f * unit), nullptr) << "outside along " << a.x << "," << a.y;
         }
     });
 }
 
-TEST(RenderRotatedRect, PixelsCoverTheTurnedRectangleOnGL) {
+TEST(RenderRotatedRect, PixelsCoverTheTurnedRectangleOnGL)
+{
     RotatedWorld w;
     std::string error;
     auto gl = GLBackend::CreateOffscreen(kWidth, kHeight, error);

@@ -31,17 +31,20 @@ public:
     engine::Ref<TestProbe> peer;
     std::shared_ptr<engine::TextAsset> text;
 
-    static std::vector<std::string>& AwakeLog() {
+    static std::vector<std::string>& AwakeLog()
+    {
         static std::vector<std::string> log;
         return log;
     }
-    void Awake() override {
+    void Awake() override
+    {
         std::string seen = label + " peer=" + (peer ? peer->label : "-") + " target=" + (target ? target->name() : "-");
         AwakeLog().push_back(seen);
     }
 };
 
-inline void RegisterProbe() {
+inline void RegisterProbe()
+{
     engine::RegisterCoreTypes();
     engine::Reflect<TestProbe>("TestProbe")
         .Base<engine::Behaviour>()
@@ -55,7 +58,8 @@ inline void RegisterProbe() {
 /// Fresh world, probe registered, fixtures as the resource folder, log lines captured.
 class WorldTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         engine::Runtime::Reset();
         engine::SceneManager::Reset();
         engine::Resources::ClearCache();
@@ -66,13 +70,15 @@ protected:
             if (level == engine::LogLevel::Error) errors.emplace_back(msg);
         });
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         engine::Debug::SetSink(mOldSink);
         engine::Runtime::Reset();
         engine::SceneManager::Reset();
         engine::Resources::ClearCache();
     }
-    static void Step(int frames = 1) {
+    static void Step(int frames = 1)
+    {
         for (int i = 0; i < frames; ++i) engine::Runtime::Frame(1.0 / 60.0);
     }
 

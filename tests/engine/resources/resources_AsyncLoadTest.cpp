@@ -10,7 +10,8 @@ namespace {
 
 class AsyncLoadTest : public restest::WorldTest {};
 
-TEST_F(AsyncLoadTest, MissingAssetIsAnsweredInALaterFrameWithNothing) {
+TEST_F(AsyncLoadTest, MissingAssetIsAnsweredInALaterFrameWithNothing)
+{
     int calls = 0;
     auto request = Resources::LoadAsync<TextAsset>("Config/Missing");
     ASSERT_TRUE(request);
@@ -25,7 +26,8 @@ TEST_F(AsyncLoadTest, MissingAssetIsAnsweredInALaterFrameWithNothing) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(AsyncLoadTest, UncachedAssetArrivesNextFrameCachedOneAtOnce) {
+TEST_F(AsyncLoadTest, UncachedAssetArrivesNextFrameCachedOneAtOnce)
+{
     auto first = Resources::LoadAsync<TextAsset>("Config/Sample");
     EXPECT_FALSE(first->isDone());
     EXPECT_EQ(Resources::pendingCount(), 1u);
@@ -43,7 +45,8 @@ TEST_F(AsyncLoadTest, UncachedAssetArrivesNextFrameCachedOneAtOnce) {
     EXPECT_TRUE(ranAtOnce);
 }
 
-TEST_F(AsyncLoadTest, RequestsMadeDuringAFrameWaitForTheNextOne) {
+TEST_F(AsyncLoadTest, RequestsMadeDuringAFrameWaitForTheNextOne)
+{
     std::vector<std::string> order;
     auto outer = Resources::LoadAsync<Template>("Templates/Gun");
     std::shared_ptr<ResourceRequest> inner;

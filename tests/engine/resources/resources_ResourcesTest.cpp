@@ -12,14 +12,16 @@ namespace {
 
 class ResourcesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ResourceFolder::SetRoot(buildpaths::Source("tests/engine/resources/fixtures"));
         Resources::ClearCache();
     }
     void TearDown() override { Resources::ClearCache(); }
 };
 
-TEST(ResourceFolderTest, NormalizesPaths) {
+TEST(ResourceFolderTest, NormalizesPaths)
+{
     struct Case {
         const char* in;
         std::optional<std::string> out;
@@ -35,7 +37,8 @@ TEST(ResourceFolderTest, NormalizesPaths) {
     for (const Case& c : cases) EXPECT_EQ(ResourceFolder::Normalize(c.in), c.out) << c.in;
 }
 
-TEST_F(ResourcesTest, LoadsTextAssetsByPathWithoutExtension) {
+TEST_F(ResourcesTest, LoadsTextAssetsByPathWithoutExtension)
+{
     auto json = Resources::Load<TextAsset>("Config/Sample");
     ASSERT_TRUE(json);
     EXPECT_EQ(json->text(), R"({"rows":[{"id":"1"}]})");
@@ -63,7 +66,8 @@ TEST_F(ResourcesTest, LoadsTextAssetsByPathWithoutExtension) {
     EXPECT_TRUE(std::dynamic_pointer_cast<Template>(Resources::Load<Asset>("hit_group_a/target_group_1")));
 }
 
-TEST_F(ResourcesTest, LoadAllTakesSubfoldersInPathOrderAndOnlyThatType) {
+TEST_F(ResourcesTest, LoadAllTakesSubfoldersInPathOrderAndOnlyThatType)
+{
     auto templates = Resources::LoadAll<Template>("hit_group_a");
     ASSERT_EQ(templates.size(), 3u);
     EXPECT_EQ(templates[0]->path(), "hit_group_a/more/target_group_3");
@@ -81,7 +85,8 @@ TEST_F(ResourcesTest, LoadAllTakesSubfoldersInPathOrderAndOnlyThatType) {
     EXPECT_TRUE(Resources::LoadAll<Template>("Config").empty());
 }
 
-TEST_F(ResourcesTest, LoadAllOfAPathNamingOneAssetGivesThatAsset) {
+TEST_F(ResourcesTest, LoadAllOfAPathNamingOneAssetGivesThatAsset)
+{
     // Model folders may be a single model file: the path then names the asset itself.
     auto one = Resources::LoadAll<Template>("hit_group_a/more/target_group_3");
     ASSERT_EQ(one.size(), 1u);
@@ -96,7 +101,8 @@ TEST_F(ResourcesTest, LoadAllOfAPathNamingOneAssetGivesThatAsset) {
     EXPECT_TRUE(Resources::LoadAll<Template>("hit_group_a/target_group_9").empty());
 }
 
-TEST_F(ResourcesTest, CacheHandsOutOneAssetUntilUnused) {
+TEST_F(ResourcesTest, CacheHandsOutOneAssetUntilUnused)
+{
     auto first = Resources::Load<TextAsset>("Config/Sample");
     auto second = Resources::Load<TextAsset>("/Config//Sample");
     EXPECT_EQ(first.get(), second.get());
@@ -120,7 +126,8 @@ TEST_F(ResourcesTest, CacheHandsOutOneAssetUntilUnused) {
     (void)old;
 }
 
-TEST_F(ResourcesTest, BadTemplateIsReportedWithFileAndObjectPath) {
+TEST_F(ResourcesTest, BadTemplateIsReportedWithFileAndObjectPath)
+{
     EXPECT_FALSE(Resources::Load<Template>("Bad/unknown_key"));
     EXPECT_EQ(Resources::lastError(), "Bad/unknown_key.prefab.json: Broken/Arm/Hand: unknown key 'colour'");
     EXPECT_FALSE(Resources::Load<Template>("Bad/not_json"));

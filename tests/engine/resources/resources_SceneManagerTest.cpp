@@ -16,7 +16,8 @@ namespace {
 
 class SceneManagerTest : public restest::WorldTest {};
 
-TEST_F(SceneManagerTest, ObjectsMadeWithoutAParentGoToTheActiveScene) {
+TEST_F(SceneManagerTest, ObjectsMadeWithoutAParentGoToTheActiveScene)
+{
     SceneManager::LoadSceneImmediate("scene/LoadingScene");
     Scene* game = SceneManager::LoadSceneImmediate("scene/game_scene", LoadSceneMode::Additive);
     ASSERT_TRUE(game);
@@ -37,7 +38,8 @@ TEST_F(SceneManagerTest, ObjectsMadeWithoutAParentGoToTheActiveScene) {
     EXPECT_FALSE(SceneManager::SetActiveScene(Runtime::dontDestroyOnLoadScene()));
 }
 
-TEST_F(SceneManagerTest, SingleReplacesEverySceneButKeepsSurvivors) {
+TEST_F(SceneManagerTest, SingleReplacesEverySceneButKeepsSurvivors)
+{
     Scene* init = SceneManager::LoadSceneImmediate("scene/InitScene");
     ASSERT_TRUE(init);
     EXPECT_EQ(init->name(), "InitScene");
@@ -63,14 +65,15 @@ TEST_F(SceneManagerTest, SingleReplacesEverySceneButKeepsSurvivors) {
     EXPECT_FALSE(SceneManager::LoadSceneAsync("scene/NoSuchScene"));
 }
 
-TEST_F(SceneManagerTest, AdditiveLoadTakesFramesReportsProgressAndKeepsTheActiveScene) {
+TEST_F(SceneManagerTest, AdditiveLoadTakesFramesReportsProgressAndKeepsTheActiveScene)
+{
     Scene* loading = SceneManager::LoadSceneImmediate("scene/LoadingScene");
     ASSERT_TRUE(loading);
     std::vector<std::string> loaded;
     SceneManager::AddSceneLoaded([&](Scene* s, LoadSceneMode mode) {
         // Objects of the scene are awake when the callback comes.
-        loaded.push_back(s->name() + (mode == LoadSceneMode::Additive ? "+" : "") + " awake=" +
-                         std::to_string(TestProbe::AwakeLog().size()));
+        loaded.push_back(s->name() + (mode == LoadSceneMode::Additive ? "+" : "") +
+                         " awake=" + std::to_string(TestProbe::AwakeLog().size()));
     });
 
     auto op = SceneManager::LoadSceneAsync("scene/game_scene", LoadSceneMode::Additive);
@@ -100,7 +103,8 @@ TEST_F(SceneManagerTest, AdditiveLoadTakesFramesReportsProgressAndKeepsTheActive
     EXPECT_TRUE(game->roots()[1]->transform()->Find("PreviewGun/Body/muzzleFX"));
 }
 
-TEST_F(SceneManagerTest, ActivationWaitsAtNinetyPercentUntilAllowed) {
+TEST_F(SceneManagerTest, ActivationWaitsAtNinetyPercentUntilAllowed)
+{
     SceneManager::LoadSceneImmediate("scene/LoadingScene");
     auto op = SceneManager::LoadSceneAsync("scene/game_scene", LoadSceneMode::Additive);
     ASSERT_TRUE(op);
@@ -116,7 +120,8 @@ TEST_F(SceneManagerTest, ActivationWaitsAtNinetyPercentUntilAllowed) {
     EXPECT_TRUE(SceneManager::GetSceneByName("game_scene"));
 }
 
-TEST_F(SceneManagerTest, UnloadTakesFramesAndANotLoadedSceneSaysSo) {
+TEST_F(SceneManagerTest, UnloadTakesFramesAndANotLoadedSceneSaysSo)
+{
     SceneManager::LoadSceneImmediate("scene/LoadingScene");
     SceneManager::LoadSceneImmediate("scene/game_scene", LoadSceneMode::Additive);
     Ref<GameObject> director(GameObject::Find("Director"));
@@ -131,7 +136,7 @@ TEST_F(SceneManagerTest, UnloadTakesFramesAndANotLoadedSceneSaysSo) {
     auto op = SceneManager::UnloadSceneAsync("scene/game_scene");  // by path or by name
     ASSERT_TRUE(op);
     EXPECT_FALSE(op->isDone());
-    EXPECT_EQ(SceneManager::GetSceneByName("game_scene"), nullptr);  // counts as gone at once
+    EXPECT_EQ(SceneManager::GetSceneByName("game_scene"), nullptr);    // counts as gone at once
     EXPECT_EQ(SceneManager::UnloadSceneAsync("game_scene"), nullptr);  // a second unload says so
     EXPECT_TRUE(director);
     Step();
@@ -146,7 +151,8 @@ TEST_F(SceneManagerTest, UnloadTakesFramesAndANotLoadedSceneSaysSo) {
 
 // The start-up switch: the first scene is replaced by the loading scene, the game scene is added,
 // then the loading scene goes; surviving objects stay throughout.
-TEST_F(SceneManagerTest, SwitchThroughTheLoadingScene) {
+TEST_F(SceneManagerTest, SwitchThroughTheLoadingScene)
+{
     SceneManager::LoadSceneImmediate("scene/InitScene");
     GameObject* main = GameObject::Find("Main");
     Object::DontDestroyOnLoad(main);
@@ -168,7 +174,8 @@ TEST_F(SceneManagerTest, SwitchThroughTheLoadingScene) {
     EXPECT_FALSE(GameObject::Find("InitPanel"));
 }
 
-TEST_F(SceneManagerTest, BrokenSceneStillCompletesEmptyWithTheErrorLogged) {
+TEST_F(SceneManagerTest, BrokenSceneStillCompletesEmptyWithTheErrorLogged)
+{
     auto op = SceneManager::LoadSceneAsync("scene/broken", LoadSceneMode::Additive);
     ASSERT_TRUE(op);
     Step(4);

@@ -13,11 +13,15 @@ using restest::TestProbe;
 
 namespace {
 
-bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+bool Near(const glm::vec3& a, const glm::vec3& b)
+{
+    return glm::all(glm::epsilonEqual(a, b, 1e-4f));
+}
 
 class TemplateTest : public restest::WorldTest {};
 
-TEST_F(TemplateTest, ReferencesResolveInsideEachInstanceAndAssetsLoad) {
+TEST_F(TemplateTest, ReferencesResolveInsideEachInstanceAndAssetsLoad)
+{
     auto tpl = Resources::Load<Template>("Templates/Gun");
     ASSERT_TRUE(tpl);
     GameObject* a = Instantiate(*tpl);
@@ -46,21 +50,22 @@ TEST_F(TemplateTest, ReferencesResolveInsideEachInstanceAndAssetsLoad) {
     EXPECT_EQ(probe->text.get(), Resources::Load<TextAsset>("Config/Sample").get());
 }
 
-TEST_F(TemplateTest, EveryAwakeSeesTheFieldsOfTheWholeTemplate) {
+TEST_F(TemplateTest, EveryAwakeSeesTheFieldsOfTheWholeTemplate)
+{
     auto tpl = Resources::Load<Template>("Templates/Gun");
     ASSERT_TRUE(tpl);
     GameObject* gun = Instantiate(*tpl);
     ASSERT_TRUE(gun);
     // The root wakes first, in hierarchy order, and already sees the child's label: fields of every
     // object are read before any Awake. The inactive muzzle object has not woken.
-    EXPECT_EQ(TestProbe::AwakeLog(),
-              (std::vector<std::string>{"gun peer=body target=muzzleFX", "body peer=gun target=-"}));
+    EXPECT_EQ(TestProbe::AwakeLog(), (std::vector<std::string>{"gun peer=body target=muzzleFX", "body peer=gun target=-"}));
     gun->transform()->Find("Body/muzzleFX")->gameObject()->SetActive(true);
     ASSERT_EQ(TestProbe::AwakeLog().size(), 3u);
     EXPECT_EQ(TestProbe::AwakeLog()[2], "fx peer=- target=-");
 }
 
-TEST_F(TemplateTest, PlacementUnderAParentOrAtAPose) {
+TEST_F(TemplateTest, PlacementUnderAParentOrAtAPose)
+{
     auto tpl = Resources::Load<Template>("Templates/Gun");
     ASSERT_TRUE(tpl);
     GameObject* holder = GameObject::Create("Holder");
@@ -95,17 +100,18 @@ TEST_F(TemplateTest, PlacementUnderAParentOrAtAPose) {
     EXPECT_EQ(root->scene(), SceneManager::GetActiveScene());
 }
 
-TEST_F(TemplateTest, NestedTemplateTakesOverridesAndCanBeReferenced) {
+TEST_F(TemplateTest, NestedTemplateTakesOverridesAndCanBeReferenced)
+{
     auto tpl = Resources::Load<Template>("Templates/Holder");
     ASSERT_TRUE(tpl);
     GameObject* holder = Instantiate(*tpl);
     ASSERT_TRUE(holder);
     Transform* inner = holder->transform()->Find("Inner");
     ASSERT_TRUE(inner);
-    EXPECT_TRUE(Near(inner->localPosition(), {0, 0, 5}));          // overridden
-    EXPECT_TRUE(Near(inner->localScale(), {2, 2, 2}));             // from the nested template
-    EXPECT_EQ(inner->gameObject()->layer(), 0);                    // overridden
-    EXPECT_EQ(inner->gameObject()->tag(), "Weapon");               // from the nested template
+    EXPECT_TRUE(Near(inner->localPosition(), {0, 0, 5}));  // overridden
+    EXPECT_TRUE(Near(inner->localScale(), {2, 2, 2}));     // from the nested template
+    EXPECT_EQ(inner->gameObject()->layer(), 0);            // overridden
+    EXPECT_EQ(inner->gameObject()->tag(), "Weapon");       // from the nested template
     ASSERT_TRUE(inner->Find("Body/muzzleFX"));
     auto* probe = holder->GetComponent<TestProbe>();
     EXPECT_EQ(probe->target.Get(), inner->gameObject());
@@ -114,7 +120,8 @@ TEST_F(TemplateTest, NestedTemplateTakesOverridesAndCanBeReferenced) {
     EXPECT_EQ(inner->gameObject()->GetComponent<TestProbe>()->target.Get(), inner->Find("Body/muzzleFX")->gameObject());
 }
 
-TEST_F(TemplateTest, BadTemplatesAreReportedWithFileAndObjectPathAndLeaveNothing) {
+TEST_F(TemplateTest, BadTemplatesAreReportedWithFileAndObjectPathAndLeaveNothing)
+{
     struct Case {
         const char* path;
         const char* error;
@@ -144,7 +151,8 @@ TEST_F(TemplateTest, BadTemplatesAreReportedWithFileAndObjectPathAndLeaveNothing
     EXPECT_EQ(Resources::lastError(), "Bad/duplicate_id.prefab.json: Root/Child: id 1 is used twice in the file");
 }
 
-TEST_F(TemplateTest, CloneOfALiveObjectPointsIntoTheClone) {
+TEST_F(TemplateTest, CloneOfALiveObjectPointsIntoTheClone)
+{
     auto tpl = Resources::Load<Template>("Templates/Gun");
     ASSERT_TRUE(tpl);
     GameObject* outside = GameObject::Create("Outside");

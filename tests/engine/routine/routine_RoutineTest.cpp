@@ -26,7 +26,8 @@ public:
 
 class RoutineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Runtime::Reset();
         gLog.clear();
         host = GameObject::Create("host")->AddComponent<Host>();
@@ -36,7 +37,8 @@ protected:
     Host* host = nullptr;
 };
 
-Routine Steps(std::vector<std::string>& log) {
+Routine Steps(std::vector<std::string>& log)
+{
     log.push_back("begin");
     co_await NextFrame{};
     log.push_back("next");
@@ -46,7 +48,8 @@ Routine Steps(std::vector<std::string>& log) {
     log.push_back("fixed");
 }
 
-TEST_F(RoutineTest, NextFrameEndOfFrameAndFixedStepFitTheFrameOrder) {
+TEST_F(RoutineTest, NextFrameEndOfFrameAndFixedStepFitTheFrameOrder)
+{
     Frame();  // host started
     gLog.clear();
     host->StartRoutine(Steps(gLog));
@@ -60,13 +63,15 @@ TEST_F(RoutineTest, NextFrameEndOfFrameAndFixedStepFitTheFrameOrder) {
     EXPECT_EQ(Runtime::routineCount(), 0u);
 }
 
-Routine Wait(double seconds, bool realtime, bool& done) {
+Routine Wait(double seconds, bool realtime, bool& done)
+{
     if (realtime) co_await SecondsRealtime{seconds};
     else co_await Seconds{seconds};
     done = true;
 }
 
-TEST_F(RoutineTest, TimeScaleZeroFreezesGameTimeWaitsOnly) {
+TEST_F(RoutineTest, TimeScaleZeroFreezesGameTimeWaitsOnly)
+{
     bool game = false, real = false;
     host->StartRoutine(Wait(0.5, false, game));
     host->StartRoutine(Wait(0.5, true, real));
@@ -81,7 +86,8 @@ TEST_F(RoutineTest, TimeScaleZeroFreezesGameTimeWaitsOnly) {
     EXPECT_TRUE(game);
 }
 
-TEST_F(RoutineTest, SecondsFireAtTheFirstFrameAtOrPastTheDeadline) {
+TEST_F(RoutineTest, SecondsFireAtTheFirstFrameAtOrPastTheDeadline)
+{
     bool done = false;
     host->StartRoutine(Wait(0.25, false, done));
     Frame(0.1);
@@ -96,14 +102,16 @@ TEST_F(RoutineTest, SecondsFireAtTheFirstFrameAtOrPastTheDeadline) {
     EXPECT_TRUE(zero);
 }
 
-Routine Forever(int& ticks) {
+Routine Forever(int& ticks)
+{
     for (;;) {
         ++ticks;
         co_await NextFrame{};
     }
 }
 
-TEST_F(RoutineTest, RoutineDiesWithItsHostOrDeactivation) {
+TEST_F(RoutineTest, RoutineDiesWithItsHostOrDeactivation)
+{
     int a = 0, b = 0, c = 0;
     auto* other = GameObject::Create("other")->AddComponent<Host>();
     host->StartRoutine(Forever(a));
@@ -130,7 +138,8 @@ TEST_F(RoutineTest, RoutineDiesWithItsHostOrDeactivation) {
     EXPECT_EQ(b, 2);
 }
 
-TEST_F(RoutineTest, StopOneOrAll) {
+TEST_F(RoutineTest, StopOneOrAll)
+{
     int a = 0, b = 0;
     RoutineHandle ha = host->StartRoutine(Forever(a));
     host->StartRoutine(Forever(b));
@@ -145,7 +154,8 @@ TEST_F(RoutineTest, StopOneOrAll) {
     host->StopRoutine(ha);  // stale handle: ignored
 }
 
-Routine SelfStopping(Host* h, RoutineHandle* self, int& ticks) {
+Routine SelfStopping(Host* h, RoutineHandle* self, int& ticks)
+{
     for (;;) {
         ++ticks;
         if (ticks == 2) h->StopRoutine(*self);
@@ -153,7 +163,8 @@ Routine SelfStopping(Host* h, RoutineHandle* self, int& ticks) {
     }
 }
 
-TEST_F(RoutineTest, RoutineStoppingItselfEndsAtItsNextWait) {
+TEST_F(RoutineTest, RoutineStoppingItselfEndsAtItsNextWait)
+{
     int ticks = 0;
     RoutineHandle h;
     h = host->StartRoutine(SelfStopping(host, &h, ticks));
@@ -162,13 +173,15 @@ TEST_F(RoutineTest, RoutineStoppingItselfEndsAtItsNextWait) {
     EXPECT_EQ(ticks, 2);
 }
 
-Routine Child(std::vector<std::string>& log) {
+Routine Child(std::vector<std::string>& log)
+{
     log.push_back("child start");
     co_await NextFrame{};
     log.push_back("child end");
 }
 
-Routine Parent(std::vector<std::string>& log) {
+Routine Parent(std::vector<std::string>& log)
+{
     log.push_back("parent start");
     co_await Child(log);
     log.push_back("parent after child");
@@ -176,19 +189,21 @@ Routine Parent(std::vector<std::string>& log) {
     log.push_back("parent end");
 }
 
-TEST_F(RoutineTest, AwaitingAnotherRoutineRunsItToTheEndFirst) {
+TEST_F(RoutineTest, AwaitingAnotherRoutineRunsItToTheEndFirst)
+{
     std::vector<std::string> log;
     host->StartRoutine(Parent(log));
     EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start"}));
     Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start", "child end", "parent after child",
-                                             "child start"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"parent start", "child start", "child end", "parent after child", "child start"}));
     Frame();
     EXPECT_EQ(log.back(), "parent end");
     EXPECT_EQ(Runtime::routineCount(), 0u);
 }
 
-TEST_F(RoutineTest, StoppingTheParentStopsTheAwaitedChild) {
+TEST_F(RoutineTest, StoppingTheParentStopsTheAwaitedChild)
+{
     std::vector<std::string> log;
     RoutineHandle h = host->StartRoutine(Parent(log));
     host->StopRoutine(h);
@@ -199,13 +214,15 @@ TEST_F(RoutineTest, StoppingTheParentStopsTheAwaitedChild) {
 
 class Op : public AsyncOperation {};
 
-Routine AwaitOp(std::shared_ptr<Op> op, std::vector<std::string>& log) {
+Routine AwaitOp(std::shared_ptr<Op> op, std::vector<std::string>& log)
+{
     log.push_back("waiting");
     co_await op;
     log.push_back("done at " + std::to_string(op->progress()));
 }
 
-TEST_F(RoutineTest, AwaitedOperationResumesOnceDone) {
+TEST_F(RoutineTest, AwaitedOperationResumesOnceDone)
+{
     std::vector<std::string> log;
     auto op = std::make_shared<Op>();
     int callbacks = 0;
@@ -229,13 +246,15 @@ TEST_F(RoutineTest, AwaitedOperationResumesOnceDone) {
     EXPECT_EQ(log2.size(), 2u);
 }
 
-Routine WaitPred(std::function<bool()> p, bool until, bool& done) {
+Routine WaitPred(std::function<bool()> p, bool until, bool& done)
+{
     if (until) co_await Until{std::move(p)};
     else co_await While{std::move(p)};
     done = true;
 }
 
-TEST_F(RoutineTest, UntilAndWhile) {
+TEST_F(RoutineTest, UntilAndWhile)
+{
     int n = 0;
     bool untilDone = false, whileDone = false, immediate = false;
     host->StartRoutine(WaitPred([&] { return n >= 3; }, true, untilDone));
@@ -255,7 +274,8 @@ TEST_F(RoutineTest, UntilAndWhile) {
     EXPECT_TRUE(untilDone);
 }
 
-Routine DestroysItsHost(Host* h, int& after) {
+Routine DestroysItsHost(Host* h, int& after)
+{
     co_await NextFrame{};
     Object::DestroyImmediate(h->gameObject());
     ++after;  // still runs up to the next wait; the host is gone
@@ -263,7 +283,8 @@ Routine DestroysItsHost(Host* h, int& after) {
     ++after;
 }
 
-TEST_F(RoutineTest, RoutineDestroyingItsOwnHostEndsSafely) {
+TEST_F(RoutineTest, RoutineDestroyingItsOwnHostEndsSafely)
+{
     int after = 0;
     Ref<Host> ref(host);
     host->StartRoutine(DestroysItsHost(host, after));

@@ -32,7 +32,7 @@ struct FakeEnvSettings : ::testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(FakeEnvSettings, LayersFileThenEnvironmentThenSet)
 {
@@ -69,10 +69,10 @@ TEST_F(FakeEnvSettings, BadFormsFallBackWithoutLeakingThemAndKeysHaveNoBuiltInVa
         const char* good;
     };
     const Case cases[] = {
-        {"StorageKey", "QZMVK", "abcde"},       // upper case
-        {"StorageKey", "abcdef", "zzzzz"},      // too long
-        {"StorageKey", "ab1de", "qwert"},       // digit
-        {"StorageKey", "", "hello"},            // empty
+        {"StorageKey", "QZMVK", "abcde"},   // upper case
+        {"StorageKey", "abcdef", "zzzzz"},  // too long
+        {"StorageKey", "ab1de", "qwert"},   // digit
+        {"StorageKey", "", "hello"},        // empty
         {"SignKey", "A8D2298D76C68207C6ACB07B039BD52F", "0123456789abcdef0123456789abcdef"},
         {"SignKey", "0123", "ffffffffffffffffffffffffffffffff"},
         {"ServerType", "6", "0"},
@@ -125,7 +125,8 @@ TEST_F(FakeEnvSettings, BadFormsFallBackWithoutLeakingThemAndKeysHaveNoBuiltInVa
 
 TEST_F(FakeEnvSettings, CustomFormAndProblemsAreReportedOnce)
 {
-    settings.SetForm("Port", [](const std::string& v) { return v == "80" || v == "8080"; }, "80");
+    settings.SetForm(
+        "Port", [](const std::string& v) { return v == "80" || v == "8080"; }, "80");
     settings.Set("Port", "99");
     EXPECT_EQ(settings.GetInt("Port"), 80);
     EXPECT_EQ(settings.GetInt("Port"), 80);
@@ -173,8 +174,8 @@ TEST(Settings, ShippedFileHasWellFormedValues)
     Settings settings;
     settings.SetEnvironmentLookup({});
     ASSERT_TRUE(settings.LoadFile(buildpaths::Source("settings.json").string()));
-    for (const char* key : {"StorageKey", "SignKey", "ServerType", "VideoAnswer", "VideoLoadAnswer", "VideoSeconds",
-                            "Channel"}) {
+    for (const char* key :
+         {"StorageKey", "SignKey", "ServerType", "VideoAnswer", "VideoLoadAnswer", "VideoSeconds", "Channel"}) {
         EXPECT_TRUE(settings.Has(key)) << key;
         settings.GetString(key);
     }

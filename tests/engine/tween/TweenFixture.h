@@ -10,18 +10,21 @@
 /// A clean runtime and tween manager for each test, and frames of a fixed length.
 class TweenFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         engine::RegisterCoreTypes();
         engine::RegisterAnimTypes();
         engine::Runtime::Reset();
         engine::TweenManager::KillAll();
         engine::TweenManager::Tick(0, 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         engine::TweenManager::KillAll();
         engine::Runtime::Reset();
     }
-    static void Frames(int n, double dt) {
+    static void Frames(int n, double dt)
+    {
         for (int i = 0; i < n; ++i) engine::Runtime::Frame(dt);
     }
 };

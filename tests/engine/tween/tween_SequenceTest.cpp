@@ -22,7 +22,8 @@ protected:
     static void Frames(int n) { TweenFixture::Frames(n, 0.125); }
 };
 
-TEST_F(SequenceTest, AppendJoinInsertAndCallbacksRunOnOneTimeline) {
+TEST_F(SequenceTest, AppendJoinInsertAndCallbacksRunOnOneTimeline)
+{
     GameObject* go = GameObject::Create("icon");
     Transform* t = go->transform();
     std::vector<std::string> log;
@@ -55,7 +56,8 @@ TEST_F(SequenceTest, AppendJoinInsertAndCallbacksRunOnOneTimeline) {
     EXPECT_FALSE(seq->IsActive());
 }
 
-TEST_F(SequenceTest, LongFrameRunsEveryChildAndCallbackOnce) {
+TEST_F(SequenceTest, LongFrameRunsEveryChildAndCallbackOnce)
+{
     Time::SetMaximumDeltaTime(10.0f);
     GameObject* go = GameObject::Create("burst");
     Transform* t = go->transform();
@@ -72,7 +74,8 @@ TEST_F(SequenceTest, LongFrameRunsEveryChildAndCallbackOnce) {
     EXPECT_EQ(firstDone, 1);
 }
 
-TEST_F(SequenceTest, LoopsRewindOrTurnRound) {
+TEST_F(SequenceTest, LoopsRewindOrTurnRound)
+{
     float v = 0.0f;
     int marks = 0;
     auto restart = Tweens::NewSequence();
@@ -97,14 +100,16 @@ TEST_F(SequenceTest, LoopsRewindOrTurnRound) {
     EXPECT_FLOAT_EQ(w, 0.0f);
 }
 
-TEST_F(SequenceTest, ChildWithDestroyedTargetIsSkippedAndTheRestGoesOn) {
+TEST_F(SequenceTest, ChildWithDestroyedTargetIsSkippedAndTheRestGoesOn)
+{
     GameObject* a = GameObject::Create("a");
     GameObject* b = GameObject::Create("b");
     int aUpdates = 0;
     auto seq = Tweens::NewSequence();
     auto ta = Tweens::LocalMove(a->transform(), glm::vec3(1, 0, 0), 1.0f);
     ta->OnUpdate([&] { ++aUpdates; });
-    seq->Append(ta).Join(Tweens::LocalMove(b->transform(), glm::vec3(2, 0, 0), 1.0f)->SetEase(Ease::Linear).shared_from_this());
+    seq->Append(ta).Join(
+        Tweens::LocalMove(b->transform(), glm::vec3(2, 0, 0), 1.0f)->SetEase(Ease::Linear).shared_from_this());
     Frames(2);
     Object::DestroyImmediate(a);
     int before = aUpdates;
@@ -127,7 +132,8 @@ TEST_F(SequenceTest, ChildWithDestroyedTargetIsSkippedAndTheRestGoesOn) {
     EXPECT_EQ(done, 0);
 }
 
-TEST_F(SequenceTest, KillCompleteDrivesChildrenToTheirEnds) {
+TEST_F(SequenceTest, KillCompleteDrivesChildrenToTheirEnds)
+{
     GameObject* go = GameObject::Create("x");
     Transform* t = go->transform();
     int calls = 0;

@@ -27,17 +27,18 @@ struct EaseCase {
     float half;
 };
 
-TEST_F(TweenTest, EasesStartAtZeroEndAtOneAndHitKnownMidpoints) {
+TEST_F(TweenTest, EasesStartAtZeroEndAtOneAndHitKnownMidpoints)
+{
     const EaseCase cases[] = {
-        {Ease::Linear, 0.5f},        {Ease::InQuad, 0.25f},       {Ease::OutQuad, 0.75f},
-        {Ease::InOutQuad, 0.5f},     {Ease::InCubic, 0.125f},     {Ease::OutCubic, 0.875f},
-        {Ease::InOutCubic, 0.5f},    {Ease::InQuart, 0.0625f},    {Ease::OutQuart, 0.9375f},
-        {Ease::InOutQuart, 0.5f},    {Ease::InQuint, 0.03125f},   {Ease::OutQuint, 0.96875f},
-        {Ease::InOutQuint, 0.5f},    {Ease::InSine, 0.2928932f},  {Ease::OutSine, 0.7071068f},
-        {Ease::InOutSine, 0.5f},     {Ease::InExpo, 0.03125f},    {Ease::OutExpo, 0.96875f},
-        {Ease::InOutExpo, 0.5f},     {Ease::InBack, -0.0876975f}, {Ease::OutBack, 1.0876975f},
-        {Ease::InOutBack, 0.5f},     {Ease::InBounce, 0.234375f}, {Ease::OutBounce, 0.765625f},
-        {Ease::InOutBounce, 0.5f},   {Ease::InElastic, -0.015625f}, {Ease::OutElastic, 1.015625f},
+        {Ease::Linear, 0.5f},       {Ease::InQuad, 0.25f},         {Ease::OutQuad, 0.75f},
+        {Ease::InOutQuad, 0.5f},    {Ease::InCubic, 0.125f},       {Ease::OutCubic, 0.875f},
+        {Ease::InOutCubic, 0.5f},   {Ease::InQuart, 0.0625f},      {Ease::OutQuart, 0.9375f},
+        {Ease::InOutQuart, 0.5f},   {Ease::InQuint, 0.03125f},     {Ease::OutQuint, 0.96875f},
+        {Ease::InOutQuint, 0.5f},   {Ease::InSine, 0.2928932f},    {Ease::OutSine, 0.7071068f},
+        {Ease::InOutSine, 0.5f},    {Ease::InExpo, 0.03125f},      {Ease::OutExpo, 0.96875f},
+        {Ease::InOutExpo, 0.5f},    {Ease::InBack, -0.0876975f},   {Ease::OutBack, 1.0876975f},
+        {Ease::InOutBack, 0.5f},    {Ease::InBounce, 0.234375f},   {Ease::OutBounce, 0.765625f},
+        {Ease::InOutBounce, 0.5f},  {Ease::InElastic, -0.015625f}, {Ease::OutElastic, 1.015625f},
         {Ease::InOutElastic, 0.5f},
     };
     for (const EaseCase& c : cases) {
@@ -51,7 +52,8 @@ TEST_F(TweenTest, EasesStartAtZeroEndAtOneAndHitKnownMidpoints) {
     }
 }
 
-TEST_F(TweenTest, MoveRunsInTheFrameAndCompletesOnce) {
+TEST_F(TweenTest, MoveRunsInTheFrameAndCompletesOnce)
+{
     GameObject* go = GameObject::Create("mover");
     int starts = 0, completes = 0, updates = 0, kills = 0;
     auto t = Tweens::LocalMove(go->transform(), glm::vec3(10, 0, 0), 1.0f);
@@ -72,22 +74,24 @@ TEST_F(TweenTest, MoveRunsInTheFrameAndCompletesOnce) {
     EXPECT_EQ(TweenManager::activeCount(), 0u);
 }
 
-TEST_F(TweenTest, DefaultEaseIsOutQuad) {
+TEST_F(TweenTest, DefaultEaseIsOutQuad)
+{
     float v = 0.0f;
     Tweens::Value(0.0f, 1.0f, 1.0f, [&](float x) { v = x; });
     Frames(5);
     EXPECT_NEAR(v, 0.75f, 1e-4f);
 }
 
-TEST_F(TweenTest, DelayWaitsAndStartValueIsReadWhenItStarts) {
+TEST_F(TweenTest, DelayWaitsAndStartValueIsReadWhenItStarts)
+{
     GameObject* go = GameObject::Create("delayed");
     auto t = Tweens::LocalMove(go->transform(), glm::vec3(10, 0, 0), 1.0f);
     t->SetEase(Ease::Linear).SetDelay(0.5f);
     Frames(3);  // 0.3 s: still waiting
     EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 0.0f);
     go->transform()->SetLocalPosition(glm::vec3(4, 0, 0));  // moved during the delay
-    Frames(2);                                               // 0.5 s: starts from 4
-    Frames(5);                                               // half way
+    Frames(2);                                              // 0.5 s: starts from 4
+    Frames(5);                                              // half way
     EXPECT_NEAR(go->transform()->localPosition().x, 7.0f, 1e-3f);
 }
 
@@ -95,13 +99,14 @@ struct LoopCase {
     const char* name;
     int loops;
     LoopType type;
-    int frames;        // of 0.1 s, tween of 1 s from 0 to 10, linear
+    int frames;  // of 0.1 s, tween of 1 s from 0 to 10, linear
     float expected;
     int stepCompletes;
     bool complete;
 };
 
-TEST_F(TweenTest, LoopsRestartYoyoAndIncremental) {
+TEST_F(TweenTest, LoopsRestartYoyoAndIncremental)
+{
     const LoopCase cases[] = {
         {"restart mid second loop", 3, LoopType::Restart, 15, 5.0f, 1, false},
         {"restart done", 3, LoopType::Restart, 31, 10.0f, 3, true},
@@ -127,7 +132,8 @@ TEST_F(TweenTest, LoopsRestartYoyoAndIncremental) {
     }
 }
 
-TEST_F(TweenTest, KillAndCompleteWithAndWithoutJumpingToTheEnd) {
+TEST_F(TweenTest, KillAndCompleteWithAndWithoutJumpingToTheEnd)
+{
     float v = -1.0f;
     int completes = 0;
     auto a = Tweens::Value(0.0f, 10.0f, 1.0f, [&](float x) { v = x; });
@@ -157,7 +163,8 @@ TEST_F(TweenTest, KillAndCompleteWithAndWithoutJumpingToTheEnd) {
     EXPECT_FALSE(c->IsActive());
 }
 
-TEST_F(TweenTest, PauseAndPlay) {
+TEST_F(TweenTest, PauseAndPlay)
+{
     float v = 0.0f;
     auto t = Tweens::Value(0.0f, 10.0f, 1.0f, [&](float x) { v = x; });
     t->SetEase(Ease::Linear);
@@ -181,7 +188,8 @@ TEST_F(TweenTest, PauseAndPlay) {
     EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 1.0f);
 }
 
-TEST_F(TweenTest, KilledWithItsTargetWithoutCallbacks) {
+TEST_F(TweenTest, KilledWithItsTargetWithoutCallbacks)
+{
     GameObject* go = GameObject::Create("doomed");
     int updates = 0, completes = 0, kills = 0;
     auto t = Tweens::Scale(go->transform(), 2.0f, 1.0f);
@@ -216,7 +224,8 @@ TEST_F(TweenTest, KilledWithItsTargetWithoutCallbacks) {
     EXPECT_EQ(TweenManager::CountOf(third->transform()), 0);
 }
 
-TEST_F(TweenTest, TimeScaleZeroFreezesGameTimeButNotUnscaled) {
+TEST_F(TweenTest, TimeScaleZeroFreezesGameTimeButNotUnscaled)
+{
     float game = 0.0f, real = 0.0f;
     Tweens::Value(0.0f, 1.0f, 1.0f, [&](float x) { game = x; })->SetEase(Ease::Linear);
     Tweens::Value(0.0f, 1.0f, 1.0f, [&](float x) { real = x; })->SetEase(Ease::Linear).SetUnscaled();
@@ -231,7 +240,8 @@ TEST_F(TweenTest, TimeScaleZeroFreezesGameTimeButNotUnscaled) {
     EXPECT_NEAR(real, 0.6f, 1e-4f);
 }
 
-TEST_F(TweenTest, LongFrameJumpsToTheEndOnce) {
+TEST_F(TweenTest, LongFrameJumpsToTheEndOnce)
+{
     Time::SetMaximumDeltaTime(10.0f);
     GameObject* go = GameObject::Create("fast");
     int completes = 0, steps = 0;
@@ -244,7 +254,8 @@ TEST_F(TweenTest, LongFrameJumpsToTheEndOnce) {
     EXPECT_EQ(completes, 1);
 }
 
-TEST_F(TweenTest, RotationColourAndVectorValues) {
+TEST_F(TweenTest, RotationColourAndVectorValues)
+{
     GameObject* go = GameObject::Create("turner");
     Tweens::LocalRotate(go->transform(), glm::vec3(0, 90, 0), 1.0f)->SetEase(Ease::Linear);
     glm::vec4 colour(1, 1, 1, 1);
@@ -262,7 +273,8 @@ TEST_F(TweenTest, RotationColourAndVectorValues) {
     EXPECT_NEAR(go->transform()->localEulerAngles().y, 90.0f, 1e-2f);
 }
 
-TEST_F(TweenTest, RelativeAndFromValues) {
+TEST_F(TweenTest, RelativeAndFromValues)
+{
     GameObject* go = GameObject::Create("rel");
     go->transform()->SetLocalPosition(glm::vec3(1, 1, 1));
     Tweens::LocalMove(go->transform(), glm::vec3(2, 0, 0), 1.0f)->SetRelative().SetEase(Ease::Linear);
@@ -274,7 +286,8 @@ TEST_F(TweenTest, RelativeAndFromValues) {
     EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 3.0f);
 }
 
-TEST_F(TweenTest, CallbacksMayKillAndCreateTweens) {
+TEST_F(TweenTest, CallbacksMayKillAndCreateTweens)
+{
     float v = 0.0f;
     int secondUpdates = 0;
     std::shared_ptr<Tweener<float>> self;
@@ -295,7 +308,8 @@ TEST_F(TweenTest, CallbacksMayKillAndCreateTweens) {
     self.reset();
 }
 
-TEST_F(TweenTest, DelayTweenCallsBack) {
+TEST_F(TweenTest, DelayTweenCallsBack)
+{
     int done = 0;
     Tweens::Delay(0.25f)->OnComplete([&] { ++done; });
     Frames(2);

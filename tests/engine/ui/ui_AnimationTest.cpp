@@ -14,11 +14,13 @@ using namespace uitest;
 
 namespace {
 
-void Frames(int n) {
+void Frames(int n)
+{
     for (int i = 0; i < n; ++i) UiWorld::Frame();
 }
 
-TEST(UiAnimation, ClipPropertiesReachUiComponents) {
+TEST(UiAnimation, ClipPropertiesReachUiComponents)
+{
     UiWorld world;
     RectTransform* rt = UiWorld::Rect(world.root(), "Panel", 0, 0, 100, 100);
     auto* group = rt->gameObject()->AddComponent<CanvasGroup>();
@@ -57,7 +59,8 @@ TEST(UiAnimation, ClipPropertiesReachUiComponents) {
     EXPECT_NE(AnimProperties::Find("Image", "sprite"), nullptr);
 }
 
-TEST(UiAnimation, TweenShortcutsArriveAndDieWithTheirComponent) {
+TEST(UiAnimation, TweenShortcutsArriveAndDieWithTheirComponent)
+{
     UiWorld world;
     RectTransform* rt = UiWorld::Rect(world.root(), "Panel", 0, 0, 100, 100);
     auto* group = rt->gameObject()->AddComponent<CanvasGroup>();
@@ -90,7 +93,8 @@ TEST(UiAnimation, TweenShortcutsArriveAndDieWithTheirComponent) {
     EXPECT_EQ(completes, 0);
 }
 
-TEST(UiAnimation, CrossFadeAlphaTakesItsTimeAndFollowsTheTimeScaleChoice) {
+TEST(UiAnimation, CrossFadeAlphaTakesItsTimeAndFollowsTheTimeScaleChoice)
+{
     UiWorld world;
     auto* image = UiWorld::Rect(world.root(), "Button", 0, 0, 100, 100)->gameObject()->AddComponent<Image>();
     image->CrossFadeAlpha(0.0f, 0.5f, false);

@@ -37,7 +37,8 @@ enum class Change { PressRelease, Nothing, MoveGrid };
 struct UiScene {
     GameObject* canvas = nullptr;
     RectTransform* grid = nullptr;
-    UiScene(int panels, bool render) {
+    UiScene(int panels, bool render)
+    {
         RegisterUiTypes();
         Runtime::Reset();
         Renderer::ResetState();
@@ -71,28 +72,30 @@ struct UiScene {
         Runtime::Frame(1.0 / 60.0);
         Runtime::Frame(1.0 / 60.0);
     }
-    ~UiScene() {
+    ~UiScene()
+    {
         Renderer::ResetState();
         Runtime::Reset();
     }
 };
 
-void RunFrames(benchmark::State& state, UiScene& scene, Change change) {
+void RunFrames(benchmark::State& state, UiScene& scene, Change change)
+{
     bool down = true;
     float dx = 1.0f;
     const uint64_t rebuilds = Canvas::rebuildCount(), passes = Canvas::layoutPassCount();
     for (auto _ : state) {
         switch (change) {
-            case Change::PressRelease:
-                Input::PushPointerEvent({down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, 0, {100, 1100}});
-                down = !down;
-                break;
-            case Change::Nothing: break;
-            case Change::MoveGrid:
-                // Every graphic moves: every canvas-space vertex is written again.
-                scene.grid->SetLocalPosition(scene.grid->localPosition() + glm::vec3(dx, 0, 0));
-                dx = -dx;
-                break;
+        case Change::PressRelease:
+            Input::PushPointerEvent({down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, 0, {100, 1100}});
+            down = !down;
+            break;
+        case Change::Nothing: break;
+        case Change::MoveGrid:
+            // Every graphic moves: every canvas-space vertex is written again.
+            scene.grid->SetLocalPosition(scene.grid->localPosition() + glm::vec3(dx, 0, 0));
+            dx = -dx;
+            break;
         }
         Runtime::Frame(1.0 / 60.0);
     }
@@ -107,7 +110,8 @@ void RunFrames(benchmark::State& state, UiScene& scene, Change change) {
 
 // The baseline: the same 1,000 quads (corners through the canvas matrix, colour, uv, six indices)
 // written into one vertex buffer, as a hand-made renderer would each frame.
-static void BM_RawQuads1000(benchmark::State& state) {
+static void BM_RawQuads1000(benchmark::State& state)
+{
     std::vector<glm::vec2> quads;
     for (int i = 0; i < 1000; ++i)
         quads.push_back({static_cast<float>(i % 30) * 21.0f - 310.0f, 590.0f - static_cast<float>(i / 30) * 21.0f});
@@ -142,21 +146,24 @@ BENCHMARK(BM_RawQuads1000)->Unit(benchmark::kMicrosecond);
 
 // One UI frame with 1,000 images (and 0 or 20 animated panels): a pointer press or release,
 // animators, and whatever layout, lists and batches that calls for; arg 2: renderer on.
-static void BM_UiFrame1000Graphics(benchmark::State& state) {
+static void BM_UiFrame1000Graphics(benchmark::State& state)
+{
     UiScene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
     RunFrames(state, scene, Change::PressRelease);
 }
 BENCHMARK(BM_UiFrame1000Graphics)->Args({0, 0})->Args({20, 0})->Args({0, 1})->Args({20, 1})->Unit(benchmark::kMicrosecond);
 
 // A frame where nothing changed: no layout, no rebuild.
-static void BM_UiFrameStatic1000(benchmark::State& state) {
+static void BM_UiFrameStatic1000(benchmark::State& state)
+{
     UiScene scene(0, state.range(0) != 0);
     RunFrames(state, scene, Change::Nothing);
 }
 BENCHMARK(BM_UiFrameStatic1000)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The worst case: the grid moves, so all 1,000 graphics are mapped to canvas space and batched again.
-static void BM_UiFrame1000AllMoved(benchmark::State& state) {
+static void BM_UiFrame1000AllMoved(benchmark::State& state)
+{
     UiScene scene(0, state.range(0) != 0);
     RunFrames(state, scene, Change::MoveGrid);
 }

@@ -13,7 +13,8 @@
 using namespace engine;
 using uitest::UiWorld;
 
-TEST(UiRectTransform, AnchorsPivotOffsetsAndCorners) {
+TEST(UiRectTransform, AnchorsPivotOffsetsAndCorners)
+{
     UiWorld w;
     RectTransform* parent = UiWorld::Rect(w.root(), "P", 0, 0, 400, 200);
     GameObject* go = GameObject::Create("C", parent);
@@ -47,7 +48,8 @@ TEST(UiRectTransform, AnchorsPivotOffsetsAndCorners) {
     EXPECT_EQ(rt->anchoredPosition(), glm::vec2(7, 3));
 }
 
-TEST(UiRectTransform, ScreenToLocalAndBack) {
+TEST(UiRectTransform, ScreenToLocalAndBack)
+{
     UiWorld w;
     RectTransform* rt = UiWorld::Rect(w.root(), "R", 100, -50, 80, 60);
     glm::vec2 local;
@@ -63,9 +65,15 @@ TEST(UiRectTransform, ScreenToLocalAndBack) {
 
 // The window layer roots pick the match by the screen's shape: taller than 1200 / 640 matches width
 // (exactly 1200 / 640 is not taller).
-TEST(UiCanvasScaler, MatchRuleForPhoneAndTabletScreens) {
-    struct Case { int w, h; float match; float canvasW, canvasH; };
-    const Case cases[] = {{1080, 2340, 0.0f, 640.0f, 2340.0f / 1.6875f}, {1536, 2048, 1.0f, 1536.0f / (2048.0f / 1200.0f), 1200.0f},
+TEST(UiCanvasScaler, MatchRuleForPhoneAndTabletScreens)
+{
+    struct Case {
+        int w, h;
+        float match;
+        float canvasW, canvasH;
+    };
+    const Case cases[] = {{1080, 2340, 0.0f, 640.0f, 2340.0f / 1.6875f},
+                          {1536, 2048, 1.0f, 1536.0f / (2048.0f / 1200.0f), 1200.0f},
                           {640, 1200, 1.0f, 640.0f, 1200.0f}};
     for (const Case& c : cases) {
         UiWorld w(c.w, c.h);
@@ -85,7 +93,8 @@ TEST(UiCanvasScaler, MatchRuleForPhoneAndTabletScreens) {
     }
 }
 
-TEST(UiLayout, GridCentresRowsAndVerticalSkipsInactive) {
+TEST(UiLayout, GridCentresRowsAndVerticalSkipsInactive)
+{
     UiWorld w;
     RectTransform* box = UiWorld::Rect(w.root(), "Box", 0, 0, 640, 400);
     auto* grid = box->gameObject()->AddComponent<GridLayoutGroup>();
@@ -129,7 +138,8 @@ TEST(UiLayout, GridCentresRowsAndVerticalSkipsInactive) {
     EXPECT_EQ(b->anchoredPosition(), glm::vec2(3, -200));
 }
 
-TEST(UiText, LayoutFiguresForDejaVuSans) {
+TEST(UiText, LayoutFiguresForDejaVuSans)
+{
     UiWorld w;
     RectTransform* rt = UiWorld::Rect(w.root(), "T", 0, 0, 120, 100);
     auto* t = rt->gameObject()->AddComponent<Text>();
@@ -176,7 +186,8 @@ TEST(UiText, LayoutFiguresForDejaVuSans) {
     EXPECT_EQ(cjk, 2);
 }
 
-TEST(UiImage, FilledAndSlicedMeshes) {
+TEST(UiImage, FilledAndSlicedMeshes)
+{
     UiWorld w;
     RectTransform* rt = UiWorld::Rect(w.root(), "I", 0, 0, 200, 100);
     auto* img = rt->gameObject()->AddComponent<Image>();

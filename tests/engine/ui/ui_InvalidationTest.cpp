@@ -29,11 +29,13 @@ using namespace uitest;
 
 namespace {
 
-void Frames(int n) {
+void Frames(int n)
+{
     for (int i = 0; i < n; ++i) UiWorld::Frame();
 }
 
-Image* AddImage(Transform* parent, const std::string& name, float x, float y, float w, float h, Color c = Color::white()) {
+Image* AddImage(Transform* parent, const std::string& name, float x, float y, float w, float h, Color c = Color::white())
+{
     RectTransform* rt = UiWorld::Rect(parent, name, x, y, w, h);
     auto* img = rt->gameObject()->AddComponent<Image>();
     img->SetColor(c);
@@ -48,18 +50,21 @@ struct Snapshot {
     std::vector<float> clips;  // per item, then per hit: clipped, x, y, width, height
 };
 
-void AddClip(std::vector<float>& out, bool clipped, const Rect& r) {
+void AddClip(std::vector<float>& out, bool clipped, const Rect& r)
+{
     out.push_back(clipped ? 1.0f : 0.0f);
     if (clipped) out.insert(out.end(), {r.x, r.y, r.width, r.height});
 }
 
-Snapshot Take(const Canvas* canvas) {
+Snapshot Take(const Canvas* canvas)
+{
     Snapshot s;
     const CanvasDrawList& dl = canvas->drawList();
     for (const DrawItem& item : dl.items) {
         Graphic* g = item.graphic.Get();
         s.items.push_back(g ? g->gameObject()->name() : "<gone>");
-        for (uint32_t i = 0; i < item.indexCount; ++i) s.vertices.push_back(dl.vertices.at(dl.indices.at(item.firstIndex + i)));
+        for (uint32_t i = 0; i < item.indexCount; ++i)
+            s.vertices.push_back(dl.vertices.at(dl.indices.at(item.firstIndex + i)));
         AddClip(s.clips, item.clipped, item.clipRect);
     }
     for (const auto& h : canvas->hitEntries()) {
@@ -72,7 +77,8 @@ Snapshot Take(const Canvas* canvas) {
 }
 
 // The kept lists equal what a build from nothing gives.
-void ExpectMatchesFreshBuild(Canvas* canvas) {
+void ExpectMatchesFreshBuild(Canvas* canvas)
+{
     Canvas::ForceUpdateCanvases();
     Snapshot kept = Take(canvas);
     Canvas::InvalidateAll();
@@ -92,7 +98,8 @@ void ExpectMatchesFreshBuild(Canvas* canvas) {
 }
 
 // Canvas-space x of the first vertex drawn for a graphic (NaN when it is not drawn).
-float DrawnMinX(const Canvas* canvas, const Graphic* g) {
+float DrawnMinX(const Canvas* canvas, const Graphic* g)
+{
     const CanvasDrawList& dl = canvas->drawList();
     for (const DrawItem& item : dl.items)
         if (item.graphic.Get() == g) {
@@ -104,13 +111,15 @@ float DrawnMinX(const Canvas* canvas, const Graphic* g) {
 }
 
 // The centre of a graphic's ray-cast quad in canvas space (NaN when it has none).
-glm::vec2 HitCentre(const Canvas* canvas, const Graphic* g) {
+glm::vec2 HitCentre(const Canvas* canvas, const Graphic* g)
+{
     for (const auto& h : canvas->hitEntries())
         if (h.graphic.Get() == g) return (h.corners[0] + h.corners[2]) * 0.5f;
     return glm::vec2(std::nanf(""));
 }
 
-uint8_t DrawnAlpha(const Canvas* canvas, const Graphic* g) {
+uint8_t DrawnAlpha(const Canvas* canvas, const Graphic* g)
+{
     const CanvasDrawList& dl = canvas->drawList();
     for (const DrawItem& item : dl.items)
         if (item.graphic.Get() == g) return dl.vertices[item.firstVertex].color.a;
@@ -119,7 +128,8 @@ uint8_t DrawnAlpha(const Canvas* canvas, const Graphic* g) {
 
 }  // namespace
 
-TEST(UiInvalidation, NothingChangedMeansNoLayoutAndNoRebuild) {
+TEST(UiInvalidation, NothingChangedMeansNoLayoutAndNoRebuild)
+{
     UiWorld w;
     RectTransform* list = UiWorld::Rect(w.root(), "List", 0, 0, 300, 600);
     list->gameObject()->AddComponent<VerticalLayoutGroup>()->spacing = 4;
@@ -154,7 +164,8 @@ TEST(UiInvalidation, NothingChangedMeansNoLayoutAndNoRebuild) {
     ExpectMatchesFreshBuild(w.canvas);
 }
 
-TEST(UiInvalidation, TweenedChildOfALayoutGroupIsPutBackByTheGroup) {
+TEST(UiInvalidation, TweenedChildOfALayoutGroupIsPutBackByTheGroup)
+{
     UiWorld w;
     RectTransform* list = UiWorld::Rect(w.root(), "List", 0, 0, 300, 600);
     list->gameObject()->AddComponent<VerticalLayoutGroup>();
@@ -184,7 +195,8 @@ TEST(UiInvalidation, TweenedChildOfALayoutGroupIsPutBackByTheGroup) {
     ExpectMatchesFreshBuild(w.canvas);
 }
 
-TEST(UiInvalidation, CanvasGroupAlphaFromAClipAndFromAFieldReachesTheVertices) {
+TEST(UiInvalidation, CanvasGroupAlphaFromAClipAndFromAFieldReachesTheVertices)
+{
     UiWorld w;
     RectTransform* panel = UiWorld::Rect(w.root(), "Panel", 0, 0, 200, 200);
     auto* group = panel->gameObject()->AddComponent<CanvasGroup>();
@@ -196,7 +208,8 @@ TEST(UiInvalidation, CanvasGroupAlphaFromAClipAndFromAFieldReachesTheVertices) {
         {"name": "Open", "clip": {"name": "fade", "loop": false, "length": 1.0,
            "curves": [{"path": "", "type": "CanvasGroup", "property": "alpha",
                        "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}]}}]}]
-    })", error);
+    })",
+                                                   error);
     ASSERT_TRUE(controller) << error;
     panel->gameObject()->AddComponent<Animator>()->SetController(controller);
     Frames(1);
@@ -219,7 +232,8 @@ TEST(UiInvalidation, CanvasGroupAlphaFromAClipAndFromAFieldReachesTheVertices) {
     ExpectMatchesFreshBuild(w.canvas);
 }
 
-TEST(UiInvalidation, ReparentingAndSiblingOrderRedrawInTheNewPlace) {
+TEST(UiInvalidation, ReparentingAndSiblingOrderRedrawInTheNewPlace)
+{
     UiWorld w;
     RectTransform* dim = UiWorld::Rect(w.root(), "Dim", -100, 0, 200, 200);
     dim->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
@@ -254,7 +268,8 @@ TEST(UiInvalidation, ReparentingAndSiblingOrderRedrawInTheNewPlace) {
     (void)late;
 }
 
-TEST(UiInvalidation, DeactivatedElementLosesItsHitsAndPicture) {
+TEST(UiInvalidation, DeactivatedElementLosesItsHitsAndPicture)
+{
     UiWorld w;
     Image* under = AddImage(w.root(), "under", 0, 0, 200, 200);
     RectTransform* holder = UiWorld::Rect(w.root(), "holder", 0, 0, 100, 100);  // no components of its own
@@ -284,7 +299,8 @@ TEST(UiInvalidation, DeactivatedElementLosesItsHitsAndPicture) {
     ExpectMatchesFreshBuild(w.canvas);
 }
 
-TEST(UiInvalidation, TextChangeResizesItsFitterAndMovesTheRow) {
+TEST(UiInvalidation, TextChangeResizesItsFitterAndMovesTheRow)
+{
     UiWorld w;
     RectTransform* row = UiWorld::Rect(w.root(), "Row", 0, 0, 600, 60);
     row->gameObject()->AddComponent<HorizontalLayoutGroup>()->spacing = 5;
@@ -307,7 +323,8 @@ TEST(UiInvalidation, TextChangeResizesItsFitterAndMovesTheRow) {
     ExpectMatchesFreshBuild(w.canvas);
 }
 
-TEST(UiInvalidation, MaskAndScrolledContentClipAndMove) {
+TEST(UiInvalidation, MaskAndScrolledContentClipAndMove)
+{
     UiWorld w;
     RectTransform* viewport = UiWorld::Rect(w.root(), "Viewport", 0, 0, 100, 100);
     auto* mask = viewport->gameObject()->AddComponent<Mask>();
@@ -329,7 +346,8 @@ TEST(UiInvalidation, MaskAndScrolledContentClipAndMove) {
     ExpectMatchesFreshBuild(w.canvas);
 }
 
-TEST(UiInvalidation, KeptBatchesEqualAFreshBatchingAndFollowChanges) {
+TEST(UiInvalidation, KeptBatchesEqualAFreshBatchingAndFollowChanges)
+{
     UiWorld w;
     Image* a = AddImage(w.root(), "a", 0, 0, 50, 50, Color(1, 0, 0, 1));
     AddImage(w.root(), "b", 60, 0, 50, 50);
@@ -363,7 +381,8 @@ namespace {
 // Four vertices that are not its rectangle's corners: an inset quad.
 class InsetQuad : public Graphic {
 protected:
-    void OnPopulateMesh(VertexHelper& vh) override {
+    void OnPopulateMesh(VertexHelper& vh) override
+    {
         Rect r = rectTransform()->rect();
         Color32 c = VertexColor();
         UIVertex q[4] = {{{r.xMin() + 2, r.yMin() + 2, 0}, c, {0, 0}},
@@ -376,8 +395,8 @@ protected:
 
 // A panel that moves as a whole, with most kinds of content under it: a laid-out list with a
 // button, a text, a mesh that is not its rectangle (an outline), a rotated and scaled child under
-// an empty holder, a quad inside its rectangle, optionally a mask with scrolled content; beside it a static image and a second
-// holder things are moved into and out of.
+// an empty holder, a quad inside its rectangle, optionally a mask with scrolled content; beside it a static image and a
+// second holder things are moved into and out of.
 struct MovingPanel {
     UiWorld w;
     RectTransform* panel;
@@ -390,7 +409,8 @@ struct MovingPanel {
     Image* target;
     Image* cell = nullptr;
 
-    explicit MovingPanel(bool mask) {
+    explicit MovingPanel(bool mask)
+    {
         AddImage(w.root(), "Back", 0, 0, 600, 1000, Color(0.2f, 0.2f, 0.2f, 1));
         panel = UiWorld::Rect(w.root(), "Panel", -50, 100, 300, 500);
         panel->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
@@ -426,7 +446,8 @@ struct MovingPanel {
 
 // Moving a subtree remaps its graphics without a walk; whatever else changes in the same frame,
 // and whatever was remapped before, the kept lists equal a build from nothing.
-TEST(UiInvalidation, MovedSubtreeMatchesAFreshBuildWhateverElseChanged) {
+TEST(UiInvalidation, MovedSubtreeMatchesAFreshBuildWhateverElseChanged)
+{
     struct Case {
         const char* name;
         std::function<void(MovingPanel&)> change;  // in the frame the panel moves
@@ -435,25 +456,32 @@ TEST(UiInvalidation, MovedSubtreeMatchesAFreshBuildWhateverElseChanged) {
     const Case cases[] = {
         {"only the move", [](MovingPanel&) {}, [](MovingPanel&) {}},
         {"a laid-out child resized",
-         [](MovingPanel& s) { s.rows[0]->GetComponent<RectTransform>()->SetSizeDelta({280, 70}); },
+         [](MovingPanel& s) {
+             s.rows[0]->GetComponent<RectTransform>()->SetSizeDelta({280, 70});
+         },
          [](MovingPanel& s) { s.list->GetComponent<VerticalLayoutGroup>()->spacing = 10; }},
-        {"the list's own size", [](MovingPanel& s) { s.list->SetSizeDelta({200, 260}); },
-         [](MovingPanel& s) { s.list->SetSizeDelta({280, 200}); }},
-        {"a text", [](MovingPanel& s) { s.label->SetText("Score 1000"); },
-         [](MovingPanel& s) { s.label->SetText("10"); }},
-        {"a colour and a tint",
-         [](MovingPanel& s) { s.rows[2]->SetColor(Color(0, 0, 1, 1)); },
+        {"the list's own size",
+         [](MovingPanel& s) {
+             s.list->SetSizeDelta({200, 260});
+         },
+         [](MovingPanel& s) {
+             s.list->SetSizeDelta({280, 200});
+         }},
+        {"a text", [](MovingPanel& s) { s.label->SetText("Score 1000"); }, [](MovingPanel& s) { s.label->SetText("10"); }},
+        {"a colour and a tint", [](MovingPanel& s) { s.rows[2]->SetColor(Color(0, 0, 1, 1)); },
          [](MovingPanel& s) { s.rows[1]->SetTintColor(Color(0.5f, 0.5f, 0.5f, 1)); }},
         {"the group's alpha", [](MovingPanel& s) { s.panel->GetComponent<CanvasGroup>()->alpha = 1.0f; },
          [](MovingPanel& s) { s.panel->GetComponent<CanvasGroup>()->alpha = 0.25f; }},
         {"a child turned and moved on its own",
-         [](MovingPanel& s) { s.deep->transform()->SetLocalEulerAngles({0, 0, -45}); },
-         [](MovingPanel& s) { s.holder->SetAnchoredPosition({-60, -140}); }},
-        {"a graphic moved out and one moved in",
-         [](MovingPanel& s) { s.deep->transform()->SetParent(s.other, false); },
+         [](MovingPanel& s) {
+             s.deep->transform()->SetLocalEulerAngles({0, 0, -45});
+         },
+         [](MovingPanel& s) {
+             s.holder->SetAnchoredPosition({-60, -140});
+         }},
+        {"a graphic moved out and one moved in", [](MovingPanel& s) { s.deep->transform()->SetParent(s.other, false); },
          [](MovingPanel& s) { s.target->transform()->SetParent(s.holder, true); }},
-        {"a subtree switched off, then on",
-         [](MovingPanel& s) { s.holder->gameObject()->SetActive(false); },
+        {"a subtree switched off, then on", [](MovingPanel& s) { s.holder->gameObject()->SetActive(false); },
          [](MovingPanel& s) { s.holder->gameObject()->SetActive(true); }},
         {"a graphic disabled, then enabled", [](MovingPanel& s) { s.rows[1]->SetEnabled(false); },
          [](MovingPanel& s) { s.rows[1]->SetEnabled(true); }},
@@ -462,10 +490,13 @@ TEST(UiInvalidation, MovedSubtreeMatchesAFreshBuildWhateverElseChanged) {
              GameObject* plain = GameObject::Create("plain", s.panel);
              AddImage(plain->transform(), "underPlain", 0, 0, 20, 20);
          },
-         [](MovingPanel& s) { s.panel->Find("plain/underPlain")->GetComponent<RectTransform>()->SetAnchoredPosition({9, 9}); }},
+         [](MovingPanel& s) {
+             s.panel->Find("plain/underPlain")->GetComponent<RectTransform>()->SetAnchoredPosition({9, 9});
+         }},
         {"a graphic destroyed, one created", [](MovingPanel& s) { Object::Destroy(s.rows[0]->gameObject()); },
          [](MovingPanel& s) { AddImage(s.holder, "late", 0, 0, 8, 8); }},
-        {"a sibling before it grew", [](MovingPanel& s) { AddImage(s.w.root(), "first", 0, 0, 5, 5)->transform()->SetAsFirstSibling(); },
+        {"a sibling before it grew",
+         [](MovingPanel& s) { AddImage(s.w.root(), "first", 0, 0, 5, 5)->transform()->SetAsFirstSibling(); },
          [](MovingPanel& s) { AddImage(s.list, "row3", 0, 0, 280, 40); }},
     };
     for (bool mask : {false, true})
@@ -504,21 +535,34 @@ TEST(UiInvalidation, MovedSubtreeMatchesAFreshBuildWhateverElseChanged) {
 
 // A subtree that keeps moving maps later moves from the local poses it read once; a pose that
 // changes below it, in a frame it moves or one it rests, is read again.
-TEST(UiInvalidation, KeptPosesFollowEveryChangeBelowAMovingSubtree) {
+TEST(UiInvalidation, KeptPosesFollowEveryChangeBelowAMovingSubtree)
+{
     struct Case {
         const char* name;
         std::function<void(MovingPanel&)> change;
     };
     const Case cases[] = {
-        {"a row nudged", [](MovingPanel& s) { s.rows[0]->transform()->SetLocalPosition({3, -2, 0}); }},
-        {"a holder moved in z", [](MovingPanel& s) { s.holder->SetLocalPosition(s.holder->localPosition() + glm::vec3(0, 0, 5)); }},
-        {"a turned child set straight", [](MovingPanel& s) {
+        {"a row nudged",
+         [](MovingPanel& s) {
+             s.rows[0]->transform()->SetLocalPosition({3, -2, 0});
+         }},
+        {"a holder moved in z",
+         [](MovingPanel& s) { s.holder->SetLocalPosition(s.holder->localPosition() + glm::vec3(0, 0, 5)); }},
+        {"a turned child set straight",
+         [](MovingPanel& s) {
              s.deep->transform()->SetLocalEulerAngles({0, 0, 0});
              s.deep->transform()->SetLocalScale({1, 1, 1});
          }},
-        {"a straight child turned", [](MovingPanel& s) { s.rows[2]->transform()->SetLocalEulerAngles({0, 0, 15}); }},
-        {"a zero that turned negative", [](MovingPanel& s) { s.holder->SetLocalPosition({50, -150, -0.0f}); }},
-        {"a child reparented keeping its world pose", [](MovingPanel& s) { s.target->transform()->SetParent(s.holder, true); }},
+        {"a straight child turned",
+         [](MovingPanel& s) {
+             s.rows[2]->transform()->SetLocalEulerAngles({0, 0, 15});
+         }},
+        {"a zero that turned negative",
+         [](MovingPanel& s) {
+             s.holder->SetLocalPosition({50, -150, -0.0f});
+         }},
+        {"a child reparented keeping its world pose",
+         [](MovingPanel& s) { s.target->transform()->SetParent(s.holder, true); }},
     };
     for (bool moveWithIt : {true, false})
         for (const Case& c : cases) {
@@ -541,7 +585,8 @@ TEST(UiInvalidation, KeptPosesFollowEveryChangeBelowAMovingSubtree) {
 
 // A remapped button takes the touch at its new place, a remapped cell under a mask that did not
 // move keeps its clip, and a moved mask's content is clipped where the mask now is.
-TEST(UiInvalidation, RemappedGraphicsAreHitWhereTheyAreDrawn) {
+TEST(UiInvalidation, RemappedGraphicsAreHitWhereTheyAreDrawn)
+{
     MovingPanel s(true);
     const glm::vec2 button = HitCentre(s.w.canvas, s.rows[1]);
     ASSERT_EQ(s.w.canvas->RaycastTop(s.w.Screen(button.x, button.y)), s.rows[1]);
@@ -574,7 +619,8 @@ TEST(UiInvalidation, RemappedGraphicsAreHitWhereTheyAreDrawn) {
 namespace {
 
 // The batcher's kept output for the canvas equals a batching from nothing, to the last field.
-void ExpectKeptBatchesExact(const CanvasDrawList& dl, GlyphAtlas& atlas) {
+void ExpectKeptBatchesExact(const CanvasDrawList& dl, GlyphAtlas& atlas)
+{
     SpriteList kept, fresh;
     CanvasBatcher::BuildKept(dl, atlas, kept);
     CanvasBatcher::Build(dl, atlas, fresh);
@@ -606,7 +652,8 @@ void ExpectKeptBatchesExact(const CanvasDrawList& dl, GlyphAtlas& atlas) {
 
 // A canvas that only moved gets the batches it had with the positions rewritten; whatever else
 // changes in a frame it moves, the batches equal a batching from nothing.
-TEST(UiInvalidation, MovedOnlyListReusesItsBatchesExactly) {
+TEST(UiInvalidation, MovedOnlyListReusesItsBatchesExactly)
+{
     struct Case {
         const char* name;
         std::function<void(MovingPanel&)> change;  // in a frame the panel moves
@@ -624,7 +671,10 @@ TEST(UiInvalidation, MovedOnlyListReusesItsBatchesExactly) {
         {"an item removed", [](MovingPanel& s) { Object::Destroy(s.rows[0]->gameObject()); }},
         {"a texture swapped",
          [&swapped](MovingPanel& s) { s.panel->Find("Picture")->GetComponent<RawImage>()->SetTexture(swapped); }},
-        {"moved onto another graphic", [](MovingPanel& s) { s.Move({120, -320, 0}); }},  // the picture over the target
+        {"moved onto another graphic",
+         [](MovingPanel& s) {
+             s.Move({120, -320, 0});
+         }},  // the picture over the target
     };
     for (bool mask : {false, true})
         for (const Case& c : cases) {

@@ -11,14 +11,19 @@ namespace {
 struct Row : Behaviour {
     int index = -1;
     int told = 0;
-    void ScrollCellIndex(int i) { index = i; ++told; }
+    void ScrollCellIndex(int i)
+    {
+        index = i;
+        ++told;
+    }
 };
 
 struct ListScene {
     UiWorld w;
     LoopVerticalScrollRect* list = nullptr;
     GameObject* tpl = nullptr;
-    ListScene() {
+    ListScene()
+    {
         Reflect<Row>("Row").Base<Behaviour>().Method("ScrollCellIndex", &Row::ScrollCellIndex);
         RectTransform* view = UiWorld::Rect(w.root(), "List", 0, 0, 300, 500);
         RectTransform* content = UiWorld::Rect(view, "Content", 0, 0, 300, 0);
@@ -32,7 +37,8 @@ struct ListScene {
         list->cellTemplate = Ref<GameObject>(tpl);
         list->spacing = {0, 0};
     }
-    std::vector<int> Shown() const {
+    std::vector<int> Shown() const
+    {
         std::vector<int> out;
         for (auto& [i, g] : list->visibleCells()) {
             EXPECT_EQ(g->GetComponent<Row>()->index, i);
@@ -43,7 +49,8 @@ struct ListScene {
 };
 }  // namespace
 
-TEST(UiLoopList, RecyclesFewCellsRefillsAndScrolls) {
+TEST(UiLoopList, RecyclesFewCellsRefillsAndScrolls)
+{
     ListScene s;
     s.list->SetTotalCount(100);
     s.list->RefillCells(0);

@@ -12,8 +12,13 @@ using uitest::UiWorld;
 namespace {
 
 // Records the events it receives, by object name.
-struct Recorder : Behaviour, IPointerDownHandler, IPointerUpHandler, IPointerClickHandler, IBeginDragHandler,
-                  IDragHandler, IEndDragHandler {
+struct Recorder : Behaviour,
+                  IPointerDownHandler,
+                  IPointerUpHandler,
+                  IPointerClickHandler,
+                  IBeginDragHandler,
+                  IDragHandler,
+                  IEndDragHandler {
     static std::string log;
     void Add(const char* what) { log += gameObject()->name() + ":" + what + " "; }
     void OnPointerDown(PointerEventData&) override { Add("down"); }
@@ -37,7 +42,8 @@ struct Raw : Behaviour, IRawPointerHandler {
 struct PointerScene {
     UiWorld w;
     RectTransform *a, *b, *g, *m;
-    PointerScene() {
+    PointerScene()
+    {
         a = UiWorld::Rect(w.root(), "A", 0, 0, 200, 200);
         a->gameObject()->AddComponent<Image>();
         a->gameObject()->AddComponent<Recorder>();
@@ -60,8 +66,12 @@ struct PointerScene {
 
 }  // namespace
 
-TEST(UiPointer, DispatchTable) {
-    struct Step { char kind; float x, y; };
+TEST(UiPointer, DispatchTable)
+{
+    struct Step {
+        char kind;
+        float x, y;
+    };
     struct Case {
         const char* name;
         std::function<void(PointerScene&)> setup;
@@ -72,24 +82,37 @@ TEST(UiPointer, DispatchTable) {
         {"tap on the topmost wins", nullptr, {{'d', 60, 0}, {'u', 60, 0}}, "B:down B:up B:click "},
         {"tap where only the lower one is", nullptr, {{'d', -80, 0}, {'u', -80, 0}}, "A:down A:up A:click "},
         {"a child without handlers passes to its parent", nullptr, {{'d', 50, 0}, {'u', 50, 0}}, "B:down B:up B:click "},
-        {"release elsewhere: the move is a drag, up goes to the pressed object, no click", nullptr,
-         {{'d', 60, 0}, {'u', -80, 0}}, "B:down B:begin B:drag B:up B:end "},
+        {"release elsewhere: the move is a drag, up goes to the pressed object, no click",
+         nullptr,
+         {{'d', 60, 0}, {'u', -80, 0}},
+         "B:down B:begin B:drag B:up B:end "},
         {"no drag (high threshold), released on another object: up to the pressed one, no click",
-         [](PointerScene&) { EventSystem::SetPixelDragThreshold(1000); }, {{'d', -80, 0}, {'u', 60, 0}}, "A:down A:up "},
-        {"small move under the threshold still clicks", nullptr, {{'d', 60, 0}, {'m', 65, 3}, {'u', 65, 3}},
+         [](PointerScene&) { EventSystem::SetPixelDragThreshold(1000); },
+         {{'d', -80, 0}, {'u', 60, 0}},
+         "A:down A:up "},
+        {"small move under the threshold still clicks",
+         nullptr,
+         {{'d', 60, 0}, {'m', 65, 3}, {'u', 65, 3}},
          "B:down B:up B:click "},
-        {"a drag past the threshold: drag events and no click", nullptr,
-         {{'d', 60, 0}, {'m', 75, 0}, {'m', 80, 0}, {'u', 80, 0}}, "B:down B:begin B:drag B:drag B:up B:end "},
+        {"a drag past the threshold: drag events and no click",
+         nullptr,
+         {{'d', 60, 0}, {'m', 75, 0}, {'m', 80, 0}, {'u', 80, 0}},
+         "B:down B:begin B:drag B:drag B:up B:end "},
         {"group not blocking: the touch goes through to nothing",
          [](PointerScene& s) { s.g->gameObject()->GetComponent<CanvasGroup>()->blocksRaycasts = false; },
-         {{'d', 0, 300}, {'u', 0, 300}}, ""},
-        {"group not interactable still takes the touch", [](PointerScene& s) { s.g->gameObject()->GetComponent<CanvasGroup>()->interactable = false; },
-         {{'d', 0, 300}, {'u', 0, 300}}, "G:down G:up G:click "},
-        {"raycastTarget off lets the lower one take it", [](PointerScene& s) {
+         {{'d', 0, 300}, {'u', 0, 300}},
+         ""},
+        {"group not interactable still takes the touch",
+         [](PointerScene& s) { s.g->gameObject()->GetComponent<CanvasGroup>()->interactable = false; },
+         {{'d', 0, 300}, {'u', 0, 300}},
+         "G:down G:up G:click "},
+        {"raycastTarget off lets the lower one take it",
+         [](PointerScene& s) {
              s.b->gameObject()->GetComponent<Image>()->SetRaycastTarget(false);
              s.b->Find("Bkid")->gameObject()->GetComponent<Image>()->SetRaycastTarget(false);
          },
-         {{'d', 60, 0}, {'u', 60, 0}}, "A:down A:up A:click "},
+         {{'d', 60, 0}, {'u', 60, 0}},
+         "A:down A:up A:click "},
         {"inside the mask hits", nullptr, {{'d', 40, -300}, {'u', 40, -300}}, "M:down M:up M:click "},
         {"outside the mask misses the part that sticks out", nullptr, {{'d', 120, -300}, {'u', 120, -300}}, ""},
     };
@@ -106,14 +129,18 @@ TEST(UiPointer, DispatchTable) {
     }
 }
 
-TEST(UiPointer, ButtonListenersAndInteractable) {
+TEST(UiPointer, ButtonListenersAndInteractable)
+{
     UiWorld w;
     RectTransform* rt = UiWorld::Rect(w.root(), "Btn", 0, 0, 100, 100);
     rt->gameObject()->AddComponent<Image>();
     auto* btn = rt->gameObject()->AddComponent<Button>();
     int a = 0, b = 0;
     ListenerId idA = 0;
-    idA = btn->onClick.AddListener([&] { ++a; btn->onClick.RemoveListener(idA); });  // removes itself
+    idA = btn->onClick.AddListener([&] {
+        ++a;
+        btn->onClick.RemoveListener(idA);
+    });  // removes itself
     btn->onClick.AddListener([&] { ++b; });
     glm::vec2 p = w.Screen(0, 0);
     UiWorld::Down(p);
@@ -143,7 +170,8 @@ TEST(UiPointer, ButtonListenersAndInteractable) {
     EXPECT_EQ(GameObject::Find("Btn"), nullptr);
 }
 
-TEST(UiPointer, RawHandlersIgnoreBlockersAndSecondFingerIgnored) {
+TEST(UiPointer, RawHandlersIgnoreBlockersAndSecondFingerIgnored)
+{
     UiWorld w;
     RectTransform* cover = UiWorld::Rect(w.root(), "Cover", 0, 0, 640, 1200);
     cover->gameObject()->AddComponent<Image>();

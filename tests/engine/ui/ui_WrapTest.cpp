@@ -26,8 +26,8 @@ std::vector<std::string> Lines(const std::string& text, float width)
     std::vector<std::string> out;
     for (int i = 0; i < g.lineCount(); ++i) {
         const int from = g.lines()[static_cast<size_t>(i)].startCharIdx;
-        const int to = i + 1 < g.lineCount() ? g.lines()[static_cast<size_t>(i) + 1].startCharIdx
-                                             : static_cast<int>(cps.size());
+        const int to =
+            i + 1 < g.lineCount() ? g.lines()[static_cast<size_t>(i) + 1].startCharIdx : static_cast<int>(cps.size());
         std::string line;
         for (int c = from; c < to; ++c) line += EncodeUtf8(cps[static_cast<size_t>(c)]);
         out.push_back(line);

@@ -24,7 +24,9 @@ public:
     LogCapture()
     {
         mOld = engine::Debug::SetSink([this](engine::LogLevel level, std::string_view msg, const engine::Object*) {
-            (level == engine::LogLevel::Error ? errors : level == engine::LogLevel::Warning ? warnings : infos)
+            (level == engine::LogLevel::Error     ? errors
+             : level == engine::LogLevel::Warning ? warnings
+                                                  : infos)
                 .emplace_back(msg);
         });
     }
@@ -77,9 +79,9 @@ TEST_F(PoolTest, NamedPoolHandsOutItsCopiesThenNothing)
     EXPECT_EQ(got[3], nullptr);
     EXPECT_TRUE(got[0]->activeSelf());
     EXPECT_EQ(got[0]->transform()->parent(), root);
-    EXPECT_EQ(log.warnings, (std::vector<std::string>{
-                                "No object available & cannot grow pool: FlyEffect",
-                                "No object available in pool. Consider setting fixedSize to false.: FlyEffect"}));
+    EXPECT_EQ(log.warnings,
+              (std::vector<std::string>{"No object available & cannot grow pool: FlyEffect",
+                                        "No object available in pool. Consider setting fixedSize to false.: FlyEffect"}));
 
     // Given back: inactive, under the root again, and the next one handed out.
     engine::GameObject* elsewhere = engine::GameObject::Create("Elsewhere");
@@ -140,8 +142,15 @@ TEST_F(PoolTest, TypedPoolRunsItsActionsAndRefusesIdleObjects)
     int released = 0;
     int taken = 0;
     ObjectPool<IconRequest>* pool = pools->CreatePool<IconRequest>(
-        [&](IconRequest* r) { ++taken; r->idle = false; },
-        [&](IconRequest* r) { ++released; r->idle = true; }, 2);
+        [&](IconRequest* r) {
+            ++taken;
+            r->idle = false;
+        },
+        [&](IconRequest* r) {
+            ++released;
+            r->idle = true;
+        },
+        2);
     EXPECT_EQ(pools->GetPool<IconRequest>(), pool);
     EXPECT_EQ(released, 2);
     EXPECT_EQ(pool->countAll(), 2);
@@ -163,8 +172,8 @@ TEST_F(PoolTest, TypedPoolRunsItsActionsAndRefusesIdleObjects)
     EXPECT_TRUE(pool->Release(b));
     // Releasing `a` again (not on top of the stack) must still be refused.
     EXPECT_FALSE(pool->Release(a));
-    EXPECT_EQ(log.errors, (std::vector<std::string>{
-                              "Internal error. Trying to destroy object that is already released to pool."}));
+    EXPECT_EQ(log.errors,
+              (std::vector<std::string>{"Internal error. Trying to destroy object that is already released to pool."}));
     IconRequest stranger;
     EXPECT_FALSE(pool->Release(&stranger));
     EXPECT_EQ(pool->countInactive(), 2);
@@ -218,8 +227,7 @@ TEST_F(ResourceManagerTest, LoadsByPathAtOnceAndOverFrames)
     });
     EXPECT_FALSE(missingAnswered);  // never inside the call
     std::shared_ptr<engine::TextAsset> typed;
-    rm->AsyncLoadResource<engine::TextAsset>("Config/Hello",
-                                             [&](std::shared_ptr<engine::TextAsset> a) { typed = a; });
+    rm->AsyncLoadResource<engine::TextAsset>("Config/Hello", [&](std::shared_ptr<engine::TextAsset> a) { typed = a; });
     EXPECT_EQ(typed, nullptr);
     EXPECT_TRUE(host.RunUntil([&] { return missingAnswered && typed; }, 10));
     EXPECT_EQ(missingAsset, nullptr);
@@ -227,4 +235,4 @@ TEST_F(ResourceManagerTest, LoadsByPathAtOnceAndOverFrames)
     EXPECT_EQ(typed->text(), "hello world");
 }
 
-} // namespace
+}  // namespace

@@ -21,7 +21,8 @@ void BM_TimerPass1000(benchmark::State& state)
     TimerManager* tm = TimerManager::Instance();
     int fired = 0;
     for (int i = 0; i < 1000; ++i) {
-        tm->Register(1.0e6f, [&fired] { ++fired; }, [](float) {}, false, i % 2 == 1);
+        tm->Register(
+            1.0e6f, [&fired] { ++fired; }, [](float) {}, false, i % 2 == 1);
     }
     tm->Update();  // join
     for (auto _ : state) {
@@ -52,4 +53,4 @@ void BM_EventRaise50(benchmark::State& state)
 }
 BENCHMARK(BM_EventRaise50);
 
-} // namespace
+}  // namespace

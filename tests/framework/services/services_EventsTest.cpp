@@ -160,9 +160,9 @@ TEST_F(EventBusTest, ArgumentsReachHandlersUnchangedAndMissingPositionsAreTolera
     int calls = 0;
     int owner = 0;
     bus.Register(kEvt, EventFunc::Keyed(&owner, 0, [&](const engine::Args& a) {
-        seen = a;
-        ++calls;
-    }));
+                     seen = a;
+                     ++calls;
+                 }));
     bus.Trigger(kEvt, {engine::Value(uint32_t{7}), engine::Value(true), engine::Value("text")});
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(engine::ArgUInt(seen, 0), 7u);
@@ -266,4 +266,4 @@ TEST(Singletons, ComponentInstanceSurvivesScenesAndIsRemadeAfterDestruction)
     engine::Runtime::Reset();
 }
 
-} // namespace
+}  // namespace

@@ -29,9 +29,8 @@ protected:
         engine::JavaBridge::ClearClasses();
         engine::DesktopNativeUtil::Register();
         NativeUtil::ResetForTests();
-        mOldSink = engine::Debug::SetSink([this](engine::LogLevel, std::string_view msg, const engine::Object*) {
-            lines.emplace_back(msg);
-        });
+        mOldSink = engine::Debug::SetSink(
+            [this](engine::LogLevel, std::string_view msg, const engine::Object*) { lines.emplace_back(msg); });
     }
     void TearDown() override
     {
@@ -169,4 +168,4 @@ TEST_F(NativeUtilTest, DeviceIdIsCreatedOnceStoredAndNeverLoggedInFull)
     EXPECT_EQ(engine::DeviceId::Masked(replaced).find(replaced), std::string::npos);
 }
 
-} // namespace
+}  // namespace

@@ -71,32 +71,44 @@ TEST_F(ServicesFrameTest, TimerFrameTable)
 {
     auto tm = [] { return TimerManager::Instance(); };
     const TimerRow rows[] = {
-        {"one-shot fires in the first pass whose time has come", 0.25, 8,
-         [&](FireLog& log, auto) {
-             tm()->Register(0.6f, [&log] { log.frames.push_back(log.Now()); });
-         },
+        {"one-shot fires in the first pass whose time has come",
+         0.25,
+         8,
+         [&](FireLog& log, auto) { tm()->Register(0.6f, [&log] { log.frames.push_back(log.Now()); }); },
          {3}},
-        {"looped timer restarts from the firing frame, lateness adds up", 0.3, 12,
+        {"looped timer restarts from the firing frame, lateness adds up",
+         0.3,
+         12,
          [&](FireLog& log, auto) {
-             tm()->Register(1.0f, [&log] {
-                 log.frames.push_back(log.Now());
-                 log.times.push_back(engine::Time::time());
-             }, {}, true);
+             tm()->Register(
+                 1.0f,
+                 [&log] {
+                     log.frames.push_back(log.Now());
+                     log.times.push_back(engine::Time::time());
+                 },
+                 {}, true);
          },
          {4, 8, 12}},
-        {"real-time timer runs while the time scale is 0", 0.25, 6,
+        {"real-time timer runs while the time scale is 0",
+         0.25,
+         6,
          [&](FireLog& log, auto) {
              engine::Time::SetTimeScale(0.0f);
-             tm()->Register(1.0f, [&log] { log.frames.push_back(log.Now()); }, {}, false, true);
+             tm()->Register(
+                 1.0f, [&log] { log.frames.push_back(log.Now()); }, {}, false, true);
          },
          {4}},
-        {"game-time timer is frozen at time scale 0", 0.25, 12,
+        {"game-time timer is frozen at time scale 0",
+         0.25,
+         12,
          [&](FireLog& log, auto) {
              engine::Time::SetTimeScale(0.0f);
              tm()->Register(1.0f, [&log] { log.frames.push_back(log.Now()); });
          },
          {}},
-        {"pausing for 3 s moves the firing 3 s later", 0.25, 24,
+        {"pausing for 3 s moves the firing 3 s later",
+         0.25,
+         24,
          [&](FireLog& log, auto after) {
              auto t = tm()->Register(2.0f, [&log] { log.frames.push_back(log.Now()); });
              after(2, [t, tm] { tm()->PuaseTimer(t); });
@@ -106,7 +118,9 @@ TEST_F(ServicesFrameTest, TimerFrameTable)
              });
          },
          {20}},
-        {"cancelling in the registration frame keeps it from ever running", 0.25, 8,
+        {"cancelling in the registration frame keeps it from ever running",
+         0.25,
+         8,
          [&](FireLog& log, auto) {
              auto t = tm()->Register(0.0f, [&log] { log.frames.push_back(log.Now()); });
              tm()->CancelTimer(t);
@@ -114,7 +128,9 @@ TEST_F(ServicesFrameTest, TimerFrameTable)
              EXPECT_EQ(tm()->WaitingCount(), 0);
          },
          {}},
-        {"a timer registered inside a pass joins at the next one", 0.25, 4,
+        {"a timer registered inside a pass joins at the next one",
+         0.25,
+         4,
          [&](FireLog& log, auto) {
              tm()->Register(0.0f, [&log, tm] {
                  log.frames.push_back(log.Now());
@@ -122,10 +138,13 @@ TEST_F(ServicesFrameTest, TimerFrameTable)
              });
          },
          {1, 102}},
-        {"CancelAllTimers ends running timers and forgets waiting ones", 0.25, 10,
+        {"CancelAllTimers ends running timers and forgets waiting ones",
+         0.25,
+         10,
          [&](FireLog& log, auto after) {
              tm()->Register(1.0f, [&log] { log.frames.push_back(1); });
-             tm()->Register(1.0f, [&log] { log.frames.push_back(2); }, {}, true);
+             tm()->Register(
+                 1.0f, [&log] { log.frames.push_back(2); }, {}, true);
              after(1, [&log, tm] {
                  tm()->Register(0.0f, [&log] { log.frames.push_back(3); });
                  EXPECT_EQ(tm()->RunningCount(), 2);
@@ -247,9 +266,11 @@ TEST_F(ServicesFrameTest, TickListJoinsAtTheNextTickAndPassesItsArguments)
             ticker.BeginTick([&](float dt) { calls.push_back("1:" + std::to_string(dt)); });
         }
     });
-    auto n = ticker.BeginTick([&](const engine::Args& a) {
-        calls.push_back("N:" + engine::ArgString(a, 0) + ":" + std::to_string(engine::ArgFloat(a, 1)));
-    }, engine::Value("fixed"));
+    auto n = ticker.BeginTick(
+        [&](const engine::Args& a) {
+            calls.push_back("N:" + engine::ArgString(a, 0) + ":" + std::to_string(engine::ArgFloat(a, 1)));
+        },
+        engine::Value("fixed"));
     ticker.Tick(0.5f);
     EXPECT_EQ(calls, (std::vector<std::string>{"0", "N:fixed:" + std::to_string(0.5f)}));
     calls.clear();
@@ -262,8 +283,7 @@ TEST_F(ServicesFrameTest, TickListJoinsAtTheNextTickAndPassesItsArguments)
 /// Stand-in for the phone helper that records what reaches it.
 class RecordingNativeClass : public engine::JavaClass {
 public:
-    explicit RecordingNativeClass(std::vector<std::string>& log)
-        : JavaClass(NativeUtil::kClassName), mLog(log) {}
+    explicit RecordingNativeClass(std::vector<std::string>& log) : JavaClass(NativeUtil::kClassName), mLog(log) {}
     std::shared_ptr<engine::JavaInstance> NewInstance(const engine::Args&) override
     {
         return std::make_shared<engine::JavaInstance>(shared_from_this());
@@ -343,4 +363,4 @@ TEST_F(ServicesFrameTest, DelayedActionsAndWebWaitsRunOnTheSurvivingHost)
     EXPECT_FALSE(CoroutineUtil::IsValid());
 }
 
-} // namespace
+}  // namespace

@@ -35,8 +35,7 @@ struct Leftover {
 std::vector<Leftover> Leftovers()
 {
     return {
-        {"engine: the time scale a slow motion set",
-         [](gametest::GameWorld&) { engine::Time::SetTimeScale(0.25f); },
+        {"engine: the time scale a slow motion set", [](gametest::GameWorld&) { engine::Time::SetTimeScale(0.25f); },
          [] { return engine::Time::timeScale() == 1.0f; }},
         {"framework: the language table", {}, [] { return !LanguageUtil::HasTable(); }},
         {"data: the player record", {}, [] { return ClientDataManager::Instance().SimpleData == nullptr; }},

@@ -148,10 +148,7 @@ protected:
         return v;
     }
 
-    int SourcesUnderManager() const
-    {
-        return static_cast<int>(SoundManager::Instance()->transform()->childCount());
-    }
+    int SourcesUnderManager() const { return static_cast<int>(SoundManager::Instance()->transform()->childCount()); }
 
     void StepSeconds(double s) { host->StepSeconds(s); }
 
@@ -190,9 +187,12 @@ TEST_F(SoundTest, ShippedTableCoversEveryNamedSoundWithShortMonoClips)
 
     // Every exposed parameter is reachable through the group it belongs to.
     const std::pair<std::shared_ptr<engine::AudioMixerGroup>, const char*> params[] = {
-        {config->BGMToggleChannel, "BGMVolume"},       {config->SFXChannel, "SFXVolume"},
-        {config->MasterChannel, "MasterVolume"},       {config->BattleToggleChannel, "BattleVolume"},
-        {config->NormalChannel, "NormalVolume"},       {config->GoldTimeChannel, "GoldTimeVolume"},
+        {config->BGMToggleChannel, "BGMVolume"},
+        {config->SFXChannel, "SFXVolume"},
+        {config->MasterChannel, "MasterVolume"},
+        {config->BattleToggleChannel, "BattleVolume"},
+        {config->NormalChannel, "NormalVolume"},
+        {config->GoldTimeChannel, "GoldTimeVolume"},
         {config->BGMImportantChannel, "BGMImportantVolume"},
         {config->NotImportantChannel, "NotImportantVolume"},
     };
@@ -409,10 +409,10 @@ TEST_F(SoundTest, FadesMoveTheParametersOverTheirDuration)
     const Row rows[] = {
         {"battle", &SoundManager::PauseBacksound, &SoundManager::ContinueBacksound, "BattleVolume", -80.0f, 1.0},
         {"gold rain: normal", &SoundManager::PlayGoldRain, &SoundManager::StopGoldRain, "NormalVolume", -80.0f, 2.0},
-        {"ducking: music", &SoundManager::PlayImportantSFX, &SoundManager::RecoverNormalSFX, "BGMImportantVolume",
-         -10.0f, 1.0},
-        {"ducking: effects", &SoundManager::PlayImportantSFX, &SoundManager::RecoverNormalSFX, "NotImportantVolume",
-         -10.0f, 1.0},
+        {"ducking: music", &SoundManager::PlayImportantSFX, &SoundManager::RecoverNormalSFX, "BGMImportantVolume", -10.0f,
+         1.0},
+        {"ducking: effects", &SoundManager::PlayImportantSFX, &SoundManager::RecoverNormalSFX, "NotImportantVolume", -10.0f,
+         1.0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -115,8 +115,8 @@ struct WindowWorld {
         cameraObject->AddComponent<engine::Camera>();
         for (const char* name : {"Scene", "Base", "Popup", "Tip", "Net", "Loading", "Compel"}) {
             engine::GameObject* layer = engine::GameObject::Create(name, cameraRect);
-            layer->AddComponent<engine::RectTransform>()->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                                                   {0, 0}, {100, 100});
+            layer->AddComponent<engine::RectTransform>()->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                                                                    {100, 100});
         }
         engine::Canvas::ForceUpdateCanvases();
         PanelManager::SetDesignSize(AppConst::DesignWidth, AppConst::DesignHeight);  // as the start-up does

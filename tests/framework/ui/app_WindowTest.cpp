@@ -54,24 +54,18 @@ void DriveTo(ProbeWin& w, const std::string& state)
 void Do(ProbeWin& w, Action a, bool* called)
 {
     switch (a) {
-    case Action::Show:
-        w.Show([called](UIWindow*) { *called = true; });
-        break;
-    case Action::Hide:
-        w.Hide();
-        break;
-    case Action::OnlyHide:
-        w.OnlyHide();
-        break;
+    case Action::Show: w.Show([called](UIWindow*) { *called = true; }); break;
+    case Action::Hide: w.Hide(); break;
+    case Action::OnlyHide: w.OnlyHide(); break;
     }
 }
 
 struct StateRow {
     const char* from;
     Action action;
-    const char* to;        // right after the call
-    const char* settled;   // after the load arrives and the running animation ends
-    bool callbackRuns;     // the Show callback (Show rows only)
+    const char* to;       // right after the call
+    const char* settled;  // after the load arrives and the running animation ends
+    bool callbackRuns;    // the Show callback (Show rows only)
 };
 
 }  // namespace
@@ -91,10 +85,10 @@ TEST(AppWindowStates, TableOfShowHideOnlyHideInEveryState)
         {"Open", Action::Show, "Open", "Open", false},
         {"Open", Action::Hide, "Closing", "Unbound", false},
         {"Open", Action::OnlyHide, "Closing", "Hidden", false},
-        {"Closing", Action::Show, "Closing", "Unbound", false},  // ignored, callback lost
-        {"Closing", Action::Hide, "Closing", "Unbound", false},  // refused
+        {"Closing", Action::Show, "Closing", "Unbound", false},     // ignored, callback lost
+        {"Closing", Action::Hide, "Closing", "Unbound", false},     // refused
         {"Closing", Action::OnlyHide, "Closing", "Hidden", false},  // becomes an only-hide
-        {"Hidden", Action::Show, "Opening", "Open", true},  // at once, within the call
+        {"Hidden", Action::Show, "Opening", "Open", true},          // at once, within the call
         {"Hidden", Action::Hide, "Hidden", "Hidden", false},
         {"Hidden", Action::OnlyHide, "Hidden", "Hidden", false},
     };
@@ -195,16 +189,15 @@ TEST(AppWindowStates, ShowAndHideEventsAndTheRefusedHideLine)
     std::vector<std::string> seen;
     int tag = 0;
     EventManger::Instance().Register(EventName::EVENT_GAME_UI_SHOW, EventFunc::Keyed(&tag, 1, [&](const engine::Args& a) {
-        seen.push_back("show " + ViewNameText(engine::ArgEnum(a, 0, ViewName::None)) +
-                       (engine::ArgObject<UIBehavior>(a, 1) ? " view" : " none"));
-    }));
+                                         seen.push_back("show " + ViewNameText(engine::ArgEnum(a, 0, ViewName::None)) +
+                                                        (engine::ArgObject<UIBehavior>(a, 1) ? " view" : " none"));
+                                     }));
     EventManger::Instance().Register(EventName::EVENT_GAME_UI_HIDE, EventFunc::Keyed(&tag, 2, [&](const engine::Args& a) {
-        seen.push_back("hide " + ViewNameText(engine::ArgEnum(a, 0, ViewName::None)));
-    }));
+                                         seen.push_back("hide " + ViewNameText(engine::ArgEnum(a, 0, ViewName::None)));
+                                     }));
     std::vector<std::string> lines;
-    auto old = engine::Debug::SetSink([&](engine::LogLevel, std::string_view m, const engine::Object*) {
-        lines.emplace_back(m);
-    });
+    auto old =
+        engine::Debug::SetSink([&](engine::LogLevel, std::string_view m, const engine::Object*) { lines.emplace_back(m); });
     auto& w = WindowWorld::Win<ProbeWin>("SignWin");
     DriveTo(w, "Closing");
     w.Hide();
@@ -409,15 +402,14 @@ TEST(AppPanelManager, HideAllClosesEachOpenWindowByItsOwnRule)
     DriveTo(shop, "Open");  // no animator: opens and closes within the call
     DriveTo(toast, "Open");
     std::vector<std::string> lines;
-    auto old = engine::Debug::SetSink([&](engine::LogLevel, std::string_view m, const engine::Object*) {
-        lines.emplace_back(m);
-    });
+    auto old =
+        engine::Debug::SetSink([&](engine::LogLevel, std::string_view m, const engine::Object*) { lines.emplace_back(m); });
     PanelManager::Instance()->HideAll();
     engine::Debug::SetSink(old);
     EXPECT_EQ(StateOf(sign), "Closing");
     EXPECT_EQ(StateOf(shop), "Unbound");
     EXPECT_EQ(StateOf(toast), "Closing");
-    EXPECT_EQ(StateOf(rank), "Unbound");  // never shown: ignored
+    EXPECT_EQ(StateOf(rank), "Unbound");                                   // never shown: ignored
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "点那么快干啥"), 0);  // nothing was refused
     for (ProbeWin* w : {&sign, &toast}) {
         w->mUIRes()->OnCloseAniComplete();
@@ -436,8 +428,9 @@ TEST(AppWindowStates, OnlyHideRaisesTheHideEventWhenItsCloseEnds)
     std::vector<std::string> seen;
     int tag = 0;
     EventManger::Instance().Register(EventName::EVENT_GAME_UI_HIDE, EventFunc::Keyed(&tag, 1, [&](const engine::Args& a) {
-        seen.push_back(ViewNameText(engine::ArgEnum(a, 0, ViewName::None)) + (toast.IsActive() ? " active" : " inactive"));
-    }));
+                                         seen.push_back(ViewNameText(engine::ArgEnum(a, 0, ViewName::None)) +
+                                                        (toast.IsActive() ? " active" : " inactive"));
+                                     }));
     toast.OnlyHide();
     EXPECT_TRUE(seen.empty());  // the close animation is still running
     toast.mUIRes()->OnCloseAniComplete();

@@ -24,7 +24,6 @@ using dialogstest::LogCapture;
 
 namespace {
 
-
 std::string ToastText()
 {
     ToastBhvr* view = DialogWorld::Win<ToastWin>().mUIResView();
@@ -96,7 +95,8 @@ TEST(DialogsMessageBox, ConfirmActionThatAsksForTheBoxAgainReplacesItsActionsAnd
         "MsgQuit",
         [&] {
             ran.push_back("confirm1");
-            UITools::ShowMsgClose("MsgAgain", [&] { ran.push_back("confirm2"); }, [&] { ran.push_back("close2"); });
+            UITools::ShowMsgClose(
+                "MsgAgain", [&] { ran.push_back("confirm2"); }, [&] { ran.push_back("close2"); });
         },
         [&] { ran.push_back("close1"); });
     ASSERT_TRUE(OpenSettled(box));
@@ -127,7 +127,8 @@ TEST(DialogsMessageBox, TwoButtonBoxKeepsCaptionsThatALaterCallDoesNotGive)
     DialogWorld world;
     auto& box = DialogWorld::Win<MessageCloseTwoBtnWin>();
     int confirms = 0, closes = 0;
-    UITools::ShowMsgCloseTwoBtn("MsgBuy", [&] { ++confirms; }, [&] { ++closes; }, "购买", "再想想");
+    UITools::ShowMsgCloseTwoBtn(
+        "MsgBuy", [&] { ++confirms; }, [&] { ++closes; }, "购买", "再想想");
     ASSERT_TRUE(OpenSettled(box));
     MessageCloseTwoBtnBhvr* view = box.mUIResView();
     ASSERT_NE(view, nullptr);
@@ -138,7 +139,8 @@ TEST(DialogsMessageBox, TwoButtonBoxKeepsCaptionsThatALaterCallDoesNotGive)
     EXPECT_EQ(closes, 1);
     ASSERT_TRUE(DialogWorld::FramesUntil([&] { return !box.IsActive(); }));
 
-    UITools::ShowMsgCloseTwoBtn("MsgQuit", [&] { confirms += 10; }, nullptr, std::nullopt, "不了");
+    UITools::ShowMsgCloseTwoBtn(
+        "MsgQuit", [&] { confirms += 10; }, nullptr, std::nullopt, "不了");
     EXPECT_TRUE(box.IsActive()) << "a hidden box opens within the call";
     EXPECT_EQ(view->ConentText->text(), "确定要退出游戏吗？");
     EXPECT_EQ(view->ConfirmText->text(), "购买");

@@ -23,7 +23,6 @@ using dialogstest::AtCanvas;
 using dialogstest::DialogWorld;
 using dialogstest::GoldenWorld;
 
-
 TEST(DialogsGolden, StartScreenAtFortyPercent)
 {
     GoldenWorld world;
@@ -55,7 +54,8 @@ TEST(DialogsGolden, TwoButtonMessageBoxWithChineseTextAndCaptions)
     GoldenWorld world;
     REQUIRE_GL(world);
     auto& box = DialogWorld::Win<MessageCloseTwoBtnWin>();
-    UITools::ShowMsgCloseTwoBtn("MsgBuy", [] {}, [] {}, "购买", "再想想");
+    UITools::ShowMsgCloseTwoBtn(
+        "MsgBuy", [] {}, [] {}, "购买", "再想想");
     ASSERT_TRUE(DialogWorld::FramesUntil([&] { return box.IsActive(); }));
     DialogWorld::Frames(30);  // past the open animation
 

@@ -25,10 +25,7 @@ struct GoldenWorld : DialogWorld {
     std::string renderer;
     bool hasGl = false;
     std::string error;
-    GoldenWorld() : DialogWorld(kGoldenWidth, kGoldenHeight)
-    {
-        hasGl = goldentest::InstallOffscreenGl(renderer, error);
-    }
+    GoldenWorld() : DialogWorld(kGoldenWidth, kGoldenHeight) { hasGl = goldentest::InstallOffscreenGl(renderer, error); }
     ~GoldenWorld() { engine::Renderer::ResetState(); }
 
     /// Captures the screen and compares it with the golden picture name (or rewrites it); the

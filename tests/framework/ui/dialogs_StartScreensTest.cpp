@@ -103,8 +103,7 @@ TEST_F(DialogsStartWin, ASecondTipReplacesTheFirstAndItsAction)
     EXPECT_FALSE(view->TipBox->activeSelf());
     int first = 0, second = 0;
     auto& bus = EventManger::Instance();
-    bus.Trigger(EventName::EVENT_GAME_START_TIP,
-                {"InitFailed", engine::Value(engine::Value::Callback([&] { ++first; }))});
+    bus.Trigger(EventName::EVENT_GAME_START_TIP, {"InitFailed", engine::Value(engine::Value::Callback([&] { ++first; }))});
     bus.Trigger(EventName::EVENT_GAME_START_TIP,
                 {"网络异常 <b>重试</b>", engine::Value(engine::Value::Callback([&] { ++second; }))});
     EXPECT_TRUE(view->TipBox->activeSelf());

@@ -53,7 +53,6 @@ struct IconWorld : DialogWorld {
     }
 };
 
-
 }  // namespace
 
 TEST(DialogsIconQueue, NewestRequestPerImageWinsAndTheEarlierSpriteIsNeverSet)
@@ -120,8 +119,7 @@ TEST(DialogsIconQueue, ImagesAreServedInRequestOrderOneLoadAtATime)
 
     std::vector<std::string> order;
     auto note = [&](engine::Image* image, const char* name) {
-        if (image->sprite() != world.empty &&
-            std::find(order.begin(), order.end(), name) == order.end()) {
+        if (image->sprite() != world.empty && std::find(order.begin(), order.end(), name) == order.end()) {
             order.push_back(name);
         }
     };
@@ -199,12 +197,12 @@ TEST(DialogsUITools, GreyImagesWindowRootsAndRewardForwarding)
     std::vector<uint32_t> ids;
     std::vector<engine::Decimal> counts;
     int got = 0;
-    UITools::SetCommonRewardHandler([&](const std::vector<uint32_t>& i, const std::vector<engine::Decimal>& c,
-                                        UITools::Action callback) {
-        ids = i;
-        counts = c;
-        callback();  // as the pop-up's get button would
-    });
+    UITools::SetCommonRewardHandler(
+        [&](const std::vector<uint32_t>& i, const std::vector<engine::Decimal>& c, UITools::Action callback) {
+            ids = i;
+            counts = c;
+            callback();  // as the pop-up's get button would
+        });
     UITools::ShowCommonReward({1, 2}, {engine::Decimal(1500), engine::Decimal(30)}, [&] { ++got; });
     EXPECT_EQ(ids, (std::vector<uint32_t>{1, 2}));
     ASSERT_EQ(counts.size(), 2u);
@@ -229,7 +227,7 @@ TEST(DialogsUITools, TouchTestWithAndWithoutTheExtendedScope)
         bool expected;
     };
     const Row rows[] = {
-        {640, 1200, 20, false, false}, {640, 1200, 20, true, true},   {640, 1200, -5, false, true},
+        {640, 1200, 20, false, false}, {640, 1200, 20, true, true},    {640, 1200, -5, false, true},
         {640, 1200, 35, true, false},  {1280, 2400, 20, false, false}, {1280, 2400, 20, true, true},
     };
     for (const Row& row : rows) {
@@ -322,12 +320,12 @@ TEST(DialogsAnimatorPlayOnce, CallbackRunsOnceAtTheEndAndIsKeptWhenNoneIsGiven)
     engine::Animator* animator = nullptr;
     AnimatorPlayOnce* once = nullptr;
     ASSERT_NO_FATAL_FAILURE(MakeBanner(world,
-        R"({"layers": [{"name": "Base Layer", "defaultState": "Idle", "states": [
+                                       R"({"layers": [{"name": "Base Layer", "defaultState": "Idle", "states": [
               {"name": "Idle"},
               {"name": "BOSS", "clip": {"name": "BOSS", "length": 0.5, "loop": false,
                 "curves": [{"path": "", "property": "localScale",
                             "keys": [{"time": 0, "value": [1, 1, 1]}, {"time": 0.5, "value": [2, 2, 1]}]}]}}]}]})",
-        animator, once));
+                                       animator, once));
 
     int first = 0, second = 0;
     once->PlayAniOnce("BOSS", [&] { ++first; });
@@ -357,7 +355,8 @@ TEST(DialogsAnimatorPlayOnce, NoCallbackEverGivenRunsNothing)
     DialogWorld world;
     engine::Animator* animator = nullptr;
     AnimatorPlayOnce* once = nullptr;
-    ASSERT_NO_FATAL_FAILURE(MakeBanner(world,
+    ASSERT_NO_FATAL_FAILURE(MakeBanner(
+        world,
         R"({"layers": [{"name": "Base Layer", "states": [{"name": "Idle"}, {"name": "GOLD", "clip": {"name": "GOLD", "length": 0.2}}]}]})",
         animator, once));
     once->PlayAniOnce("GOLD");

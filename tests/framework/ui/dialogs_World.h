@@ -87,8 +87,8 @@ struct DialogWorld {
         for (const char* name : {"Scene", "Base", "Popup", "Tip", "Net", "Loading", "Compel"}) {
             engine::GameObject* layer = engine::GameObject::Create(name, cameraRect);
             layer->SetLayer(kUiLayer);
-            layer->AddComponent<engine::RectTransform>()->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                                                   {0, 0}, {640, 1200});
+            layer->AddComponent<engine::RectTransform>()->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                                                                    {640, 1200});
         }
         engine::Canvas::ForceUpdateCanvases();
         PanelManager::SetDesignSize(AppConst::DesignWidth, AppConst::DesignHeight);  // as the start-up does
@@ -138,7 +138,6 @@ struct DialogWorld {
         return rect;
     }
 };
-
 
 /// Collects the engine's log lines while alive.
 struct LogCapture {

@@ -28,7 +28,6 @@ using dialogstest::AtCanvas;
 using dialogstest::DialogWorld;
 using dialogstest::GoldenWorld;
 
-
 TEST(ViewsGolden, LoadingPanelHalfway)
 {
     GoldenWorld world;
@@ -110,8 +109,9 @@ TEST(ViewsGolden, StartScreenFailureTipWithRetryButton)
     start.Show();
     ASSERT_TRUE(DialogWorld::FramesUntil([&] { return start.IsActive(); }));
     bool retried = false;
-    EventManger::Instance().Trigger(EventName::EVENT_GAME_START_TIP,
-                                    {std::string("加载失败，请检查网络后重试"), engine::Value(engine::Value::Callback([&] { retried = true; }))});
+    EventManger::Instance().Trigger(
+        EventName::EVENT_GAME_START_TIP,
+        {std::string("加载失败，请检查网络后重试"), engine::Value(engine::Value::Callback([&] { retried = true; }))});
     StartBhvr* view = start.mUIResView();
     ASSERT_NE(view, nullptr);
     view->Version->SetText("测试服-1.0.0");

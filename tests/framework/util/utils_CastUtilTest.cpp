@@ -20,9 +20,25 @@ TEST(CastUtil, IntegerParsersFallBackToTheDefault)
     };
     // ParseInt with default 5.
     const Case ints[] = {
-        {"12a", 5}, {nullptr, 5}, {"", 5}, {"   ", 5}, {" 42 ", 42}, {"\t-7\n", -7}, {"+7", 7},
-        {"2147483647", INT32_MAX}, {"2147483648", 5}, {"-2147483648", INT32_MIN}, {"-2147483649", 5},
-        {"1.0", 5}, {"1,000", 5}, {"1e3", 5}, {"- 1", 5}, {"--1", 5}, {"0x10", 5}, {"+", 5}, {"007", 7},
+        {"12a", 5},
+        {nullptr, 5},
+        {"", 5},
+        {"   ", 5},
+        {" 42 ", 42},
+        {"\t-7\n", -7},
+        {"+7", 7},
+        {"2147483647", INT32_MAX},
+        {"2147483648", 5},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", 5},
+        {"1.0", 5},
+        {"1,000", 5},
+        {"1e3", 5},
+        {"- 1", 5},
+        {"--1", 5},
+        {"0x10", 5},
+        {"+", 5},
+        {"007", 7},
     };
     for (const Case& c : ints) {
         EXPECT_EQ(CastUtil::ParseInt(c.input, 5), c.expected) << (c.input ? c.input : "null");
@@ -56,9 +72,9 @@ TEST(CastUtil, FloatingAndDecimalParsers)
         double expected;
     };
     const Case doubles[] = {
-        {"1.5", 1.5}, {" -0.25 ", -0.25}, {"1e3", 1000}, {"1E-2", 0.01}, {".5", 0.5}, {"5.", 5},
-        {"1,000.5", 1000.5}, {"1e308", 1e308}, {"1e309", 2}, {"1e-400", 0}, {"abc", 2}, {"1e", 2},
-        {"", 2}, {nullptr, 2}, {",5", 2}, {"1.2.3", 2}, {"1.5f", 2}, {"0x1p3", 2}, {"inf", 2}, {"1e3.5", 2},
+        {"1.5", 1.5},     {" -0.25 ", -0.25}, {"1e3", 1000}, {"1E-2", 0.01}, {".5", 0.5}, {"5.", 5},    {"1,000.5", 1000.5},
+        {"1e308", 1e308}, {"1e309", 2},       {"1e-400", 0}, {"abc", 2},     {"1e", 2},   {"", 2},      {nullptr, 2},
+        {",5", 2},        {"1.2.3", 2},       {"1.5f", 2},   {"0x1p3", 2},   {"inf", 2},  {"1e3.5", 2},
     };
     for (const Case& c : doubles) {
         EXPECT_EQ(CastUtil::ParseDouble(c.input, 2.0), c.expected) << (c.input ? c.input : "null");
@@ -66,7 +82,7 @@ TEST(CastUtil, FloatingAndDecimalParsers)
     EXPECT_TRUE(std::isnan(CastUtil::ParseDouble("NaN", 2.0)));
     EXPECT_EQ(CastUtil::ParseDouble("-Infinity", 2.0), -INFINITY);
 
-    EXPECT_EQ(CastUtil::ParseFloat("0.1", 2.0f), 0.1f); // rounded once, straight to single precision
+    EXPECT_EQ(CastUtil::ParseFloat("0.1", 2.0f), 0.1f);  // rounded once, straight to single precision
     EXPECT_EQ(CastUtil::ParseFloat("3.4e38", 2.0f), 3.4e38f);
     EXPECT_EQ(CastUtil::ParseFloat("3.5e38", 2.0f), 2.0f);
     EXPECT_EQ(CastUtil::ParseFloat("12x", 2.0f), 2.0f);
@@ -132,7 +148,7 @@ TEST(MathUtil, SortRandomReachesEveryOrder)
         EXPECT_EQ(&same, &list);
         orders.insert(list);
     }
-    EXPECT_EQ(orders.size(), 6u); // the unchanged order included
+    EXPECT_EQ(orders.size(), 6u);  // the unchanged order included
 
     std::map<int, int> firsts;
     for (int i = 0; i < 400; ++i) {

@@ -87,4 +87,4 @@ void BM_FormatNumber(benchmark::State& state)
 }
 BENCHMARK(BM_FormatNumber);
 
-} // namespace
+}  // namespace

@@ -24,7 +24,7 @@ std::string FilterWith(const std::string& list, const std::string& text)
     return filter.Filter(u'*');
 }
 
-} // namespace
+}  // namespace
 
 TEST(FilterWord, MasksListedWords)
 {
@@ -37,21 +37,23 @@ TEST(FilterWord, MasksListedWords)
     };
     const Case cases[] = {
         {"Bad!", "***!"},
-        {"abad", "a***"},   // a word may end a longer word
-        {"badge", "badge"}, // but an English word never matches inside a longer one
+        {"abad", "a***"},    // a word may end a longer word
+        {"badge", "badge"},  // but an English word never matches inside a longer one
         {"bad bad", "*** ***"},
-        {"ＢＡＤ", "***"},   // full-width letters fold to ASCII
-        {"\xE3\x80\x80" "bad", "\xE3\x80\x80***"}, // the ideographic space folds to a space, not a word
-        {"foo", "***"},     // list words are folded too
+        {"ＢＡＤ", "***"},  // full-width letters fold to ASCII
+        {"\xE3\x80\x80"
+         "bad",
+         "\xE3\x80\x80***"},  // the ideographic space folds to a space, not a word
+        {"foo", "***"},       // list words are folded too
         {"你是傻逼吗", "你是**吗"},
         {"傻逼傻逼笨蛋", "******"},
         {Utf8(u"\uFFFFbad"), Utf8(u"\uFFFF***")},
         {Utf8(u"\uFFFFzz"), Utf8(u"\uFFFFzz")},
-        {"xylophone", "*ylophone"}, // a one-letter word has no rest to check boundaries with
+        {"xylophone", "*ylophone"},  // a one-letter word has no rest to check boundaries with
         {"good words", "good words"},
         {"", ""},
-        {"ba", "ba"},                // a word cut by the end of the text does not match
-        {"😀bad😀", "😀***😀"},      // surrogate pairs are left alone
+        {"ba", "ba"},        // a word cut by the end of the text does not match
+        {"😀bad😀", "😀***😀"},  // surrogate pairs are left alone
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FilterWith(list, c.text), c.expected) << c.text;
@@ -89,7 +91,7 @@ TEST(FilterWord, DictionaryIsBuiltOnceWithoutDuplicates)
     filter.SetSourceText("a bad bat");
     EXPECT_EQ(filter.Filter(u'#'), "a ### ###");
     ASSERT_NE(filter.GetGroup(u'b'), nullptr);
-    EXPECT_EQ(filter.GetGroup(u'b')->Count(), 2); // "ad" and "at"
+    EXPECT_EQ(filter.GetGroup(u'b')->Count(), 2);  // "ad" and "at"
     EXPECT_EQ(filter.GetGroup(u'B'), nullptr);
     EXPECT_EQ(filter.GetGroup(u'\uFFFF'), nullptr);
 
@@ -107,7 +109,7 @@ TEST(FilterWord, DictionaryIsBuiltOnceWithoutDuplicates)
 TEST(FilterWord, NormalisesWidthAndCase)
 {
     EXPECT_EQ(FilterWord::ToDBC(u"ＡＢｃ！～\u3000Ä\u0416x"), u"abc!~ ä\u0436x");
-    EXPECT_EQ(FilterWord::ToDBC(u"\uFF00\uFF5F"), u"\uFF00\uFF5F"); // just outside the full-width block
+    EXPECT_EQ(FilterWord::ToDBC(u"\uFF00\uFF5F"), u"\uFF00\uFF5F");  // just outside the full-width block
     EXPECT_TRUE(FilterWord::isCHS(u'\u4E00'));
     EXPECT_FALSE(FilterWord::isCHS(u'\u9FA6'));
     EXPECT_TRUE(FilterWord::isNum(u'7'));

@@ -36,7 +36,7 @@ protected:
     std::vector<Line> mLines;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LogTest, LineFormatUsesLocalTimeAndLevelName)
 {
@@ -52,7 +52,7 @@ TEST_F(LogTest, LineFormatUsesLocalTimeAndLevelName)
     EXPECT_EQ(mLines[3].text, "[2024-03-05 15:08:09] [Debug] details {0}");
     EXPECT_EQ(mLines[0].kind, LogType::Error);
     EXPECT_EQ(mLines[1].kind, LogType::Warning);
-    EXPECT_EQ(mLines[2].kind, LogType::Info); // info and debug are plain lines
+    EXPECT_EQ(mLines[2].kind, LogType::Info);  // info and debug are plain lines
     EXPECT_EQ(mLines[3].kind, LogType::Info);
 }
 
@@ -91,8 +91,8 @@ TEST_F(LogTest, LevelFilterAndEventLog)
 TEST_F(LogTest, NextLogTypeCycles)
 {
     Log::SetLogLevel(LogType::Invalid);
-    const LogType expected[] = {LogType::Error, LogType::Warning, LogType::Info, LogType::Debug, LogType::Invalid,
-                                LogType::Error};
+    const LogType expected[] = {LogType::Error, LogType::Warning, LogType::Info,
+                                LogType::Debug, LogType::Invalid, LogType::Error};
     for (LogType next : expected) {
         Log::NextLogType();
         EXPECT_EQ(Log::LogLevel(), next);
@@ -119,9 +119,10 @@ TEST_F(LogTest, DefaultSinkIsThePlatformLogAndCallstackIsPlain)
 {
     Log::SetSink({});
     std::vector<std::pair<engine::LogLevel, std::string>> platform;
-    auto previous = engine::Debug::SetSink([&platform](engine::LogLevel level, std::string_view line, const engine::Object*) {
-        platform.emplace_back(level, std::string(line));
-    });
+    auto previous =
+        engine::Debug::SetSink([&platform](engine::LogLevel level, std::string_view line, const engine::Object*) {
+            platform.emplace_back(level, std::string(line));
+        });
     Log::Error("to the platform");
     Log::Info("plain");
     Log::DumpCallstack();

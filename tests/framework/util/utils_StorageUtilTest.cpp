@@ -29,8 +29,8 @@ class StorageUtilTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mDir = fs::temp_directory_path() / ("utils_storage_" + std::to_string(::getpid()) + "_"
-                                            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        mDir = fs::temp_directory_path() / ("utils_storage_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(mDir);
         fs::create_directories(mDir);
         mOldPath = engine::Application::persistentDataPath();
@@ -53,7 +53,7 @@ protected:
     std::vector<std::string> mLines;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(StorageUtilTest, RoundTripKeepsEveryUnit)
 {
@@ -61,8 +61,8 @@ TEST_F(StorageUtilTest, RoundTripKeepsEveryUnit)
         "",
         R"({"PlayerData":{"Gold":12.50,"Name":"player"}})",
         "玩家名字：小明，金币 1,000",
-        "pair \xF0\x9F\x98\x80 and \xF0\xA0\x80\x80 end", // two surrogate pairs
-        "abcdeabcde",                                     // every unit equals its key unit
+        "pair \xF0\x9F\x98\x80 and \xF0\xA0\x80\x80 end",  // two surrogate pairs
+        "abcdeabcde",                                      // every unit equals its key unit
         std::string("nul\0inside", 10),
         "\x7F\x01\x1F control",
         "line\r\nbreaks\n",
@@ -87,12 +87,12 @@ TEST_F(StorageUtilTest, ScramblingIsPerUnitXorWithTheKey)
 {
     const std::u16string key = u"abcde";
     std::u16string text = u"abcdef\u4E2D";
-    text += static_cast<char16_t>(0xD83D); // a surrogate pair
+    text += static_cast<char16_t>(0xD83D);  // a surrogate pair
     text += static_cast<char16_t>(0xDE00);
     const std::u16string scrambled = StorageUtil::Encrypt(text, key);
     ASSERT_EQ(scrambled.size(), text.size());
-    EXPECT_EQ(scrambled.substr(0, 5), std::u16string(5, u'\0')); // key-equal units become NUL
-    EXPECT_EQ(scrambled[5], static_cast<char16_t>(u'f' ^ u'a'));   // the key repeats
+    EXPECT_EQ(scrambled.substr(0, 5), std::u16string(5, u'\0'));  // key-equal units become NUL
+    EXPECT_EQ(scrambled[5], static_cast<char16_t>(u'f' ^ u'a'));  // the key repeats
     EXPECT_EQ(scrambled[6], static_cast<char16_t>(0x4E2D ^ u'b'));
     EXPECT_TRUE(scrambled[7] >= 0xD800 && scrambled[7] <= 0xDBFF);
     EXPECT_TRUE(scrambled[8] >= 0xDC00 && scrambled[8] <= 0xDFFF);
@@ -164,7 +164,7 @@ TEST_F(StorageUtilTest, ReadLimitCutsAndIsReported)
     const Case cases[] = {
         {"a", StorageUtil::ReadLimit, StorageReadStatus::Ok},
         {"a", StorageUtil::ReadLimit + 1, StorageReadStatus::TooLong},
-        {"\xE4\xB8\xAD", StorageUtil::ReadLimit + 10, StorageReadStatus::TooLong}, // 3 bytes a unit
+        {"\xE4\xB8\xAD", StorageUtil::ReadLimit + 10, StorageReadStatus::TooLong},  // 3 bytes a unit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);

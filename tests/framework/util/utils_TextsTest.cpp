@@ -45,14 +45,14 @@ struct DurationCase {
     const char* expected;
 };
 
-} // namespace
+}  // namespace
 
 TEST(DateTimeUtilTexts, SecondToString)
 {
     const DurationCase cases[] = {
-        {86400, Lang::Symbol, Prec::Second, "24:00:00"}, // 24 h still shows as hours
+        {86400, Lang::Symbol, Prec::Second, "24:00:00"},  // 24 h still shows as hours
         {89999, Lang::Symbol, Prec::Second, "24:59:59"},
-        {90000, Lang::Symbol, Prec::Second, "1:01:00:00"}, // days from 25 h on
+        {90000, Lang::Symbol, Prec::Second, "1:01:00:00"},  // days from 25 h on
         {90061, Lang::Character, Prec::Minute, "1天1小时1分钟"},
         {90061, Lang::Character, Prec::Second, "1天1小时1分钟1秒"},
         {90061, Lang::Symbol, Prec::Minute, "1:01:01"},
@@ -142,7 +142,7 @@ TEST(DateTimeUtilTexts, NoZeroPartsUseTheLanguageTable)
     EXPECT_EQ(DateTimeUtil::SecondToStringNoSecondNoZero(172800), "2天");
     EXPECT_EQ(DateTimeUtil::SecondToStringNoSecondNoZero(7260), "2小时1分钟");
     EXPECT_EQ(DateTimeUtil::SecondToStringNoSecondNoZero(59), "");
-    EXPECT_EQ(LanguageUtil::GetLanguage("InitFailed"), "InitFailed"); // missing key: the key itself
+    EXPECT_EQ(LanguageUtil::GetLanguage("InitFailed"), "InitFailed");  // missing key: the key itself
     LanguageUtil::SetTable({});
     EXPECT_EQ(LanguageUtil::GetLanguage("KEY_GIFT_DAY"), "KEY_GIFT_DAY");
     EXPECT_FALSE(LanguageUtil::HasTable());
@@ -173,12 +173,8 @@ TEST_F(WallClock, LocalSecondsSince1970DependOnTheZone)
         int truncated;
     };
     const Case cases[] = {
-        {5'000'000, 0, 0},
-        {15'000'000, 2, 1},
-        {25'000'000, 2, 2},
-        {25'000'001, 3, 2},
-        {-15'000'000, -2, -1},
-        {-4'000'000, 0, 0},
+        {5'000'000, 0, 0},  {15'000'000, 2, 1},    {25'000'000, 2, 2},
+        {25'000'001, 3, 2}, {-15'000'000, -2, -1}, {-4'000'000, 0, 0},
     };
     for (const Case& c : cases) {
         const DateTime t = DateTimeUtil::originTime().AddTicks(c.ticksFromOrigin);
@@ -195,7 +191,7 @@ TEST_F(WallClock, DaysMiddaysAndTimeFix)
     // 03:59 UTC is 11:59 at +8.
     At(DateTime(2024, 2, 28, 3, 59, 0, DateTimeKind::Utc), 8);
     EXPECT_EQ(DateTimeUtil::GetNextMiddayTime(0), DateTime(2024, 2, 28, 12, 0, 0));
-    EXPECT_EQ(DateTimeUtil::GetNextMiddayTime(2), DateTime(2024, 3, 1, 12, 0, 0)); // leap year
+    EXPECT_EQ(DateTimeUtil::GetNextMiddayTime(2), DateTime(2024, 3, 1, 12, 0, 0));  // leap year
     At(DateTime(2024, 2, 28, 4, 0, 0, DateTimeKind::Utc), 8);
     EXPECT_EQ(DateTimeUtil::GetNextMiddayTime(0), DateTime(2024, 2, 29, 12, 0, 0));
 
@@ -209,8 +205,10 @@ TEST_F(WallClock, DaysMiddaysAndTimeFix)
     EXPECT_TRUE(DateTimeUtil::GetIsSameDay(DateTime(2024, 12, 31, 0, 0, 0)));
     EXPECT_TRUE(DateTimeUtil::GetIsSameDay(DateTime(2024, 1, 2, 5, 0, 0), DateTime(2024, 1, 2, 23, 0, 0)));
     // Dates that differ in one part only: the year, the month, the day.
-    for (auto [other, same] : {std::pair{DateTime(2023, 1, 2), false}, {DateTime(2024, 2, 2), false},
-                               {DateTime(2024, 1, 3), false}, {DateTime(2024, 1, 2, 23, 59, 59), true}}) {
+    for (auto [other, same] : {std::pair{DateTime(2023, 1, 2), false},
+                               {DateTime(2024, 2, 2), false},
+                               {DateTime(2024, 1, 3), false},
+                               {DateTime(2024, 1, 2, 23, 59, 59), true}}) {
         EXPECT_EQ(DateTimeUtil::GetIsSameDay(DateTime(2024, 1, 2), other), same) << other.ToIsoString();
     }
 
@@ -228,11 +226,11 @@ TEST(StringUtilNumbers, FormatNumberToString)
         {"0", "0"},
         {"999", "999"},
         {"999.4", "999"},
-        {"999.5", "1,000"}, // rounds half away from zero below the first suffix
+        {"999.5", "1,000"},  // rounds half away from zero below the first suffix
         {"1000", "1K"},
         {"1000.0", "1K"},
         {"1001", "1K"},
-        {"1050", "1K"}, // one decimal by truncation, ".0" dropped
+        {"1050", "1K"},  // one decimal by truncation, ".0" dropped
         {"1150", "1.1K"},
         {"1999", "1.9K"},
         {"999999", "999.9K"},
@@ -242,7 +240,7 @@ TEST(StringUtilNumbers, FormatNumberToString)
         {"1000000000000000", "1AA"},
         {"1000000000000000000000000000", "1AE"},
         {"10000000000000000000000000000", "10AE"},
-        {"79228162514264337593543950335", "79.2AE"},    // the largest decimal
+        {"79228162514264337593543950335", "79.2AE"},  // the largest decimal
         {"-5", "-5"},
         {"-5000", "-5,000"},
     };

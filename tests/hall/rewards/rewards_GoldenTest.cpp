@@ -62,10 +62,13 @@ TEST_F(RewardGolden, CommonRewardWithFiveCells)
 {
     goldentest::Shot shot;
     CommonRewardWin* win = Win<CommonRewardWin>();
-    Shoot(win, [&] {
-        win->ShowByRewardFromBox({100006, 100004, 100005, 100003, 100007},
-                                 {Decimal(2), Decimal(1), Decimal(3), Decimal(150), Decimal(1)}, {});
-    }, "common_reward", shot);
+    Shoot(
+        win,
+        [&] {
+            win->ShowByRewardFromBox({100006, 100004, 100005, 100003, 100007},
+                                     {Decimal(2), Decimal(1), Decimal(3), Decimal(150), Decimal(1)}, {});
+        },
+        "common_reward", shot);
     if (shot.rgba.empty()) return;
     // The get button under the cells is green.
     const glm::ivec3 button = AtCanvas(shot, -100, -205);
@@ -107,7 +110,8 @@ TEST_F(RewardGolden, TheBattleChestsSingleRewardNamedWithItsCount)
     goldentest::Shot shot;
     CommonRewardWin* win = Win<CommonRewardWin>();
     // One gun drop, as the battle's chest hands it: a chest picture that needs its name.
-    Shoot(win, [&] { win->ShowByRewardFromBox({AppConst::SupplyGunId}, {Decimal(1)}, {}); }, "chest_reward", shot);
+    Shoot(
+        win, [&] { win->ShowByRewardFromBox({AppConst::SupplyGunId}, {Decimal(1)}, {}); }, "chest_reward", shot);
 }
 
 TEST_F(RewardGolden, LevelUp)
@@ -119,7 +123,8 @@ TEST_F(RewardGolden, LevelUp)
     base->AddExp(row->nextLevelExp);
     ASSERT_EQ(base->Level(), 10u);
     LevelUpWin* win = Win<LevelUpWin>();
-    Shoot(win, [&] { win->ShowLevelUp(); }, "level_up", shot);
+    Shoot(
+        win, [&] { win->ShowLevelUp(); }, "level_up", shot);
     if (shot.rgba.empty()) return;
     // The star behind the level number is gold.
     const glm::ivec3 star = AtCanvas(shot, 0, 300);
@@ -130,7 +135,12 @@ TEST_F(RewardGolden, NewGun)
 {
     goldentest::Shot shot;
     GunUnlockWin* win = Win<GunUnlockWin>();
-    Shoot(win, [&] { win->OnMixUnlockGun({engine::Value(10u), engine::Value(false)}); }, "new_gun", shot);
+    Shoot(
+        win,
+        [&] {
+            win->OnMixUnlockGun({engine::Value(10u), engine::Value(false)});
+        },
+        "new_gun", shot);
 }
 
 TEST_F(RewardGolden, FreeGold)
@@ -138,7 +148,8 @@ TEST_F(RewardGolden, FreeGold)
     goldentest::Shot shot;
     ClientDataManager::Instance().SimpleData->FreeGoldUseCnt = 3;
     FreeGoldWin* win = Win<FreeGoldWin>();
-    Shoot(win, [&] { win->Show(); }, "free_gold", shot);
+    Shoot(
+        win, [&] { win->Show(); }, "free_gold", shot);
 }
 
 TEST_F(RewardGolden, FreeUpgrade)
@@ -147,7 +158,8 @@ TEST_F(RewardGolden, FreeUpgrade)
     // A best gun of 14 offers the level-9 gun for the price of the level-8 one.
     ClientDataManager::Instance().SimpleData->MyGunMaxLevel = 14;
     FreeGunUpWin* win = Win<FreeGunUpWin>();
-    Shoot(win, [&] { win->ShowByGunId(8, {}, {}); }, "free_upgrade", shot);
+    Shoot(
+        win, [&] { win->ShowByGunId(8, {}, {}); }, "free_upgrade", shot);
 }
 
 }  // namespace

@@ -63,10 +63,7 @@ protected:
         ASSERT_NE(base, nullptr);
         ASSERT_NE(video, nullptr);
     }
-    void TearDown() override
-    {
-        world.reset();
-    }
+    void TearDown() override { world.reset(); }
 
     template <class T>
     static T* Win()
@@ -203,7 +200,8 @@ TEST_F(RewardPopups, AttachmentBoxShowsTheExtraOfferAndReopensWithTheExtraAttach
     CommonRewardWin* win = Win<CommonRewardWin>();
     // Three white attachments (colour 1) and one extra: the tag follows the first main one.
     int got = 0, extra = 0, hidden = 0, extraGot = 0;
-    win->ShowByMountingsBox({300011, 300021, 300031}, {300042}, [&] { ++got; }, [&] { ++extra; }, [&] { ++hidden; });
+    win->ShowByMountingsBox(
+        {300011, 300021, 300031}, {300042}, [&] { ++got; }, [&] { ++extra; }, [&] { ++hidden; });
     ASSERT_TRUE(Opened(win, "the attachment box shows"));
     CommonRewardBhvr* view = win->mUIResView();
     EXPECT_TRUE(view->MountingsExtraObj->activeSelf());
@@ -235,7 +233,8 @@ TEST_F(RewardPopups, TheBoxHideActionRunsBeforeItsGetAction)
 {
     CommonRewardWin* win = Win<CommonRewardWin>();
     std::string order;
-    win->ShowByMountingsBox({300011}, {}, [&] { order += "get"; }, {}, [&] { order += "hide,"; });
+    win->ShowByMountingsBox(
+        {300011}, {}, [&] { order += "get"; }, {}, [&] { order += "hide,"; });
     ASSERT_TRUE(Opened(win, "the attachment box shows"));
     ASSERT_TRUE(world->Tap("CommonReward/Panel/GetButton"));
     EXPECT_EQ(order, "hide,get");
@@ -323,8 +322,9 @@ TEST_F(RewardPopups, DecliningTheLevelUpCountsADeclineAndAFailedVideoKeepsItOpen
     EXPECT_EQ(base->RealDiamond(), diamonds);
 
     const int declined = video->DidNotWatchVideoCnt();
-    ASSERT_TRUE(world->RunUntil([&] { return world->Find("LevelUp/Panel/GetButton") != nullptr && !world->Find("Sloading"); },
-                                600, "the overlay is gone"));
+    ASSERT_TRUE(
+        world->RunUntil([&] { return world->Find("LevelUp/Panel/GetButton") != nullptr && !world->Find("Sloading"); }, 600,
+                        "the overlay is gone"));
     ASSERT_TRUE(world->Tap("LevelUp/Panel/GetButton"));
     ASSERT_TRUE(Closed(win, "the level-up closes"));
     EXPECT_EQ(video->DidNotWatchVideoCnt(), declined + 1);
@@ -359,7 +359,8 @@ TEST_F(RewardPopups, ALevelUpQueuedWhileTheViewLoadsShowsWhenThatLoadFails)
     const fs::path broken = world->dataDir() / "resources-without-levelup";
     fs::create_directories(broken / "Builds");
     for (const auto& entry : fs::directory_iterator(real)) {
-        if (entry.path().filename() != "Builds") fs::create_directory_symlink(entry.path(), broken / entry.path().filename());
+        if (entry.path().filename() != "Builds")
+            fs::create_directory_symlink(entry.path(), broken / entry.path().filename());
     }
     for (const auto& entry : fs::directory_iterator(real / "Builds")) {
         if (entry.path().filename() != "levelup") {
@@ -369,8 +370,8 @@ TEST_F(RewardPopups, ALevelUpQueuedWhileTheViewLoadsShowsWhenThatLoadFails)
     engine::ResourceFolder::SetRoot(broken);
     // The view comes back as soon as the failure is reported.
     bool failed = false;
-    engine::Debug::Sink previous = engine::Debug::SetSink(
-        [&](engine::LogLevel level, std::string_view m, const engine::Object* o) {
+    engine::Debug::Sink previous =
+        engine::Debug::SetSink([&](engine::LogLevel level, std::string_view m, const engine::Object* o) {
             if (m.find("no view template at \"Builds/levelup/levelup\"") != std::string_view::npos && !failed) {
                 failed = true;
                 engine::ResourceFolder::SetRoot(real);
@@ -545,9 +546,8 @@ TEST_F(RewardPopups, TheDaysLastFreeGoldIsTakenThenTheBuyIsRefusedWithNoUseLeftS
         SCOPED_TRACE(used);
         ASSERT_TRUE(world->Tap("Hall/FreeGoldButton"));
         ASSERT_TRUE(Opened(win, "free gold"));
-        EXPECT_EQ(win->mUIResView()->CntText->text(),
-                  std::to_string(AppConst::FreeGoldTotalFreeCnt - used) + "/" +
-                      std::to_string(AppConst::FreeGoldTotalFreeCnt));
+        EXPECT_EQ(win->mUIResView()->CntText->text(), std::to_string(AppConst::FreeGoldTotalFreeCnt - used) + "/" +
+                                                          std::to_string(AppConst::FreeGoldTotalFreeCnt));
         ASSERT_TRUE(world->Tap("MessageFreeGold/Panel/FreeButton"));
         ASSERT_TRUE(world->RunUntil([&] { return !video->IsRequestPending(); }, 300, "the video answers"));
         world->RunSeconds(0.5);
@@ -680,7 +680,8 @@ TEST_F(RewardPopups, FreeUpgradeRunsOneActionForEachAnswer)
     EventManger::Instance().Register(EventName::EVENT_GIVEUP_UPGRADE, EventFunc(&CountGiveUp));
 
     // A failed video: the offer stays open and neither action runs.
-    win->ShowByGunId(8, [&] { ++cancelled; }, [&] { ++freed; });
+    win->ShowByGunId(
+        8, [&] { ++cancelled; }, [&] { ++freed; });
     ASSERT_TRUE(Opened(win, "the free upgrade shows"));
     EXPECT_EQ(win->mUIResView()->BaseLevelText->text(), "8");
     world->video().Push(VideoAnswer::Error);
@@ -701,7 +702,8 @@ TEST_F(RewardPopups, FreeUpgradeRunsOneActionForEachAnswer)
     ASSERT_TRUE(Closed(win, "the free upgrade closes"));
 
     // Accepting with a watched video: only the free action.
-    win->ShowByGunId(8, [&] { ++cancelled; }, [&] { ++freed; });
+    win->ShowByGunId(
+        8, [&] { ++cancelled; }, [&] { ++freed; });
     ASSERT_TRUE(Opened(win, "the free upgrade shows again"));
     world->video().Push(VideoAnswer::Success);
     ASSERT_TRUE(world->Tap("FreeGunUp/Panel/FreeButton"));

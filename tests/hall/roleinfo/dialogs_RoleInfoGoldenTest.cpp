@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "collection/economy/PlayerPrivilegeProxy.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
@@ -39,10 +38,7 @@ protected:
         ASSERT_TRUE(world->RunUntil([&] { return info->IsActive(); }, 120));
         world->RunSeconds(1.0);  // past the open animation
     }
-    void Check(const std::string& name, goldentest::Shot& shot)
-    {
-        ASSERT_NO_FATAL_FAILURE(hall->Check("hall", name, shot));
-    }
+    void Check(const std::string& name, goldentest::Shot& shot) { ASSERT_NO_FATAL_FAILURE(hall->Check("hall", name, shot)); }
 };
 
 TEST_F(DialogsGolden, PlayerInfoOverTheHall)

@@ -45,10 +45,19 @@ namespace {
 using gametest::Rec;
 using Json = nlohmann::json;
 
-RoleInfoWin& Info() { return *PanelManager::Instance()->GetWindow<RoleInfoWin>(); }
-ChangeNameWin& Rename() { return *PanelManager::Instance()->GetWindow<ChangeNameWin>(); }
+RoleInfoWin& Info()
+{
+    return *PanelManager::Instance()->GetWindow<RoleInfoWin>();
+}
+ChangeNameWin& Rename()
+{
+    return *PanelManager::Instance()->GetWindow<ChangeNameWin>();
+}
 
-std::string TextOf(const engine::Ref<engine::Text>& t) { return t.Get() ? t->text() : "<none>"; }
+std::string TextOf(const engine::Ref<engine::Text>& t)
+{
+    return t.Get() ? t->text() : "<none>";
+}
 
 class RoleInfoWorld : public ::testing::Test {
 protected:

@@ -37,8 +37,8 @@ using gametest::ScriptedPlayer;
 
 /// Shapes a desktop window takes: taller than the design (just and far), the design's own, less
 /// tall, square, wide, and the smallest the window allows.
-const std::pair<int, int> kShapes[] = {{400, 760}, {480, 1000}, {1080, 2340}, {464, 870}, {380, 700},
-                                       {560, 1000}, {700, 700}, {1000, 700}, {1280, 720}, {160, 300}};
+const std::pair<int, int> kShapes[] = {{400, 760},  {480, 1000}, {1080, 2340}, {464, 870},  {380, 700},
+                                       {560, 1000}, {700, 700},  {1000, 700},  {1280, 720}, {160, 300}};
 
 std::string Name(const std::pair<int, int>& shape)
 {
@@ -66,8 +66,8 @@ void ExpectCoversScreen(engine::GameObject& backdrop, const std::string& what)
     const Box box = OnScreen(*rt);
     const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
     EXPECT_TRUE(box.x0 <= 0.5f && box.y0 <= 0.5f && box.x1 >= w - 0.5f && box.y1 >= h - 0.5f)
-        << what << "'s backdrop covers (" << box.x0 << ", " << box.y0 << ") to (" << box.x1 << ", " << box.y1
-        << ") of the " << w << " x " << h << " screen";
+        << what << "'s backdrop covers (" << box.x0 << ", " << box.y0 << ") to (" << box.x1 << ", " << box.y1 << ") of the "
+        << w << " x " << h << " screen";
 }
 
 /// The backdrops of the open windows: the view's own image or its "Backdrop" child.

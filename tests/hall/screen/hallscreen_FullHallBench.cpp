@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include "tests/support/BusyHall.h"
 
 namespace {
@@ -21,14 +20,23 @@ struct FullHall : gametest::BusyHall {
     explicit FullHall(Draw draw) : BusyHall(draw, true) {}
 };
 
-void BM_FullHallFrame(benchmark::State& state) { gametest::BusyHallFrames<FullHall>(state, Draw::Off); }
+void BM_FullHallFrame(benchmark::State& state)
+{
+    gametest::BusyHallFrames<FullHall>(state, Draw::Off);
+}
 BENCHMARK(BM_FullHallFrame)->Unit(benchmark::kMicrosecond);
 
 /// The same frame built by the renderer for the null backend: the CPU of the frame's build.
-void BM_FullHallFrame_Null(benchmark::State& state) { gametest::BusyHallFrames<FullHall>(state, Draw::Null); }
+void BM_FullHallFrame_Null(benchmark::State& state)
+{
+    gametest::BusyHallFrames<FullHall>(state, Draw::Null);
+}
 BENCHMARK(BM_FullHallFrame_Null)->Unit(benchmark::kMicrosecond);
 
-void BM_FullHallFrame_GL(benchmark::State& state) { gametest::BusyHallFrames<FullHall>(state, Draw::GL); }
+void BM_FullHallFrame_GL(benchmark::State& state)
+{
+    gametest::BusyHallFrames<FullHall>(state, Draw::GL);
+}
 BENCHMARK(BM_FullHallFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

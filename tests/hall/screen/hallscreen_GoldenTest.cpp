@@ -23,7 +23,10 @@
 namespace {
 
 using gametest::Rec;
-HallWin& Hall() { return *PanelManager::Instance()->GetWindow<HallWin>(); }
+HallWin& Hall()
+{
+    return *PanelManager::Instance()->GetWindow<HallWin>();
+}
 
 class HallScreenGolden : public goldentest::GoldenHallTest {
 protected:
@@ -50,7 +53,8 @@ protected:
         world->RunSeconds(1.0);
     }
     /// Checks the picture and the texts shown under root.
-    void Check(const char* name, const char* root, const std::vector<std::string>& texts) {
+    void Check(const char* name, const char* root, const std::vector<std::string>& texts)
+    {
         goldentest::Shot shot;
         ASSERT_NO_FATAL_FAILURE(hall->Check("hall", name, shot));
         gametest::ExpectShownTexts(root, texts);

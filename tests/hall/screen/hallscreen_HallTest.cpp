@@ -74,10 +74,14 @@ using gametest::TextAt;
 using gametest::VideoAnswer;
 using gametest::WindowShown;
 
-PlayerKVProxy& KV() { return *GameDB::Instance().PlayerKVProxy; }
-HallWin& Hall() { return *PanelManager::Instance()->GetWindow<HallWin>(); }
-
-
+PlayerKVProxy& KV()
+{
+    return *GameDB::Instance().PlayerKVProxy;
+}
+HallWin& Hall()
+{
+    return *PanelManager::Instance()->GetWindow<HallWin>();
+}
 
 float AlphaAt(const engine::Ref<engine::CanvasGroup>& group)
 {
@@ -105,7 +109,8 @@ struct LogLines {
     ~LogLines() { engine::Debug::SetSink(previous); }
     bool Has(const std::string& part) const
     {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
     std::vector<std::string> Starting(const std::string& head) const
     {
@@ -123,9 +128,9 @@ struct Battles {
     /// Taps the button; true once a battle has opened, been noted and been left.
     bool TapAndLeave(const char* button) { return world.Tap(button) && NoteAndLeave(); }
     /// Waits for a battle the game opens, notes it and leaves it.
-    bool NoteAndLeave() {
-        if (!world.RunUntil([] { return gametest::ScriptedPlayer::InBattle(); }, 600, "the battle"))
-            return false;
+    bool NoteAndLeave()
+    {
+        if (!world.RunUntil([] { return gametest::ScriptedPlayer::InBattle(); }, 600, "the battle")) return false;
         const auto& config = GameDB::Instance().PlayerBattleProxy->BattleConfig();
         calls.emplace_back(config->GamePlayType(), config->GameModeType());
         EXPECT_TRUE(world.RunUntil([] { return !Hall().IsActive(); }, 60, "the hall hidden"));
@@ -165,7 +170,8 @@ protected:
 
 // ----------------------------------------------------------------------------- buttons
 
-TEST_F(HallScreen, EveryButtonOpensItsWindow) {
+TEST_F(HallScreen, EveryButtonOpensItsWindow)
+{
     const struct {
         const char* button;
         const char* controller;
@@ -196,7 +202,8 @@ TEST_F(HallScreen, EveryButtonOpensItsWindow) {
     }
 }
 
-TEST_F(HallScreen, TheBattleButtonHidesTheHallForTheStageOrTheGoldStageAndTheHallComesBack) {
+TEST_F(HallScreen, TheBattleButtonHidesTheHallForTheStageOrTheGoldStageAndTheHallComesBack)
+{
     Rec().Stage = 3;
     Reshow();
     EXPECT_EQ(TextAt("Hall/BattleButton/StageText"), "第3关");
@@ -328,8 +335,7 @@ TEST_F(HallScreen, EntryCountsThatAreNotNumbersStartANewDay)
     Rec().Stage = 12;
     Reshow();
     Battles battles(*world);
-    for (const auto& [cn, cpet] : std::vector<std::pair<std::string, std::string>>{
-             {"x7", ""}, {"3", "soon"}, {"", ""}}) {
+    for (const auto& [cn, cpet] : std::vector<std::pair<std::string, std::string>>{{"x7", ""}, {"3", "soon"}, {"", ""}}) {
         SCOPED_TRACE(cn + " / " + cpet);
         KV().Set("CN", cn);
         KV().Set("CPET", cpet);
@@ -383,10 +389,10 @@ TEST(HallScreenMidnight, EveryListenerOfTheNewDayReadsItsClearedCountAndThePanel
     std::vector<Seen> seen;
     int tag = 0;
     EventManger::Instance().Register(EventName::EVENT_ZERO_REFRESH, EventFunc::Keyed(&tag, 0, [&](const engine::Args&) {
-        seen.push_back({GameDB::Instance().PlayerChallengeProxy->AlreadUseTime(),
-                        GameDB::Instance().PlayerFreeGoldProxy->AlreadUseTime(),
-                        TextAt("Hall/TrainButton/ChallengeUnlockObj/ChallengeUnlockTip1")});
-    }));
+                                         seen.push_back({GameDB::Instance().PlayerChallengeProxy->AlreadUseTime(),
+                                                         GameDB::Instance().PlayerFreeGoldProxy->AlreadUseTime(),
+                                                         TextAt("Hall/TrainButton/ChallengeUnlockObj/ChallengeUnlockTip1")});
+                                     }));
     Rec().FreeGoldUseCnt = 1;
     Rec().FreeGoldUseTime = engine::DateTime::Now();
     ASSERT_TRUE(world.RunUntil([&] { return seen.size() >= 2; }, 20000, "both midnight raises"));
@@ -452,11 +458,16 @@ TEST_F(HallScreen, TheSideDrawerOpensWithTheArrowAndClosesFully)
 TEST_F(HallScreen, ShowsAndHidesLeaveOneRegistrationPerHandlerAndOneBoxTimer)
 {
     EventManger& bus = EventManger::Instance();
-    const char* shown[] = {EventName::EVENT_OPERATE_GUN_MODEL_ROTATE, EventName::EVENT_UNLOCK_GUN_EFFECT_TAG_CHANGE,
-                           EventName::EVENT_GAME_UI_SHOW, EventName::EVENT_GAME_UI_HIDE,
-                           EventName::EVENT_APPLICATION_RESUME, EventName::EVENT_SUPPLY_AUTO_MIX_BEGIN,
-                           EventName::EVENT_SUPPLY_AUTO_MIX_END, EventName::EVENT_ZERO_REFRESH,
-                           EventName::EVENT_SWITCH_GUN, EventName::EVENT_BATTLE_RETURN_HALL};
+    const char* shown[] = {EventName::EVENT_OPERATE_GUN_MODEL_ROTATE,
+                           EventName::EVENT_UNLOCK_GUN_EFFECT_TAG_CHANGE,
+                           EventName::EVENT_GAME_UI_SHOW,
+                           EventName::EVENT_GAME_UI_HIDE,
+                           EventName::EVENT_APPLICATION_RESUME,
+                           EventName::EVENT_SUPPLY_AUTO_MIX_BEGIN,
+                           EventName::EVENT_SUPPLY_AUTO_MIX_END,
+                           EventName::EVENT_ZERO_REFRESH,
+                           EventName::EVENT_SWITCH_GUN,
+                           EventName::EVENT_BATTLE_RETURN_HALL};
     Reshow();  // every window the hall brings along has been shown once
     std::vector<int> first;
     for (const char* e : shown) first.push_back(bus.HandlerCount(e));
@@ -532,9 +543,7 @@ TEST_F(HallScreen, TheBannerAfterTheOfflinePopupOrAResumeFollowsTheOpenWindows)
         {"resume, shop open", {"ShopWin"}, true, "Shop"},
         {"resume, speed-up and timed props open", {"SpeedUpWin", "TimePropWin"}, true, "AddSpeed"},
     };
-    auto window = [](const char* controller) {
-        return PanelManager::Instance()->GetWindowByName(controller);
-    };
+    auto window = [](const char* controller) { return PanelManager::Instance()->GetWindowByName(controller); };
     // The hall's button of each window; the level-up has none: a merge on the board that
     // raises the level opens it.
     const std::map<std::string, const char*> buttons = {{"SignWin", "Hall/SignButton"},
@@ -580,8 +589,7 @@ TEST_F(HallScreen, TheBannerAfterTheOfflinePopupOrAResumeFollowsTheOpenWindows)
         if (!c.resume) {
             // Five minutes away: the offline pop-up comes with the return.
             world->host().PauseFor(static_cast<double>(AppConst::OfflineTime) + 1.0);
-            ASSERT_TRUE(world->RunUntil([&] { return offline->IsActive() && offline->isCanHide(); }, 300,
-                                        "the pop-up"));
+            ASSERT_TRUE(world->RunUntil([&] { return offline->IsActive() && offline->isCanHide(); }, 300, "the pop-up"));
             world->RunSeconds(0.5);
         }
         LogLines log;
@@ -589,8 +597,8 @@ TEST_F(HallScreen, TheBannerAfterTheOfflinePopupOrAResumeFollowsTheOpenWindows)
             world->host().PauseFor(1.0);
             world->RunFrames(3);
         } else {
-            ASSERT_TRUE(world->RunUntil([] { return gametest::ScriptedPlayer::Touchable("Offline/Panel/CloseButton"); },
-                                        300, "the pop-up's close"));
+            ASSERT_TRUE(world->RunUntil([] { return gametest::ScriptedPlayer::Touchable("Offline/Panel/CloseButton"); }, 300,
+                                        "the pop-up's close"));
             ASSERT_TRUE(world->Tap("Offline/Panel/CloseButton"));
             ASSERT_TRUE(world->RunUntil([&] { return !offline->IsActive(); }, 300, "the pop-up closes"));
             world->RunFrames(2);
@@ -604,10 +612,7 @@ TEST_F(HallScreen, TheBannerAfterTheOfflinePopupOrAResumeFollowsTheOpenWindows)
         }
         for (const char* w : c.open) window(w)->Hide();
         ASSERT_TRUE(world->RunUntil(
-            [&] {
-                return std::none_of(c.open.begin(), c.open.end(),
-                                    [&](const char* w) { return window(w)->IsActive(); });
-            },
+            [&] { return std::none_of(c.open.begin(), c.open.end(), [&](const char* w) { return window(w)->IsActive(); }); },
             300, "the windows close"));
     }
     // Hiding the hall takes its banner down.
@@ -675,11 +680,11 @@ TEST_F(HallScreen, RedDotsAndTagsFollowTheirFeatures)
     // The wheel's free roll spent by its video: no dot.
     ASSERT_TRUE(world->Tap("Hall/LuckyButton"));
     world->video().Push(VideoAnswer::Success);
-    ASSERT_TRUE(world->RunUntil([] { return gametest::ScriptedPlayer::Touchable("Lucky/Panel/FreeVideoBtn"); }, 600,
-                                "the wheel"));
+    ASSERT_TRUE(
+        world->RunUntil([] { return gametest::ScriptedPlayer::Touchable("Lucky/Panel/FreeVideoBtn"); }, 600, "the wheel"));
     ASSERT_TRUE(world->Tap("Lucky/Panel/FreeVideoBtn"));
-    ASSERT_TRUE(world->RunUntil([] { return gametest::ScriptedPlayer::Touchable("ReceiveLucky/Panel/ConfirmButton"); },
-                                900, "the prize"));
+    ASSERT_TRUE(world->RunUntil([] { return gametest::ScriptedPlayer::Touchable("ReceiveLucky/Panel/ConfirmButton"); }, 900,
+                                "the prize"));
     ASSERT_TRUE(world->Tap("ReceiveLucky/Panel/ConfirmButton"));
     world->RunSeconds(1.0);
     EXPECT_EQ(Rec().LuckDraw, 0u);
@@ -698,7 +703,8 @@ TEST_F(HallScreen, RedDotsAndTagsFollowTheirFeatures)
     auto takePopUps = [&] {
         for (bool took = true; took;) {
             took = false;
-            for (const char* button : {"GunUnlock/Panel/SingleBtn", "LevelUp/Panel/GetButton", "CommonReward/Panel/GetButton"}) {
+            for (const char* button :
+                 {"GunUnlock/Panel/SingleBtn", "LevelUp/Panel/GetButton", "CommonReward/Panel/GetButton"}) {
                 if (!took && gametest::ScriptedPlayer::Touchable(button)) {
                     took = world->Tap(button);
                     world->RunSeconds(0.6);
@@ -742,7 +748,8 @@ TEST_F(HallScreen, RedDotsAndTagsFollowTheirFeatures)
             // A collect and its pop-ups leave the task window open (a row finished by the other
             // tab's collect offers its claim, not the go button that leaves for the hall).
             ASSERT_TRUE(WindowShown("TaskWin")) << "after " << collected << " collects";
-            ASSERT_TRUE(world->Tap(std::string("Task/Panel/Tabs/") + (list[0] == 'D' ? "DailyToggle" : "AchievementToggle")));
+            ASSERT_TRUE(
+                world->Tap(std::string("Task/Panel/Tabs/") + (list[0] == 'D' ? "DailyToggle" : "AchievementToggle")));
             world->RunSeconds(0.5);
             auto* loop = GameWorld::Find(std::string("Task/Panel/") + list)->GetComponent<engine::LoopVerticalScrollRect>();
             ASSERT_NE(loop, nullptr) << list;

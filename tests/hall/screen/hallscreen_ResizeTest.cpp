@@ -35,7 +35,8 @@ std::map<std::string, Box> UiOnScreen()
     std::vector<std::pair<std::string, engine::Transform*>> todo;
     for (ViewLayer layer : {ViewLayer::Scene, ViewLayer::Base, ViewLayer::Popup, ViewLayer::Tip, ViewLayer::Net,
                             ViewLayer::Loading, ViewLayer::Compel}) {
-        if (engine::RectTransform* root = PanelManager::Instance()->LayerRoot(layer)) todo.emplace_back(root->gameObject()->name(), root);
+        if (engine::RectTransform* root = PanelManager::Instance()->LayerRoot(layer))
+            todo.emplace_back(root->gameObject()->name(), root);
     }
     while (!todo.empty()) {
         auto [path, t] = todo.back();
@@ -43,15 +44,15 @@ std::map<std::string, Box> UiOnScreen()
         auto* rt = dynamic_cast<engine::RectTransform*>(t);
         // The guide's hand and ring play a tap on a loop, a pop-up's rays turn: where they are
         // depends on the time.
-        if (!rt || !t->gameObject()->activeInHierarchy() || path == "Net/Guide/HandBox/Tap" ||
-            path.ends_with("/Panel/Rays"))
+        if (!rt || !t->gameObject()->activeInHierarchy() || path == "Net/Guide/HandBox/Tap" || path.ends_with("/Panel/Rays"))
             continue;
         glm::vec3 corners[4];
         rt->GetWorldCorners(corners);
         const glm::vec2 a = engine::RectTransformUtility::WorldToScreenPoint(nullptr, corners[0], rt);
         const glm::vec2 b = engine::RectTransformUtility::WorldToScreenPoint(nullptr, corners[2], rt);
         out[path] = Box{a.x, a.y, b.x, b.y};
-        for (int i = 0; i < t->childCount(); ++i) todo.emplace_back(path + "/" + t->GetChild(i)->gameObject()->name(), t->GetChild(i));
+        for (int i = 0; i < t->childCount(); ++i)
+            todo.emplace_back(path + "/" + t->GetChild(i)->gameObject()->name(), t->GetChild(i));
     }
     return out;
 }
@@ -97,12 +98,11 @@ TEST(HallResize, AWindowOpenWhileTheScreenChangesSizeIsLaidOutAsOneOpenedAtThatS
     // Every window the hall's buttons open, open at the design size while the window goes square
     // or tall (the width matched), against the same window opened after a start
     // at that size.
-    const char* windows[][2] = {{"Hall/RankButton", "rank"},         {"Hall/LuckyButton", "wheel"},
-                                {"Hall/SignButton", "sign-in"},      {"Hall/ShopButton", "shop"},
-                                {"Hall/TimePropButton", "props"},    {"Hall/TaskButton", "tasks"},
-                                {"Hall/DoubleSpeedButton", "speed"}, {"Hall/FreeGoldButton", "free gold"},
-                                {"Hall/SettingButton", "role"},      {"Hall/ArrowButton", "drawer"},
-                                {"Hall/AutoMixButton", "supply"},    {"Hall/SwitchGunButton", "guns"}};
+    const char* windows[][2] = {
+        {"Hall/RankButton", "rank"},         {"Hall/LuckyButton", "wheel"},        {"Hall/SignButton", "sign-in"},
+        {"Hall/ShopButton", "shop"},         {"Hall/TimePropButton", "props"},     {"Hall/TaskButton", "tasks"},
+        {"Hall/DoubleSpeedButton", "speed"}, {"Hall/FreeGoldButton", "free gold"}, {"Hall/SettingButton", "role"},
+        {"Hall/ArrowButton", "drawer"},      {"Hall/AutoMixButton", "supply"},     {"Hall/SwitchGunButton", "guns"}};
     int index = 0;
     for (const auto& [button, what] : windows) {
         const std::pair<int, int> size = index++ % 2 == 0 ? std::pair{700, 700} : std::pair{480, 1000};

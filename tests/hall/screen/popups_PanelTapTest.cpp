@@ -31,7 +31,10 @@ using gametest::GameWorld;
 using gametest::ScriptedPlayer;
 using gametest::WindowShown;
 
-UIWindow* Window(const std::string& controller) { return PanelManager::Instance()->GetWindowByName(controller); }
+UIWindow* Window(const std::string& controller)
+{
+    return PanelManager::Instance()->GetWindowByName(controller);
+}
 
 /// Open, done with its opening, and its view takes touches.
 bool Settled(const std::string& controller)
@@ -93,8 +96,7 @@ protected:
                 world.RunSeconds(0.4);
                 ++tapped;
                 if (!WindowShown(controller) || !w->IsBindUI() || !w->isCanHide()) {
-                    ADD_FAILURE() << "a tap at (" << at.x << ", " << at.y << ") on \"" << what << "\" closed "
-                                  << controller;
+                    ADD_FAILURE() << "a tap at (" << at.x << ", " << at.y << ") on \"" << what << "\" closed " << controller;
                     return tapped;
                 }
             }

@@ -42,10 +42,22 @@ using gametest::EventRecorder;
 using gametest::Rec;
 using gametest::WindowShown;
 
-PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
-PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
-PlayerBeginProxy& Queue() { return *GameDB::Instance().PlayerBeginProxy; }
-OfflineWin* Offline() { return PanelManager::Instance()->GetWindow<OfflineWin>(); }
+PlayerBaseProxy& Base()
+{
+    return *GameDB::Instance().PlayerBaseProxy;
+}
+PlayerMixProxy& Mix()
+{
+    return *GameDB::Instance().PlayerMixProxy;
+}
+PlayerBeginProxy& Queue()
+{
+    return *GameDB::Instance().PlayerBeginProxy;
+}
+OfflineWin* Offline()
+{
+    return PanelManager::Instance()->GetWindow<OfflineWin>();
+}
 
 /// Shows of a view since the recorder started.
 int ShowsOf(const EventRecorder& shows, ViewName view)
@@ -77,7 +89,8 @@ protected:
     /// A first start past the first-run guide with best gun 10 and the bag [10, 10, 8] (1,152 gold
     /// a second), changed by seed, ended by a quit; then a second start three hours later, booted
     /// with the recorders listening. Returns the gold saved at the quit.
-    Decimal RestartThreeHoursLater(const std::function<void(PlayerSimpleData&)>& seed = {}) {
+    Decimal RestartThreeHoursLater(const std::function<void(PlayerSimpleData&)>& seed = {})
+    {
         gametest::WorldOptions first = gametest::WithoutPeer();
         first.dataName = "queue_entry_" + std::to_string(::getpid());
         Decimal saved;
@@ -192,12 +205,12 @@ TEST_F(EntryQueue, APauseBeforeThePopUpHasPaidPaysItOnceBeforeTheSave)
 
 /// The queue's own pop-ups after the offline one: the calendar (today's sign-in not taken) and
 /// then no wheel, which never follows a calendar the queue opened in the same run.
-void CloseCalendarAndSeeTheQueueEnd(gametest::GameWorld& world) {
+void CloseCalendarAndSeeTheQueueEnd(gametest::GameWorld& world)
+{
     ASSERT_TRUE(world.RunUntil([] { return WindowShown("SignWin"); }, 300, "the calendar after the pop-up"));
     EXPECT_FALSE(Offline()->IsActive());
     EXPECT_TRUE(Queue().IsBeginActive());
-    ASSERT_TRUE(
-        world.RunUntil([] { return gametest::ScriptedPlayer::Touchable("Sign/Panel/CloseButton"); }, 300));
+    ASSERT_TRUE(world.RunUntil([] { return gametest::ScriptedPlayer::Touchable("Sign/Panel/CloseButton"); }, 300));
     ASSERT_TRUE(world.Tap("Sign/Panel/CloseButton"));
     ASSERT_TRUE(world.RunUntil([] { return !WindowShown("SignWin"); }, 300, "the calendar closes"));
     world.RunFrames(60);
@@ -205,7 +218,8 @@ void CloseCalendarAndSeeTheQueueEnd(gametest::GameWorld& world) {
     EXPECT_FALSE(Queue().IsBeginActive());
 }
 
-TEST_F(EntryQueue, ClosesOpenTheSignInAndTheWheelStaysShutAfterIt) {
+TEST_F(EntryQueue, ClosesOpenTheSignInAndTheWheelStaysShutAfterIt)
+{
     // Today's sign-in is not taken and the wheel has its free spins: both are queued.
     RestartThreeHoursLater();
     ASSERT_TRUE(world->RunUntil([] { return Offline()->IsActive() && Offline()->IsPaid(); }, 600, "offline pop-up"));
@@ -257,7 +271,11 @@ TEST_F(EntryQueue, ADueGuidePaysTheAbsenceAtEntryWithoutAPopUp)
         std::function<void(PlayerSimpleData&)> seed;
     };
     const std::vector<Case> cases = {
-        {"challenge guide (stage 10, step 4)", [](PlayerSimpleData& r) { r.Stage = 10; r.GuideStep = 4; }},
+        {"challenge guide (stage 10, step 4)",
+         [](PlayerSimpleData& r) {
+             r.Stage = 10;
+             r.GuideStep = 4;
+         }},
         {"first-run guide at step 2", [](PlayerSimpleData& r) { r.GuideStep = 2; }},
         // One piece owned, none equipped: the attachment guide is due (granted through the
         // inventory, which writes its own counts at the save).

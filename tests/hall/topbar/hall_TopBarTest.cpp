@@ -86,7 +86,7 @@ TEST_F(TopBarWorld, ComesWithTheHallShowingTheBalanceLevelAndOutput)
 TEST_F(TopBarWorld, FollowsAPopupThatWantsItIntoItsLayerAndBack)
 {
     world->FinishFirstRunGuide();  // the first-run hand takes every other touch
-    world->RunFrames(30);  // past the open animation
+    world->RunFrames(30);          // past the open animation
     // The player card does not want the bar: opening and closing it moves nothing.
     ASSERT_TRUE(world->Tap("TopPlayerInfo/PlayerBaseView/RolInfoButton"));
     ASSERT_TRUE(world->RunUntil([] { return Shown("RoleInfo/Panel/CloseButton"); }, 120, "the player card shows"));

@@ -54,7 +54,8 @@ TEST_F(VideoPopupsGolden, OfflineEarningsWithTheMultiplier)
 {
     auto* win = PanelManager::Instance()->GetWindow<OfflineWin>();
     goldentest::Shot shot;
-    ASSERT_NO_FATAL_FAILURE(Check("videos_offline", win, [&] { win->ShowByReward(engine::Decimal(12500), engine::Decimal(5400)); }, shot));
+    ASSERT_NO_FATAL_FAILURE(Check(
+        "videos_offline", win, [&] { win->ShowByReward(engine::Decimal(12500), engine::Decimal(5400)); }, shot));
     if (shot.rgba.empty()) return;
     // The multiplier button is green, its bubble red.
     const glm::ivec3 button = AtCanvas(shot, -120, -190);
@@ -68,7 +69,8 @@ TEST_F(VideoPopupsGolden, SpeedUpWithTimeLeft)
     ClientDataManager::Instance().SimpleData->SpeedUpRemainingSecond = 600.0;
     auto* win = PanelManager::Instance()->GetWindow<SpeedUpWin>();
     goldentest::Shot shot;
-    ASSERT_NO_FATAL_FAILURE(Check("videos_speedup", win, [&] { win->Show(); }, shot));
+    ASSERT_NO_FATAL_FAILURE(Check(
+        "videos_speedup", win, [&] { win->Show(); }, shot));
     if (shot.rgba.empty()) return;
     // The bar's filled part at its left end is green.
     const glm::ivec3 fill = AtCanvas(shot, -200, -84);
@@ -102,7 +104,8 @@ TEST_F(VideoPopupsGolden, TheSuperGunSupply)
     PlayerKVProxy::CurrentSet(PlayerKVProxy::KVKey::PlayerDontGetGunSupplyTime, std::to_string(DateTimeUtil::GetTimeNow()));
     auto* win = PanelManager::Instance()->GetWindow<SupplyWin>();
     goldentest::Shot shot;
-    ASSERT_NO_FATAL_FAILURE(Check("videos_supergun", win, [&] { win->ShowByEnter(false); }, shot));
+    ASSERT_NO_FATAL_FAILURE(Check(
+        "videos_supergun", win, [&] { win->ShowByEnter(false); }, shot));
     ASSERT_EQ(win->curType, KongTouSupplyType::SuperGun);
     if (shot.rgba.empty()) return;
     // The red super ribbon over the crate.
@@ -114,7 +117,8 @@ TEST_F(VideoPopupsGolden, TheFreeChallengeEntry)
 {
     auto* win = PanelManager::Instance()->GetWindow<MessageChallengeWin>();
     goldentest::Shot shot;
-    ASSERT_NO_FATAL_FAILURE(Check("videos_challenge", win, [&] { win->ShowByFreeAction([] {}); }, shot));
+    ASSERT_NO_FATAL_FAILURE(Check(
+        "videos_challenge", win, [&] { win->ShowByFreeAction([] {}); }, shot));
 }
 
 }  // namespace

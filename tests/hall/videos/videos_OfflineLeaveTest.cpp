@@ -42,9 +42,18 @@ using gametest::GameWorld;
 using gametest::TickedGold;
 using gametest::VideoAnswer;
 
-PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
-PlayerMixProxy& Mix() { return *GameDB::Instance().PlayerMixProxy; }
-OfflineWin* Offline() { return PanelManager::Instance()->GetWindow<OfflineWin>(); }
+PlayerBaseProxy& Base()
+{
+    return *GameDB::Instance().PlayerBaseProxy;
+}
+PlayerMixProxy& Mix()
+{
+    return *GameDB::Instance().PlayerMixProxy;
+}
+OfflineWin* Offline()
+{
+    return PanelManager::Instance()->GetWindow<OfflineWin>();
+}
 
 /// Four level-10 guns: (4 x 2560) / 5 = 2048 gold a second away.
 constexpr int kGoldPerSecondAway = 2048;
@@ -147,9 +156,7 @@ TEST_F(OfflineLeave, EveryWayThePopUpLeavesAsItOpensPaysTheTimeAwayOnce)
     gametest::FillProducingSlots(4, 10);
     world->RunFrames(2);
     outputs = std::make_unique<EventRecorder>(EventName::EVENT_ROLE_OUTPUT);
-    auto tap = [](const char* path) {
-        return [path](GameWorld& w) { ASSERT_TRUE(TapSoon(w, path)); };
-    };
+    auto tap = [](const char* path) { return [path](GameWorld& w) { ASSERT_TRUE(TapSoon(w, path)); }; };
     const Leave leaves[] = {
         {"the close button", VideoAnswer::Success, 0, tap("Offline/Panel/CloseButton")},
         {"the five-times video, watched", VideoAnswer::Success, 5, tap("Offline/Panel/DoubleButton")},
@@ -210,8 +217,8 @@ TEST_F(OfflineLeave, AVideoAnsweringWhileThePopUpClosesBringsTheTotalToTheMultip
         ASSERT_TRUE(world->Tap(c.button));
         world->RunSeconds(10.5);
         ASSERT_FALSE(PlayerVideoProxy::Get()->IsRequestPending());
-        ASSERT_TRUE(world->RunUntil([] { return gametest::ScriptedPlayer::Touchable("Offline/Panel/CloseButton"); },
-                                    240, "the close button"));
+        ASSERT_TRUE(world->RunUntil([] { return gametest::ScriptedPlayer::Touchable("Offline/Panel/CloseButton"); }, 240,
+                                    "the close button"));
         world->RunSeconds(14.9 - 10.5);
         ASSERT_TRUE(world->Tap("Offline/Panel/CloseButton"));
         ASSERT_TRUE(world->RunUntil([] { return !Offline()->IsBindUI(); }, 600, "the pop-up closed"));

@@ -56,10 +56,22 @@ using gametest::TextAt;
 using engine::Decimal;
 using gametest::VideoAnswer;
 
-PlayerBaseProxy& Base() { return *GameDB::Instance().PlayerBaseProxy; }
-PlayerSupplyProxy& Supply() { return *GameDB::Instance().PlayerSupplyProxy; }
-PlayerSpeedUpProxy& SpeedUp() { return *GameDB::Instance().PlayerSpeedUpProxy; }
-PlayerVideoProxy& Video() { return *PlayerVideoProxy::Get(); }
+PlayerBaseProxy& Base()
+{
+    return *GameDB::Instance().PlayerBaseProxy;
+}
+PlayerSupplyProxy& Supply()
+{
+    return *GameDB::Instance().PlayerSupplyProxy;
+}
+PlayerSpeedUpProxy& SpeedUp()
+{
+    return *GameDB::Instance().PlayerSpeedUpProxy;
+}
+PlayerVideoProxy& Video()
+{
+    return *PlayerVideoProxy::Get();
+}
 
 template <class W>
 W* Win()
@@ -97,7 +109,10 @@ std::vector<int>& PushedTips()
     static std::vector<int> tips;
     return tips;
 }
-void OnPushTip(const engine::Args& args) { PushedTips().push_back(engine::ArgInt(args, 0)); }
+void OnPushTip(const engine::Args& args)
+{
+    PushedTips().push_back(engine::ArgInt(args, 0));
+}
 
 class VideoPopups : public ::testing::Test {
 protected:
@@ -131,7 +146,10 @@ protected:
         world->RunSeconds(0.4);
         return win->IsActive();
     }
-    bool Closed(UIWindow* win) { return world->RunUntil([&] { return !win->IsBindUI(); }, 200, "the pop-up closes"); }
+    bool Closed(UIWindow* win)
+    {
+        return world->RunUntil([&] { return !win->IsBindUI(); }, 200, "the pop-up closes");
+    }
     /// Taps a window's dimmed backdrop through the pointer input, near its lower left corner and
     /// clear of its panel.
     bool TapBackdrop(const std::string& root)
@@ -179,9 +197,8 @@ protected:
     static size_t EventCount(const std::string& name, const std::string& part)
     {
         const auto all = Events(name);
-        return static_cast<size_t>(std::count_if(all.begin(), all.end(), [&](const std::string& j) {
-            return j.find(part) != std::string::npos;
-        }));
+        return static_cast<size_t>(
+            std::count_if(all.begin(), all.end(), [&](const std::string& j) { return j.find(part) != std::string::npos; }));
     }
 
     /// Guns the player holds: in the bag (boxes included) and waiting for a slot.
@@ -377,8 +394,8 @@ TEST_F(VideoPopups, ADueForcedPlayStartsTheVideoOfEveryOtherOfferAfterCountingIt
          [] { return SpeedUp().RemainingSecond() > 140.0; }},
         {"supply", Win<SupplyWin>(), [this] { FlyOffer(KongTouSupplyType::OutputMuliti); },
          [] { return Supply().RemainingSecond() > 50.0; }},
-        {"challenge", Win<MessageChallengeWin>(), [&] { Win<MessageChallengeWin>()->ShowByFreeAction([&] { ++challenges; }); },
-         [&] { return challenges == 1; }},
+        {"challenge", Win<MessageChallengeWin>(),
+         [&] { Win<MessageChallengeWin>()->ShowByFreeAction([&] { ++challenges; }); }, [&] { return challenges == 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -474,21 +491,27 @@ TEST_F(VideoPopups, EverySupplyKindIsGrantedForAVideoAndForDiamonds)
     struct Case {
         KongTouSupplyType type;
         bool diamonds;
-        size_t guns;      // air-drop guns added
-        double output;    // output boost seconds added
-        int tip;          // hall tip pushed, 0 for none
-        std::string item; // the item event, empty for none
-        std::string drop; // the air-drop event
+        size_t guns;       // air-drop guns added
+        double output;     // output boost seconds added
+        int tip;           // hall tip pushed, 0 for none
+        std::string item;  // the item event, empty for none
+        std::string drop;  // the air-drop event
     };
     const std::string gun = std::to_string(AppConst::SupplyGunId), out = std::to_string(AppConst::MulitOutputId);
     const std::string mix = std::to_string(AppConst::AutoMixId);
     const Case cases[] = {
-        {KongTouSupplyType::Gun, false, 4, 0, 0, R"({"item_type":"8","item_name":")" + gun, R"({"item_name":")" + gun + R"(","method":"3"})"},
-        {KongTouSupplyType::Gun, true, 4, 0, 0, R"({"item_type":"8","item_name":")" + gun, R"({"item_name":")" + gun + R"(","method":"2"})"},
-        {KongTouSupplyType::OutputMuliti, false, 0, 60, static_cast<int>(AppConst::MulitOutputId), R"({"item_type":"7")", R"({"item_name":")" + out + R"(","method":"3"})"},
-        {KongTouSupplyType::OutputMuliti, true, 0, 60, static_cast<int>(AppConst::MulitOutputId), R"({"item_type":"7")", R"({"item_name":")" + out + R"(","method":"2"})"},
-        {KongTouSupplyType::AutoMix, false, 0, 0, static_cast<int>(AppConst::AutoMixId), R"({"item_type":"9","item_name":")" + mix, R"({"item_name":")" + mix + R"(","method":"3"})"},
-        {KongTouSupplyType::AutoMix, true, 0, 0, static_cast<int>(AppConst::AutoMixId), R"({"item_type":"9","item_name":")" + mix, R"({"item_name":")" + mix + R"(","method":"2"})"},
+        {KongTouSupplyType::Gun, false, 4, 0, 0, R"({"item_type":"8","item_name":")" + gun,
+         R"({"item_name":")" + gun + R"(","method":"3"})"},
+        {KongTouSupplyType::Gun, true, 4, 0, 0, R"({"item_type":"8","item_name":")" + gun,
+         R"({"item_name":")" + gun + R"(","method":"2"})"},
+        {KongTouSupplyType::OutputMuliti, false, 0, 60, static_cast<int>(AppConst::MulitOutputId), R"({"item_type":"7")",
+         R"({"item_name":")" + out + R"(","method":"3"})"},
+        {KongTouSupplyType::OutputMuliti, true, 0, 60, static_cast<int>(AppConst::MulitOutputId), R"({"item_type":"7")",
+         R"({"item_name":")" + out + R"(","method":"2"})"},
+        {KongTouSupplyType::AutoMix, false, 0, 0, static_cast<int>(AppConst::AutoMixId),
+         R"({"item_type":"9","item_name":")" + mix, R"({"item_name":")" + mix + R"(","method":"3"})"},
+        {KongTouSupplyType::AutoMix, true, 0, 0, static_cast<int>(AppConst::AutoMixId),
+         R"({"item_type":"9","item_name":")" + mix, R"({"item_name":")" + mix + R"(","method":"2"})"},
         {KongTouSupplyType::Mountings, false, 0, 0, 0, R"({"item_type":"11")", R"(","method":"3"})"},
         // An attachment bought with diamonds reports the drop as id 0 and no item.
         {KongTouSupplyType::Mountings, true, 0, 0, 0, "", R"({"item_name":"0","method":"2"})"},
@@ -500,7 +523,7 @@ TEST_F(VideoPopups, EverySupplyKindIsGrantedForAVideoAndForDiamonds)
         PushedTips().clear();
         Rec().Gem = 100;
         Rec().SupplyAutoMixSecond = 0;  // no auto-merge offer comes while one runs
-        NoBoardOutput();  // nothing for an auto merge to merge: no new-gun pop-up over the offer
+        NoBoardOutput();                // nothing for an auto merge to merge: no new-gun pop-up over the offer
         const size_t guns = DroppedGuns();
         const double output = Supply().RemainingSecond();
         const double automix = Supply().AutoMixRemainSecond();
@@ -538,8 +561,7 @@ TEST_F(VideoPopups, EverySupplyKindIsGrantedForAVideoAndForDiamonds)
 TEST_F(VideoPopups, AGunOfferAfterFiveRefusalsTodayBecomesTheSuperGunDrop)
 {
     PlayerKVProxy::CurrentSet(PlayerKVProxy::KVKey::PlayerDontGetGunSupply, "5");
-    PlayerKVProxy::CurrentSet(PlayerKVProxy::KVKey::PlayerDontGetGunSupplyTime,
-                              std::to_string(DateTimeUtil::GetTimeNow()));
+    PlayerKVProxy::CurrentSet(PlayerKVProxy::KVKey::PlayerDontGetGunSupplyTime, std::to_string(DateTimeUtil::GetTimeNow()));
     ASSERT_TRUE(Supply().IsCanShowSuperGunSupply());
     auto* win = Win<SupplyWin>();
     const size_t guns = DroppedGuns();

@@ -210,8 +210,8 @@ TEST_F(WidgetWorld, TextGradientColoursUpperCornersTopAndLowerCornersBottom)
     engine::VertexHelper vh;
     for (float x : {0.0f, 20.0f}) {
         // Top-left, top-right, bottom-right, bottom-left, as the text builds its glyph quads.
-        const engine::UIVertex quad[4] = {{{x, 10, 0}, {}, {0, 1}}, {{x + 10, 10, 0}, {}, {1, 1}},
-                                          {{x + 10, 0, 0}, {}, {1, 0}}, {{x, 0, 0}, {}, {0, 0}}};
+        const engine::UIVertex quad[4] = {
+            {{x, 10, 0}, {}, {0, 1}}, {{x + 10, 10, 0}, {}, {1, 1}}, {{x + 10, 0, 0}, {}, {1, 0}}, {{x, 0, 0}, {}, {0, 0}}};
         vh.AddUIVertexQuad(quad);
     }
     gradient->ModifyMesh(vh);
