@@ -184,12 +184,18 @@ void RunPlayers(benchmark::State& state, bool paced)
                     next += std::chrono::milliseconds(pause(random));
                 }
                 const auto sent = Clock::now();
-                const Json reply = client.Send("UPLOAD", {{"Uid", 0},
-                                                          {"CharExpStr", std::to_string(n * 7)},
-                                                          {"GoldStr", std::to_string(n * 1000)},
-                                                          {"TotalGoldStr", std::to_string(n * 1500)},
-                                                          {"Gem", n},
-                                                          {"PrevActiveTime", 1714567890.5 + static_cast<double>(n)}});
+                Json reply = client.Send("UPLOAD", {{"Uid", 0},
+                                                    {"CharExpStr", std::to_string(n * 7)},
+                                                    {"GoldStr", std::to_string(n * 1000)},
+                                                    {"TotalGoldStr", std::to_string(n * 1500)},
+                                                    {"Gem", n},
+                                                    {"PrevActiveTime", 1714567890.5 + static_cast<double>(n)}});
+                if (reply.contains("transport")) {
+                    // The peer closed the kept-alive connection (idle past its allowance) as this
+                    // went out: the game's transport sends it again on a new one, as HTTP clients
+                    // do, and the same signature gets the first reply if the first one arrived.
+                    reply = client.Resend();
+                }
                 const double ms = Milliseconds(Clock::now() - sent);
                 if (count(reply)) {
                     run.uploadMs.push_back(ms);
