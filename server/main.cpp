@@ -51,6 +51,9 @@ bool ParseInt(const char* text, long long& out)
 
 int main(int argc, char** argv)
 {
+    // A write past the process's file-size limit (an operator's `ulimit -f`) fails with its error,
+    // as on a full disk, and is answered 500; the signal would end the program mid-commit.
+    std::signal(SIGXFSZ, SIG_IGN);
     server::GameServer::Options options;
     options.port = -1;
     options.log = true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -133,6 +134,38 @@ TEST(PeerSessionsTest, AClockSetBackTakesNoNewPlayersFromAnAddress)
     second.ConnectFrom("127.5.0.1");
     const Json reply = LoginAt(second, back);
     EXPECT_EQ(reply.value("code", 0), 200) << reply.dump();
+}
+
+TEST(PeerSessionsTest, AFileSizeLimitRefusesWritesAndLeavesTheProgramRunning)
+{
+    // An operator's `ulimit -f`: the program inherits a limit its database soon passes, with
+    // the signal that limit sends at its default, as a shell would start it.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 256 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    servertest::PeerProcess peer;
+    const bool started = peer.Start();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ASSERT_TRUE(started);
+    TestClient player(peer.port(), "/server/", "device-size-limit");
+    ASSERT_EQ(player.Login().value("code", 0), 200);
+    ASSERT_EQ(
+        player.Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"CharName", "limit"}, {"GoldStr", "0"}}).value("code", 0),
+        200);
+    int refused = 0;
+    for (int n = 1; n <= 400 && refused == 0; ++n) {
+        const Json reply = player.Send("UPLOAD", {{"Uid", 0}, {"Gem", n}, {"GoldStr", std::to_string(n) + "000"}});
+        ASSERT_FALSE(reply.contains("transport")) << "upload " << n << ": " << reply.dump();
+        if (reply.value("code", 0) != 200) {
+            ++refused;
+            EXPECT_EQ(reply.value("code", 0), 500) << reply.dump();
+        }
+    }
+    EXPECT_EQ(refused, 1) << "the database never passed the limit";
+    const Json time = player.Send("GET_SERVER_TIME");
+    EXPECT_EQ(time.value("code", 0), 200) << time.dump();
 }
 
 }  // namespace
