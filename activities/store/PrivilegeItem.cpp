@@ -13,6 +13,7 @@
 #include "framework/util/LanguageUtil.h"
 #include "framework/util/StringUtil.h"
 #include "framework/ui/UITools.h"
+#include "framework/ui/RowTap.h"
 #include "sdk/analytics/Fennick.h"
 #include "sdk/analytics/PlayerAnalysisProxy.h"
 
@@ -100,6 +101,8 @@ void PrivilegeItem::OnClickBuy()
 {
     GameDB* db = Db();
     if (!mHasData || !db || !db->PlayerBaseProxy || !db->PlayerPrivilegeProxy) return;
+    // A bought tier re-sorts the list: the other privilege's row comes under the pointer.
+    if (!RowTap::Allow("privilege:" + std::to_string(mData.id))) return;
     PlayerBaseProxy& base = *db->PlayerBaseProxy;
     const engine::Decimal price = mData.expenses;
     const int32_t id = mData.id;

@@ -19,6 +19,7 @@
 #include "framework/util/LanguageUtil.h"
 #include "framework/util/StringUtil.h"
 #include "framework/ui/UITools.h"
+#include "framework/ui/RowTap.h"
 #include "sdk/analytics/Fennick.h"
 
 namespace {
@@ -186,6 +187,8 @@ void ShopItem::OnClickBuy()
 {
     GameDB* db = Db();
     if (!db || !db->PlayerMixProxy || !db->PlayerBaseProxy || mGunId == 0) return;
+    // Gun rows keep their place, so a quick second click on one is a second gun of its level.
+    if (!RowTap::Allow("gun:" + std::to_string(mGunId))) return;
     PlayerMixProxy& mix = *db->PlayerMixProxy;
     PlayerBaseProxy& base = *db->PlayerBaseProxy;
     if (mix.GetEmptyBagPos() == -1) {
@@ -265,6 +268,7 @@ void ShopItem::OnFreeUpCallback()
 
 void ShopItem::OnClickFree()
 {
+    if (!RowTap::Allow("gun:" + std::to_string(mGunId))) return;
     const engine::Ref<ShopItem> self(this);
     ShopWin::ForceWatchFreeGunVideo(mGunId, [self] {
         if (ShopItem* row = self.Get()) row->Refresh();

@@ -13,6 +13,7 @@
 #include "framework/util/StringUtil.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
+#include "framework/ui/RowTap.h"
 #include "hall/rewards/CommonRewardWin.h"
 #include "sdk/analytics/Fennick.h"
 #include "sdk/analytics/PlayerAnalysisProxy.h"
@@ -67,6 +68,7 @@ void TimePropItemView::OnClickBuy()
     GameDB* db = Db();
     PlayerBaseProxy* base = db ? db->PlayerBaseProxy.get() : nullptr;
     if (!mHasData || !base) return;
+    if (!RowTap::Allow("timeprop:" + std::to_string(mData.id))) return;
     const uint64_t price = mData.diamond < 0 ? 0 : static_cast<uint64_t>(mData.diamond);
     if (!base->CanCostDiamond(price)) {
         UITools::ShowToastByKey(ErrorCode::DiamondTooLittle);

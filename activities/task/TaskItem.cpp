@@ -19,6 +19,7 @@
 #include "framework/util/StringUtil.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/UITools.h"
+#include "framework/ui/RowTap.h"
 
 using engine::Decimal;
 
@@ -171,6 +172,8 @@ void TaskItem::OnClickGotoBtn()
 {
     const Configs::TaskData* row = Row(mTaskId);
     if (!row) return;
+    // A claim just above may have sorted this row under the pointer.
+    if (!RowTap::Allow("task:" + std::to_string(mTaskId))) return;
     switch (row->linkTo) {
     case 0:
     case 3:
@@ -221,6 +224,8 @@ void TaskItem::OnClickReceiveBtn()
     PlayerTaskProxy* book = Book();
     // Only a claimable task grants: a second tap on a row not yet redrawn gives nothing.
     if (!book || book->GetTaskStateById(mTaskId) != 1) return;
+    // A claim re-sorts the list (claimed rows last): another task comes under the pointer.
+    if (!RowTap::Allow("task:" + std::to_string(mTaskId))) return;
     const uint32_t id = mTaskId;
     GetRewards(id);
     book->GetRewards(id);

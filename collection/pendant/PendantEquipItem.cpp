@@ -4,6 +4,7 @@
 #include "data/player/GameDB.h"
 #include "framework/services/EventManger.h"
 #include "framework/services/EventName.h"
+#include "framework/ui/RowTap.h"
 
 void PendantEquipItem::Show()
 {
@@ -36,6 +37,7 @@ void PendantEquipItem::OnClickItemBtn()
     if (itemId <= 0 || !GameDB::HasInstance()) return;
     PlayerPendantProxy* p = GameDB::Instance().PlayerPendantProxy.get();
     if (!p) return;
+    if (!RowTap::Allow("pendant:" + std::to_string(itemId))) return;
     const int32_t id = itemId;
     const uint32_t n = p->GetFirstTypeIdxFromEquipListById(static_cast<uint32_t>(id));
     p->CurHighLightInEquipViewIdx = n;

@@ -9,6 +9,7 @@
 #include "framework/services/EventManger.h"
 #include "framework/services/EventName.h"
 #include "framework/services/Log.h"
+#include "framework/ui/RowTap.h"
 #include "framework/ui/UITools.h"
 
 namespace {
@@ -126,6 +127,8 @@ void PendantItem::OnClickItemBtn()
     if (!isCantouch) return;
     PlayerPendantProxy* p = Proxy();
     if (!p) return;
+    // A compose or an equip redraws the grid: another piece may come under the pointer.
+    if (!RowTap::Allow("pendant:" + std::to_string(id))) return;
     Log::Debug(" OnClickItemBtn idx is + " + std::to_string(idx));
     Log::Debug(" OnClickItemBtn item id is + " + std::to_string(id));
     // Copies: the events below may refill this very cell.

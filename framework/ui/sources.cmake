@@ -6,6 +6,7 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PanelManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlainBhvr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RegistryWin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RowTap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TapGuard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UIBehavior.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UIComponent.cpp

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/vec2.hpp>
 
 #include "engine/core/GameObject.h"
@@ -66,6 +69,18 @@ Row* RowAt(GameWorld& world, engine::LoopScrollRect* list, int index)
         DragList(world, list, down ? -260.0f : 260.0f);
     }
     return nullptr;
+}
+
+/// Two taps on one screen point, the second pressed `gap` seconds of real time after the first
+/// (at least the frame the first one's release takes), as a double click gives them; then settle
+/// frames.
+inline void DoubleTapAt(GameWorld& world, const glm::vec2& at, double gap, int settle = 30)
+{
+    const int frames = std::max(2, static_cast<int>(std::lround(gap / world.host().frameTime())));
+    world.host().Tap(at);
+    world.RunFrames(frames);
+    world.host().Tap(at);
+    world.RunFrames(2 + settle);
 }
 
 }  // namespace gametest
