@@ -345,4 +345,44 @@ TEST_F(BackKey, InABattleItPausesButNotInTheTutorial)
     EXPECT_FALSE(engine::Application::quitRequested());
 }
 
+TEST_F(BackKey, AQuickDoubleBackClosesOnlyTheTopWindow)
+{
+    world.FinishFirstRunGuide();
+    // Each upper window plays a close animation: the second Back comes while it still runs, and
+    // is the closing window's (refused), never the one below it.
+    struct Case {
+        const char* what;
+        const char* bottom;
+        std::function<void()> openBottom;
+        const char* top;
+        std::function<void()> openTop;
+    };
+    const Case cases[] = {
+        {"the calendar over the leaderboard", "RankWin", [&] { ASSERT_TRUE(world.Tap("Hall/RankButton")); }, "SignWin",
+         [] { PanelManager::Instance()->GetWindowByName("SignWin")->Show(); }},
+        {"the leaderboard over the task window", "TaskWin",
+         [] { PanelManager::Instance()->GetWindowByName("TaskWin")->Show(); }, "RankWin",
+         [] { PanelManager::Instance()->GetWindowByName("RankWin")->Show(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.openBottom();
+        ASSERT_TRUE(world.RunUntil([&] { return Settled(c.bottom); }, 240, "the lower window open"));
+        c.openTop();
+        ASSERT_TRUE(world.RunUntil([&] { return Settled(c.top); }, 240, "the upper window open"));
+        world.host().PressBack();
+        world.RunFrames(3);
+        UIWindow* top = PanelManager::Instance()->GetWindowByName(c.top);
+        ASSERT_TRUE(top->IsActive() && !top->isCanHide()) << "the upper window is not playing its close";
+        world.host().PressBack();
+        world.RunFrames(3);
+        world.RunSeconds(1.5);
+        EXPECT_FALSE(WindowShown(c.top));
+        EXPECT_TRUE(WindowShown(c.bottom)) << "the second Back of a double Esc closed the window below";
+        EXPECT_FALSE(engine::Application::quitRequested());
+        PanelManager::Instance()->GetWindowByName(c.bottom)->Hide();
+        ASSERT_TRUE(world.RunUntil([&] { return !WindowShown(c.bottom); }, 240, "the lower window closed"));
+    }
+}
+
 }  // namespace
