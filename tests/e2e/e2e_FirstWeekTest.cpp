@@ -54,6 +54,8 @@
 #include "data/player/PlayerKVProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/core/Application.h"
+#include "engine/core/RandomSource.h"
+#include "engine/core/SeededRandom.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/ui/text/Text.h"
@@ -186,6 +188,7 @@ protected:
     void TearDown() override
     {
         world.reset();
+        engine::RandomSource::SetCrypto(nullptr);
         std::error_code ec;
         fs::remove_all(Folder(), ec);
     }
@@ -204,6 +207,11 @@ protected:
         options.hour = hour;
         options.minute = minute;
         world = std::make_unique<GameWorld>(options);
+        // The task book draws each day's tasks from the cryptographic source, which the world's
+        // seed does not reach: unpinned, one run in seven drew a day whose first claim pays ten
+        // minutes of output, and the top bar's written figures were off by that gold. Each start
+        // goes on with the week's one sequence (a world's reset puts the built-in source back).
+        engine::RandomSource::SetCrypto(&mDraws);
         player = std::make_unique<ScriptedPlayer>(*world);
         ServerClockDaysOn(0);
     }
@@ -419,12 +427,14 @@ protected:
     }
 
     std::string mName;
+    /// The week's draws of the day: the same every run.
+    engine::SeededRandom mDraws{1};
     std::unique_ptr<GameWorld> world;
     std::unique_ptr<ScriptedPlayer> player;
 };
 
 /// The top bar after a step: its gold text and the diamonds but for the claimed task's, which
-/// the task book's own draw of the day chooses (under a thousand, the text is the plain number).
+/// the task book's draw of the day (pinned for the week) chooses (under a thousand, the text is the plain number).
 struct TopBar {
     const char* gold;
     uint64_t diamonds;
