@@ -70,7 +70,7 @@ TEST_F(DoubleClick, OnTheFirstPrivilegeBuysOneTierWhateverSortsUnderThePointer)
     }
 }
 
-TEST_F(DoubleClick, OnAGunRowBuysTwoGunsOfItsLevel)
+TEST_F(DoubleClick, OnAGunRowBuysTwoGunsOfItsLevelAndAQuickClickElsewhereBuysThatRow)
 {
     ASSERT_NE(Open<ShopWin>("ShopWin", {.unlocked = 7, .gold = 4000}), nullptr);  // four free slots
     gametest::EventRecorder bought(EventName::EVENT_BUY_A_GUN);
@@ -80,6 +80,22 @@ TEST_F(DoubleClick, OnAGunRowBuysTwoGunsOfItsLevel)
     ASSERT_EQ(bought.calls.size(), 2u);
     EXPECT_EQ(engine::ArgUInt(bought.calls[0], 0), 3u);
     EXPECT_EQ(engine::ArgUInt(bought.calls[1], 0), 3u);
+
+    // A quick click on another row is the player's own too: it lands elsewhere.
+    world->RunSeconds(1.0);
+    auto* two = RowAt<ShopItem>(GunList(), 1);
+    auto* three = RowAt<ShopItem>(GunList(), 2);
+    ASSERT_NE(two, nullptr);
+    ASSERT_NE(three, nullptr);
+    const glm::vec2 first = PointOf(three->BuyButton->gameObject());
+    const glm::vec2 second = PointOf(two->BuyButton->gameObject());
+    world->host().Tap(first);
+    world->RunFrames(9);  // 0.15 s
+    world->host().Tap(second);
+    world->RunFrames(30);
+    ASSERT_EQ(bought.calls.size(), 4u);
+    EXPECT_EQ(engine::ArgUInt(bought.calls[2], 0), 3u);
+    EXPECT_EQ(engine::ArgUInt(bought.calls[3], 0), 2u);
 }
 
 TEST_F(DoubleClick, OnATimedPropBuysItOnce)
