@@ -5,6 +5,7 @@
 // are out of reach on purpose and not checked.
 
 #include "tests/support/GameWorld.h"
+#include "tests/support/ScriptedPlayer.h"
 #include "tests/support/WorldQueries.h"
 
 #include <gtest/gtest.h>
@@ -428,6 +429,29 @@ TEST(HallShapes, AProgressBarShowsItsValueAndNoFingerMovesIt)
         world.RunFrames(3);
         EXPECT_FLOAT_EQ(slider->value(), shown) << "moved by a tap";
     }
+}
+
+TEST(HallShapes, TheBattleEnteredFromTheHallKeepsItsControlsApartAndInsideAtEveryShape)
+{
+    GameWorld world(gametest::WithoutPeer());
+    ASSERT_NO_FATAL_FAILURE(BootTall(world));
+    gametest::Rec().Stage = 2;
+    ASSERT_TRUE(world.Tap("Hall/BattleButton"));
+    ASSERT_TRUE(gametest::ScriptedPlayer::InBattle());
+    world.RunSeconds(1.0);
+    ExpectApartAtEveryShape(world, "the battle");
+    ASSERT_TRUE(world.Tap("Battle/OptionButton"));
+    ASSERT_TRUE(world.RunUntil([] { return gametest::WindowShown("PauseWin"); }, 300, "the pause"));
+    world.RunFrames(60);  // game time stands still under the pause
+    ExpectApartAtEveryShape(world, "the pause");
+    world.host().PressBack();
+    ASSERT_TRUE(world.RunUntil([] { return !gametest::WindowShown("PauseWin"); }, 300, "the battle resumed"));
+
+    gametest::ScriptedPlayer player(world);
+    ASSERT_TRUE(player.PlayBattle());
+    ASSERT_TRUE(world.RunUntil([] { return gametest::WindowShown("BattleSuccessWin"); }, 300, "the success window"));
+    world.RunSeconds(3.0);  // its buttons come in one after another
+    ExpectApartAtEveryShape(world, "the success window");
 }
 
 }  // namespace
