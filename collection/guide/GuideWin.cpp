@@ -81,6 +81,20 @@ void GuideWin::Setup()
     }
 }
 
+void GuideWin::OnScreenLaidOut()
+{
+    // The hand was placed at its targets' screen position; a target anchored to an edge of the
+    // screen has moved with it.
+    engine::RectTransform* first = mTargets.size() > 0 ? mTargets[0].Get() : nullptr;
+    engine::RectTransform* second = mTargets.size() > 1 ? mTargets[1].Get() : nullptr;
+    if (!mUIResView() || !first) return;
+    if (mIsPlayMove && second) {
+        PlayMoveAni(first, second);
+    } else {
+        ShowHand(first);
+    }
+}
+
 void GuideWin::StopHand()
 {
     GuideBhvr* view = mUIResView();

@@ -38,6 +38,9 @@ public:
     /// The hand moves from target2 to target1 in kMoveSeconds, restarting endlessly.
     void PlayMoveAni(engine::RectTransform* target1, engine::RectTransform* target2);
 
+    /// The hand goes back over its targets where the new layout put them.
+    void OnScreenLaidOut() override;
+
     /// The overlay shows a forced step (only its targets take touches).
     bool IsForced() const { return mIsForced; }
     GuideBhvr* mUIResView() const { return ViewAs<GuideBhvr>(); }

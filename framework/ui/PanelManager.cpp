@@ -97,6 +97,11 @@ void PanelManager::Update()
     }
     ApplyScalerRule();
     LayoutLayers();
+    // The views take the new roots before the windows place things over them.
+    engine::Canvas::UpdateLayoutAndHits();
+    for (Entry& entry : mUITypeMap) {
+        if (entry.window && entry.window->IsActive()) entry.window->OnScreenLaidOut();
+    }
 }
 
 void PanelManager::BuildLayers()

@@ -55,6 +55,9 @@ public:
     /// The desktop Back key while this window is on top: what its close button does, when the
     /// player could tap it now; nothing otherwise.
     virtual void OnBackKey();
+    /// Hook after the screen changed size and the layer roots were laid out again, on each open
+    /// window: what it placed at a screen position (a hand over a target) it places again.
+    virtual void OnScreenLaidOut() {}
 
     /// A view is bound.
     bool IsBindUI() const { return _mUIRes.Get() != nullptr; }

@@ -542,7 +542,10 @@ TEST(ContentLayout, EveryViewKeepsItsTextsInTheirBoxesAndItsButtonsApart)
         engine::GameObject* canvasObject = engine::GameObject::Create("Canvas");
         canvasObject->AddComponent<engine::RectTransform>();
         canvasObject->AddComponent<engine::Canvas>();
-        canvasObject->AddComponent<engine::CanvasScaler>();
+        // The game's rule: the width matched on a screen taller than the design, else the height,
+        // so the canvas is never less tall than the design's 1200.
+        canvasObject->AddComponent<engine::CanvasScaler>()->matchWidthOrHeight =
+            static_cast<float>(height) / width > 1200.0f / 640.0f ? 0.0f : 1.0f;
         engine::Canvas::ForceUpdateCanvases();
         // The views' own code never wakes: the holder stays inactive.
         engine::GameObject* holder = engine::GameObject::Create("Holder", canvasObject->transform());

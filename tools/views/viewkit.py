@@ -93,6 +93,9 @@ ANCHORS = {
     "fill": ((0, 0), (1, 1)),
     "fill-top": ((0, 1), (1, 1)),        # full width along the top edge
     "fill-bottom": ((0, 0), (1, 0)),
+    # a fixed width over the full height: on a taller screen it grows at both ends, so what sits
+    # between a top row and a bottom row takes the extra height
+    "fill-column": ((0.5, 0), (0.5, 1)),
 }
 
 VIEW_LAYERS = ("Scene", "Base", "Popup", "Tip", "Net", "Loading", "Compel")
@@ -292,20 +295,22 @@ class Badge(Image):
 
 
 class Bar(Image):
-    """A progress bar: a dark track with a green fill (a Slider from 0 to 1)."""
+    """A progress bar: a dark track with a green fill (a Slider from 0 to 1). It only shows the
+    value the code writes: it takes no touch, so a finger on it neither moves the fill nor keeps
+    the touch from what lies under it."""
 
     main = "Slider"
 
     def __init__(self, name, value=0, **kw):
-        kw.setdefault("raycast", True)
+        kw.setdefault("raycast", False)
         super().__init__(name, color="track", **kw)
         self.fill = Image("Fill", color="progress", anchor="fill")
         self[Node("Fill Area", anchor="fill")[self.fill]]
         self.value = value
 
     def components(self):
-        return [self.image_comp(), Comp("Slider", fillRect=Ref(self.fill), minValue=0, maxValue=1,
-                                        value=self.value)] + self.comps
+        return [self.image_comp(), Comp("Slider", fillRect=Ref(self.fill), minValue=0, maxValue=1, value=self.value,
+                                        interactable=False, transition="None")] + self.comps
 
 
 Group = Node  # a plain container

@@ -29,27 +29,30 @@ cell[same_tip, mix_tip, icon, level_bg, box_fx, output_box, output_text]
 
 # ----------------------------------------------------------------------------- the board
 # The tray of cells: the screen's width less 20 on each side (600 on the reference canvas), three rows of 130 with 14 between; the code sets the spacing and
-# the side paddings from the number of unlocked slots (2, 3 or 4 columns, centred).
-container = Node("BagContainer", anchor="fill-top", at=(0, -765), size=(-40, 440),
+# the side paddings from the number of unlocked slots (2, 3 or 4 columns, centred). The tray and
+# the bottom row keep their distance from the screen's bottom edge, where the board's backdrop is,
+# so a taller screen leaves the extra height above them, to the gun.
+container = Node("BagContainer", anchor="fill-bottom", at=(0, 435), size=(-40, 440),
                  comps=[Comp("GridLayoutGroup", cellSize=[130, 130], spacing=[24, 14], padding=[16, 16, 12, 12],
                              childAlignment="UpperLeft")])
-tray = Image("Tray", sprite=FRAME, sliced=True, color=(0.03, 0.07, 0.2, 0.82), anchor="fill-top", at=(0, -765),
+tray = Image("Tray", sprite=FRAME, sliced=True, color=(0.03, 0.07, 0.2, 0.82), anchor="fill-bottom", at=(0, 435),
              size=(-16, 462))
 
-gun_area = Node("GunHitArea", at=(0, 290), size=(380, 290))
+# Where a gun dropped equips it: over the gun, growing with the band the gun stands in.
+gun_area = Node("GunHitArea", anchor="fill-column", at=(0, 290), size=(380, 290 - 1200))
 
 glow = Icon("Glow", IMG + "TrashGlow", size=(150, 150), active=False)
 lid = Icon("Lid", IMG + "TrashLid", at=(0, 38), size=(100, 32))
-trash = Image("DestroyBtn", color="clear", at=(-222, -505), size=(130, 130),
+trash = Image("DestroyBtn", color="clear", anchor="bottom", at=(-222, 95), size=(130, 130),
               comps=[Comp("Animator", controller={"asset": ANIM + "BagTrash"})])
 trash[glow, Icon("Bin", IMG + "TrashBin", at=(0, -8), size=(100, 100)), lid]
-destroy_fx = Icon("DestroyEffect", IMG + "Spark", at=(-222, -505), size=(190, 190), active=False, group=True,
+destroy_fx = Icon("DestroyEffect", IMG + "Spark", anchor="bottom", at=(-222, 95), size=(190, 190), active=False, group=True,
                   comps=[Comp("Animator", controller={"asset": ANIM + "BagBurst"})])
 
 call_img = Icon("CallGunImg", "icon/gun/gun_01", at=(-62, 6), size=(104, 104))
 cost_text = Label("CallGunCostText", "caption", font=32, text="100", align="MiddleLeft", at=(72, -2),
                   size=(110, 44))
-call = Btn("CallButton", "confirm", text="", size=(250, 128), at=(-4, -505))
+call = Btn("CallButton", "confirm", text="", size=(250, 128), anchor="bottom", at=(-4, 95))
 call[call_img, Icon("Coin", "Builds/Hall/img/TopGold", at=(-6, -2), size=(38, 38)), cost_text]
 
 flash = Icon("Flash", IMG + "Spark", size=(170, 170), active=False)

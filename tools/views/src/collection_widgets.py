@@ -6,10 +6,11 @@ IMG = "Builds/Hall/img/"
 
 # The box flies over the upper hall; tapping it opens the supply pop-up. Hidden until an offer
 # flies. Its countdown is written by the code (day-less "mm:ss").
-# It hangs left of the speed-up and auto-merge buttons, clear of their captions.
+# It hangs left of the speed-up and auto-merge buttons, clear of their captions; placed from the
+# middle as they are, so a wider screen does not push it under them.
 time_text = Label("TimeText", "status", text="00:30", at=(0, -88), size=(110, 36))
-box = Image("SupplyFlyBox", sprite=IMG + "SupplyBox", preserve=True, raycast=True, anchor="top-right",
-            at=(-160, -305), size=(110, 140), active=False)
+box = Image("SupplyFlyBox", sprite=IMG + "SupplyBox", preserve=True, raycast=True, anchor="top",
+            at=(160, -305), size=(110, 140), active=False)
 # It sways under its parachute while it flies (Builds/Hall/anim/SupplyBox, a looping clip).
 box.comps = [Comp("Button", targetGraphic=Ref(box, "Image")),
              Comp("Animator", controller={"asset": "Builds/Hall/anim/SupplyBox"}),

@@ -3,13 +3,21 @@ round feature buttons under the top bar, the running boosts on the left, speed-u
 on the right, the gun viewer and the challenge panel beside the gun's name, the merge board on an
 opaque backdrop with the quick buy and the battle button, the one-line hall tip and the gold
 rain. The top resource bar comes with it (a window of its own). The side drawer ("shouqi") slides
-in from the left with shortcuts to the tasks and the player info."""
+in from the left with shortcuts to the tasks and the player info.
+
+On a screen taller than the reference (the width is matched, so the canvas grows taller than
+1200) the upper rows keep their distance from the top bar and the board with the gun's tabs keeps
+its distance from the bottom: the extra height goes to the gun between them. Places are written
+in reference units, from the top edge (TOP) or the bottom edge (BOTTOM) of the 640 x 1200 canvas."""
 from viewkit import *
 
 BOARD = "UISprites/board/"
 IMG = "UISprites/hall/"
 VIDEO = "UISprites/videos/VideoIcon"
 ANIM = "Builds/Hall/anim/"
+# A centre height of the reference canvas measured from its top or its bottom edge.
+TOP = lambda y: y - 600
+BOTTOM = lambda y: y + 600
 
 
 def small(name, size, scale=2 / 3, **kw):
@@ -43,8 +51,10 @@ def tag(name, key, at, color="danger", bind=True, active=False, size=(64, 28)):
 
 
 def plate(name, icon, key, x, y, extra=(), caption=None):
-    """A round feature button: the icon on a blue plate with its caption below."""
-    node = Image(name, sprite=IMG + "Plate", raycast=True, at=(x, y), size=(66, 66), bind=name + ":Button")
+    """A round feature button of the upper hall: the icon on a blue plate with its caption below,
+    kept under the top bar (y is the centre height on the reference canvas)."""
+    node = Image(name, sprite=IMG + "Plate", raycast=True, anchor="top", at=(x, TOP(y)), size=(66, 66),
+                 bind=name + ":Button")
     node.comps = [Comp("Button", targetGraphic=Ref(node, "Image"))] + click()
     label = caption or small("Caption", (80, 24), key=key, color="white", at=(0, -44))
     node[Icon("Icon", IMG + icon, size=(46, 46)), label, *extra]
@@ -76,21 +86,24 @@ speed = plate("DoubleSpeedButton", "SpeedUp", None, 266, 318, caption=speed_time
 automix = plate("AutoMixButton", "AutoMix", "HallAutoMix", 266, 226, [dot("AutoMixRedPoint")])
 
 # The gun area: a see-through drag catcher over the gun the scene shows; drags turn the gun.
-drag_area = Image("GunModelOperate", color="clear", raycast=True, at=(0, 282), size=(400, 300),
-                  comps=[Comp("GunModelOperate")])
+# A see-through surface under the rows around the gun (their buttons take the touches they
+# cover); on a taller screen it grows with the band between them, and the gun in it.
+drag_area = Image("GunModelOperate", color="clear", raycast=True, anchor="fill-column", at=(0, 282),
+                  size=(400, 300 - 1200), comps=[Comp("GunModelOperate")])
 gun_name = Label("GunNameText", "gold", font=28, text="", at=(0, 16), size=(220, 36), bind=True)
 gun_type = Label("GunTypeText", "small", font=24, color="soft", text="", at=(0, -18), size=(220, 32), bind=True)
-name_plate = Image("SwitchGunButton2", sprite=FRAME, sliced=True, color="toast", raycast=True, at=(0, 112),
-                   size=(226, 80), bind="SwitchGunButton2:Button")
+name_plate = Image("SwitchGunButton2", sprite=FRAME, sliced=True, color="toast", raycast=True, anchor="bottom",
+                   at=(0, BOTTOM(112)), size=(226, 80), bind="SwitchGunButton2:Button")
 name_plate.comps = [Comp("Button", targetGraphic=Ref(name_plate, "Image"))] + click()
 name_plate[gun_name, gun_type]
 
-arrow = Image("ArrowButton", sprite=FRAME, sliced=True, color="toast", raycast=True, at=(-296, 112), size=(44, 76),
-              bind="ArrowButton:Button")
+arrow = Image("ArrowButton", sprite=FRAME, sliced=True, color="toast", raycast=True, anchor="bottom",
+              at=(-296, BOTTOM(112)), size=(44, 76), bind="ArrowButton:Button")
 arrow.comps = [Comp("Button", targetGraphic=Ref(arrow, "Image"))] + click()
 arrow[Icon("Icon", IMG + "Arrow", size=(30, 30))]
 
-switch_gun = Btn("SwitchGunButton", "cancel", text="", size=(150, 64), at=(-192, 112), bind=True, comps=click())[
+switch_gun = Btn("SwitchGunButton", "cancel", text="", size=(150, 64), anchor="bottom", at=(-192, BOTTOM(112)),
+                 bind=True, comps=click())[
     Icon("Mark", BOARD + "Scope", at=(-44, 0), size=(42, 42)),
     Label("Caption", "caption", font=26, key="HallGuns", align="MiddleLeft", at=(26, 0), size=(80, 40)),
     tag("NewGunEffectTag", "HallNew", (56, 30), size=(44, 26)),
@@ -112,7 +125,8 @@ unlock = Group("ChallengeUnlockObj", anchor="fill", active=False, bind="Challeng
           bind="ChallengeNoFreeTag:"),
     Icon("ChallengeVideoTag", VIDEO, at=(-66, 40), size=(30, 22), active=False, bind="ChallengeVideoTag:"),
 ]
-train = Btn("TrainButton", "cancel", text="", size=(180, 92), at=(206, 112), bind=True, comps=click())[
+train = Btn("TrainButton", "cancel", text="", size=(180, 92), anchor="bottom", at=(206, BOTTOM(112)), bind=True,
+            comps=click())[
     Icon("Mark", BOARD + "Trophy", at=(-34, 18), size=(34, 34)),
     Label("Caption", "caption", font=26, key="HallChallenge", at=(22, 18), size=(80, 34)),
     lock, unlock,
@@ -124,8 +138,8 @@ train = Btn("TrainButton", "cancel", text="", size=(180, 92), at=(206, 112), bin
 # The tip's picture comes with each tip (nothing loaded until the first one).
 tip_image = Image("HallTipImage", preserve=True, at=(-170, 0), size=(48, 48), bind=True)
 tip_text = Label("HallTipText", "body", font=26, text="", at=(24, 0), size=(340, 44), bind=True)
-hall_tip = Image("HallTip", sprite=FRAME, sliced=True, color="toast", at=(0, 196), size=(430, 60), active=False,
-                 bind="HallTip:")
+hall_tip = Image("HallTip", sprite=FRAME, sliced=True, color="toast", anchor="bottom", at=(0, BOTTOM(196)),
+                 size=(430, 60), active=False, bind="HallTip:")
 # The tip pops in and fades near the end of its second; the controller's timer moves the queue
 # on, so the clip calls nothing.
 hall_tip.comps = [Comp("CanvasGroup", blocksRaycasts=False), Comp("Animator", controller={"asset": ANIM + "HallTip"})]
@@ -154,10 +168,11 @@ top_shade = Image("TopShade", color=(0.03, 0.06, 0.16, 0.55), anchor="fill-top",
 
 stage_text = Label("StageText", "caption", font=28, text="", at=(0, 30), size=(170, 40), bind=True)
 level_desc = Label("LevelDescText", "caption", font=24, key="KEY_Button_17", at=(0, -4), size=(170, 34), bind=True)
-battle = Btn("BattleButton", "danger", text="", size=(168, 128), at=(224, -505), bind="BattleButton", comps=click())
+battle = Btn("BattleButton", "danger", text="", size=(168, 128), anchor="bottom", at=(224, BOTTOM(-505)),
+             bind="BattleButton", comps=click())
 battle[stage_text, level_desc,
        Label("Go", "small", key="BoardBattle", font=24, color="white", at=(0, -38), size=(170, 28))]
-gold_mode = Icon("GoldeModeEffect", IMG + "GoldGlow", at=(224, -505), size=(260, 260),
+gold_mode = Icon("GoldeModeEffect", IMG + "GoldGlow", anchor="bottom", at=(224, BOTTOM(-505)), size=(260, 260),
                  active=False, bind="GoldeModeEffect:")
 
 view("Builds/Hall/HallPanel",
