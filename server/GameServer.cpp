@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <strings.h>
 #include <fstream>
 #include <functional>
@@ -177,9 +178,15 @@ uint32_t AddressKey(MHD_Connection* connection)
     return reinterpret_cast<const sockaddr_in*>(info->client_addr)->sin_addr.s_addr;
 }
 
-// The player of a LOGIN answered 200, read from its reply's last keys ("uid", "token", "ctime",
-// "isDataOk", which the reply writes after every field of the record); empty for any other reply.
-std::optional<uint32_t> LoggedInPlayer(std::string_view reply)
+struct LoggedIn {
+    uint32_t uid = 0;
+    std::string_view session;
+};
+
+// The player and session of a LOGIN answered 200, read from its reply's last keys ("uid", "token",
+// "ctime", "isDataOk", which the reply writes after every field of the record); empty for any other
+// reply.
+std::optional<LoggedIn> LoggedInPlayer(std::string_view reply)
 {
     constexpr std::string_view kOk = R"({"code":200,)";
     constexpr std::string_view kUid = R"("uid":)";
@@ -210,16 +217,119 @@ std::optional<uint32_t> LoggedInPlayer(std::string_view reply)
     const auto isDigit = [](unsigned char c) { return c >= '0' && c <= '9'; };
     const auto isHex = [isDigit](unsigned char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); };
     const std::string_view uid = span(isDigit);
-    if (uid.empty() || uid.size() > 10 || !take(R"(,"token":")") || span(isHex).empty() || !take(R"(","ctime":")") ||
-        span(isDigit).empty() || !take(R"(","isDataOk":")") || !(take("true") || take("false")) || !take(R"("}})") ||
-        !rest.empty()) {
+    std::string_view session;
+    if (uid.empty() || uid.size() > 10 || !take(R"(,"token":")") || (session = span(isHex)).empty() ||
+        !take(R"(","ctime":")") || span(isDigit).empty() || !take(R"(","isDataOk":")") || !(take("true") || take("false")) ||
+        !take(R"("}})") || !rest.empty()) {
         return std::nullopt;
     }
     const uint64_t value = std::strtoull(std::string(uid).c_str(), nullptr, 10);
     if (value > UINT32_MAX) {
         return std::nullopt;
     }
-    return static_cast<uint32_t>(value);
+    return LoggedIn{static_cast<uint32_t>(value), session};
+}
+
+// The text of "data"."session" in a request body the handler answered 200 (so a JSON object),
+// found without building the body; empty when there is none, or it is written with escapes.
+std::string_view SessionOf(std::string_view body)
+{
+    std::size_t at = 0;
+    const auto space = [&] {
+        while (at < body.size() && (body[at] == ' ' || body[at] == '\t' || body[at] == '\n' || body[at] == '\r')) {
+            ++at;
+        }
+    };
+    // A string at `at`: its raw text (escapes left as they are); `at` past its closing quote.
+    const auto string = [&]() -> std::optional<std::string_view> {
+        if (at >= body.size() || body[at] != '"') {
+            return std::nullopt;
+        }
+        const std::size_t start = ++at;
+        while (at < body.size() && body[at] != '"') {
+            at += body[at] == '\\' ? 2 : 1;
+        }
+        if (at >= body.size()) {
+            return std::nullopt;
+        }
+        return body.substr(start, at++ - start);
+    };
+    // Skips one value of any kind.
+    const auto skip = [&] {
+        if (at < body.size() && body[at] == '"') {
+            string();
+            return;
+        }
+        if (at < body.size() && body[at] != '{' && body[at] != '[') {
+            // A number or a literal: up to what ends it.
+            while (at < body.size() && std::string_view(",}] \t\n\r").find(body[at]) == std::string_view::npos) {
+                ++at;
+            }
+            return;
+        }
+        int depth = 0;
+        while (at < body.size()) {
+            const char c = body[at];
+            if (c == '"') {
+                if (!string()) {
+                    return;
+                }
+                continue;
+            }
+            ++at;
+            if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
+                return;
+            }
+        }
+    };
+    // The members of the object at `at`, calling found(key) at each value; stops once it returns true.
+    const auto members = [&](auto&& found) {
+        space();
+        if (at >= body.size() || body[at] != '{') {
+            return false;
+        }
+        ++at;
+        for (;;) {
+            space();
+            const auto key = string();
+            space();
+            if (!key || at >= body.size() || body[at] != ':') {
+                return false;
+            }
+            ++at;
+            space();
+            if (found(*key)) {
+                return true;
+            }
+            space();
+            if (at >= body.size() || body[at] != ',') {
+                return false;
+            }
+            ++at;
+        }
+    };
+    std::string_view session;
+    members([&](std::string_view key) {
+        if (key != "data") {
+            skip();
+            return false;
+        }
+        members([&](std::string_view inner) {
+            if (inner != "session") {
+                skip();
+                return false;
+            }
+            const auto text = string();
+            if (text && text->find('\\') == std::string_view::npos) {
+                session = *text;
+            }
+            return true;
+        });
+        return true;
+    });
+    return session;
 }
 
 // What an address holds of a shared resource, weighed by the players the peer has lately served
@@ -274,10 +384,11 @@ private:
 
 }  // namespace
 
-// The players the peer has lately served from each address: a LOGIN answered 200 there within a
-// kept reply's life (601 s). Only a request signed with the key and proved by its device (a known
-// one, or a new one within its address's new-player quota) brings one, so a client that never
-// sends such a request cannot raise its address's count. The count is what the address weighs in
+// The players the peer has lately served from each address: a LOGIN answered 200 there, or a
+// request of the session such a LOGIN issued (wherever it logged in), within a kept reply's life
+// (601 s). Only a request signed with the key and proved by its device (a known one, or a new one
+// within its address's new-player quota) or by its session brings one, so a client that never sends
+// such a request cannot raise its address's count. The count is what the address weighs in
 // the connection slots and the bodies being received: players behind one carrier or router
 // address each have their share. Bounded: an address counts at most as many players as there are
 // slots (more would give it nothing more), and all addresses together at most kMaxPlayers; past
@@ -286,6 +397,9 @@ class RecentPlayers {
 public:
     static constexpr std::chrono::seconds kLife{601};
     static constexpr std::size_t kMaxPlayers = 65536;
+    // Sessions whose player is known, the newest issued: a session not used for longer stops
+    // counting its player until it logs in again.
+    static constexpr std::size_t kMaxSessions = 65536;
     using Changed = std::function<void(uint32_t address, std::size_t players)>;
 
     void Reset(std::size_t perAddress, Changed changed)
@@ -296,28 +410,31 @@ public:
         mByAddress.clear();
         mByCount.clear();
         mTotal = 0;
+        mSessions.clear();
+        mSessionOrder.clear();
     }
-    // A player served from the address now.
-    void Note(uint32_t address, uint32_t uid, Clock::time_point now)
+    // A LOGIN answered 200 from the address now, which issued `session` to the player.
+    void NoteLogin(uint32_t address, uint32_t uid, std::string_view session, Clock::time_point now)
     {
         std::lock_guard lock(mMutex);
-        Address& seen = mByAddress[address];
-        const auto known = seen.index.find(uid);
-        if (known != seen.index.end()) {
-            known->second->second = now;
-            seen.order.splice(seen.order.end(), seen.order, known->second);
-            return;
+        const auto [known, added] = mSessions.try_emplace(std::string(session), uid);
+        if (added) {
+            mSessionOrder.push_back(&known->first);
+            if (mSessionOrder.size() > kMaxSessions) {
+                mSessions.erase(*mSessionOrder.front());
+                mSessionOrder.pop_front();
+            }
         }
-        if (seen.order.size() >= mPerAddress) {
-            Forget(address, seen, 1);
-        } else if (mTotal >= kMaxPlayers && !mByCount.empty()) {
-            const uint32_t most = mByCount.rbegin()->second;
-            Forget(most, mByAddress[most], 1);
+        NoteLocked(address, uid, now);
+    }
+    // A request of the session answered 200 from the address now.
+    void NoteSession(uint32_t address, std::string_view session, Clock::time_point now)
+    {
+        std::lock_guard lock(mMutex);
+        const auto known = mSessions.find(std::string(session));
+        if (known != mSessions.end()) {
+            NoteLocked(address, known->second, now);
         }
-        seen.order.emplace_back(uid, now);
-        seen.index[uid] = std::prev(seen.order.end());
-        Counted(address, seen, seen.order.size() - 1);
-        ++mTotal;
     }
     // Forgets the players not served for an entry's life (at most once a second).
     void Expire(Clock::time_point now)
@@ -350,6 +467,26 @@ private:
         std::unordered_map<uint32_t, std::list<std::pair<uint32_t, Clock::time_point>>::iterator> index;
     };
 
+    void NoteLocked(uint32_t address, uint32_t uid, Clock::time_point now)
+    {
+        Address& seen = mByAddress[address];
+        const auto known = seen.index.find(uid);
+        if (known != seen.index.end()) {
+            known->second->second = now;
+            seen.order.splice(seen.order.end(), seen.order, known->second);
+            return;
+        }
+        if (seen.order.size() >= mPerAddress) {
+            Forget(address, seen, 1);
+        } else if (mTotal >= kMaxPlayers && !mByCount.empty()) {
+            const uint32_t most = mByCount.rbegin()->second;
+            Forget(most, mByAddress[most], 1);
+        }
+        seen.order.emplace_back(uid, now);
+        seen.index[uid] = std::prev(seen.order.end());
+        Counted(address, seen, seen.order.size() - 1);
+        ++mTotal;
+    }
     // Drops the address's `count` oldest players.
     void Forget(uint32_t address, Address& seen, std::size_t count)
     {
@@ -380,6 +517,9 @@ private:
     std::set<std::pair<std::size_t, uint32_t>> mByCount;
     std::size_t mTotal = 0;
     Clock::time_point mNextSweep{};
+    // The player of each session issued lately, and the sessions oldest first.
+    std::unordered_map<std::string, uint32_t> mSessions;
+    std::deque<const std::string*> mSessionOrder;
 };
 
 // Every open connection: the slot it holds, under the address it came from, and the time its
@@ -1125,16 +1265,28 @@ struct GameServer::Impl {
         return static_cast<Impl*>(cls)->Answer(connection, url, method, uploadData, uploadSize, state);
     }
 
-    // A LOGIN answered 200 counts its player for the address it came from (see RecentPlayers).
-    void NoteServed(MHD_Connection* connection, HandedRequest& handed)
+    // A request answered 200, a LOGIN or one of a session a LOGIN issued, counts its player for
+    // the address it came from (see RecentPlayers).
+    void NoteServed(MHD_Connection* connection, const PendingRequest& pending)
     {
+        std::string session;
         std::optional<uint32_t> uid;
         {
-            std::lock_guard lock(handed.mutex);
-            uid = handed.ready ? LoggedInPlayer(handed.reply) : std::nullopt;
+            std::lock_guard lock(pending.handed->mutex);
+            const std::string& reply = pending.handed->reply;
+            if (!pending.handed->ready || reply.rfind(R"({"code":200,)", 0) != 0) {
+                return;
+            }
+            if (const auto login = LoggedInPlayer(reply)) {
+                uid = login->uid;
+                session = login->session;
+            }
         }
+        const uint32_t address = AddressKey(connection);
         if (uid) {
-            players.Note(AddressKey(connection), *uid, Clock::now());
+            players.NoteLogin(address, *uid, session, Clock::now());
+        } else if (const std::string_view used = SessionOf(pending.body); !used.empty()) {
+            players.NoteSession(address, used, Clock::now());
         }
     }
 
@@ -1145,7 +1297,7 @@ struct GameServer::Impl {
         const bool large = pending != nullptr && pending->large;
         const bool handed = pending != nullptr && pending->handed;
         if (handed && code == MHD_REQUEST_TERMINATED_COMPLETED_OK) {
-            impl.NoteServed(connection, *pending->handed);
+            impl.NoteServed(connection, *pending);
         }
         delete pending;
         if (handed) {

@@ -68,6 +68,21 @@ protected:
         return c;
     }
 
+    /// A device logs in elsewhere (a phone on another network), then saves from `from` with its
+    /// session on a kept-alive connection of its own, which then idles.
+    RawConnection Roamer(const std::string& from, const std::string& device)
+    {
+        TestClient phone(mServer.port(), "/server/", device);
+        phone.ConnectFrom("127.0.0.7");
+        EXPECT_EQ(phone.Login().value("code", 0), 200) << device;
+        RawConnection c(mServer.port(), from.c_str());
+        // Numbers before the session, as the game's requests have them.
+        const std::string save = phone.Sign("UPDATE_RANK", {{"rankType", 1}, {"rankScore", 10}});
+        const std::string reply = c.Send(PostHead(save.size()) + save) ? c.ReadReply() : std::string();
+        EXPECT_NE(reply.find("\"code\":200"), std::string::npos) << device << ": " << reply.substr(0, 120);
+        return c;
+    }
+
     server::GameServer::Options mOptions;
     server::GameServer mServer;
 };
@@ -76,6 +91,7 @@ enum class Kind {
     Header,       // sends part of a header and no more
     Idle,         // answered once, then idle on its kept-alive connection
     Player,       // a LOGIN answered 200 from its address, then idle
+    Roamer,       // logged in from another address, a save answered 200 from its own, then idle
     BodySilent,   // a body's first part, then nothing
     BodySending,  // a body's first part, and another just before the newcomer
 };
@@ -112,6 +128,15 @@ TEST_F(PeerGiveWayTest, FullSlotsTakeTheConnectionSendingTheLeastForTheLongest)
           {a, Kind::Header},
           {a, Kind::Header}},
          4},
+        // Players count where the peer serves them, not only where they logged in.
+        {"a carrier's four players, logged in elsewhere, beside two headers of an address of none",
+         {{carrier, Kind::Roamer},
+          {carrier, Kind::Roamer},
+          {carrier, Kind::Roamer},
+          {carrier, Kind::Roamer},
+          {a, Kind::Header},
+          {a, Kind::Header}},
+         4},
     };
     const std::string body = "{\"op\":\"" + std::string(2000, ' ') + "\"}";
     int device = 0;
@@ -133,6 +158,7 @@ TEST_F(PeerGiveWayTest, FullSlotsTakeTheConnectionSendingTheLeastForTheLongest)
                 ASSERT_TRUE(Answered(held.back().ReadReply()));
                 break;
             case Kind::Player: held.push_back(Player(h.from, "device-give-way-" + std::to_string(device++))); break;
+            case Kind::Roamer: held.push_back(Roamer(h.from, "device-give-way-" + std::to_string(device++))); break;
             case Kind::BodySilent:
             case Kind::BodySending:
                 held.emplace_back(mServer.port(), h.from);
@@ -165,6 +191,7 @@ TEST_F(PeerGiveWayTest, FullSlotsTakeTheConnectionSendingTheLeastForTheLongest)
                 break;
             case Kind::Idle:
             case Kind::Player:
+            case Kind::Roamer:
                 if (held[i].Send(kSwitchFile)) reply = held[i].ReadReply(10s);
                 break;
             case Kind::BodySilent:
