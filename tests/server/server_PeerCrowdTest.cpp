@@ -304,7 +304,7 @@ TEST_F(PeerCrowdTest, TwoHundredPlayersBehindOneAddressKeepTheirSlotsBesideADrip
     std::vector<std::vector<Save>> saves(kPlayers);
     std::atomic<bool> stop{false}, play{false};
     std::vector<std::thread> players;
-    std::atomic<int> ready{0};
+    std::atomic<int> ready{0}, playing{0}, saved{0};
     for (int p = 0; p < kPlayers; ++p) {
         players.emplace_back([&, p] {
             TestClient& phone = *phones[static_cast<std::size_t>(p)];
@@ -313,6 +313,7 @@ TEST_F(PeerCrowdTest, TwoHundredPlayersBehindOneAddressKeepTheirSlotsBesideADrip
                 phone.Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"CharName", "phone"}}).value("code", 0) == 200;
             ++ready;
             if (!in) return;
+            ++playing;
             while (!play && !stop) std::this_thread::sleep_for(20ms);
             // Each phone its own pace, the same every run.
             unsigned seed = 7919u * static_cast<unsigned>(p + 1);
@@ -332,6 +333,7 @@ TEST_F(PeerCrowdTest, TwoHundredPlayersBehindOneAddressKeepTheirSlotsBesideADrip
                 }
                 save.took = Seconds(Clock::now() - first);
                 saves[static_cast<std::size_t>(p)].push_back(save);
+                if (saves[static_cast<std::size_t>(p)].size() == 1) ++saved;
                 due = Clock::now() + next(10000, 30000);
             }
         });
@@ -349,6 +351,8 @@ TEST_F(PeerCrowdTest, TwoHundredPlayersBehindOneAddressKeepTheirSlotsBesideADrip
         },
         // Rounds spanning the header time (10 s) and the idle allowance (15 s) twice over.
         std::max(4, 15 / kScale), 2000ms);
+    // Every phone makes its first save within 10 s of play, however few rounds the other had.
+    for (const auto end = Clock::now() + 60s; saved < playing && Clock::now() < end;) std::this_thread::sleep_for(100ms);
     stop = true;
     for (auto& t : players) t.join();
     if (drips.joinable()) drips.join();
