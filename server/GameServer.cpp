@@ -14,7 +14,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <strings.h>
 #include <fstream>
 #include <functional>
@@ -388,18 +387,20 @@ private:
 // request of the session such a LOGIN issued (wherever it logged in), within a kept reply's life
 // (601 s). Only a request signed with the key and proved by its device (a known one, or a new one
 // within its address's new-player quota) or by its session brings one, so a client that never sends
-// such a request cannot raise its address's count. The count is what the address weighs in
-// the connection slots and the bodies being received: players behind one carrier or router
-// address each have their share. Bounded: an address counts at most as many players as there are
-// slots (more would give it nothing more), and all addresses together at most kMaxPlayers; past
-// that the address counting the most forgets its oldest.
+// such a request cannot raise its address's count. The count is what the address weighs in the
+// connection slots and the bodies being received: players behind one carrier or router address
+// each have their share. Counted in seconds of the machine's clock, as the kept replies and the
+// sessions are. Bounded: an address counts at most as many players as there are slots (more would
+// give it nothing more), and all addresses together at most kMaxPlayers; past that the address
+// counting the most forgets its oldest. A session is known for as long as the session table keeps
+// it unused, kMaxSessions at most (the least lately used goes first).
 class RecentPlayers {
 public:
-    static constexpr std::chrono::seconds kLife{601};
+    static constexpr int64_t kLife = 601;
     static constexpr std::size_t kMaxPlayers = 65536;
-    // Sessions whose player is known, the newest issued: a session not used for longer stops
-    // counting its player until it logs in again.
     static constexpr std::size_t kMaxSessions = 65536;
+    // Forgotten at once past which what they held is handed back to the system.
+    static constexpr std::size_t kTrimAfter = 4096;
     using Changed = std::function<void(uint32_t address, std::size_t players)>;
 
     void Reset(std::size_t perAddress, Changed changed)
@@ -413,61 +414,86 @@ public:
         mSessions.clear();
         mSessionOrder.clear();
     }
-    // A LOGIN answered 200 from the address now, which issued `session` to the player.
-    void NoteLogin(uint32_t address, uint32_t uid, std::string_view session, Clock::time_point now)
+    // A LOGIN answered 200 from the address at `now`, which issued `session` to the player.
+    void NoteLogin(uint32_t address, uint32_t uid, std::string_view session, int64_t now)
     {
         std::lock_guard lock(mMutex);
-        const auto [known, added] = mSessions.try_emplace(std::string(session), uid);
+        auto [known, added] = mSessions.try_emplace(std::string(session));
         if (added) {
-            mSessionOrder.push_back(&known->first);
+            known->second.order = mSessionOrder.insert(mSessionOrder.end(), &known->first);
             if (mSessionOrder.size() > kMaxSessions) {
                 mSessions.erase(*mSessionOrder.front());
                 mSessionOrder.pop_front();
             }
         }
+        known->second.uid = uid;
+        UsedLocked(known->second, now);
         NoteLocked(address, uid, now);
     }
-    // A request of the session answered 200 from the address now.
-    void NoteSession(uint32_t address, std::string_view session, Clock::time_point now)
+    // A request of the session answered 200 from the address at `now`.
+    void NoteSession(uint32_t address, std::string_view session, int64_t now)
     {
         std::lock_guard lock(mMutex);
         const auto known = mSessions.find(std::string(session));
         if (known != mSessions.end()) {
-            NoteLocked(address, known->second, now);
+            UsedLocked(known->second, now);
+            NoteLocked(address, known->second.uid, now);
         }
     }
-    // Forgets the players not served for an entry's life (at most once a second).
-    void Expire(Clock::time_point now)
+    // Forgets the players not served for an entry's life and the sessions the session table no
+    // longer keeps (at most once a second); true when so many went that their memory should go
+    // back to the system.
+    bool Expire(int64_t now)
     {
         std::lock_guard lock(mMutex);
-        if (now < mNextSweep) {
-            return;
+        if (now == mLastSweep) {
+            return false;
         }
-        mNextSweep = now + std::chrono::seconds(1);
+        mLastSweep = now;
+        std::size_t gone = 0;
         for (auto it = mByAddress.begin(); it != mByAddress.end();) {
             Address& seen = it->second;
             std::size_t old = 0;
-            auto first = seen.order.begin();
-            while (first != seen.order.end() && first->second + kLife <= now) {
-                ++first;
+            for (auto first = seen.order.begin(); first != seen.order.end() && first->second + kLife <= now; ++first) {
                 ++old;
             }
             if (old > 0) {
                 Forget(it->first, seen, old);
+                gone += old;
             }
             // One emptied to make room for another's player goes here too.
             it = seen.order.empty() ? mByAddress.erase(it) : std::next(it);
         }
+        while (!mSessionOrder.empty()) {
+            const auto oldest = mSessions.find(*mSessionOrder.front());
+            if (oldest->second.used + SessionTable::kIdleSeconds > now) {
+                break;
+            }
+            mSessions.erase(oldest);
+            mSessionOrder.pop_front();
+            ++gone;
+        }
+        return gone > kTrimAfter;
     }
 
 private:
     struct Address {
         // Oldest served first.
-        std::list<std::pair<uint32_t, Clock::time_point>> order;
-        std::unordered_map<uint32_t, std::list<std::pair<uint32_t, Clock::time_point>>::iterator> index;
+        std::list<std::pair<uint32_t, int64_t>> order;
+        std::unordered_map<uint32_t, std::list<std::pair<uint32_t, int64_t>>::iterator> index;
+    };
+    struct Session {
+        uint32_t uid = 0;
+        int64_t used = 0;
+        std::list<const std::string*>::iterator order;
     };
 
-    void NoteLocked(uint32_t address, uint32_t uid, Clock::time_point now)
+    void UsedLocked(Session& session, int64_t now)
+    {
+        session.used = now;
+        mSessionOrder.splice(mSessionOrder.end(), mSessionOrder, session.order);
+    }
+    void NoteLocked(uint32_t address, uint32_t uid, int64_t now)
     {
         Address& seen = mByAddress[address];
         const auto known = seen.index.find(uid);
@@ -516,10 +542,10 @@ private:
     // Addresses by the players they count.
     std::set<std::pair<std::size_t, uint32_t>> mByCount;
     std::size_t mTotal = 0;
-    Clock::time_point mNextSweep{};
-    // The player of each session issued lately, and the sessions oldest first.
-    std::unordered_map<std::string, uint32_t> mSessions;
-    std::deque<const std::string*> mSessionOrder;
+    int64_t mLastSweep = 0;
+    // The player of each session known, and the sessions least lately used first.
+    std::unordered_map<std::string, Session> mSessions;
+    std::list<const std::string*> mSessionOrder;
 };
 
 // Every open connection: the slot it holds, under the address it came from, and the time its
@@ -1284,9 +1310,9 @@ struct GameServer::Impl {
         }
         const uint32_t address = AddressKey(connection);
         if (uid) {
-            players.NoteLogin(address, *uid, session, Clock::now());
+            players.NoteLogin(address, *uid, session, CommandHandler::RealNow());
         } else if (const std::string_view used = SessionOf(pending.body); !used.empty()) {
-            players.NoteSession(address, used, Clock::now());
+            players.NoteSession(address, used, CommandHandler::RealNow());
         }
     }
 
@@ -1340,7 +1366,10 @@ struct GameServer::Impl {
         while (!timerStop) {
             timerWake.wait_for(lock, tick);
             deadlines.Expire(Clock::now());
-            players.Expire(Clock::now());
+            if (players.Expire(CommandHandler::RealNow())) {
+                // What the forgotten held goes back to the system, as the session table's does.
+                malloc_trim(0);
+            }
         }
     }
 };
