@@ -16,8 +16,11 @@
 #include <cstring>
 #include <strings.h>
 #include <fstream>
+#include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <set>
 #include <thread>
@@ -55,9 +58,6 @@ constexpr std::size_t kConnectionLimit = 4000;
 constexpr std::size_t kAcceptedPerSlot = 2;
 // Descriptors kept for all but connections: the database's files, the event loops, the log.
 constexpr std::size_t kOtherDescriptors = 256;
-// Bodies being received, all connections together: past it a growing body is refused, or another
-// address's largest gives way, so many unfinished large bodies cannot take the machine's memory.
-constexpr std::size_t kBodiesInFlightBytes = 32u * 1024u * 1024u;
 constexpr unsigned kListenBacklog = 4096;
 // A body past this size (the game's largest is a whole record, under 1 MiB) is handled alone.
 constexpr std::size_t kLargeBody = 1024u * 1024u;
@@ -177,16 +177,387 @@ uint32_t AddressKey(MHD_Connection* connection)
     return reinterpret_cast<const sockaddr_in*>(info->client_addr)->sin_addr.s_addr;
 }
 
+struct LoggedIn {
+    uint32_t uid = 0;
+    std::string_view session;
+};
+
+// The player and session of a LOGIN answered 200, read from its reply's last keys ("uid", "token",
+// "ctime", "isDataOk", which the reply writes after every field of the record); empty for any other
+// reply.
+std::optional<LoggedIn> LoggedInPlayer(std::string_view reply)
+{
+    constexpr std::string_view kOk = R"({"code":200,)";
+    constexpr std::string_view kUid = R"("uid":)";
+    if (reply.substr(0, kOk.size()) != kOk) {
+        return std::nullopt;
+    }
+    const std::size_t at = reply.rfind(kUid);
+    if (at == std::string_view::npos || at == 0 || (reply[at - 1] != ',' && reply[at - 1] != '{')) {
+        return std::nullopt;
+    }
+    std::string_view rest = reply.substr(at + kUid.size());
+    const auto take = [&rest](std::string_view text) {
+        if (rest.substr(0, text.size()) != text) {
+            return false;
+        }
+        rest.remove_prefix(text.size());
+        return true;
+    };
+    const auto span = [&rest](auto isPart) {
+        std::size_t n = 0;
+        while (n < rest.size() && isPart(static_cast<unsigned char>(rest[n]))) {
+            ++n;
+        }
+        const std::string_view part = rest.substr(0, n);
+        rest.remove_prefix(n);
+        return part;
+    };
+    const auto isDigit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+    const auto isHex = [isDigit](unsigned char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); };
+    const std::string_view uid = span(isDigit);
+    std::string_view session;
+    if (uid.empty() || uid.size() > 10 || !take(R"(,"token":")") || (session = span(isHex)).empty() ||
+        !take(R"(","ctime":")") || span(isDigit).empty() || !take(R"(","isDataOk":")") || !(take("true") || take("false")) ||
+        !take(R"("}})") || !rest.empty()) {
+        return std::nullopt;
+    }
+    const uint64_t value = std::strtoull(std::string(uid).c_str(), nullptr, 10);
+    if (value > UINT32_MAX) {
+        return std::nullopt;
+    }
+    return LoggedIn{static_cast<uint32_t>(value), session};
+}
+
+// The text of "data"."session" in a request body the handler answered 200 (so a JSON object),
+// found without building the body; empty when there is none, or it is written with escapes.
+std::string_view SessionOf(std::string_view body)
+{
+    std::size_t at = 0;
+    const auto space = [&] {
+        while (at < body.size() && (body[at] == ' ' || body[at] == '\t' || body[at] == '\n' || body[at] == '\r')) {
+            ++at;
+        }
+    };
+    // A string at `at`: its raw text (escapes left as they are); `at` past its closing quote.
+    const auto string = [&]() -> std::optional<std::string_view> {
+        if (at >= body.size() || body[at] != '"') {
+            return std::nullopt;
+        }
+        const std::size_t start = ++at;
+        while (at < body.size() && body[at] != '"') {
+            at += body[at] == '\\' ? 2 : 1;
+        }
+        if (at >= body.size()) {
+            return std::nullopt;
+        }
+        return body.substr(start, at++ - start);
+    };
+    // Skips one value of any kind.
+    const auto skip = [&] {
+        if (at < body.size() && body[at] == '"') {
+            string();
+            return;
+        }
+        if (at < body.size() && body[at] != '{' && body[at] != '[') {
+            // A number or a literal: up to what ends it.
+            while (at < body.size() && std::string_view(",}] \t\n\r").find(body[at]) == std::string_view::npos) {
+                ++at;
+            }
+            return;
+        }
+        int depth = 0;
+        while (at < body.size()) {
+            const char c = body[at];
+            if (c == '"') {
+                if (!string()) {
+                    return;
+                }
+                continue;
+            }
+            ++at;
+            if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
+                return;
+            }
+        }
+    };
+    // The members of the object at `at`, calling found(key) at each value; stops once it returns true.
+    const auto members = [&](auto&& found) {
+        space();
+        if (at >= body.size() || body[at] != '{') {
+            return false;
+        }
+        ++at;
+        for (;;) {
+            space();
+            const auto key = string();
+            space();
+            if (!key || at >= body.size() || body[at] != ':') {
+                return false;
+            }
+            ++at;
+            space();
+            if (found(*key)) {
+                return true;
+            }
+            space();
+            if (at >= body.size() || body[at] != ',') {
+                return false;
+            }
+            ++at;
+        }
+    };
+    std::string_view session;
+    members([&](std::string_view key) {
+        if (key != "data") {
+            skip();
+            return false;
+        }
+        members([&](std::string_view inner) {
+            if (inner != "session") {
+                skip();
+                return false;
+            }
+            const auto text = string();
+            if (text && text->find('\\') == std::string_view::npos) {
+                session = *text;
+            }
+            return true;
+        });
+        return true;
+    });
+    return session;
+}
+
+// What an address holds of a shared resource, weighed by the players the peer has lately served
+// from it (one at least): addresses are compared by what they hold per player, multiplied across
+// so that no rounding decides.
+struct Share {
+    std::size_t held = 0;
+    std::size_t weight = 1;
+    uint32_t address = 0;
+};
+
+// True when `a` holds more per player than `b`.
+bool MoreThan(std::size_t aHeld, std::size_t aWeight, std::size_t bHeld, std::size_t bWeight)
+{
+    return static_cast<uint64_t>(aHeld) * bWeight > static_cast<uint64_t>(bHeld) * aWeight;
+}
+
+struct ByShare {
+    bool operator()(const Share& a, const Share& b) const
+    {
+        if (MoreThan(b.held, b.weight, a.held, a.weight)) {
+            return true;
+        }
+        if (MoreThan(a.held, a.weight, b.held, b.weight)) {
+            return false;
+        }
+        return a.address < b.address;
+    }
+};
+
+// Weights of the addresses that have players lately (the others weigh one).
+class Weights {
+public:
+    std::size_t Of(uint32_t address) const
+    {
+        const auto found = mWeights.find(address);
+        return found != mWeights.end() ? found->second : 1;
+    }
+    void Set(uint32_t address, std::size_t players)
+    {
+        if (players <= 1) {
+            mWeights.erase(address);
+        } else {
+            mWeights[address] = players;
+        }
+    }
+    void Clear() { mWeights.clear(); }
+
+private:
+    std::unordered_map<uint32_t, std::size_t> mWeights;
+};
+
 }  // namespace
+
+// The players the peer has lately served from each address: a LOGIN answered 200 there, or a
+// request of the session such a LOGIN issued (wherever it logged in), within a kept reply's life
+// (601 s). Only a request signed with the key and proved by its device (a known one, or a new one
+// within its address's new-player quota) or by its session brings one, so a client that never sends
+// such a request cannot raise its address's count. The count is what the address weighs in the
+// connection slots and the bodies being received: players behind one carrier or router address
+// each have their share. Counted in seconds of the machine's clock, as the kept replies and the
+// sessions are. Bounded: an address counts at most as many players as there are slots (more would
+// give it nothing more), and all addresses together at most kMaxPlayers; past that the address
+// counting the most forgets its oldest. A session is known for as long as the session table keeps
+// it unused, kMaxSessions at most (the least lately used goes first).
+class RecentPlayers {
+public:
+    static constexpr int64_t kLife = 601;
+    static constexpr std::size_t kMaxPlayers = 65536;
+    static constexpr std::size_t kMaxSessions = 65536;
+    // Forgotten at once past which what they held is handed back to the system.
+    static constexpr std::size_t kTrimAfter = 4096;
+    using Changed = std::function<void(uint32_t address, std::size_t players)>;
+
+    void Reset(std::size_t perAddress, Changed changed)
+    {
+        std::lock_guard lock(mMutex);
+        mPerAddress = std::max<std::size_t>(1, perAddress);
+        mChanged = std::move(changed);
+        mByAddress.clear();
+        mByCount.clear();
+        mTotal = 0;
+        mSessions.clear();
+        mSessionOrder.clear();
+    }
+    // A LOGIN answered 200 from the address at `now`, which issued `session` to the player.
+    void NoteLogin(uint32_t address, uint32_t uid, std::string_view session, int64_t now)
+    {
+        std::lock_guard lock(mMutex);
+        auto [known, added] = mSessions.try_emplace(std::string(session));
+        if (added) {
+            known->second.order = mSessionOrder.insert(mSessionOrder.end(), &known->first);
+            if (mSessionOrder.size() > kMaxSessions) {
+                mSessions.erase(*mSessionOrder.front());
+                mSessionOrder.pop_front();
+            }
+        }
+        known->second.uid = uid;
+        UsedLocked(known->second, now);
+        NoteLocked(address, uid, now);
+    }
+    // A request of the session answered 200 from the address at `now`.
+    void NoteSession(uint32_t address, std::string_view session, int64_t now)
+    {
+        std::lock_guard lock(mMutex);
+        const auto known = mSessions.find(std::string(session));
+        if (known != mSessions.end()) {
+            UsedLocked(known->second, now);
+            NoteLocked(address, known->second.uid, now);
+        }
+    }
+    // Forgets the players not served for an entry's life and the sessions the session table no
+    // longer keeps (at most once a second); true when so many went that their memory should go
+    // back to the system.
+    bool Expire(int64_t now)
+    {
+        std::lock_guard lock(mMutex);
+        if (now == mLastSweep) {
+            return false;
+        }
+        mLastSweep = now;
+        std::size_t gone = 0;
+        for (auto it = mByAddress.begin(); it != mByAddress.end();) {
+            Address& seen = it->second;
+            std::size_t old = 0;
+            for (auto first = seen.order.begin(); first != seen.order.end() && first->second + kLife <= now; ++first) {
+                ++old;
+            }
+            if (old > 0) {
+                Forget(it->first, seen, old);
+                gone += old;
+            }
+            // One emptied to make room for another's player goes here too.
+            it = seen.order.empty() ? mByAddress.erase(it) : std::next(it);
+        }
+        while (!mSessionOrder.empty()) {
+            const auto oldest = mSessions.find(*mSessionOrder.front());
+            if (oldest->second.used + SessionTable::kIdleSeconds > now) {
+                break;
+            }
+            mSessions.erase(oldest);
+            mSessionOrder.pop_front();
+            ++gone;
+        }
+        return gone > kTrimAfter;
+    }
+
+private:
+    struct Address {
+        // Oldest served first.
+        std::list<std::pair<uint32_t, int64_t>> order;
+        std::unordered_map<uint32_t, std::list<std::pair<uint32_t, int64_t>>::iterator> index;
+    };
+    struct Session {
+        uint32_t uid = 0;
+        int64_t used = 0;
+        std::list<const std::string*>::iterator order;
+    };
+
+    void UsedLocked(Session& session, int64_t now)
+    {
+        session.used = now;
+        mSessionOrder.splice(mSessionOrder.end(), mSessionOrder, session.order);
+    }
+    void NoteLocked(uint32_t address, uint32_t uid, int64_t now)
+    {
+        Address& seen = mByAddress[address];
+        const auto known = seen.index.find(uid);
+        if (known != seen.index.end()) {
+            known->second->second = now;
+            seen.order.splice(seen.order.end(), seen.order, known->second);
+            return;
+        }
+        if (seen.order.size() >= mPerAddress) {
+            Forget(address, seen, 1);
+        } else if (mTotal >= kMaxPlayers && !mByCount.empty()) {
+            const uint32_t most = mByCount.rbegin()->second;
+            Forget(most, mByAddress[most], 1);
+        }
+        seen.order.emplace_back(uid, now);
+        seen.index[uid] = std::prev(seen.order.end());
+        Counted(address, seen, seen.order.size() - 1);
+        ++mTotal;
+    }
+    // Drops the address's `count` oldest players.
+    void Forget(uint32_t address, Address& seen, std::size_t count)
+    {
+        const std::size_t before = seen.order.size();
+        for (std::size_t i = 0; i < count && !seen.order.empty(); ++i) {
+            seen.index.erase(seen.order.front().first);
+            seen.order.pop_front();
+            --mTotal;
+        }
+        Counted(address, seen, before);
+    }
+    void Counted(uint32_t address, const Address& seen, std::size_t before)
+    {
+        mByCount.erase({before, address});
+        if (!seen.order.empty()) {
+            mByCount.insert({seen.order.size(), address});
+        }
+        if (seen.order.size() != before && mChanged) {
+            mChanged(address, seen.order.size());
+        }
+    }
+
+    std::mutex mMutex;
+    std::size_t mPerAddress = 1;
+    Changed mChanged;
+    std::unordered_map<uint32_t, Address> mByAddress;
+    // Addresses by the players they count.
+    std::set<std::pair<std::size_t, uint32_t>> mByCount;
+    std::size_t mTotal = 0;
+    int64_t mLastSweep = 0;
+    // The player of each session known, and the sessions least lately used first.
+    std::unordered_map<std::string, Session> mSessions;
+    std::list<const std::string*> mSessionOrder;
+};
 
 // Every open connection: the slot it holds, under the address it came from, and the time its
 // request must be complete by, closed from a timer when that passes whatever bytes keep it busy (a
 // byte dripped into a header line or a chunk-size line resets the silence allowance, and the latter
 // never even reaches the request handler); a body whose data arrives slower than the minimum rate,
 // after its first moments, is closed too. An address may hold any number of slots while some are
-// free; once all are held, a new connection takes the slot of the address holding the most (its
-// oldest connection still waiting for its header, else its oldest body), so a crowd of addresses,
-// or one, can never keep another out; one whose own address holds the most is closed instead.
+// free; once all are held, a new connection takes the slot of the address holding the most per
+// player it was lately serving (see RecentPlayers), so a crowd of addresses, or one, can never keep
+// another out, and a carrier's many players are not one address's share; one whose own address
+// holds the most is closed instead. Of the address that gives way, the connection sending the least
+// for the longest goes (see Quietest).
 class Deadlines {
 public:
     // Connections held at once.
@@ -194,6 +565,19 @@ public:
     {
         std::lock_guard lock(mMutex);
         mSlots = slots;
+    }
+    // The players lately served from an address: its share of the slots grows with them.
+    void SetPlayers(uint32_t address, std::size_t players)
+    {
+        std::lock_guard lock(mMutex);
+        const auto holder = mByAddress.find(address);
+        if (holder != mByAddress.end()) {
+            mByLoad.erase(LoadOf(address, holder->second.slots));
+        }
+        mWeights.Set(address, players);
+        if (holder != mByAddress.end()) {
+            mByLoad.insert(LoadOf(address, holder->second.slots));
+        }
     }
     void Open(MHD_Connection* connection, int fd, uint32_t address, Clock::time_point until)
     {
@@ -203,9 +587,10 @@ public:
         entry.address = address;
         entry.until = until;
         entry.since = Clock::now();
+        entry.lastData = entry.since;
         Entry& opened = mOpen[connection] = entry;
         if (mHeld >= mSlots) {
-            const auto victim = SlotToGive(address);
+            const auto victim = SlotToGive(address, entry.since);
             if (victim == mOpen.end()) {
                 // Its own address holds the most: that share gives way, the new connection goes.
                 ::shutdown(fd, SHUT_RDWR);
@@ -219,14 +604,14 @@ public:
     }
     // Sets the time; a body is no longer being received. time_point::max() while the request is
     // answered (not timed, and its slot not given to another), otherwise the time its next header
-    // must be complete by.
+    // must be complete by, the connection idle since its reply.
     void Set(MHD_Connection* connection, Clock::time_point until)
     {
         std::lock_guard lock(mMutex);
         const auto found = mOpen.find(connection);
         if (found != mOpen.end()) {
             found->second.until = until;
-            found->second.phase = until == Clock::time_point::max() ? Phase::Answer : Phase::Header;
+            found->second.phase = until == Clock::time_point::max() ? Phase::Answer : Phase::Idle;
             found->second.since = Clock::now();
         }
     }
@@ -239,6 +624,7 @@ public:
             found->second.until = until;
             found->second.phase = Phase::Body;
             found->second.since = now;
+            found->second.lastData = now;
             found->second.bodyBytes = 0;
         }
     }
@@ -249,9 +635,11 @@ public:
         const auto found = mOpen.find(connection);
         if (found != mOpen.end()) {
             found->second.bodyBytes += bytes;
+            found->second.lastData = Clock::now();
         }
     }
-    // A body must have brought at least bytesPerSecond for every second past `grace`.
+    // A body must have brought at least bytesPerSecond for every second past `grace`; a header not
+    // complete past `grace` is sending less than a client sends.
     void SetMinimumRate(std::size_t bytesPerSecond, std::chrono::milliseconds grace)
     {
         std::lock_guard lock(mMutex);
@@ -270,18 +658,27 @@ public:
         }
         mOpen.erase(found);
     }
-    // Ends a connection chosen to give way while its body is still being received (false when it
-    // is not): its socket is shut, its slot free at once, and the event loop closes it as one the
-    // client ended. A request already being answered keeps its connection.
-    bool ShutReceiving(MHD_Connection* connection)
+    // Of these connections, ends the one receiving a body whose data came last longest ago: its
+    // socket is shut, its slot free at once, and the event loop closes it as one the client ended.
+    // A request already being answered keeps its connection. Null when none is receiving a body.
+    MHD_Connection* ShutQuietestBody(const std::unordered_set<MHD_Connection*>& connections)
     {
         std::lock_guard lock(mMutex);
-        const auto found = mOpen.find(connection);
-        if (found == mOpen.end() || found->second.shut || found->second.phase != Phase::Body) {
-            return false;
+        auto best = mOpen.end();
+        for (MHD_Connection* connection : connections) {
+            const auto found = mOpen.find(connection);
+            if (found == mOpen.end() || found->second.shut || found->second.phase != Phase::Body) {
+                continue;
+            }
+            if (best == mOpen.end() || found->second.lastData < best->second.lastData) {
+                best = found;
+            }
         }
-        ShutLocked(connection, found->second);
-        return true;
+        if (best == mOpen.end()) {
+            return nullptr;
+        }
+        ShutLocked(best->first, best->second);
+        return best->first;
     }
     // Ends every connection past its time or its body's rate. Under the lock, so a socket is never
     // shut after the loop closed it.
@@ -299,19 +696,24 @@ public:
         std::lock_guard lock(mMutex);
         mOpen.clear();
         mByAddress.clear();
-        mByCount.clear();
+        mByLoad.clear();
+        mWeights.Clear();
         mHeld = 0;
     }
 
 private:
-    enum class Phase { Header, Body, Answer };
+    // Header: a new connection waiting for its first header. Idle: a kept-alive one answered, idle
+    // or receiving its next header (the HTTP library tells only when a header is complete).
+    enum class Phase { Header, Idle, Body, Answer };
     struct Entry {
         int fd = -1;
         uint32_t address = 0;
         Clock::time_point until;
         Phase phase = Phase::Header;
-        // Since when it waits for its header, or receives its body.
+        // Since when it waits for its header, idles since its reply, or receives its body.
         Clock::time_point since;
+        // When its body's data last came (its header, before any).
+        Clock::time_point lastData;
         std::size_t bodyBytes = 0;
         // Its socket was shut: it holds no slot while the event loop closes it.
         bool shut = false;
@@ -322,13 +724,15 @@ private:
     };
     using Entries = std::unordered_map<MHD_Connection*, Entry>;
 
+    Share LoadOf(uint32_t address, std::size_t slots) const { return Share{slots, mWeights.Of(address), address}; }
+
     void Hold(MHD_Connection* connection, const Entry& entry)
     {
         Holder& holder = mByAddress[entry.address];
-        mByCount.erase({holder.slots, entry.address});
+        mByLoad.erase(LoadOf(entry.address, holder.slots));
         ++holder.slots;
         holder.connections.insert(connection);
-        mByCount.insert({holder.slots, entry.address});
+        mByLoad.insert(LoadOf(entry.address, holder.slots));
         ++mHeld;
     }
     void Free(MHD_Connection* connection, const Entry& entry)
@@ -338,14 +742,14 @@ private:
             return;
         }
         Holder& holder = found->second;
-        mByCount.erase({holder.slots, entry.address});
+        mByLoad.erase(LoadOf(entry.address, holder.slots));
         --holder.slots;
         holder.connections.erase(connection);
         --mHeld;
         if (holder.slots == 0) {
             mByAddress.erase(found);
         } else {
-            mByCount.insert({holder.slots, entry.address});
+            mByLoad.insert(LoadOf(entry.address, holder.slots));
         }
     }
     void ShutLocked(MHD_Connection* connection, Entry& entry)
@@ -361,30 +765,56 @@ private:
         entry.until = Clock::time_point::max();
         Free(connection, entry);
     }
-    // The connection whose slot a new one from `address` takes: of the address holding the most,
-    // at least two more than `address` (so the move never makes a larger holder), its oldest
-    // waiting for its header, else its oldest body; one being answered is never taken.
-    Entries::iterator SlotToGive(uint32_t address)
+    // The connection whose slot a new one from `address` takes: of the address holding the most
+    // per player, as long as what it keeps per player after the move is still no less than what
+    // the new one's address then holds (so the move never makes a larger holder), the connection
+    // sending the least for the longest; one being answered is never taken.
+    Entries::iterator SlotToGive(uint32_t address, Clock::time_point now)
     {
         const auto mine = mByAddress.find(address);
-        const std::size_t held = mine != mByAddress.end() ? mine->second.slots : 0;
-        for (auto it = mByCount.rbegin(); it != mByCount.rend() && it->first > held + 1; ++it) {
-            auto best = mOpen.end();
-            for (MHD_Connection* connection : mByAddress[it->second].connections) {
-                const auto entry = mOpen.find(connection);
-                if (entry == mOpen.end() || entry->second.phase == Phase::Answer) {
-                    continue;
-                }
-                if (best == mOpen.end() || std::pair(entry->second.phase, entry->second.since) <
-                                               std::pair(best->second.phase, best->second.since)) {
-                    best = entry;
-                }
+        const std::size_t held = (mine != mByAddress.end() ? mine->second.slots : 0) + 1;
+        const std::size_t weight = mWeights.Of(address);
+        for (auto it = mByLoad.rbegin(); it != mByLoad.rend() && MoreThan(it->held, it->weight, held, weight); ++it) {
+            if (MoreThan(held, weight, it->held - 1, it->weight)) {
+                continue;
             }
-            if (best != mOpen.end()) {
-                return best;
+            const auto victim = Quietest(mByAddress[it->address].connections, now);
+            if (victim != mOpen.end()) {
+                return victim;
             }
         }
         return mOpen.end();
+    }
+    // Of one address's connections, the one sending the least for the longest: a header still
+    // incomplete past a request's first moments (the oldest first), then a kept-alive one idle
+    // since its reply (idle longest first), then a header just begun, then a body (the one whose
+    // data came last longest ago). One being answered is never taken.
+    Entries::iterator Quietest(const std::unordered_set<MHD_Connection*>& connections, Clock::time_point now)
+    {
+        auto best = mOpen.end();
+        std::pair<int, Clock::time_point> bestOrder;
+        for (MHD_Connection* connection : connections) {
+            const auto entry = mOpen.find(connection);
+            if (entry == mOpen.end() || entry->second.shut || entry->second.phase == Phase::Answer) {
+                continue;
+            }
+            const auto order = GiveWayOrder(entry->second, now);
+            if (best == mOpen.end() || order < bestOrder) {
+                best = entry;
+                bestOrder = order;
+            }
+        }
+        return best;
+    }
+    std::pair<int, Clock::time_point> GiveWayOrder(const Entry& entry, Clock::time_point now) const
+    {
+        switch (entry.phase) {
+        case Phase::Header: return {now - entry.since > mGrace ? 0 : 2, entry.since};
+        case Phase::Idle: return {1, entry.since};
+        case Phase::Body: return {3, entry.lastData};
+        case Phase::Answer: break;
+        }
+        return {4, entry.since};
     }
 
     bool TooSlow(const Entry& entry, Clock::time_point now) const
@@ -409,8 +839,9 @@ private:
     std::mutex mMutex;
     Entries mOpen;
     std::unordered_map<uint32_t, Holder> mByAddress;
-    // Addresses by the slots they hold.
-    std::set<std::pair<std::size_t, uint32_t>> mByCount;
+    // Addresses by the slots they hold per player.
+    std::set<Share, ByShare> mByLoad;
+    Weights mWeights;
     std::size_t mHeld = 0;
     std::size_t mSlots = 0;
     std::size_t mBytesPerSecond = 0;
@@ -418,10 +849,11 @@ private:
 };
 
 // The bytes of bodies being received, all together and by address and connection. An address may
-// hold any part of them while there is room; once a body finds none, the address holding the most,
-// if it holds more than the body's own address, gives up its largest body (its connection is
-// closed) until there is room, so a crowd of addresses, or one, can never keep another's body out;
-// a body whose own address holds the most is refused instead.
+// hold any part of them while there is room; once a body finds none, the address holding the most
+// per player it was lately serving (see RecentPlayers), if it holds more per player than the body's
+// own address, gives up its body whose data came last longest ago (its connection is closed) until
+// there is room, so a crowd of addresses, or one, can never keep another's body out, and a
+// carrier's players each have their share; a body whose own address holds the most is refused.
 class BodyBudget {
 public:
     void Reset(std::size_t total, Deadlines* connections)
@@ -432,17 +864,31 @@ public:
         mConnections = connections;
         mByConnection.clear();
         mByAddress.clear();
-        mByBytes.clear();
+        mByLoad.clear();
+        mWeights.Clear();
     }
-    // False when there is no room for the bytes and no address holds more than this one.
-    bool Take(MHD_Connection* connection, const std::string& address, std::size_t bytes)
+    // The players lately served from an address: its share of the bodies grows with them.
+    void SetPlayers(uint32_t address, std::size_t players)
+    {
+        std::lock_guard lock(mMutex);
+        const auto holder = mByAddress.find(address);
+        if (holder != mByAddress.end()) {
+            mByLoad.erase(LoadOf(address, holder->second.bytes));
+        }
+        mWeights.Set(address, players);
+        if (holder != mByAddress.end()) {
+            mByLoad.insert(LoadOf(address, holder->second.bytes));
+        }
+    }
+    // False when there is no room for the bytes and no address holds more per player than this one.
+    bool Take(MHD_Connection* connection, uint32_t address, std::size_t bytes)
     {
         std::lock_guard lock(mMutex);
         auto held = mByConnection.try_emplace(connection, Holding{address}).first;
         if (!held->second.givenUp) {
             const auto mine = mByAddress.find(address);
             const std::size_t own = mine != mByAddress.end() ? mine->second.bytes : 0;
-            while (mHeld + bytes > mTotal && GiveUpOneLargerThan(own)) {
+            while (mHeld + bytes > mTotal && GiveUpOneBeyond(address, own)) {
             }
             if (mHeld + bytes <= mTotal) {
                 Add(connection, held->second, bytes);
@@ -469,7 +915,7 @@ public:
 
 private:
     struct Holding {
-        std::string address;
+        uint32_t address = 0;
         std::size_t bytes = 0;
         // Closed to make room: its body is refused from now on.
         bool givenUp = false;
@@ -479,13 +925,15 @@ private:
         std::unordered_set<MHD_Connection*> connections;
     };
 
+    Share LoadOf(uint32_t address, std::size_t bytes) const { return Share{bytes, mWeights.Of(address), address}; }
+
     void Add(MHD_Connection* connection, Holding& holding, std::size_t bytes)
     {
         Holder& holder = mByAddress[holding.address];
-        mByBytes.erase({holder.bytes, holding.address});
+        mByLoad.erase(LoadOf(holding.address, holder.bytes));
         holder.bytes += bytes;
         holder.connections.insert(connection);
-        mByBytes.insert({holder.bytes, holding.address});
+        mByLoad.insert(LoadOf(holding.address, holder.bytes));
         holding.bytes += bytes;
         mHeld += bytes;
     }
@@ -496,7 +944,7 @@ private:
             return;
         }
         Holder& holder = found->second;
-        mByBytes.erase({holder.bytes, holding.address});
+        mByLoad.erase(LoadOf(holding.address, holder.bytes));
         holder.bytes -= holding.bytes;
         holder.connections.erase(connection);
         mHeld -= holding.bytes;
@@ -504,27 +952,24 @@ private:
         if (holder.connections.empty()) {
             mByAddress.erase(found);
         } else {
-            mByBytes.insert({holder.bytes, holding.address});
+            mByLoad.insert(LoadOf(holding.address, holder.bytes));
         }
     }
-    // Of the address holding the most, more than `own`, that still receives a body: its largest
-    // body gives way. False when there is none.
-    bool GiveUpOneLargerThan(std::size_t own)
+    // Of the address holding the most per player, more per player than `address` holds with `own`
+    // bytes (so that one holding the most is refused rather than closing its own), that still
+    // receives a body: its body whose data came last longest ago gives way. False when there is none.
+    bool GiveUpOneBeyond(uint32_t address, std::size_t own)
     {
-        for (auto it = mByBytes.rbegin(); it != mByBytes.rend() && it->first > own; ++it) {
-            std::vector<std::pair<std::size_t, MHD_Connection*>> bodies;
-            for (MHD_Connection* connection : mByAddress[it->second].connections) {
-                bodies.emplace_back(mByConnection[connection].bytes, connection);
-            }
-            std::sort(bodies.rbegin(), bodies.rend());
-            for (const auto& [bytes, connection] : bodies) {
-                // Its memory goes once its event thread has closed it, moments later.
-                if (mConnections != nullptr && mConnections->ShutReceiving(connection)) {
-                    Holding& holding = mByConnection[connection];
-                    Remove(connection, holding);
-                    holding.givenUp = true;
-                    return true;
-                }
+        const std::size_t weight = mWeights.Of(address);
+        for (auto it = mByLoad.rbegin(); it != mByLoad.rend() && MoreThan(it->held, it->weight, own, weight); ++it) {
+            // Its memory goes once its event thread has closed it, moments later.
+            MHD_Connection* gone =
+                mConnections != nullptr ? mConnections->ShutQuietestBody(mByAddress[it->address].connections) : nullptr;
+            if (gone != nullptr) {
+                Holding& holding = mByConnection[gone];
+                Remove(gone, holding);
+                holding.givenUp = true;
+                return true;
             }
         }
         return false;
@@ -535,9 +980,10 @@ private:
     std::size_t mHeld = 0;
     Deadlines* mConnections = nullptr;
     std::unordered_map<MHD_Connection*, Holding> mByConnection;
-    std::unordered_map<std::string, Holder> mByAddress;
-    // Addresses by the bytes they hold.
-    std::set<std::pair<std::size_t, std::string>> mByBytes;
+    std::unordered_map<uint32_t, Holder> mByAddress;
+    // Addresses by the bytes they hold per player.
+    std::set<Share, ByShare> mByLoad;
+    Weights mWeights;
 };
 
 // The reply of a request handed to the handler, made by whichever thread finishes it (the store's
@@ -555,7 +1001,7 @@ struct PendingRequest {
     enum class Kind { Api, Switches, NotFound };
     Kind kind = Kind::Api;
     std::string body;
-    std::string address;
+    uint32_t address = 0;
     MHD_Connection* connection = nullptr;
     BodyBudget* budget = nullptr;
     // Grew past the cap (413), or found no room among the bodies in flight (503): the rest is read
@@ -591,6 +1037,7 @@ struct GameServer::Impl {
     std::atomic<int64_t> clockOffset{0};
     std::string lastError;
     BodyBudget bodies;
+    RecentPlayers players;
     // A body over kLargeBody is being handled.
     std::atomic<bool> largeBodyBusy{false};
     Deadlines deadlines;
@@ -764,7 +1211,7 @@ struct GameServer::Impl {
             }
             if (pending->refusal == 0) {
                 if (pending->budget == nullptr) {
-                    pending->address = ClientAddress(connection);
+                    pending->address = AddressKey(connection);
                     pending->connection = connection;
                 }
                 if (bodies.Take(connection, pending->address, *uploadSize)) {
@@ -844,12 +1291,40 @@ struct GameServer::Impl {
         return static_cast<Impl*>(cls)->Answer(connection, url, method, uploadData, uploadSize, state);
     }
 
-    static void OnCompleted(void* cls, MHD_Connection* connection, void** state, MHD_RequestTerminationCode)
+    // A request answered 200, a LOGIN or one of a session a LOGIN issued, counts its player for
+    // the address it came from (see RecentPlayers).
+    void NoteServed(MHD_Connection* connection, const PendingRequest& pending)
+    {
+        std::string session;
+        std::optional<uint32_t> uid;
+        {
+            std::lock_guard lock(pending.handed->mutex);
+            const std::string& reply = pending.handed->reply;
+            if (!pending.handed->ready || reply.rfind(R"({"code":200,)", 0) != 0) {
+                return;
+            }
+            if (const auto login = LoggedInPlayer(reply)) {
+                uid = login->uid;
+                session = login->session;
+            }
+        }
+        const uint32_t address = AddressKey(connection);
+        if (uid) {
+            players.NoteLogin(address, *uid, session, CommandHandler::RealNow());
+        } else if (const std::string_view used = SessionOf(pending.body); !used.empty()) {
+            players.NoteSession(address, used, CommandHandler::RealNow());
+        }
+    }
+
+    static void OnCompleted(void* cls, MHD_Connection* connection, void** state, MHD_RequestTerminationCode code)
     {
         Impl& impl = *static_cast<Impl*>(cls);
         auto* pending = static_cast<PendingRequest*>(*state);
         const bool large = pending != nullptr && pending->large;
         const bool handed = pending != nullptr && pending->handed;
+        if (handed && code == MHD_REQUEST_TERMINATED_COMPLETED_OK) {
+            impl.NoteServed(connection, *pending);
+        }
         delete pending;
         if (handed) {
             std::lock_guard lock(impl.handedMutex);
@@ -891,6 +1366,10 @@ struct GameServer::Impl {
         while (!timerStop) {
             timerWake.wait_for(lock, tick);
             deadlines.Expire(Clock::now());
+            if (players.Expire(CommandHandler::RealNow())) {
+                // What the forgotten held goes back to the system, as the session table's does.
+                malloc_trim(0);
+            }
         }
     }
 };
@@ -927,11 +1406,16 @@ bool GameServer::Start(const Options& options)
     impl.maintenance = options.maintenance;
     impl.clockOffset = options.clockOffsetSeconds;
     impl.replies.Reset(options.replyCacheBytes);
-    impl.bodies.Reset(kBodiesInFlightBytes, &impl.deadlines);
-    const std::size_t slots = SlotCount();
+    impl.bodies.Reset(options.bodiesInFlightBytes, &impl.deadlines);
+    const std::size_t slots = options.connectionSlots > 0 ? std::min(options.connectionSlots, SlotCount()) : SlotCount();
     impl.deadlines.Clear();
     impl.deadlines.SetSlots(slots);
     impl.deadlines.SetMinimumRate(options.minBodyBytesPerSecond, options.bodyRateGrace);
+    // An address's share of the slots and the bodies follows the players lately served from it.
+    impl.players.Reset(slots, [&impl](uint32_t address, std::size_t count) {
+        impl.deadlines.SetPlayers(address, count);
+        impl.bodies.SetPlayers(address, count);
+    });
     impl.handler = std::make_unique<CommandHandler>(impl.store, impl.sessions, impl.replies, options.signKey,
                                                     options.timestampWindowSeconds);
     impl.handler->SetMaintenance(impl.maintenance);

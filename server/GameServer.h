@@ -50,6 +50,12 @@ public:
         std::chrono::milliseconds bodyRateGrace{2000};
         /// Silence allowed on a connection until its request is complete.
         unsigned requestSilenceSeconds = 5;
+        /// Connection slots; 0 for the peer's own count (4000, fewer where the process may open
+        /// fewer descriptors). A test may ask for fewer; never more than that count.
+        std::size_t connectionSlots = 0;
+        /// Bytes of bodies being received, all connections together: past it a growing body is
+        /// refused or another gives way, so unfinished bodies cannot take the machine's memory.
+        std::size_t bodiesInFlightBytes = 32u * 1024u * 1024u;
         /// Replies kept for repeated requests, all players together.
         std::size_t replyCacheBytes = 128u * 1024u * 1024u;
         /// Event-loop threads; each serves many connections at once. A request that writes waits for

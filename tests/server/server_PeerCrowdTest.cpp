@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -277,6 +278,107 @@ TEST_F(PeerCrowdTest, ThreeHundredAddressesDrippingHeadersLeaveASlotForAPlayer)
     std::printf("the crowd: %d connections open at the end, %ld connects in all\n", crowd.up(), crowd.connects());
     stop = true;
     if (drips.joinable()) drips.join();
+}
+
+TEST_F(PeerCrowdTest, TwoHundredPlayersBehindOneAddressKeepTheirSlotsBesideADripFlood)
+{
+    // Half the slots, the same crowd (300 addresses dripping 31 headers each, 9,300 against 2,000):
+    // lighter on descriptors, as full. Two hundred phones behind one carrier address log in first,
+    // then play at the game's pace (a save every 10 to 30 s, the first within 10 s) with its 5 s
+    // time-out, each on its own kept-alive connection, sending again at once what got no answer.
+    mOptions.connectionSlots = 2000;
+    Start();
+    constexpr int kPlayers = 200;
+    const std::string carrier = "127.0.9.1";
+    std::vector<std::unique_ptr<TestClient>> phones;
+    for (int p = 0; p < kPlayers; ++p) {
+        phones.push_back(std::make_unique<TestClient>(mServer.port(), "/server/", "device-phone-" + std::to_string(p)));
+        phones.back()->ConnectFrom(carrier);
+        phones.back()->SetTimeout(kGameTimeout);
+    }
+    struct Save {
+        int tries = 0;
+        double took = 0;  // from its first try to its answer
+        bool answered = false;
+    };
+    std::vector<std::vector<Save>> saves(kPlayers);
+    std::atomic<bool> stop{false}, play{false};
+    std::vector<std::thread> players;
+    std::atomic<int> ready{0}, playing{0}, saved{0};
+    for (int p = 0; p < kPlayers; ++p) {
+        players.emplace_back([&, p] {
+            TestClient& phone = *phones[static_cast<std::size_t>(p)];
+            const bool in =
+                phone.Login().value("code", 0) == 200 &&
+                phone.Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"CharName", "phone"}}).value("code", 0) == 200;
+            ++ready;
+            if (!in) return;
+            ++playing;
+            while (!play && !stop) std::this_thread::sleep_for(20ms);
+            // Each phone its own pace, the same every run.
+            unsigned seed = 7919u * static_cast<unsigned>(p + 1);
+            auto next = [&seed](int from, int to) {
+                seed = seed * 1103515245u + 12345u;
+                return std::chrono::milliseconds(from + static_cast<int>((seed >> 8) % static_cast<unsigned>(to - from)));
+            };
+            auto due = Clock::now() + next(0, 10000);
+            for (int level = 2; !stop; ++level) {
+                while (Clock::now() < due && !stop) std::this_thread::sleep_for(50ms);
+                if (stop) break;
+                Save save;
+                const auto first = Clock::now();
+                while (!save.answered && save.tries < 100 && Clock::now() - first < 20s) {
+                    ++save.tries;
+                    save.answered = phone.Send("UPLOAD", {{"Uid", 0}, {"CharLevel", level}}).value("code", 0) == 200;
+                }
+                save.took = Seconds(Clock::now() - first);
+                saves[static_cast<std::size_t>(p)].push_back(save);
+                if (saves[static_cast<std::size_t>(p)].size() == 1) ++saved;
+                due = Clock::now() + next(10000, 30000);
+            }
+        });
+    }
+    DripCrowd crowd(mServer.port(), 300, 31);
+    std::thread drips;
+    PlayerAnsweredDuring(
+        [&] {
+            while (ready < kPlayers) std::this_thread::sleep_for(50ms);
+            drips = std::thread([&] { crowd.Run(stop); });
+            while (!crowd.attempted()) std::this_thread::sleep_for(50ms);
+            // The crowd holds every slot it can take before the phones play.
+            std::this_thread::sleep_for(3s);
+            play = true;
+        },
+        // Rounds spanning the header time (10 s) and the idle allowance (15 s) twice over.
+        std::max(4, 15 / kScale), 2000ms);
+    // Every phone makes its first save within 10 s of play, however few rounds the other had.
+    for (const auto end = Clock::now() + 60s; saved < playing && Clock::now() < end;) std::this_thread::sleep_for(100ms);
+    stop = true;
+    for (auto& t : players) t.join();
+    if (drips.joinable()) drips.join();
+    int count = 0, first = 0, withinTwo = 0, unanswered = 0, most = 0;
+    std::vector<double> took;
+    for (const auto& phone : saves) {
+        for (const Save& save : phone) {
+            ++count;
+            first += save.answered && save.tries == 1 ? 1 : 0;
+            withinTwo += save.answered && save.tries <= 2 ? 1 : 0;
+            unanswered += save.answered ? 0 : 1;
+            most = std::max(most, save.tries);
+            if (save.answered) took.push_back(save.took);
+        }
+    }
+    std::sort(took.begin(), took.end());
+    const double p90 = took.empty() ? 0 : took[took.size() * 9 / 10];
+    const double worst = took.empty() ? 0 : took.back();
+    std::printf(
+        "%d saves of %d phones behind one address: %d answered at the first try, %d within two, %d never; "
+        "at most %d tries; the answered, first try to answer p90 %.3f s, max %.3f s; the crowd: %ld connects\n",
+        count, kPlayers, first, withinTwo, unanswered, most, p90, worst, crowd.connects());
+    EXPECT_GE(count, kPlayers) << "the phones did not play";
+    EXPECT_GE(withinTwo * 100, count * 99) << "fewer than 99% answered within two tries";
+    EXPECT_EQ(unanswered, 0);
+    EXPECT_LT(worst, Seconds(kGameTimeout)) << "a save answered later than the game's time-out from its first try";
 }
 
 TEST_F(PeerCrowdTest, TwoHundredFiftySixAddressesHoldingBodiesLeaveRoomForAPlayer)
