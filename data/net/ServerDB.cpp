@@ -313,8 +313,11 @@ void ServerDB::OnResourceLoaded()
     if (client.SimpleData) client.SimpleData->ApplyValueRules();
     if (ServerData && ServerData->SimpleData) ServerData->SimpleData->ApplyValueRules();
     const bool serverIn = IsServerLoaded && ServerData != nullptr;
-    const bool serverHasRecord = serverIn && !ServerData->IsEmpty && OrignData;
-    if (client.IsDataValid() && serverIn) {
+    // A damaged copy takes no part: the local record stays as it is, whatever its uid, and a
+    // device without one starts a fresh record that a sound copy replaces at a later start.
+    const bool damaged = serverIn && ServerData->IsDamaged;
+    const bool serverHasRecord = serverIn && !ServerData->IsEmpty && OrignData && !damaged;
+    if (client.IsDataValid() && serverIn && !damaged) {
         const uint32_t localUid = client.SimpleData->Uid;
         if (localUid != 0 && localUid != ServerData->Uid && !serverHasRecord && !client.IsFresh) {
             // The server knows no record for this device (its data was lost, or the player moved
@@ -381,7 +384,7 @@ void ServerDB::SaveServerData()
 {
     // An empty server copy has not been created from the local record yet: uploading its blank
     // record would overwrite the server's with zero values.
-    if (!ServerData || ServerData->IsEmpty || !LocalRecord()) return;
+    if (!ServerData || ServerData->IsEmpty || ServerData->IsDamaged || !LocalRecord()) return;
     ServerData->Merge();
     NetSender::SendToServer(Op::UPLOAD, ServerData->ToJsonData(), nullptr, nullptr);
 }
@@ -407,6 +410,11 @@ bool ServerDB::IsServerCmdNotOK() const
 bool ServerDB::IsHigherThanClient() const
 {
     return ServerData != nullptr && ServerData->IsHigherThanClient;
+}
+
+bool ServerDB::IsServerCopyDamaged() const
+{
+    return ServerData != nullptr && ServerData->IsDamaged;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,19 +5,26 @@
 #include "tests/support/GameWorld.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "activities/task/PlayerTaskProxy.h"
+#include "data/net/NetSender.h"
+#include "data/net/ServerDef.h"
+#include "data/player/BagItemText.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
+#include "data/player/LogicUtil.h"
 #include "data/player/PlayerBaseProxy.h"
 #include "data/player/PlayerSimpleData.h"
 #include "engine/platform/HeadlessHost.h"
@@ -25,8 +32,10 @@
 #include "framework/util/NativeUtil.h"
 #include "framework/util/StorageUtil.h"
 #include "engine/core/Application.h"
+#include "framework/services/Log.h"
 #include "server/GameServer.h"
 #include "server/ServerStore.h"
+#include "tests/support/LocalServer.h"
 #include "tests/support/WorldQueries.h"
 
 namespace {
@@ -52,6 +61,84 @@ std::string AsideFiles(const fs::path& folder)
         if (name.find(".bad") != std::string::npos || name.find(".uid-") != std::string::npos) names += name + " ";
     }
     return names;
+}
+
+/// A server that answers LOGIN with one text and every other command with a plain success, and
+/// keeps the commands that reach it.
+class StandInServer {
+public:
+    explicit StandInServer(std::string login) : mLogin(std::move(login))
+    {
+        mLocal.http.Post("/server/", [this](const httplib::Request& req, httplib::Response& res) {
+            const Json envelope = Json::parse(req.body, nullptr, false);
+            const std::string op = envelope.is_object() ? envelope.value("op", std::string()) : std::string();
+            {
+                std::lock_guard<std::mutex> lock(mMutex);
+                mOps.push_back(op);
+            }
+            res.set_content(op == "LOGIN" ? mLogin : std::string(R"({"code":200,"msg":"ok","data":{}})"),
+                            "application/json");
+        });
+        mLocal.Listen();
+    }
+    /// Points the game's server link at this server (after the world is made).
+    void Serve() const
+    {
+        engine::Settings::Global().Set("ServerURL_Dis_Belvane", mLocal.Url("/server/"));
+        ServerDef::ResetForTests();
+    }
+    /// The commands received that write a record (CREATE, UPLOAD), joined by spaces.
+    std::string Writes() const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        std::string ops;
+        for (const std::string& op : mOps) {
+            if (op == "CREATE" || op == "UPLOAD") ops += op + " ";
+        }
+        return ops;
+    }
+
+private:
+    std::string mLogin;
+    mutable std::mutex mMutex;
+    std::vector<std::string> mOps;
+    gametest::LocalServer mLocal;
+};
+
+/// The warnings and errors the game logs while it lives.
+class WarningLog {
+public:
+    WarningLog()
+    {
+        Log::SetSink([this](LogType kind, const std::string& line, const engine::Object*) {
+            if (kind != LogType::Warning && kind != LogType::Error) return;
+            std::lock_guard<std::mutex> lock(mMutex);
+            mText += line + "\n";
+        });
+    }
+    ~WarningLog() { Log::SetSink(nullptr); }
+    std::string Text() const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mText;
+    }
+
+private:
+    mutable std::mutex mMutex;
+    std::string mText;
+};
+
+/// A bag of every slot unlocked and holding a gun, the best one of level 7.
+std::string FullBag()
+{
+    std::vector<BagItemText> bag(12);
+    for (size_t i = 0; i < bag.size(); ++i) {
+        bag[i].Index = static_cast<uint32_t>(i);
+        bag[i].IsUnlock = true;
+        bag[i].SetGunId(static_cast<uint32_t>(7 - i % 7));
+        bag[i].BirthTime = 1710000000.0;
+    }
+    return LogicUtil::BagItemsToString(bag);
 }
 
 class RecordKeepingTest : public ::testing::Test {
@@ -84,6 +171,26 @@ protected:
         base.AddGold(engine::Decimal(777777) - base.RealGold(), false);
         EXPECT_TRUE(world.RunSeconds(1.0));
         return Rec().Uid;
+    }
+
+    /// The player record of the save in the folder (a world must exist: it sets the save key).
+    static Json SavedRecord()
+    {
+        const StorageReadResult read = StorageUtil::Read(ClientDataManager::FileName);
+        if (read.status != StorageReadStatus::Ok) return Json();
+        const Json doc = Json::parse(read.text, nullptr, false);
+        return doc.is_object() && doc.contains("PlayerData") ? doc["PlayerData"] : Json();
+    }
+
+    /// Changes fields of the save in the folder as a played record holds them.
+    static void EditSave(const Json& fields)
+    {
+        const StorageReadResult read = StorageUtil::Read(ClientDataManager::FileName);
+        ASSERT_EQ(read.status, StorageReadStatus::Ok);
+        Json doc = Json::parse(read.text, nullptr, false);
+        ASSERT_TRUE(doc.is_object() && doc.contains("PlayerData")) << read.text;
+        for (const auto& [key, value] : fields.items()) doc["PlayerData"][key] = value;
+        ASSERT_TRUE(StorageUtil::Save(ClientDataManager::FileName, doc.dump(2)));
     }
 
     /// The server's stored record of the one player (the peer is down between starts).
@@ -189,6 +296,46 @@ TEST_F(RecordKeepingTest, AServerThatLostItsDataGetsThePlayedRecordUnderItsNewUi
     EXPECT_EQ(record.value("Uid", 0u), Rec().Uid);
     EXPECT_EQ(record.value("GuideStep", 0), 5);
     EXPECT_GE(std::stod(record.value("GoldStr", "0")), 777777.0) << record.value("GoldStr", "");
+}
+
+TEST_F(RecordKeepingTest, AServerCopyLackingFieldsLeavesThePlayedRecordAsItIs)
+{
+    const uint32_t uid = PlayFirstStart(true);
+    ASSERT_NE(uid, 0u);
+    const std::string bag = FullBag();
+    const Json played = {{"CharExpStr", "600"}, {"CharLevel", 6},     {"Stage", 3},
+                         {"Gem", 41},           {"MyGunMaxLevel", 7}, {"BagItemsStr", bag}};
+    // The server now answers the device with a copy of a higher level and nothing else: a fault
+    // of the server's storage or of a proxy on the way.
+    const std::string u = std::to_string(uid);
+    StandInServer server(R"({"code":200,"msg":"ok","data":{"uid":)" + u + R"(,"Uid":)" + u + R"(,"CharLevel":7}})");
+    {
+        gametest::GameWorld world(Options(false));
+        EditSave(played);
+        server.Serve();
+        WarningLog warnings;
+        ASSERT_TRUE(world.BootToHall());
+        ASSERT_TRUE(world.RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; }, 100000,
+                                   "the LOGIN reply"));
+        ASSERT_TRUE(world.RunSeconds(2.0));
+        EXPECT_EQ(Rec().Uid, uid);
+        EXPECT_EQ(Rec().CharLevel, 6u);
+        EXPECT_EQ(Rec().Stage, 3u);
+        EXPECT_EQ(Rec().Gem, 41u);
+        EXPECT_EQ(Rec().MyGunMaxLevel, 7u);
+        EXPECT_GE(std::stod(Rec().GoldStr), 777777.0) << Rec().GoldStr;
+        EXPECT_EQ(Rec().GuideStep, 5);
+        EXPECT_EQ(AsideFiles(Folder()), "") << "nothing set aside";
+        const std::string told = warnings.Text();
+        EXPECT_NE(told.find("lacks"), std::string::npos) << told;
+        EXPECT_NE(told.find("CharName"), std::string::npos) << "the warning names what is missing: " << told;
+        world.host().Quit();
+        world.RunFrames(1);
+        // The quit's save holds the played record, for the next start.
+        const Json saved = SavedRecord();
+        for (const auto& [key, value] : played.items()) EXPECT_EQ(saved[key], value) << key;
+    }
+    EXPECT_EQ(server.Writes(), "") << "the damaged copy is neither replaced nor patched";
 }
 
 TEST_F(RecordKeepingTest, AWrongSaveKeyMovesAndWritesNothingAndTheRightOneFindsTheProgress)
