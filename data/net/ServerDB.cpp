@@ -325,7 +325,10 @@ void ServerDB::OnResourceLoaded()
             // and created there from it.
             Log::Info("[ServerDB] the server holds no record: the local record moves to uid " +
                       std::to_string(ServerData->Uid));
-            client.SimpleData->Uid = ServerData->Uid;
+            client.MoveToUidOfEmptyServer(ServerData->Uid);
+        } else if (serverHasRecord && client.ReturnToOwnUid(ServerData->Uid, *ServerData->SimpleData)) {
+            // The uid came from a server without the record; this one holds it: the judgement
+            // goes on as for the device's own record, which the played progress outranks.
         } else if (localUid != 0 && localUid != ServerData->Uid) {
             // Another player's record on this device: kept beside the save, then this device
             // starts as one with no local record.
@@ -357,6 +360,10 @@ void ServerDB::OnResourceLoaded()
 void ServerDB::JudgeServerData()
 {
     if (!ServerData) return;
+    // A reply after the resources meets a record that has not met this login's uid yet.
+    if (!ServerData->IsEmpty && !ServerData->IsDamaged && ServerData->SimpleData) {
+        ClientDataManager::Instance().ReturnToOwnUid(ServerData->Uid, *ServerData->SimpleData);
+    }
     const ::ServerData::JudegResult result = ServerData->Judge();
     const std::string uid = std::to_string(ServerData->Uid);
     CallHook(gHooks.triggerSetUniqueId, uid);

@@ -9,8 +9,11 @@
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -19,6 +22,7 @@
 #include <unistd.h>
 
 #include "activities/task/PlayerTaskProxy.h"
+#include "data/net/HttpViaWebRequest.h"
 #include "data/net/NetSender.h"
 #include "data/net/ServerDef.h"
 #include "data/player/BagItemText.h"
@@ -102,6 +106,51 @@ private:
     std::string mLogin;
     mutable std::mutex mMutex;
     std::vector<std::string> mOps;
+    gametest::LocalServer mLocal;
+};
+
+/// Passes the game's requests on to a server, holding the answer to the first LOGIN until
+/// released; it points the game's server link at itself.
+class HeldRelay {
+public:
+    explicit HeldRelay(const std::string& target)
+    {
+        // "http://127.0.0.1:<port>/server/"
+        const size_t hostAt = target.find("://") + 3;
+        const size_t pathAt = target.find('/', hostAt);
+        mBase = target.substr(0, pathAt);
+        mPath = target.substr(pathAt);
+        mLocal.http.Post(mPath, [this](const httplib::Request& req, httplib::Response& res) {
+            if (req.body.find("\"op\":\"LOGIN\"") != std::string::npos) {
+                std::unique_lock<std::mutex> lock(mMutex);
+                mReleasedChange.wait(lock, [this] { return mReleased; });
+            }
+            httplib::Client client(mBase);
+            const auto answer = client.Post(mPath, req.body, "application/json");
+            if (!answer) {
+                res.status = 502;
+                return;
+            }
+            res.status = answer->status;
+            res.set_content(answer->body, "application/json");
+        });
+        mLocal.Listen();
+        engine::Settings::Global().Set("ServerURL_Dis_Belvane", mLocal.Url(mPath));
+        ServerDef::ResetForTests();
+    }
+    ~HeldRelay() { Release(); }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mReleased = true;
+        mReleasedChange.notify_all();
+    }
+
+private:
+    std::string mBase, mPath;
+    std::mutex mMutex;
+    std::condition_variable mReleasedChange;
+    bool mReleased = false;
     gametest::LocalServer mLocal;
 };
 
@@ -336,6 +385,92 @@ TEST_F(RecordKeepingTest, AServerCopyLackingFieldsLeavesThePlayedRecordAsItIs)
         for (const auto& [key, value] : played.items()) EXPECT_EQ(saved[key], value) << key;
     }
     EXPECT_EQ(server.Writes(), "") << "the damaged copy is neither replaced nor patched";
+}
+
+TEST_F(RecordKeepingTest, AUidGotFromAServerWithoutTheRecordGivesWayToTheOwnRecordsUid)
+{
+    // The own server's answer comes before the start-up has read the resources, or once the hall
+    // is open (a slow network).
+    const std::string name = mName;
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "the answer after the resources" : "the answer before the resources");
+        std::error_code ec;
+        fs::remove_all(Folder(), ec);
+        mName = name + (late ? "-late" : "");
+        // Online with the player's own server: stage 3 there.
+        uint32_t uid = 0;
+        {
+            gametest::GameWorld world(Options(true));
+            ASSERT_TRUE(world.BootToHall());
+            world.FinishFirstRunGuide();
+            Rec().GuideStep = 5;
+            Rec().Stage = 3;
+            ASSERT_TRUE(world.RunSeconds(1.0));
+            uid = Rec().Uid;
+        }
+        ASSERT_NE(uid, 0u);
+        ASSERT_EQ(ServerRecord().value("Stage", 0u), 3u) << ServerRecord().dump();
+        // Offline: stage 4 and more gold.
+        {
+            gametest::GameWorld world(Options(false));
+            ASSERT_TRUE(world.BootToHall());
+            Rec().Stage = 4;
+            GameDB::Instance().PlayerBaseProxy->AddGold(engine::Decimal(33333), false);
+            ASSERT_TRUE(world.RunSeconds(1.0));
+        }
+        // One start meets a server that holds no record for the device (a failover to an empty
+        // copy, a backup restored from before the player came): the record goes on under its uid.
+        const uint32_t otherUid = uid == 99999u ? 99998u : 99999u;
+        StandInServer empty(R"({"code":200,"msg":"ok","data":{"uid":)" + std::to_string(otherUid) + "}}");
+        std::string totalGold;
+        {
+            gametest::GameWorld world(Options(false));
+            empty.Serve();
+            ASSERT_TRUE(world.BootToHall());
+            ASSERT_TRUE(world.RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; },
+                                       100000, "the LOGIN reply"));
+            ASSERT_TRUE(world.RunSeconds(1.0));
+            EXPECT_EQ(Rec().Uid, otherUid);
+            world.host().Quit();
+            world.RunFrames(1);
+            totalGold = SavedRecord().value("TotalGoldStr", std::string());
+        }
+        ASSERT_GT(std::stod(totalGold), std::stod(ServerRecord().value("TotalGoldStr", "0"))) << totalGold;
+
+        // The own server again: its copy is the device's own record, older than the played one.
+        gametest::WorldOptions options = Options(true);
+        options.settleRequests = !late;  // a held answer must not hold the frames
+        gametest::GameWorld world(options);
+        std::unique_ptr<HeldRelay> relay;
+        if (late) relay = std::make_unique<HeldRelay>(world.peer()->ApiUrl());
+        ASSERT_TRUE(world.BootToHall());
+        if (relay) {
+            ASSERT_EQ(NetSender::LoginState, NetSender::SenderLoginState::NotLogin) << "the answer is held";
+            relay->Release();
+        }
+        ASSERT_TRUE(world.RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; }, 100000,
+                                   "the LOGIN reply"));
+        ASSERT_TRUE(world.RunSeconds(1.0));
+        HttpViaWebRequest::WaitIdle(std::chrono::seconds(60));
+        world.RunFrames(2);
+        EXPECT_EQ(Rec().Uid, uid) << "the uid of the own record again";
+        EXPECT_EQ(Rec().Stage, 4u) << "the played progress";
+        EXPECT_GE(std::stod(Rec().TotalGoldStr), std::stod(totalGold)) << Rec().TotalGoldStr;
+        EXPECT_EQ(Rec().GuideStep, 5);
+        EXPECT_EQ(AsideFiles(Folder()), "") << "nothing set aside";
+        world.host().Quit();
+        world.RunFrames(1);
+        HttpViaWebRequest::WaitIdle(std::chrono::seconds(60));
+        const Json saved = SavedRecord();
+        EXPECT_EQ(saved.value("Uid", 0u), uid);
+        EXPECT_EQ(saved.value("Stage", 0u), 4u);
+        const auto stored = world.peer()->PlayerRecordJson(NativeUtil::GetDeviceId());
+        ASSERT_TRUE(stored.has_value());
+        const Json record = Json::parse(*stored);
+        EXPECT_EQ(record.value("Uid", 0u), uid);
+        EXPECT_EQ(record.value("Stage", 0u), 4u) << "the played progress reached the server";
+        EXPECT_GE(std::stod(record.value("TotalGoldStr", "0")), std::stod(totalGold)) << record.value("TotalGoldStr", "");
+    }
 }
 
 TEST_F(RecordKeepingTest, AWrongSaveKeyMovesAndWritesNothingAndTheRightOneFindsTheProgress)
