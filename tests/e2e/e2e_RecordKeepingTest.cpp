@@ -387,6 +387,36 @@ TEST_F(RecordKeepingTest, AServerCopyLackingFieldsLeavesThePlayedRecordAsItIs)
     EXPECT_EQ(server.Writes(), "") << "the damaged copy is neither replaced nor patched";
 }
 
+TEST_F(RecordKeepingTest, ADeviceWithoutASaveStartsFreshOverADamagedCopyAndTakesTheSoundOneLater)
+{
+    const uint32_t uid = PlayFirstStart(true);
+    ASSERT_NE(uid, 0u);
+    // The device lost its saves (a reinstall), and its one start meets the damaged copy.
+    fs::remove(Folder() / "player.data");
+    fs::remove(Folder() / "playerLocal.data");
+    const std::string u = std::to_string(uid);
+    StandInServer server(R"({"code":200,"msg":"ok","data":{"uid":)" + u + R"(,"Uid":)" + u + R"(,"CharLevel":7}})");
+    {
+        gametest::GameWorld world(Options(false));
+        server.Serve();
+        ASSERT_TRUE(world.BootToHall());
+        ASSERT_TRUE(world.RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; }, 100000,
+                                   "the LOGIN reply"));
+        ASSERT_TRUE(world.RunSeconds(2.0));
+        EXPECT_EQ(Rec().GuideStep, 1) << "a new player's record";
+        EXPECT_TRUE(ClientDataManager::Instance().IsFresh) << "kept fresh for a sound copy to replace";
+    }
+    EXPECT_EQ(server.Writes(), "");
+    EXPECT_EQ(ServerRecord().value("GuideStep", 0), 5) << "the own server's copy is untouched";
+
+    // The own server again: its copy is taken, as for any device without a played record.
+    gametest::GameWorld world(Options(true));
+    ASSERT_TRUE(world.BootToHall());
+    EXPECT_EQ(Rec().Uid, uid);
+    EXPECT_EQ(Rec().GuideStep, 5);
+    EXPECT_GE(std::stod(Rec().GoldStr), 777777.0) << Rec().GoldStr;
+}
+
 TEST_F(RecordKeepingTest, AUidGotFromAServerWithoutTheRecordGivesWayToTheOwnRecordsUid)
 {
     // The own server's answer comes before the start-up has read the resources, or once the hall
