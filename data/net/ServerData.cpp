@@ -136,6 +136,16 @@ ServerData::JudegResult ServerData::Judge()
         client.MarkJudged();
         return JudegResult::ServerCreate;
     }
+    if (local.Uid != Uid && !client.IsFresh) {
+        // Only an answer after the resources gets here with another uid (the resources-loaded
+        // step sorts the uids out): another player's record, which the one the proxies hold may
+        // neither join nor give way to now. Both stay apart for the run; the next start keeps
+        // the local one aside and takes the server's.
+        Log::Warning("[ServerData] the server holds the record of uid " + std::to_string(Uid) + ", not this one's (uid " +
+                     std::to_string(local.Uid) + "): nothing is sent to the server this run");
+        IsHigherThanClient = true;
+        return JudegResult::None;
+    }
     if (client.IsFresh) {
         // A record made new because nothing could be read is never merged over the server's.
         if (containerReady) {

@@ -259,6 +259,17 @@ protected:
         return record;
     }
 
+    /// Runs SQL on the server's database (the peer is down between starts).
+    void ServerSql(const std::string& sql) const
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((Folder() / "server.db").c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << sql;
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
     /// Changes the server's stored record as SQL says (json_set of "record").
     void EditServerRecord(const std::string& set) const
     {
@@ -415,6 +426,51 @@ TEST_F(RecordKeepingTest, ADeviceWithoutASaveStartsFreshOverADamagedCopyAndTakes
     EXPECT_EQ(Rec().Uid, uid);
     EXPECT_EQ(Rec().GuideStep, 5);
     EXPECT_GE(std::stod(Rec().GoldStr), 777777.0) << Rec().GoldStr;
+}
+
+TEST_F(RecordKeepingTest, ALateAnswerWithAnotherPlayersRecordJoinsNothingToIt)
+{
+    const uint32_t uid = PlayFirstStart(true);
+    ASSERT_NE(uid, 0u);
+    // The server now gives this device another player's played record (its devices restored from
+    // elsewhere): a new row under the next uid, the device's own row moved off it.
+    const std::string own = std::to_string(uid), other = std::to_string(uid + 1);
+    ServerSql("INSERT INTO players (uid, device, record, name, ctime) SELECT " + other +
+              ", 'pending', json_set(record, '$.Uid', " + other +
+              ", '$.Stage', 9, '$.GoldStr', '5'), name, ctime FROM players WHERE uid = " + own +
+              "; UPDATE players SET device = 'moved-away-' || device WHERE uid = " + own +
+              "; UPDATE players SET device = substr((SELECT device FROM players WHERE uid = " + own +
+              "), 12) WHERE uid = " + other);
+    // Its answer comes once the hall is open.
+    {
+        gametest::WorldOptions options = Options(true);
+        options.settleRequests = false;
+        gametest::GameWorld world(options);
+        HeldRelay relay(world.peer()->ApiUrl());
+        ASSERT_TRUE(world.BootToHall());
+        relay.Release();
+        ASSERT_TRUE(world.RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; }, 100000,
+                                   "the LOGIN reply"));
+        ASSERT_TRUE(world.RunSeconds(1.0));
+        HttpViaWebRequest::WaitIdle(std::chrono::seconds(60));
+        EXPECT_EQ(Rec().Uid, uid);
+        EXPECT_GE(std::stod(Rec().GoldStr), 777777.0) << Rec().GoldStr;
+        world.host().Quit();
+        world.RunFrames(1);
+        HttpViaWebRequest::WaitIdle(std::chrono::seconds(60));
+        const auto stored = world.peer()->PlayerRecordJson(NativeUtil::GetDeviceId());
+        ASSERT_TRUE(stored.has_value());
+        const Json record = Json::parse(*stored);
+        EXPECT_EQ(record.value("Uid", 0u), uid + 1);
+        EXPECT_EQ(record.value("Stage", 0u), 9u);
+        EXPECT_EQ(record.value("GoldStr", ""), "5") << "the other player's record got this one's gold";
+    }
+    // The next start answered in time keeps the played record aside and takes the other one.
+    gametest::GameWorld world(Options(true));
+    ASSERT_TRUE(world.BootToHall());
+    EXPECT_EQ(Rec().Uid, uid + 1);
+    EXPECT_EQ(Rec().Stage, 9u);
+    EXPECT_EQ(AsideFiles(Folder()), "player.data.uid-" + std::to_string(uid) + " ");
 }
 
 TEST_F(RecordKeepingTest, AUidGotFromAServerWithoutTheRecordGivesWayToTheOwnRecordsUid)
