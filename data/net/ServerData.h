@@ -25,8 +25,9 @@ public:
     std::shared_ptr<PlayerSimpleData> SimpleData;
     /// NotOK when the reply's "isDataOk" is the string "false".
     ::ServerCmd ServerCmd = ::ServerCmd::OK;
-    /// The server's record outranks a local record it can no longer replace (a higher level, or
-    /// a fresh local record met after the proxies took it): nothing is uploaded for the run.
+    /// The server's record outranks a local record it can no longer replace (a higher level, a
+    /// fresh local record, or another player's record, met after the proxies took the local
+    /// one): nothing is uploaded for the run.
     bool IsHigherThanClient = false;
     /// The server's record lacks fields every complete record has (a fault of its storage or of
     /// something on the way): it replaces nothing, and nothing is sent over it for the run.
