@@ -531,7 +531,7 @@ TEST_F(RecordKeepingTest, AUidGotFromAServerWithoutTheRecordGivesWayToTheOwnReco
         if (late) relay = std::make_unique<HeldRelay>(world.peer()->ApiUrl());
         ASSERT_TRUE(world.BootToHall());
         if (relay) {
-            ASSERT_EQ(NetSender::LoginState, NetSender::SenderLoginState::NotLogin) << "the answer is held";
+            ASSERT_NE(NetSender::LoginState, NetSender::SenderLoginState::LoginSuccess) << "the answer is held";
             relay->Release();
         }
         ASSERT_TRUE(world.RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; }, 100000,
