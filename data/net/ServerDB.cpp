@@ -326,9 +326,11 @@ void ServerDB::OnResourceLoaded()
             Log::Info("[ServerDB] the server holds no record: the local record moves to uid " +
                       std::to_string(ServerData->Uid));
             client.MoveToUidOfEmptyServer(ServerData->Uid);
-        } else if (serverHasRecord && client.ReturnToOwnUid(ServerData->Uid, *ServerData->SimpleData)) {
-            // The uid came from a server without the record; this one holds it: the judgement
-            // goes on as for the device's own record, which the played progress outranks.
+        } else if (serverHasRecord && (client.ReturnToOwnUid(ServerData->Uid, *ServerData->SimpleData) ||
+                                       client.MoveToGivenUid(ServerData->Uid))) {
+            // The uid came from a server without the record and this one holds it, or this is
+            // that server holding the copy made from it: the judgement goes on as for the
+            // device's own record, which the played progress outranks.
         } else if (localUid != 0 && localUid != ServerData->Uid) {
             // Another player's record on this device: kept beside the save, then this device
             // starts as one with no local record.
@@ -362,7 +364,8 @@ void ServerDB::JudgeServerData()
     if (!ServerData) return;
     // A reply after the resources meets a record that has not met this login's uid yet.
     if (!ServerData->IsEmpty && !ServerData->IsDamaged && ServerData->SimpleData) {
-        ClientDataManager::Instance().ReturnToOwnUid(ServerData->Uid, *ServerData->SimpleData);
+        ClientDataManager& client = ClientDataManager::Instance();
+        if (!client.ReturnToOwnUid(ServerData->Uid, *ServerData->SimpleData)) client.MoveToGivenUid(ServerData->Uid);
     }
     const ::ServerData::JudegResult result = ServerData->Judge();
     const std::string uid = std::to_string(ServerData->Uid);

@@ -61,6 +61,7 @@ void ClientDataManager::LoadClientData()
 {
     IsFresh = false;
     UidBefore = 0;
+    UidGiven = 0;
     StorageReadResult read = StorageUtil::Read(FileName);
     // Without the key the file cannot be told good from bad: it stays where it is.
     if (read.status == StorageReadStatus::Missing || read.status == StorageReadStatus::NoKey) return;
@@ -79,6 +80,10 @@ void ClientDataManager::LoadClientData()
                 UidBefore = before != doc.root.end() && before->is_number_unsigned() && *before <= UINT32_MAX
                                 ? before->get<uint32_t>()
                                 : 0u;
+                const auto given = doc.root.find(UidGivenKey);
+                UidGiven = given != doc.root.end() && given->is_number_unsigned() && *given <= UINT32_MAX
+                               ? given->get<uint32_t>()
+                               : 0u;
                 return;
             }
             Log::Error("ClientDataManager: player.data has no PlayerData object");
@@ -100,6 +105,7 @@ void ClientDataManager::InitNewPlayer()
     SimpleData = std::make_shared<PlayerSimpleData>(PlayerSimpleData::CreateNew());
     IsFresh = true;
     UidBefore = 0;
+    UidGiven = 0;
 }
 
 void ClientDataManager::InitDefaultFields(const nlohmann::ordered_json& obj, PlayerSimpleData& rec)
@@ -114,6 +120,7 @@ std::string ClientDataManager::SavedText() const
     root[RootKey] = SimpleData->ToJsonData();
     if (IsFresh) root[FreshKey] = true;
     if (UidBefore != 0) root[UidBeforeKey] = UidBefore;
+    if (UidGiven != 0) root[UidGivenKey] = UidGiven;
     return engine::DumpJson(root, 2);
 }
 
@@ -170,8 +177,20 @@ void ClientDataManager::MoveToUidOfEmptyServer(uint32_t uid)
     // Over several servers without the record, the way back is to the first uid, the own one.
     if (UidBefore == 0) UidBefore = SimpleData->Uid;
     if (UidBefore == uid) UidBefore = 0;
+    UidGiven = UidBefore != 0 ? uid : 0u;
     SimpleData->Uid = uid;
     SaveClientData();
+}
+
+bool ClientDataManager::MoveToGivenUid(uint32_t uid)
+{
+    if (!SimpleData || IsFresh || UidGiven == 0 || UidGiven != uid || SimpleData->Uid == uid) return false;
+    Log::Info("ClientDataManager: the server that gave the record uid " + std::to_string(uid) +
+              " holds its copy: the played record takes that uid again from uid " + std::to_string(SimpleData->Uid));
+    if (UidBefore == 0) UidBefore = SimpleData->Uid;
+    SimpleData->Uid = uid;
+    SaveClientData();
+    return true;
 }
 
 bool ClientDataManager::ReturnToOwnUid(uint32_t uid, const PlayerSimpleData& server)
@@ -181,6 +200,7 @@ bool ClientDataManager::ReturnToOwnUid(uint32_t uid, const PlayerSimpleData& ser
               " again: the played record returns to it from uid " + std::to_string(SimpleData->Uid));
     SimpleData->Uid = uid;
     SimpleData->KeepLargerLifetimeCounts(server);
+    // The uid the other server gave stays known: its copy there is still this record's.
     UidBefore = 0;
     SaveClientData();
     return true;
@@ -202,6 +222,7 @@ void ClientDataManager::LoadFromServer(const nlohmann::ordered_json& reply)
     SimpleData = rec;
     IsFresh = false;
     UidBefore = 0;
+    UidGiven = 0;
     SaveClientData();
 }
 
@@ -210,6 +231,7 @@ void ClientDataManager::Reset()
     SimpleData.reset();
     IsFresh = false;
     UidBefore = 0;
+    UidGiven = 0;
     ctime.clear();
     token.clear();
     mLastSaved.clear();

@@ -19,6 +19,8 @@ public:
     /// Wrapper key beside RootKey: the uid the record had before a server that held no record
     /// for it gave it the present one.
     static constexpr const char* UidBeforeKey = "UidBefore";
+    /// Wrapper key beside RootKey: the uid a server that held no record for the device gave it.
+    static constexpr const char* UidGivenKey = "UidGiven";
 
     /// The player record; null until loaded, created or taken from the server.
     std::shared_ptr<PlayerSimpleData> SimpleData;
@@ -36,6 +38,10 @@ public:
     /// The record returns to that uid at the next login that finds the record there. Kept in
     /// "player.data".
     uint32_t UidBefore = 0;
+    /// The uid a server that held no record for the device gave the held record: that server's
+    /// record under it is this record's copy there (made from it), not another player's. Kept in
+    /// "player.data".
+    uint32_t UidGiven = 0;
 
     /// Reads "player.data", then starts the device record.
     void Init() override;
@@ -72,6 +78,10 @@ public:
     /// copy under `uid`) is that record, the held one returns to `uid`, keeps its progress and the
     /// larger lifetime counts, and is written; true then.
     bool ReturnToOwnUid(uint32_t uid, const PlayerSimpleData& server);
+    /// When `uid` is the one a server without the record once gave the held record, and that
+    /// server now holds a record under it (the copy made from this one), the held record takes
+    /// that uid again as it did then and is written; true then.
+    bool MoveToGivenUid(uint32_t uid);
     /// Takes the server copy from the login reply's "data", holds it (not fresh) and writes it; a
     /// held record that is not fresh passes on its lifetime counts where they are larger.
     void LoadFromServer(const nlohmann::ordered_json& reply);

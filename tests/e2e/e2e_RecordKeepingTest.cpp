@@ -109,6 +109,50 @@ private:
     gametest::LocalServer mLocal;
 };
 
+/// A second server the device fails over to: it gives the device `uid`, keeps what CREATE and
+/// UPLOAD send as its record of it and answers LOGIN with that record, as a small peer would.
+class FailoverServer {
+public:
+    explicit FailoverServer(uint32_t uid) : mUid(uid)
+    {
+        mLocal.http.Post("/server/", [this](const httplib::Request& req, httplib::Response& res) {
+            const Json envelope = Json::parse(req.body, nullptr, false);
+            const std::string op = envelope.is_object() ? envelope.value("op", std::string()) : std::string();
+            Json data = envelope.is_object() && envelope.contains("data") ? envelope["data"] : Json::object();
+            for (const char* key : {"token", "session", "idfa", "gaid"}) data.erase(key);
+            std::lock_guard<std::mutex> lock(mMutex);
+            Json reply = {{"code", 200}, {"msg", "ok"}, {"data", Json::object()}};
+            if (op == "LOGIN") {
+                reply["data"] = mRecord;
+                reply["data"]["uid"] = mUid;
+            } else if (op == "CREATE" && mRecord.empty()) {
+                mRecord = data;
+            } else if (op == "UPLOAD" && !mRecord.empty()) {
+                for (const auto& [key, value] : data.items()) mRecord[key] = value;
+            }
+            if (!mRecord.empty()) mRecord["Uid"] = mUid;
+            res.set_content(reply.dump(), "application/json");
+        });
+        mLocal.Listen();
+    }
+    void Serve() const
+    {
+        engine::Settings::Global().Set("ServerURL_Dis_Belvane", mLocal.Url("/server/"));
+        ServerDef::ResetForTests();
+    }
+    Json Record() const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mRecord;
+    }
+
+private:
+    uint32_t mUid;
+    mutable std::mutex mMutex;
+    Json mRecord = Json::object();
+    gametest::LocalServer mLocal;
+};
+
 /// Passes the game's requests on to a server, holding the answer to the first LOGIN until
 /// released; it points the game's server link at itself.
 class HeldRelay {
@@ -556,6 +600,52 @@ TEST_F(RecordKeepingTest, AUidGotFromAServerWithoutTheRecordGivesWayToTheOwnReco
         EXPECT_EQ(record.value("Uid", 0u), uid);
         EXPECT_EQ(record.value("Stage", 0u), 4u) << "the played progress reached the server";
         EXPECT_GE(std::stod(record.value("TotalGoldStr", "0")), std::stod(totalGold)) << record.value("TotalGoldStr", "");
+    }
+}
+
+TEST_F(RecordKeepingTest, ARecordGoingBetweenTwoServersKeepsItsProgressOnEach)
+{
+    auto loggedIn = [](gametest::GameWorld& world) {
+        return world.RunUntil([] { return NetSender::LoginState == NetSender::SenderLoginState::LoginSuccess; }, 100000,
+                              "the LOGIN reply");
+    };
+    uint32_t uid = 0;
+    {
+        gametest::GameWorld world(Options(true));
+        ASSERT_TRUE(world.BootToHall());
+        world.FinishFirstRunGuide();
+        Rec().GuideStep = 5;
+        Rec().Stage = 3;
+        ASSERT_TRUE(world.RunSeconds(1.0));
+        uid = Rec().Uid;
+    }
+    ASSERT_NE(uid, 0u);
+    // The device fails over to a server that has no record of it yet, plays there and comes back.
+    const uint32_t otherUid = uid == 99999u ? 99998u : 99999u;
+    FailoverServer failover(otherUid);
+    for (const uint32_t stage : {4u, 5u, 6u, 7u}) {
+        const bool onFailover = stage % 2 == 0;
+        SCOPED_TRACE(std::string(onFailover ? "on the failover server, " : "on the own server, ") + "to stage " +
+                     std::to_string(stage));
+        gametest::GameWorld world(Options(!onFailover));
+        if (onFailover) failover.Serve();
+        ASSERT_TRUE(world.BootToHall());
+        ASSERT_TRUE(loggedIn(world));
+        EXPECT_EQ(Rec().Uid, onFailover ? otherUid : uid);
+        EXPECT_EQ(Rec().Stage, stage - 1) << "the progress played on the other server";
+        EXPECT_EQ(AsideFiles(Folder()), "") << "nothing set aside";
+        Rec().Stage = stage;
+        ASSERT_TRUE(world.RunSeconds(1.0));
+        world.host().Quit();
+        world.RunFrames(1);
+        HttpViaWebRequest::WaitIdle(std::chrono::seconds(60));
+        if (onFailover) {
+            EXPECT_EQ(failover.Record().value("Stage", 0u), stage) << failover.Record().dump();
+        } else {
+            const auto stored = world.peer()->PlayerRecordJson(NativeUtil::GetDeviceId());
+            ASSERT_TRUE(stored.has_value());
+            EXPECT_EQ(Json::parse(*stored).value("Stage", 0u), stage);
+        }
     }
 }
 
