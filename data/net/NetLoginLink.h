@@ -19,6 +19,9 @@ public:
     virtual bool IsSeverLoadedInResourceLoaded() const = 0;
     /// The server copy has a higher level than the local record, which it could no longer replace.
     virtual bool IsHigherThanClient() const = 0;
+    /// The server copy lacks fields a complete record has: it is kept off the local record, and
+    /// the local record off it.
+    virtual bool IsServerCopyDamaged() const { return false; }
     /// A reply said 205: logs in again in the background, with no completion, as the pacing of
     /// re-logins allows (at once, after a back-off, or joined to one already on its way).
     virtual void LoadServerDataInBackground() = 0;

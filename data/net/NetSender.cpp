@@ -107,6 +107,11 @@ void NetSender::LowSendToServer(engine::Json envelope, SuccessFunc onSuccess, Fa
                 Fail(onFail, "loss net !!!");
                 return;
             }
+            if (gLink->IsServerCopyDamaged()) {
+                Log::PlatformLog(LogType::Info, "SeverData is damaged");
+                Fail(onFail, "loss net !!!");
+                return;
+            }
             if (gLink->IsHigherThanClient()) {
                 Log::PlatformLog(LogType::Info, "SeverData CharLevel is Higher");
                 Fail(onFail, "loss net !!!");

@@ -313,8 +313,11 @@ void ServerDB::OnResourceLoaded()
     if (client.SimpleData) client.SimpleData->ApplyValueRules();
     if (ServerData && ServerData->SimpleData) ServerData->SimpleData->ApplyValueRules();
     const bool serverIn = IsServerLoaded && ServerData != nullptr;
-    const bool serverHasRecord = serverIn && !ServerData->IsEmpty && OrignData;
-    if (client.IsDataValid() && serverIn) {
+    // A damaged copy takes no part: the local record stays as it is, whatever its uid, and a
+    // device without one starts a fresh record that a sound copy replaces at a later start.
+    const bool damaged = serverIn && ServerData->IsDamaged;
+    const bool serverHasRecord = serverIn && !ServerData->IsEmpty && OrignData && !damaged;
+    if (client.IsDataValid() && serverIn && !damaged) {
         const uint32_t localUid = client.SimpleData->Uid;
         if (localUid != 0 && localUid != ServerData->Uid && !serverHasRecord && !client.IsFresh) {
             // The server knows no record for this device (its data was lost, or the player moved
@@ -322,7 +325,12 @@ void ServerDB::OnResourceLoaded()
             // and created there from it.
             Log::Info("[ServerDB] the server holds no record: the local record moves to uid " +
                       std::to_string(ServerData->Uid));
-            client.SimpleData->Uid = ServerData->Uid;
+            client.MoveToUidOfEmptyServer(ServerData->Uid);
+        } else if (serverHasRecord && (client.ReturnToOwnUid(ServerData->Uid, *ServerData->SimpleData) ||
+                                       client.MoveToGivenUid(ServerData->Uid))) {
+            // The uid came from a server without the record and this one holds it, or this is
+            // that server holding the copy made from it: the judgement goes on as for the
+            // device's own record, which the played progress outranks.
         } else if (localUid != 0 && localUid != ServerData->Uid) {
             // Another player's record on this device: kept beside the save, then this device
             // starts as one with no local record.
@@ -354,6 +362,11 @@ void ServerDB::OnResourceLoaded()
 void ServerDB::JudgeServerData()
 {
     if (!ServerData) return;
+    // A reply after the resources meets a record that has not met this login's uid yet.
+    if (!ServerData->IsEmpty && !ServerData->IsDamaged && ServerData->SimpleData) {
+        ClientDataManager& client = ClientDataManager::Instance();
+        if (!client.ReturnToOwnUid(ServerData->Uid, *ServerData->SimpleData)) client.MoveToGivenUid(ServerData->Uid);
+    }
     const ::ServerData::JudegResult result = ServerData->Judge();
     const std::string uid = std::to_string(ServerData->Uid);
     CallHook(gHooks.triggerSetUniqueId, uid);
@@ -381,7 +394,7 @@ void ServerDB::SaveServerData()
 {
     // An empty server copy has not been created from the local record yet: uploading its blank
     // record would overwrite the server's with zero values.
-    if (!ServerData || ServerData->IsEmpty || !LocalRecord()) return;
+    if (!ServerData || ServerData->IsEmpty || ServerData->IsDamaged || !LocalRecord()) return;
     ServerData->Merge();
     NetSender::SendToServer(Op::UPLOAD, ServerData->ToJsonData(), nullptr, nullptr);
 }
@@ -407,6 +420,11 @@ bool ServerDB::IsServerCmdNotOK() const
 bool ServerDB::IsHigherThanClient() const
 {
     return ServerData != nullptr && ServerData->IsHigherThanClient;
+}
+
+bool ServerDB::IsServerCopyDamaged() const
+{
+    return ServerData != nullptr && ServerData->IsDamaged;
 }
 
 // ---------------------------------------------------------------------------------------------

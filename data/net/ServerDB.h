@@ -95,6 +95,7 @@ public:
     bool HasServerData() const override;
     bool IsServerCmdNotOK() const override;
     bool IsHigherThanClient() const override;
+    bool IsServerCopyDamaged() const override;
     void LoadServerDataInBackground() override;
     void OnCommandAnswered() override;
 

@@ -2,11 +2,13 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "data/net/ReplyLog.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
 #include "data/player/PlayerSimpleData.h"
+#include "data/player/PlayerSimpleDataFields.h"
 #include "engine/data/Json.h"
 #include "framework/util/CastUtil.h"
 #include "framework/services/Log.h"
@@ -23,6 +25,38 @@ std::string ValueText(const engine::Json& obj, const char* key)
     if (!it->is_string()) return ReplyLog::Text(*it);
     const std::string& text = it->get_ref<const std::string&>();
     return text.size() <= ReplyLog::kMaxLogChars ? text : ReplyLog::Text(*it);
+}
+
+/// The fields every complete record holds a value in. A list field may be null, and a server
+/// that stores records as merge patches drops a null key: those may be absent.
+const std::vector<const char*>& AlwaysHeldFields()
+{
+    using PlayerSimpleDataFields::JsonKind;
+    static const std::vector<const char*> names = [] {
+        std::vector<const char*> out;
+#define SD_HELD(name, kind) \
+    if (JsonKind::kind != JsonKind::NullableText) out.push_back(#name);
+#define SD_HELD_DEFAULT(name, kind, def) SD_HELD(name, kind)
+        PLAYER_SIMPLE_DATA_FIELDS(SD_HELD, SD_HELD_DEFAULT, SD_HELD_DEFAULT)
+#undef SD_HELD
+#undef SD_HELD_DEFAULT
+        return out;
+    }();
+    return names;
+}
+
+/// The always-held fields a server copy lacks, as "A, B, C and 40 more" (empty when none).
+std::string LackedFieldsOf(const engine::Json& data, size_t& count)
+{
+    constexpr size_t kNamed = 6;
+    std::string names;
+    count = 0;
+    for (const char* name : AlwaysHeldFields()) {
+        if (data.contains(name)) continue;
+        if (++count <= kNamed) names += (names.empty() ? "" : ", ") + std::string(name);
+    }
+    if (count > kNamed) names += " and " + std::to_string(count - kNamed) + " more";
+    return names;
 }
 
 const engine::Json& DataOf(const engine::Json& reply)
@@ -67,6 +101,12 @@ void ServerData::LoadFromServer(const engine::Json& reply)
     const auto ok = data.find("isDataOk");
     const bool notOk = ok != data.end() && ok->is_string() && ok->get<std::string>() == "false";
     ServerCmd = notOk ? ::ServerCmd::NotOK : ::ServerCmd::OK;
+    // The game always sends whole records: a copy without some of their fields is not one to fill
+    // in with defaults over a played record.
+    size_t lacked = 0;
+    LackedFields = LackedFieldsOf(data, lacked);
+    IsDamaged = lacked > 0;
+    if (IsDamaged) LackedFields = std::to_string(lacked) + " fields (" + LackedFields + ")";
 }
 
 ServerData::JudegResult ServerData::Judge()
@@ -76,6 +116,13 @@ ServerData::JudegResult ServerData::Judge()
     if (!client.SimpleData) {
         // The resources-loaded step always leaves a local record; without one there is nothing to judge.
         Log::Error("[ServerData] Judge() without a local record");
+        return JudegResult::None;
+    }
+    if (IsDamaged) {
+        // Said where the player's terminal shows it: the run goes on with the local record and,
+        // behind the gate, without the server.
+        Log::Warning("[ServerData] the server's copy of the record lacks " + LackedFields +
+                     " a complete record has: the local record stays, and nothing is sent to the server this run");
         return JudegResult::None;
     }
     PlayerSimpleData& local = *client.SimpleData;
@@ -88,6 +135,16 @@ ServerData::JudegResult ServerData::Judge()
         IsEmpty = false;
         client.MarkJudged();
         return JudegResult::ServerCreate;
+    }
+    if (local.Uid != Uid && !client.IsFresh) {
+        // Only an answer after the resources gets here with another uid (the resources-loaded
+        // step sorts the uids out): another player's record, which the one the proxies hold may
+        // neither join nor give way to now. Both stay apart for the run; the next start keeps
+        // the local one aside and takes the server's.
+        Log::Warning("[ServerData] the server holds the record of uid " + std::to_string(Uid) + ", not this one's (uid " +
+                     std::to_string(local.Uid) + "): nothing is sent to the server this run");
+        IsHigherThanClient = true;
+        return JudegResult::None;
     }
     if (client.IsFresh) {
         // A record made new because nothing could be read is never merged over the server's.

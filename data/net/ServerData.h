@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -24,17 +25,25 @@ public:
     std::shared_ptr<PlayerSimpleData> SimpleData;
     /// NotOK when the reply's "isDataOk" is the string "false".
     ::ServerCmd ServerCmd = ::ServerCmd::OK;
-    /// The server's record outranks a local record it can no longer replace (a higher level, or
-    /// a fresh local record met after the proxies took it): nothing is uploaded for the run.
+    /// The server's record outranks a local record it can no longer replace (a higher level, a
+    /// fresh local record, or another player's record, met after the proxies took the local
+    /// one): nothing is uploaded for the run.
     bool IsHigherThanClient = false;
+    /// The server's record lacks fields every complete record has (a fault of its storage or of
+    /// something on the way): it replaces nothing, and nothing is sent over it for the run.
+    bool IsDamaged = false;
+    /// The fields it lacks, for the warning: the first few names and how many in all.
+    std::string LackedFields;
 
     /// Holds a freshly constructed record.
     ServerData();
 
-    /// Reads a LOGIN reply: uid, emptiness (no "CharLevel"), the record with defaults, "isDataOk".
+    /// Reads a LOGIN reply: uid, emptiness (no "CharLevel"), the record with defaults, "isDataOk",
+    /// and whether the record lacks fields a complete one has.
     void LoadFromServer(const nlohmann::ordered_json& reply);
     /// Judges the server copy against the local record; a local Uid of 0 takes the server's. A
-    /// fresh local record is never merged into a server record: that record is taken instead.
+    /// fresh local record is never merged into a server record: that record is taken instead. A
+    /// damaged copy leaves the local record as it is (a fresh one stays fresh) and says why.
     JudegResult Judge();
     /// Merges the local record into the server copy; the local record is untouched.
     bool Merge();

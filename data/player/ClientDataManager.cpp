@@ -60,6 +60,8 @@ void ClientDataManager::Init()
 void ClientDataManager::LoadClientData()
 {
     IsFresh = false;
+    UidBefore = 0;
+    UidGiven = 0;
     StorageReadResult read = StorageUtil::Read(FileName);
     // Without the key the file cannot be told good from bad: it stays where it is.
     if (read.status == StorageReadStatus::Missing || read.status == StorageReadStatus::NoKey) return;
@@ -74,6 +76,14 @@ void ClientDataManager::LoadClientData()
                 SimpleData = rec;
                 const auto fresh = doc.root.find(FreshKey);
                 IsFresh = fresh != doc.root.end() && fresh->is_boolean() && fresh->get<bool>();
+                const auto before = doc.root.find(UidBeforeKey);
+                UidBefore = before != doc.root.end() && before->is_number_unsigned() && *before <= UINT32_MAX
+                                ? before->get<uint32_t>()
+                                : 0u;
+                const auto given = doc.root.find(UidGivenKey);
+                UidGiven = given != doc.root.end() && given->is_number_unsigned() && *given <= UINT32_MAX
+                               ? given->get<uint32_t>()
+                               : 0u;
                 return;
             }
             Log::Error("ClientDataManager: player.data has no PlayerData object");
@@ -94,6 +104,8 @@ void ClientDataManager::InitNewPlayer()
 {
     SimpleData = std::make_shared<PlayerSimpleData>(PlayerSimpleData::CreateNew());
     IsFresh = true;
+    UidBefore = 0;
+    UidGiven = 0;
 }
 
 void ClientDataManager::InitDefaultFields(const nlohmann::ordered_json& obj, PlayerSimpleData& rec)
@@ -107,6 +119,8 @@ std::string ClientDataManager::SavedText() const
     engine::Json root = engine::Json::object();
     root[RootKey] = SimpleData->ToJsonData();
     if (IsFresh) root[FreshKey] = true;
+    if (UidBefore != 0) root[UidBeforeKey] = UidBefore;
+    if (UidGiven != 0) root[UidGivenKey] = UidGiven;
     return engine::DumpJson(root, 2);
 }
 
@@ -157,6 +171,41 @@ void ClientDataManager::CreateClientData()
     ClientLocalDataManager::Instance().SaveClientData();
 }
 
+void ClientDataManager::MoveToUidOfEmptyServer(uint32_t uid)
+{
+    if (!SimpleData || SimpleData->Uid == uid) return;
+    // Over several servers without the record, the way back is to the first uid, the own one.
+    if (UidBefore == 0) UidBefore = SimpleData->Uid;
+    if (UidBefore == uid) UidBefore = 0;
+    UidGiven = UidBefore != 0 ? uid : 0u;
+    SimpleData->Uid = uid;
+    SaveClientData();
+}
+
+bool ClientDataManager::MoveToGivenUid(uint32_t uid)
+{
+    if (!SimpleData || IsFresh || UidGiven == 0 || UidGiven != uid || SimpleData->Uid == uid) return false;
+    Log::Info("ClientDataManager: the server that gave the record uid " + std::to_string(uid) +
+              " holds its copy: the played record takes that uid again from uid " + std::to_string(SimpleData->Uid));
+    if (UidBefore == 0) UidBefore = SimpleData->Uid;
+    SimpleData->Uid = uid;
+    SaveClientData();
+    return true;
+}
+
+bool ClientDataManager::ReturnToOwnUid(uint32_t uid, const PlayerSimpleData& server)
+{
+    if (!SimpleData || IsFresh || UidBefore == 0 || UidBefore != uid || SimpleData->Uid == uid) return false;
+    Log::Info("ClientDataManager: the server holds the record of uid " + std::to_string(uid) +
+              " again: the played record returns to it from uid " + std::to_string(SimpleData->Uid));
+    SimpleData->Uid = uid;
+    SimpleData->KeepLargerLifetimeCounts(server);
+    // The uid the other server gave stays known: its copy there is still this record's.
+    UidBefore = 0;
+    SaveClientData();
+    return true;
+}
+
 void ClientDataManager::LoadFromServer(const nlohmann::ordered_json& reply)
 {
     static const engine::Json kEmpty = engine::Json::object();
@@ -172,6 +221,8 @@ void ClientDataManager::LoadFromServer(const nlohmann::ordered_json& reply)
     if (SimpleData && !IsFresh) rec->KeepLargerLifetimeCounts(*SimpleData);
     SimpleData = rec;
     IsFresh = false;
+    UidBefore = 0;
+    UidGiven = 0;
     SaveClientData();
 }
 
@@ -179,6 +230,8 @@ void ClientDataManager::Reset()
 {
     SimpleData.reset();
     IsFresh = false;
+    UidBefore = 0;
+    UidGiven = 0;
     ctime.clear();
     token.clear();
     mLastSaved.clear();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/net/DynConfig.h"
+#include "data/net/NetSender.h"
 #include "data/net/ServerDef.h"
 #include "data/player/ClientDataManager.h"
 #include "data/player/GameDB.h"
@@ -85,6 +86,48 @@ public:
 private:
     int mCode;
     std::string mTo;
+    gametest::LocalServer mLocal;
+};
+
+/// One server that answers its signed-request path with a redirect to another path of its own
+/// (same scheme, host and port), where it answers LOGIN as a peer that makes a new player (uid
+/// 20002) and counts what arrives.
+class SelfRedirector {
+public:
+    SelfRedirector()
+    {
+        mLocal.http.Post("/server/", [this](const httplib::Request&, httplib::Response& res) {
+            ++redirected;
+            std::lock_guard<std::mutex> lock(mMutex);
+            res.status = mCode;
+            res.set_header("Location", mLocation);
+            res.set_content("moved", "text/plain");
+        });
+        mLocal.http.Post("/moved/", [this](const httplib::Request& req, httplib::Response& res) {
+            ++followed;
+            if (req.body.find("\"op\":\"LOGIN\"") != std::string::npos) {
+                res.set_content(R"({"code":200,"msg":"ok","data":{"uid":20002,"token":"moved"}})", "application/json");
+            } else {
+                res.set_content(R"({"code":200,"msg":"ok","data":{}})", "application/json");
+            }
+        });
+        mLocal.Listen();
+    }
+    std::string Url(const std::string& path) const { return mLocal.Url(path); }
+    void Redirect(int code, std::string location)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mCode = code;
+        mLocation = std::move(location);
+    }
+
+    std::atomic<int> redirected{0};
+    std::atomic<int> followed{0};
+
+private:
+    std::mutex mMutex;
+    int mCode = 307;
+    std::string mLocation;
     gametest::LocalServer mLocal;
 };
 
@@ -203,6 +246,40 @@ TEST(Redirects, ASignedRequestAnsweredWithARedirectGoesNowhereElseAndTheRecordKe
         EXPECT_TRUE(told) << "no warning names the code " << code;
         std::error_code ec;
         std::filesystem::remove_all(std::filesystem::temp_directory_path() / "lumo-world" / folder, ec);
+    }
+}
+
+TEST(Redirects, ASignedRequestFollowsNoRedirectEvenToItsOwnSchemeHostAndPort)
+{
+    SelfRedirector server;
+    struct Case {
+        const char* name;
+        int code;
+        std::string location;
+    };
+    const Case cases[] = {
+        {"307 to a full address", 307, server.Url("/moved/")},
+        {"308 to a full address", 308, server.Url("/moved/")},
+        {"307 to a path", 307, "/moved/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Redirect(c.code, c.location);
+        const int redirectedBefore = server.redirected.load();
+        const int followedBefore = server.followed.load();
+        gametest::GameWorld world(gametest::WithoutPeer());
+        engine::Settings::Global().Set("ServerURL_Dis_Belvane", server.Url("/server/"));
+        ServerDef::ResetForTests();
+        ASSERT_TRUE(world.BootToHall());
+        // The login and its retry.
+        world.RunSeconds(12.0);
+        world.host().Quit();
+        world.RunFrames(1);
+        HttpViaWebRequest::WaitIdle(std::chrono::seconds(30));
+        EXPECT_GE(server.redirected.load() - redirectedBefore, 2) << "the login and its retry were answered";
+        EXPECT_EQ(server.followed.load() - followedBefore, 0) << "signed requests went on to the redirect's address";
+        EXPECT_NE(NetSender::LoginState, NetSender::SenderLoginState::LoginSuccess) << "a login through the redirect";
+        EXPECT_EQ(ClientDataManager::Instance().SimpleData->Uid, 0u) << "the record took a uid from the redirect";
     }
 }
 

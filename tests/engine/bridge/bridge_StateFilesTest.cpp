@@ -11,10 +11,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +132,62 @@ TEST_F(StateFilesTest, TheWriterReplacesWholeOrNotAtAllAndNumbersWhatItMovesAsid
         EXPECT_FALSE(fs::exists(path));
     }
     EXPECT_EQ(fs::path(engine::SafeFile::FreeName(path, ".uid-7")).filename(), "state.txt.uid-7");
+}
+
+/// How a write went in a child process under a file-size limit, with the signal of a write past
+/// it ignored as the game ignores it: 0 written, 1 refused with "File too large", 2 refused for
+/// another reason, anything else a crash.
+int WriteUnderLimit(const std::string& path, const std::string& bytes, rlim_t limit)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit cap{limit, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &cap) != 0) ::_exit(3);
+        std::string reason;
+        const bool ok = engine::SafeFile::Write(path, bytes, &reason);
+        ::_exit(ok ? 0 : reason == "File too large" ? 1 : 2);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+TEST_F(StateFilesTest, AWriteAFileSizeLimitCutsShortFailsAndLeavesTheOldFile)
+{
+    const std::string path = (mDir / "player.data").string();
+    // stdio writes through a buffer of the file system's block size: a short write of a text
+    // within it shows only at the flush, one larger than it at the write itself.
+    struct stat st {};
+    ASSERT_EQ(::stat(mDir.c_str(), &st), 0);
+    const size_t buffer = std::max<size_t>(BUFSIZ, static_cast<size_t>(st.st_blksize));
+    struct Case {
+        const char* name;
+        size_t bytes;
+        size_t limit;
+    };
+    const Case cases[] = {
+        {"within one buffer", buffer / 4, buffer / 8},
+        {"larger than one buffer", buffer + buffer / 2, buffer * 3 / 4},
+        {"many buffers", buffer * 20, buffer * 10},
+        {"the limit at a buffer's end", buffer * 2, buffer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string good(c.bytes / 3, 'g');
+        ASSERT_TRUE(engine::SafeFile::Write(path, good));
+        EXPECT_EQ(WriteUnderLimit(path, std::string(c.bytes, 'n'), c.limit), 1)
+            << c.bytes << " bytes under a limit of " << c.limit;
+        const std::string now = Read(path);
+        EXPECT_TRUE(now == good) << "the good save of " << good.size() << " bytes is now " << now.size() << " bytes of '"
+                                 << now.substr(0, 1) << "'";
+        for (const auto& entry : fs::directory_iterator(mDir)) {
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+        }
+        // Under the limit the same write goes through.
+        EXPECT_EQ(WriteUnderLimit(path, std::string(c.limit, 'n'), c.limit), 0);
+        EXPECT_EQ(Read(path).size(), c.limit);
+    }
 }
 
 TEST_F(StateFilesTest, AnUnusableDeviceIdIsKeptAsideAndReplacedWithoutBeingLogged)
