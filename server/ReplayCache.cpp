@@ -55,7 +55,7 @@ ReplayCache::ReplayCache(std::size_t maxBytes, std::size_t ownerBytes)
 }
 
 ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::string& owner, const std::string& address,
-                                      int64_t now, int64_t expiresAt, std::string& reply)
+                                      int64_t now, int64_t stamp, int64_t expiresAt, std::string& reply)
 {
     std::unique_lock lock(mMutex);
     for (;;) {
@@ -86,7 +86,7 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::s
     mNow = now;
     PruneLocked(now);
     // Its entry may have been given up early: running it again could undo what came after it.
-    if (MayBeEvictedLocked(signature)) {
+    if (MayBeGivenUpLocked(owner, signature, stamp)) {
         return State::Full;
     }
     const std::size_t cost = kEntryOverhead + signature.size();
@@ -105,6 +105,7 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::s
     }
     Node& node = *mEntries.emplace(signature, Entry{}).first;
     Entry& entry = node.second;
+    entry.stamp = stamp;
     entry.expiresAt = expiresAt;
     entry.owner = &Join(mOwners, owner);
     entry.address = &Join(mAddresses, address);
@@ -206,9 +207,10 @@ bool ReplayCache::EvictOldestLocked(Holder& holder, const Node* keep)
 {
     for (const auto& [order, node] : holder.done) {
         if (node != keep) {
-            // Still inside its window: its signature must stay refused until then.
-            if (node->second.expiresAt >= mNow && !RememberEvictedLocked(node->first, node->second.expiresAt)) {
-                return false;
+            // Still inside its window: it must stay refused until then.
+            const Entry& entry = node->second;
+            if (entry.expiresAt >= mNow) {
+                RememberGivenUpLocked(*entry.owner->name, node->first, entry.stamp, entry.expiresAt);
             }
             EraseLocked(node);
             return true;
@@ -233,85 +235,51 @@ uint64_t ReplayCache::KeyOf(const std::string& signature) const
     return key != 0 ? key : 1;
 }
 
-void ReplayCache::Insert(std::vector<uint64_t>& slots, uint64_t key)
+void ReplayCache::RememberGivenUpLocked(const std::string& owner, const std::string& signature, int64_t stamp,
+                                        int64_t expiresAt)
 {
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t i = key & mask;; i = (i + 1) & mask) {
-        if (slots[i] == key) {
-            return;
+    const auto [found, added] = mGivenUp.try_emplace(owner);
+    GivenUp& given = found->second;
+    if (added || stamp > given.stamp) {
+        given.stamp = stamp;
+        given.wholeSecond = false;
+        given.keys = 0;
+    }
+    if (stamp == given.stamp && !given.wholeSecond) {
+        // The owner's other requests of that second still run; past a few, all of it is refused.
+        if (given.keys < kSameSecondKeys) {
+            given.sameSecond[given.keys++] = KeyOf(signature);
+        } else {
+            given.wholeSecond = true;
         }
-        if (slots[i] == 0) {
-            slots[i] = key;
-            return;
+    }
+    // An older one is covered by the newest stamp. Remembered until the last of them leaves the
+    // window, whatever order they went in.
+    if (added || expiresAt > given.expiresAt) {
+        if (!added) {
+            mGivenUpByExpiry.erase({given.expiresAt, &found->first});
         }
+        given.expiresAt = expiresAt;
+        mGivenUpByExpiry.emplace(given.expiresAt, &found->first);
     }
 }
 
-bool ReplayCache::Ended(const Evicted& set) const
+bool ReplayCache::MayBeGivenUpLocked(const std::string& owner, const std::string& signature, int64_t stamp) const
 {
-    // Everything in it expired before the set's end; a repeat of it is refused as stale by then.
-    return set.bucket < 0 || (set.bucket + 1) * kEvictedBucketSeconds <= mNow;
-}
-
-void ReplayCache::DropEndedLocked()
-{
-    for (Evicted& set : mEvicted) {
-        if (set.keys != 0 && Ended(set)) {
-            mEvictedKeys -= set.keys;
-            set = Evicted{};
-        }
-    }
-}
-
-bool ReplayCache::RememberEvictedLocked(const std::string& signature, int64_t expiresAt)
-{
-    if (mEvictedKeys >= kMaxEvicted) {
+    const auto found = mGivenUp.find(owner);
+    if (found == mGivenUp.end()) {
         return false;
     }
-    const int64_t bucket = std::max<int64_t>(expiresAt, 0) / kEvictedBucketSeconds;
-    Evicted& set = mEvicted[static_cast<std::size_t>(bucket) % kEvictedBuckets];
-    if (set.bucket != bucket && Ended(set)) {
-        mEvictedKeys -= set.keys;
-        set = Evicted{};
+    const GivenUp& given = found->second;
+    if (stamp != given.stamp) {
+        return stamp < given.stamp;
     }
-    // A set still holding another time (a window longer than the sets span) keeps both until the later.
-    set.bucket = std::max(set.bucket, bucket);
-    // At most three quarters full, so that a search ends at a free slot within a few.
-    if ((set.keys + 1) * 4 > set.slots.size() * 3) {
-        std::vector<uint64_t> grown(std::max<std::size_t>(1024, set.slots.size() * 2), 0);
-        for (const uint64_t key : set.slots) {
-            if (key != 0) {
-                Insert(grown, key);
-            }
-        }
-        set.slots = std::move(grown);
-    }
-    Insert(set.slots, KeyOf(signature));
-    ++set.keys;
-    ++mEvictedKeys;
-    return true;
-}
-
-bool ReplayCache::MayBeEvictedLocked(const std::string& signature) const
-{
-    if (mEvictedKeys == 0) {
-        return false;
+    if (given.wholeSecond) {
+        return true;
     }
     const uint64_t key = KeyOf(signature);
-    // Every set still in its time: the signature's own expiry is not trusted to find its set (the
-    // clock offset may have moved since).
-    for (const Evicted& set : mEvicted) {
-        if (set.keys == 0 || Ended(set)) {
-            continue;
-        }
-        const std::size_t mask = set.slots.size() - 1;
-        for (std::size_t i = key & mask; set.slots[i] != 0; i = (i + 1) & mask) {
-            if (set.slots[i] == key) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return std::find(given.sameSecond.begin(), given.sameSecond.begin() + given.keys, key) !=
+           given.sameSecond.begin() + given.keys;
 }
 
 bool ReplayCache::EvictFromLargestLocked(const Node* keep)
@@ -328,7 +296,6 @@ bool ReplayCache::EvictFromLargestLocked(const Node* keep)
 
 void ReplayCache::PruneLocked(int64_t now)
 {
-    DropEndedLocked();
     // Every entry whose expiry has passed goes, in expiry order; one still running stays until the
     // next pruning after its end.
     for (auto it = mByExpiry.begin(); it != mByExpiry.end() && it->first < now;) {
@@ -337,6 +304,12 @@ void ReplayCache::PruneLocked(int64_t now)
         if (node->second.done) {
             EraseLocked(node);
         }
+    }
+    // So does what an owner gave up, once the last of it is out of the window as well.
+    while (!mGivenUpByExpiry.empty() && mGivenUpByExpiry.begin()->first < now) {
+        const std::string* owner = mGivenUpByExpiry.begin()->second;
+        mGivenUpByExpiry.erase(mGivenUpByExpiry.begin());
+        mGivenUp.erase(*owner);
     }
 }
 
@@ -349,8 +322,8 @@ void ReplayCache::Clear()
     mOwners.clear();
     mAddresses.clear();
     mBytes = 0;
-    mEvicted = {};
-    mEvictedKeys = 0;
+    mGivenUpByExpiry.clear();
+    mGivenUp.clear();
 }
 
 void ReplayCache::Reset(std::size_t maxBytes)
@@ -376,7 +349,7 @@ std::size_t ReplayCache::bytes() const
 std::size_t ReplayCache::evicted() const
 {
     std::lock_guard lock(mMutex);
-    return mEvictedKeys;
+    return mGivenUp.size();
 }
 
 }  // namespace server
