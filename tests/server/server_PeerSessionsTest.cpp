@@ -1,7 +1,8 @@
 // The lumo_server program's memory after 100,000 made-up devices that log in once and never come
 // back: once a session's lifetime has passed on the program's own clock (moved a day on by a clock
-// shift loaded into it), it is back near what it held before them.
-
+// shift loaded into it), it is back near what it held before them, though a player who logged in
+// before them kept playing all day; and no request after the step waits for that sweep.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -58,12 +59,17 @@ private:
     volatile int64_t* mShift = nullptr;
 };
 
-// A LOGIN stamped on the program's clock.
-Json LoginAt(TestClient& client, int64_t shift)
+// A request stamped on the program's clock.
+Json SendAt(TestClient& client, int64_t shift, const std::string& op, Json data = Json::object())
 {
     servertest::Tamper onPeerClock;
     onPeerClock.timestamp = std::to_string(servertest::NowSeconds() + shift);
-    return client.Send("LOGIN", Json::object(), onPeerClock);
+    return client.Send(op, std::move(data), onPeerClock);
+}
+
+Json LoginAt(TestClient& client, int64_t shift)
+{
+    return SendAt(client, shift, "LOGIN");
 }
 
 TEST(PeerSessionsTest, MadeUpDevicesThatNeverComeBackLeaveWithinASessionsLifetime)
@@ -78,6 +84,11 @@ TEST(PeerSessionsTest, MadeUpDevicesThatNeverComeBackLeaveWithinASessionsLifetim
         TestClient warm(peer.port(), "/server/", "device-warm-" + std::to_string(i));
         ASSERT_EQ(warm.Login().value("code", 0), 200);
     }
+    // A player who logs in before the devices (its token the first by use) and keeps playing all
+    // day long: its use must not keep the idle ones behind it.
+    TestClient stayer(peer.port(), "/server/", "device-stayer");
+    ASSERT_EQ(stayer.Login().value("code", 0), 200);
+    ASSERT_EQ(stayer.Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}}).value("code", 0), 200);
     const long before = peer.RssKiB();
     // 100,000 made-up devices from a hundred addresses (each within its new-player quota), one
     // LOGIN each, never to be seen again.
@@ -99,21 +110,59 @@ TEST(PeerSessionsTest, MadeUpDevicesThatNeverComeBackLeaveWithinASessionsLifetim
     ASSERT_EQ(answered, kAddresses * kPerAddress);
     // A day and a bit later on the program's clock (a session lives a day unused; a kept reply
     // ten minutes): the next players log in, and the program gives back what the devices held.
+    // The stayer saves every six hours or so of the program's clock through the day.
+    for (const int64_t shift : {6 * 3600, 12 * 3600, 18 * 3600, 23 * 3600}) {
+        clock.Set(shift);
+        const Json saved = SendAt(stayer, shift, "UPLOAD", {{"Uid", 0}, {"CharLevel", 2}});
+        ASSERT_EQ(saved.value("code", 0), 200) << saved.dump() << " (is the clock shift loaded?)";
+    }
+    // Eight players logging in at once, timed: before the step (nothing to sweep), then the first
+    // requests after it, which find the whole day's devices idle.
+    using Clock = std::chrono::steady_clock;
+    const auto slowestOfEight = [&](const std::string& name, int64_t shift) {
+        std::atomic<double> worst{0};
+        std::atomic<int> answered{0};
+        std::vector<std::thread> eight;
+        for (int i = 0; i < 8; ++i) {
+            eight.emplace_back([&, i] {
+                TestClient player(peer.port(), "/server/", name + std::to_string(i));
+                const auto start = Clock::now();
+                answered += LoginAt(player, shift).value("code", 0) == 200 ? 1 : 0;
+                const double took = std::chrono::duration<double>(Clock::now() - start).count();
+                for (double seen = worst; took > seen && !worst.compare_exchange_weak(seen, took);) {
+                }
+            });
+        }
+        for (auto& thread : eight) thread.join();
+        EXPECT_EQ(answered, 8) << name;
+        return worst.load();
+    };
+    const double worstBefore = slowestOfEight("device-before-", 23 * 3600);
     const int64_t later = 24 * 3600 + 700;
     clock.Set(later);
+    const double worstAfter = slowestOfEight("device-first-", later);
     long back = 0;
     for (int i = 0; i < 60; ++i) {
         TestClient next(peer.port(), "/server/", "device-next-" + std::to_string(i));
         const Json reply = LoginAt(next, later);
-        ASSERT_EQ(reply.value("code", 0), 200) << reply.dump() << " (is the clock shift loaded?)";
+        ASSERT_EQ(reply.value("code", 0), 200) << reply.dump();
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         back = peer.RssKiB();
         if (back - before < (after - before) / 5) break;
     }
-    std::printf("resident memory: %.1f MiB before the devices, %.1f MiB after 100,000 of them, %.1f MiB a day later\n",
-                before / 1024.0, after / 1024.0, back / 1024.0);
+    const Json stillThere = SendAt(stayer, later, "UPLOAD", {{"Uid", 0}, {"CharLevel", 3}});
+    std::printf(
+        "resident memory: %.1f MiB before the devices, %.1f MiB after 100,000 of them, %.1f MiB a day later; "
+        "slowest of eight LOGINs at once %.3f s before the step, %.3f s just after it\n",
+        before / 1024.0, after / 1024.0, back / 1024.0, worstBefore, worstAfter);
     EXPECT_GT(after - before, 32 * 1024) << "the devices cost the program memory";
     EXPECT_LT(back - before, (after - before) / 5) << "what the devices held was not given back";
+    EXPECT_EQ(stillThere.value("code", 0), 200) << "the stayer's session went: " << stillThere.dump();
+    // The sweep of a whole day's devices took seconds in the path of the first requests; in slices
+    // no request waits for more than a slice (or for the heap's trim after it, on the sweep's own
+    // thread: about 0.1 s in all, a part of it for any one request). Judged beside the same requests
+    // just before, on the same machine at the same load, with room for its moods.
+    EXPECT_LT(worstAfter, std::max(0.2, 5 * worstBefore)) << "the first requests after the step waited for the sweep";
 }
 
 TEST(PeerSessionsTest, AClockSetBackTakesNoNewPlayersFromAnAddress)
