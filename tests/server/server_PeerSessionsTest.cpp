@@ -2,6 +2,7 @@
 // back: once a session's lifetime has passed on the program's own clock (moved a day on by a clock
 // shift loaded into it), it is back near what it held before them, though a player who logged in
 // before them kept playing all day; and no request after the step waits for that sweep.
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,52 +13,19 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "tests/server/ClockShift.h"
 #include "tests/server/PeerProcess.h"
 #include "tests/server/TestClient.h"
 
+using servertest::ClockShift;
 using servertest::Json;
 using servertest::TestClient;
 
 namespace {
-
-// A file of one 64-bit count of seconds, mapped by the program's clock shift and by the test.
-class ClockShift {
-public:
-    ClockShift() : mPath(std::filesystem::temp_directory_path() / ("peer_clock_" + std::to_string(::getpid())))
-    {
-        const int fd = ::open(mPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-        const int64_t zero = 0;
-        if (fd >= 0 && ::write(fd, &zero, sizeof(zero)) == sizeof(zero)) {
-            void* mapped = ::mmap(nullptr, sizeof(int64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-            if (mapped != MAP_FAILED) mShift = static_cast<volatile int64_t*>(mapped);
-        }
-        if (fd >= 0) ::close(fd);
-    }
-    ~ClockShift()
-    {
-        if (mShift != nullptr) ::munmap(const_cast<int64_t*>(mShift), sizeof(int64_t));
-        std::error_code ec;
-        std::filesystem::remove(mPath, ec);
-    }
-    bool ok() const { return mShift != nullptr; }
-    std::vector<std::string> Env() const
-    {
-        return {"LD_PRELOAD=" + std::string(PEER_CLOCK_SHIFT_LIBRARY), "PEER_CLOCK_SHIFT_FILE=" + mPath.string()};
-    }
-    void Set(int64_t seconds) { *mShift = seconds; }
-    int64_t seconds() const { return *mShift; }
-
-private:
-    std::filesystem::path mPath;
-    volatile int64_t* mShift = nullptr;
-};
 
 // A request stamped on the program's clock.
 Json SendAt(TestClient& client, int64_t shift, const std::string& op, Json data = Json::object())
