@@ -362,7 +362,9 @@ TEST_F(GivenUpMemoryTest, AFloodOfAnyLengthLeavesSharesServedAndGivenUpRequestsR
     // every 10 s, and a player behind a flooding address sends three requests in one second every
     // 10 s (its entries go with its address's oldest, so the next of the same second must tell
     // them apart).
-    constexpr int kAddresses = 256, kPlayers = 4, kPerSecond = 14000, kSeconds = 620;
+    // (A sixteenth as many under the sanitizers, whose every call costs many times more: the count
+    // past any bound is the normal build's to show.)
+    constexpr int kAddresses = 256, kPlayers = 4, kPerSecond = 14000 / (kScale * kScale), kSeconds = 620;
     constexpr int64_t kStart = 100000;
     struct Sample {
         std::string signature, owner, address;
