@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include <malloc.h>
 #include <openssl/evp.h>
 
 namespace server {
@@ -54,6 +55,18 @@ ReplayCache::ReplayCache(std::size_t maxBytes, std::size_t ownerBytes)
 {
 }
 
+ReplayCache::~ReplayCache()
+{
+    {
+        std::lock_guard lock(mMutex);
+        mStopping = true;
+    }
+    mPruneWanted.notify_all();
+    if (mPruner.joinable()) {
+        mPruner.join();
+    }
+}
+
 ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::string& owner, const std::string& address,
                                       int64_t now, int64_t stamp, int64_t expiresAt, std::string& reply)
 {
@@ -99,7 +112,7 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::s
     // The whole is full: the address holding the most makes room, this one's own included when it
     // is the largest (its players are each within their share).
     while (mBytes + cost > mMaxBytes) {
-        if (!EvictFromLargestLocked(nullptr)) {
+        if (!DropExpiredLocked(now) && !EvictFromLargestLocked(nullptr)) {
             return State::Full;
         }
     }
@@ -142,7 +155,7 @@ void ReplayCache::Finish(const std::string& signature, const std::string& reply,
             entry.address->done.emplace(entry.order, node);
             while (entry.owner->bytes > mOwnerMaxBytes && EvictOldestLocked(*entry.owner, node)) {
             }
-            while (mBytes > mMaxBytes && EvictFromLargestLocked(node)) {
+            while (mBytes > mMaxBytes && (DropExpiredLocked(mNow) || EvictFromLargestLocked(node))) {
             }
         } else {
             EraseLocked(node);
@@ -271,6 +284,9 @@ bool ReplayCache::MayBeGivenUpLocked(const std::string& owner, const std::string
         return false;
     }
     const GivenUp& given = found->second;
+    if (given.expiresAt < mNow) {
+        return false;  // out of the window, not pruned yet
+    }
     if (stamp != given.stamp) {
         return stamp < given.stamp;
     }
@@ -294,22 +310,76 @@ bool ReplayCache::EvictFromLargestLocked(const Node* keep)
     return false;
 }
 
-void ReplayCache::PruneLocked(int64_t now)
+std::size_t ReplayCache::PruneLocked(int64_t now)
 {
-    // Every entry whose expiry has passed goes, in expiry order; one still running stays until the
-    // next pruning after its end.
-    for (auto it = mByExpiry.begin(); it != mByExpiry.end() && it->first < now;) {
+    // Entries whose expiry has passed go, in expiry order; one still running stays until a pruning
+    // after its end.
+    std::size_t pruned = 0;
+    auto it = mByExpiry.begin();
+    for (; it != mByExpiry.end() && it->first < now && pruned < kPruneSlice;) {
         Node* node = it->second;
         ++it;
         if (node->second.done) {
             EraseLocked(node);
+            ++pruned;
         }
     }
+    const bool entriesLeft = it != mByExpiry.end() && it->first < now && pruned == kPruneSlice;
     // So does what an owner gave up, once the last of it is out of the window as well.
-    while (!mGivenUpByExpiry.empty() && mGivenUpByExpiry.begin()->first < now) {
+    std::size_t owners = 0;
+    while (!mGivenUpByExpiry.empty() && mGivenUpByExpiry.begin()->first < now && owners < kPruneSlice) {
         const std::string* owner = mGivenUpByExpiry.begin()->second;
         mGivenUpByExpiry.erase(mGivenUpByExpiry.begin());
         mGivenUp.erase(*owner);
+        ++owners;
+    }
+    const bool ownersLeft = !mGivenUpByExpiry.empty() && mGivenUpByExpiry.begin()->first < now;
+    if ((entriesLeft || ownersLeft) && !mPruning && !mStopping) {
+        mPruning = true;
+        if (!mPruner.joinable()) {
+            mPruner = std::thread([this] { PruneLoop(); });
+        }
+        mPruneWanted.notify_one();
+    }
+    return pruned + owners;
+}
+
+bool ReplayCache::DropExpiredLocked(int64_t now)
+{
+    for (auto it = mByExpiry.begin(); it != mByExpiry.end() && it->first < now; ++it) {
+        if (it->second->second.done) {
+            EraseLocked(it->second);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ReplayCache::PruneLoop()
+{
+    std::unique_lock lock(mMutex);
+    for (;;) {
+        mPruneWanted.wait(lock, [this] { return mPruning || mStopping; });
+        if (mStopping) {
+            return;
+        }
+        // A slice at a time, the cache free between them: a claim waits for one slice at most.
+        std::size_t pruned = 0;
+        for (std::size_t slice = kPruneSlice; slice >= kPruneSlice && !mStopping;) {
+            mPruning = true;  // a claim meanwhile leaves the rest to this loop
+            slice = PruneLocked(mNow);
+            pruned += slice;
+            lock.unlock();
+            std::this_thread::yield();
+            lock.lock();
+        }
+        if (pruned >= kTrimAfter && !mStopping) {
+            // Many small blocks freed across the heap: without this the process keeps their pages.
+            lock.unlock();
+            malloc_trim(0);
+            lock.lock();
+        }
+        mPruning = false;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <unordered_map>
 #include <vector>
@@ -57,8 +58,18 @@ public:
     /// requests of that second; past them that whole second is refused to it.
     static constexpr std::size_t kSameSecondKeys = 8;
 
+    /// Expired entries a claim drops itself at most; more are dropped by a thread of the cache's
+    /// own, as many at a time with the cache free between, so that no request waits for a whole
+    /// ten minutes' entries going at once (a clock step, a crowd that left).
+    static constexpr std::size_t kPruneSlice = 512;
+    /// Entries dropped by that thread at once past which what they held goes back to the system.
+    static constexpr std::size_t kTrimAfter = 4096;
+
     /// maxBytes bounds what is held at once; one owner may hold ownerBytes of it (0: a 512th).
     explicit ReplayCache(std::size_t maxBytes = 128u * 1024u * 1024u, std::size_t ownerBytes = 0);
+    ~ReplayCache();
+    ReplayCache(const ReplayCache&) = delete;
+    ReplayCache& operator=(const ReplayCache&) = delete;
 
     /// Claims a signature for an owner sending from an address. Run: the caller runs the request
     /// and must call Finish. Replay: reply holds the first one's reply (waits while the first is
@@ -125,7 +136,12 @@ private:
     // What a holder needs for one more claim of this cost: what it holds, the claim and room for a
     // reply as large as its largest.
     static std::size_t Needed(const Holders& holders, const std::string& name, std::size_t cost);
-    void PruneLocked(int64_t now);
+    // Drops up to kPruneSlice expired entries (and as many owners' given-up records); how many went.
+    // Wakes the pruning thread when more are left.
+    std::size_t PruneLocked(int64_t now);
+    // Drops the finished entry that expired first, if one has; for room before a living one goes.
+    bool DropExpiredLocked(int64_t now);
+    void PruneLoop();
     void EraseLocked(Node* node);
     void ChargeLocked(Entry& entry, std::size_t bytes);
     void GiveLocked(Holders& holders, Holder* holder, std::size_t bytes);
@@ -158,6 +174,11 @@ private:
     // Owners that gave entries up early, and the same by when the last of those expires.
     GivenUps mGivenUp;
     std::set<std::pair<int64_t, const std::string*>> mGivenUpByExpiry;
+    // The pruning thread, started the first time one claim leaves expired entries behind.
+    std::condition_variable mPruneWanted;
+    bool mPruning = false;
+    bool mStopping = false;
+    std::thread mPruner;
 };
 
 }  // namespace server
