@@ -422,4 +422,38 @@ TEST_F(GivenUpMemoryTest, AFloodOfAnyLengthLeavesSharesServedAndGivenUpRequestsR
     EXPECT_LE(mCache.bytes(), 8u * 1024u * 1024u);
 }
 
+TEST_F(GivenUpMemoryTest, TenMinutesOfEntriesExpiringAtOnceGoWhileClaimsGoOn)
+{
+    // 20,000 entries of players who left; ten minutes on (a clock step, a crowd gone) every one has
+    // expired, and claims of four threads go on meanwhile (fewer than it takes slices to drop them
+    // all): each claim drops a slice of them, the cache's own thread the rest, and none of the new
+    // ones is lost.
+    constexpr int kLeft = 20000, kThreads = 4, kEach = 5;
+    constexpr int64_t kStart = 5000;
+    for (int i = 0; i < kLeft; ++i) {
+        ASSERT_EQ(Send("left-" + std::to_string(i), "player left-" + std::to_string(i), "a" + std::to_string(i % 64), kStart,
+                       kStart),
+                  State::Run);
+    }
+    const int64_t later = kStart + 700;
+    std::vector<std::thread> claims;
+    for (int t = 0; t < kThreads; ++t) {
+        claims.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                const std::string n = std::to_string(t) + "-" + std::to_string(i);
+                EXPECT_EQ(Send("new-" + n, "player new-" + n, "b" + std::to_string(t), later, later), State::Run) << n;
+            }
+        });
+    }
+    for (auto& thread : claims) thread.join();
+    // The cache's thread finishes within moments; a wait on the wall, bounded well past them.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (mCache.size() != kThreads * kEach && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(mCache.size(), static_cast<std::size_t>(kThreads * kEach)) << "expired entries left behind";
+    std::string reply;
+    EXPECT_STREQ(Said(mCache.Begin("new-0-0", "player new-0-0", "b0", later, later, later + kWindow + 1, reply)), "replay");
+}
+
 }  // namespace
