@@ -431,7 +431,7 @@ CommandHandler::Shared CommandHandler::Check(std::string_view body, const std::s
     // A signature can come again only while its timestamp is accepted; the reply is kept that
     // long (on the machine's clock, which the cache and the store count in).
     const int64_t expiresAt = *seconds - clockOffset + mWindow + 1;
-    switch (mReplies.Begin(signatureKey, owner, request.address, now, expiresAt, reply)) {
+    switch (mReplies.Begin(signatureKey, owner, request.address, now, *seconds, expiresAt, reply)) {
     case ReplayCache::State::Replay: Log(request, ReplyCode::OfBody(reply), "repeat"); return nullptr;
     case ReplayCache::State::Full: Log(request, kBusy); return refuse(ErrorBody(kBusy, "busy, try again"));
     case ReplayCache::State::Run: break;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include <malloc.h>
 #include <openssl/evp.h>
 
 namespace server {
@@ -54,8 +55,20 @@ ReplayCache::ReplayCache(std::size_t maxBytes, std::size_t ownerBytes)
 {
 }
 
+ReplayCache::~ReplayCache()
+{
+    {
+        std::lock_guard lock(mMutex);
+        mStopping = true;
+    }
+    mPruneWanted.notify_all();
+    if (mPruner.joinable()) {
+        mPruner.join();
+    }
+}
+
 ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::string& owner, const std::string& address,
-                                      int64_t now, int64_t expiresAt, std::string& reply)
+                                      int64_t now, int64_t stamp, int64_t expiresAt, std::string& reply)
 {
     std::unique_lock lock(mMutex);
     for (;;) {
@@ -86,7 +99,7 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::s
     mNow = now;
     PruneLocked(now);
     // Its entry may have been given up early: running it again could undo what came after it.
-    if (MayBeEvictedLocked(signature)) {
+    if (MayBeGivenUpLocked(owner, signature, stamp)) {
         return State::Full;
     }
     const std::size_t cost = kEntryOverhead + signature.size();
@@ -99,12 +112,13 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::s
     // The whole is full: the address holding the most makes room, this one's own included when it
     // is the largest (its players are each within their share).
     while (mBytes + cost > mMaxBytes) {
-        if (!EvictFromLargestLocked(nullptr)) {
+        if (!DropExpiredLocked(now) && !EvictFromLargestLocked(nullptr)) {
             return State::Full;
         }
     }
     Node& node = *mEntries.emplace(signature, Entry{}).first;
     Entry& entry = node.second;
+    entry.stamp = stamp;
     entry.expiresAt = expiresAt;
     entry.owner = &Join(mOwners, owner);
     entry.address = &Join(mAddresses, address);
@@ -141,7 +155,7 @@ void ReplayCache::Finish(const std::string& signature, const std::string& reply,
             entry.address->done.emplace(entry.order, node);
             while (entry.owner->bytes > mOwnerMaxBytes && EvictOldestLocked(*entry.owner, node)) {
             }
-            while (mBytes > mMaxBytes && EvictFromLargestLocked(node)) {
+            while (mBytes > mMaxBytes && (DropExpiredLocked(mNow) || EvictFromLargestLocked(node))) {
             }
         } else {
             EraseLocked(node);
@@ -206,9 +220,10 @@ bool ReplayCache::EvictOldestLocked(Holder& holder, const Node* keep)
 {
     for (const auto& [order, node] : holder.done) {
         if (node != keep) {
-            // Still inside its window: its signature must stay refused until then.
-            if (node->second.expiresAt >= mNow && !RememberEvictedLocked(node->first, node->second.expiresAt)) {
-                return false;
+            // Still inside its window: it must stay refused until then.
+            const Entry& entry = node->second;
+            if (entry.expiresAt >= mNow) {
+                RememberGivenUpLocked(*entry.owner->name, node->first, entry.stamp, entry.expiresAt);
             }
             EraseLocked(node);
             return true;
@@ -233,85 +248,54 @@ uint64_t ReplayCache::KeyOf(const std::string& signature) const
     return key != 0 ? key : 1;
 }
 
-void ReplayCache::Insert(std::vector<uint64_t>& slots, uint64_t key)
+void ReplayCache::RememberGivenUpLocked(const std::string& owner, const std::string& signature, int64_t stamp,
+                                        int64_t expiresAt)
 {
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t i = key & mask;; i = (i + 1) & mask) {
-        if (slots[i] == key) {
-            return;
+    const auto [found, added] = mGivenUp.try_emplace(owner);
+    GivenUp& given = found->second;
+    if (added || stamp > given.stamp) {
+        given.stamp = stamp;
+        given.wholeSecond = false;
+        given.keys = 0;
+    }
+    if (stamp == given.stamp && !given.wholeSecond) {
+        // The owner's other requests of that second still run; past a few, all of it is refused.
+        if (given.keys < kSameSecondKeys) {
+            given.sameSecond[given.keys++] = KeyOf(signature);
+        } else {
+            given.wholeSecond = true;
         }
-        if (slots[i] == 0) {
-            slots[i] = key;
-            return;
+    }
+    // An older one is covered by the newest stamp. Remembered until the last of them leaves the
+    // window, whatever order they went in.
+    if (added || expiresAt > given.expiresAt) {
+        if (!added) {
+            mGivenUpByExpiry.erase({given.expiresAt, &found->first});
         }
+        given.expiresAt = expiresAt;
+        mGivenUpByExpiry.emplace(given.expiresAt, &found->first);
     }
 }
 
-bool ReplayCache::Ended(const Evicted& set) const
+bool ReplayCache::MayBeGivenUpLocked(const std::string& owner, const std::string& signature, int64_t stamp) const
 {
-    // Everything in it expired before the set's end; a repeat of it is refused as stale by then.
-    return set.bucket < 0 || (set.bucket + 1) * kEvictedBucketSeconds <= mNow;
-}
-
-void ReplayCache::DropEndedLocked()
-{
-    for (Evicted& set : mEvicted) {
-        if (set.keys != 0 && Ended(set)) {
-            mEvictedKeys -= set.keys;
-            set = Evicted{};
-        }
-    }
-}
-
-bool ReplayCache::RememberEvictedLocked(const std::string& signature, int64_t expiresAt)
-{
-    if (mEvictedKeys >= kMaxEvicted) {
+    const auto found = mGivenUp.find(owner);
+    if (found == mGivenUp.end()) {
         return false;
     }
-    const int64_t bucket = std::max<int64_t>(expiresAt, 0) / kEvictedBucketSeconds;
-    Evicted& set = mEvicted[static_cast<std::size_t>(bucket) % kEvictedBuckets];
-    if (set.bucket != bucket && Ended(set)) {
-        mEvictedKeys -= set.keys;
-        set = Evicted{};
+    const GivenUp& given = found->second;
+    if (given.expiresAt < mNow) {
+        return false;  // out of the window, not pruned yet
     }
-    // A set still holding another time (a window longer than the sets span) keeps both until the later.
-    set.bucket = std::max(set.bucket, bucket);
-    // At most three quarters full, so that a search ends at a free slot within a few.
-    if ((set.keys + 1) * 4 > set.slots.size() * 3) {
-        std::vector<uint64_t> grown(std::max<std::size_t>(1024, set.slots.size() * 2), 0);
-        for (const uint64_t key : set.slots) {
-            if (key != 0) {
-                Insert(grown, key);
-            }
-        }
-        set.slots = std::move(grown);
+    if (stamp != given.stamp) {
+        return stamp < given.stamp;
     }
-    Insert(set.slots, KeyOf(signature));
-    ++set.keys;
-    ++mEvictedKeys;
-    return true;
-}
-
-bool ReplayCache::MayBeEvictedLocked(const std::string& signature) const
-{
-    if (mEvictedKeys == 0) {
-        return false;
+    if (given.wholeSecond) {
+        return true;
     }
     const uint64_t key = KeyOf(signature);
-    // Every set still in its time: the signature's own expiry is not trusted to find its set (the
-    // clock offset may have moved since).
-    for (const Evicted& set : mEvicted) {
-        if (set.keys == 0 || Ended(set)) {
-            continue;
-        }
-        const std::size_t mask = set.slots.size() - 1;
-        for (std::size_t i = key & mask; set.slots[i] != 0; i = (i + 1) & mask) {
-            if (set.slots[i] == key) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return std::find(given.sameSecond.begin(), given.sameSecond.begin() + given.keys, key) !=
+           given.sameSecond.begin() + given.keys;
 }
 
 bool ReplayCache::EvictFromLargestLocked(const Node* keep)
@@ -326,17 +310,76 @@ bool ReplayCache::EvictFromLargestLocked(const Node* keep)
     return false;
 }
 
-void ReplayCache::PruneLocked(int64_t now)
+std::size_t ReplayCache::PruneLocked(int64_t now)
 {
-    DropEndedLocked();
-    // Every entry whose expiry has passed goes, in expiry order; one still running stays until the
-    // next pruning after its end.
-    for (auto it = mByExpiry.begin(); it != mByExpiry.end() && it->first < now;) {
+    // Entries whose expiry has passed go, in expiry order; one still running stays until a pruning
+    // after its end.
+    std::size_t pruned = 0;
+    auto it = mByExpiry.begin();
+    for (; it != mByExpiry.end() && it->first < now && pruned < kPruneSlice;) {
         Node* node = it->second;
         ++it;
         if (node->second.done) {
             EraseLocked(node);
+            ++pruned;
         }
+    }
+    const bool entriesLeft = it != mByExpiry.end() && it->first < now && pruned == kPruneSlice;
+    // So does what an owner gave up, once the last of it is out of the window as well.
+    std::size_t owners = 0;
+    while (!mGivenUpByExpiry.empty() && mGivenUpByExpiry.begin()->first < now && owners < kPruneSlice) {
+        const std::string* owner = mGivenUpByExpiry.begin()->second;
+        mGivenUpByExpiry.erase(mGivenUpByExpiry.begin());
+        mGivenUp.erase(*owner);
+        ++owners;
+    }
+    const bool ownersLeft = !mGivenUpByExpiry.empty() && mGivenUpByExpiry.begin()->first < now;
+    if ((entriesLeft || ownersLeft) && !mPruning && !mStopping) {
+        mPruning = true;
+        if (!mPruner.joinable()) {
+            mPruner = std::thread([this] { PruneLoop(); });
+        }
+        mPruneWanted.notify_one();
+    }
+    return pruned + owners;
+}
+
+bool ReplayCache::DropExpiredLocked(int64_t now)
+{
+    for (auto it = mByExpiry.begin(); it != mByExpiry.end() && it->first < now; ++it) {
+        if (it->second->second.done) {
+            EraseLocked(it->second);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ReplayCache::PruneLoop()
+{
+    std::unique_lock lock(mMutex);
+    for (;;) {
+        mPruneWanted.wait(lock, [this] { return mPruning || mStopping; });
+        if (mStopping) {
+            return;
+        }
+        // A slice at a time, the cache free between them: a claim waits for one slice at most.
+        std::size_t pruned = 0;
+        for (std::size_t slice = kPruneSlice; slice >= kPruneSlice && !mStopping;) {
+            mPruning = true;  // a claim meanwhile leaves the rest to this loop
+            slice = PruneLocked(mNow);
+            pruned += slice;
+            lock.unlock();
+            std::this_thread::yield();
+            lock.lock();
+        }
+        if (pruned >= kTrimAfter && !mStopping) {
+            // Many small blocks freed across the heap: without this the process keeps their pages.
+            lock.unlock();
+            malloc_trim(0);
+            lock.lock();
+        }
+        mPruning = false;
     }
 }
 
@@ -349,8 +392,8 @@ void ReplayCache::Clear()
     mOwners.clear();
     mAddresses.clear();
     mBytes = 0;
-    mEvicted = {};
-    mEvictedKeys = 0;
+    mGivenUpByExpiry.clear();
+    mGivenUp.clear();
 }
 
 void ReplayCache::Reset(std::size_t maxBytes)
@@ -376,7 +419,7 @@ std::size_t ReplayCache::bytes() const
 std::size_t ReplayCache::evicted() const
 {
     std::lock_guard lock(mMutex);
-    return mEvictedKeys;
+    return mGivenUp.size();
 }
 
 }  // namespace server

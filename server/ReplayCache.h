@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <unordered_map>
 #include <vector>
@@ -33,12 +34,13 @@ namespace server {
 /// without side effects (LOGIN: the same session and the stored record), so a repeat still gets
 /// exactly the first reply.
 ///
-/// An entry given up before it expires leaves its signature in a filter of such signatures, kept by
-/// when they expire (kEvictedBuckets sets of kEvictedBucketSeconds each, each a table of 64-bit
-/// keyed hashes grown as used and dropped once its time is over): a signature not held that the
-/// filter holds is refused (Full), never run a second time. The filter holds kMaxEvicted
-/// signatures, more than the peer gives up at its top rate over an entry's whole life; past that
-/// (never seen) no more entries can go and a claim that needs room is refused.
+/// An entry given up before it expires is remembered by its owner, not by its signature: each owner
+/// that gave entries up keeps the newest timestamp among them (and the keys of those given up in
+/// that very second, up to kSameSecondKeys), until the latest of their expiries. A request of that
+/// owner that is not held and is stamped no later is refused (Full), never run a second time; the
+/// game stamps each new request with the time it is made, so its own requests are newer (and those
+/// of the same second are told apart by their keys). What this memory holds is bounded by the
+/// owners (players and devices the store holds), whatever the rate of requests given up.
 class ReplayCache {
 public:
     /// What Begin found.
@@ -52,24 +54,31 @@ public:
     /// Share of the whole one owner may hold.
     static constexpr std::size_t kOwnerShareDivisor = 512;
 
-    /// The filter of signatures given up early: one set per kEvictedBucketSeconds of expiry, enough
-    /// sets to span an entry's longest life (a timestamp 300 s ahead lives 601 s), kMaxEvicted
-    /// signatures in all (8 bytes each in tables at most three quarters full).
-    static constexpr std::size_t kEvictedBuckets = 32;
-    static constexpr int64_t kEvictedBucketSeconds = 20;
-    static constexpr std::size_t kMaxEvicted = std::size_t{1} << 23;
+    /// Signatures given up in an owner's newest given-up second that are told apart from its other
+    /// requests of that second; past them that whole second is refused to it.
+    static constexpr std::size_t kSameSecondKeys = 8;
+
+    /// Expired entries a claim drops itself at most; more are dropped by a thread of the cache's
+    /// own, as many at a time with the cache free between, so that no request waits for a whole
+    /// ten minutes' entries going at once (a clock step, a crowd that left).
+    static constexpr std::size_t kPruneSlice = 512;
+    /// Entries dropped by that thread at once past which what they held goes back to the system.
+    static constexpr std::size_t kTrimAfter = 4096;
 
     /// maxBytes bounds what is held at once; one owner may hold ownerBytes of it (0: a 512th).
     explicit ReplayCache(std::size_t maxBytes = 128u * 1024u * 1024u, std::size_t ownerBytes = 0);
+    ~ReplayCache();
+    ReplayCache(const ReplayCache&) = delete;
+    ReplayCache& operator=(const ReplayCache&) = delete;
 
     /// Claims a signature for an owner sending from an address. Run: the caller runs the request
     /// and must call Finish. Replay: reply holds the first one's reply (waits while the first is
     /// still running). Full: the owner holds its share (or the whole is full and nothing finished
     /// can go), or a large first reply can no longer be built the same, or the signature is one
     /// whose entry was given up early: refuse, try again later.
-    /// expiresAt is when the request's timestamp leaves the accepted window.
+    /// stamp is the request's timestamp as signed; expiresAt is when it leaves the accepted window.
     State Begin(const std::string& signature, const std::string& owner, const std::string& address, int64_t now,
-                int64_t expiresAt, std::string& reply);
+                int64_t stamp, int64_t expiresAt, std::string& reply);
     /// Ends a claimed signature: keep stores the reply for repeats (a large one as its hash with
     /// rebuild); otherwise the next one runs again.
     void Finish(const std::string& signature, const std::string& reply, bool keep, Rebuild rebuild = {});
@@ -79,9 +88,9 @@ public:
     void Reset(std::size_t maxBytes);
     /// Signatures held (running or finished).
     std::size_t size() const;
-    /// Bytes accounted as held (the filter of signatures given up early not included).
+    /// Bytes accounted as held (what owners gave up early not included).
     std::size_t bytes() const;
-    /// Signatures given up early whose time is not over yet.
+    /// Owners that gave up entries whose time is not over yet (each remembered once).
     std::size_t evicted() const;
 
 private:
@@ -97,6 +106,7 @@ private:
         Rebuild rebuild;    // set for a large one
         Holder* owner = nullptr;
         Holder* address = nullptr;
+        int64_t stamp = 0;
         int64_t expiresAt = 0;
         std::size_t cost = 0;
         uint64_t order = 0;  // when it finished
@@ -110,34 +120,39 @@ private:
         std::map<uint64_t, Node*> done;
     };
     using Holders = std::unordered_map<std::string, Holder>;
-    // Signatures given up early that expire within one kEvictedBucketSeconds (or later ones merged
-    // in when two times share a set: it then lives until the later), as keyed hashes in an open
-    // table (linear probing; 0 marks a free slot), grown as keys come.
-    struct Evicted {
-        int64_t bucket = -1;  // expiry / kEvictedBucketSeconds of the latest it holds
-        std::size_t keys = 0;
-        std::vector<uint64_t> slots;
+    // What an owner gave up early: the newest timestamp among its entries given up, the keys of
+    // those of that second (all of that second once more than kSameSecondKeys went), and when the
+    // last of them leaves the accepted window.
+    struct GivenUp {
+        int64_t stamp = 0;
+        int64_t expiresAt = 0;
+        bool wholeSecond = false;
+        uint8_t keys = 0;
+        std::array<uint64_t, kSameSecondKeys> sameSecond{};
     };
+    using GivenUps = std::unordered_map<std::string, GivenUp>;
 
     static Holder& Join(Holders& holders, const std::string& name);
     // What a holder needs for one more claim of this cost: what it holds, the claim and room for a
     // reply as large as its largest.
     static std::size_t Needed(const Holders& holders, const std::string& name, std::size_t cost);
-    void PruneLocked(int64_t now);
+    // Drops up to kPruneSlice expired entries (and as many owners' given-up records); how many went.
+    // Wakes the pruning thread when more are left.
+    std::size_t PruneLocked(int64_t now);
+    // Drops the finished entry that expired first, if one has; for room before a living one goes.
+    bool DropExpiredLocked(int64_t now);
+    void PruneLoop();
     void EraseLocked(Node* node);
     void ChargeLocked(Entry& entry, std::size_t bytes);
     void GiveLocked(Holders& holders, Holder* holder, std::size_t bytes);
-    // Drops the oldest finished entry of a holder other than `keep`, its signature into the filter;
-    // false when it has none, or the filter has no room for it.
+    // Drops the oldest finished entry of a holder other than `keep`, remembered by its owner as given
+    // up; false when it has none.
     bool EvictOldestLocked(Holder& holder, const Node* keep);
-    // Puts a signature that expires at expiresAt into the filter; false when it is at kMaxEvicted.
-    bool RememberEvictedLocked(const std::string& signature, int64_t expiresAt);
-    bool MayBeEvictedLocked(const std::string& signature) const;
-    bool Ended(const Evicted& set) const;
-    // Empties the sets whose time is over (their memory goes back).
-    void DropEndedLocked();
+    // Remembers that an owner's entry of this signature, stamp and expiry was given up early.
+    void RememberGivenUpLocked(const std::string& owner, const std::string& signature, int64_t stamp, int64_t expiresAt);
+    // Whether a request of this owner, not held, may be one it gave up early.
+    bool MayBeGivenUpLocked(const std::string& owner, const std::string& signature, int64_t stamp) const;
     uint64_t KeyOf(const std::string& signature) const;
-    static void Insert(std::vector<uint64_t>& slots, uint64_t key);
     // Drops the oldest finished entry of the address holding the most that has one.
     bool EvictFromLargestLocked(const Node* keep);
 
@@ -147,7 +162,6 @@ private:
     uint64_t mOrder = 0;
     int64_t mNow = 0;  // of the latest Begin: Finish is told no time
     uint64_t mSeed;    // so that no client can choose signatures that share a key
-    std::size_t mEvictedKeys = 0;
     mutable std::mutex mMutex;
     std::condition_variable mFinished;
     Entries mEntries;
@@ -157,7 +171,14 @@ private:
     std::set<std::pair<std::size_t, Holder*>> mAddressesBySize;
     // Entries by expiry, for pruning.
     Expiries mByExpiry;
-    std::array<Evicted, kEvictedBuckets> mEvicted;
+    // Owners that gave entries up early, and the same by when the last of those expires.
+    GivenUps mGivenUp;
+    std::set<std::pair<int64_t, const std::string*>> mGivenUpByExpiry;
+    // The pruning thread, started the first time one claim leaves expired entries behind.
+    std::condition_variable mPruneWanted;
+    bool mPruning = false;
+    bool mStopping = false;
+    std::thread mPruner;
 };
 
 }  // namespace server

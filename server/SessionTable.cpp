@@ -8,16 +8,27 @@
 
 namespace server {
 
+SessionTable::~SessionTable()
+{
+    {
+        std::lock_guard lock(mMutex);
+        mStopping = true;
+    }
+    mSweepWanted.notify_all();
+    if (mSweeper.joinable()) {
+        mSweeper.join();
+    }
+}
+
 std::string SessionTable::Issue(const std::string& device, uint32_t uid, int64_t now)
 {
     std::string token = RequestSigner::RandomHex(16);
     if (token.empty()) {
         return token;
     }
-    std::size_t swept = 0;
     {
         std::lock_guard lock(mMutex);
-        swept = SweepLocked(now);
+        WakeSweepLocked(now);
         if (mByToken.count(token) != 0) {
             return {};
         }
@@ -34,10 +45,6 @@ std::string SessionTable::Issue(const std::string& device, uint32_t uid, int64_t
         const auto it = mByToken.emplace(token, Entry{device, uid, now, {}}).first;
         it->second.use = mByUse.insert(mByUse.end(), &*it);
     }
-    if (swept >= kTrimAfter) {
-        // Many small blocks freed across the heap: without this the process keeps their pages.
-        malloc_trim(0);
-    }
     return token;
 }
 
@@ -46,11 +53,10 @@ std::optional<uint32_t> SessionTable::Check(const std::string& token, const std:
     if (token.empty()) {
         return std::nullopt;
     }
-    std::size_t swept = 0;
     std::optional<uint32_t> uid;
     {
         std::lock_guard lock(mMutex);
-        swept = SweepLocked(now);
+        WakeSweepLocked(now);
         const auto found = mByToken.find(token);
         if (found != mByToken.end() && found->second.device == device) {
             if (now - found->second.lastUsed > kIdleSeconds) {
@@ -65,23 +71,60 @@ std::optional<uint32_t> SessionTable::Check(const std::string& token, const std:
             }
         }
     }
-    if (swept >= kTrimAfter) {
-        malloc_trim(0);
-    }
     return uid;
 }
 
-std::size_t SessionTable::SweepLocked(int64_t now)
+void SessionTable::WakeSweepLocked(int64_t now)
+{
+    mSweepNow = now;
+    if (mSweeping || mStopping || mByUse.empty() || now - mByUse.front()->second.lastUsed <= kIdleSeconds) {
+        return;
+    }
+    mSweeping = true;
+    if (!mSweeper.joinable()) {
+        mSweeper = std::thread([this] { SweepLoop(); });
+    }
+    mSweepWanted.notify_one();
+}
+
+std::size_t SessionTable::SweepSliceLocked(int64_t now)
 {
     // Oldest use first; a token moved to the end by a later use is in order too (uses that came
     // out of order by a second are kept in the order they came).
     std::size_t swept = 0;
-    // A bounded number at a time, so that no one request waits for a whole day's devices.
-    while (swept < kSweepAtOnce && !mByUse.empty() && now - mByUse.front()->second.lastUsed > kIdleSeconds) {
+    while (swept < kSweepSlice && !mByUse.empty() && now - mByUse.front()->second.lastUsed > kIdleSeconds) {
         DropLocked(mByUse.front());
         ++swept;
     }
     return swept;
+}
+
+void SessionTable::SweepLoop()
+{
+    std::unique_lock lock(mMutex);
+    for (;;) {
+        mSweepWanted.wait(lock, [this] { return mSweeping || mStopping; });
+        if (mStopping) {
+            return;
+        }
+        // A slice at a time, the table free between them: a request waits for one slice at most.
+        std::size_t swept = 0;
+        for (std::size_t slice = kSweepSlice; slice == kSweepSlice && !mStopping;) {
+            slice = SweepSliceLocked(mSweepNow);
+            swept += slice;
+            lock.unlock();
+            std::this_thread::yield();
+            lock.lock();
+        }
+        if (swept >= kTrimAfter && !mStopping) {
+            // Many small blocks freed across the heap: without this the process keeps their pages.
+            // Here, on the sweep's own thread, no request waits for it.
+            lock.unlock();
+            malloc_trim(0);
+            lock.lock();
+        }
+        mSweeping = false;
+    }
 }
 
 void SessionTable::DropLocked(Tokens::value_type* token)
@@ -108,6 +151,7 @@ void SessionTable::DropLocked(Tokens::value_type* token)
 void SessionTable::Clear()
 {
     std::lock_guard lock(mMutex);
+    mSweepNow = 0;
     mByUse.clear();
     mByToken.clear();
     mByDevice.clear();

@@ -206,7 +206,7 @@ TEST(ReplayCache, OneCopyRunsAndEveryOtherGetsItsReply)
     for (int i = 0; i < 12; ++i) {
         threads.emplace_back([&] {
             std::string reply;
-            const State state = cache.Begin("sig-a", "dev", "addr", 1000, 1301, reply);
+            const State state = cache.Begin("sig-a", "dev", "addr", 1000, 1000, 1301, reply);
             if (state == State::Run) {
                 ++runs;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -224,23 +224,23 @@ TEST(ReplayCache, OneCopyRunsAndEveryOtherGetsItsReply)
 
     // A reply not kept (a server error) lets the next copy run again.
     std::string reply;
-    ASSERT_EQ(cache.Begin("sig-b", "dev", "addr", 1000, 1301, reply), State::Run);
+    ASSERT_EQ(cache.Begin("sig-b", "dev", "addr", 1000, 1000, 1301, reply), State::Run);
     cache.Finish("sig-b", "error", false);
-    EXPECT_EQ(cache.Begin("sig-b", "dev", "addr", 1000, 1301, reply), State::Run);
+    EXPECT_EQ(cache.Begin("sig-b", "dev", "addr", 1000, 1000, 1301, reply), State::Run);
     cache.Finish("sig-b", "ok", true);
 
     // Once its timestamp has left the window a signature is forgotten (it would be refused anyway).
     EXPECT_EQ(cache.size(), 2u);
-    ASSERT_EQ(cache.Begin("sig-c", "dev", "addr", 1302, 1603, reply), State::Run);
+    ASSERT_EQ(cache.Begin("sig-c", "dev", "addr", 1302, 1302, 1603, reply), State::Run);
     cache.Finish("sig-c", "ok", true);
     EXPECT_EQ(cache.size(), 1u);
 
     // Past its byte budget the cache refuses rather than forgetting replies early.
     server::ReplayCache small(900, 900);
-    ASSERT_EQ(small.Begin("sig-1", "dev", "addr", 1000, 1301, reply), State::Run);
+    ASSERT_EQ(small.Begin("sig-1", "dev", "addr", 1000, 1000, 1301, reply), State::Run);
     small.Finish("sig-1", std::string(400, 'r'), true);
-    EXPECT_EQ(small.Begin("sig-2", "dev", "addr", 1000, 1301, reply), State::Full);
-    EXPECT_EQ(small.Begin("sig-1", "dev", "addr", 1000, 1301, reply), State::Replay);
+    EXPECT_EQ(small.Begin("sig-2", "dev", "addr", 1000, 1000, 1301, reply), State::Full);
+    EXPECT_EQ(small.Begin("sig-1", "dev", "addr", 1000, 1000, 1301, reply), State::Replay);
 }
 
 TEST(ReplayCache, ASignatureGivenUpEarlyStaysRefusedUntilItsTimeEnds)
@@ -251,7 +251,7 @@ TEST(ReplayCache, ASignatureGivenUpEarlyStaysRefusedUntilItsTimeEnds)
     std::string reply;
     auto send = [&](int i, int64_t now) {
         const std::string n = std::to_string(i);
-        return cache.Begin("sig-" + n, "o" + n, "a" + n, now, 1010, reply);
+        return cache.Begin("sig-" + n, "o" + n, "a" + n, now, 709, 1010, reply);
     };
     // Fifteen times what the whole holds: most are given up, each making room for the next.
     constexpr int kFirst = 2000;
@@ -281,12 +281,11 @@ TEST(ReplayCache, ASignatureGivenUpEarlyStaysRefusedUntilItsTimeEnds)
     EXPECT_GT(cache.evicted(), before + 190000);
     for (int i = 0; i < 20000; ++i) {
         const std::string sig = "fresh-" + std::to_string(i);
-        ASSERT_EQ(cache.Begin(sig, "new", "elsewhere", 1015, 1300, reply), State::Run) << sig;
+        ASSERT_EQ(cache.Begin(sig, "new", "elsewhere", 1005, 999, 1300, reply), State::Run) << sig;
         cache.Finish(sig, {}, false);
     }
-    // Those given up first are still refused, never run again.
-    EXPECT_EQ(send(givenUp, 1015), State::Full);
-    // Its time over (a repeat of it would be stale by then), the set no longer refuses.
-    EXPECT_EQ(send(givenUp, 1019), State::Full);
-    EXPECT_EQ(send(givenUp, 1020), State::Run);
+    // Those given up first are still refused, never run again, to the last second of their window.
+    EXPECT_EQ(send(givenUp, 1010), State::Full);
+    // Its time over (a repeat of it would be stale by then), it is no longer refused.
+    EXPECT_EQ(send(givenUp, 1011), State::Run);
 }

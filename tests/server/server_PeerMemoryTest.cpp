@@ -1,6 +1,7 @@
 // The lumo_server program's own peak memory while eight addresses at once send the largest bodies
-// the peer reads (a million values each, signed): it stays far below what the bodies would cost
-// held together, and another address's LOGINs are answered 200 meanwhile, many for each body.
+// the peer reads (a million values each, signed): it stays about what checking one of them costs,
+// far below what the bodies would cost held together, and another address's LOGINs are answered
+// 200 meanwhile, many for each body.
 
 #include <algorithm>
 #include <atomic>
@@ -60,21 +61,38 @@ std::string LargestLogin(const std::string& device, int64_t timestamp)
            "\",\"signature\":\"" + signature + "\"}";
 }
 
-TEST(PeerMemoryTest, LargestBodiesFromEightAddressesStayUnder400MB)
+// What one program held at its peak while `count` addresses at once sent the largest bodies, and
+// what the LOGINs of another address saw meanwhile.
+struct Through {
+    long baseKiB = 0, peakKiB = 0;
+    int answered = 0, meanwhile = 0, failed = 0;
+    double worst = 0;
+    std::string refusal;
+};
+
+Through LargestBodiesFrom(int count)
 {
+    Through seen;
     servertest::PeerProcess peer;
-    ASSERT_TRUE(peer.Start());
-    constexpr int kAddresses = 8;
+    // One heap for all its threads: each thread's heap of its own keeps what it freed for a time,
+    // and how much of it is resident at the peak moves with how the machine's load orders the
+    // threads (233-406 MB seen for the same eight bodies). With one heap, what is freed is used
+    // again, so the peak is what the program holds at once, whatever the load.
+    peer.extraEnv = {"MALLOC_ARENA_MAX=1"};
+    if (!peer.Start()) {
+        seen.refusal = "the program did not start";
+        return seen;
+    }
+    seen.baseKiB = peer.RssKiB();
     std::vector<std::string> bodies;
-    for (int a = 0; a < kAddresses; ++a) {
+    for (int a = 0; a < count; ++a) {
         bodies.push_back(LargestLogin("device-large-" + std::to_string(a), servertest::NowSeconds()));
     }
     std::atomic<int> answered{0};
     std::mutex refusalMutex;
-    std::string refusal;
     std::vector<std::thread> senders;
     const auto bodiesEnd = Clock::now() + kBodiesTime;
-    for (int a = 0; a < kAddresses; ++a) {
+    for (int a = 0; a < count; ++a) {
         senders.emplace_back([&, a] {
             const std::string& body = bodies[static_cast<std::size_t>(a)];
             // A body that finds another in hand is sent back (503) to be sent again.
@@ -92,7 +110,7 @@ TEST(PeerMemoryTest, LargestBodiesFromEightAddressesStayUnder400MB)
                 }
                 if (reply.find(" 503 ") == std::string::npos) {
                     std::lock_guard<std::mutex> lock(refusalMutex);
-                    if (refusal.empty()) refusal = reply.empty() ? "no reply" : reply.substr(0, 300);
+                    if (seen.refusal.empty()) seen.refusal = reply.empty() ? "no reply" : reply.substr(0, 300);
                     return;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -101,27 +119,39 @@ TEST(PeerMemoryTest, LargestBodiesFromEightAddressesStayUnder400MB)
     }
     // Another address logs in meanwhile, each time on a fresh connection; what counts is how many
     // are answered before the last body is, not how long each took.
-    int logins = 0, meanwhile = 0, failed = 0;
-    double worst = 0;
-    while (answered < kAddresses && logins < 400) {
+    int logins = 0;
+    while (answered < count && logins < 400) {
         TestClient client(peer.port(), "/server/", "device-bystander-" + std::to_string(logins++ % 8));
         const auto start = Clock::now();
-        failed += client.Login().value("code", 0) != 200;
-        worst = std::max(worst, std::chrono::duration<double>(Clock::now() - start).count());
-        meanwhile += answered < kAddresses ? 1 : 0;
+        seen.failed += client.Login().value("code", 0) != 200;
+        seen.worst = std::max(seen.worst, std::chrono::duration<double>(Clock::now() - start).count());
+        seen.meanwhile += answered < count ? 1 : 0;
     }
     for (auto& sender : senders) sender.join();
-    const double peakMb = static_cast<double>(peer.PeakKiB()) / 1024.0;
+    seen.answered = answered;
+    seen.peakKiB = peer.PeakKiB();
+    return seen;
+}
+
+TEST(PeerMemoryTest, LargestBodiesFromEightAddressesCostAboutOneBodysCheck)
+{
+    constexpr int kAddresses = 8;
+    // What checking one such body costs the program, alone, then eight sent at once: one at a time,
+    // the eight cost about one check (and the bodies waiting, 3.6 MB each); held together, eight.
+    const Through one = LargestBodiesFrom(1);
+    ASSERT_EQ(one.answered, 1) << "first refused: " << one.refusal;
+    const Through eight = LargestBodiesFrom(kAddresses);
+    const double oneCheck = static_cast<double>(one.peakKiB - one.baseKiB);
+    const double eightAtOnce = static_cast<double>(eight.peakKiB - eight.baseKiB);
     std::printf(
-        "peak resident memory %.0f MB through %d bodies of %zu bytes; %d LOGINs answered while bodies were "
-        "in hand (the longest %.3f s)\n",
-        peakMb, kAddresses, bodies[0].size(), meanwhile, worst);
-    EXPECT_EQ(answered, kAddresses) << "first refused: " << refusal;
-    EXPECT_EQ(failed, 0);
-    EXPECT_GE(meanwhile, kLoginsPerBody * kAddresses) << "the LOGINs waited for the bodies' checks";
-    // One body is checked at a time; what the bodies waiting meanwhile hold moves the peak with how
-    // their reads interleave (328 MB seen on a loaded machine, under 300 MB on a quiet one).
-    EXPECT_LT(peakMb, 400.0);
+        "peak resident memory over the program's own before them: %.0f MB through one largest body, %.0f MB "
+        "through %d at once (%.2f times); %d LOGINs answered while bodies were in hand (the longest %.3f s)\n",
+        oneCheck / 1024.0, eightAtOnce / 1024.0, kAddresses, eightAtOnce / oneCheck, eight.meanwhile, eight.worst);
+    EXPECT_EQ(eight.answered, kAddresses) << "first refused: " << eight.refusal;
+    EXPECT_EQ(eight.failed, 0);
+    EXPECT_GE(eight.meanwhile, kLoginsPerBody * kAddresses) << "the LOGINs waited for the bodies' checks";
+    // Two checks at once would cost twice one; the bodies waiting add about a third of one.
+    EXPECT_LT(eightAtOnce, 1.75 * oneCheck) << "more than one body was checked at a time";
 }
 
 }  // namespace

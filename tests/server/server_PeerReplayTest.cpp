@@ -1,7 +1,8 @@
 // What the peer keeps of the requests it applied: a request sent again after the peer restarted
 // changes nothing; an address making many players is limited in the players it makes, and a full
 // cache gives up the largest holder's oldest entries first; an entry lives as long as its
-// timestamp is accepted, whatever the peer's clock.
+// timestamp is accepted, whatever the peer's clock. The memory of requests given up early, alone
+// on a small whole and the clock it is told, through floods of any length.
 
 #include <chrono>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "server/GameServer.h"
+#include "server/ReplayCache.h"
 #include "tests/server/PeerFixture.h"
 #include "tests/server/TestClient.h"
 
@@ -22,6 +24,12 @@ using servertest::kScale;
 using servertest::TestClient;
 
 namespace {
+
+const char* Said(server::ReplayCache::State state)
+{
+    using State = server::ReplayCache::State;
+    return state == State::Run ? "run" : state == State::Replay ? "replay" : "full";
+}
 
 class PeerReplayTest : public servertest::PeerFixture {
 protected:
@@ -281,6 +289,171 @@ TEST_F(PeerReplayTest, AnEntryLivesAsLongAsItsTimestampOnAPeerClockBehind)
     // The old save sent again seconds later: its first reply, the newer record kept.
     EXPECT_EQ(TestClient::Parse(player.PostRaw(oldBody).second), oldSave);
     EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-behind"))["GoldStr"], "300");
+}
+
+TEST_F(PeerReplayTest, APlayerPastItsShareGivesUpItsOwnEntriesNotItsNeighbours)
+{
+    // 8 KiB a player. Behind one carrier address two neighbours log in and make their records;
+    // then a player of the same address logs in, makes a record of 7 KiB and logs in again: that
+    // reply takes it past its share (it asked room for its largest so far, a small one).
+    mOptions.dbPath.clear();
+    mOptions.replyCacheBytes = 4 * 1024 * 1024;
+    Start();
+    const std::string carrier = "127.0.9.1";
+    struct Kept {
+        std::string body;
+        Json reply;
+    };
+    std::vector<Kept> neighbours;
+    for (const char* device : {"device-neighbour-a", "device-neighbour-b"}) {
+        TestClient neighbour = Client(device);
+        neighbour.ConnectFrom(carrier);
+        const Json login = neighbour.Login();
+        ASSERT_EQ(Code(login), 200);
+        neighbours.push_back({neighbour.LastBody(), login});
+        const Json create = neighbour.Send("CREATE", {{"Uid", 0}, {"CharLevel", 2}, {"GoldStr", "10"}});
+        ASSERT_EQ(Code(create), 200);
+        neighbours.push_back({neighbour.LastBody(), create});
+    }
+    TestClient large = Client("device-large-record");
+    large.ConnectFrom(carrier);
+    ASSERT_EQ(Code(large.Login()), 200);
+    const std::string firstLogin = large.LastBody();
+    ASSERT_EQ(Code(large.Send("CREATE", {{"Uid", 0}, {"CharLevel", 2}, {"KV", std::string(7 * 1024, 'k')}})), 200);
+    servertest::Tamper later;
+    later.timestamp = std::to_string(servertest::NowSeconds() + 1);
+    const Json secondLogin = large.Send("LOGIN", Json::object(), later);
+    ASSERT_EQ(Code(secondLogin), 200) << secondLogin.dump();
+    // It gave up its own oldest entry; every neighbour's entry still gives its first reply.
+    TestClient again = Client("device-again");
+    again.ConnectFrom(carrier);
+    for (const Kept& kept : neighbours) {
+        EXPECT_EQ(TestClient::Parse(again.PostRaw(kept.body).second), kept.reply) << "a neighbour's kept reply went";
+    }
+    EXPECT_EQ(Code(TestClient::Parse(again.PostRaw(firstLogin).second)), 503) << "its own oldest entry was kept";
+}
+
+// The replies kept for repeats alone, on a small whole, at the times it is told: what a flood of any
+// length leaves of the shares and of the requests given up early.
+class GivenUpMemoryTest : public ::testing::Test {
+protected:
+    using State = server::ReplayCache::State;
+    static constexpr int64_t kWindow = 300;
+
+    // A request stamped `stamp`, claimed at `now`; a claim that runs is finished and kept.
+    State Send(const std::string& signature, const std::string& owner, const std::string& address, int64_t now,
+               int64_t stamp)
+    {
+        std::string reply;
+        const State state = mCache.Begin(signature, owner, address, now, stamp, stamp + kWindow + 1, reply);
+        if (state == State::Run) mCache.Finish(signature, "{\"code\":200,\"data\":{}}", true);
+        return state;
+    }
+
+    // 8 MiB in all, 16 KiB a player: 256 addresses of four players each want twice the whole.
+    server::ReplayCache mCache{8u * 1024u * 1024u, 16u * 1024u};
+};
+
+TEST_F(GivenUpMemoryTest, AFloodOfAnyLengthLeavesSharesServedAndGivenUpRequestsRefused)
+{
+    // 256 addresses of four players each send new requests stamped at the window's far end (kept
+    // ten minutes), 14,000 a second for longer than an entry lives: more given up within one
+    // entry's life than any count sized for a rate. Meanwhile a player of its own address saves
+    // every 10 s, and a player behind a flooding address sends three requests in one second every
+    // 10 s (its entries go with its address's oldest, so the next of the same second must tell
+    // them apart).
+    // (A sixteenth as many under the sanitizers, whose every call costs many times more: the count
+    // past any bound is the normal build's to show.)
+    constexpr int kAddresses = 256, kPlayers = 4, kPerSecond = 14000 / (kScale * kScale), kSeconds = 620;
+    constexpr int64_t kStart = 100000;
+    struct Sample {
+        std::string signature, owner, address;
+        int64_t sent, stamp;
+    };
+    std::vector<Sample> samples;
+    int refusedWithinShare = 0;
+    std::string firstRefused;
+    long flood = 0;
+    const auto within = [&](State state, const std::string& what, int64_t second) {
+        if (state == State::Run) return;
+        if (refusedWithinShare++ == 0) firstRefused = what + " at second " + std::to_string(second);
+    };
+    for (int64_t second = 0; second < kSeconds; ++second) {
+        const int64_t now = kStart + second;
+        for (int i = 0; i < kPerSecond; ++i, ++flood) {
+            const int a = static_cast<int>(flood % kAddresses), p = static_cast<int>(flood / kAddresses % kPlayers);
+            const std::string signature = "flood-" + std::to_string(flood);
+            const std::string owner = "player f" + std::to_string(a) + "-" + std::to_string(p);
+            const std::string address = "a" + std::to_string(a);
+            ASSERT_NE(Send(signature, owner, address, now, now + kWindow), State::Replay) << signature;
+            if (second == 5 && i < 8) samples.push_back({signature, owner, address, now, now + kWindow});
+        }
+        if (second == 5) {
+            // A player behind a flooding address saves once, stamped at the window's far end, and is
+            // not heard from again: its entry goes with its address's oldest.
+            within(Send("quiet-5", "player quiet", "a1", now, now + kWindow), "the quiet player", second);
+            samples.push_back({"quiet-5", "player quiet", "a1", now, now + kWindow});
+        }
+        // Requests given up early, sent again seconds to ten minutes on, while their stamps are
+        // still accepted: none runs a second time.
+        for (const Sample& sample : samples) {
+            for (const int64_t age : {2, 60, 300, 600}) {
+                if (second == (sample.sent - kStart) + age && now - kWindow <= sample.stamp) {
+                    const State state = Send(sample.signature, sample.owner, sample.address, now, sample.stamp);
+                    EXPECT_NE(state, State::Run) << sample.signature << " ran again " << age << " s after it was sent";
+                    // Long given up by then (the whole turns over within seconds): refused.
+                    if (age >= 60) {
+                        EXPECT_STREQ(Said(state), "full") << sample.signature << " at " << age << " s";
+                    }
+                }
+            }
+        }
+        if (second % 10 != 0) continue;
+        const std::string n = std::to_string(second);
+        within(Send("own-" + n, "player own", "own address", now, now), "the player of its own address", second);
+        for (int k = 0; k < 3; ++k) {
+            const std::string signature = "carrier-" + n + "-" + std::to_string(k);
+            within(Send(signature, "player carrier", "a0", now, now), "the player behind a flooding address", second);
+            if (second == 0) samples.push_back({signature, "player carrier", "a0", now, now});
+        }
+    }
+    std::printf("%ld flood requests; %zu players remembered for what they gave up\n", flood, mCache.evicted());
+    EXPECT_EQ(refusedWithinShare, 0) << "first refused: " << firstRefused;
+    EXPECT_LE(mCache.bytes(), 8u * 1024u * 1024u);
+}
+
+TEST_F(GivenUpMemoryTest, TenMinutesOfEntriesExpiringAtOnceGoWhileClaimsGoOn)
+{
+    // 20,000 entries of players who left; ten minutes on (a clock step, a crowd gone) every one has
+    // expired, and claims of four threads go on meanwhile (fewer than it takes slices to drop them
+    // all): each claim drops a slice of them, the cache's own thread the rest, and none of the new
+    // ones is lost.
+    constexpr int kLeft = 20000, kThreads = 4, kEach = 5;
+    constexpr int64_t kStart = 5000;
+    for (int i = 0; i < kLeft; ++i) {
+        ASSERT_EQ(Send("left-" + std::to_string(i), "player left-" + std::to_string(i), "a" + std::to_string(i % 64), kStart,
+                       kStart),
+                  State::Run);
+    }
+    const int64_t later = kStart + 700;
+    std::vector<std::thread> claims;
+    for (int t = 0; t < kThreads; ++t) {
+        claims.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                const std::string n = std::to_string(t) + "-" + std::to_string(i);
+                EXPECT_EQ(Send("new-" + n, "player new-" + n, "b" + std::to_string(t), later, later), State::Run) << n;
+            }
+        });
+    }
+    for (auto& thread : claims) thread.join();
+    // The cache's thread finishes within moments; a wait on the wall, bounded well past them.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (mCache.size() != kThreads * kEach && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(mCache.size(), static_cast<std::size_t>(kThreads * kEach)) << "expired entries left behind";
+    std::string reply;
+    EXPECT_STREQ(Said(mCache.Begin("new-0-0", "player new-0-0", "b0", later, later, later + kWindow + 1, reply)), "replay");
 }
 
 }  // namespace

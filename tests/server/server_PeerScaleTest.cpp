@@ -2,8 +2,9 @@
 // no one else, and everyone is answered again within seconds of the flood's end; a hundred players
 // behind one carrier address, at the game's pace, are all answered for longer than a kept reply
 // lives, while made-up devices from one address are refused alone; thirty behind one router, a
-// request a second each, are all answered. Every client judges its replies
-// as the game does: a reply later than the game's 5 s is as good as none.
+// request a second each, are all answered (these two on the lumo_server program with its clock run
+// fast, so that minutes of it take seconds). Every client judges its replies as the game does: a
+// reply later than the game's 5 s is as good as none.
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include "server/GameServer.h"
+#include "tests/server/ClockShift.h"
+#include "tests/server/PeerProcess.h"
 #include "tests/server/TestClient.h"
 
 using servertest::Json;
@@ -190,30 +193,62 @@ TEST_F(PeerScaleTest, TwoHundredFiftySixAddressesFillingTheKeptRepliesStopNoOne)
     EXPECT_TRUE(refusedAgain.empty()) << "refused again after all were answered: " << refusedAgain;
 }
 
-TEST_F(PeerScaleTest, AHundredPlayersBehindOneAddressAreAnsweredLongerThanAKeptReplyLives)
+// The lumo_server program with its clock run fast (a clock shift loaded into it): the players'
+// waits of minutes on its clock take seconds of the test's, while the connections' own timers
+// (on the monotonic clock) and every reply's time are as they are.
+class PeerScaleClockTest : public ::testing::Test {
+protected:
+    void Start()
+    {
+        ASSERT_TRUE(mShift.ok());
+        mPeer.extraEnv = mShift.Env();
+        ASSERT_TRUE(mPeer.Start());
+    }
+    std::unique_ptr<TestClient> Client(const std::string& device, const std::string& address)
+    {
+        auto client = std::make_unique<TestClient>(mPeer.port(), "/server/", device);
+        client->ConnectFrom(address);
+        return client;
+    }
+    // A request stamped on the program's clock, as the game signs with the server's time.
+    static Json SendAt(TestClient& client, int64_t stamp, const std::string& op, Json data = Json::object())
+    {
+        servertest::Tamper onPeerClock;
+        onPeerClock.timestamp = std::to_string(stamp);
+        return client.Send(op, std::move(data), onPeerClock);
+    }
+
+    servertest::ClockShift mShift;
+    servertest::PeerProcess mPeer;
+};
+
+TEST_F(PeerScaleClockTest, AHundredPlayersBehindOneAddressAreAnsweredLongerThanAKeptReplyLives)
 {
     Start();
     // One carrier address: a hundred players log in together, make their records and then save
-    // every 10 to 30 s, as the game does, for longer than a kept reply lives (601 s).
+    // every 10 to 30 s of the program's clock, as the game does, for longer than a kept reply lives
+    // (601 s): the program's clock runs 21 times as fast as the test's.
     constexpr int kPlayers = 100;
-    constexpr auto kPlay = 660s;
+    constexpr int64_t kPlay = 660;
     const std::string carrier = "127.0.3.1";
     std::mutex seenMutex;
     Seen seen;
     std::vector<double> loginTimes;
     std::atomic<bool> stop{false};
+    const auto start = Clock::now();
+    const int64_t playStart = mShift.Now();
+    servertest::FastClock clock(mShift, 50ms);
     // Meanwhile another address makes up devices, one LOGIN each, until its new-player quota is
     // refused and on: 429 for it alone.
     std::atomic<int> made{0}, tooMany{0}, otherCodes{0};
     std::thread madeUp([&] {
         for (int i = 0; !stop; ++i) {
             auto fake = Client("made-up-" + std::to_string(i), "127.0.3.2");
-            const int code = Code(fake->Login());
+            const int code = Code(SendAt(*fake, clock.Now(), "LOGIN"));
             (code == 200 ? made : code == 429 ? tooMany : otherCodes)++;
             std::this_thread::sleep_for(code == 429 ? 200ms : 5ms);
         }
     });
-    const auto start = Clock::now();
     std::vector<std::thread> players;
     for (int p = 0; p < kPlayers; ++p) {
         players.emplace_back([&, p] {
@@ -230,8 +265,8 @@ TEST_F(PeerScaleTest, AHundredPlayersBehindOneAddressAreAnsweredLongerThanAKeptR
             std::string session;
             Timed(mine, [&] {
                 auto client = connection("");
-                Json reply = client->Login();
-                session = client->session();
+                Json reply = SendAt(*client, clock.Now(), "LOGIN");
+                session = reply["data"].value("token", "");
                 return reply;
             });
             {
@@ -239,15 +274,14 @@ TEST_F(PeerScaleTest, AHundredPlayersBehindOneAddressAreAnsweredLongerThanAKeptR
                 loginTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
             }
             Timed(mine, [&] {
-                return connection(session)->Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"GoldStr", "0"}});
+                return SendAt(*connection(session), clock.Now(), "CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"GoldStr", "0"}});
             });
             for (int save = 1; !stop; ++save) {
-                const auto next = Clock::now() + std::chrono::milliseconds(10000 + random() % 20000);
-                while (!stop && Clock::now() < next) std::this_thread::sleep_for(100ms);
+                clock.WaitUntil(clock.Now() + 10 + static_cast<int64_t>(random() % 21), stop);
                 if (stop) break;
                 Timed(mine, [&] {
-                    return connection(session)->Send(
-                        "UPLOAD", {{"Uid", 0}, {"CharLevel", 1 + save % 50}, {"GoldStr", std::to_string(save * 10)}});
+                    return SendAt(*connection(session), clock.Now(), "UPLOAD",
+                                  {{"Uid", 0}, {"CharLevel", 1 + save % 50}, {"GoldStr", std::to_string(save * 10)}});
                 });
             }
             std::lock_guard lock(seenMutex);
@@ -257,50 +291,66 @@ TEST_F(PeerScaleTest, AHundredPlayersBehindOneAddressAreAnsweredLongerThanAKeptR
             if (seen.firstMiss.empty()) seen.firstMiss = mine.firstMiss;
         });
     }
-    std::this_thread::sleep_for(kPlay);
+    const std::atomic<bool> never{false};
+    clock.WaitUntil(playStart + kPlay, never);
+    const int64_t played = clock.Now() - playStart;
     stop = true;
     for (auto& player : players) player.join();
     madeUp.join();
     const double lastLogin = loginTimes.empty() ? -1 : *std::max_element(loginTimes.begin(), loginTimes.end());
     std::printf(
-        "%d players behind one address: %d of %d requests answered within 5 s (worst %.3f s), all logged in "
-        "%.2f s after the start; made-up devices of another address: %d made, %d refused 429, %d other\n",
-        kPlayers, seen.answered, seen.sent, seen.worst, lastLogin, made.load(), tooMany.load(), otherCodes.load());
+        "%d players behind one address for %lld s of the program's clock (%.0f s of the test's): %d of %d requests "
+        "answered within 5 s (worst %.3f s), all logged in %.2f s after the start; made-up devices of another "
+        "address: %d made, %d refused 429, %d other\n",
+        kPlayers, static_cast<long long>(played), std::chrono::duration<double>(Clock::now() - start).count(), seen.answered,
+        seen.sent, seen.worst, lastLogin, made.load(), tooMany.load(), otherCodes.load());
     EXPECT_EQ(loginTimes.size(), static_cast<std::size_t>(kPlayers));
     EXPECT_LT(lastLogin, 10.0);
     EXPECT_GT(seen.sent, kPlayers * 2 + kPlayers * 660 / 30);
     EXPECT_EQ(seen.answered, seen.sent) << seen.firstMiss;
-    // Its quota (1000 an hour, refilled as it goes) and no more.
+    // Its quota (1000 an hour of the program's clock, refilled as it goes) and no more.
     EXPECT_GE(made.load(), 1000);
     EXPECT_LT(made.load(), 1000 + 1000 * 700 / 3600);
     EXPECT_GT(tooMany.load(), 0);
     EXPECT_EQ(otherCodes.load(), 0);
 }
 
-TEST_F(PeerScaleTest, ThirtyPlayersBehindOneAddressAtARequestASecondAreAllAnswered)
+TEST_F(PeerScaleClockTest, ThirtyPlayersBehindOneAddressAtARequestASecondAreAllAnswered)
 {
     Start();
-    // Players behind one router, each saving about once a second for two and a half minutes:
-    // together they keep far more than one player may, each well within its own share.
+    // Players behind one router, each saving about once a second of the program's clock for two
+    // and a half minutes of it (run eight times as fast as the test's): together they keep far
+    // more than one player may, each well within its own share.
     constexpr int kPlayers = 30;
-    constexpr auto kPlay = 150s;
+    constexpr int64_t kPlay = 150;
     std::mutex seenMutex;
     Seen seen;
-    const auto end = Clock::now() + kPlay;
+    std::vector<std::unique_ptr<TestClient>> clients;
+    std::vector<std::string> sessions;
+    for (int p = 0; p < kPlayers; ++p) {
+        clients.push_back(Client("router-player-" + std::to_string(p), "127.0.3.3"));
+        const Json login = SendAt(*clients.back(), mShift.Now(), "LOGIN");
+        ASSERT_EQ(Code(login), 200) << login.dump();
+        clients.back()->SetSession(login["data"].value("token", ""));
+    }
+    const std::atomic<bool> stop{false};
+    servertest::FastClock clock(mShift, 125ms);
+    const int64_t end = clock.Now() + kPlay;
     std::vector<std::thread> players;
     for (int p = 0; p < kPlayers; ++p) {
         players.emplace_back([&, p] {
-            auto player = Client("router-player-" + std::to_string(p), "127.0.3.3");
+            TestClient& player = *clients[static_cast<std::size_t>(p)];
             Seen mine;
-            Timed(mine, [&] { return player->Login(); });
-            Timed(mine, [&] { return player->Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"GoldStr", "0"}}); });
-            for (int save = 1; Clock::now() < end; ++save) {
-                const auto next = Clock::now() + 1s;
+            Timed(mine, [&] {
+                return SendAt(player, clock.Now(), "CREATE", {{"Uid", 0}, {"CharLevel", 1}, {"GoldStr", "0"}});
+            });
+            for (int save = 1; clock.Now() < end; ++save) {
+                const int64_t next = clock.Now() + 1;
                 Timed(mine, [&] {
-                    return player->Send("UPLOAD",
-                                        {{"Uid", 0}, {"CharLevel", 1 + save % 50}, {"GoldStr", std::to_string(save * 10)}});
+                    return SendAt(player, clock.Now(), "UPLOAD",
+                                  {{"Uid", 0}, {"CharLevel", 1 + save % 50}, {"GoldStr", std::to_string(save * 10)}});
                 });
-                std::this_thread::sleep_until(next);
+                clock.WaitUntil(next, stop);
             }
             std::lock_guard lock(seenMutex);
             seen.sent += mine.sent;

@@ -1,69 +1,44 @@
 // The lumo_server program's memory after 100,000 made-up devices that log in once and never come
 // back: once a session's lifetime has passed on the program's own clock (moved a day on by a clock
-// shift loaded into it), it is back near what it held before them.
+// shift loaded into it), it is back near what it held before them, though a player who logged in
+// before them kept playing all day; and no request after the step waits for that sweep.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "tests/server/ClockShift.h"
 #include "tests/server/PeerProcess.h"
 #include "tests/server/TestClient.h"
 
+using servertest::ClockShift;
 using servertest::Json;
 using servertest::TestClient;
 
 namespace {
 
-// A file of one 64-bit count of seconds, mapped by the program's clock shift and by the test.
-class ClockShift {
-public:
-    ClockShift() : mPath(std::filesystem::temp_directory_path() / ("peer_clock_" + std::to_string(::getpid())))
-    {
-        const int fd = ::open(mPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-        const int64_t zero = 0;
-        if (fd >= 0 && ::write(fd, &zero, sizeof(zero)) == sizeof(zero)) {
-            void* mapped = ::mmap(nullptr, sizeof(int64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-            if (mapped != MAP_FAILED) mShift = static_cast<volatile int64_t*>(mapped);
-        }
-        if (fd >= 0) ::close(fd);
-    }
-    ~ClockShift()
-    {
-        if (mShift != nullptr) ::munmap(const_cast<int64_t*>(mShift), sizeof(int64_t));
-        std::error_code ec;
-        std::filesystem::remove(mPath, ec);
-    }
-    bool ok() const { return mShift != nullptr; }
-    std::vector<std::string> Env() const
-    {
-        return {"LD_PRELOAD=" + std::string(PEER_CLOCK_SHIFT_LIBRARY), "PEER_CLOCK_SHIFT_FILE=" + mPath.string()};
-    }
-    void Set(int64_t seconds) { *mShift = seconds; }
-    int64_t seconds() const { return *mShift; }
-
-private:
-    std::filesystem::path mPath;
-    volatile int64_t* mShift = nullptr;
-};
-
-// A LOGIN stamped on the program's clock.
-Json LoginAt(TestClient& client, int64_t shift)
+// A request stamped on the program's clock.
+Json SendAt(TestClient& client, int64_t shift, const std::string& op, Json data = Json::object())
 {
     servertest::Tamper onPeerClock;
     onPeerClock.timestamp = std::to_string(servertest::NowSeconds() + shift);
-    return client.Send("LOGIN", Json::object(), onPeerClock);
+    return client.Send(op, std::move(data), onPeerClock);
+}
+
+Json LoginAt(TestClient& client, int64_t shift)
+{
+    return SendAt(client, shift, "LOGIN");
 }
 
 TEST(PeerSessionsTest, MadeUpDevicesThatNeverComeBackLeaveWithinASessionsLifetime)
@@ -78,6 +53,15 @@ TEST(PeerSessionsTest, MadeUpDevicesThatNeverComeBackLeaveWithinASessionsLifetim
         TestClient warm(peer.port(), "/server/", "device-warm-" + std::to_string(i));
         ASSERT_EQ(warm.Login().value("code", 0), 200);
     }
+    // Players who log in before the devices (their tokens the first by use) and keep playing all
+    // day long: their use must not keep the idle ones behind them.
+    std::vector<std::unique_ptr<TestClient>> stayers;
+    for (int i = 0; i < 8; ++i) {
+        stayers.push_back(std::make_unique<TestClient>(peer.port(), "/server/", "device-stayer-" + std::to_string(i)));
+        ASSERT_EQ(stayers.back()->Login().value("code", 0), 200);
+        ASSERT_EQ(stayers.back()->Send("CREATE", {{"Uid", 0}, {"CharLevel", 1}}).value("code", 0), 200);
+    }
+    TestClient& stayer = *stayers.front();
     const long before = peer.RssKiB();
     // 100,000 made-up devices from a hundred addresses (each within its new-player quota), one
     // LOGIN each, never to be seen again.
@@ -99,21 +83,64 @@ TEST(PeerSessionsTest, MadeUpDevicesThatNeverComeBackLeaveWithinASessionsLifetim
     ASSERT_EQ(answered, kAddresses * kPerAddress);
     // A day and a bit later on the program's clock (a session lives a day unused; a kept reply
     // ten minutes): the next players log in, and the program gives back what the devices held.
+    // The stayers save every six hours or so of the program's clock through the day.
+    for (const int64_t shift : {6 * 3600, 12 * 3600, 18 * 3600, 23 * 3600}) {
+        clock.Set(shift);
+        for (auto& player : stayers) {
+            const Json saved = SendAt(*player, shift, "UPLOAD", {{"Uid", 0}, {"CharLevel", 2}});
+            ASSERT_EQ(saved.value("code", 0), 200) << saved.dump() << " (is the clock shift loaded?)";
+        }
+    }
+    // The stayers ask the server's time at once, each with its session, timed: before the step
+    // (nothing to sweep), then the first requests after it, which find the whole day's devices
+    // idle. Their middle time is judged: on a loaded machine any one request may meet a moment of
+    // the machine's own. (A query writes nothing: what the writes wait for meanwhile, the heap's
+    // trim after the sweep on its own thread, is not what this judges.)
+    using Clock = std::chrono::steady_clock;
+    const auto eightAtOnce = [&](int64_t shift) {
+        std::vector<double> took(stayers.size(), 0.0);
+        std::atomic<int> answered{0};
+        std::vector<std::thread> eight;
+        for (std::size_t i = 0; i < stayers.size(); ++i) {
+            eight.emplace_back([&, i] {
+                const auto start = Clock::now();
+                answered += SendAt(*stayers[i], shift, "GET_SERVER_TIME").value("code", 0) == 200 ? 1 : 0;
+                took[i] = std::chrono::duration<double>(Clock::now() - start).count();
+            });
+        }
+        for (auto& thread : eight) thread.join();
+        EXPECT_EQ(answered, static_cast<int>(stayers.size())) << "at " << shift;
+        std::sort(took.begin(), took.end());
+        return took;
+    };
+    const auto middle = [](const std::vector<double>& took) { return (took[3] + took[4]) / 2; };
+    const std::vector<double> before23h = eightAtOnce(23 * 3600);
     const int64_t later = 24 * 3600 + 700;
     clock.Set(later);
+    const std::vector<double> afterStep = eightAtOnce(later);
     long back = 0;
     for (int i = 0; i < 60; ++i) {
         TestClient next(peer.port(), "/server/", "device-next-" + std::to_string(i));
         const Json reply = LoginAt(next, later);
-        ASSERT_EQ(reply.value("code", 0), 200) << reply.dump() << " (is the clock shift loaded?)";
+        ASSERT_EQ(reply.value("code", 0), 200) << reply.dump();
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         back = peer.RssKiB();
         if (back - before < (after - before) / 5) break;
     }
-    std::printf("resident memory: %.1f MiB before the devices, %.1f MiB after 100,000 of them, %.1f MiB a day later\n",
-                before / 1024.0, after / 1024.0, back / 1024.0);
+    const Json stillThere = SendAt(stayer, later, "UPLOAD", {{"Uid", 0}, {"CharLevel", 3}});
+    std::printf(
+        "resident memory: %.1f MiB before the devices, %.1f MiB after 100,000 of them, %.1f MiB a day later; "
+        "eight queries at once: middle %.3f s (slowest %.3f s) before the step, %.3f s (%.3f s) just after it\n",
+        before / 1024.0, after / 1024.0, back / 1024.0, middle(before23h), before23h.back(), middle(afterStep),
+        afterStep.back());
     EXPECT_GT(after - before, 32 * 1024) << "the devices cost the program memory";
     EXPECT_LT(back - before, (after - before) / 5) << "what the devices held was not given back";
+    EXPECT_EQ(stillThere.value("code", 0), 200) << "the stayer's session went: " << stillThere.dump();
+    // The sweep of a whole day's devices took seconds in the path of the first requests, each
+    // after the other; in slices on threads of their own no request waits for more than a slice.
+    // Judged beside the same requests just before, on the same machine at the same load.
+    EXPECT_LT(middle(afterStep), std::max(0.1, 4 * middle(before23h)))
+        << "the first requests after the step waited for the sweep";
 }
 
 TEST(PeerSessionsTest, AClockSetBackTakesNoNewPlayersFromAnAddress)
