@@ -5,7 +5,6 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace server {
@@ -52,7 +51,7 @@ void CommitQueue::Stop()
     mDb = nullptr;
 }
 
-void CommitQueue::Submit(Job job, Done done)
+void CommitQueue::Submit(Job job, Done done, std::size_t bytes)
 {
     bool wake = false;
     {
@@ -62,7 +61,7 @@ void CommitQueue::Submit(Job job, Done done)
             done(false);
             return;
         }
-        mQueue.push_back(Waiter{std::move(job), std::move(done)});
+        mQueue.push_back(Waiter{std::move(job), std::move(done), bytes});
         wake = std::exchange(mIdle, false);
     }
     if (wake) {
@@ -99,11 +98,7 @@ void CommitQueue::Loop()
             if (mQueue.empty()) {
                 return;  // stopping, and every write queued before is committed
             }
-            // Whatever came while the last commit was on its way goes into this one.
-            const std::size_t take = std::min(mQueue.size(), kMaxGroup);
-            group.assign(std::make_move_iterator(mQueue.begin()),
-                         std::make_move_iterator(mQueue.begin() + static_cast<std::ptrdiff_t>(take)));
-            mQueue.erase(mQueue.begin(), mQueue.begin() + static_cast<std::ptrdiff_t>(take));
+            TakeGroup(group);
         }
         RunGroup(group);
         // Told outside every lock: what each caller does next may submit again, or read.
@@ -118,6 +113,33 @@ void CommitQueue::Loop()
         }
         group.clear();
     }
+}
+
+void CommitQueue::TakeGroup(std::vector<Waiter>& group)
+{
+    // Whatever came while the last commit was on its way goes into this one, but large writes only
+    // up to their bytes, and none right after a commit that held some while small ones wait: a
+    // small write then waits for at most one commit of large ones (the one on its way when it
+    // came), never for two, however many pile up. Those passed over keep their order and go first
+    // next time; none of them has been answered, so none was seen to come before those that pass it.
+    const bool smallWaiting =
+        std::any_of(mQueue.begin(), mQueue.end(), [](const Waiter& waiter) { return waiter.bytes <= kSmallWrite; });
+    const bool takeLarge = !(mLastHeldLarge && smallWaiting);
+    std::size_t largeBytes = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < mQueue.size(); ++i) {
+        Waiter& waiter = mQueue[i];
+        const bool large = waiter.bytes > kSmallWrite;
+        const bool fits = !large || (takeLarge && (largeBytes == 0 || largeBytes + waiter.bytes <= kMaxGroupBytes));
+        if (group.size() < kMaxGroup && fits) {
+            largeBytes += large ? waiter.bytes : 0;
+            group.push_back(std::move(waiter));
+        } else if (kept++ != i) {
+            mQueue[kept - 1] = std::move(waiter);
+        }
+    }
+    mQueue.erase(mQueue.begin() + static_cast<std::ptrdiff_t>(kept), mQueue.end());
+    mLastHeldLarge = largeBytes > 0;
 }
 
 void CommitQueue::RunGroup(std::vector<Waiter>& group)

@@ -27,6 +27,12 @@ public:
 
     /// Writes one transaction takes at most; the rest wait for the next.
     static constexpr std::size_t kMaxGroup = 512;
+    /// A write of more bytes than this is large: large ones share a transaction only up to
+    /// kMaxGroupBytes together (one alone always goes), and a transaction that held some is
+    /// followed by one of the small writes waiting alone, so that a small write waits for at most
+    /// one commit of large ones however many pile up.
+    static constexpr std::size_t kSmallWrite = 64u * 1024u;
+    static constexpr std::size_t kMaxGroupBytes = 2u * 1024u * 1024u;
 
     CommitQueue() = default;
     ~CommitQueue();
@@ -39,11 +45,11 @@ public:
     /// Commits what is queued, then ends the writing thread; safe to call twice.
     void Stop();
 
-    /// Runs job in the next group; done is called on the writing thread once that group's commit
-    /// returned (true: the job's writes, when it kept them, are stored; false: the transaction
+    /// Runs job in the next group that has room for its bytes (what it writes, about); done is called on the writing thread
+    /// once that group's commit returned (true: the job's writes, when it kept them, are stored; false: the transaction
     /// failed, nothing of the job is stored), outside every lock of the queue. On a stopped queue
     /// done(false) is called at once, on the caller's thread, and the job never runs.
-    void Submit(Job job, Done done);
+    void Submit(Job job, Done done, std::size_t bytes = 0);
     /// Submit, waiting for done: for callers that have a thread to spare.
     bool Run(Job job);
 
@@ -51,10 +57,13 @@ private:
     struct Waiter {
         Job job;
         Done done;
+        std::size_t bytes = 0;
         bool committed = false;
     };
 
     void Loop();
+    /// Moves the writes of the next transaction out of the queue (under mMutex).
+    void TakeGroup(std::vector<Waiter>& group);
     void RunGroup(std::vector<Waiter>& group);
 
     sqlite3* mDb = nullptr;
@@ -66,6 +75,8 @@ private:
     bool mStopping = false;
     // The writing thread waits for work: only then does a Submit need to wake it.
     bool mIdle = false;
+    // The last group held a large write: the next leaves them for the small ones waiting.
+    bool mLastHeldLarge = false;
     std::thread mThread;
 };
 

@@ -334,9 +334,9 @@ void ServerStore::Close()
     mPath.clear();
 }
 
-void ServerStore::Write(std::function<bool(Connection& writer)> job, Then<bool> then)
+void ServerStore::Write(std::function<bool(Connection& writer)> job, Then<bool> then, std::size_t bytes)
 {
-    mCommits.Submit([this, job = std::move(job)](sqlite3*) { return job(mWriter); }, std::move(then));
+    mCommits.Submit([this, job = std::move(job)](sqlite3*) { return job(mWriter); }, std::move(then), bytes);
 }
 
 std::optional<ServerStore::Player> ServerStore::ReadPlayer(sqlite3_stmt* stmt)
@@ -434,6 +434,7 @@ std::optional<ServerStore::Player> ServerStore::FindByDevice(const std::string& 
 void ServerStore::CreateRecord(uint32_t uid, std::string recordJson, std::string name, Then<WriteResult> then)
 {
     auto result = std::make_shared<WriteResult>(WriteResult::Failed);
+    const std::size_t bytes = recordJson.size();
     Write(
         [result, uid, recordJson = std::move(recordJson), name = std::move(name)](Connection& writer) {
             Use create(writer.Statement(kCreateRecord));
@@ -453,7 +454,7 @@ void ServerStore::CreateRecord(uint32_t uid, std::string recordJson, std::string
             *result = PlayerExistsOn(writer, uid) ? WriteResult::RecordExists : WriteResult::UnknownPlayer;
             return false;
         },
-        [result, then = std::move(then)](bool committed) { then(committed ? *result : WriteResult::Failed); });
+        [result, then = std::move(then)](bool committed) { then(committed ? *result : WriteResult::Failed); }, bytes);
 }
 
 ServerStore::WriteResult ServerStore::CreateRecord(uint32_t uid, const std::string& recordJson, const std::string& name)
@@ -465,6 +466,7 @@ void ServerStore::PatchRecord(uint32_t uid, std::string patchJson, std::optional
                               bool whole, Then<WriteResult> then)
 {
     auto outcome = std::make_shared<WriteResult>(WriteResult::Failed);
+    const std::size_t bytes = patchJson.size();
     Write(
         [outcome, uid, patchJson = std::move(patchJson), name = std::move(name), maxBytes, whole](Connection& writer) {
             WriteResult& result = *outcome;
@@ -505,7 +507,7 @@ void ServerStore::PatchRecord(uint32_t uid, std::string patchJson, std::optional
             }
             return result == WriteResult::Stored || result == WriteResult::NoRecord;
         },
-        [outcome, then = std::move(then)](bool committed) { then(committed ? *outcome : WriteResult::Failed); });
+        [outcome, then = std::move(then)](bool committed) { then(committed ? *outcome : WriteResult::Failed); }, bytes);
 }
 
 ServerStore::WriteResult ServerStore::PatchRecord(uint32_t uid, const std::string& patchJson,
@@ -643,6 +645,7 @@ void ServerStore::AddLog(uint32_t uid, std::string logType, std::string dataJson
                          Then<bool> then)
 {
     auto outcome = std::make_shared<bool>(false);
+    const std::size_t bytes = dataJson.size();
     Write(
         [outcome, uid, logType = std::move(logType), dataJson = std::move(dataJson), now,
          maxBytesPerDay](Connection& writer) {
@@ -675,7 +678,7 @@ void ServerStore::AddLog(uint32_t uid, std::string logType, std::string dataJson
             stored = true;
             return true;
         },
-        [outcome, then = std::move(then)](bool committed) { then(committed && *outcome); });
+        [outcome, then = std::move(then)](bool committed) { then(committed && *outcome); }, bytes);
 }
 
 bool ServerStore::AddLog(uint32_t uid, const std::string& logType, const std::string& dataJson, int64_t now,
