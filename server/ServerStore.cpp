@@ -4,6 +4,7 @@
 
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <string_view>
 
 #include "server/RecordRules.h"
@@ -131,9 +132,11 @@ private:
     sqlite3_stmt* mStmt;
 };
 
+// Not copied: every text bound outlives the statement's use, which a Use ends by clearing the
+// bindings (a copy of each record on the writing thread cost it a malloc and a free a write).
 void BindText(sqlite3_stmt* stmt, int index, const std::string& text)
 {
-    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int index)
@@ -266,6 +269,11 @@ bool ServerStore::Open(const std::string& path, std::string* error)
         }
         return false;
     }
+    // SQLite counts every allocation under one process-wide mutex unless told not to before its
+    // first use: the writing thread and every reader took it for each malloc and free. Too late
+    // (SQLite already in use in this process), it changes nothing.
+    static std::once_flag noMemoryStatus;
+    std::call_once(noMemoryStatus, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     const std::string target = path.empty() ? ":memory:" : path;
     if (!path.empty()) {
         // The records and the device ids (login credentials) are for the peer's account alone;
