@@ -57,6 +57,11 @@ CommitQueue::Handing::Handing(Receiver& receiver, void* tag) : mReceiver(tHanded
     tHanded = {&receiver, tag};
 }
 
+CommitQueue::Handing::Handing(std::nullptr_t) : mReceiver(tHanded.receiver), mTag(tHanded.tag)
+{
+    tHanded = {};
+}
+
 CommitQueue::Handing::~Handing()
 {
     tHanded = {mReceiver, mTag};

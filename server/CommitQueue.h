@@ -55,10 +55,12 @@ public:
         std::vector<Ended> mStaged;
     };
 
-    /// While one lives on a thread, the writes submitted there go to receiver with tag.
+    /// While one lives on a thread, the writes submitted there go to receiver with tag; with none,
+    /// they are told on the writing thread again (for a caller that waits for its own).
     class Handing {
     public:
         Handing(Receiver& receiver, void* tag);
+        explicit Handing(std::nullptr_t);
         ~Handing();
         Handing(const Handing&) = delete;
         Handing& operator=(const Handing&) = delete;

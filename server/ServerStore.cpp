@@ -171,7 +171,11 @@ T Wait(Start&& start)
 {
     std::promise<T> promise;
     std::future<T> future = promise.get_future();
-    start([&promise](T value) { promise.set_value(std::move(value)); });
+    {
+        // Told on the writing thread: a thread that waits here cannot tell its own.
+        const CommitQueue::Handing here(nullptr);
+        start([&promise](T value) { promise.set_value(std::move(value)); });
+    }
     return future.get();
 }
 
