@@ -578,7 +578,7 @@ public:
                 mWaking = wake != nullptr;
             }
         }
-        // None of them suspended yet: each finds its end here before it would suspend.
+        // With none of them suspended yet, each finds its end here before it would suspend.
         if (wake != nullptr) {
             MHD_resume_connection(wake);
         }
