@@ -26,12 +26,14 @@
 #include "server/GameServer.h"
 #include "tests/server/PeerFixture.h"
 #include "tests/server/PeerProcess.h"
+#include "tests/server/RawConnection.h"
 #include "tests/server/TestClient.h"
 
 using servertest::Code;
 using servertest::Json;
 using servertest::kScale;
 using servertest::PeerProcess;
+using servertest::RawConnection;
 using servertest::TestClient;
 
 namespace {
@@ -355,6 +357,33 @@ TEST_F(PeerOneThreadTest, WritesWaitingForTheDiskHoldNoThreadAndStillShareOneCom
     }
     // The first alone, the four that came while it waited in one more.
     EXPECT_LE(counter.Count(), 2);
+}
+
+// A client that leaves while its write waits for the disk: the commit still wakes its event
+// thread for the other writes that waited there.
+TEST_F(PeerOneThreadTest, AWriteWhoseClientLeftWhileItWaitedHoldsUpNoOther)
+{
+    auto gone = Player("device-gone");
+    auto stays = Player("device-stays");
+    stays->SetTimeout(std::chrono::seconds(15));
+    DiskHold disk(mOptions.dbPath);
+    ASSERT_TRUE(disk.held);
+    {
+        RawConnection raw(mServer.port());
+        const std::string body = gone->Sign("UPLOAD", {{"Uid", 0}, {"Gem", 1}});
+        ASSERT_TRUE(
+            raw.Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                     "Content-Length: " +
+                     std::to_string(body.size()) + "\r\n\r\n" + body));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    int code = 0;
+    std::thread second([&] { code = Code(stays->Send("UPLOAD", {{"Uid", 0}, {"Gem", 2}})); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    disk.Release();
+    second.join();
+    EXPECT_EQ(code, 200) << "the write of the client that stayed was never answered";
+    EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-stays")).value("Gem", 0), 2);
 }
 
 TEST_F(PeerStoreTest, StoppingWhileWritesWaitForTheDiskAnswersEachAndKeepsWhatWasAnswered)
