@@ -17,6 +17,7 @@
 #include <strings.h>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,7 @@
 
 #include "server/Canonical.h"
 #include "server/CommandHandler.h"
+#include "server/CommitQueue.h"
 #include "server/ReplayCache.h"
 #include "server/RequestSigner.h"
 #include "server/ServerStore.h"
@@ -986,14 +988,99 @@ private:
     Weights mWeights;
 };
 
-// The reply of a request handed to the handler, made by whichever thread finishes it (the store's
-// writing thread once its commit returned). Until then its connection is suspended, and its event
-// thread serves the others.
+// The reply of a request handed to the handler, made on its connection's event thread: at once,
+// or once its commit returned. Until then its connection is suspended, and its event thread serves
+// the others.
 struct HandedRequest {
-    std::mutex mutex;
+    MHD_Connection* connection = nullptr;
+    // Both on the connection's own event thread only.
     bool ready = false;
-    bool suspended = false;
     std::string reply;
+    // Under its event loop's mutex: suspended, and not yet being resumed.
+    bool suspended = false;
+};
+
+// One event thread's writes that wait for their commit. The store's writing thread hands it the
+// ends of its writes once a group (see CommitQueue::Receiver) and resumes one of their connections
+// to wake the thread, unless one is on its way; that connection's call then tells every end here,
+// on this thread (the replies, what is kept of them for repeats, and the freeing of the writes),
+// and resumes the others from here. The writing thread does the commits and little else.
+class EventLoop final : public CommitQueue::Receiver {
+public:
+    void Take(std::vector<Ended>& ends) override
+    {
+        MHD_Connection* wake = nullptr;
+        {
+            std::lock_guard lock(mMutex);
+            const std::size_t first = mWaiting.size();
+            std::move(ends.begin(), ends.end(), std::back_inserter(mWaiting));
+            if (!mWaking) {
+                for (std::size_t i = first; i < mWaiting.size() && wake == nullptr; ++i) {
+                    auto* handed = static_cast<HandedRequest*>(mWaiting[i].tag);
+                    if (handed != nullptr && std::exchange(handed->suspended, false)) {
+                        wake = handed->connection;
+                    }
+                }
+                mWaking = wake != nullptr;
+            }
+        }
+        // With none of them suspended yet, each finds its end here before it would suspend.
+        if (wake != nullptr) {
+            MHD_resume_connection(wake);
+        }
+    }
+
+    // On the loop's thread: tells every end waiting here.
+    void TellWaiting()
+    {
+        {
+            std::lock_guard lock(mMutex);
+            mTelling.swap(mWaiting);
+            mWaking = false;
+        }
+        for (Ended& ended : mTelling) {
+            const CommitQueue::Handing handing(*this, ended.tag);
+            ended.Tell();
+        }
+        mTelling.clear();
+    }
+
+    // On the loop's thread, for a request whose answer is not yet made: suspends its connection
+    // (true), or tells the ends that wait with none on its way to tell them (false: look again).
+    bool SuspendOrTell(HandedRequest& handed)
+    {
+        {
+            std::lock_guard lock(mMutex);
+            if (mWaiting.empty() || mWaking) {
+                MHD_suspend_connection(handed.connection);
+                handed.suspended = true;
+                return true;
+            }
+        }
+        TellWaiting();
+        return false;
+    }
+
+    // On the loop's thread: the answer of handed is made; its connection goes on.
+    void Answered(HandedRequest& handed)
+    {
+        bool resume = false;
+        {
+            std::lock_guard lock(mMutex);
+            resume = std::exchange(handed.suspended, false);
+        }
+        if (resume) {
+            MHD_resume_connection(handed.connection);
+        }
+    }
+
+private:
+    std::mutex mMutex;
+    std::vector<Ended> mWaiting;
+    // A connection of this loop is being resumed to tell what waits.
+    bool mWaking = false;
+    // The loop's thread's own.
+    std::vector<Ended> mTelling;
 };
 
 // One request in flight on a connection: what it asks for and its body so far.
@@ -1044,6 +1131,9 @@ struct GameServer::Impl {
     std::thread timer;
     std::mutex timerMutex;
     std::condition_variable timerWake;
+    // One a thread of the daemon, made as its threads first hand a request over.
+    std::mutex loopsMutex;
+    std::vector<std::unique_ptr<EventLoop>> loops;
     // Requests handed to the handler whose reply is not yet sent: a stop waits for them.
     std::mutex handedMutex;
     std::condition_variable handedSent;
@@ -1052,6 +1142,19 @@ struct GameServer::Impl {
     mutable std::mutex switchesMutex;
     std::string switchesText;
     std::mutex logMutex;
+
+    // The event loop of the calling thread of the daemon.
+    EventLoop& ThisLoop()
+    {
+        thread_local EventLoop* own = nullptr;
+        thread_local const Impl* owner = nullptr;
+        if (own == nullptr || owner != this) {
+            std::lock_guard lock(loopsMutex);
+            own = loops.emplace_back(std::make_unique<EventLoop>()).get();
+            owner = this;
+        }
+        return *own;
+    }
 
     bool Fail(const std::string& error)
     {
@@ -1230,9 +1333,15 @@ struct GameServer::Impl {
             return MHD_YES;
         }
         if (pending->handed) {
-            // Resumed: the reply is made.
-            std::lock_guard lock(pending->handed->mutex);
-            return Reply(connection, MHD_HTTP_OK, pending->handed->reply);
+            // Resumed: to tell what waits on this thread (its own answer among them), or answered.
+            HandedRequest& handed = *pending->handed;
+            EventLoop& loop = ThisLoop();
+            if (!handed.ready) {
+                loop.TellWaiting();
+            }
+            while (!handed.ready && !loop.SuspendOrTell(handed)) {
+            }
+            return handed.ready ? Reply(connection, MHD_HTTP_OK, handed.reply) : MHD_YES;
         }
         if (pending->refusal != 0) {
             return ReplyAndClose(connection, pending->refusal);
@@ -1251,28 +1360,26 @@ struct GameServer::Impl {
             pending->large = true;
         }
         auto handed = std::make_shared<HandedRequest>();
+        handed->connection = connection;
         pending->handed = handed;
         {
             std::lock_guard lock(handedMutex);
             ++handedOpen;
         }
-        handler->Handle(pending->body, ClientAddress(connection), [handed, connection](std::string reply) {
-            std::lock_guard lock(handed->mutex);
-            handed->reply = std::move(reply);
-            handed->ready = true;
-            if (handed->suspended) {
-                MHD_resume_connection(connection);
-            }
-        });
-        std::lock_guard lock(handed->mutex);
-        if (handed->ready) {
-            return Reply(connection, MHD_HTTP_OK, handed->reply);
+        EventLoop& loop = ThisLoop();
+        {
+            // The write's end comes back to this thread, which makes the reply.
+            const CommitQueue::Handing handing(loop, handed.get());
+            handler->Handle(pending->body, ClientAddress(connection), [handed, &loop](std::string reply) {
+                handed->reply = std::move(reply);
+                handed->ready = true;
+                loop.Answered(*handed);
+            });
         }
-        // A write waits for its commit: the connection waits, not the thread. Under the lock, so
-        // that the answer resumes it only once it is suspended.
-        MHD_suspend_connection(connection);
-        handed->suspended = true;
-        return MHD_YES;
+        // A write waits for its commit: the connection waits, not the thread.
+        while (!handed->ready && !loop.SuspendOrTell(*handed)) {
+        }
+        return handed->ready ? Reply(connection, MHD_HTTP_OK, handed->reply) : MHD_YES;
     }
 
     MHD_Result ReplySwitches(MHD_Connection* connection)
@@ -1485,6 +1592,10 @@ void GameServer::Stop()
     }
     impl.daemon = nullptr;
     impl.handedOpen = 0;
+    {
+        std::lock_guard lock(impl.loopsMutex);
+        impl.loops.clear();  // their threads are gone with the daemon
+    }
     impl.deadlines.Clear();
     impl.replies.Clear();  // its rebuilds point into the handler
     impl.handler.reset();

@@ -4,6 +4,7 @@
 
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <string_view>
 
 #include "server/RecordRules.h"
@@ -131,9 +132,11 @@ private:
     sqlite3_stmt* mStmt;
 };
 
+// Not copied: every text bound outlives the statement's use, which a Use ends by clearing the
+// bindings (a copy of each record on the writing thread cost it a malloc and a free a write).
 void BindText(sqlite3_stmt* stmt, int index, const std::string& text)
 {
-    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int index)
@@ -168,7 +171,11 @@ T Wait(Start&& start)
 {
     std::promise<T> promise;
     std::future<T> future = promise.get_future();
-    start([&promise](T value) { promise.set_value(std::move(value)); });
+    {
+        // Told on the writing thread: a thread that waits here cannot tell its own.
+        const CommitQueue::Handing here(nullptr);
+        start([&promise](T value) { promise.set_value(std::move(value)); });
+    }
     return future.get();
 }
 
@@ -266,6 +273,11 @@ bool ServerStore::Open(const std::string& path, std::string* error)
         }
         return false;
     }
+    // SQLite counts every allocation under one process-wide mutex unless told not to before its
+    // first use: the writing thread and every reader took it for each malloc and free. Too late
+    // (SQLite already in use in this process), it changes nothing.
+    static std::once_flag noMemoryStatus;
+    std::call_once(noMemoryStatus, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     const std::string target = path.empty() ? ":memory:" : path;
     if (!path.empty()) {
         // The records and the device ids (login credentials) are for the peer's account alone;
@@ -334,9 +346,9 @@ void ServerStore::Close()
     mPath.clear();
 }
 
-void ServerStore::Write(std::function<bool(Connection& writer)> job, Then<bool> then)
+void ServerStore::Write(std::function<bool(Connection& writer)> job, Then<bool> then, std::size_t bytes)
 {
-    mCommits.Submit([this, job = std::move(job)](sqlite3*) { return job(mWriter); }, std::move(then));
+    mCommits.Submit([this, job = std::move(job)](sqlite3*) { return job(mWriter); }, std::move(then), bytes);
 }
 
 std::optional<ServerStore::Player> ServerStore::ReadPlayer(sqlite3_stmt* stmt)
@@ -434,6 +446,7 @@ std::optional<ServerStore::Player> ServerStore::FindByDevice(const std::string& 
 void ServerStore::CreateRecord(uint32_t uid, std::string recordJson, std::string name, Then<WriteResult> then)
 {
     auto result = std::make_shared<WriteResult>(WriteResult::Failed);
+    const std::size_t bytes = recordJson.size();
     Write(
         [result, uid, recordJson = std::move(recordJson), name = std::move(name)](Connection& writer) {
             Use create(writer.Statement(kCreateRecord));
@@ -453,7 +466,7 @@ void ServerStore::CreateRecord(uint32_t uid, std::string recordJson, std::string
             *result = PlayerExistsOn(writer, uid) ? WriteResult::RecordExists : WriteResult::UnknownPlayer;
             return false;
         },
-        [result, then = std::move(then)](bool committed) { then(committed ? *result : WriteResult::Failed); });
+        [result, then = std::move(then)](bool committed) { then(committed ? *result : WriteResult::Failed); }, bytes);
 }
 
 ServerStore::WriteResult ServerStore::CreateRecord(uint32_t uid, const std::string& recordJson, const std::string& name)
@@ -465,6 +478,7 @@ void ServerStore::PatchRecord(uint32_t uid, std::string patchJson, std::optional
                               bool whole, Then<WriteResult> then)
 {
     auto outcome = std::make_shared<WriteResult>(WriteResult::Failed);
+    const std::size_t bytes = patchJson.size();
     Write(
         [outcome, uid, patchJson = std::move(patchJson), name = std::move(name), maxBytes, whole](Connection& writer) {
             WriteResult& result = *outcome;
@@ -505,7 +519,7 @@ void ServerStore::PatchRecord(uint32_t uid, std::string patchJson, std::optional
             }
             return result == WriteResult::Stored || result == WriteResult::NoRecord;
         },
-        [outcome, then = std::move(then)](bool committed) { then(committed ? *outcome : WriteResult::Failed); });
+        [outcome, then = std::move(then)](bool committed) { then(committed ? *outcome : WriteResult::Failed); }, bytes);
 }
 
 ServerStore::WriteResult ServerStore::PatchRecord(uint32_t uid, const std::string& patchJson,
@@ -643,6 +657,7 @@ void ServerStore::AddLog(uint32_t uid, std::string logType, std::string dataJson
                          Then<bool> then)
 {
     auto outcome = std::make_shared<bool>(false);
+    const std::size_t bytes = dataJson.size();
     Write(
         [outcome, uid, logType = std::move(logType), dataJson = std::move(dataJson), now,
          maxBytesPerDay](Connection& writer) {
@@ -675,7 +690,7 @@ void ServerStore::AddLog(uint32_t uid, std::string logType, std::string dataJson
             stored = true;
             return true;
         },
-        [outcome, then = std::move(then)](bool committed) { then(committed && *outcome); });
+        [outcome, then = std::move(then)](bool committed) { then(committed && *outcome); }, bytes);
 }
 
 bool ServerStore::AddLog(uint32_t uid, const std::string& logType, const std::string& dataJson, int64_t now,

@@ -149,8 +149,9 @@ private:
         Connection* mConnection = nullptr;
     };
 
-    /// Runs a write in the next group commit; then(true) once it is committed (see CommitQueue::Submit).
-    void Write(std::function<bool(Connection& writer)> job, Then<bool> then);
+    /// Runs a write of about `bytes` in the next group commit; then(true) once it is committed (see
+    /// CommitQueue::Submit).
+    void Write(std::function<bool(Connection& writer)> job, Then<bool> then, std::size_t bytes = 0);
     /// The single number a counting query answers; 0 on a database error.
     int64_t Count(const char* sql);
     static std::optional<Player> ReadPlayer(sqlite3_stmt* stmt);

@@ -6,9 +6,11 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -24,12 +26,14 @@
 #include "server/GameServer.h"
 #include "tests/server/PeerFixture.h"
 #include "tests/server/PeerProcess.h"
+#include "tests/server/RawConnection.h"
 #include "tests/server/TestClient.h"
 
 using servertest::Code;
 using servertest::Json;
 using servertest::kScale;
 using servertest::PeerProcess;
+using servertest::RawConnection;
 using servertest::TestClient;
 
 namespace {
@@ -355,6 +359,33 @@ TEST_F(PeerOneThreadTest, WritesWaitingForTheDiskHoldNoThreadAndStillShareOneCom
     EXPECT_LE(counter.Count(), 2);
 }
 
+// A client that leaves while its write waits for the disk: the commit still wakes its event
+// thread for the other writes that waited there.
+TEST_F(PeerOneThreadTest, AWriteWhoseClientLeftWhileItWaitedHoldsUpNoOther)
+{
+    auto gone = Player("device-gone");
+    auto stays = Player("device-stays");
+    stays->SetTimeout(std::chrono::seconds(15));
+    DiskHold disk(mOptions.dbPath);
+    ASSERT_TRUE(disk.held);
+    {
+        RawConnection raw(mServer.port());
+        const std::string body = gone->Sign("UPLOAD", {{"Uid", 0}, {"Gem", 1}});
+        ASSERT_TRUE(
+            raw.Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                     "Content-Length: " +
+                     std::to_string(body.size()) + "\r\n\r\n" + body));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    int code = 0;
+    std::thread second([&] { code = Code(stays->Send("UPLOAD", {{"Uid", 0}, {"Gem", 2}})); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    disk.Release();
+    second.join();
+    EXPECT_EQ(code, 200) << "the write of the client that stayed was never answered";
+    EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-stays")).value("Gem", 0), 2);
+}
+
 TEST_F(PeerStoreTest, StoppingWhileWritesWaitForTheDiskAnswersEachAndKeepsWhatWasAnswered)
 {
     std::vector<std::unique_ptr<TestClient>> players;
@@ -477,9 +508,10 @@ TEST_F(PeerStoreTest, ACommitTheDiskRefusesAnswersEveryWriteOfItsGroupWithAnErro
     EXPECT_EQ(Json::parse(*mServer.PlayerRecordJson("device-full-0")).value("Stage", 0), 11);
 }
 
-// Three large uploads in one transaction fill the store's page cache, which then writes pages to
-// the log before the commit; the disk refuses them and the error ends the whole transaction. The
-// two that finished their own part before it went with it; the write after them commits alone.
+// Three large uploads in one transaction (together within the bytes one may take) fill the store's
+// page cache (2000 KiB), which then writes pages to the log before the commit; the disk refuses them
+// and the error ends the whole transaction. The two that finished their own part before it went
+// with it; the write after them commits alone.
 TEST_F(PeerStoreTest, WritesThatADiskErrorTookWithItsTransactionAreAnsweredAsFailedAndTheRestGoOn)
 {
     std::vector<std::unique_ptr<TestClient>> players;
@@ -492,7 +524,7 @@ TEST_F(PeerStoreTest, WritesThatADiskErrorTookWithItsTransactionAreAnsweredAsFai
     };
     add("device-abort-first", {{"Uid", 0}, {"Gem", 1}});
     for (int i = 0; i < 3; ++i) {
-        add("device-abort-large-" + std::to_string(i), {{"Uid", 0}, {"KV", std::string(700 * 1024, 'a' + i)}});
+        add("device-abort-large-" + std::to_string(i), {{"Uid", 0}, {"KV", std::string(680 * 1024, 'a' + i)}});
     }
     add("device-abort-after", {{"Uid", 0}, {"Gem", 3}});
     // The large ones in any order (the third ends the transaction), the last well after them: a
@@ -518,6 +550,98 @@ TEST_F(PeerStoreTest, WritesThatADiskErrorTookWithItsTransactionAreAnsweredAsFai
         const bool kept = record.contains("Gem") || record.contains("KV");
         EXPECT_EQ(kept, expected[i] == 200) << players[i]->device() << " after the restart";
     }
+}
+
+// The program's own count of event threads.
+class PeerManyThreadsTest : public PeerStoreTest {
+protected:
+    void SetUp() override
+    {
+        servertest::PeerFixture::SetUp();
+        mOptions.threads = 32;
+        Start();
+    }
+};
+
+// Players sending records near their cap, four behind each of 64 connections as fast as answered,
+// pile large writes up before the commit thread. A bystander's small save beside them must still be
+// answered well within the game's 5 s.
+TEST_F(PeerManyThreadsTest, ASmallUploadWhileLargeOnesPileUpIsAnsweredWithinASecond)
+{
+    constexpr int kConnections = 64 / kScale;
+    constexpr int kPlayersEach = 4;
+    const std::string large(1000 * 1024, 'L');
+    std::vector<std::vector<std::unique_ptr<TestClient>>> players(kConnections);
+    {
+        std::vector<std::thread> logins;
+        for (int c = 0; c < kConnections; ++c) {
+            logins.emplace_back([&, c] {
+                for (int p = 0; p < kPlayersEach; ++p) {
+                    players[c].push_back(Player("device-large-" + std::to_string(c) + "-" + std::to_string(p)));
+                }
+            });
+        }
+        for (auto& thread : logins) thread.join();
+    }
+    auto bystander = Player("device-bystander");
+    TestClient saver = Client("device-bystander");
+    saver.SetSession(bystander->session());
+    saver.ConnectFrom("127.0.0.2");
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> largeStored{0};
+    std::vector<std::thread> senders;
+    for (int k = 0; k < kConnections; ++k) {
+        senders.emplace_back([&, k] {
+            TestClient connection(mServer.port(), "/server/", "device-large-connection");
+            for (int n = 0; !stop; ++n) {
+                TestClient& player = *players[k][static_cast<std::size_t>(n % kPlayersEach)];
+                const std::string body = player.Sign("UPLOAD", {{"Uid", 0}, {"KV", large}, {"Gem", n}});
+                if (Code(TestClient::Parse(connection.PostRaw(body).second)) == 200) {
+                    ++largeStored;
+                }
+            }
+        });
+    }
+    // The large ones are flowing before the bystander saves.
+    const auto flowing = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (largeStored < kConnections && std::chrono::steady_clock::now() < flowing) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const int storedBefore = largeStored;
+    std::vector<int> codes;
+    std::vector<double> seconds;
+    for (int i = 0; i < 20; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        codes.push_back(Code(saver.Send("UPLOAD", {{"Uid", 0}, {"Gem", i}})));
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const int storedDuring = largeStored - storedBefore;
+    stop = true;
+    for (auto& thread : senders) thread.join();
+
+    EXPECT_GE(storedBefore, kConnections) << "the large uploads never got going";
+    // A few a second on a loaded machine keep the commits of large ones coming.
+    EXPECT_GE(storedDuring, kConnections / 4) << "the large uploads stopped while the bystander saved";
+    double slowest = 0.0;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        EXPECT_EQ(codes[i], 200) << "save " << i;
+        slowest = std::max(slowest, seconds[i]);
+    }
+    // Within a second, all but one: a loaded machine's scheduler alone once held one save 0.99 s
+    // (before the mend most took over a second, the slowest 1.8-4.6 s), and that one within two.
+    // The sanitizers' build slows every step several times over; the time is judged in the normal one.
+    const double bound = 1.0 * kScale;
+    std::vector<double> sorted = seconds;
+    std::sort(sorted.begin(), sorted.end());
+    const double secondSlowest = sorted[sorted.size() - 2];
+    EXPECT_LT(secondSlowest, bound) << "small saves took " << secondSlowest << " s and more beside " << storedDuring
+                                    << " large uploads stored";
+    EXPECT_LT(slowest, 2 * bound) << "the slowest small save took " << slowest << " s";
+    std::printf("the slowest small save %.3f s beside %d large uploads stored; each:", slowest, storedDuring);
+    for (double s : seconds) std::printf(" %.3f", s);
+    std::printf("\n");
 }
 
 // Each player uploads a growing count as fast as it is answered until the program is killed;
