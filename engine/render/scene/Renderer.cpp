@@ -10,7 +10,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/scene/CameraClear.h"
@@ -56,7 +58,13 @@ struct State {
     // Canvas sprite lists of an earlier frame, handed out again (first canvas first) so a canvas
     // that moves every frame fills the buffers it had instead of allocating new ones.
     std::vector<SpriteList> spareLists;
+    double restRate = 0.0;
+    double lastInput = -1e9;  ///< real time of the last frame with input
+    double lastDrawn = -1e9;  ///< real time of the last frame drawn
 };
+
+// Input keeps every frame drawn for this long after it: what answers a touch shows at once.
+constexpr double kRestAfterInput = 1.0;
 State& S()
 {
     static State s;
@@ -666,10 +674,22 @@ void Renderer::Install()
                 // Render textures drawn last frame show from this one on, wherever they are shown.
                 const bool partial = s.haveShown && s.versions == s.shownVersions &&
                                      FindDamage(s.frame, s.shown, rects, s.texturesPending, s.redrawn);
+                const double now = Time::realtimeSinceStartupAsDouble();
+                if (!Input::pointerEvents().empty() || Input::touchCount() > 0 || !Input::inputString().empty())
+                    s.lastInput = now;
                 if (partial && rects.empty()) {
                     s.skipped = true;
                     return;
                 }
+                // At rest, small motions (a guide's hand, a pulsing button) are held back to the rest
+                // rate: the eye sees the same motion, and the frames between cost nothing. The frame
+                // drawn compares with the last one drawn, so it holds every change since.
+                if (partial && s.restRate > 0.0 && now - s.lastInput >= kRestAfterInput &&
+                    now - s.lastDrawn < 1.0 / s.restRate - 1e-6) {
+                    s.skipped = true;
+                    return;
+                }
+                s.lastDrawn = now;
                 if (partial) {
                     // Each box is drawn again whole, from its clear up, so boxes that overlap agree.
                     Rect all = rects.front();
@@ -721,11 +741,17 @@ const RenderFrame& Renderer::lastFrame()
     return S().skipUnchanged && S().haveShown ? S().shown : S().frame;
 }
 
+void Renderer::SetRestFrameRate(double hz)
+{
+    S().restRate = std::max(0.0, hz);
+}
+
 void Renderer::SetSkipUnchangedFrames(bool skip)
 {
     State& s = S();
     s.skipUnchanged = skip;
     s.skipped = false;
+    s.lastDrawn = -1e9;
     s.haveShown = false;
     s.texturesPending = false;
     s.shown = RenderFrame{};
@@ -923,6 +949,8 @@ void Renderer::ResetState()
     S().frame = RenderFrame{};
     S().spareLists.clear();
     S().refreshCanvases = true;
+    S().restRate = 0.0;
+    S().lastInput = S().lastDrawn = -1e9;
     GlyphAtlas::Shared().Clear();
     CanvasBatcher::ClearFileCache();
 }

@@ -9,6 +9,7 @@
 
 #include "RenderFixture.h"
 #include "SampleScene.h"
+#include "engine/core/Input.h"
 #include "engine/render/backend/GLBackend.h"
 #include "engine/gfx/RenderTexture.h"
 #include "engine/ui/widgets/Image.h"
@@ -146,6 +147,62 @@ TEST(RenderFrameDamage, UnchangedFramesAreLeftOutAndMovedSpritesRedrawOnlyTheirP
     const std::vector<uint8_t> withToast = w.Pixels();
     Renderer::RenderNow();
     EXPECT_EQ(withToast, w.Pixels());
+}
+
+TEST(RenderFrameDamage, SmallMotionsAtRestAreDrawnAtTheRestRateAndInputDrawsEveryFrame)
+{
+    // A hand bobbing on a screen nobody touches is drawn at the rest rate; the frame drawn holds
+    // every move since the last one (the picture is the whole frame's). A touch brings back every
+    // frame at once; a big change is never held back.
+    DamageWorld w;
+    if (!w.gl) GTEST_SKIP() << "offscreen GL unavailable: " << w.error;
+    Renderer::SetRestFrameRate(20.0);
+    w.Box("Backdrop", {0, 0}, {200, 400}, Color{0.3f, 0.3f, 0.3f, 1.0f});
+    RectTransform* hand = w.Box("Hand", {-40, -80}, {30, 30}, Color{1, 0.8f, 0.2f, 0.8f});
+    Runtime::Frame(1.0 / 60);
+    auto bob = [&](int frames, bool touching) {
+        int drawn = 0;
+        for (int i = 0; i < frames; ++i) {
+            if (touching) Input::PushPointerEvent(PointerEvent{PointerEvent::Kind::Move, 0, {10.0f + i, 10.0f}});
+            hand->SetAnchoredPosition({-40.0f + static_cast<float>(i % 7), -80.0f + static_cast<float>(i % 5)});
+            Runtime::Frame(1.0 / 60);
+            drawn += Renderer::lastFrameSkipped() ? 0 : 1;
+        }
+        return drawn;
+    };
+    bob(90, false);  // past the time after the last input that counts as at rest
+    struct Case {
+        const char* what;
+        int frames;
+        bool touching;
+        int least, most;
+    };
+    const Case cases[] = {
+        {"at rest", 60, false, 19, 21},
+        {"touched", 30, true, 30, 30},
+        {"just after a touch", 30, false, 30, 30},
+    };
+    for (const Case& c : cases) {
+        const int drawn = bob(c.frames, c.touching);
+        EXPECT_GE(drawn, c.least) << c.what;
+        EXPECT_LE(drawn, c.most) << c.what;
+    }
+    bob(90, false);
+    // The frame drawn at rest is the whole frame's picture.
+    int waited = 0;
+    hand->SetAnchoredPosition({-20, -60});
+    do Runtime::Frame(1.0 / 60);
+    while (Renderer::lastFrameSkipped() && ++waited < 10);
+    ASSERT_LT(waited, 10);
+    const std::vector<uint8_t> atRest = w.Pixels();
+    Renderer::RenderNow();
+    EXPECT_EQ(atRest, w.Pixels()) << "a frame drawn at the rest rate missed a move";
+    // Something new on screen is drawn at once, even at rest.
+    Runtime::Frame(1.0 / 60);
+    w.Box("Toast", {0, 0}, {100, 40}, Color{0, 1, 0, 1});
+    Runtime::Frame(1.0 / 60);
+    EXPECT_FALSE(Renderer::lastFrameSkipped()) << "a new toast waited for the rest rate";
+    Renderer::SetRestFrameRate(0.0);
 }
 
 TEST(RenderFrameDamage, ABoxOverALongCanvasDrawsWhatTheWholeFrameDoes)
