@@ -1006,13 +1006,49 @@ bool GLBackend::CullToScissor(const SpriteList& list, const std::vector<SpriteVe
     // Worth it only when the box leaves out much of the target.
     if (s.width * s.height > 0.5f * static_cast<float>(fullW) * static_cast<float>(fullH)) return false;
     const std::size_t triangles = list.indices.size() / 3;
-    mCorners.resize(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const glm::vec4 h = list.viewProjection * glm::vec4(vertices[i].position, 1.0f);
-        // A corner behind the eye has no place on the target: its triangles are kept.
-        mCorners[i] = h.w > 0.0f ? glm::vec2(viewport.x + (h.x / h.w * 0.5f + 0.5f) * viewport.width,
-                                             viewport.y + (h.y / h.w * 0.5f + 0.5f) * viewport.height)
-                                 : glm::vec2(std::numeric_limits<float>::quiet_NaN());
+    // A canvas at rest keeps its geometry id: where its triangles fall is worked out once, not
+    // for every box of every frame.
+    std::vector<glm::vec4>* boxes = &mLooseBoxes;
+    bool known = false;
+    if (list.geometryId != 0) {
+        TriangleBoxes& t = mTriangleBoxes[list.geometryId];
+        known = t.vertices == vertices.size() && t.indices == list.indices.size() &&
+                t.viewProjection == list.viewProjection && t.viewport == viewport && t.boxes.size() == triangles;
+        t.viewProjection = list.viewProjection;
+        t.viewport = viewport;
+        t.vertices = vertices.size();
+        t.indices = list.indices.size();
+        t.lastFrame = mFrames;
+        boxes = &t.boxes;
+    }
+    if (!known) {
+        mCorners.resize(vertices.size());
+        mCornersProjected += vertices.size();
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const glm::vec4 h = list.viewProjection * glm::vec4(vertices[i].position, 1.0f);
+            // A corner behind the eye has no place on the target: its triangles are kept.
+            mCorners[i] = h.w > 0.0f ? glm::vec2(viewport.x + (h.x / h.w * 0.5f + 0.5f) * viewport.width,
+                                                 viewport.y + (h.y / h.w * 0.5f + 0.5f) * viewport.height)
+                                     : glm::vec2(std::numeric_limits<float>::quiet_NaN());
+        }
+        constexpr float kAll = std::numeric_limits<float>::infinity();
+        boxes->resize(triangles);
+        for (std::size_t t = 0; t < triangles; ++t) {
+            const uint32_t* tri = &list.indices[t * 3];
+            bool all = false;
+            float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+            for (int k = 0; k < 3 && !all; ++k) {
+                if (tri[k] >= mCorners.size()) {
+                    all = true;  // the driver's business, as without the box
+                    break;
+                }
+                const glm::vec2 c = mCorners[tri[k]];
+                if (!(c.x == c.x)) all = true;
+                minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+                minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+            }
+            (*boxes)[t] = all ? glm::vec4(-kAll, -kAll, kAll, kAll) : glm::vec4(minX, minY, maxX, maxY);
+        }
     }
     mKeptBefore.resize(triangles + 1);
     mCulledIndices.clear();
@@ -1020,21 +1056,11 @@ bool GLBackend::CullToScissor(const SpriteList& list, const std::vector<SpriteVe
     const float x0 = s.x - 1.0f, y0 = s.y - 1.0f, x1 = s.x + s.width + 1.0f, y1 = s.y + s.height + 1.0f;
     for (std::size_t t = 0; t < triangles; ++t) {
         mKeptBefore[t] = static_cast<uint32_t>(mCulledIndices.size() / 3);
-        const uint32_t* tri = &list.indices[t * 3];
-        bool keep = false;
-        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-        for (int k = 0; k < 3 && !keep; ++k) {
-            if (tri[k] >= mCorners.size()) {
-                keep = true;  // the driver's business, as without the box
-                break;
-            }
-            const glm::vec2 c = mCorners[tri[k]];
-            if (!(c.x == c.x)) keep = true;
-            minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
-            minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
-        }
-        if (keep || (maxX >= x0 && minX <= x1 && maxY >= y0 && minY <= y1))
+        const glm::vec4& b = (*boxes)[t];
+        if (b.z >= x0 && b.x <= x1 && b.w >= y0 && b.y <= y1) {
+            const uint32_t* tri = &list.indices[t * 3];
             mCulledIndices.insert(mCulledIndices.end(), tri, tri + 3);
+        }
     }
     mKeptBefore[triangles] = static_cast<uint32_t>(mCulledIndices.size() / 3);
     return true;
@@ -1438,6 +1464,8 @@ void GLBackend::Collect()
         gl.DeleteBuffers(1, &m.ebo);
     });
     dropOrphans(mTargets, [this](const GpuTarget& t) { DeleteTarget(t); });
+    // Boxes of geometry no list has shown for a while (a canvas that changed).
+    std::erase_if(mTriangleBoxes, [this](const auto& entry) { return entry.second.lastFrame + 120 < mFrames; });
 }
 
 void GLBackend::SetDamage(const Rect* damage)

@@ -57,6 +57,8 @@ public:
     void SetCountFill(bool on) { mCountFill = on; }
     /// The last frame's count (zero while not counting).
     const FillCount& lastFill() const { return mFill; }
+    /// Corners of canvas triangles worked out on the target to cut them to a box, so far.
+    uint64_t cornersProjected() const { return mCornersProjected; }
 
 private:
     GLBackend() = default;
@@ -185,7 +187,19 @@ private:
     std::vector<IRect> mShown;       ///< per pass: the box its 3D part shows in
     std::vector<bool> mDepthNeeded;  ///< per pass: whether its depth clear is read
     bool mScissorOn = false;
-    std::vector<glm::vec2> mCorners;       ///< CullToScissor: each vertex on the target
+    std::vector<glm::vec2> mCorners;  ///< CullToScissor: each vertex on the target
+    uint64_t mCornersProjected = 0;
+    /// Where each triangle of a list lies on the target (x0, y0, x1, y1; all of it when a corner
+    /// has no place there), kept by the list's geometry id while it is drawn in the same place.
+    struct TriangleBoxes {
+        glm::mat4 viewProjection{1.0f};
+        Rect viewport;
+        std::size_t vertices = 0, indices = 0;
+        uint64_t lastFrame = 0;
+        std::vector<glm::vec4> boxes;
+    };
+    std::unordered_map<uint64_t, TriangleBoxes> mTriangleBoxes;
+    std::vector<glm::vec4> mLooseBoxes;    ///< the boxes of a list with no geometry id
     std::vector<uint32_t> mKeptBefore;     ///< CullToScissor: kept triangles before each one
     std::vector<uint32_t> mCulledIndices;  ///< CullToScissor: the indices handed over
     Rect mScissor;

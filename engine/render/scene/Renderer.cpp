@@ -819,7 +819,8 @@ SpriteList TakeCanvasList()
     if (spare.empty()) return SpriteList{};
     SpriteList l = std::move(spare.back());
     spare.pop_back();
-    l.Clear();
+    // A copy of kept batches stays: the canvas it came from, unchanged, takes it as it is.
+    if (l.geometryId == 0) l.Clear();
     l.view = glm::mat4(1.0f);
     l.fog = false;
     l.depthTest = false;

@@ -205,6 +205,40 @@ TEST(RenderFrameDamage, SmallMotionsAtRestAreDrawnAtTheRestRateAndInputDrawsEver
     Renderer::SetRestFrameRate(0.0);
 }
 
+TEST(RenderFrameDamage, AStillCanvasUnderABoxIsCutFromWhatItsCornersWereNotProjectedAgain)
+{
+    // A hall of many cells that stays still and a hand that moves on a canvas of its own: each
+    // frame draws only around the hand, cutting the hall's triangles to that box. Where the hall's
+    // corners fall on screen is worked out once, not again for every box of every frame, and the
+    // picture is still the whole frame's.
+    DamageWorld w;
+    if (!w.gl) GTEST_SKIP() << "offscreen GL unavailable: " << w.error;
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 4; ++col)
+            w.Box("Cell", {-90.0f + col * 60.0f, -190.0f + row * 40.0f}, {50, 30}, Color{0.8f, 0.3f, 0.3f, 1});
+    GameObject* top = GameObject::Create("HandCanvas");
+    top->AddComponent<RectTransform>();
+    Canvas* handCanvas = top->AddComponent<Canvas>();
+    handCanvas->sortingOrder = 5;
+    GameObject* handGo = GameObject::Create("Hand", handCanvas->transform());
+    auto* hand = handGo->AddComponent<RectTransform>();
+    hand->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {20, 20});
+    handGo->AddComponent<Image>()->SetColor(Color{1, 1, 0, 1});
+    for (int i = 0; i < 3; ++i) Runtime::Frame(1.0 / 60);
+    const uint64_t projected = w.gl->cornersProjected();
+    for (int i = 0; i < 20; ++i) {
+        hand->SetAnchoredPosition({static_cast<float>((i + 1) % 4) * 3.0f, 0.0f});
+        Runtime::Frame(1.0 / 60);
+        ASSERT_FALSE(Renderer::lastFrameSkipped());
+    }
+    // The hall's corners once (its kept batches settle in the first frames), the hand's own
+    // canvas changes each frame: its four corners are worked out again each time.
+    EXPECT_LE(w.gl->cornersProjected() - projected, 40u * 4u + 20u * 4u) << "the still hall's corners were projected again";
+    const std::vector<uint8_t> partial = w.Pixels();
+    Renderer::RenderNow();
+    EXPECT_LE(WorstDifference(partial, w.Pixels()), 1) << "the partly drawn frame differs from the whole one";
+}
+
 TEST(RenderFrameDamage, ABoxOverALongCanvasDrawsWhatTheWholeFrameDoes)
 {
     // Many draws in one canvas, most of them far from the moving piece: a box that leaves the far
