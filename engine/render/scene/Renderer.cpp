@@ -61,6 +61,7 @@ struct State {
     double restRate = 0.0;
     double lastInput = -1e9;  ///< real time of the last frame with input
     double lastDrawn = -1e9;  ///< real time of the last frame drawn
+    bool smallDrawn = false;  ///< the last frame drawn changed only in boxes, none a render texture's
 };
 
 // Input keeps every frame drawn for this long after it: what answers a touch shows at once.
@@ -666,6 +667,19 @@ void Renderer::Install()
         Phase::Render,
         [] {
             State& s = S();
+            const double now = Time::realtimeSinceStartupAsDouble();
+            if (!Input::pointerEvents().empty() || Input::touchCount() > 0 || !Input::inputString().empty())
+                s.lastInput = now;
+            // At rest, small motions (a guide's hand, a pulsing button) are drawn at the rest rate:
+            // the eye sees the same motion, and the frames between cost nothing, not even their
+            // building. The frame drawn compares with the last one drawn, so it holds every change
+            // since; what waits is at most one rest frame late.
+            const bool resting = s.skipUnchanged && s.restRate > 0.0 && now - s.lastInput >= kRestAfterInput &&
+                                 now - s.lastDrawn < 1.0 / s.restRate - 1e-6;
+            if (resting && s.haveShown && s.smallDrawn && !s.texturesPending) {
+                s.skipped = true;
+                return;
+            }
             BuildFrame(s.frame, Screen::width(), Screen::height());
             s.skipped = false;
             if (s.skipUnchanged) {
@@ -674,22 +688,17 @@ void Renderer::Install()
                 // Render textures drawn last frame show from this one on, wherever they are shown.
                 const bool partial = s.haveShown && s.versions == s.shownVersions &&
                                      FindDamage(s.frame, s.shown, rects, s.texturesPending, s.redrawn);
-                const double now = Time::realtimeSinceStartupAsDouble();
-                if (!Input::pointerEvents().empty() || Input::touchCount() > 0 || !Input::inputString().empty())
-                    s.lastInput = now;
                 if (partial && rects.empty()) {
                     s.skipped = true;
                     return;
                 }
-                // At rest, small motions (a guide's hand, a pulsing button) are held back to the rest
-                // rate: the eye sees the same motion, and the frames between cost nothing. The frame
-                // drawn compares with the last one drawn, so it holds every change since.
-                if (partial && s.restRate > 0.0 && now - s.lastInput >= kRestAfterInput &&
-                    now - s.lastDrawn < 1.0 / s.restRate - 1e-6) {
+                // A render texture's new picture (a model turning in a viewer) is no small motion.
+                if (resting && partial && s.redrawn.empty() && !s.texturesPending) {
                     s.skipped = true;
                     return;
                 }
                 s.lastDrawn = now;
+                s.smallDrawn = partial && s.redrawn.empty();
                 if (partial) {
                     // Each box is drawn again whole, from its clear up, so boxes that overlap agree.
                     Rect all = rects.front();
@@ -752,6 +761,7 @@ void Renderer::SetSkipUnchangedFrames(bool skip)
     s.skipUnchanged = skip;
     s.skipped = false;
     s.lastDrawn = -1e9;
+    s.smallDrawn = false;
     s.haveShown = false;
     s.texturesPending = false;
     s.shown = RenderFrame{};
@@ -787,6 +797,7 @@ void Renderer::RenderNow()
         s.backend->SetDamage(nullptr);
     }
     s.texturesPending = false;  // all shown
+    s.smallDrawn = false;
     if (s.skipUnchanged) {
         // What is on the frame now is this frame, drawn whole: the next one compares with it.
         CollectVersions(s.frame, s.shownVersions);
@@ -952,6 +963,7 @@ void Renderer::ResetState()
     S().refreshCanvases = true;
     S().restRate = 0.0;
     S().lastInput = S().lastDrawn = -1e9;
+    S().smallDrawn = false;
     GlyphAtlas::Shared().Clear();
     CanvasBatcher::ClearFileCache();
 }

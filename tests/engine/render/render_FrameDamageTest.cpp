@@ -197,8 +197,27 @@ TEST(RenderFrameDamage, SmallMotionsAtRestAreDrawnAtTheRestRateAndInputDrawsEver
     const std::vector<uint8_t> atRest = w.Pixels();
     Renderer::RenderNow();
     EXPECT_EQ(atRest, w.Pixels()) << "a frame drawn at the rest rate missed a move";
-    // Something new on screen is drawn at once, even at rest.
+    // A model turning in a render texture (a gun viewer) is no small motion: every frame.
+    Camera* preview = RenderWorld::MakeCamera("Preview", {0, 0, -10}, 5, 1u << 7);
+    preview->targetTexture = std::make_shared<RenderTexture>(32, 32);
+    auto* clear = preview->gameObject()->AddComponent<CameraClear>();
+    clear->clearFlags = CameraClearFlags::SolidColor;
+    RectTransform* view = w.Box("View", {60, 150}, {60, 60}, Color{1, 1, 1, 1});
+    Object::Destroy(view->gameObject()->GetComponent<Image>());
     Runtime::Frame(1.0 / 60);
+    view->gameObject()->AddComponent<RawImage>()->SetTexture(preview->targetTexture);
+    for (int i = 0; i < 90; ++i) Runtime::Frame(1.0 / 60);
+    int turned = 0;
+    for (int i = 0; i < 30; ++i) {
+        clear->backgroundColor = Color{static_cast<float>(i % 2), 0.5f, 0.0f, 1.0f};
+        Runtime::Frame(1.0 / 60);
+        turned += Renderer::lastFrameSkipped() ? 0 : 1;
+    }
+    EXPECT_EQ(turned, 30) << "a render texture's new picture waited for the rest rate";
+    Object::Destroy(preview->gameObject());
+    Object::Destroy(view->gameObject());
+    // Something new on screen is drawn at once, even at rest.
+    for (int i = 0; i < 90; ++i) Runtime::Frame(1.0 / 60);
     w.Box("Toast", {0, 0}, {100, 40}, Color{0, 1, 0, 1});
     Runtime::Frame(1.0 / 60);
     EXPECT_FALSE(Renderer::lastFrameSkipped()) << "a new toast waited for the rest rate";
