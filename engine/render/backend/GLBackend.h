@@ -150,6 +150,11 @@ private:
     void ClearFrame(const RenderFrame& frame, const Cover& cover);
     /// mShown and mDepthNeeded of every pass.
     void FindShownBoxes(const RenderFrame& frame);
+    /// mGunFirst: a pass that only clears depth over the box the pass before it cleared draws its
+    /// opaque models first, marked in the stencil, and the pass before draws only where they are not.
+    void FindGunFirst(const RenderFrame& frame, const Cover& cover);
+    /// Inside the scene's pass, after its clear: the gun's opaque models, marking the stencil.
+    void DrawGunFirst(const CameraPass& gun, const IRect& view, int fullW, int fullH, const IRect& sceneBox);
     /// The frame buffer a pass draws into, and in fullW, fullH its target's size.
     unsigned PassFramebuffer(const CameraPass& pass, int& fullW, int& fullH);
     /// The box a pass's clear and 3D part reach inside view (its viewport in pixels).
@@ -186,6 +191,11 @@ private:
     std::vector<IRect> mOccluders;
     std::vector<IRect> mShown;       ///< per pass: the box its 3D part shows in
     std::vector<bool> mDepthNeeded;  ///< per pass: whether its depth clear is read
+    /// The pass whose opaque models are drawn first, inside the pass before it (none: the count).
+    std::size_t mGunFirst = 0;
+    bool mHasGunFirst = false;
+    bool mNoFillCount = false;  ///< a list drawn a second time: its pixels were counted already
+    bool mNoDepthTest = false;  ///< sprites drawn where no depth of their pass lies
     bool mScissorOn = false;
     std::vector<glm::vec2> mCorners;  ///< CullToScissor: each vertex on the target
     uint64_t mCornersProjected = 0;
