@@ -11,6 +11,9 @@
 #   IDLE_WAIT       seconds before the measurement (default 10)
 #   IDLE_SECONDS    seconds measured (default 10)
 #   LP_NUM_THREADS  the software GL driver's fill threads (default 4)
+#   IDLE_RUNS       measurements of each hall (default 1)
+#   IDLE_BEFORE     another build's game to measure beside this one, in turn, each on the same
+#                   starting record (IDLE_BEFORE_LIBS: a folder its shared libraries are taken from)
 # Exits 1 when the X server or the game's window does not start, or the game ends before the
 # measurement is over.
 set -uo pipefail
@@ -19,6 +22,8 @@ lumo="${LUMO_BIN:-$root/build/app/lumo}"
 wait_s="${IDLE_WAIT:-10}"
 measure_s="${IDLE_SECONDS:-10}"
 export LP_NUM_THREADS="${LP_NUM_THREADS:-4}"
+reps="${IDLE_RUNS:-1}"
+other="${IDLE_BEFORE:-}"
 case "${1:---first-run}" in
   --first-run) runs=(first-run) ;;
   --played) runs=(played) ;;
@@ -26,6 +31,7 @@ case "${1:---first-run}" in
   *) echo "usage: tools/idle-cpu.sh [--first-run | --played | --both]" >&2; exit 2 ;;
 esac
 if [[ ! -x "$lumo" ]]; then echo "idle-cpu: $lumo is not built" >&2; exit 1; fi
+if [[ -n "$other" && ! -x "$other" ]]; then echo "idle-cpu: $other is not built" >&2; exit 1; fi
 for tool in Xvfb xwininfo python3; do
   command -v "$tool" >/dev/null || { echo "idle-cpu: $tool is missing" >&2; exit 1; }
 done
@@ -75,22 +81,13 @@ ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat" 2>/dev/nu
 hz=$(getconf CLK_TCK)
 status=0
 
-for run in "${runs[@]}"; do
-  data="$dir/$run"
-  mkdir -p "$data"
-  if [[ "$run" == played ]]; then
-    # Two minutes of game time on the accelerated clock walk the first-run guide (its battle, the
-    # buy and the merge); the trace of a start on that record says where the guide is.
-    SDL_VIDEODRIVER=offscreen timeout -k 5 60 "$lumo" --headless --soak --max-seconds 120 --data "$data" >"$dir/soak.log" 2>&1
-    guide=$(SDL_VIDEODRIVER=offscreen timeout -k 5 30 "$lumo" --headless --trace-ui --exit-in-hall --data "$data" 2>/dev/null |
-            awk '/^trace: frame/ { for (i = 1; i < NF; ++i) if ($i == "guide") g = $(i + 1) } END { print g + 0 }')
-    if (( guide < 4 )); then
-      echo "idle-cpu: the played record is still in the first-run guide (step $guide)" >&2
-      status=1
-      continue
-    fi
-  fi
-  DISPLAY="$display" SDL_VIDEODRIVER=x11 "$lumo" --data "$data" >"$dir/$run.log" 2>&1 &
+# One measurement: the game given, in the window, on a copy of the record in $dir/$run.
+measure() {  # run label game libs
+  local run="$1" label="$2" game="$3" libs="$4"
+  local data="$dir/$run.$label"
+  rm -rf "$data"
+  cp -r "$dir/$run" "$data"
+  DISPLAY="$display" SDL_VIDEODRIVER=x11 LD_LIBRARY_PATH="${libs:-${LD_LIBRARY_PATH:-}}" "$game" --data "$data" >"$dir/$run.log" 2>&1 &
   game_pid=$!
   sleep "$wait_s"
   before=$(ticks "$game_pid")
@@ -103,7 +100,7 @@ for run in "${runs[@]}"; do
     tail -20 "$dir/$run.log" >&2
     status=1
     stop
-    continue
+    return
   fi
   # A game that found no window runs headless, as fast as it can: no figure of the window.
   geometry=$(DISPLAY="$display" xwininfo -root -tree 2>/dev/null | awk '/"Lumo"/ { split($(NF - 1), g, "+"); print g[1]; exit }')
@@ -112,17 +109,40 @@ for run in "${runs[@]}"; do
     tail -20 "$dir/$run.log" >&2
     status=1
     stop
-    continue
+    return
   fi
-  python3 - "$run" "$before" "$after" "$hz" "$start_ns" "$end_ns" "$wait_s" "$geometry" "$LP_NUM_THREADS" <<'EOF'
+  python3 - "$run" "$before" "$after" "$hz" "$start_ns" "$end_ns" "$wait_s" "$geometry" "$LP_NUM_THREADS" "$label" <<'EOF'
 import sys
-run, before, after, hz, start, end, wait, geometry, threads = sys.argv[1:]
+run, before, after, hz, start, end, wait, geometry, threads, label = sys.argv[1:]
 seconds = (int(end) - int(start)) / 1e9
 share = (int(after) - int(before)) / int(hz) / seconds * 100
 hall = "first-run hall" if run == "first-run" else "hall after the guide"
-print(f"idle-cpu: {hall}: {share:.0f}% of one core over {seconds:.1f} s after {wait} s "
+who = "" if label == "this" else f" ({label})"
+print(f"idle-cpu: {hall}{who}: {share:.0f}% of one core over {seconds:.1f} s after {wait} s "
       f"(window {geometry}, 60 fps cap, LP_NUM_THREADS={threads})")
 EOF
   stop
+}
+
+for run in "${runs[@]}"; do
+  for ((rep = 1; rep <= reps; ++rep)); do
+    rm -rf "${dir:?}/$run"
+    mkdir -p "$dir/$run"
+    if [[ "$run" == played ]]; then
+      # Two minutes of game time on the accelerated clock walk the first-run guide (its battle, the
+      # buy and the merge); the trace of a start on that record says where the guide is.
+      SDL_VIDEODRIVER=offscreen timeout -k 5 60 "$lumo" --headless --soak --max-seconds 120 --data "$dir/$run" >"$dir/soak.log" 2>&1
+      guide=$(SDL_VIDEODRIVER=offscreen timeout -k 5 30 "$lumo" --headless --trace-ui --exit-in-hall --data "$dir/$run" 2>/dev/null |
+              awk '/^trace: frame/ { for (i = 1; i < NF; ++i) if ($i == "guide") g = $(i + 1) } END { print g + 0 }')
+      if (( guide < 4 )); then
+        echo "idle-cpu: the played record is still in the first-run guide (step $guide)" >&2
+        status=1
+        continue
+      fi
+    fi
+    # The other build first, then this one, on copies of the same record.
+    if [[ -n "$other" ]]; then measure "$run" before "$other" "${IDLE_BEFORE_LIBS:-}"; fi
+    measure "$run" this "$lumo" ""
+  done
 done
 exit $status

@@ -44,6 +44,7 @@ struct State {
     SDL_AudioDeviceID device = 0;
     std::function<void(const float*, int)> tap;
     double pendingFrames = 0.0;
+    uint64_t mixedFrames = 0;
     std::vector<float> scratch;
     std::atomic<float> listenerVolume{1.0f};
     std::atomic<bool> listenerPaused{false};
@@ -114,6 +115,7 @@ void MixLocked(float* out, int frames)
 {
     auto& s = S();
     std::fill(out, out + static_cast<size_t>(frames) * AudioSystem::kOutputChannels, 0.0f);
+    s.mixedFrames += static_cast<uint64_t>(frames);
     if (!s.listenerPaused.load()) {
         const float listener = s.listenerVolume.load();
         for (Source& src : s.sources) {
@@ -128,6 +130,24 @@ void MixLocked(float* out, int frames)
         }
     }
     if (s.tap) s.tap(out, frames);
+}
+
+// What MixLocked does to the voices, without the sound.
+void SkipLocked(int frames)
+{
+    auto& s = S();
+    if (s.listenerPaused.load()) return;
+    for (Source& src : s.sources) {
+        if (!src.alive) continue;
+        const float pitch = src.params.pitch;
+        auto step = [pitch](const Voice& v) {
+            return static_cast<double>(pitch) * v.clip->frequency() / AudioSystem::kOutputRate;
+        };
+        if (src.main.active && !src.paused && src.main.clip)
+            src.main.active = SkipVoice(src.main, src.params.loop, step(src.main), frames);
+        for (Voice& v : src.shots)
+            if (v.active && v.clip) v.active = SkipVoice(v, false, step(v), frames);
+    }
 }
 
 void SDLCALL DeviceCallback(void*, Uint8* stream, int len)
@@ -246,6 +266,15 @@ void AudioSystem::Advance(double seconds)
     s.pendingFrames += seconds * kOutputRate;
     int frames = static_cast<int>(s.pendingFrames);
     s.pendingFrames -= frames;
+    if (frames <= 0) return;
+    {
+        // Nobody hears the null backend: unless a tap reads the mix, the voices only keep time.
+        std::lock_guard<std::mutex> lock(s.m);
+        if (!s.tap) {
+            SkipLocked(frames);
+            return;
+        }
+    }
     constexpr int kChunk = 1024;
     s.scratch.resize(static_cast<size_t>(kChunk) * kOutputChannels);
     while (frames > 0) {
@@ -253,6 +282,12 @@ void AudioSystem::Advance(double seconds)
         Render(s.scratch.data(), n);
         frames -= n;
     }
+}
+
+uint64_t AudioSystem::mixedFrames()
+{
+    std::lock_guard<std::mutex> lock(S().m);
+    return S().mixedFrames;
 }
 
 void AudioSystem::SetOutputTap(std::function<void(const float*, int)> tap)

@@ -32,8 +32,11 @@ public:
     /// Mixes frames of stereo output into out (frames × 2 floats) and advances playback. The
     /// device callback and the null backend use this; tests call it to read the mix.
     static void Render(float* out, int frames);
-    /// Advances playback by seconds of output, dropping the sound (the null backend per frame).
+    /// Advances playback by seconds of output, dropping the sound (the null backend per frame):
+    /// voices are moved on without mixing unless an output tap reads the mix.
     static void Advance(double seconds);
+    /// Output frames mixed sample by sample so far (the device, Render and tapped null output).
+    static uint64_t mixedFrames();
     /// Called with every mixed block (interleaved stereo) on the mixing thread, under the audio
     /// lock: it must not call back into audio. Pass nullptr to remove.
     static void SetOutputTap(std::function<void(const float* interleaved, int frames)> tap);

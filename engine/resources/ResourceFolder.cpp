@@ -36,9 +36,25 @@ std::filesystem::path BesideExecutable()
 
 }  // namespace
 
+namespace {
+uint64_t gGeneration = 0;
+uint64_t gProbes = 0;
+}  // namespace
+
 void ResourceFolder::SetRoot(std::filesystem::path root)
 {
     RootSlot() = std::move(root);
+    ++gGeneration;
+}
+
+uint64_t ResourceFolder::generation()
+{
+    return gGeneration;
+}
+
+uint64_t ResourceFolder::probes()
+{
+    return gProbes;
 }
 
 const std::filesystem::path& ResourceFolder::root()
@@ -83,6 +99,7 @@ std::optional<std::filesystem::path> ResourceFolder::Find(std::string_view path,
     std::error_code ec;
     for (const std::string& ext : extensions) {
         std::filesystem::path file = root() / (*norm + ext);
+        ++gProbes;
         if (std::filesystem::is_regular_file(file, ec)) return file;
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +22,10 @@ public:
     /// Canonical form of a resource path: '\' becomes '/', repeated and leading/trailing slashes and "./"
     /// pieces go; nullopt for a path that climbs out ("..") or is absolute on disk.
     static std::optional<std::string> Normalize(std::string_view path);
+    /// Bumped by every SetRoot: what was found under the old root must be looked up again.
+    static uint64_t generation();
+    /// Files looked for on disk so far (each extension tried counts).
+    static uint64_t probes();
     /// The file "<root>/<path><ext>" for the first extension in order that exists as a regular file.
     static std::optional<std::filesystem::path> Find(std::string_view path, const std::vector<std::string>& extensions);
 

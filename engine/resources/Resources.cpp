@@ -1,6 +1,7 @@
 #include "engine/resources/Resources.h"
 
 #include <map>
+#include <unordered_map>
 
 #include "engine/core/Asset.h"
 #include "engine/core/Debug.h"
@@ -25,8 +26,28 @@ struct PendingRequest {
     uint64_t frame;
 };
 
+struct Located {
+    const AssetLoader* loader = nullptr;
+    AssetSource source;
+};
+
+// A path found once, by its canonical form and the type asked for.
+struct FoundKey {
+    std::string path;
+    std::type_index type;
+    bool operator==(const FoundKey& o) const { return type == o.type && path == o.path; }
+};
+struct FoundKeyHash {
+    size_t operator()(const FoundKey& k) const { return std::hash<std::string>()(k.path) ^ (k.type.hash_code() * 31u); }
+};
+
 struct State {
     std::map<CacheKey, std::shared_ptr<Asset>> cache;
+    // Files found under the resource folder, so that paths asked for every frame (a list's icons)
+    // do not search the disk again; forgotten when the folder changes or a load through one fails.
+    // Misses are not kept: a file written later is found.
+    std::unordered_map<FoundKey, Located, FoundKeyHash> found;
+    uint64_t foundGeneration = 0;
     std::string lastError;
     std::vector<PendingRequest> pending;
     bool pumpRegistered = false;
@@ -38,12 +59,7 @@ State& GetState()
     return state;
 }
 
-struct Located {
-    const AssetLoader* loader = nullptr;
-    AssetSource source;
-};
-
-bool Locate(std::string_view path, std::type_index type, Located& out)
+bool Search(std::string_view path, std::type_index type, Located& out)
 {
     std::optional<std::string> norm = ResourceFolder::Normalize(path);
     if (!norm || norm->empty()) return false;
@@ -60,6 +76,31 @@ bool Locate(std::string_view path, std::type_index type, Located& out)
         }
     }
     return false;
+}
+
+bool Locate(std::string_view path, std::type_index type, Located& out)
+{
+    State& st = GetState();
+    if (st.foundGeneration != ResourceFolder::generation()) {
+        st.found.clear();
+        st.foundGeneration = ResourceFolder::generation();
+    }
+    std::optional<std::string> norm = ResourceFolder::Normalize(path);
+    if (!norm || norm->empty()) return false;
+    FoundKey key{std::move(*norm), type};
+    if (auto it = st.found.find(key); it != st.found.end()) {
+        out = it->second;
+        return true;
+    }
+    if (!Search(path, type, out)) return false;
+    st.found.emplace(std::move(key), out);
+    return true;
+}
+
+// Forgets the remembered files of a path that no longer loads (its file went away).
+void Forget(const Located& at)
+{
+    std::erase_if(GetState().found, [&](const auto& entry) { return entry.second.source.file == at.source.file; });
 }
 
 std::shared_ptr<Asset> LoadLocated(const Located& at)
@@ -123,6 +164,15 @@ std::shared_ptr<Asset> Resources::Load(std::string_view path, std::type_index ty
 {
     Located at;
     if (!Locate(path, type, at)) return nullptr;
+    State& st = GetState();
+    if (st.cache.find(CacheKey{at.source.file.string(), at.loader}) == st.cache.end()) {
+        // A remembered file is looked at again before it is read: one gone since is no asset.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(at.source.file, ec)) {
+            Forget(at);
+            if (!Locate(path, type, at)) return nullptr;
+        }
+    }
     return LoadLocated(at);
 }
 
@@ -183,6 +233,7 @@ size_t Resources::cachedCount()
 void Resources::ClearCache()
 {
     GetState().cache.clear();
+    GetState().found.clear();
     GetState().pending.clear();
     GetState().lastError.clear();
 }

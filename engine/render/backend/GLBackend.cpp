@@ -1006,13 +1006,49 @@ bool GLBackend::CullToScissor(const SpriteList& list, const std::vector<SpriteVe
     // Worth it only when the box leaves out much of the target.
     if (s.width * s.height > 0.5f * static_cast<float>(fullW) * static_cast<float>(fullH)) return false;
     const std::size_t triangles = list.indices.size() / 3;
-    mCorners.resize(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const glm::vec4 h = list.viewProjection * glm::vec4(vertices[i].position, 1.0f);
-        // A corner behind the eye has no place on the target: its triangles are kept.
-        mCorners[i] = h.w > 0.0f ? glm::vec2(viewport.x + (h.x / h.w * 0.5f + 0.5f) * viewport.width,
-                                             viewport.y + (h.y / h.w * 0.5f + 0.5f) * viewport.height)
-                                 : glm::vec2(std::numeric_limits<float>::quiet_NaN());
+    // A canvas at rest keeps its geometry id: where its triangles fall is worked out once, not
+    // for every box of every frame.
+    std::vector<glm::vec4>* boxes = &mLooseBoxes;
+    bool known = false;
+    if (list.geometryId != 0) {
+        TriangleBoxes& t = mTriangleBoxes[list.geometryId];
+        known = t.vertices == vertices.size() && t.indices == list.indices.size() &&
+                t.viewProjection == list.viewProjection && t.viewport == viewport && t.boxes.size() == triangles;
+        t.viewProjection = list.viewProjection;
+        t.viewport = viewport;
+        t.vertices = vertices.size();
+        t.indices = list.indices.size();
+        t.lastFrame = mFrames;
+        boxes = &t.boxes;
+    }
+    if (!known) {
+        mCorners.resize(vertices.size());
+        mCornersProjected += vertices.size();
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const glm::vec4 h = list.viewProjection * glm::vec4(vertices[i].position, 1.0f);
+            // A corner behind the eye has no place on the target: its triangles are kept.
+            mCorners[i] = h.w > 0.0f ? glm::vec2(viewport.x + (h.x / h.w * 0.5f + 0.5f) * viewport.width,
+                                                 viewport.y + (h.y / h.w * 0.5f + 0.5f) * viewport.height)
+                                     : glm::vec2(std::numeric_limits<float>::quiet_NaN());
+        }
+        constexpr float kAll = std::numeric_limits<float>::infinity();
+        boxes->resize(triangles);
+        for (std::size_t t = 0; t < triangles; ++t) {
+            const uint32_t* tri = &list.indices[t * 3];
+            bool all = false;
+            float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+            for (int k = 0; k < 3 && !all; ++k) {
+                if (tri[k] >= mCorners.size()) {
+                    all = true;  // the driver's business, as without the box
+                    break;
+                }
+                const glm::vec2 c = mCorners[tri[k]];
+                if (!(c.x == c.x)) all = true;
+                minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+                minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+            }
+            (*boxes)[t] = all ? glm::vec4(-kAll, -kAll, kAll, kAll) : glm::vec4(minX, minY, maxX, maxY);
+        }
     }
     mKeptBefore.resize(triangles + 1);
     mCulledIndices.clear();
@@ -1020,21 +1056,11 @@ bool GLBackend::CullToScissor(const SpriteList& list, const std::vector<SpriteVe
     const float x0 = s.x - 1.0f, y0 = s.y - 1.0f, x1 = s.x + s.width + 1.0f, y1 = s.y + s.height + 1.0f;
     for (std::size_t t = 0; t < triangles; ++t) {
         mKeptBefore[t] = static_cast<uint32_t>(mCulledIndices.size() / 3);
-        const uint32_t* tri = &list.indices[t * 3];
-        bool keep = false;
-        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-        for (int k = 0; k < 3 && !keep; ++k) {
-            if (tri[k] >= mCorners.size()) {
-                keep = true;  // the driver's business, as without the box
-                break;
-            }
-            const glm::vec2 c = mCorners[tri[k]];
-            if (!(c.x == c.x)) keep = true;
-            minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
-            minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
-        }
-        if (keep || (maxX >= x0 && minX <= x1 && maxY >= y0 && minY <= y1))
+        const glm::vec4& b = (*boxes)[t];
+        if (b.z >= x0 && b.x <= x1 && b.w >= y0 && b.y <= y1) {
+            const uint32_t* tri = &list.indices[t * 3];
             mCulledIndices.insert(mCulledIndices.end(), tri, tri + 3);
+        }
     }
     mKeptBefore[triangles] = static_cast<uint32_t>(mCulledIndices.size() / 3);
     return true;
@@ -1118,7 +1144,7 @@ void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int 
     if (list.batches.empty()) return;
     if (list.screenSpace || !pass) gl.Viewport(0, 0, fullW, fullH);
     bool fog = list.fog && pass && pass->fog.enabled;
-    if (list.depthTest) gl.Enable(GL_DEPTH_TEST);
+    if (list.depthTest && !mNoDepthTest) gl.Enable(GL_DEPTH_TEST);
     else gl.Disable(GL_DEPTH_TEST);
     gl.DepthMask(GL_FALSE);
     gl.Enable(GL_BLEND);
@@ -1438,6 +1464,8 @@ void GLBackend::Collect()
         gl.DeleteBuffers(1, &m.ebo);
     });
     dropOrphans(mTargets, [this](const GpuTarget& t) { DeleteTarget(t); });
+    // Boxes of geometry no list has shown for a while (a canvas that changed).
+    std::erase_if(mTriangleBoxes, [this](const auto& entry) { return entry.second.lastFrame + 120 < mFrames; });
 }
 
 void GLBackend::SetDamage(const Rect* damage)
@@ -1482,7 +1510,7 @@ void GLBackend::CountClear(int vx, int vy, int vw, int vh)
 void GLBackend::CountSprites(const SpriteList& list, const std::vector<SpriteVertex>& vertices, uint32_t firstIndex,
                              uint32_t indexCount, const Rect& viewport, bool blended)
 {
-    if (!mCountFill) return;
+    if (!mCountFill || mNoFillCount) return;
     ++mFill.draws;
     const Rect scissor = mScissorOn ? mScissor : viewport;
     double area = 0;
@@ -1577,6 +1605,7 @@ void GLBackend::Execute(const RenderFrame& frame)
     if (!mDepthRb && FrameTestsDepth(frame, cover)) DepthStorage();
     ClearFrame(frame, cover);
     FindShownBoxes(frame);
+    FindGunFirst(frame, cover);
     unsigned bound = mFbo;
     for (std::size_t pi = 0; pi < frame.passes.size(); ++pi) DrawPass(frame, pi, cover, bound);
     if (bound != mFboColor) gl.BindFramebuffer(GL_FRAMEBUFFER, mFboColor);
@@ -1742,6 +1771,38 @@ void GLBackend::FindShownBoxes(const RenderFrame& frame)
     }
 }
 
+void GLBackend::FindGunFirst(const RenderFrame& frame, const Cover& cover)
+{
+    // A gun's pass over the scene clears depth only so that the scene's depth cannot hide it.
+    // When the scene's own clear reached all of the gun's box, the gun's opaque models are drawn
+    // first instead, right after that clear, marking their pixels in the stencil; the scene then
+    // draws only where they are not, and the gun's see-through parts test the gun's depth where
+    // it is and nothing elsewhere. Every pixel comes out as before, with one clear fewer (a
+    // depth-only clear is a drawn quad on this driver, or a plain fill of the whole frame).
+    mHasGunFirst = false;
+    if (cover.covered) return;  // passes under a cover are skipped
+    auto inside = [](const IRect& a, const IRect& b) {
+        return a.x1 <= a.x0 || a.y1 <= a.y0 || (a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1);
+    };
+    for (std::size_t b = 1; b < frame.passes.size(); ++b) {
+        const CameraPass& scene = frame.passes[b - 1];
+        const CameraPass& gun = frame.passes[b];
+        if (scene.target || gun.target || !mDepthNeeded[b - 1] || !mDepthNeeded[b]) continue;
+        if (!(ClearsColour(scene) || scene.clear == CameraClearFlags::Depth) || gun.clear != CameraClearFlags::Depth)
+            continue;
+        if (!(scene.viewport == gun.viewport) || !inside(mShown[b], mShown[b - 1])) continue;
+        // The scene's canvases are drawn where no stencil is; the gun's see-through models would
+        // need the scene's colour under them; later passes must not read the depth left.
+        bool fits = scene.canvases.empty() && gun.blended.empty() && !gun.opaque.empty();
+        for (const SpriteList& c : gun.canvases) fits = fits && !c.depthTest;
+        for (std::size_t k = b + 1; k < frame.passes.size() && fits; ++k) fits = frame.passes[k].target || !mDepthNeeded[k];
+        if (!fits) continue;
+        mGunFirst = b;
+        mHasGunFirst = true;
+        return;
+    }
+}
+
 unsigned GLBackend::PassFramebuffer(const CameraPass& pass, int& fullW, int& fullH)
 {
     if (!pass.target) return mFbo;
@@ -1832,18 +1893,41 @@ void GLBackend::DrawPass(const RenderFrame& frame, std::size_t passIndex, const 
     const int sw = box.x1 - box.x0, sh = box.y1 - box.y0;
     const bool partial = box.x0 > 0 || box.y0 > 0 || box.x1 < fullW || box.y1 < fullH;
     if (partial) Scissor(true, box.x0, box.y0, sw, sh);
-    const bool depthNeeded = pass.target || mDepthNeeded[passIndex];
+    const bool gun = mHasGunFirst && passIndex == mGunFirst;           // its models are drawn already
+    const bool underGun = mHasGunFirst && passIndex + 1 == mGunFirst;  // draws where they are not
+    const bool depthNeeded = pass.target || (mDepthNeeded[passIndex] && !gun);
     if (sw > 0 && sh > 0) ClearPass(pass, view, box, fullW, fullH, partial, depthNeeded);
+    if (underGun && sw > 0 && sh > 0) DrawGunFirst(frame.passes[mGunFirst], view, fullW, fullH, box);
     if (cover.covered && passIndex == cover.pass) {
         if (partial) RestoreScissor();
         for (std::size_t li = cover.list; li < pass.canvases.size(); ++li)
             DrawCanvas(pass.canvases[li], pass, fbo, bound, fullW, fullH, li == cover.list ? cover.batch : 0);
         return;
     }
-    if (sw > 0 && sh > 0) {
+    if (sw > 0 && sh > 0 && gun) {
+        // Its models lie where the stencil is set: its dots test their depth there and nothing
+        // elsewhere, once each (the pixels are counted once).
+        gl.Enable(GL_STENCIL_TEST);
+        gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        gl.StencilFunc(GL_EQUAL, 1, 0xFF);
+        DrawSprites(pass.particles, &pass, fullW, fullH);
+        gl.StencilFunc(GL_EQUAL, 0, 0xFF);
+        mNoDepthTest = true;
+        mNoFillCount = true;
+        DrawSprites(pass.particles, &pass, fullW, fullH);
+        mNoDepthTest = false;
+        mNoFillCount = false;
+        gl.Disable(GL_STENCIL_TEST);
+    } else if (sw > 0 && sh > 0) {
+        if (underGun) {
+            gl.Enable(GL_STENCIL_TEST);
+            gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            gl.StencilFunc(GL_EQUAL, 0, 0xFF);
+        }
         DrawMeshes(pass, pass.opaque, false);
         DrawMeshes(pass, pass.blended, true);
         DrawSprites(pass.particles, &pass, fullW, fullH);
+        if (underGun) gl.Disable(GL_STENCIL_TEST);
     }
     // The canvases are what hides the rest: they draw wherever the damage lets them (all over
     // a texture).
@@ -1853,6 +1937,30 @@ void GLBackend::DrawPass(const RenderFrame& frame, std::size_t passIndex, const 
     }
     for (const SpriteList& c : pass.canvases) DrawCanvas(c, pass, fbo, bound, fullW, fullH, 0);
     if (pass.target) RestoreScissor();
+}
+
+void GLBackend::DrawGunFirst(const CameraPass& gun, const IRect& view, int fullW, int fullH, const IRect& sceneBox)
+{
+    // The gun's opaque models, in its own box, into the depth the scene's clear just left,
+    // marking their pixels; then the scene's box again for the scene.
+    const IRect box = PassBox(gun, mGunFirst, view);
+    const int sw = box.x1 - box.x0, sh = box.y1 - box.y0;
+    if (sw <= 0 || sh <= 0) return;
+    const bool partial = box.x0 > 0 || box.y0 > 0 || box.x1 < fullW || box.y1 < fullH;
+    if (partial) Scissor(true, box.x0, box.y0, sw, sh);
+    else Scissor(false);
+    gl.Enable(GL_STENCIL_TEST);
+    gl.StencilFunc(GL_ALWAYS, 1, 0xFF);
+    gl.StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    ++mPassStamp;  // the gun's camera, then the scene's again
+    DrawMeshes(gun, gun.opaque, false);
+    ++mPassStamp;
+    gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    gl.Disable(GL_STENCIL_TEST);
+    const int bw = sceneBox.x1 - sceneBox.x0, bh = sceneBox.y1 - sceneBox.y0;
+    const bool scenePartial = sceneBox.x0 > 0 || sceneBox.y0 > 0 || sceneBox.x1 < fullW || sceneBox.y1 < fullH;
+    if (scenePartial) Scissor(true, sceneBox.x0, sceneBox.y0, bw, bh);
+    else Scissor(false);
 }
 
 void GLBackend::EndFrame()

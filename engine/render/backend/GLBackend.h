@@ -57,6 +57,8 @@ public:
     void SetCountFill(bool on) { mCountFill = on; }
     /// The last frame's count (zero while not counting).
     const FillCount& lastFill() const { return mFill; }
+    /// Corners of canvas triangles worked out on the target to cut them to a box, so far.
+    uint64_t cornersProjected() const { return mCornersProjected; }
 
 private:
     GLBackend() = default;
@@ -148,6 +150,11 @@ private:
     void ClearFrame(const RenderFrame& frame, const Cover& cover);
     /// mShown and mDepthNeeded of every pass.
     void FindShownBoxes(const RenderFrame& frame);
+    /// mGunFirst: a pass that only clears depth over the box the pass before it cleared draws its
+    /// opaque models first, marked in the stencil, and the pass before draws only where they are not.
+    void FindGunFirst(const RenderFrame& frame, const Cover& cover);
+    /// Inside the scene's pass, after its clear: the gun's opaque models, marking the stencil.
+    void DrawGunFirst(const CameraPass& gun, const IRect& view, int fullW, int fullH, const IRect& sceneBox);
     /// The frame buffer a pass draws into, and in fullW, fullH its target's size.
     unsigned PassFramebuffer(const CameraPass& pass, int& fullW, int& fullH);
     /// The box a pass's clear and 3D part reach inside view (its viewport in pixels).
@@ -184,8 +191,25 @@ private:
     std::vector<IRect> mOccluders;
     std::vector<IRect> mShown;       ///< per pass: the box its 3D part shows in
     std::vector<bool> mDepthNeeded;  ///< per pass: whether its depth clear is read
+    /// The pass whose opaque models are drawn first, inside the pass before it (none: the count).
+    std::size_t mGunFirst = 0;
+    bool mHasGunFirst = false;
+    bool mNoFillCount = false;  ///< a list drawn a second time: its pixels were counted already
+    bool mNoDepthTest = false;  ///< sprites drawn where no depth of their pass lies
     bool mScissorOn = false;
-    std::vector<glm::vec2> mCorners;       ///< CullToScissor: each vertex on the target
+    std::vector<glm::vec2> mCorners;  ///< CullToScissor: each vertex on the target
+    uint64_t mCornersProjected = 0;
+    /// Where each triangle of a list lies on the target (x0, y0, x1, y1; all of it when a corner
+    /// has no place there), kept by the list's geometry id while it is drawn in the same place.
+    struct TriangleBoxes {
+        glm::mat4 viewProjection{1.0f};
+        Rect viewport;
+        std::size_t vertices = 0, indices = 0;
+        uint64_t lastFrame = 0;
+        std::vector<glm::vec4> boxes;
+    };
+    std::unordered_map<uint64_t, TriangleBoxes> mTriangleBoxes;
+    std::vector<glm::vec4> mLooseBoxes;    ///< the boxes of a list with no geometry id
     std::vector<uint32_t> mKeptBefore;     ///< CullToScissor: kept triangles before each one
     std::vector<uint32_t> mCulledIndices;  ///< CullToScissor: the indices handed over
     Rect mScissor;

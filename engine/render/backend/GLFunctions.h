@@ -16,6 +16,8 @@ namespace engine {
     X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)             \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                             \
     X(PFNGLDEPTHMASKPROC, DepthMask)                             \
+    X(PFNGLSTENCILFUNCPROC, StencilFunc)                         \
+    X(PFNGLSTENCILOPPROC, StencilOp)                             \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                       \
     X(PFNGLREADPIXELSPROC, ReadPixels)                           \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                         \

@@ -73,8 +73,10 @@ struct Kept {
     /// uvs are current, the rest is made again from the move record (moves write only the output).
     bool moved = false;
     SpriteList geometry;
+    uint64_t tag = 0;  ///< set anew whenever geometry changes: a list holding a copy carries it as its id
     CanvasBatcher::MoveRecord move;
 };
+uint64_t gNextTag = 0;
 constexpr size_t kKeptLists = 16;
 std::vector<Kept>& KeptLists()
 {
@@ -84,6 +86,7 @@ std::vector<Kept>& KeptLists()
 uint64_t gKeptUse = 0;
 uint64_t gKeptMisses = 0;
 uint64_t gKeptMoves = 0;
+uint64_t gKeptCopies = 0;
 
 bool SameClip(const SpriteBatch& b, bool clipped, const Rect& r)
 {
@@ -261,9 +264,17 @@ uint64_t CanvasBatcher::keptMoves()
     return gKeptMoves;
 }
 
+uint64_t CanvasBatcher::keptCopies()
+{
+    return gKeptCopies;
+}
+
 void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out)
 {
-    if (!out.vertices.empty() || !out.indices.empty() || !out.batches.empty() || list.version == 0) {
+    // A list holding a kept copy is either that copy again (below) or emptied for a new build.
+    if (out.geometryId != 0 && list.version == 0) out.Clear();
+    if ((out.geometryId == 0 && (!out.vertices.empty() || !out.indices.empty() || !out.batches.empty())) ||
+        list.version == 0) {
         Build(list, atlas, out);
         return;
     }
@@ -275,16 +286,24 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
             k.lastUse = gKeptUse;
             if (k.moved) {
                 // Came to rest after moves: made once more, then kept whole again.
+                out.Clear();
                 MoveKept(k, list, out);
                 k.geometry.vertices = out.vertices;
                 k.geometry.indices = out.indices;
                 k.geometry.batches = out.batches;
                 k.moved = false;
+                k.tag = out.geometryId = ++gNextTag;
                 return;
             }
+            // The list handed in may hold this very copy already (the renderer hands each canvas
+            // the list it had): a canvas at rest costs no copy.
+            if (out.geometryId != 0 && out.geometryId == k.tag) return;
+            out.Clear();
+            out.geometryId = k.tag;
             out.vertices = k.geometry.vertices;
             out.indices = k.geometry.indices;
             out.batches = k.geometry.batches;
+            ++gKeptCopies;
             return;
         }
     for (Kept& k : kept)
@@ -292,13 +311,16 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
             k.move.listVertices == list.vertices.size() && k.atlasResets == atlas.resets() &&
             k.atlasTexture == atlas.texture().get() && k.scaleFactor == list.scaleFactor) {
             ++gKeptMoves;
+            out.Clear();
             MoveKept(k, list, out);
+            out.geometryId = ++gNextTag;
             k.version = list.version;
             k.moved = true;
             k.lastUse = gKeptUse;
             return;
         }
     ++gKeptMisses;
+    out.Clear();
     // A list is copied for keeping only when it comes back unchanged or only moved: canvases that
     // change every frame pay for the build alone.
     Kept* slot = nullptr;
@@ -308,6 +330,7 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
     static MoveRecord record;
     const int resetsBefore = atlas.resets();
     Build(list, atlas, out, seenBefore ? &record : nullptr);
+    out.geometryId = ++gNextTag;
     if (atlas.resets() != resetsBefore) return;  // started over mid-build: build again next time
     if (!slot && kept.size() < kKeptLists) slot = &kept.emplace_back();
     if (!slot)
@@ -325,9 +348,11 @@ void CanvasBatcher::BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, Spr
         slot->geometry.vertices = out.vertices;
         slot->geometry.indices = out.indices;
         slot->geometry.batches = out.batches;
+        slot->tag = out.geometryId = ++gNextTag;
         std::swap(slot->move, record);
     } else {
         slot->geometry.Clear();
+        slot->tag = 0;
         slot->move.Clear();
     }
 }

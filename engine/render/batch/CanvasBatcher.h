@@ -25,6 +25,8 @@ public:
     static void BuildKept(const CanvasDrawList& list, GlyphAtlas& atlas, SpriteList& out);
     /// How many BuildKept calls had to build (tests watch it).
     static uint64_t keptMisses();
+    /// How many times BuildKept copied kept batches out (tests watch it).
+    static uint64_t keptCopies();
     /// How many BuildKept calls only rewrote the positions of kept batches (tests watch it).
     static uint64_t keptMoves();
     /// A texture that has pixels: the texture itself (also when it gave them up to the renderer),

@@ -21,6 +21,8 @@ namespace engine {
 
 namespace {
 DesktopHost* gCurrent = nullptr;
+// Small motions on a window nobody touches (a guide's hand, a pulsing button) are drawn this often.
+constexpr double kRestFrameRate = 20.0;
 
 KeyCode MapKey(SDL_Keycode k)
 {
@@ -99,6 +101,7 @@ std::unique_ptr<DesktopHost> DesktopHost::Create(const DesktopOptions& options, 
     Renderer::SetBackend(std::move(gl));
     Renderer::Install();
     Renderer::SetSkipUnchangedFrames(true);
+    Renderer::SetRestFrameRate(kRestFrameRate);
     Application::SetPlatform(RuntimePlatform::LinuxPlayer);
     float ddpi = 0;
     Screen::SetDpi(SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0 ? ddpi : 96.0f);
@@ -117,6 +120,7 @@ DesktopHost::~DesktopHost()
     AudioSystem::Init(AudioBackend::Null);
     // The renderer's GL backend lives on this window's context: drop it first.
     Renderer::SetSkipUnchangedFrames(false);
+    Renderer::SetRestFrameRate(0.0);
     Renderer::Uninstall();
     Renderer::SetBackend(nullptr);
     if (mWindow) SDL_DestroyWindow(mWindow);

@@ -84,11 +84,16 @@ struct SpriteList {
     std::vector<SpriteVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<SpriteBatch> batches;
+    /// Non-zero names what the list holds: the same id, the same vertices, indices and batches
+    /// (a canvas's kept batches keep theirs, so a list handed the same canvas again needs no new
+    /// copy, and a backend may keep what it worked out from them).
+    uint64_t geometryId = 0;
     void Clear()
     {
         vertices.clear();
         indices.clear();
         batches.clear();
+        geometryId = 0;
     }
 };
 

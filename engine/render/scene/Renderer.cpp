@@ -10,7 +10,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/scene/CameraClear.h"
@@ -56,7 +58,14 @@ struct State {
     // Canvas sprite lists of an earlier frame, handed out again (first canvas first) so a canvas
     // that moves every frame fills the buffers it had instead of allocating new ones.
     std::vector<SpriteList> spareLists;
+    double restRate = 0.0;
+    double lastInput = -1e9;  ///< real time of the last frame with input
+    double lastDrawn = -1e9;  ///< real time of the last frame drawn
+    bool smallDrawn = false;  ///< the last frame drawn changed only in boxes, none a render texture's
 };
+
+// Input keeps every frame drawn for this long after it: what answers a touch shows at once.
+constexpr double kRestAfterInput = 1.0;
 State& S()
 {
     static State s;
@@ -658,6 +667,19 @@ void Renderer::Install()
         Phase::Render,
         [] {
             State& s = S();
+            const double now = Time::realtimeSinceStartupAsDouble();
+            if (!Input::pointerEvents().empty() || Input::touchCount() > 0 || !Input::inputString().empty())
+                s.lastInput = now;
+            // At rest, small motions (a guide's hand, a pulsing button) are drawn at the rest rate:
+            // the eye sees the same motion, and the frames between cost nothing, not even their
+            // building. The frame drawn compares with the last one drawn, so it holds every change
+            // since; what waits is at most one rest frame late.
+            const bool resting = s.skipUnchanged && s.restRate > 0.0 && now - s.lastInput >= kRestAfterInput &&
+                                 now - s.lastDrawn < 1.0 / s.restRate - 1e-6;
+            if (resting && s.haveShown && s.smallDrawn && !s.texturesPending) {
+                s.skipped = true;
+                return;
+            }
             BuildFrame(s.frame, Screen::width(), Screen::height());
             s.skipped = false;
             if (s.skipUnchanged) {
@@ -670,6 +692,13 @@ void Renderer::Install()
                     s.skipped = true;
                     return;
                 }
+                // A render texture's new picture (a model turning in a viewer) is no small motion.
+                if (resting && partial && s.redrawn.empty() && !s.texturesPending) {
+                    s.skipped = true;
+                    return;
+                }
+                s.lastDrawn = now;
+                s.smallDrawn = partial && s.redrawn.empty();
                 if (partial) {
                     // Each box is drawn again whole, from its clear up, so boxes that overlap agree.
                     Rect all = rects.front();
@@ -721,11 +750,18 @@ const RenderFrame& Renderer::lastFrame()
     return S().skipUnchanged && S().haveShown ? S().shown : S().frame;
 }
 
+void Renderer::SetRestFrameRate(double hz)
+{
+    S().restRate = std::max(0.0, hz);
+}
+
 void Renderer::SetSkipUnchangedFrames(bool skip)
 {
     State& s = S();
     s.skipUnchanged = skip;
     s.skipped = false;
+    s.lastDrawn = -1e9;
+    s.smallDrawn = false;
     s.haveShown = false;
     s.texturesPending = false;
     s.shown = RenderFrame{};
@@ -761,6 +797,7 @@ void Renderer::RenderNow()
         s.backend->SetDamage(nullptr);
     }
     s.texturesPending = false;  // all shown
+    s.smallDrawn = false;
     if (s.skipUnchanged) {
         // What is on the frame now is this frame, drawn whole: the next one compares with it.
         CollectVersions(s.frame, s.shownVersions);
@@ -793,7 +830,8 @@ SpriteList TakeCanvasList()
     if (spare.empty()) return SpriteList{};
     SpriteList l = std::move(spare.back());
     spare.pop_back();
-    l.Clear();
+    // A copy of kept batches stays: the canvas it came from, unchanged, takes it as it is.
+    if (l.geometryId == 0) l.Clear();
     l.view = glm::mat4(1.0f);
     l.fog = false;
     l.depthTest = false;
@@ -923,6 +961,9 @@ void Renderer::ResetState()
     S().frame = RenderFrame{};
     S().spareLists.clear();
     S().refreshCanvases = true;
+    S().restRate = 0.0;
+    S().lastInput = S().lastDrawn = -1e9;
+    S().smallDrawn = false;
     GlyphAtlas::Shared().Clear();
     CanvasBatcher::ClearFileCache();
 }

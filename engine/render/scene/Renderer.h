@@ -33,6 +33,10 @@ public:
     /// transforms, textures and meshes at the same versions). A window turns this on, so an idle
     /// screen costs no drawing and no present; off by default (benchmarks and pictures draw each).
     static void SetSkipUnchangedFrames(bool skip);
+    /// With unchanged frames skipped: a frame that changed only in boxes (small motions) while no
+    /// input came for a second is drawn at most hz times a second, holding every change since
+    /// the last one drawn (0, the default: every frame).
+    static void SetRestFrameRate(double hz);
     /// True when the last Render-phase frame was left out as unchanged (nothing to present).
     static bool lastFrameSkipped();
     /// With unchanged frames skipped: the pixels the last drawn frame drew again (the whole frame,

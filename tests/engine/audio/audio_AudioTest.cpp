@@ -203,6 +203,64 @@ TEST_F(AudioTest, NullBackendAdvancesWithTheFrameLoop)
     EXPECT_FALSE(slow->isPlaying());
 }
 
+TEST_F(AudioTest, NullBackendKeepsTimeWithoutMixingUnlessTapped)
+{
+    // The same voices, once mixed sample by sample and once moved on by the frame loop with no
+    // device: positions and ends agree, and nothing is mixed for nobody to hear.
+    struct Voice {
+        float seconds;
+        int rate;
+        float pitch;
+        bool loop;
+        bool oneShot;
+    };
+    const Voice voices[] = {
+        {0.5f, kRate, 1.0f, false, false},       // ends within the run
+        {0.3f, kRate, 1.25f, true, false},       // loops several times
+        {0.7f, kRate / 2, 0.75f, false, false},  // resampled, still playing at the end
+        {0.2f, kRate, 1.0f, false, true},        // a one-shot that ends
+    };
+    auto start = [&](std::vector<AudioSource*>& out) {
+        for (const Voice& v : voices) {
+            AudioSource* s = Source(Level(0.1f, v.seconds, v.rate));
+            s->SetPitch(v.pitch);
+            s->SetLoop(v.loop);
+            if (v.oneShot) s->PlayOneShot(s->clip(), 1.0f);
+            else s->Play();
+            out.push_back(s);
+        }
+    };
+    constexpr int kFrames = 30;  // 0.6 s at 0.02 s a frame
+    std::vector<AudioSource*> mixed, skipped;
+    start(mixed);
+    std::vector<float> block(2 * 960);
+    for (int i = 0; i < kFrames; ++i) AudioSystem::Render(block.data(), 960);
+    std::vector<std::pair<bool, float>> expected;
+    for (AudioSource* s : mixed) expected.emplace_back(s->isPlaying(), s->time());
+    const int playingMixed = AudioSystem::playingCount();
+    for (AudioSource* s : mixed) Object::DestroyImmediate(s->gameObject());
+
+    start(skipped);
+    const uint64_t mixedBefore = AudioSystem::mixedFrames();
+    for (int i = 0; i < kFrames; ++i) Runtime::Frame(0.02);
+    EXPECT_EQ(AudioSystem::mixedFrames(), mixedBefore) << "the null backend mixed output nobody reads";
+    EXPECT_EQ(AudioSystem::playingCount(), playingMixed);
+    for (size_t i = 0; i < skipped.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "voice " << i);
+        EXPECT_EQ(skipped[i]->isPlaying(), expected[i].first);
+        EXPECT_NEAR(skipped[i]->time(), expected[i].second, 1e-4f);
+    }
+
+    // With a tap the output is read: the null backend mixes it.
+    std::atomic<float> peak{0.0f};
+    AudioSystem::SetOutputTap([&](const float* out, int frames) {
+        for (int i = 0; i < frames * 2; ++i) peak.store(std::max(peak.load(), std::fabs(out[i])));
+    });
+    Runtime::Frame(0.02);
+    EXPECT_GT(AudioSystem::mixedFrames(), mixedBefore);
+    EXPECT_NEAR(peak.load(), 0.2f, 1e-3f);  // the two voices still playing
+}
+
 TEST_F(AudioTest, SourceControlsLoopPauseStopOneShotsAndDisabling)
 {
     AudioSource* s = Source(Level(0.25f, 0.1f));

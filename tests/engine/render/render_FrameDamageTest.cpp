@@ -9,6 +9,7 @@
 
 #include "RenderFixture.h"
 #include "SampleScene.h"
+#include "engine/core/Input.h"
 #include "engine/render/backend/GLBackend.h"
 #include "engine/gfx/RenderTexture.h"
 #include "engine/ui/widgets/Image.h"
@@ -146,6 +147,115 @@ TEST(RenderFrameDamage, UnchangedFramesAreLeftOutAndMovedSpritesRedrawOnlyTheirP
     const std::vector<uint8_t> withToast = w.Pixels();
     Renderer::RenderNow();
     EXPECT_EQ(withToast, w.Pixels());
+}
+
+TEST(RenderFrameDamage, SmallMotionsAtRestAreDrawnAtTheRestRateAndInputDrawsEveryFrame)
+{
+    // A hand bobbing on a screen nobody touches is drawn at the rest rate; the frame drawn holds
+    // every move since the last one (the picture is the whole frame's). A touch brings back every
+    // frame at once; a big change is never held back.
+    DamageWorld w;
+    if (!w.gl) GTEST_SKIP() << "offscreen GL unavailable: " << w.error;
+    Renderer::SetRestFrameRate(20.0);
+    w.Box("Backdrop", {0, 0}, {200, 400}, Color{0.3f, 0.3f, 0.3f, 1.0f});
+    RectTransform* hand = w.Box("Hand", {-40, -80}, {30, 30}, Color{1, 0.8f, 0.2f, 0.8f});
+    Runtime::Frame(1.0 / 60);
+    auto bob = [&](int frames, bool touching) {
+        int drawn = 0;
+        for (int i = 0; i < frames; ++i) {
+            if (touching) Input::PushPointerEvent(PointerEvent{PointerEvent::Kind::Move, 0, {10.0f + i, 10.0f}});
+            hand->SetAnchoredPosition({-40.0f + static_cast<float>(i % 7), -80.0f + static_cast<float>(i % 5)});
+            Runtime::Frame(1.0 / 60);
+            drawn += Renderer::lastFrameSkipped() ? 0 : 1;
+        }
+        return drawn;
+    };
+    bob(90, false);  // past the time after the last input that counts as at rest
+    struct Case {
+        const char* what;
+        int frames;
+        bool touching;
+        int least, most;
+    };
+    const Case cases[] = {
+        {"at rest", 60, false, 19, 21},
+        {"touched", 30, true, 30, 30},
+        {"just after a touch", 30, false, 30, 30},
+    };
+    for (const Case& c : cases) {
+        const int drawn = bob(c.frames, c.touching);
+        EXPECT_GE(drawn, c.least) << c.what;
+        EXPECT_LE(drawn, c.most) << c.what;
+    }
+    bob(90, false);
+    // The frame drawn at rest is the whole frame's picture.
+    int waited = 0;
+    hand->SetAnchoredPosition({-20, -60});
+    do Runtime::Frame(1.0 / 60);
+    while (Renderer::lastFrameSkipped() && ++waited < 10);
+    ASSERT_LT(waited, 10);
+    const std::vector<uint8_t> atRest = w.Pixels();
+    Renderer::RenderNow();
+    EXPECT_EQ(atRest, w.Pixels()) << "a frame drawn at the rest rate missed a move";
+    // A model turning in a render texture (a gun viewer) is no small motion: every frame.
+    Camera* preview = RenderWorld::MakeCamera("Preview", {0, 0, -10}, 5, 1u << 7);
+    preview->targetTexture = std::make_shared<RenderTexture>(32, 32);
+    auto* clear = preview->gameObject()->AddComponent<CameraClear>();
+    clear->clearFlags = CameraClearFlags::SolidColor;
+    RectTransform* view = w.Box("View", {60, 150}, {60, 60}, Color{1, 1, 1, 1});
+    Object::Destroy(view->gameObject()->GetComponent<Image>());
+    Runtime::Frame(1.0 / 60);
+    view->gameObject()->AddComponent<RawImage>()->SetTexture(preview->targetTexture);
+    for (int i = 0; i < 90; ++i) Runtime::Frame(1.0 / 60);
+    int turned = 0;
+    for (int i = 0; i < 30; ++i) {
+        clear->backgroundColor = Color{static_cast<float>(i % 2), 0.5f, 0.0f, 1.0f};
+        Runtime::Frame(1.0 / 60);
+        turned += Renderer::lastFrameSkipped() ? 0 : 1;
+    }
+    EXPECT_EQ(turned, 30) << "a render texture's new picture waited for the rest rate";
+    Object::Destroy(preview->gameObject());
+    Object::Destroy(view->gameObject());
+    // Something new on screen is drawn at once, even at rest.
+    for (int i = 0; i < 90; ++i) Runtime::Frame(1.0 / 60);
+    w.Box("Toast", {0, 0}, {100, 40}, Color{0, 1, 0, 1});
+    Runtime::Frame(1.0 / 60);
+    EXPECT_FALSE(Renderer::lastFrameSkipped()) << "a new toast waited for the rest rate";
+    Renderer::SetRestFrameRate(0.0);
+}
+
+TEST(RenderFrameDamage, AStillCanvasUnderABoxIsCutFromWhatItsCornersWereNotProjectedAgain)
+{
+    // A hall of many cells that stays still and a hand that moves on a canvas of its own: each
+    // frame draws only around the hand, cutting the hall's triangles to that box. Where the hall's
+    // corners fall on screen is worked out once, not again for every box of every frame, and the
+    // picture is still the whole frame's.
+    DamageWorld w;
+    if (!w.gl) GTEST_SKIP() << "offscreen GL unavailable: " << w.error;
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 4; ++col)
+            w.Box("Cell", {-90.0f + col * 60.0f, -190.0f + row * 40.0f}, {50, 30}, Color{0.8f, 0.3f, 0.3f, 1});
+    GameObject* top = GameObject::Create("HandCanvas");
+    top->AddComponent<RectTransform>();
+    Canvas* handCanvas = top->AddComponent<Canvas>();
+    handCanvas->sortingOrder = 5;
+    GameObject* handGo = GameObject::Create("Hand", handCanvas->transform());
+    auto* hand = handGo->AddComponent<RectTransform>();
+    hand->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {20, 20});
+    handGo->AddComponent<Image>()->SetColor(Color{1, 1, 0, 1});
+    for (int i = 0; i < 3; ++i) Runtime::Frame(1.0 / 60);
+    const uint64_t projected = w.gl->cornersProjected();
+    for (int i = 0; i < 20; ++i) {
+        hand->SetAnchoredPosition({static_cast<float>((i + 1) % 4) * 3.0f, 0.0f});
+        Runtime::Frame(1.0 / 60);
+        ASSERT_FALSE(Renderer::lastFrameSkipped());
+    }
+    // The hall's corners once (its kept batches settle in the first frames), the hand's own
+    // canvas changes each frame: its four corners are worked out again each time.
+    EXPECT_LE(w.gl->cornersProjected() - projected, 40u * 4u + 20u * 4u) << "the still hall's corners were projected again";
+    const std::vector<uint8_t> partial = w.Pixels();
+    Renderer::RenderNow();
+    EXPECT_LE(WorstDifference(partial, w.Pixels()), 1) << "the partly drawn frame differs from the whole one";
 }
 
 TEST(RenderFrameDamage, ABoxOverALongCanvasDrawsWhatTheWholeFrameDoes)

@@ -289,6 +289,36 @@ TEST(RenderCanvas, ScreenCanvasGoesWithItsCameraOrOnTop)
     EXPECT_EQ(g.overlays.size(), 1u);
 }
 
+TEST(RenderCanvas, AnUnchangedCanvasHandsOnItsKeptBatchesWithoutCopyingThem)
+{
+    // A hall at rest: the same canvas frame after frame, once with the window's unchanged-frame
+    // skipping (two frames in turn) and once without. Its batches are the kept ones, not copied
+    // again each frame, and a change still shows in the next frame.
+    for (const bool skipping : {false, true}) {
+        SCOPED_TRACE(skipping ? "unchanged frames skipped" : "every frame drawn");
+        CanvasWorld w;
+        Renderer::Install();
+        Renderer::SetSkipUnchangedFrames(skipping);
+        Image* panel = w.AddImage("Panel", 0, 0, 200, 100);
+        for (int i = 0; i < 12; ++i) w.AddImage("Icon" + std::to_string(i), -150.0f + i * 25.0f, 200, 20, 20);
+        for (int i = 0; i < 4; ++i) Runtime::Frame(1.0 / 60);
+        const uint64_t copies = CanvasBatcher::keptCopies();
+        for (int i = 0; i < 30; ++i) Runtime::Frame(1.0 / 60);
+        EXPECT_EQ(CanvasBatcher::keptCopies(), copies) << "kept batches copied for a canvas that did not change";
+        ASSERT_EQ(Renderer::lastFrame().passes.size(), 1u);
+        ASSERT_EQ(Renderer::lastFrame().passes[0].canvases.size(), 1u);
+        EXPECT_EQ(Renderer::lastFrame().passes[0].canvases[0].vertices.size(), 13u * 4u);
+
+        panel->SetColor(Color(0, 1, 0, 1));
+        Runtime::Frame(1.0 / 60);
+        const SpriteList& now = Renderer::lastFrame().passes[0].canvases[0];
+        ASSERT_FALSE(now.vertices.empty());
+        EXPECT_EQ(now.vertices[0].color.g, 255);
+        EXPECT_EQ(now.vertices[0].color.r, 0);
+        Renderer::SetSkipUnchangedFrames(false);
+    }
+}
+
 TEST(RenderCanvas, BatchesMergeUntilTextureOrClipChanges)
 {
     CanvasWorld w;

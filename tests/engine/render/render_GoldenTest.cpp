@@ -441,6 +441,69 @@ TEST_F(RenderGl, AFlatPassStillClearsTheDepthALaterPassTestsWithoutClearing)
     EXPECT_EQ(px.At({kWidth / 2, kHeight / 2}), glm::ivec3(0, 255, 0));
 }
 
+TEST_F(RenderGl, APassOverTheLastOnesClearedDepthDrawsInFrontWithoutClearingItAgain)
+{
+    // A scene pass clears and draws a green wall; a gun pass over it clears only depth and draws
+    // a blue quad behind the wall (in depth) with a yellow one nearer over part of it, and maybe
+    // a see-through white dot half over the blue. The gun shows in front of the wall and keeps its
+    // own order. Where the scene cleared the gun's whole box, the gun needs no depth clear of its
+    // own; where it did not, the depth a frame before left must not hide the gun.
+    backend->SetCountFill(true);
+    auto quad = [](float x, float y, float half, float z, Color colour) {
+        MeshDraw d;
+        d.mesh = PrimitiveMesh::Get(PrimitiveType::Quad);
+        d.indexCount = static_cast<uint32_t>(d.mesh->triangles().size());
+        d.model = glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z)) *
+                  glm::scale(glm::mat4(1.0f), glm::vec3(half * 2, half * 2, 1));
+        d.shader = ShaderKind::Unlit;
+        d.color = colour;
+        return d;
+    };
+    struct Case {
+        const char* what;
+        float sceneHeight;  ///< of the scene camera's viewport, from the bottom
+        bool dot;           ///< the gun pass also has a see-through particle
+        double clears;      ///< screens of clears the frame may take at most
+    };
+    const Case cases[] = {{"the scene over the whole frame", 1.0f, false, 1.0},
+                          {"a see-through dot in the gun's pass", 1.0f, true, 1.0},
+                          {"the scene in the lower half", 0.5f, false, 1.7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The frame before leaves depth near the eye everywhere.
+        backend->Execute(
+            RenderFrame{kWidth, kHeight, {GreenPass(kWidth, kHeight, CameraClearFlags::SolidColor, -0.9f)}, {}});
+        CameraPass scene = GreenPass(kWidth, kHeight, CameraClearFlags::SolidColor, 0.5f);
+        scene.viewport.height = kHeight * c.sceneHeight;
+        CameraPass gun;
+        gun.viewport = Rect{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+        gun.clear = CameraClearFlags::Depth;
+        gun.opaque.push_back(quad(0.25f, -0.5f, 0.2f, 0.2f, Color{1, 1, 0, 1}));
+        gun.opaque.push_back(quad(0.0f, -0.5f, 0.4f, 0.9f, Color{0, 0, 1, 1}));
+        if (c.dot) {
+            // Over the blue quad's left edge: in front of the blue, and over the wall beside it.
+            SpriteList dot = FlatQuad(-0.5f, -0.6f, -0.3f, -0.4f, Color32{255, 255, 255, 128});
+            for (SpriteVertex& v : dot.vertices) v.position.z = 0.7f;  // behind the wall, before the blue
+            dot.depthTest = true;
+            gun.particles = dot;
+        }
+        backend->Execute(RenderFrame{kWidth, kHeight, {scene, gun}, {}});
+        const goldentest::Shot px = ReadBack();
+        EXPECT_EQ(px.At({kWidth * 0.35f, kHeight * 0.25f}), glm::ivec3(0, 0, 255)) << "the gun behind the wall";
+        EXPECT_EQ(px.At({kWidth * 0.62f, kHeight * 0.25f}), glm::ivec3(255, 255, 0)) << "the gun's own order";
+        EXPECT_EQ(px.At({kWidth * 0.05f, kHeight * 0.05f}), glm::ivec3(0, 255, 0));
+        if (c.dot) {
+            const glm::ivec3 overBlue = px.At({kWidth * 0.33f, kHeight * 0.25f});
+            const glm::ivec3 overWall = px.At({kWidth * 0.27f, kHeight * 0.25f});
+            EXPECT_NEAR(overBlue.r, 128, 2) << "the dot over the gun";
+            EXPECT_NEAR(overBlue.b, 255, 2);
+            EXPECT_NEAR(overWall.r, 128, 2) << "the dot over the wall";
+            EXPECT_NEAR(overWall.g, 255, 2);
+        }
+        EXPECT_LE(backend->lastFill().clears, c.clears * kWidth * kHeight + 1);
+    }
+}
+
 TEST_F(RenderGl, AnOpaqueStretchOfABatchDrawsUnblendedAndTheSeeThroughRestStillBlends)
 {
     // One batch: an opaque blue backdrop over the left 60%, then a half see-through green bar
@@ -509,16 +572,16 @@ TEST_F(RenderGl, AQuadSamplingOneColourOfItsPictureDrawsThatColourAndOthersKeepT
 TEST_F(RenderGl, APassClearingOnlyDepthClearsItWhereverItsModelReaches)
 {
     // The scene leaves near depth over the whole frame; the pass above clears depth and draws a
-    // far quad: the quad must show all over, the scene around it. A small quad's depth clear is
-    // cut to the box around it; a large one's clears the whole frame (a plain fill is cheaper
-    // than the quad a scissored depth clear is drawn as).
+    // far quad: the quad must show all over, the scene around it. The scene's clear reached the
+    // whole frame, so the pass above draws its model first and clears nothing of its own (where
+    // it must clear, its clear is cut to its box: see the test before).
     backend->SetCountFill(true);
     struct Case {
         float x0, y0, x1, y1;  // the quad, in the -1..1 frame
-        bool cut;
+        const char* what;
     };
-    for (const Case& c : {Case{-0.3f, -0.5f, 0.5f, 0.1f, true}, Case{-0.8f, -0.9f, 0.8f, 0.3f, false}}) {
-        SCOPED_TRACE(c.cut ? "small quad" : "large quad");
+    for (const Case& c : {Case{-0.3f, -0.5f, 0.5f, 0.1f, "small quad"}, Case{-0.8f, -0.9f, 0.8f, 0.3f, "large quad"}}) {
+        SCOPED_TRACE(c.what);
         CameraPass scene = GreenPass(kWidth, kHeight, CameraClearFlags::SolidColor, -0.5f);
         CameraPass gun = GreenPass(kWidth, kHeight, CameraClearFlags::Depth, 0.9f);
         gun.opaque[0].model = glm::translate(glm::mat4(1.0f), glm::vec3((c.x0 + c.x1) * 0.5f, (c.y0 + c.y1) * 0.5f, 0.9f)) *
@@ -535,8 +598,6 @@ TEST_F(RenderGl, APassClearingOnlyDepthClearsItWhereverItsModelReaches)
         }
         EXPECT_EQ(px.At({kWidth * 0.1f, kHeight * 0.9f}), glm::ivec3(0, 255, 0));
         EXPECT_EQ(px.At({kWidth * 0.95f, kHeight * 0.02f}), glm::ivec3(0, 255, 0));
-        if (c.cut)
-            EXPECT_LT(backend->lastFill().clears, 1.5 * kWidth * kHeight) << "the depth clear was not cut to the quad";
-        else EXPECT_GE(backend->lastFill().clears, 2.0 * kWidth * kHeight) << "the depth clear was cut to the quad";
+        EXPECT_LE(backend->lastFill().clears, 1.0 * kWidth * kHeight) << "the scene's cleared depth was cleared again";
     }
 }

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "engine/core/Runtime.h"
 #include "engine/resources/ResourceFolder.h"
+#include "engine/resources/ResourceRequest.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/resources/TextAsset.h"
@@ -133,6 +139,55 @@ TEST_F(ResourcesTest, BadTemplateIsReportedWithFileAndObjectPath)
     EXPECT_FALSE(Resources::Load<Template>("Bad/not_json"));
     EXPECT_EQ(Resources::lastError(), "Bad/not_json.prefab.json: (file): not valid JSON");
     EXPECT_EQ(Resources::cachedCount(), 0u);
+}
+
+TEST_F(ResourcesTest, PathsFoundOnceAreRememberedUntilTheFolderChanges)
+{
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("res-remember-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    auto write = [](const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    };
+    write(base / "one/Icons/Gun.txt", "one");
+    write(base / "two/Icons/Gun.txt", "two");
+    ResourceFolder::SetRoot(base / "one");
+    Runtime::Reset();
+
+    // The hall asks for the same icons every frame: the disk is searched for them once.
+    ASSERT_TRUE(Resources::Load<TextAsset>("Icons/Gun"));
+    const uint64_t probes = ResourceFolder::probes();
+    for (int frame = 0; frame < 60; ++frame) {
+        auto request = Resources::LoadAsync<TextAsset>("Icons/Gun");
+        EXPECT_TRUE(request->isDone());
+        EXPECT_TRUE(Resources::Load<TextAsset>("Icons/Gun"));
+        EXPECT_TRUE(Resources::Exists("/Icons//Gun", typeid(TextAsset)));
+        Runtime::Frame(1.0 / 60.0);
+    }
+    EXPECT_EQ(ResourceFolder::probes(), probes) << "the same path was searched for on disk again";
+
+    // Another folder: the path is found again, there.
+    ResourceFolder::SetRoot(base / "two");
+    auto two = Resources::Load<TextAsset>("Icons/Gun");
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->text(), "two");
+
+    // What was not found is looked for again: a file written later is found.
+    EXPECT_FALSE(Resources::Load<TextAsset>("Icons/Late"));
+    write(base / "two/Icons/Late.txt", "late");
+    auto late = Resources::Load<TextAsset>("Icons/Late");
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->text(), "late");
+
+    // A file found but gone before it was loaded is nothing, as if never found.
+    write(base / "two/Icons/Gone.txt", "gone");
+    EXPECT_TRUE(Resources::Exists("Icons/Gone", typeid(TextAsset)));
+    fs::remove(base / "two/Icons/Gone.txt");
+    EXPECT_FALSE(Resources::Load<TextAsset>("Icons/Gone"));
+    EXPECT_FALSE(Resources::Exists("Icons/Gone", typeid(TextAsset)));
+    Runtime::Reset();
+    fs::remove_all(base);
 }
 
 }  // namespace
