@@ -1405,7 +1405,7 @@ struct GameServer::Impl {
         std::string session;
         std::optional<uint32_t> uid;
         {
-            std::lock_guard lock(pending.handed->mutex);
+            // The connection's completion runs on its own event thread, the one that owns the reply.
             const std::string& reply = pending.handed->reply;
             if (!pending.handed->ready || reply.rfind(R"({"code":200,)", 0) != 0) {
                 return;
