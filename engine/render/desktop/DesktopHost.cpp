@@ -179,12 +179,15 @@ void DesktopHost::HandleEvent(const SDL_Event& e)
             mFocused = false;
             Runtime::SendApplicationFocus(false);
             break;
-        case SDL_WINDOWEVENT_EXPOSED: mNeedsPresent = true; break;
+        case SDL_WINDOWEVENT_EXPOSED: mPresentsOwed = std::max(mPresentsOwed, 1); break;
         case SDL_WINDOWEVENT_MINIMIZED: Pause(true); break;
         case SDL_WINDOWEVENT_RESTORED: Pause(false); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             UpdateScreenSize();
-            mNeedsPresent = true;
+            // The software driver sizes the window's back buffer again at the first swap after a
+            // resize, and that swap shows the old buffer cut and the rest black: the frame is
+            // sent whole once more, into the buffer of the new size.
+            mPresentsOwed = 2;
             break;
         default: break;
         }
@@ -283,7 +286,7 @@ bool DesktopHost::Step()
         // A refused copy left the window's picture behind: the next present sends it whole.
         mXErrorsSeen = xErrors;
         mGl->SwapOnNextPresent();
-        mNeedsPresent = true;
+        mPresentsOwed = std::max(mPresentsOwed, 1);
     }
 
     uint64_t now = SDL_GetPerformanceCounter();
@@ -293,9 +296,12 @@ bool DesktopHost::Step()
     UpdateStandIns(mFrameTime);
     Runtime::Frame(mFrameTime);
     // A frame that drew nothing new is not presented again: an idle screen costs no fill.
-    if (!Renderer::lastFrameSkipped() || mNeedsPresent) {
+    if (mPresentsOwed > 0) {
+        mGl->SwapOnNextPresent();
         Renderer::backend().Present();
-        mNeedsPresent = false;
+        --mPresentsOwed;
+    } else if (!Renderer::lastFrameSkipped()) {
+        Renderer::backend().Present();
     }
     if (Application::quitRequested()) {
         Quit();
