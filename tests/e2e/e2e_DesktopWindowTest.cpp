@@ -66,6 +66,12 @@ constexpr auto kHung = 60s;
 /// Frames a step of the script may take to show: the longest wait in a run on a quiet machine is
 /// about 220 frames (between two waves of the training battle).
 constexpr unsigned long long kStepFrames = 3000;
+/// Snapshots of the game the script may act on while a step of its own (aiming at a wave's
+/// targets) shows nothing new: the game prints one every third frame, so on a quiet machine, where
+/// the script takes each, as many as kStepFrames frames. The window's frames follow the wall
+/// clock, not the script: under load the script, waiting on the X server and the pipe, acts on
+/// fewer of them, and a bound in frames alone would count the machine's load against the game.
+constexpr unsigned long long kStepSnapshots = kStepFrames / 3;
 
 /// A program started by the test, ended by it (its id only).
 struct Child {
@@ -417,6 +423,7 @@ protected:
         const char* folder = test.find("LostDisplay") != std::string::npos       ? "lost-display"
                              : test.find("WindowDestroyed") != std::string::npos ? "window-destroyed"
                              : test.find("BoxIsDestroyed") != std::string::npos  ? "box-destroyed"
+                             : test.find("ResizedAgain") != std::string::npos    ? "resized-battle"
                              : test.find("FolderInUse") != std::string::npos     ? "folder-in-use"
                                                                                  : "first-start";
         mRoot = buildpaths::Build(E2E_DESKTOP_OUT) / folder;
@@ -588,8 +595,18 @@ protected:
             const std::string data = (mRoot / "data").string();
             const std::string game = buildpaths::GameBinary().string();
             // The game's own stop ends it only when this test is gone (ctest ends it at 1500 s).
-            ::execl(game.c_str(), game.c_str(), "--data", data.c_str(), "--trace-ui", "--max-seconds", "1800",
-                    static_cast<char*>(nullptr));
+            // E2E_GAME_WRAPPER runs it under a tool (valgrind and its options, words split at spaces).
+            std::vector<std::string> words;
+            if (const char* wrapper = std::getenv("E2E_GAME_WRAPPER")) {
+                std::istringstream in(wrapper);
+                for (std::string word; in >> word;) words.push_back(word);
+            }
+            for (const char* word : {game.c_str(), "--data", data.c_str(), "--trace-ui", "--max-seconds", "1800"})
+                words.emplace_back(word);
+            std::vector<char*> argv;
+            for (std::string& word : words) argv.push_back(word.data());
+            argv.push_back(nullptr);
+            ::execvp(argv[0], argv.data());
             ::_exit(127);
         }
         ::close(out[1]);
@@ -784,7 +801,7 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
     bool aimed = false, okTapped = false, resultLeft = false, bought = false, merged = false, unlockClosed = false;
     bool resizedInBattle = false;
     const int startWidth = mouse.width(), startHeight = mouse.height();
-    unsigned long long seen = 0, changed = 0;
+    unsigned long long seen = 0, changed = 0, actedOn = 0;
     std::string state;
     for (;;) {
         ASSERT_TRUE(trace.WaitNewer(seen)) << "the game stopped; see " << mRoot;
@@ -793,10 +810,18 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
         if (StateOf(s) != state) {
             state = StateOf(s);
             changed = s.frame;
+            actedOn = 0;
             Note(s, state);
         }
-        ASSERT_LE(s.frame, changed + kStepFrames)
-            << "the first start stood still for " << kStepFrames << " frames at: " << state << "; see " << mRoot;
+        // Stood still: as many frames as a step may take, and the script acted on as many of
+        // them as it would on a quiet machine.
+        ++actedOn;
+        ASSERT_FALSE(s.frame > changed + kStepFrames && actedOn > kStepSnapshots)
+            << "the first start stood still for " << s.frame - changed << " frames (" << actedOn
+            << " snapshots acted on) at: " << state << "; the finger " << (mouse.down() ? "down" : "up") << " at "
+            << mouse.x() << ", " << mouse.y() << ", the aim's move "
+            << (s.aim ? std::to_string(s.aim->first) + ", " + std::to_string(s.aim->second) : std::string("none"))
+            << "; see " << mRoot;
         mouse.Locate();
         auto has = [&s](const std::string& path) { return s.at.count(path) > 0; };
         if (s.battle) {
@@ -1009,6 +1034,40 @@ TEST_F(DesktopWindow, ASecondStartOnAFolderInUseEndsWithItsStatusWhenItsBoxIsDes
     }
     // The first game plays on.
     ASSERT_TRUE(trace.WaitFrames(10)) << "the first game stopped; see " << mRoot;
+}
+
+TEST_F(DesktopWindow, ABattleResizedAgainAndAgainPlaysOn)
+{
+    StartGame();
+    if (HasFatalFailure()) return;
+    TraceReader& trace = *mTrace;
+    Mouse mouse(mDisplay, mWindow);
+    ASSERT_TRUE(mouse.Locate());
+    TakeGuideStep(trace, mouse);
+    if (HasFatalFailure()) return;
+    const int startWidth = mouse.width(), startHeight = mouse.height();
+    // Square and back, as the first start does once, many times over while the targets stand,
+    // the finger held on the glass in between as a player's is.
+    const int rounds = std::getenv("E2E_RESIZE_ROUNDS") ? std::atoi(std::getenv("E2E_RESIZE_ROUNDS")) : 12;
+    for (int round = 0; round < rounds; ++round) {
+        Resize(trace, mouse, mWindow, 700, 700);
+        if (HasFatalFailure()) return;
+        mouse.MoveTo(350.0f, 350.0f);
+        mouse.Button(true);
+        ASSERT_TRUE(trace.WaitFrames(3)) << "the game stopped at 700 x 700 in round " << round << "; see " << mRoot;
+        Resize(trace, mouse, mWindow, startWidth, startHeight);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_TRUE(trace.latest()->battle) << "the battle ended under the resizes; see " << mRoot;
+    EXPECT_EQ(mGame.Stop(kHung), 0) << "see " << mRoot;
+    std::ifstream errors(mRoot / "game-stderr.log");
+    for (std::string line; std::getline(errors, line);) {
+        EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << line;
+        EXPECT_EQ(line.find("runtime error:"), std::string::npos) << line;
+        EXPECT_EQ(line.find("X Error"), std::string::npos) << line;
+        EXPECT_EQ(line.find("free()"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Invalid "), std::string::npos) << line;  // valgrind's reads and writes
+    }
 }
 
 TEST_F(DesktopWindow, ALostDisplayEndsTheGameAsAQuitWithItsSave)

@@ -49,10 +49,13 @@ KeyCode MapKey(SDL_Keycode k)
 
 std::unique_ptr<DesktopHost> DesktopHost::Create(const DesktopOptions& options, std::string& error)
 {
-    // Mesa's software driver wakes one thread per core for every draw; a window's frames are
-    // small and mostly partial, so a few threads draw them for a fraction of the CPU. A value the
-    // user set wins, and hardware drivers ignore it.
-    setenv("LP_NUM_THREADS", "4", 0);
+    // Mesa's software driver draws on threads of its own by default, and its fences are freed by
+    // this thread while a drawing thread may still be signalling them: on a loaded machine that
+    // wrote into freed memory, and the C library ended the game some frames later (after a
+    // resize, which waits on the frame being drawn). Drawn on this thread, there is no such race,
+    // and a window's frames are small and mostly partial. A value the user set wins, and hardware
+    // drivers ignore it.
+    setenv("LP_NUM_THREADS", "0", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no video: ") + SDL_GetError();
         return nullptr;
