@@ -946,6 +946,12 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
         }
         return !close.empty();
     })) << "the tap at the shop button's point did not open the shop with its close button";
+    // The shop standing open (its frames not drawn again) is drawn whole at a new size too.
+    ASSERT_TRUE(SettledPoint(trace, close)) << close << " never stood still; see " << mRoot;
+    Resize(trace, mouse, window, 700, 700, "shop");
+    if (HasFatalFailure()) return;
+    Resize(trace, mouse, window, 520, 900);
+    if (HasFatalFailure()) return;
     // The shop opens with a movement: the button is tapped where it comes to rest.
     const auto closeAt = SettledPoint(trace, close);
     ASSERT_TRUE(closeAt) << close << " never stood still; see " << mRoot;
