@@ -22,6 +22,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -65,6 +66,12 @@ constexpr auto kHung = 60s;
 /// Frames a step of the script may take to show: the longest wait in a run on a quiet machine is
 /// about 220 frames (between two waves of the training battle).
 constexpr unsigned long long kStepFrames = 3000;
+/// Snapshots of the game the script may act on while a step of its own (aiming at a wave's
+/// targets) shows nothing new: the game prints one every third frame, so on a quiet machine, where
+/// the script takes each, as many as kStepFrames frames. The window's frames follow the wall
+/// clock, not the script: under load the script, waiting on the X server and the pipe, acts on
+/// fewer of them, and a bound in frames alone would count the machine's load against the game.
+constexpr unsigned long long kStepSnapshots = kStepFrames / 3;
 
 /// A program started by the test, ended by it (its id only).
 struct Child {
@@ -117,7 +124,7 @@ constexpr auto kXvfbHung = 10min;
 
 /// Starts Xvfb on a display it picks itself (-displayfd), at a fixed screen size; the number, or -1
 /// when it ended, or said nothing in kXvfbHung (it holds the pipe's other end until it writes).
-int StartXvfb(Child& x, const fs::path& log)
+int StartXvfb(Child& x, const fs::path& log, const char* screenSize)
 {
     int fds[2];
     if (::pipe(fds) != 0) return -1;
@@ -130,7 +137,7 @@ int StartXvfb(Child& x, const fs::path& log)
             ::dup2(err, 2);
         }
         const std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "720x1280x24", "-nolisten", "tcp", "-noreset",
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screenSize, "-nolisten", "tcp", "-noreset",
                  static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -337,8 +344,17 @@ Window FindOtherWindow(Display* display, Window except)
     return found;
 }
 
+/// What a picture of the window shows of an undrawn part: the highest share of pure black among
+/// the cells of a 8 x 8 grid over it (the X server fills a window's new part with black, and no
+/// screen of the game is pure black over an eighth of its width and height).
+struct Blackness {
+    double worstCell = 0;
+    int cellX = 0, cellY = 0;  ///< the cell of the worst share, from the top-left
+};
+
 /// The window's pixels from the X server into a PNG; the number of distinct colours seen (0 on failure).
-size_t SaveWindow(Display* display, Window window, const fs::path& file, double* commonestShare = nullptr)
+size_t SaveWindow(Display* display, Window window, const fs::path& file, double* commonestShare = nullptr,
+                  Blackness* blackness = nullptr)
 {
     XWindowAttributes a{};
     if (!XGetWindowAttributes(display, window, &a)) return 0;
@@ -370,6 +386,26 @@ size_t SaveWindow(Display* display, Window window, const fs::path& file, double*
         }
     }
     XDestroyImage(image);
+    if (blackness) {
+        constexpr int kCells = 8;
+        *blackness = Blackness{};
+        for (int cy = 0; cy < kCells; ++cy) {
+            for (int cx = 0; cx < kCells; ++cx) {
+                const int x0 = a.width * cx / kCells, x1 = a.width * (cx + 1) / kCells;
+                const int y0 = a.height * cy / kCells, y1 = a.height * (cy + 1) / kCells;
+                long black = 0, all = 0;
+                for (int y = y0; y < y1; ++y) {
+                    for (int x = x0; x < x1; ++x) {
+                        const uint8_t* o = &rgba[(static_cast<size_t>(y) * a.width + x) * 4];
+                        black += o[0] == 0 && o[1] == 0 && o[2] == 0;
+                        ++all;
+                    }
+                }
+                const double share = all > 0 ? static_cast<double>(black) / static_cast<double>(all) : 0.0;
+                if (share > blackness->worstCell) *blackness = Blackness{share, cx, cy};
+            }
+        }
+    }
     if (commonestShare) {
         int most = 0;
         for (const auto& [colour, count] : colours) most = std::max(most, count);
@@ -386,6 +422,8 @@ protected:
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         const char* folder = test.find("LostDisplay") != std::string::npos       ? "lost-display"
                              : test.find("WindowDestroyed") != std::string::npos ? "window-destroyed"
+                             : test.find("BoxIsDestroyed") != std::string::npos  ? "box-destroyed"
+                             : test.find("ResizedAgain") != std::string::npos    ? "resized-battle"
                              : test.find("FolderInUse") != std::string::npos     ? "folder-in-use"
                                                                                  : "first-start";
         mRoot = buildpaths::Build(E2E_DESKTOP_OUT) / folder;
@@ -427,6 +465,22 @@ protected:
         trace.WaitFrames(9);
         mouse.Button(false);
         trace.WaitFrames(30);
+    }
+
+    /// A key pressed and released on the keyboard, some frames apart, as a player presses it.
+    void PressKey(TraceReader& trace, KeySym key)
+    {
+        // No window manager gives the window the keyboard: the focus is set as one sets it on a click.
+        XSetInputFocus(mDisplay, mWindow, RevertToParent, CurrentTime);
+        XSync(mDisplay, False);
+        trace.WaitFrames(4);
+        const KeyCode code = XKeysymToKeycode(mDisplay, key);
+        XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
+        XSync(mDisplay, False);
+        trace.WaitFrames(4);
+        XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+        XSync(mDisplay, False);
+        trace.WaitFrames(6);
     }
 
     /// Waits, a step's frames at most, for a snapshot that done() accepts.
@@ -495,16 +549,21 @@ protected:
             ASSERT_TRUE(trace.WaitFrames(30)) << "the game stopped at " << width << " x " << height << "; see " << mRoot;
             const fs::path file =
                 mRoot / (std::string(picture) + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
-            EXPECT_GT(SaveWindow(mDisplay, window, file), 16u) << "the window's picture is blank: " << file;
+            Blackness black;
+            EXPECT_GT(SaveWindow(mDisplay, window, file, nullptr, &black), 16u) << "the window's picture is blank: " << file;
+            // Drawn whole at the new size: no part left as the X server filled it.
+            EXPECT_LT(black.worstCell, 0.9)
+                << "the window is not drawn whole at " << width << " x " << height << ": " << black.worstCell * 100
+                << "% of the grid cell " << black.cellX << ", " << black.cellY << " (of 8 x 8) is black in " << file;
         }
     }
 
     /// Xvfb, then the game in a window on it with its trace; mWindow is the game's window once
     /// it draws frames.
-    void StartGame()
+    void StartGame(const char* screenSize = "720x1280x24")
     {
         const auto asked = Clock::now();
-        const int display = StartXvfb(mX, mRoot / "xvfb.log");
+        const int display = StartXvfb(mX, mRoot / "xvfb.log", screenSize);
         ASSERT_GE(display, 0) << "Xvfb did not start in "
                               << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - asked).count()
                               << " s (tools/install-deps.sh installs it); its log:\n"
@@ -536,8 +595,18 @@ protected:
             const std::string data = (mRoot / "data").string();
             const std::string game = buildpaths::GameBinary().string();
             // The game's own stop ends it only when this test is gone (ctest ends it at 1500 s).
-            ::execl(game.c_str(), game.c_str(), "--data", data.c_str(), "--trace-ui", "--max-seconds", "1800",
-                    static_cast<char*>(nullptr));
+            // E2E_GAME_WRAPPER runs it under a tool (valgrind and its options, words split at spaces).
+            std::vector<std::string> words;
+            if (const char* wrapper = std::getenv("E2E_GAME_WRAPPER")) {
+                std::istringstream in(wrapper);
+                for (std::string word; in >> word;) words.push_back(word);
+            }
+            for (const char* word : {game.c_str(), "--data", data.c_str(), "--trace-ui", "--max-seconds", "1800"})
+                words.emplace_back(word);
+            std::vector<char*> argv;
+            for (std::string& word : words) argv.push_back(word.data());
+            argv.push_back(nullptr);
+            ::execvp(argv[0], argv.data());
             ::_exit(127);
         }
         ::close(out[1]);
@@ -554,6 +623,41 @@ protected:
         ASSERT_NE(window, 0u) << "no game window on the X server";
         mWindow = window;
         mTrace = std::move(trace);
+    }
+
+    /// A second start of the game on the first one's folder, its output in log; headless, with
+    /// the display and no video driver named, as a script on a desktop starts it.
+    void StartSecond(Child& second, const fs::path& log, bool headless)
+    {
+        second.pid = ::fork();
+        if (second.pid == 0) {
+            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out >= 0) {
+                ::dup2(out, 1);
+                ::dup2(out, 2);
+            }
+            ::setenv("DISPLAY", mDisplayName.c_str(), 1);
+            if (headless) ::unsetenv("SDL_VIDEODRIVER");
+            else ::setenv("SDL_VIDEODRIVER", "x11", 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            const std::string data = (mRoot / "data").string();
+            const std::string game = buildpaths::GameBinary().string();
+            if (headless)
+                ::execl(game.c_str(), game.c_str(), "--headless", "--data", data.c_str(), static_cast<char*>(nullptr));
+            else ::execl(game.c_str(), game.c_str(), "--data", data.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+
+    /// The second start's box, once it is on the X server (0 when none comes).
+    Window WaitForBox()
+    {
+        Window box = 0;
+        for (const auto end = Clock::now() + kHung; !box && Clock::now() < end;) {
+            box = FindOtherWindow(mDisplay, mWindow);
+            if (!box) std::this_thread::sleep_for(50ms);
+        }
+        return box;
     }
 
     /// Taps the guide's first step (its battle button) and waits until the battle is on and the
@@ -590,6 +694,50 @@ protected:
             return -1;
         }
         return trace.latest()->guide;
+    }
+
+    /// Another client of the X server destroys the game's window (as `xdotool windowclose` does),
+    /// the display itself staying; the game ends as a quit, with its save, and frees its folder.
+    /// minimised: the window is taken off the screen first (unmapped, as a window manager
+    /// minimises it), and destroyed once the game has saved for its pause.
+    void DestroyTheWindow(bool minimised)
+    {
+        StartGame();
+        if (HasFatalFailure()) return;
+        TraceReader& trace = *mTrace;
+        Mouse mouse(mDisplay, mWindow);
+        ASSERT_TRUE(mouse.Locate());
+        const int guideNow = TakeGuideStep(trace, mouse);
+        if (HasFatalFailure()) return;
+        const fs::path save = mRoot / "data" / "player.data";
+
+        if (minimised) {
+            const auto hidden = fs::file_time_type::clock::now();
+            XUnmapWindow(mDisplay, mWindow);
+            XSync(mDisplay, False);
+            bool saved = false;
+            for (const auto end = Clock::now() + kHung; !saved && Clock::now() < end;) {
+                std::this_thread::sleep_for(50ms);
+                trace.Pump();
+                saved = fs::exists(save) && fs::last_write_time(save) > hidden;
+            }
+            ASSERT_TRUE(saved) << "the game did not save for its pause when its window was minimised; see " << mRoot;
+        }
+        const auto destroyed = fs::file_time_type::clock::now();
+        XDestroyWindow(mDisplay, mWindow);
+        XSync(mDisplay, False);
+        const int status = mGame.Wait(kHung);
+        EXPECT_NE(status, -2) << "the game still runs without its window; see " << mRoot;
+        EXPECT_EQ(status, 0) << "the game did not end as a quit; see " << mRoot;
+
+        // The quit's save, written after the window went, and the data folder free for the next start.
+        ASSERT_TRUE(fs::exists(save));
+        EXPECT_GT(fs::last_write_time(save), destroyed) << "no save after the window went";
+        const PlayerSimpleData* saved = ReadSave();
+        ASSERT_NE(saved, nullptr) << "no readable player.data in " << mRoot / "data";
+        EXPECT_EQ(saved->GuideStep, guideNow);
+        engine::FolderLock lock;
+        EXPECT_EQ(lock.Take((mRoot / "data").string()), engine::FolderLock::Result::Taken) << "the folder is still held";
     }
 
     /// The save, through the game's own reader with the shipped key; nullptr when unreadable.
@@ -636,7 +784,8 @@ std::string StateOf(const Snapshot& s)
 
 TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
 {
-    StartGame();
+    // A screen wide enough for a landscape window too.
+    StartGame("1040x1280x24");
     if (HasFatalFailure()) return;
     TraceReader& trace = *mTrace;
     const Window window = mWindow;
@@ -652,7 +801,7 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
     bool aimed = false, okTapped = false, resultLeft = false, bought = false, merged = false, unlockClosed = false;
     bool resizedInBattle = false;
     const int startWidth = mouse.width(), startHeight = mouse.height();
-    unsigned long long seen = 0, changed = 0;
+    unsigned long long seen = 0, changed = 0, actedOn = 0;
     std::string state;
     for (;;) {
         ASSERT_TRUE(trace.WaitNewer(seen)) << "the game stopped; see " << mRoot;
@@ -661,10 +810,18 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
         if (StateOf(s) != state) {
             state = StateOf(s);
             changed = s.frame;
+            actedOn = 0;
             Note(s, state);
         }
-        ASSERT_LE(s.frame, changed + kStepFrames)
-            << "the first start stood still for " << kStepFrames << " frames at: " << state << "; see " << mRoot;
+        // Stood still: as many frames as a step may take, and the script acted on as many of
+        // them as it would on a quiet machine.
+        ++actedOn;
+        ASSERT_FALSE(s.frame > changed + kStepFrames && actedOn > kStepSnapshots)
+            << "the first start stood still for " << s.frame - changed << " frames (" << actedOn
+            << " snapshots acted on) at: " << state << "; the finger " << (mouse.down() ? "down" : "up") << " at "
+            << mouse.x() << ", " << mouse.y() << ", the aim's move "
+            << (s.aim ? std::to_string(s.aim->first) + ", " + std::to_string(s.aim->second) : std::string("none"))
+            << "; see " << mRoot;
         mouse.Locate();
         auto has = [&s](const std::string& path) { return s.at.count(path) > 0; };
         if (s.battle) {
@@ -789,6 +946,12 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
         }
         return !close.empty();
     })) << "the tap at the shop button's point did not open the shop with its close button";
+    // The shop standing open (its frames not drawn again) is drawn whole at a new size too.
+    ASSERT_TRUE(SettledPoint(trace, close)) << close << " never stood still; see " << mRoot;
+    Resize(trace, mouse, window, 700, 700, "shop");
+    if (HasFatalFailure()) return;
+    Resize(trace, mouse, window, 520, 900);
+    if (HasFatalFailure()) return;
     // The shop opens with a movement: the button is tapped where it comes to rest.
     const auto closeAt = SettledPoint(trace, close);
     ASSERT_TRUE(closeAt) << close << " never stood still; see " << mRoot;
@@ -804,6 +967,25 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
     EXPECT_TRUE(waitFor([](const Snapshot& s) { return s.battle; }))
         << "the tap at the battle button's point did not start the battle";
 
+    // Back pauses this battle (the training was its tutorial, which Back leaves alone); the pause
+    // window then stands still, its frames not drawn again, and each new size is drawn whole.
+    ASSERT_TRUE(waitFor([](const Snapshot& s) { return s.battle && s.aim; })) << "the battle showed no aim; see " << mRoot;
+    bool paused = false;
+    for (int press = 0; press < 3 && !paused; ++press) {
+        Note(*trace.latest(), "press Escape");
+        PressKey(trace, XK_Escape);
+        paused = waitFor([](const Snapshot& s) { return s.windows.count("PauseWin") > 0; });
+    }
+    ASSERT_TRUE(paused) << "Escape did not pause the battle, at: " << StateOf(*trace.latest()) << "; see " << mRoot;
+    Note(*trace.latest(), "paused");
+    ASSERT_TRUE(trace.WaitFrames(60)) << "the game stopped; see " << mRoot;
+    const std::pair<int, int> pausedSizes[] = {{1000, 700}, {480, 1000}, {startWidth, startHeight}};
+    for (const auto& [w, h] : pausedSizes) {
+        Resize(trace, mouse, window, w, h, "paused");
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_TRUE(trace.latest()->windows.count("PauseWin")) << "the battle did not stay paused; see " << mRoot;
+
     // The terminal's signal is the player's quit: the game saves and ends well.
     EXPECT_EQ(mGame.Stop(kHung), 0) << "see " << mRoot;
     std::ifstream errors(mRoot / "game-stderr.log");
@@ -818,6 +1000,80 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
     ASSERT_NE(saved, nullptr) << "no readable player.data in " << mRoot / "data";
     EXPECT_EQ(saved->Stage, 2u);
     EXPECT_EQ(saved->GuideStep, 4);
+}
+
+TEST_F(DesktopWindow, ASecondStartOnAFolderInUseEndsWithItsStatusWhenItsBoxIsDestroyedOrNotShown)
+{
+    StartGame();
+    if (HasFatalFailure()) return;
+    TraceReader& trace = *mTrace;
+
+    // Headless, a start shows no box even where a display is at hand: it says so and ends.
+    {
+        Child second;
+        StartSecond(second, mRoot / "second-headless.log", true);
+        EXPECT_EQ(second.Wait(kHung), 3) << "the headless second start did not end with its status; see " << mRoot
+                                         << "; it said:\n"
+                                         << ReadFile(mRoot / "second-headless.log");
+        EXPECT_EQ(FindOtherWindow(mDisplay, mWindow), 0u) << "the headless second start left a window on the X server";
+    }
+    // In a window, its box destroyed by another program (as `xdotool windowclose` does) ends the
+    // start as a closed box does.
+    {
+        Child second;
+        StartSecond(second, mRoot / "second.log", false);
+        const Window box = WaitForBox();
+        ASSERT_NE(box, 0u) << "no message box on the X server; see " << mRoot;
+        // Drawn first: destroyed while the box waits for its click.
+        double paper = 0;
+        for (const auto end = Clock::now() + kHung; paper < 0.5 && Clock::now() < end;) {
+            std::this_thread::sleep_for(100ms);
+            SaveWindow(mDisplay, box, mRoot / "folder-in-use-box.png", &paper);
+        }
+        XDestroyWindow(mDisplay, box);
+        XSync(mDisplay, False);
+        const int status = second.Wait(kHung);
+        const std::string said = ReadFile(mRoot / "second.log");
+        EXPECT_EQ(status, 3) << "the second start did not end with its status once its box was destroyed; it said:\n"
+                             << said;
+        EXPECT_EQ(said.find("X Error"), std::string::npos) << said;
+    }
+    // The first game plays on.
+    ASSERT_TRUE(trace.WaitFrames(10)) << "the first game stopped; see " << mRoot;
+}
+
+TEST_F(DesktopWindow, ABattleResizedAgainAndAgainPlaysOn)
+{
+    StartGame();
+    if (HasFatalFailure()) return;
+    TraceReader& trace = *mTrace;
+    Mouse mouse(mDisplay, mWindow);
+    ASSERT_TRUE(mouse.Locate());
+    TakeGuideStep(trace, mouse);
+    if (HasFatalFailure()) return;
+    const int startWidth = mouse.width(), startHeight = mouse.height();
+    // Square and back, as the first start does once, many times over while the targets stand,
+    // the finger held on the glass in between as a player's is.
+    const int rounds = std::getenv("E2E_RESIZE_ROUNDS") ? std::atoi(std::getenv("E2E_RESIZE_ROUNDS")) : 12;
+    for (int round = 0; round < rounds; ++round) {
+        Resize(trace, mouse, mWindow, 700, 700);
+        if (HasFatalFailure()) return;
+        mouse.MoveTo(350.0f, 350.0f);
+        mouse.Button(true);
+        ASSERT_TRUE(trace.WaitFrames(3)) << "the game stopped at 700 x 700 in round " << round << "; see " << mRoot;
+        Resize(trace, mouse, mWindow, startWidth, startHeight);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_TRUE(trace.latest()->battle) << "the battle ended under the resizes; see " << mRoot;
+    EXPECT_EQ(mGame.Stop(kHung), 0) << "see " << mRoot;
+    std::ifstream errors(mRoot / "game-stderr.log");
+    for (std::string line; std::getline(errors, line);) {
+        EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << line;
+        EXPECT_EQ(line.find("runtime error:"), std::string::npos) << line;
+        EXPECT_EQ(line.find("X Error"), std::string::npos) << line;
+        EXPECT_EQ(line.find("free()"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Invalid "), std::string::npos) << line;  // valgrind's reads and writes
+    }
 }
 
 TEST_F(DesktopWindow, ALostDisplayEndsTheGameAsAQuitWithItsSave)
@@ -851,31 +1107,12 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheGameAsAQuitWithItsSave)
 
 TEST_F(DesktopWindow, AWindowDestroyedByAnotherProgramEndsTheGameAsAQuitWithItsSave)
 {
-    StartGame();
-    if (HasFatalFailure()) return;
-    TraceReader& trace = *mTrace;
-    Mouse mouse(mDisplay, mWindow);
-    ASSERT_TRUE(mouse.Locate());
-    const int guideNow = TakeGuideStep(trace, mouse);
-    if (HasFatalFailure()) return;
+    DestroyTheWindow(false);
+}
 
-    // Another client of the X server destroys the game's window (as `xdotool windowclose` does);
-    // the display itself stays.
-    const auto destroyed = fs::file_time_type::clock::now();
-    XDestroyWindow(mDisplay, mWindow);
-    XSync(mDisplay, False);
-    const int status = mGame.Wait(kHung);
-    EXPECT_NE(status, -2) << "the game still runs without its window; see " << mRoot;
-    EXPECT_EQ(status, 0) << "the game did not end as a quit; see " << mRoot;
-
-    // The quit's save, written after the window went, and the data folder free for the next start.
-    ASSERT_TRUE(fs::exists(mRoot / "data" / "player.data"));
-    EXPECT_GT(fs::last_write_time(mRoot / "data" / "player.data"), destroyed) << "no save after the window went";
-    const PlayerSimpleData* saved = ReadSave();
-    ASSERT_NE(saved, nullptr) << "no readable player.data in " << mRoot / "data";
-    EXPECT_EQ(saved->GuideStep, guideNow);
-    engine::FolderLock lock;
-    EXPECT_EQ(lock.Take((mRoot / "data").string()), engine::FolderLock::Result::Taken) << "the folder is still held";
+TEST_F(DesktopWindow, AWindowDestroyedWhileMinimisedEndsTheGameAsAQuitWithItsSave)
+{
+    DestroyTheWindow(true);
 }
 
 TEST_F(DesktopWindow, ASecondStartOnAFolderInUseSaysSoInABoxAndEnds)
@@ -886,26 +1123,8 @@ TEST_F(DesktopWindow, ASecondStartOnAFolderInUseSaysSoInABoxAndEnds)
 
     // A second start on the same folder, in a window as a player starts it.
     Child second;
-    second.pid = ::fork();
-    if (second.pid == 0) {
-        const int out = ::open((mRoot / "second.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out >= 0) {
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-        }
-        ::setenv("DISPLAY", mDisplayName.c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        const std::string data = (mRoot / "data").string();
-        const std::string game = buildpaths::GameBinary().string();
-        ::execl(game.c_str(), game.c_str(), "--data", data.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    Window box = 0;
-    for (const auto end = Clock::now() + kHung; !box && Clock::now() < end;) {
-        box = FindOtherWindow(mDisplay, mWindow);
-        if (!box) std::this_thread::sleep_for(50ms);
-    }
+    StartSecond(second, mRoot / "second.log", false);
+    const Window box = WaitForBox();
     ASSERT_NE(box, 0u) << "no message box on the X server; see " << mRoot;
     {
         // Wholly on the screen (no text as long as a folder's path pushes it past the edges).

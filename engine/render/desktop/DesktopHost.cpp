@@ -51,10 +51,13 @@ KeyCode MapKey(SDL_Keycode k)
 
 std::unique_ptr<DesktopHost> DesktopHost::Create(const DesktopOptions& options, std::string& error)
 {
-    // Mesa's software driver wakes one thread per core for every draw; a window's frames are
-    // small and mostly partial, so a few threads draw them for a fraction of the CPU. A value the
-    // user set wins, and hardware drivers ignore it.
-    setenv("LP_NUM_THREADS", "4", 0);
+    // Mesa's software driver draws on threads of its own by default, and its fences are freed by
+    // this thread while a drawing thread may still be signalling them: on a loaded machine that
+    // wrote into freed memory, and the C library ended the game some frames later (after a
+    // resize, which waits on the frame being drawn). Drawn on this thread, there is no such race,
+    // and a window's frames are small and mostly partial. A value the user set wins, and hardware
+    // drivers ignore it.
+    setenv("LP_NUM_THREADS", "0", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no video: ") + SDL_GetError();
         return nullptr;
@@ -183,12 +186,15 @@ void DesktopHost::HandleEvent(const SDL_Event& e)
             mFocused = false;
             Runtime::SendApplicationFocus(false);
             break;
-        case SDL_WINDOWEVENT_EXPOSED: mNeedsPresent = true; break;
+        case SDL_WINDOWEVENT_EXPOSED: mPresentsOwed = std::max(mPresentsOwed, 1); break;
         case SDL_WINDOWEVENT_MINIMIZED: Pause(true); break;
         case SDL_WINDOWEVENT_RESTORED: Pause(false); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             UpdateScreenSize();
-            mNeedsPresent = true;
+            // The software driver sizes the window's back buffer again at the first swap after a
+            // resize, and that swap shows the old buffer cut and the rest black: the frame is
+            // sent whole once more, into the buffer of the new size.
+            mPresentsOwed = 2;
             break;
         default: break;
         }
@@ -287,7 +293,7 @@ bool DesktopHost::Step()
         // A refused copy left the window's picture behind: the next present sends it whole.
         mXErrorsSeen = xErrors;
         mGl->SwapOnNextPresent();
-        mNeedsPresent = true;
+        mPresentsOwed = std::max(mPresentsOwed, 1);
     }
 
     uint64_t now = SDL_GetPerformanceCounter();
@@ -297,9 +303,12 @@ bool DesktopHost::Step()
     UpdateStandIns(mFrameTime);
     Runtime::Frame(mFrameTime);
     // A frame that drew nothing new is not presented again: an idle screen costs no fill.
-    if (!Renderer::lastFrameSkipped() || mNeedsPresent) {
+    if (mPresentsOwed > 0) {
+        mGl->SwapOnNextPresent();
         Renderer::backend().Present();
-        mNeedsPresent = false;
+        --mPresentsOwed;
+    } else if (!Renderer::lastFrameSkipped()) {
+        Renderer::backend().Present();
     }
     if (Application::quitRequested()) {
         Quit();

@@ -75,8 +75,9 @@ private:
     double mFrameTime = 0.0;
     bool mPaused = false;
     bool mFocused = true;
-    /// The window's picture must be shown again even if the frame did not change (exposed, resized).
-    bool mNeedsPresent = true;
+    /// Presents owed to the window even if the frame did not change (exposed, resized), each a
+    /// whole one: a screen that stands still (a paused battle, an idle hall) draws nothing else.
+    int mPresentsOwed = 1;
     bool mQuit = false;
     bool mPointerDown = false;
     double mShakeLeft = 0.0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/desktop/XErrorHandlers.h"
 #include "engine/ui/text/Font.h"
 
 namespace engine {
@@ -152,6 +153,9 @@ bool ShowDrawn(const std::string& title, const std::string& text, const std::str
         TTF_CloseFont(font);
         return false;
     }
+    // Xlib's own handler ends the process at the first request on a box another program has
+    // destroyed; here its destruction closes it, as its button does.
+    XErrorHandlers::Install(window, nullptr);
     const Uint32 windowId = SDL_GetWindowID(window);
     const SDL_Rect buttonRect{(kWidth - kButtonWidth) / 2, height - kButtonBottom - kButtonHeight, kButtonWidth,
                               kButtonHeight};
@@ -181,12 +185,15 @@ bool ShowDrawn(const std::string& title, const std::string& text, const std::str
     draw();
     while (!done) {
         SDL_Event e;
+        if (XErrorHandlers::WindowGone()) break;
         if (!SDL_WaitEventTimeout(&e, 250)) {
-            draw();  // an X server without a compositor keeps no picture of a covered window
+            if (!XErrorHandlers::WindowGone())
+                draw();  // an X server without a compositor keeps no picture of a covered window
             continue;
         }
         switch (e.type) {
         case SDL_QUIT: done = true; break;
+        case SDL_SYSWMEVENT: XErrorHandlers::TakeEvent(e); break;
         case SDL_WINDOWEVENT:
             if (e.window.windowID != windowId) break;
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) done = true;
