@@ -10,7 +10,7 @@
 #   LUMO_BIN        the game (default: build/app/lumo)
 #   IDLE_WAIT       seconds before the measurement (default 10)
 #   IDLE_SECONDS    seconds measured (default 10)
-#   LP_NUM_THREADS  the software GL driver's fill threads (default 4)
+#   LP_NUM_THREADS  the software GL driver's fill threads (default: each game's own choice)
 #   IDLE_RUNS       measurements of each hall (default 1)
 #   IDLE_BEFORE     another build's game to measure beside this one, in turn, each on the same
 #                   starting record (IDLE_BEFORE_LIBS: a folder its shared libraries are taken from)
@@ -21,7 +21,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 lumo="${LUMO_BIN:-$root/build/app/lumo}"
 wait_s="${IDLE_WAIT:-10}"
 measure_s="${IDLE_SECONDS:-10}"
-export LP_NUM_THREADS="${LP_NUM_THREADS:-4}"
 reps="${IDLE_RUNS:-1}"
 other="${IDLE_BEFORE:-}"
 case "${1:---first-run}" in
@@ -111,7 +110,7 @@ measure() {  # run label game libs
     stop
     return
   fi
-  python3 - "$run" "$before" "$after" "$hz" "$start_ns" "$end_ns" "$wait_s" "$geometry" "$LP_NUM_THREADS" "$label" <<'EOF'
+  python3 - "$run" "$before" "$after" "$hz" "$start_ns" "$end_ns" "$wait_s" "$geometry" "${LP_NUM_THREADS:-unset}" "$label" <<'EOF'
 import sys
 run, before, after, hz, start, end, wait, geometry, threads, label = sys.argv[1:]
 seconds = (int(end) - int(start)) / 1e9
