@@ -33,10 +33,12 @@ else()
   set(GAME_TEST_TIMEOUT_SCALE 1)
 endif()
 
-# game_add_test(name LABEL area [GL] [TIMEOUT seconds] SOURCES ... LIBS ...)
-# Sources are named relative to the folder that registers the test.
+# game_add_test(name LABEL area [GL] [TIMEOUT seconds] SOURCES ... LIBS ... [PARTS part=filter ...])
+# Sources are named relative to the folder that registers the test. PARTS runs a long program as
+# several ctest tests, one per group of its cases (a gtest filter), named name.part, so that ctest
+# runs the groups side by side; the test of the program's own name runs the cases no part names.
 function(game_add_test name)
-  cmake_parse_arguments(T "GL" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GL" "LABEL;TIMEOUT" "SOURCES;LIBS;PARTS" ${ARGN})
   if(NOT T_LABEL)
     message(FATAL_ERROR "test ${name} needs a LABEL naming its area")
   endif()
@@ -48,7 +50,22 @@ function(game_add_test name)
   # The source folder and the built programs come from game_test_paths (tests/support/BuildPaths.h),
   # so that this target's command lines are the same in every clone.
   target_link_libraries(${name} PRIVATE game_test_paths)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set(tests ${name})
+  set(rest "")
+  foreach(part IN LISTS T_PARTS)
+    string(REPLACE "=" ";" pair "${part}")
+    list(GET pair 0 partName)
+    list(GET pair 1 filter)
+    add_test(NAME ${name}.${partName} COMMAND ${name} --gtest_brief=1 --gtest_filter=${filter})
+    list(APPEND tests ${name}.${partName})
+    string(APPEND rest ":${filter}")
+  endforeach()
+  if(rest)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 --gtest_filter=-${rest})
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  endif()
+  set_property(TARGET ${name} PROPERTY GAME_TESTS ${tests})
   # The time-out only ends a hung test: the slowest take two minutes on a quiet machine, and a
   # loaded one stretches that several times over (four times more again under the sanitizers).
   if(NOT T_TIMEOUT)
@@ -56,7 +73,7 @@ function(game_add_test name)
   endif()
   math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${GAME_TEST_TIMEOUT_SCALE}")
   game_test_env(env "${T_GL}")
-  set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
+  set_tests_properties(${tests} PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # game_add_bench(name LABEL area [GL] [SCREEN] SOURCES ... LIBS ... [ARGS ...])
@@ -87,8 +104,12 @@ endfunction()
 # game_tsan_tests(test ...): tests that ./test also runs under ThreadSanitizer (a build folder with
 # GAME_TSAN=ON): labelled tsan and built by the target tsan_tests.
 function(game_tsan_tests)
-  foreach(test IN LISTS ARGN)
-    set_property(TEST ${test} APPEND PROPERTY LABELS tsan)
+  foreach(target IN LISTS ARGN)
+    get_property(tests TARGET ${target} PROPERTY GAME_TESTS)
+    if(NOT tests)
+      set(tests ${target})
+    endif()
+    set_property(TEST ${tests} APPEND PROPERTY LABELS tsan)
   endforeach()
   if(NOT TARGET tsan_tests)
     add_custom_target(tsan_tests)
