@@ -1030,9 +1030,18 @@ public:
         }
     }
 
-    // On the loop's thread: tells every end waiting here.
+    // On the loop's thread: tells every end waiting here. A repeat waiting for its first's reply
+    // calls it from inside a telling too (see ReplayCache::SetWhileWaiting): that one goes on.
     void TellWaiting()
     {
+        if (mTellingNow) {
+            return;
+        }
+        const struct Telling {
+            bool& now;
+            explicit Telling(bool& flag) : now(flag) { now = true; }
+            ~Telling() { now = false; }
+        } telling(mTellingNow);
         {
             std::lock_guard lock(mMutex);
             mTelling.swap(mWaiting);
@@ -1081,6 +1090,7 @@ private:
     bool mWaking = false;
     // The loop's thread's own.
     std::vector<Ended> mTelling;
+    bool mTellingNow = false;
 };
 
 // One request in flight on a connection: what it asks for and its body so far.
@@ -1513,6 +1523,8 @@ bool GameServer::Start(const Options& options)
     impl.maintenance = options.maintenance;
     impl.clockOffset = options.clockOffsetSeconds;
     impl.replies.Reset(options.replyCacheBytes);
+    // A repeat waits for its first's reply on an event thread, which may be the one that tells it.
+    impl.replies.SetWhileWaiting([&impl] { impl.ThisLoop().TellWaiting(); });
     impl.bodies.Reset(options.bodiesInFlightBytes, &impl.deadlines);
     const std::size_t slots = options.connectionSlots > 0 ? std::min(options.connectionSlots, SlotCount()) : SlotCount();
     impl.deadlines.Clear();

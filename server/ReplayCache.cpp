@@ -1,6 +1,7 @@
 #include "server/ReplayCache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <random>
 
@@ -93,8 +94,18 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::s
             // What the first reply held has changed since: it cannot be given again.
             return State::Full;
         }
-        // The first copy is still running: its reply is the answer to this one too.
-        mFinished.wait(lock);
+        // The first copy is still running: its reply is the answer to this one too. Its end may
+        // wait to be told on this very thread, so the thread looks for it now and then.
+        if (!mWhileWaiting) {
+            mFinished.wait(lock);
+            continue;
+        }
+        lock.unlock();
+        mWhileWaiting();
+        lock.lock();
+        if (const auto again = mEntries.find(signature); again != mEntries.end() && !again->second.done) {
+            mFinished.wait_for(lock, std::chrono::milliseconds(2));
+        }
     }
     mNow = now;
     PruneLocked(now);

@@ -82,6 +82,10 @@ public:
     /// Ends a claimed signature: keep stores the reply for repeats (a large one as its hash with
     /// rebuild); otherwise the next one runs again.
     void Finish(const std::string& signature, const std::string& reply, bool keep, Rebuild rebuild = {});
+    /// What a copy waiting in Begin for its first's reply calls now and then, without the lock: the
+    /// first's reply may be made on the waiting thread itself (an event thread tells the ends of
+    /// its own writes), so the thread tells what waits for it there. Set before any Begin.
+    void SetWhileWaiting(std::function<void()> tell) { mWhileWaiting = std::move(tell); }
     /// Forgets everything.
     void Clear();
     /// Forgets everything and holds at most maxBytes from now on (an owner its 512th).
@@ -164,6 +168,7 @@ private:
     uint64_t mSeed;    // so that no client can choose signatures that share a key
     mutable std::mutex mMutex;
     std::condition_variable mFinished;
+    std::function<void()> mWhileWaiting;
     Entries mEntries;
     Holders mOwners;
     Holders mAddresses;

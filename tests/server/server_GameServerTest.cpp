@@ -1,5 +1,6 @@
 // The peer running for real on 127.0.0.1, driven with signed requests over HTTP.
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -774,4 +775,36 @@ TEST_F(GameServerTest, BodiesOverTheCapAreRefusedWhateverTheirEncoding)
     const std::string reply = small.ReadReply();
     EXPECT_NE(reply.find("\"code\":200"), std::string::npos) << reply.substr(0, 200);
     EXPECT_EQ(Code(Client("device-after-big").Login()), 200);
+}
+
+// The game sends one save twice at once (the pause's and the focus loss's): with one event thread
+// both copies meet on it, and the copy that waits for the first's reply must not hold the thread
+// the first's reply is made on.
+TEST(GameServerStart, TwoCopiesOfOneSaveAtOnceOnOneEventThreadAreBothAnswered)
+{
+    server::GameServer peer;
+    server::GameServer::Options options;
+    options.signKey = servertest::kTestKey;
+    options.threads = 1;
+    ASSERT_TRUE(peer.Start(options)) << peer.LastError();
+    TestClient player(peer.port(), "/server/", "device-twice");
+    ASSERT_EQ(player.Login()["code"], 200);
+    ASSERT_EQ(player.Send("CREATE", SampleRecord())["code"], 200);
+    int unanswered = 0;
+    for (int round = 0; round < 40 && unanswered == 0; ++round) {
+        const std::string body = player.Sign("UPLOAD", {{"Uid", 0}, {"GoldStr", std::to_string(1000 + round)}});
+        std::array<int, 2> status{};
+        std::array<std::thread, 2> copies;
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            copies[i] = std::thread([&, i] {
+                TestClient copy(peer.port(), "/server/", "device-twice");
+                copy.SetTimeout(std::chrono::seconds(10));
+                status[i] = copy.PostRaw(body).first;
+            });
+        }
+        for (std::thread& copy : copies) copy.join();
+        for (const int s : status) unanswered += s == 200 ? 0 : 1;
+    }
+    ASSERT_EQ(unanswered, 0) << "a copy of a save got no reply within 10 s";
+    peer.Stop();
 }
