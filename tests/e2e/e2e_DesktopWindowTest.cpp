@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -247,19 +248,27 @@ protected:
         return trace.latest()->guide;
     }
 
+    /// Starts the game, puts mMouse on its window and takes the guide's first step
+    /// (TakeGuideStep); guideNow gets the guide's step then.
+    void StartAndTakeGuideStep(int& guideNow)
+    {
+        StartGame();
+        if (HasFatalFailure()) return;
+        mMouse = std::make_unique<Mouse>(mDisplay, mWindow);
+        ASSERT_TRUE(mMouse->Locate());
+        guideNow = TakeGuideStep(*mTrace, *mMouse);
+    }
+
     /// Another client of the X server destroys the game's window (as `xdotool windowclose` does),
     /// the display itself staying; the game ends as a quit, with its save, and frees its folder.
     /// minimised: the window is taken off the screen first (unmapped, as a window manager
     /// minimises it), and destroyed once the game has saved for its pause.
     void DestroyTheWindow(bool minimised)
     {
-        StartGame();
+        int guideNow = -1;
+        StartAndTakeGuideStep(guideNow);
         if (HasFatalFailure()) return;
         TraceReader& trace = *mTrace;
-        Mouse mouse(mDisplay, mWindow);
-        ASSERT_TRUE(mouse.Locate());
-        const int guideNow = TakeGuideStep(trace, mouse);
-        if (HasFatalFailure()) return;
         const fs::path save = mRoot / "data" / "player.data";
 
         if (minimised) {
@@ -291,6 +300,7 @@ protected:
         EXPECT_EQ(lock.Take((mRoot / "data").string()), engine::FolderLock::Result::Taken) << "the folder is still held";
     }
 
+    std::unique_ptr<Mouse> mMouse;  ///< on the game's window, once StartAndTakeGuideStep has started it
     std::ofstream mSteps;
     Clock::time_point mStarted;
 };
@@ -565,13 +575,11 @@ TEST_F(DesktopWindow, ASecondStartOnAFolderInUseEndsWithItsStatusWhenItsBoxIsDes
 
 TEST_F(DesktopWindow, ABattleResizedAgainAndAgainPlaysOn)
 {
-    StartGame();
+    int guideNow = -1;
+    StartAndTakeGuideStep(guideNow);
     if (HasFatalFailure()) return;
     TraceReader& trace = *mTrace;
-    Mouse mouse(mDisplay, mWindow);
-    ASSERT_TRUE(mouse.Locate());
-    TakeGuideStep(trace, mouse);
-    if (HasFatalFailure()) return;
+    Mouse& mouse = *mMouse;
     const int startWidth = mouse.width(), startHeight = mouse.height();
     // Square and back, as the first start does once, many times over while the targets stand,
     // the finger held on the glass in between as a player's is.
@@ -599,12 +607,8 @@ TEST_F(DesktopWindow, ABattleResizedAgainAndAgainPlaysOn)
 
 TEST_F(DesktopWindow, ALostDisplayEndsTheGameAsAQuitWithItsSave)
 {
-    StartGame();
-    if (HasFatalFailure()) return;
-    TraceReader& trace = *mTrace;
-    Mouse mouse(mDisplay, mWindow);
-    ASSERT_TRUE(mouse.Locate());
-    const int guideNow = TakeGuideStep(trace, mouse);
+    int guideNow = -1;
+    StartAndTakeGuideStep(guideNow);
     if (HasFatalFailure()) return;
 
     // The X server goes away under the game (our own connection is closed first).
