@@ -17,316 +17,40 @@
 // the clock only ends a run whose game or X server stopped answering (a minute without a frame).
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "data/player/ClientDataManager.h"
 #include "data/player/PlayerSimpleData.h"
-#include "engine/core/Application.h"
 #include "engine/platform/FolderLock.h"
-#include "engine/render/backend/ImageFile.h"
-#include "engine/settings/Settings.h"
+#include "e2e_Shell.h"
+#include "e2e_XWindow.h"
 #include "tests/support/BuildPaths.h"
+
+#include <X11/keysym.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using namespace e2etest;
 
-/// A minute without a frame of the game (or an answer of the X server) is a hung run.
-constexpr auto kHung = 60s;
-/// Frames a step of the script may take to show: the longest wait in a run on a quiet machine is
-/// about 220 frames (between two waves of the training battle).
-constexpr unsigned long long kStepFrames = 3000;
 /// Snapshots of the game the script may act on while a step of its own (aiming at a wave's
 /// targets) shows nothing new: the game prints one every third frame, so on a quiet machine, where
 /// the script takes each, as many as kStepFrames frames. The window's frames follow the wall
 /// clock, not the script: under load the script, waiting on the X server and the pipe, acts on
 /// fewer of them, and a bound in frames alone would count the machine's load against the game.
 constexpr unsigned long long kStepSnapshots = kStepFrames / 3;
-
-/// A program started by the test, ended by it (its id only).
-struct Child {
-    pid_t pid = -1;
-    int out = -1;  ///< its standard output, when read
-
-    ~Child() { Stop(); }
-    /// Waits for it to end by itself: its exit status, -1 when a signal ended it, -2 when it still
-    /// runs after timeout.
-    int Wait(std::chrono::milliseconds timeout)
-    {
-        if (pid <= 0) return -1;
-        int status = 0;
-        const auto end = Clock::now() + timeout;
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (Clock::now() > end) return -2;
-            std::this_thread::sleep_for(20ms);
-        }
-        pid = -1;
-        if (out >= 0) ::close(out);
-        out = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    /// SIGTERM, then SIGKILL after grace; the exit status, or -1 when killed or not started.
-    int Stop(std::chrono::milliseconds grace = kHung)
-    {
-        if (pid <= 0) return -1;
-        ::kill(pid, SIGTERM);
-        int status = 0;
-        const auto end = Clock::now() + grace;
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (Clock::now() > end) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        pid = -1;
-        if (out >= 0) ::close(out);
-        out = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-};
-
-/// How long an X server may take to say its display: only one that hangs misses it. Xvfb is ready
-/// in a tenth of a second on a quiet machine, but one beside a loaded machine's tests took over a
-/// minute (and then could not write the number to a test that had given up).
-constexpr auto kXvfbHung = 10min;
-
-/// Starts Xvfb on a display it picks itself (-displayfd), at a fixed screen size; the number, or -1
-/// when it ended, or said nothing in kXvfbHung (it holds the pipe's other end until it writes).
-int StartXvfb(Child& x, const fs::path& log, const char* screenSize)
-{
-    int fds[2];
-    if (::pipe(fds) != 0) return -1;
-    x.pid = ::fork();
-    if (x.pid == 0) {
-        ::close(fds[0]);
-        const int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err >= 0) {
-            ::dup2(err, 1);
-            ::dup2(err, 2);
-        }
-        const std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screenSize, "-nolisten", "tcp", "-noreset",
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    const auto end = Clock::now() + kXvfbHung;
-    while (Clock::now() < end && number.find('\n') == std::string::npos) {
-        if (::poll(&p, 1, 200) <= 0) continue;
-        char buf[32];
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        number.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fds[0]);
-    return number.find('\n') == std::string::npos ? -1 : std::atoi(number.c_str());
-}
-
-/// One --trace-ui snapshot of the game.
-struct Snapshot {
-    unsigned long long frame = 0;
-    int width = 0, height = 0;              ///< the game's screen in pixels
-    int windowWidth = 0, windowHeight = 0;  ///< the window's size as the X server counts it
-    unsigned stage = 0;
-    int guide = -1;
-    bool battle = false;
-    std::set<std::string> windows;                      ///< open windows, by controller name
-    std::map<std::string, std::pair<float, float>> at;  ///< buttons and guide targets, window coordinates
-    std::optional<std::pair<float, float>> aim;         ///< the mouse move onto the aim's target
-};
-
-/// Reads the game's standard output without blocking and keeps the latest whole snapshot.
-class TraceReader {
-public:
-    explicit TraceReader(int fd, fs::path log) : mFd(fd), mLog(std::move(log), std::ios::trunc)
-    {
-        ::fcntl(mFd, F_SETFL, ::fcntl(mFd, F_GETFL) | O_NONBLOCK);
-    }
-
-    /// Takes what has been printed; false once the game has closed its output.
-    bool Pump()
-    {
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = ::read(mFd, buf, sizeof buf);
-            if (n == 0) return false;
-            if (n < 0) return errno == EAGAIN || errno == EINTR;
-            mPending.append(buf, static_cast<size_t>(n));
-            size_t eol;
-            while ((eol = mPending.find('\n')) != std::string::npos) {
-                Line(mPending.substr(0, eol));
-                mPending.erase(0, eol + 1);
-            }
-        }
-    }
-    const std::optional<Snapshot>& latest() const { return mLatest; }
-
-    /// Waits for a snapshot of a frame after `after` (false when the game has ended or hangs).
-    bool WaitNewer(unsigned long long after, std::chrono::milliseconds timeout = kHung)
-    {
-        const auto end = Clock::now() + timeout;
-        while (Clock::now() < end) {
-            if (!Pump()) return false;
-            if (mLatest && mLatest->frame > after) return true;
-            pollfd p{mFd, POLLIN, 0};
-            ::poll(&p, 1, 20);
-        }
-        return false;
-    }
-    /// Waits until the game has drawn `frames` frames past the latest snapshot (false when it
-    /// has ended or hangs).
-    bool WaitFrames(unsigned long long frames)
-    {
-        Pump();
-        const unsigned long long from = mLatest ? mLatest->frame : 0;
-        return WaitNewer(from + frames - 1);
-    }
-
-private:
-    void Line(const std::string& line)
-    {
-        if (line.rfind("trace: ", 0) != 0) {
-            mLog << line << '\n';
-            return;
-        }
-        std::istringstream in(line.substr(7));
-        std::string word;
-        in >> word;
-        if (word == "frame") {
-            mBuilding = Snapshot{};
-            in >> mBuilding.frame;
-            float dpi = 0;
-            for (std::string key; in >> key;) {
-                if (key == "screen") in >> mBuilding.width >> mBuilding.height;
-                else if (key == "window") in >> mBuilding.windowWidth >> mBuilding.windowHeight;
-                else if (key == "dpi") in >> dpi;
-                else if (key == "stage") in >> mBuilding.stage;
-                else if (key == "guide") in >> mBuilding.guide;
-                else if (key == "battle") in >> mBuilding.battle;
-            }
-        } else if (word == "window") {
-            std::string name;
-            in >> name;
-            mBuilding.windows.insert(name);
-        } else if (word == "at") {
-            std::string path;
-            float x = 0, y = 0;
-            in >> path >> x >> y;
-            mBuilding.at[path] = {x, y};
-        } else if (word == "aim") {
-            float x = 0, y = 0;
-            in >> x >> y;
-            mBuilding.aim = std::make_pair(x, y);
-        } else if (word == "end") {
-            mLatest = mBuilding;
-        }
-    }
-
-    int mFd;
-    std::ofstream mLog;
-    std::string mPending;
-    Snapshot mBuilding;
-    std::optional<Snapshot> mLatest;
-};
-
-/// The mouse on the X server: positions in the game window's coordinates (from its top-left).
-class Mouse {
-public:
-    Mouse(Display* display, Window window) : mDisplay(display), mWindow(window) {}
-
-    /// The window's place and size on the root, as the X server has them now.
-    bool Locate()
-    {
-        XWindowAttributes a{};
-        if (!XGetWindowAttributes(mDisplay, mWindow, &a)) return false;
-        Window child;
-        XTranslateCoordinates(mDisplay, mWindow, DefaultRootWindow(mDisplay), 0, 0, &mLeft, &mTop, &child);
-        mWidth = a.width;
-        mHeight = a.height;
-        return mWidth > 0 && mHeight > 0;
-    }
-    void MoveTo(float x, float y)
-    {
-        mX = x;
-        mY = y;
-        const int rx = mLeft + static_cast<int>(std::lround(x));
-        const int ry = mTop + static_cast<int>(std::lround(y));
-        XTestFakeMotionEvent(mDisplay, -1, rx, ry, CurrentTime);
-        XSync(mDisplay, False);
-    }
-    void Button(bool down)
-    {
-        XTestFakeButtonEvent(mDisplay, 1, down ? True : False, CurrentTime);
-        XSync(mDisplay, False);
-        mDown = down;
-    }
-    bool down() const { return mDown; }
-    float x() const { return mX; }
-    float y() const { return mY; }
-    int width() const { return mWidth; }
-    int height() const { return mHeight; }
-
-private:
-    Display* mDisplay;
-    Window mWindow;
-    int mLeft = 0, mTop = 0, mWidth = 0, mHeight = 0;
-    float mX = 0, mY = 0;
-    bool mDown = false;
-};
-
-/// The game's top-level window: the biggest mapped child of the root (Xvfb runs no window manager).
-Window FindGameWindow(Display* display)
-{
-    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, best = 0;
-    unsigned count = 0;
-    long bestArea = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes a{};
-        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
-            static_cast<long>(a.width) * a.height > bestArea) {
-            bestArea = static_cast<long>(a.width) * a.height;
-            best = children[i];
-        }
-    }
-    if (children) XFree(children);
-    return best;
-}
 
 /// A mapped top-level window other than `except`, or 0.
 Window FindOtherWindow(Display* display, Window except)
@@ -344,77 +68,7 @@ Window FindOtherWindow(Display* display, Window except)
     return found;
 }
 
-/// What a picture of the window shows of an undrawn part: the highest share of pure black among
-/// the cells of a 8 x 8 grid over it (the X server fills a window's new part with black, and no
-/// screen of the game is pure black over an eighth of its width and height).
-struct Blackness {
-    double worstCell = 0;
-    int cellX = 0, cellY = 0;  ///< the cell of the worst share, from the top-left
-};
-
-/// The window's pixels from the X server into a PNG; the number of distinct colours seen (0 on failure).
-size_t SaveWindow(Display* display, Window window, const fs::path& file, double* commonestShare = nullptr,
-                  Blackness* blackness = nullptr)
-{
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(display, window, &a)) return 0;
-    // Read from the screen where the window shows (a window partly off the screen cannot be read
-    // itself): its part on the screen.
-    const Window root = DefaultRootWindow(display);
-    XWindowAttributes screen{};
-    XGetWindowAttributes(display, root, &screen);
-    int left = 0, top = 0;
-    Window child;
-    XTranslateCoordinates(display, window, root, 0, 0, &left, &top, &child);
-    const int x0 = std::max(0, left), y0 = std::max(0, top);
-    a.width = std::min(left + a.width, screen.width) - x0;
-    a.height = std::min(top + a.height, screen.height) - y0;
-    if (a.width <= 0 || a.height <= 0) return 0;
-    XImage* image = XGetImage(display, root, x0, y0, a.width, a.height, AllPlanes, ZPixmap);
-    if (!image) return 0;
-    std::vector<uint8_t> rgba(static_cast<size_t>(a.width) * a.height * 4);
-    std::map<unsigned long, int> colours;
-    for (int y = 0; y < a.height; ++y) {
-        for (int x = 0; x < a.width; ++x) {
-            const unsigned long p = XGetPixel(image, x, y);
-            uint8_t* o = &rgba[(static_cast<size_t>(y) * a.width + x) * 4];
-            o[0] = static_cast<uint8_t>((p & image->red_mask) >> 16);
-            o[1] = static_cast<uint8_t>((p & image->green_mask) >> 8);
-            o[2] = static_cast<uint8_t>(p & image->blue_mask);
-            o[3] = 255;
-            if (colours.size() < 1000) ++colours[p & 0xffffff];
-        }
-    }
-    XDestroyImage(image);
-    if (blackness) {
-        constexpr int kCells = 8;
-        *blackness = Blackness{};
-        for (int cy = 0; cy < kCells; ++cy) {
-            for (int cx = 0; cx < kCells; ++cx) {
-                const int x0 = a.width * cx / kCells, x1 = a.width * (cx + 1) / kCells;
-                const int y0 = a.height * cy / kCells, y1 = a.height * (cy + 1) / kCells;
-                long black = 0, all = 0;
-                for (int y = y0; y < y1; ++y) {
-                    for (int x = x0; x < x1; ++x) {
-                        const uint8_t* o = &rgba[(static_cast<size_t>(y) * a.width + x) * 4];
-                        black += o[0] == 0 && o[1] == 0 && o[2] == 0;
-                        ++all;
-                    }
-                }
-                const double share = all > 0 ? static_cast<double>(black) / static_cast<double>(all) : 0.0;
-                if (share > blackness->worstCell) *blackness = Blackness{share, cx, cy};
-            }
-        }
-    }
-    if (commonestShare) {
-        int most = 0;
-        for (const auto& [colour, count] : colours) most = std::max(most, count);
-        *commonestShare = static_cast<double>(most) / (static_cast<double>(a.width) * a.height);
-    }
-    return engine::ImageFile::WritePng(file.string(), a.width, a.height, rgba) ? colours.size() : 0;
-}
-
-class DesktopWindow : public ::testing::Test {
+class DesktopWindow : public GameWindowTest<> {
 protected:
     void SetUp() override
     {
@@ -429,24 +83,6 @@ protected:
         mRoot = buildpaths::Build(E2E_DESKTOP_OUT) / folder;
         fs::remove_all(mRoot);
         fs::create_directories(mRoot / "data");
-    }
-    void TearDown() override
-    {
-        if (mDisplay) XCloseDisplay(mDisplay);
-        mGame.Stop();
-        mX.Stop();
-    }
-
-    /// A tap as a finger gives it: move, press, release, each some frames apart, then frames for
-    /// the game to take it. (A hang shows at the caller's next wait.)
-    void Tap(TraceReader& trace, Mouse& mouse, std::pair<float, float> at)
-    {
-        mouse.MoveTo(at.first, at.second);
-        trace.WaitFrames(4);
-        mouse.Button(true);
-        trace.WaitFrames(6);
-        mouse.Button(false);
-        trace.WaitFrames(24);
     }
 
     /// Press on one point, drag to another in small steps a few frames apart, release.
@@ -483,40 +119,6 @@ protected:
         trace.WaitFrames(6);
     }
 
-    /// Waits, a step's frames at most, for a snapshot that done() accepts.
-    bool WaitFor(TraceReader& trace, const std::function<bool(const Snapshot&)>& done)
-    {
-        trace.Pump();
-        const unsigned long long end = (trace.latest() ? trace.latest()->frame : 0) + kStepFrames;
-        while (!trace.latest() || trace.latest()->frame < end) {
-            if (!trace.WaitNewer(trace.latest() ? trace.latest()->frame : 0)) return false;
-            if (done(*trace.latest())) return true;
-        }
-        return false;
-    }
-
-    /// Waits until the button at path stands still (an opening window moves it): the same point
-    /// in three snapshots in a row. Its point then, or nothing when it never settled.
-    std::optional<std::pair<float, float>> SettledPoint(TraceReader& trace, const std::string& path)
-    {
-        std::optional<std::pair<float, float>> last;
-        int same = 0;
-        const bool settled = WaitFor(trace, [&](const Snapshot& s) {
-            const auto it = s.at.find(path);
-            if (it == s.at.end()) {
-                same = 0;
-                last.reset();
-                return false;
-            }
-            const bool still =
-                last && std::abs(last->first - it->second.first) < 0.5f && std::abs(last->second - it->second.second) < 0.5f;
-            same = still ? same + 1 : 0;
-            last = it->second;
-            return same >= 2;
-        });
-        return settled ? last : std::nullopt;
-    }
-
     /// One line of the script's progress in steps.log (read it when a step fails).
     void Note(const Snapshot& s, const std::string& what)
     {
@@ -535,7 +137,7 @@ protected:
         if (mouse.down()) mouse.Button(false);
         XMoveResizeWindow(mDisplay, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
         XSync(mDisplay, False);
-        const bool followed = WaitFor(trace, [&](const Snapshot& s) { return s.width == width && s.height == height; });
+        const bool followed = trace.WaitFor([&](const Snapshot& s) { return s.width == width && s.height == height; });
         ASSERT_TRUE(trace.Pump()) << "the game stopped after a resize to " << width << " x " << height << "; see " << mRoot;
         ASSERT_TRUE(followed) << "the game did not follow the window's new size " << width << " x " << height << "; see "
                               << mRoot;
@@ -556,73 +158,6 @@ protected:
                 << "the window is not drawn whole at " << width << " x " << height << ": " << black.worstCell * 100
                 << "% of the grid cell " << black.cellX << ", " << black.cellY << " (of 8 x 8) is black in " << file;
         }
-    }
-
-    /// Xvfb, then the game in a window on it with its trace; mWindow is the game's window once
-    /// it draws frames.
-    void StartGame(const char* screenSize = "720x1280x24")
-    {
-        const auto asked = Clock::now();
-        const int display = StartXvfb(mX, mRoot / "xvfb.log", screenSize);
-        ASSERT_GE(display, 0) << "Xvfb did not start in "
-                              << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - asked).count()
-                              << " s (tools/install-deps.sh installs it); its log:\n"
-                              << ReadFile(mRoot / "xvfb.log");
-        const std::string name = ":" + std::to_string(display);
-        mDisplayName = name;
-        for (const auto end = Clock::now() + kHung; !mDisplay && Clock::now() < end;) {
-            mDisplay = XOpenDisplay(name.c_str());
-            if (!mDisplay) std::this_thread::sleep_for(50ms);
-        }
-        ASSERT_NE(mDisplay, nullptr) << "no connection to " << name;
-        int event = 0, error = 0, major = 0, minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(mDisplay, &event, &error, &major, &minor)) << "the X server has no XTest";
-
-        // The game on the X11 driver, offline (no server answers at that address), with its trace.
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        mGame.pid = ::fork();
-        if (mGame.pid == 0) {
-            ::close(out[0]);
-            ::dup2(out[1], 1);
-            const int err = ::open((mRoot / "game-stderr.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (err >= 0) ::dup2(err, 2);
-            ::setenv("DISPLAY", name.c_str(), 1);
-            ::setenv("SDL_VIDEODRIVER", "x11", 1);
-            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-            ::setenv("LUMO_SERVERURL_DIS_BELVANE", "http://127.0.0.1:1/server/", 1);
-            ::setenv("LUMO_CONFIGURLROOT_DIS_BELVANE", "http://127.0.0.1:1/web/", 1);
-            const std::string data = (mRoot / "data").string();
-            const std::string game = buildpaths::GameBinary().string();
-            // The game's own stop ends it only when this test is gone (ctest ends it at 1500 s).
-            // E2E_GAME_WRAPPER runs it under a tool (valgrind and its options, words split at spaces).
-            std::vector<std::string> words;
-            if (const char* wrapper = std::getenv("E2E_GAME_WRAPPER")) {
-                std::istringstream in(wrapper);
-                for (std::string word; in >> word;) words.push_back(word);
-            }
-            for (const char* word : {game.c_str(), "--data", data.c_str(), "--trace-ui", "--max-seconds", "1800"})
-                words.emplace_back(word);
-            std::vector<char*> argv;
-            for (std::string& word : words) argv.push_back(word.data());
-            argv.push_back(nullptr);
-            ::execvp(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        mGame.out = out[0];
-        auto trace = std::make_unique<TraceReader>(mGame.out, mRoot / "game-stdout.log");
-
-        // The window, once the game is drawing frames.
-        ASSERT_TRUE(trace->WaitNewer(0)) << "the game printed no trace; see " << mRoot;
-        Window window = 0;
-        for (const auto end = Clock::now() + kHung; !window && Clock::now() < end;) {
-            window = FindGameWindow(mDisplay);
-            if (!window) std::this_thread::sleep_for(50ms);
-        }
-        ASSERT_NE(window, 0u) << "no game window on the X server";
-        mWindow = window;
-        mTrace = std::move(trace);
     }
 
     /// A second start of the game on the first one's folder, its output in log; headless, with
@@ -649,15 +184,32 @@ protected:
         }
     }
 
-    /// The second start's box, once it is on the X server (0 when none comes).
-    Window WaitForBox()
+    /// A second start on the first one's folder in a window, as a player starts it; its box, once
+    /// it is on the X server (0 when none comes).
+    Window StartSecondInAWindow(Child& second, const fs::path& log)
     {
+        StartSecond(second, log, false);
         Window box = 0;
         for (const auto end = Clock::now() + kHung; !box && Clock::now() < end;) {
             box = FindOtherWindow(mDisplay, mWindow);
             if (!box) std::this_thread::sleep_for(50ms);
         }
         return box;
+    }
+
+    /// Takes pictures of the box into file until it is drawn: its paper over half of it (paper, the
+    /// commonest colour's share) and, when shades is not 0, more colours than that (its text drawn
+    /// smoothed). The colours of the last picture; a minute at most.
+    size_t WaitUntilDrawn(Window box, const fs::path& file, double& paper, size_t shades = 0)
+    {
+        size_t colours = 0;
+        paper = 0;
+        for (const auto end = Clock::now() + kHung;
+             (paper < 0.5 || (shades > 0 && colours <= shades)) && Clock::now() < end;) {
+            std::this_thread::sleep_for(100ms);
+            colours = SaveWindow(mDisplay, box, file, &paper);
+        }
+        return colours;
     }
 
     /// Taps the guide's first step (its battle button) and waits until the battle is on and the
@@ -689,11 +241,22 @@ protected:
                 }
             }
         }
-        if (!WaitFor(trace, [guideBefore](const Snapshot& s) { return s.guide > guideBefore; }) || !trace.WaitFrames(30)) {
+        if (!trace.WaitFor([guideBefore](const Snapshot& s) { return s.guide > guideBefore; }) || !trace.WaitFrames(30)) {
             ADD_FAILURE() << "the guide did not move on; see " << mRoot;
             return -1;
         }
         return trace.latest()->guide;
+    }
+
+    /// Starts the game, puts mMouse on its window and takes the guide's first step
+    /// (TakeGuideStep); guideNow gets the guide's step then.
+    void StartAndTakeGuideStep(int& guideNow)
+    {
+        StartGame();
+        if (HasFatalFailure()) return;
+        mMouse = std::make_unique<Mouse>(mDisplay, mWindow);
+        ASSERT_TRUE(mMouse->Locate());
+        guideNow = TakeGuideStep(*mTrace, *mMouse);
     }
 
     /// Another client of the X server destroys the game's window (as `xdotool windowclose` does),
@@ -702,13 +265,10 @@ protected:
     /// minimises it), and destroyed once the game has saved for its pause.
     void DestroyTheWindow(bool minimised)
     {
-        StartGame();
+        int guideNow = -1;
+        StartAndTakeGuideStep(guideNow);
         if (HasFatalFailure()) return;
         TraceReader& trace = *mTrace;
-        Mouse mouse(mDisplay, mWindow);
-        ASSERT_TRUE(mouse.Locate());
-        const int guideNow = TakeGuideStep(trace, mouse);
-        if (HasFatalFailure()) return;
         const fs::path save = mRoot / "data" / "player.data";
 
         if (minimised) {
@@ -740,32 +300,7 @@ protected:
         EXPECT_EQ(lock.Take((mRoot / "data").string()), engine::FolderLock::Result::Taken) << "the folder is still held";
     }
 
-    /// The save, through the game's own reader with the shipped key; nullptr when unreadable.
-    const PlayerSimpleData* ReadSave()
-    {
-        std::ifstream settingsFile(buildpaths::Source("settings.json"));
-        const auto settings = nlohmann::json::parse(settingsFile);
-        engine::Settings::Global().SetEnvironmentLookup({});
-        engine::Settings::Global().Set("StorageKey", settings.at("StorageKey").get<std::string>());
-        engine::Application::SetPersistentDataPath((mRoot / "data").string());
-        ClientDataManager::Instance().SimpleData.reset();
-        ClientDataManager::Instance().LoadClientData();
-        return ClientDataManager::Instance().SimpleData.get();
-    }
-    static std::string ReadFile(const fs::path& file)
-    {
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    fs::path mRoot;
-    Child mX, mGame;
-    Display* mDisplay = nullptr;
-    std::string mDisplayName;  ///< the X server's display, ":N"
-    Window mWindow = 0;
-    std::unique_ptr<TraceReader> mTrace;
+    std::unique_ptr<Mouse> mMouse;  ///< on the game's window, once StartAndTakeGuideStep has started it
     std::ofstream mSteps;
     Clock::time_point mStarted;
 };
@@ -934,11 +469,10 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
     // battle.
     Resize(trace, mouse, window, 520, 900);
     if (HasFatalFailure()) return;
-    auto waitFor = [&](const std::function<bool(const Snapshot&)>& done) { return WaitFor(trace, done); };
     ASSERT_TRUE(trace.latest()->at.count("Hall/ShopButton")) << "no shop button in the trace";
     Tap(trace, mouse, trace.latest()->at.at("Hall/ShopButton"));
     std::string close;
-    ASSERT_TRUE(waitFor([&close](const Snapshot& s) {
+    ASSERT_TRUE(trace.WaitFor([&close](const Snapshot& s) {
         for (const auto& [path, at] : s.at) {
             if (s.windows.count("ShopWin") && path.rfind("Shop/", 0) == 0 && path.find("Close") != std::string::npos) {
                 close = path;
@@ -957,24 +491,25 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
     ASSERT_TRUE(closeAt) << close << " never stood still; see " << mRoot;
     Note(*trace.latest(), "tap " + close);
     Tap(trace, mouse, *closeAt);
-    EXPECT_TRUE(waitFor([](const Snapshot& s) { return !s.windows.count("ShopWin"); }))
+    EXPECT_TRUE(trace.WaitFor([](const Snapshot& s) { return !s.windows.count("ShopWin"); }))
         << "the tap at " << close << " did not close the shop";
 
     Resize(trace, mouse, window, startWidth, startHeight);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(trace.latest()->at.count("Hall/BattleButton")) << "no battle button in the hall";
     Tap(trace, mouse, trace.latest()->at.at("Hall/BattleButton"));
-    EXPECT_TRUE(waitFor([](const Snapshot& s) { return s.battle; }))
+    EXPECT_TRUE(trace.WaitFor([](const Snapshot& s) { return s.battle; }))
         << "the tap at the battle button's point did not start the battle";
 
     // Back pauses this battle (the training was its tutorial, which Back leaves alone); the pause
     // window then stands still, its frames not drawn again, and each new size is drawn whole.
-    ASSERT_TRUE(waitFor([](const Snapshot& s) { return s.battle && s.aim; })) << "the battle showed no aim; see " << mRoot;
+    ASSERT_TRUE(trace.WaitFor([](const Snapshot& s) { return s.battle && s.aim; }))
+        << "the battle showed no aim; see " << mRoot;
     bool paused = false;
     for (int press = 0; press < 3 && !paused; ++press) {
         Note(*trace.latest(), "press Escape");
         PressKey(trace, XK_Escape);
-        paused = waitFor([](const Snapshot& s) { return s.windows.count("PauseWin") > 0; });
+        paused = trace.WaitFor([](const Snapshot& s) { return s.windows.count("PauseWin") > 0; });
     }
     ASSERT_TRUE(paused) << "Escape did not pause the battle, at: " << StateOf(*trace.latest()) << "; see " << mRoot;
     Note(*trace.latest(), "paused");
@@ -1014,26 +549,22 @@ TEST_F(DesktopWindow, ASecondStartOnAFolderInUseEndsWithItsStatusWhenItsBoxIsDes
         StartSecond(second, mRoot / "second-headless.log", true);
         EXPECT_EQ(second.Wait(kHung), 3) << "the headless second start did not end with its status; see " << mRoot
                                          << "; it said:\n"
-                                         << ReadFile(mRoot / "second-headless.log");
+                                         << ReadBytes(mRoot / "second-headless.log");
         EXPECT_EQ(FindOtherWindow(mDisplay, mWindow), 0u) << "the headless second start left a window on the X server";
     }
     // In a window, its box destroyed by another program (as `xdotool windowclose` does) ends the
     // start as a closed box does.
     {
         Child second;
-        StartSecond(second, mRoot / "second.log", false);
-        const Window box = WaitForBox();
+        const Window box = StartSecondInAWindow(second, mRoot / "second.log");
         ASSERT_NE(box, 0u) << "no message box on the X server; see " << mRoot;
         // Drawn first: destroyed while the box waits for its click.
         double paper = 0;
-        for (const auto end = Clock::now() + kHung; paper < 0.5 && Clock::now() < end;) {
-            std::this_thread::sleep_for(100ms);
-            SaveWindow(mDisplay, box, mRoot / "folder-in-use-box.png", &paper);
-        }
+        WaitUntilDrawn(box, mRoot / "folder-in-use-box.png", paper);
         XDestroyWindow(mDisplay, box);
         XSync(mDisplay, False);
         const int status = second.Wait(kHung);
-        const std::string said = ReadFile(mRoot / "second.log");
+        const std::string said = ReadBytes(mRoot / "second.log");
         EXPECT_EQ(status, 3) << "the second start did not end with its status once its box was destroyed; it said:\n"
                              << said;
         EXPECT_EQ(said.find("X Error"), std::string::npos) << said;
@@ -1044,13 +575,11 @@ TEST_F(DesktopWindow, ASecondStartOnAFolderInUseEndsWithItsStatusWhenItsBoxIsDes
 
 TEST_F(DesktopWindow, ABattleResizedAgainAndAgainPlaysOn)
 {
-    StartGame();
+    int guideNow = -1;
+    StartAndTakeGuideStep(guideNow);
     if (HasFatalFailure()) return;
     TraceReader& trace = *mTrace;
-    Mouse mouse(mDisplay, mWindow);
-    ASSERT_TRUE(mouse.Locate());
-    TakeGuideStep(trace, mouse);
-    if (HasFatalFailure()) return;
+    Mouse& mouse = *mMouse;
     const int startWidth = mouse.width(), startHeight = mouse.height();
     // Square and back, as the first start does once, many times over while the targets stand,
     // the finger held on the glass in between as a player's is.
@@ -1078,12 +607,8 @@ TEST_F(DesktopWindow, ABattleResizedAgainAndAgainPlaysOn)
 
 TEST_F(DesktopWindow, ALostDisplayEndsTheGameAsAQuitWithItsSave)
 {
-    StartGame();
-    if (HasFatalFailure()) return;
-    TraceReader& trace = *mTrace;
-    Mouse mouse(mDisplay, mWindow);
-    ASSERT_TRUE(mouse.Locate());
-    const int guideNow = TakeGuideStep(trace, mouse);
+    int guideNow = -1;
+    StartAndTakeGuideStep(guideNow);
     if (HasFatalFailure()) return;
 
     // The X server goes away under the game (our own connection is closed first).
@@ -1094,7 +619,7 @@ TEST_F(DesktopWindow, ALostDisplayEndsTheGameAsAQuitWithItsSave)
     const int status = mGame.Wait(kHung);
     EXPECT_NE(status, -2) << "the game still runs without its display";
     EXPECT_EQ(status, 1) << "the game did not end by its own exit; see " << mRoot;
-    const std::string errors = ReadFile(mRoot / "game-stderr.log");
+    const std::string errors = ReadBytes(mRoot / "game-stderr.log");
     EXPECT_NE(errors.find("the connection to the display was lost: the game saves and ends"), std::string::npos) << errors;
 
     // The quit's save, written after the display went.
@@ -1123,8 +648,7 @@ TEST_F(DesktopWindow, ASecondStartOnAFolderInUseSaysSoInABoxAndEnds)
 
     // A second start on the same folder, in a window as a player starts it.
     Child second;
-    StartSecond(second, mRoot / "second.log", false);
-    const Window box = WaitForBox();
+    const Window box = StartSecondInAWindow(second, mRoot / "second.log");
     ASSERT_NE(box, 0u) << "no message box on the X server; see " << mRoot;
     {
         // Wholly on the screen (no text as long as a folder's path pushes it past the edges).
@@ -1140,12 +664,8 @@ TEST_F(DesktopWindow, ASecondStartOnAFolderInUseSaysSoInABoxAndEnds)
     }
     // Drawn (its paper over most of it, no longer what was on the screen before), its text in the
     // game's own font, smoothed: many shades.
-    size_t colours = 0;
     double paper = 0;
-    for (const auto end = Clock::now() + kHung; (colours <= 16 || paper < 0.5) && Clock::now() < end;) {
-        std::this_thread::sleep_for(100ms);
-        colours = SaveWindow(mDisplay, box, mRoot / "folder-in-use-box.png", &paper);
-    }
+    const size_t colours = WaitUntilDrawn(box, mRoot / "folder-in-use-box.png", paper, 16);
     EXPECT_GE(paper, 0.5) << "the box is not drawn: " << mRoot / "folder-in-use-box.png";
     EXPECT_GT(colours, 16u) << "the box's text is not drawn smoothed: " << mRoot / "folder-in-use-box.png";
     char* name = nullptr;
@@ -1162,7 +682,7 @@ TEST_F(DesktopWindow, ASecondStartOnAFolderInUseSaysSoInABoxAndEnds)
     std::this_thread::sleep_for(100ms);
     mouse.Button(false);
     EXPECT_EQ(second.Wait(kHung), 3) << "the second start did not end with its status; see " << mRoot;
-    const std::string said = ReadFile(mRoot / "second.log");
+    const std::string said = ReadBytes(mRoot / "second.log");
     EXPECT_NE(said.find("the game is already running on the data folder " + (mRoot / "data").string()), std::string::npos)
         << said;
     // The first game plays on.

@@ -266,6 +266,19 @@ protected:
         return Rec().Uid;
     }
 
+    /// A first start online with the player's own server, past the guide to stage 3, then the
+    /// quit; uid gets the uid it was given.
+    void PlayToStage3Online(uint32_t& uid)
+    {
+        gametest::GameWorld world(Options(true));
+        ASSERT_TRUE(world.BootToHall());
+        world.FinishFirstRunGuide();
+        Rec().GuideStep = 5;
+        Rec().Stage = 3;
+        ASSERT_TRUE(world.RunSeconds(1.0));
+        uid = Rec().Uid;
+    }
+
     /// The player record of the save in the folder (a world must exist: it sets the save key).
     static Json SavedRecord()
     {
@@ -529,15 +542,8 @@ TEST_F(RecordKeepingTest, AUidGotFromAServerWithoutTheRecordGivesWayToTheOwnReco
         mName = name + (late ? "-late" : "");
         // Online with the player's own server: stage 3 there.
         uint32_t uid = 0;
-        {
-            gametest::GameWorld world(Options(true));
-            ASSERT_TRUE(world.BootToHall());
-            world.FinishFirstRunGuide();
-            Rec().GuideStep = 5;
-            Rec().Stage = 3;
-            ASSERT_TRUE(world.RunSeconds(1.0));
-            uid = Rec().Uid;
-        }
+        PlayToStage3Online(uid);
+        if (HasFatalFailure()) return;
         ASSERT_NE(uid, 0u);
         ASSERT_EQ(ServerRecord().value("Stage", 0u), 3u) << ServerRecord().dump();
         // Offline: stage 4 and more gold.
@@ -610,15 +616,8 @@ TEST_F(RecordKeepingTest, ARecordGoingBetweenTwoServersKeepsItsProgressOnEach)
                               "the LOGIN reply");
     };
     uint32_t uid = 0;
-    {
-        gametest::GameWorld world(Options(true));
-        ASSERT_TRUE(world.BootToHall());
-        world.FinishFirstRunGuide();
-        Rec().GuideStep = 5;
-        Rec().Stage = 3;
-        ASSERT_TRUE(world.RunSeconds(1.0));
-        uid = Rec().Uid;
-    }
+    PlayToStage3Online(uid);
+    if (HasFatalFailure()) return;
     ASSERT_NE(uid, 0u);
     // The device fails over to a server that has no record of it yet, plays there and comes back.
     const uint32_t otherUid = uid == 99999u ? 99998u : 99999u;
