@@ -909,7 +909,9 @@ const SpriteList& GLBackend::CutUnderPanels(const SpriteList& list, std::size_t 
     if (panels.empty()) return list;
     struct Cut {
         uint32_t q;
-        glm::vec4 box, hole;  ///< in the list's own space
+        glm::vec4 box;  ///< in the list's own space
+        glm::vec4 uv;   ///< at the box's corners
+        glm::vec4 hole;
     };
     std::vector<Cut> cuts;
     auto ownBox = [&list](uint32_t q) {
@@ -922,8 +924,9 @@ const SpriteList& GLBackend::CutUnderPanels(const SpriteList& list, std::size_t 
     };
     for (std::size_t bi = firstBatch; bi < list.batches.size(); ++bi) {
         const SpriteBatch& b = list.batches[bi];
-        // Plain quads only: one colour everywhere, so a piece draws what the whole did there.
-        if (b.texture || b.softDot || b.clipped || b.shader == ShaderKind::ParticleAdd) continue;
+        // One colour at every corner; a picture stretched straight over the quad (its uv following
+        // x and y alone), so a piece samples just what the whole did there.
+        if (b.softDot || b.clipped || b.shader == ShaderKind::ParticleAdd) continue;
         const uint32_t end = BatchEnd(list, b.firstIndex, b.indexCount);
         for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
             glm::vec4 r;
@@ -931,13 +934,18 @@ const SpriteList& GLBackend::CutUnderPanels(const SpriteList& list, std::size_t 
             // it costs the pieces.
             if (!RectQuad(list, q, r, false) || (r.z - r.x) * (r.w - r.y) < kCutArea) continue;
             const SpriteVertex& v0 = list.vertices[list.indices[q]];
+            const glm::vec4 box = ownBox(q);
+            glm::vec2 uv[4];  // at (x0, y0), (x1, y0), (x0, y1), (x1, y1)
             bool same = true;
-            for (int k = 1; k < 6 && same; ++k) {
+            for (int k = 0; k < 6 && same; ++k) {
                 const SpriteVertex& v = list.vertices[list.indices[q + k]];
-                // Their uv picks a texel of a solid white or the atlas's solid texel alike.
                 same = v.color == v0.color && v.position.z == v0.position.z;
+                uv[(v.position.x == box.z ? 1 : 0) | (v.position.y == box.w ? 2 : 0)] = v.uv;
             }
-            if (!same) continue;
+            // Plain quads sample a solid texel wherever their uv points.
+            const bool straight = std::abs(uv[0].x - uv[2].x) < 1e-6f && std::abs(uv[1].x - uv[3].x) < 1e-6f &&
+                                  std::abs(uv[0].y - uv[1].y) < 1e-6f && std::abs(uv[2].y - uv[3].y) < 1e-6f;
+            if (!same || (b.texture && !straight)) continue;
             const Panel* best = nullptr;
             float bestArea = kMinArea * 0.5f;
             for (const Panel& p : panels) {
@@ -950,8 +958,8 @@ const SpriteList& GLBackend::CutUnderPanels(const SpriteList& list, std::size_t 
                 }
             }
             if (!best) continue;
-            const glm::vec4 box = ownBox(q), panel = ownBox(best->q);
-            cuts.push_back(Cut{q, box,
+            const glm::vec4 panel = ownBox(best->q);
+            cuts.push_back(Cut{q, box, glm::vec4(uv[0], uv[3]),
                                glm::vec4(std::max(box.x, panel.x), std::max(box.y, panel.y), std::min(box.z, panel.z),
                                          std::min(box.w, panel.w))});
         }
@@ -979,6 +987,9 @@ const SpriteList& GLBackend::CutUnderPanels(const SpriteList& list, std::size_t 
                      {glm::vec2(p.x, p.y), glm::vec2(p.x, p.w), glm::vec2(p.z, p.w), glm::vec2(p.z, p.y)}) {
                     SpriteVertex v = v0;
                     v.position = glm::vec3(corner, v0.position.z);
+                    const glm::vec2 f((corner.x - c.box.x) / (c.box.z - c.box.x),
+                                      (corner.y - c.box.y) / (c.box.w - c.box.y));
+                    v.uv = glm::vec2(c.uv.x + f.x * (c.uv.z - c.uv.x), c.uv.y + f.y * (c.uv.w - c.uv.y));
                     mCutList.vertices.push_back(v);
                 }
                 for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) mCutList.indices.push_back(base + k);

@@ -685,3 +685,65 @@ TEST_F(RenderGl, AScreenDimIsNotShadedUnderTheOpaquePanelDrawnOverIt)
         }
     }
 }
+
+TEST_F(RenderGl, APictureStretchedUnderAnOpaquePanelIsNotShadedThereAndShowsTheSameAround)
+{
+    // A board's see-through frame picture stretched over most of the screen, an opaque panel over
+    // part of it later in the same canvas: the picture's pixels under the panel need no shading,
+    // and everywhere else it must sample just what it sampled whole (the frame drawn without the
+    // panel shows it).
+    backend->SetCountFill(true);
+    auto tex = std::make_shared<Texture2D>(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            tex->pixels()[static_cast<size_t>(y * 16 + x)] =
+                Color32{static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16), static_cast<uint8_t>((x + y) * 8),
+                        static_cast<uint8_t>(x == 0 || y == 0 ? 0 : 200)};
+    tex->Apply();
+    const Color32 blue{0, 0, 255, 255};
+    struct Case {
+        const char* name;
+        glm::vec4 picture, uv, panel;
+    };
+    const Case cases[] = {
+        {"panel inside", {-0.9f, -0.7f, 0.9f, 0.8f}, {0, 0, 1, 1}, {-0.43f, -0.31f, 0.57f, 0.47f}},
+        {"panel over the top edge", {-0.9f, -0.7f, 0.9f, 0.5f}, {0.1f, 0.2f, 0.8f, 0.9f}, {-0.6f, 0.1f, 0.7f, 0.9f}},
+    };
+    const double screen = static_cast<double>(kWidth) * kHeight;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto canvas = [&](bool panel) {
+            std::vector<Quad> quads{{c.picture.x, c.picture.y, c.picture.z, c.picture.w, Color32{255, 255, 255, 230}}};
+            if (panel) quads.push_back({c.panel.x, c.panel.y, c.panel.z, c.panel.w, blue});
+            SpriteList l = PlainCanvas(quads);
+            const glm::vec2 uvs[] = {{c.uv.x, c.uv.y}, {c.uv.x, c.uv.w}, {c.uv.z, c.uv.w}, {c.uv.z, c.uv.y}};
+            for (int k = 0; k < 4; ++k) l.vertices[k].uv = uvs[k];
+            l.batches[0].texture = tex;
+            return RenderFrame{kWidth, kHeight, {}, {FlatQuad(-1, -1, 1, 1, Color32{255, 255, 255, 255}), l}};
+        };
+        backend->Execute(canvas(false));
+        const double alone = backend->lastFill().shaded();
+        const goldentest::Shot whole = ReadBack();
+        backend->Execute(canvas(true));
+        const goldentest::Shot cut = ReadBack();
+        const glm::vec4 on(std::max(c.panel.x, c.picture.x), std::max(c.panel.y, c.picture.y),
+                           std::min(c.panel.z, c.picture.z), std::min(c.panel.w, c.picture.w));
+        const double hidden = (on.z - on.x) * (on.w - on.y) / 4 * screen;
+        EXPECT_LE(backend->lastFill().shaded(),
+                  alone + (c.panel.z - c.panel.x) * (c.panel.w - c.panel.y) / 4 * screen - hidden + 0.005 * screen)
+            << "the picture was shaded under the panel";
+        int wrong = 0;
+        for (int y = 0; y < kHeight && wrong < 5; ++y)
+            for (int x = 0; x < kWidth && wrong < 5; ++x) {
+                const glm::vec2 ndc((x + 0.5f) / kWidth * 2 - 1, (y + 0.5f) / kHeight * 2 - 1);
+                const bool under = ndc.x >= c.panel.x && ndc.x < c.panel.z && ndc.y >= c.panel.y && ndc.y < c.panel.w;
+                const glm::vec2 at(static_cast<float>(x), static_cast<float>(y));
+                const glm::ivec3 want = under ? glm::ivec3(0, 0, 255) : whole.At(at), got = cut.At(at);
+                if (std::abs(got.r - want.r) > 1 || std::abs(got.g - want.g) > 1 || std::abs(got.b - want.b) > 1) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << got.r << "," << got.g << "," << got.b << ", not "
+                                  << want.r << "," << want.g << "," << want.b;
+                    ++wrong;
+                }
+            }
+    }
+}
