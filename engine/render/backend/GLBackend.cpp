@@ -888,6 +888,22 @@ const SpriteList& GLBackend::CutUnderPanels(const SpriteList& list, std::size_t 
     if (!list.screenSpace || list.depthTest || !Upright(list.viewProjection)) return list;
     constexpr float kMinArea = 0.05f * 4.0f;  // of the -1..1 square: a few large pieces pay off
     constexpr float kCutArea = 0.25f * 4.0f;
+    // Most quads are small: the area between two opposite corners (the first and third index of a
+    // quad), through the upright matrix, rules them out before any corner is projected.
+    const glm::mat4& m = list.viewProjection;
+    auto rough = [&list, &m](uint32_t q) {
+        const uint32_t a = list.indices[q], c = list.indices[q + 2];
+        if (a >= list.vertices.size() || c >= list.vertices.size()) return 0.0f;
+        const glm::vec3 d = list.vertices[c].position - list.vertices[a].position;
+        return std::abs(d.x * m[0][0] * d.y * m[1][1]);
+    };
+    bool large = false;
+    for (std::size_t bi = firstBatch; bi < list.batches.size() && !large; ++bi) {
+        const SpriteBatch& b = list.batches[bi];
+        const uint32_t end = BatchEnd(list, b.firstIndex, b.indexCount);
+        for (uint32_t q = b.firstIndex; q + 6 <= end && !large; q += 6) large = rough(q) >= kCutArea;
+    }
+    if (!large) return list;
     struct Panel {
         uint32_t q;
         glm::vec4 at;  ///< on the target
@@ -900,7 +916,7 @@ const SpriteList& GLBackend::CutUnderPanels(const SpriteList& list, std::size_t 
         const uint32_t end = BatchEnd(list, b.firstIndex, b.indexCount);
         for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
             glm::vec4 r, uv;
-            if (!OpaqueQuad(list, q, r) || (r.z - r.x) * (r.w - r.y) < kMinArea) continue;
+            if (rough(q) < kMinArea || !OpaqueQuad(list, q, r) || (r.z - r.x) * (r.w - r.y) < kMinArea) continue;
             Color32 colour;
             QuadArea(list, q, uv);
             if (texOpaque || (UniformColour(b.texture, uv, colour) && colour.a == 255)) panels.push_back(Panel{q, r});
@@ -932,7 +948,7 @@ const SpriteList& GLBackend::CutUnderPanels(const SpriteList& list, std::size_t 
             glm::vec4 r;
             // A dim or a backdrop over much of the screen: cutting small quads saves less than
             // it costs the pieces.
-            if (!RectQuad(list, q, r, false) || (r.z - r.x) * (r.w - r.y) < kCutArea) continue;
+            if (rough(q) < kCutArea || !RectQuad(list, q, r, false) || (r.z - r.x) * (r.w - r.y) < kCutArea) continue;
             const SpriteVertex& v0 = list.vertices[list.indices[q]];
             const glm::vec4 box = ownBox(q);
             glm::vec2 uv[4];  // at (x0, y0), (x1, y0), (x0, y1), (x1, y1)
