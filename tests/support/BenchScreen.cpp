@@ -129,13 +129,15 @@ void BenchScreen::Finish()
 
 void BenchScreen::WarmUp(int frames, const std::function<void()>& frame)
 {
-    for (int i = 0; i < frames; ++i) {
+    const auto one = [this, &frame] {
         if (frame) {
             frame();
         } else {
             Frame();
         }
-    }
+    };
+    for (int i = 0; i + 1 < frames; ++i) one();
+    if (frames > 0) mCountedFill = gl() ? CountFill(one) : engine::FillCount{};
 }
 
 bool Usable(benchmark::State& state, const std::string& error)

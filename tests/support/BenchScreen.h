@@ -113,8 +113,11 @@ public:
     /// Waits for the GPU when drawing through GL.
     void Finish();
     /// Runs frames (each one frame(), Frame() when empty) before anything is measured: the first
-    /// ones upload the textures and compile the GL programs.
+    /// ones upload the textures and compile the GL programs. The last one's fill is counted with
+    /// GL: the same frame of the scene every run.
     void WarmUp(int frames = 60, const std::function<void()>& frame = {});
+    /// The fill of the last warm-up frame (empty off GL or before a warm-up).
+    const engine::FillCount& countedFill() const { return mCountedFill; }
 
 private:
     // The world reports through the test library, which outside a test only prints: its failures
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<GameWorld> mWorld;
     std::unique_ptr<engine::RenderBackend> mBackend;
     mutable std::string mError;
+    engine::FillCount mCountedFill;
     Draw mDraw;
     bool mDrawing = false;
 };
@@ -134,10 +138,11 @@ bool Usable(benchmark::State& state, const BenchScreen& screen);
 bool Usable(benchmark::State& state, const std::string& error);
 
 /// Times frame() over the benchmark's iterations with its main-thread CPU (and the process's,
-/// and the fill of one more frame, when drawn through GL).
+/// and the fill of the screen's counted warm-up frame, when drawn through GL).
 template <class Frame>
-void TimeFrames(benchmark::State& state, Draw draw, Frame frame)
+void TimeFrames(benchmark::State& state, const BenchScreen& screen, Frame frame)
 {
+    const Draw draw = screen.draw();
     FrameCpu cpu;
     for (auto _ : state) {
         cpu.Begin();
@@ -145,7 +150,7 @@ void TimeFrames(benchmark::State& state, Draw draw, Frame frame)
         cpu.End();
     }
     cpu.Report(state, draw == Draw::GL);
-    if (draw == Draw::GL) AddFillCounters(state, BenchScreen::kWidth, BenchScreen::kHeight, frame);
+    if (draw == Draw::GL) ReportFill(state, BenchScreen::kWidth, BenchScreen::kHeight, screen.countedFill());
 }
 
 /// One scene of a benchmark kept from one call of the benchmark to the next: the library calls it

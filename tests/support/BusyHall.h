@@ -166,7 +166,7 @@ void BusyHallFrames(benchmark::State& state, Draw draw)
 {
     Hall& hall = Kept<Hall>(draw);
     if (!Usable(state, hall.screen)) return;
-    TimeFrames(state, draw, [&hall] { hall.Frame(); });
+    TimeFrames(state, hall.screen, [&hall] { hall.Frame(); });
     state.counters["producing"] = Hall::Producing();
     // The frames measured were the scene's only while it still holds.
     if (!hall.CheckScene()) state.SkipWithError(hall.screen.error().c_str());

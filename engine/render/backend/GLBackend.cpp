@@ -767,13 +767,14 @@ void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& 
 // ---------------------------------------------------------------------------------------------
 namespace {
 /// The rectangle (in normalised device coordinates) that the six indices from q fill: two
-/// triangles over the four corners of one rectangle, every corner fully opaque; false otherwise.
-bool OpaqueQuad(const SpriteList& list, uint32_t q, glm::vec4& rect)
+/// triangles over the four corners of one rectangle (every corner fully opaque, when opaque is
+/// asked); false otherwise.
+bool RectQuad(const SpriteList& list, uint32_t q, glm::vec4& rect, bool opaque)
 {
     glm::vec2 p[6];
     for (int k = 0; k < 6; ++k) {
         const uint32_t vi = list.indices[q + k];
-        if (vi >= list.vertices.size() || list.vertices[vi].color.a != 255) return false;
+        if (vi >= list.vertices.size() || (opaque && list.vertices[vi].color.a != 255)) return false;
         const glm::vec4 c = list.viewProjection * glm::vec4(list.vertices[vi].position, 1.0f);
         if (!(c.w > 0.0f)) return false;
         p[k] = glm::vec2(c.x, c.y) / c.w;
@@ -802,6 +803,19 @@ bool OpaqueQuad(const SpriteList& list, uint32_t q, glm::vec4& rect)
     if ((missing[0] ^ missing[1]) != 3) return false;
     rect = glm::vec4(x0, y0, x1, y1);
     return true;
+}
+
+bool OpaqueQuad(const SpriteList& list, uint32_t q, glm::vec4& rect)
+{
+    return RectQuad(list, q, rect, true);
+}
+
+/// Whether the list's matrix keeps it upright and flat on the target: x there follows x alone, y
+/// follows y alone, both growing, w is 1.
+bool Upright(const glm::mat4& m)
+{
+    return m[1][0] == 0.0f && m[2][0] == 0.0f && m[0][1] == 0.0f && m[2][1] == 0.0f && m[0][3] == 0.0f && m[1][3] == 0.0f &&
+           m[2][3] == 0.0f && m[3][3] == 1.0f && m[0][0] > 0.0f && m[1][1] > 0.0f;
 }
 
 /// Whether a batch's pixels replace what is under them, given its texture is opaque.
@@ -858,6 +872,159 @@ void GLBackend::AddOccluders(const SpriteList& list, int w, int h, std::vector<I
             if (px.x1 - px.x0 >= 16 && px.y1 - px.y0 >= 16) out.push_back(px);
         }
     }
+}
+
+namespace {
+float QuadArea(const SpriteList& list, uint32_t q, glm::vec4& uv);
+uint32_t BatchEnd(const SpriteList& list, uint32_t firstIndex, uint32_t indexCount);
+}  // namespace
+
+const SpriteList& GLBackend::CutUnderPanels(const SpriteList& list, std::size_t firstBatch)
+{
+    // A pop-up's screen dim and the opaque panel drawn over it later in the same canvas: the panel
+    // replaces the dim's pixels under it, so the dim is cut into the pieces around the panel. The
+    // pieces share the panel's edges exactly (the same coordinates through an upright matrix), so
+    // every pixel the dim covered is still drawn once, by a piece or by the panel.
+    if (!list.screenSpace || list.depthTest || !Upright(list.viewProjection)) return list;
+    constexpr float kMinArea = 0.05f * 4.0f;  // of the -1..1 square: a few large pieces pay off
+    constexpr float kCutArea = 0.25f * 4.0f;
+    // Most quads are small: the area between two opposite corners (the first and third index of a
+    // quad), through the upright matrix, rules them out before any corner is projected.
+    const glm::mat4& m = list.viewProjection;
+    auto rough = [&list, &m](uint32_t q) {
+        const uint32_t a = list.indices[q], c = list.indices[q + 2];
+        if (a >= list.vertices.size() || c >= list.vertices.size()) return 0.0f;
+        const glm::vec3 d = list.vertices[c].position - list.vertices[a].position;
+        return std::abs(d.x * m[0][0] * d.y * m[1][1]);
+    };
+    bool large = false;
+    for (std::size_t bi = firstBatch; bi < list.batches.size() && !large; ++bi) {
+        const SpriteBatch& b = list.batches[bi];
+        const uint32_t end = BatchEnd(list, b.firstIndex, b.indexCount);
+        for (uint32_t q = b.firstIndex; q + 6 <= end && !large; q += 6) large = rough(q) >= kCutArea;
+    }
+    if (!large) return list;
+    struct Panel {
+        uint32_t q;
+        glm::vec4 at;  ///< on the target
+    };
+    std::vector<Panel> panels;
+    for (std::size_t bi = firstBatch; bi < list.batches.size(); ++bi) {
+        const SpriteBatch& b = list.batches[bi];
+        if (!Overwrites(list, b)) continue;
+        const bool texOpaque = !b.texture || TextureOpaque(b.texture);
+        const uint32_t end = BatchEnd(list, b.firstIndex, b.indexCount);
+        for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
+            glm::vec4 r, uv;
+            if (rough(q) < kMinArea || !OpaqueQuad(list, q, r) || (r.z - r.x) * (r.w - r.y) < kMinArea) continue;
+            Color32 colour;
+            QuadArea(list, q, uv);
+            if (texOpaque || (UniformColour(b.texture, uv, colour) && colour.a == 255)) panels.push_back(Panel{q, r});
+        }
+    }
+    if (panels.empty()) return list;
+    struct Cut {
+        uint32_t q;
+        glm::vec4 box;  ///< in the list's own space
+        glm::vec4 uv;   ///< at the box's corners
+        glm::vec4 hole;
+    };
+    std::vector<Cut> cuts;
+    auto ownBox = [&list](uint32_t q) {
+        glm::vec4 box(1e30f, 1e30f, -1e30f, -1e30f);
+        for (int k = 0; k < 6; ++k) {
+            const glm::vec3& p = list.vertices[list.indices[q + k]].position;
+            box = glm::vec4(std::min(box.x, p.x), std::min(box.y, p.y), std::max(box.z, p.x), std::max(box.w, p.y));
+        }
+        return box;
+    };
+    for (std::size_t bi = firstBatch; bi < list.batches.size(); ++bi) {
+        const SpriteBatch& b = list.batches[bi];
+        // One colour at every corner; a picture stretched straight over the quad (its uv following
+        // x and y alone), so a piece samples just what the whole did there.
+        if (b.softDot || b.clipped || b.shader == ShaderKind::ParticleAdd) continue;
+        const uint32_t end = BatchEnd(list, b.firstIndex, b.indexCount);
+        for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
+            glm::vec4 r;
+            // A dim or a backdrop over much of the screen: cutting small quads saves less than
+            // it costs the pieces.
+            if (rough(q) < kCutArea || !RectQuad(list, q, r, false) || (r.z - r.x) * (r.w - r.y) < kCutArea) continue;
+            const SpriteVertex& v0 = list.vertices[list.indices[q]];
+            const glm::vec4 box = ownBox(q);
+            glm::vec2 uv[4];  // at (x0, y0), (x1, y0), (x0, y1), (x1, y1)
+            bool same = true;
+            for (int k = 0; k < 6 && same; ++k) {
+                const SpriteVertex& v = list.vertices[list.indices[q + k]];
+                same = v.color == v0.color && v.position.z == v0.position.z;
+                uv[(v.position.x == box.z ? 1 : 0) | (v.position.y == box.w ? 2 : 0)] = v.uv;
+            }
+            // Plain quads sample a solid texel wherever their uv points.
+            const bool straight = std::abs(uv[0].x - uv[2].x) < 1e-6f && std::abs(uv[1].x - uv[3].x) < 1e-6f &&
+                                  std::abs(uv[0].y - uv[1].y) < 1e-6f && std::abs(uv[2].y - uv[3].y) < 1e-6f;
+            if (!same || (b.texture && !straight)) continue;
+            const Panel* best = nullptr;
+            float bestArea = kMinArea * 0.5f;
+            for (const Panel& p : panels) {
+                if (p.q <= q) continue;
+                const float w = std::min(r.z, p.at.z) - std::max(r.x, p.at.x);
+                const float h = std::min(r.w, p.at.w) - std::max(r.y, p.at.y);
+                if (w > 0.0f && h > 0.0f && w * h > bestArea) {
+                    bestArea = w * h;
+                    best = &p;
+                }
+            }
+            if (!best) continue;
+            const glm::vec4 panel = ownBox(best->q);
+            cuts.push_back(Cut{q, box, glm::vec4(uv[0], uv[3]),
+                               glm::vec4(std::max(box.x, panel.x), std::max(box.y, panel.y), std::min(box.z, panel.z),
+                                         std::min(box.w, panel.w))});
+        }
+    }
+    if (cuts.empty()) return list;
+    mCutList = list;
+    mCutList.geometryId = 0;  // not the geometry the id names
+    mCutList.indices.clear();
+    // Where each of the list's indices went, for the batches' ranges.
+    std::vector<uint32_t> moved(list.indices.size() + 1);
+    std::size_t next = 0;
+    for (uint32_t i = 0; i < list.indices.size();) {
+        moved[i] = static_cast<uint32_t>(mCutList.indices.size());
+        if (next < cuts.size() && cuts[next].q == i) {
+            const Cut& c = cuts[next++];
+            const SpriteVertex& v0 = list.vertices[list.indices[i]];
+            const glm::vec4 pieces[] = {{c.box.x, c.box.y, c.box.z, c.hole.y},
+                                        {c.box.x, c.hole.w, c.box.z, c.box.w},
+                                        {c.box.x, c.hole.y, c.hole.x, c.hole.w},
+                                        {c.hole.z, c.hole.y, c.box.z, c.hole.w}};
+            for (const glm::vec4& p : pieces) {
+                if (!(p.z > p.x && p.w > p.y)) continue;
+                const auto base = static_cast<uint32_t>(mCutList.vertices.size());
+                for (const glm::vec2& corner :
+                     {glm::vec2(p.x, p.y), glm::vec2(p.x, p.w), glm::vec2(p.z, p.w), glm::vec2(p.z, p.y)}) {
+                    SpriteVertex v = v0;
+                    v.position = glm::vec3(corner, v0.position.z);
+                    const glm::vec2 f((corner.x - c.box.x) / (c.box.z - c.box.x),
+                                      (corner.y - c.box.y) / (c.box.w - c.box.y));
+                    v.uv = glm::vec2(c.uv.x + f.x * (c.uv.z - c.uv.x), c.uv.y + f.y * (c.uv.w - c.uv.y));
+                    mCutList.vertices.push_back(v);
+                }
+                for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) mCutList.indices.push_back(base + k);
+            }
+            for (int k = 1; k < 6; ++k) moved[i + k] = static_cast<uint32_t>(mCutList.indices.size());
+            i += 6;
+            continue;
+        }
+        mCutList.indices.push_back(list.indices[i]);
+        ++i;
+    }
+    moved[list.indices.size()] = static_cast<uint32_t>(mCutList.indices.size());
+    for (SpriteBatch& b : mCutList.batches) {
+        const uint32_t first = std::min<uint32_t>(b.firstIndex, static_cast<uint32_t>(list.indices.size()));
+        const uint32_t end = BatchEnd(list, b.firstIndex, b.indexCount);
+        b.firstIndex = moved[first];
+        b.indexCount = moved[end] - moved[first];
+    }
+    return mCutList;
 }
 
 bool GLBackend::DrawnBox(const CameraPass& pass, IRect& out)
@@ -1139,9 +1306,10 @@ struct GLBackend::SpriteDraw {
     int blend = -1;  ///< -1 unknown, 0 over-blended, 1 added, 2 off
 };
 
-void GLBackend::DrawSprites(const SpriteList& list, const CameraPass* pass, int fullW, int fullH, std::size_t firstBatch)
+void GLBackend::DrawSprites(const SpriteList& whole, const CameraPass* pass, int fullW, int fullH, std::size_t firstBatch)
 {
-    if (list.batches.empty()) return;
+    if (whole.batches.empty()) return;
+    const SpriteList& list = CutUnderPanels(whole, firstBatch);
     if (list.screenSpace || !pass) gl.Viewport(0, 0, fullW, fullH);
     bool fog = list.fog && pass && pass->fog.enabled;
     if (list.depthTest && !mNoDepthTest) gl.Enable(GL_DEPTH_TEST);

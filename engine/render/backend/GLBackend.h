@@ -133,6 +133,9 @@ private:
     static bool ClipOnTarget(const SpriteList& list, const Rect& viewport, const Rect& clip, IRect& out);
     /// The opaque rectangles of a flat list over a w x h frame, in whole pixels they surely cover.
     void AddOccluders(const SpriteList& list, int w, int h, std::vector<IRect>& out);
+    /// The list, or mCutList: the list with its large plain quads cut around the opaque panels
+    /// drawn over them later (from firstBatch on).
+    const SpriteList& CutUnderPanels(const SpriteList& list, std::size_t firstBatch);
     /// The box on the frame around everything the pass's meshes and particles may touch; false
     /// when there is none to trust (something reaches behind the eye, or a canvas tests depth).
     bool DrawnBox(const CameraPass& pass, IRect& out);
@@ -286,6 +289,7 @@ private:
     };
     std::unordered_map<const Texture2D*, UniformParts> mUniform;
     std::vector<SpriteVertex> mSpriteStaging;
+    SpriteList mCutList;
     unsigned mWhite = 0;
     struct GpuTexture {
         std::weak_ptr<Texture2D> owner;

@@ -218,8 +218,8 @@ void GunFrameUnderBattleView(benchmark::State& state, Draw draw)
     state.counters["aimOnTargetFrames"] = static_cast<double>(frame.aimOn);
     state.counters["inBattle"] = gametest::ScriptedPlayer::InBattle() ? 1 : 0;
     if (draw == Draw::GL)
-        gametest::AddFillCounters(state, gametest::BenchScreen::kWidth, gametest::BenchScreen::kHeight,
-                                  [&battle] { battle.Frame(); });
+        gametest::ReportFill(state, gametest::BenchScreen::kWidth, gametest::BenchScreen::kHeight,
+                             battle.screen.countedFill());
 }
 
 void BM_GunFrameUnderBattleView_Null(benchmark::State& state)

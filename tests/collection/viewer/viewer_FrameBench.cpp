@@ -69,7 +69,7 @@ void ViewerFrames(benchmark::State& state, Draw draw)
 {
     ViewerFrame& viewer = gametest::Kept<ViewerFrame>(draw);
     if (!gametest::Usable(state, viewer.screen)) return;
-    gametest::TimeFrames(state, draw, [&viewer] { viewer.screen.Frame(); });
+    gametest::TimeFrames(state, viewer.screen, [&viewer] { viewer.screen.Frame(); });
     state.counters["listed"] = ViewerFrame::Listed();
     if (draw == Draw::GL) state.counters["previewPx"] = ViewerFrame::PreviewPixels();
 }

@@ -601,3 +601,149 @@ TEST_F(RenderGl, APassClearingOnlyDepthClearsItWhereverItsModelReaches)
         EXPECT_LE(backend->lastFill().clears, 1.0 * kWidth * kHeight) << "the scene's cleared depth was cleared again";
     }
 }
+
+namespace {
+struct Quad {
+    float x0, y0, x1, y1;
+    Color32 colour;
+};
+/// One screen canvas of plain quads in the order given, each its own batch.
+SpriteList PlainCanvas(const std::vector<Quad>& quads)
+{
+    SpriteList list;
+    list.screenSpace = true;
+    for (const Quad& q : quads) {
+        const auto base = static_cast<uint32_t>(list.vertices.size());
+        for (const glm::vec2& p :
+             {glm::vec2{q.x0, q.y0}, glm::vec2{q.x0, q.y1}, glm::vec2{q.x1, q.y1}, glm::vec2{q.x1, q.y0}}) {
+            SpriteVertex v;
+            v.position = glm::vec3(p, 0.0f);
+            v.color = q.colour;
+            list.vertices.push_back(v);
+        }
+        SpriteBatch batch;
+        batch.firstIndex = static_cast<uint32_t>(list.indices.size());
+        batch.indexCount = 6;
+        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) list.indices.push_back(base + k);
+        list.batches.push_back(batch);
+    }
+    return list;
+}
+}  // namespace
+
+TEST_F(RenderGl, AScreenDimIsNotShadedUnderTheOpaquePanelDrawnOverIt)
+{
+    // A pop-up's dim over the whole screen, then its opaque panel: the panel replaces the dim's
+    // pixels, so they need not be shaded. Every pixel must still be either dimmed once or the
+    // panel's, with panel edges off the pixel grid too, and a see-through panel or one drawn
+    // before the dim leaves the dim whole.
+    backend->SetCountFill(true);
+    const Color32 dim{0, 0, 0, 128}, blue{0, 0, 255, 255};
+    struct Case {
+        const char* name;
+        std::vector<Quad> quads;  ///< over a white frame
+        double panelScreens;      ///< the opaque panel's share of the frame over the dim, 0 if none
+    };
+    const Case cases[] = {
+        {"panel in the middle", {{-1, -1, 1, 1, dim}, {-0.5f, -0.4f, 0.5f, 0.4f, blue}}, 0.2},
+        {"edges off the pixel grid", {{-1, -1, 1, 1, dim}, {-0.4913f, -0.3071f, 0.5537f, 0.4429f, blue}}, 0.0},
+        {"panel past the dim's edge", {{-1, -0.5f, 1, 1, dim}, {-0.5f, -1, 0.5f, 0.0f, blue}}, 0.0},
+        {"a caption between",
+         {{-1, -1, 1, 1, dim}, {-0.2f, -0.1f, 0.2f, 0.1f, Color32{255, 0, 0, 255}}, {-0.5f, -0.4f, 0.5f, 0.4f, blue}},
+         0.0},
+        {"see-through panel", {{-1, -1, 1, 1, dim}, {-0.5f, -0.4f, 0.5f, 0.4f, Color32{0, 0, 255, 128}}}, 0.0},
+        {"panel under the dim", {{-0.5f, -0.4f, 0.5f, 0.4f, blue}, {-1, -1, 1, 1, dim}}, 0.0},
+    };
+    const double screen = static_cast<double>(kWidth) * kHeight;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The white frame under it all is a list of its own, the dim's canvas the next.
+        RenderFrame frame{kWidth, kHeight, {}, {FlatQuad(-1, -1, 1, 1, Color32{255, 255, 255, 255}), PlainCanvas(c.quads)}};
+        backend->Execute(frame);
+        const goldentest::Shot px = ReadBack();
+        // Each pixel as the quads blended one after another over white give it at its centre.
+        int wrong = 0;
+        for (int y = 0; y < kHeight && wrong < 5; ++y)
+            for (int x = 0; x < kWidth && wrong < 5; ++x) {
+                const glm::vec2 ndc((x + 0.5f) / kWidth * 2 - 1, (y + 0.5f) / kHeight * 2 - 1);
+                glm::vec3 want(255.0f);
+                for (const Quad& q : c.quads) {
+                    if (ndc.x < q.x0 || ndc.x >= q.x1 || ndc.y < q.y0 || ndc.y >= q.y1) continue;
+                    const float a = q.colour.a / 255.0f;
+                    want = glm::vec3(q.colour.r, q.colour.g, q.colour.b) * a + want * (1 - a);
+                }
+                const glm::ivec3 got = px.At({static_cast<float>(x), static_cast<float>(y)});
+                if (std::abs(got.r - want.r) > 2 || std::abs(got.g - want.g) > 2 || std::abs(got.b - want.b) > 2) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << got.r << "," << got.g << "," << got.b << ", not "
+                                  << want.r << "," << want.g << "," << want.b;
+                    ++wrong;
+                }
+            }
+        if (c.panelScreens > 0) {
+            // The white frame, the dim with the panel's hole, the panel.
+            EXPECT_LE(backend->lastFill().shaded(), 2.0 * screen + 0.01 * screen) << "the dim was shaded under the panel";
+        }
+    }
+}
+
+TEST_F(RenderGl, APictureStretchedUnderAnOpaquePanelIsNotShadedThereAndShowsTheSameAround)
+{
+    // A board's see-through frame picture stretched over most of the screen, an opaque panel over
+    // part of it later in the same canvas: the picture's pixels under the panel need no shading,
+    // and everywhere else it must sample just what it sampled whole (the frame drawn without the
+    // panel shows it).
+    backend->SetCountFill(true);
+    auto tex = std::make_shared<Texture2D>(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            tex->pixels()[static_cast<size_t>(y * 16 + x)] =
+                Color32{static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16), static_cast<uint8_t>((x + y) * 8),
+                        static_cast<uint8_t>(x == 0 || y == 0 ? 0 : 200)};
+    tex->Apply();
+    const Color32 blue{0, 0, 255, 255};
+    struct Case {
+        const char* name;
+        glm::vec4 picture, uv, panel;
+    };
+    const Case cases[] = {
+        {"panel inside", {-0.9f, -0.7f, 0.9f, 0.8f}, {0, 0, 1, 1}, {-0.43f, -0.31f, 0.57f, 0.47f}},
+        {"panel over the top edge", {-0.9f, -0.7f, 0.9f, 0.5f}, {0.1f, 0.2f, 0.8f, 0.9f}, {-0.6f, 0.1f, 0.7f, 0.9f}},
+    };
+    const double screen = static_cast<double>(kWidth) * kHeight;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto canvas = [&](bool panel) {
+            std::vector<Quad> quads{{c.picture.x, c.picture.y, c.picture.z, c.picture.w, Color32{255, 255, 255, 230}}};
+            if (panel) quads.push_back({c.panel.x, c.panel.y, c.panel.z, c.panel.w, blue});
+            SpriteList l = PlainCanvas(quads);
+            const glm::vec2 uvs[] = {{c.uv.x, c.uv.y}, {c.uv.x, c.uv.w}, {c.uv.z, c.uv.w}, {c.uv.z, c.uv.y}};
+            for (int k = 0; k < 4; ++k) l.vertices[k].uv = uvs[k];
+            l.batches[0].texture = tex;
+            return RenderFrame{kWidth, kHeight, {}, {FlatQuad(-1, -1, 1, 1, Color32{255, 255, 255, 255}), l}};
+        };
+        backend->Execute(canvas(false));
+        const double alone = backend->lastFill().shaded();
+        const goldentest::Shot whole = ReadBack();
+        backend->Execute(canvas(true));
+        const goldentest::Shot cut = ReadBack();
+        const glm::vec4 on(std::max(c.panel.x, c.picture.x), std::max(c.panel.y, c.picture.y),
+                           std::min(c.panel.z, c.picture.z), std::min(c.panel.w, c.picture.w));
+        const double hidden = (on.z - on.x) * (on.w - on.y) / 4 * screen;
+        EXPECT_LE(backend->lastFill().shaded(),
+                  alone + (c.panel.z - c.panel.x) * (c.panel.w - c.panel.y) / 4 * screen - hidden + 0.005 * screen)
+            << "the picture was shaded under the panel";
+        int wrong = 0;
+        for (int y = 0; y < kHeight && wrong < 5; ++y)
+            for (int x = 0; x < kWidth && wrong < 5; ++x) {
+                const glm::vec2 ndc((x + 0.5f) / kWidth * 2 - 1, (y + 0.5f) / kHeight * 2 - 1);
+                const bool under = ndc.x >= c.panel.x && ndc.x < c.panel.z && ndc.y >= c.panel.y && ndc.y < c.panel.w;
+                const glm::vec2 at(static_cast<float>(x), static_cast<float>(y));
+                const glm::ivec3 want = under ? glm::ivec3(0, 0, 255) : whole.At(at), got = cut.At(at);
+                if (std::abs(got.r - want.r) > 1 || std::abs(got.g - want.g) > 1 || std::abs(got.b - want.b) > 1) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << got.r << "," << got.g << "," << got.b << ", not "
+                                  << want.r << "," << want.g << "," << want.b;
+                    ++wrong;
+                }
+            }
+    }
+}
