@@ -203,6 +203,10 @@ public:
     void SetSession(std::string session) { mSession = std::move(session); }
     const std::string& session() const { return mSession; }
     const std::string& device() const { return mDevice; }
+    /// Signs every request with the clock's second, as the game does (its requests of one second
+    /// differ by their bodies), instead of a second of its own: the peer refuses a player's request
+    /// older than one of its that it gave up early, and seconds of their own run back under load.
+    void StampAsTheGame() { mStampAsTheGame = true; }
 
 private:
     /// The peer answers a repeated signature with the first reply, so every request a test sends
@@ -211,6 +215,9 @@ private:
     int64_t FreshTimestamp()
     {
         const int64_t now = NowSeconds();
+        if (mStampAsTheGame) {
+            return now;
+        }
         mUsedTimestamps.erase(mUsedTimestamps.begin(), mUsedTimestamps.lower_bound(now - 600));
         int64_t t = now;
         while (mUsedTimestamps.count(t) != 0 && t > now - 199) --t;
@@ -225,6 +232,7 @@ private:
     std::string mSession;
     std::string mLastBody;
     std::set<int64_t> mUsedTimestamps;
+    bool mStampAsTheGame = false;
 };
 
 }  // namespace servertest

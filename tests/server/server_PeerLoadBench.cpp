@@ -146,6 +146,7 @@ void RunPlayers(benchmark::State& state, bool paced)
         threads.emplace_back([&, p] {
             PlayerRun& run = runs[static_cast<std::size_t>(p)];
             TestClient client(peer.port(), "/server/", "load-player-" + std::to_string(p));
+            client.StampAsTheGame();
             // Players on machines of their own (one address holds only a 128th of the slots).
             client.ConnectFrom("127.1." + std::to_string(p / 250) + "." + std::to_string(1 + p % 250));
             auto count = [&run](const Json& reply) {
