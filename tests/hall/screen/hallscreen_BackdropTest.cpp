@@ -29,6 +29,7 @@
 #include "framework/ui/UIBehavior.h"
 #include "framework/ui/UIWindow.h"
 #include "framework/ui/WindowRegistry.h"
+#include "tests/support/ScreenBox.h"
 
 namespace {
 
@@ -45,18 +46,8 @@ std::string Name(const std::pair<int, int>& shape)
     return std::to_string(shape.first) + " x " + std::to_string(shape.second);
 }
 
-/// Where a UI object's rectangle is on the screen, in pixels (y up).
-struct Box {
-    float x0, y0, x1, y1;
-};
-Box OnScreen(engine::RectTransform& rt)
-{
-    glm::vec3 c[4];
-    rt.GetWorldCorners(c);
-    const glm::vec2 a = engine::RectTransformUtility::WorldToScreenPoint(nullptr, c[0], &rt);
-    const glm::vec2 b = engine::RectTransformUtility::WorldToScreenPoint(nullptr, c[2], &rt);
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
+using gametest::Box;
+using gametest::OnScreen;
 
 /// Fails for a backdrop that leaves any of the screen uncovered; says which edge.
 void ExpectCoversScreen(engine::GameObject& backdrop, const std::string& what)

@@ -36,6 +36,7 @@
 #include "engine/ui/widgets/Slider.h"
 #include "framework/ui/PanelManager.h"
 #include "framework/ui/ViewLayer.h"
+#include "tests/support/ScreenBox.h"
 
 namespace {
 
@@ -51,33 +52,8 @@ const Shape kShapes[] = {{"640:1200", 640, 1200},     {"9:16", 720, 1280},      
                          {"1080 x 2400", 1080, 2400}, {"9:21", 720, 1680},         {"9:22", 720, 1760},
                          {"360 x 900", 360, 900}};
 
-/// A box on the screen in pixels (y up).
-struct Box {
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool Empty() const { return x1 - x0 <= 0.5f || y1 - y0 <= 0.5f; }
-    Box Cut(const Box& o) const { return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)}; }
-    /// Shares more than slack pixels each way: neighbours in a row, placed in whole units of the
-    /// reference canvas, may share an edge of a unit.
-    bool Crosses(const Box& o, float slack) const
-    {
-        return std::min(x1, o.x1) - std::max(x0, o.x0) > slack && std::min(y1, o.y1) - std::max(y0, o.y0) > slack;
-    }
-    std::string Text() const
-    {
-        char s[96];
-        std::snprintf(s, sizeof s, "(%.0f, %.0f)-(%.0f, %.0f)", x0, y0, x1, y1);
-        return s;
-    }
-};
-
-Box OnScreen(engine::RectTransform& rt)
-{
-    glm::vec3 c[4];
-    rt.GetWorldCorners(c);
-    const glm::vec2 a = engine::RectTransformUtility::WorldToScreenPoint(nullptr, c[0], &rt);
-    const glm::vec2 b = engine::RectTransformUtility::WorldToScreenPoint(nullptr, c[2], &rt);
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
+using gametest::Box;
+using gametest::OnScreen;
 
 /// Screen pixels per unit of the reference canvas: the width is matched on a screen taller than
 /// the design, the height on any other.
