@@ -76,14 +76,13 @@ void ClientDataManager::LoadClientData()
                 SimpleData = rec;
                 const auto fresh = doc.root.find(FreshKey);
                 IsFresh = fresh != doc.root.end() && fresh->is_boolean() && fresh->get<bool>();
-                const auto before = doc.root.find(UidBeforeKey);
-                UidBefore = before != doc.root.end() && before->is_number_unsigned() && *before <= UINT32_MAX
-                                ? before->get<uint32_t>()
-                                : 0u;
-                const auto given = doc.root.find(UidGivenKey);
-                UidGiven = given != doc.root.end() && given->is_number_unsigned() && *given <= UINT32_MAX
-                               ? given->get<uint32_t>()
-                               : 0u;
+                // A wrapper uid that is not a 32-bit count is as none.
+                auto wrapperUid = [&doc](const char* key) {
+                    const auto it = doc.root.find(key);
+                    return it != doc.root.end() && it->is_number_unsigned() && *it <= UINT32_MAX ? it->get<uint32_t>() : 0u;
+                };
+                UidBefore = wrapperUid(UidBeforeKey);
+                UidGiven = wrapperUid(UidGivenKey);
                 return;
             }
             Log::Error("ClientDataManager: player.data has no PlayerData object");
