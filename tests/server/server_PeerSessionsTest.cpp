@@ -20,13 +20,18 @@
 
 #include "tests/server/ClockShift.h"
 #include "tests/server/PeerProcess.h"
+#include "tests/server/RawConnection.h"
 #include "tests/server/TestClient.h"
 
 using servertest::ClockShift;
 using servertest::Json;
+using servertest::RawConnection;
 using servertest::TestClient;
 
 namespace {
+
+// Seconds the program counts a player as lately served from an address after serving it.
+constexpr int64_t RecentPlayersLife = 601;
 
 // A request stamped on the program's clock.
 Json SendAt(TestClient& client, int64_t shift, const std::string& op, Json data = Json::object())
@@ -155,6 +160,77 @@ TEST(PeerSessionsTest, MadeUpDevicesThatNeverComeBackLeaveWithinASessionsLifetim
     // after the other; in slices on threads of their own, the requests waiting let in between, no
     // request waits for more than a slice.
     EXPECT_LT(slow(afterStep), std::max(0.05, 4 * slow(before23h))) << "requests after the step waited for the sweep";
+}
+
+// How many of these connections the program has closed so far (each looked at for a moment).
+std::size_t ClosedOf(std::vector<RawConnection>& connections)
+{
+    std::size_t closed = 0;
+    for (auto& connection : connections) {
+        closed += connection.ClosedByPeer(std::chrono::milliseconds(5)) ? 1 : 0;
+    }
+    return closed;
+}
+
+TEST(PeerSessionsTest, ACarriersPlayersWeighInTheSlotsForAKeptReplysLifeOnly)
+{
+    // 576 open files give the program 160 connection slots.
+    constexpr std::size_t kSlots = 160, kPlayers = 8, kCarrierIdle = 100;
+    ClockShift clock;
+    ASSERT_TRUE(clock.ok());
+    servertest::PeerProcess peer;
+    peer.extraEnv = clock.Env();
+    peer.fileLimit = 576;
+    ASSERT_TRUE(peer.Start());
+    const std::string switchFile = "GET /web/config/android-1.0.5.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const auto answered = [](const std::string& reply) { return reply.rfind("HTTP/1.1 200", 0) == 0; };
+    // A carrier's eight players log in, each on a connection of its own kept alive, beside a
+    // hundred more of its kept-alive connections: 108 slots for eight players, 13.5 each.
+    const char* carrier = "127.6.0.1";
+    std::vector<RawConnection> carrierHeld;
+    for (std::size_t i = 0; i < kPlayers + kCarrierIdle; ++i) {
+        carrierHeld.emplace_back(peer.port(), carrier);
+        std::string request = switchFile;
+        if (i < kPlayers) {
+            const std::string login =
+                TestClient(peer.port(), "/server/", "device-carrier-" + std::to_string(i)).Sign("LOGIN");
+            request = "POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+                      std::to_string(login.size()) + "\r\n\r\n" + login;
+        }
+        ASSERT_TRUE(carrierHeld.back().Send(request));
+        const std::string reply = carrierHeld.back().ReadReply(std::chrono::seconds(10));
+        ASSERT_TRUE(answered(reply)) << i << ": " << reply.substr(0, 120);
+        if (i < kPlayers) {
+            ASSERT_NE(reply.find("\"code\":200"), std::string::npos) << reply.substr(0, 200);
+        }
+    }
+    // Another address drips headers on every slot left: 52 for no player.
+    const char* dripper = "127.6.0.2";
+    std::vector<RawConnection> drips;
+    for (std::size_t i = carrierHeld.size(); i < kSlots; ++i) {
+        drips.emplace_back(peer.port(), dripper);
+        ASSERT_TRUE(drips.back().Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(ClosedOf(carrierHeld) + ClosedOf(drips), 0u) << "the slots are not as many as counted";
+    // A newcomer finds the slots full: the dripper holds the most per player and gives way.
+    RawConnection first(peer.port(), "127.6.0.3");
+    ASSERT_TRUE(first.Send(switchFile));
+    EXPECT_TRUE(answered(first.ReadReply(std::chrono::seconds(10)))) << "the first newcomer was not served";
+    EXPECT_EQ(ClosedOf(drips), 1u) << "the dripper did not give way";
+    EXPECT_EQ(ClosedOf(carrierHeld), 0u) << "the carrier gave way while its players weighed";
+    // A kept reply's life later on the program's clock, its players not served since, the carrier
+    // is one address among others: its 108 slots are now the most, and one of them gives way.
+    clock.Set(RecentPlayersLife + 1);
+    // The program's timer forgets them at its next tick, each second or so.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The drips go on dripping: a connection silent for 5 s is closed by the program anyway.
+    for (auto& drip : drips) drip.Send("X-Drip: 1");
+    RawConnection second(peer.port(), "127.6.0.4");
+    ASSERT_TRUE(second.Send(switchFile));
+    EXPECT_TRUE(answered(second.ReadReply(std::chrono::seconds(10)))) << "the second newcomer was not served";
+    EXPECT_EQ(ClosedOf(carrierHeld), 1u) << "the carrier's players still weighed a kept reply's life later";
+    EXPECT_EQ(ClosedOf(drips), 1u) << "the dripper gave way again";
 }
 
 TEST(PeerSessionsTest, AClockSetBackTakesNoNewPlayersFromAnAddress)
