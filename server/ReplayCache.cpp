@@ -97,14 +97,18 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::s
         // The first copy is still running: its reply is the answer to this one too. Its end may
         // wait to be told on this very thread, so the thread looks for it now and then.
         if (!mWhileWaiting) {
+            ++mWaitingForFirst;
             mFinished.wait(lock);
+            --mWaitingForFirst;
             continue;
         }
         lock.unlock();
         mWhileWaiting();
         lock.lock();
         if (const auto again = mEntries.find(signature); again != mEntries.end() && !again->second.done) {
+            ++mWaitingForFirst;
             mFinished.wait_for(lock, std::chrono::milliseconds(2));
+            --mWaitingForFirst;
         }
     }
     mNow = now;
@@ -140,8 +144,10 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::s
 
 void ReplayCache::Finish(const std::string& signature, const std::string& reply, bool keep, Rebuild rebuild)
 {
+    bool waited = false;
     {
         std::lock_guard lock(mMutex);
+        waited = mWaitingForFirst > 0;
         const auto found = mEntries.find(signature);
         if (found == mEntries.end()) {
             return;
@@ -172,7 +178,10 @@ void ReplayCache::Finish(const std::string& signature, const std::string& reply,
             EraseLocked(node);
         }
     }
-    mFinished.notify_all();
+    // Most ends have no copy waiting for them: no one to wake.
+    if (waited) {
+        mFinished.notify_all();
+    }
 }
 
 ReplayCache::Holder& ReplayCache::Join(Holders& holders, const std::string& name)

@@ -170,6 +170,8 @@ private:
     uint64_t mSeed;    // so that no client can choose signatures that share a key
     mutable SweepMutex mMutex;
     std::condition_variable_any mFinished;
+    // Copies waiting in Begin for their first's reply.
+    std::size_t mWaitingForFirst = 0;
     std::function<void()> mWhileWaiting;
     Entries mEntries;
     Holders mOwners;
