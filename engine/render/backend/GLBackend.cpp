@@ -107,11 +107,15 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec2 aClip;
+layout(location = 4) in vec4 aOutline;
 uniform mat4 uVP;
 uniform mat4 uView;
 out vec4 vColor;
 out vec2 vUv;
 out vec2 vClip;
+#if OUTLINE
+out vec4 vOutline;
+#endif
 uniform vec3 uFogRange;  // start, 1 / span, bias (see FogUniform)
 uniform vec3 uFogColor;
 out float vFog;
@@ -134,6 +138,9 @@ void main() {
     vUv = aUv;
 #endif
     vClip = aClip;
+#if OUTLINE
+    vOutline = aOutline;
+#endif
 })";
 
 const char* kSpriteFs = R"(
@@ -141,6 +148,9 @@ in vec4 vColor;
 in vec2 vUv;
 in vec2 vClip;
 in float vFog;
+#if OUTLINE
+in vec4 vOutline;
+#endif
 uniform sampler2D uTex;
 uniform vec4 uClipRect;  // xmin, ymin, xmax, ymax
 uniform vec3 uFogColor;
@@ -153,6 +163,17 @@ void main() {
 #if DOT
     // The default particle: full at the centre, fading to nothing at the quad's inscribed circle.
     vec4 c = vec4(vColor.rgb, vColor.a * clamp(1.0 - length(vUv), 0.0, 1.0));  // vUv runs -1..1 here
+#elif OUTLINE
+    // An outlined glyph: the glyph (red, cut where green falls under one half: its box's edge)
+    // in the vertex colour over its outline (alpha) in the outline colour, as the text drawn over
+    // its outline's copies would blend. In a see-through colour the copies add up: as many as
+    // their summed coverage (blue, a quarter of it) over the merged one says.
+    vec4 t = texture(uTex, vUv);
+    float ta = vColor.a * t.r * step(0.5, t.g);
+    float copies = 4.0 * t.b / max(t.a, 1.0 / 255.0);
+    float oa = t.a * (1.0 - pow(max(1.0 - vOutline.a, 1e-6), copies)) * (1.0 - ta);
+    float a = ta + oa;
+    vec4 c = vec4((vColor.rgb * ta + vOutline.rgb * oa) / max(a, 1e-6), a);
 #elif TEXTURED
     vec4 c = texture(uTex, vUv) * vColor;
 #else
@@ -189,14 +210,15 @@ constexpr std::size_t kKeptTexels = 64 * 64;
 constexpr int kUploadTexels = 64 * 1024;
 
 // Variant bits: mode in the low two bits, then the features.
-constexpr unsigned kTextured = 4, kFog = 8, kLight = 16, kClip = 32, kDot = 64;
+constexpr unsigned kTextured = 4, kFog = 8, kLight = 16, kClip = 32, kDot = 64, kOutline = 128;
 
 std::string Header(unsigned variant)
 {
     return "#version 330 core\n#define MODE " + std::to_string(variant & 3u) + "\n#define TEXTURED " +
            std::to_string((variant & kTextured) ? 1 : 0) + "\n#define FOG " + std::to_string((variant & kFog) ? 1 : 0) +
            "\n#define LIGHT " + std::to_string((variant & kLight) ? 1 : 0) + "\n#define CLIP " +
-           std::to_string((variant & kClip) ? 1 : 0) + "\n#define DOT " + std::to_string((variant & kDot) ? 1 : 0) + "\n";
+           std::to_string((variant & kClip) ? 1 : 0) + "\n#define DOT " + std::to_string((variant & kDot) ? 1 : 0) +
+           "\n#define OUTLINE " + std::to_string((variant & kOutline) ? 1 : 0) + "\n";
 }
 
 /// Per-instance data of a mesh draw: model matrix, normal matrix, colour.
@@ -278,6 +300,14 @@ bool GLBackend::Init(SDL_Window* window, bool ownsWindow, std::string& error)
     unsigned spriteTest = meshTest ? Link(Header(1 | kTextured | kFog | kClip) + kSpriteVs,
                                           Header(1 | kTextured | kFog | kClip) + kSpriteFs, compileError)
                                    : 0;
+    unsigned outlineTest = spriteTest ? Link(Header(1 | kOutline | kFog | kClip) + kSpriteVs,
+                                             Header(1 | kOutline | kFog | kClip) + kSpriteFs, compileError)
+                                      : 0;
+    if (outlineTest) gl.DeleteProgram(outlineTest);
+    else if (spriteTest) {
+        gl.DeleteProgram(spriteTest);
+        spriteTest = 0;
+    }
     if (meshTest) gl.DeleteProgram(meshTest);
     if (spriteTest) gl.DeleteProgram(spriteTest);
     if (!meshTest || !spriteTest) {
@@ -297,6 +327,7 @@ bool GLBackend::Init(SDL_Window* window, bool ownsWindow, std::string& error)
     VertexAttrib(1, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(SpriteVertex, color));
     VertexAttrib(2, 2, GL_FLOAT, false, stride, offsetof(SpriteVertex, uv));
     VertexAttrib(3, 2, GL_FLOAT, false, stride, offsetof(SpriteVertex, clip));
+    VertexAttrib(4, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(SpriteVertex, outline));
     gl.BindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -821,7 +852,8 @@ bool Upright(const glm::mat4& m)
 /// Whether a batch's pixels replace what is under them, given its texture is opaque.
 bool Overwrites(const SpriteList& list, const SpriteBatch& b)
 {
-    return !b.softDot && !b.clipped && b.shader != ShaderKind::ParticleAdd && !list.depthTest && list.screenSpace;
+    return !b.softDot && !b.outline && !b.clipped && b.shader != ShaderKind::ParticleAdd && !list.depthTest &&
+           list.screenSpace;
 }
 }  // namespace
 
@@ -942,7 +974,7 @@ const SpriteList& GLBackend::CutUnderPanels(const SpriteList& list, std::size_t 
         const SpriteBatch& b = list.batches[bi];
         // One colour at every corner; a picture stretched straight over the quad (its uv following
         // x and y alone), so a piece samples just what the whole did there.
-        if (b.softDot || b.clipped || b.shader == ShaderKind::ParticleAdd) continue;
+        if (b.softDot || b.outline || b.clipped || b.shader == ShaderKind::ParticleAdd) continue;
         const uint32_t end = BatchEnd(list, b.firstIndex, b.indexCount);
         for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
             glm::vec4 r;
@@ -1240,7 +1272,7 @@ namespace {
 /// Batches that may go out as one draw: the same program, dot, and clip.
 bool SameSpriteState(const SpriteBatch& a, const SpriteBatch& b)
 {
-    return a.shader == b.shader && a.softDot == b.softDot && a.clipped == b.clipped &&
+    return a.shader == b.shader && a.softDot == b.softDot && a.outline == b.outline && a.clipped == b.clipped &&
            (!a.clipped || (a.clipRect.x == b.clipRect.x && a.clipRect.y == b.clipRect.y &&
                            a.clipRect.width == b.clipRect.width && a.clipRect.height == b.clipRect.height));
 }
@@ -1381,7 +1413,7 @@ void GLBackend::FindFlatQuads(const SpriteList& list, const std::shared_ptr<Text
     for (std::size_t ri = 0; ri < mSpriteRuns.size(); ++ri) {
         const SpriteRun& r = mSpriteRuns[ri];
         const SpriteBatch& b = *r.first;
-        if (b.softDot || !r.texture || dynamic_cast<RenderTexture*>(r.texture.get()) ||
+        if (b.softDot || b.outline || !r.texture || dynamic_cast<RenderTexture*>(r.texture.get()) ||
             !(b.shader == ShaderKind::UiDefault || b.shader == ShaderKind::UiGray || b.shader == ShaderKind::BlackMask))
             continue;
         auto flatten = [&](uint32_t q, Color32 colour) {
@@ -1465,7 +1497,7 @@ void GLBackend::SplitRunSegments(const SpriteDraw& draw, std::size_t runIndex, u
     const SpriteList& list = draw.list;
     const std::vector<SpriteVertex>& vertices = draw.vertices;
     mSegments.clear();
-    const bool mayOverwrite = b.shader != ShaderKind::ParticleAdd && !b.softDot;
+    const bool mayOverwrite = b.shader != ShaderKind::ParticleAdd && !b.softDot && !b.outline;
     const bool texOpaque = mayOverwrite && TextureOpaque(run.texture);
     if (mayOverwrite && (texOpaque || !run.plains.empty() || mRunFlat[runIndex])) {
         std::size_t plain = 0;
@@ -1528,6 +1560,7 @@ void GLBackend::DrawSpriteSegment(SpriteDraw& draw, const SpriteRun& run, const 
     // program change costs more than their few samples; a run of plain quads alone (a
     // screen dim) skips sampling, which on a software rasteriser is most of a pixel's cost.
     if (b.softDot) variant |= kDot;
+    else if (b.outline) variant |= kOutline;
     else if (run.texture && !seg.flat) variant |= kTextured;
     if (draw.fog) variant |= kFog;
     // A clip that is an upright rectangle on the target (a list's mask on a flat canvas)

@@ -8,6 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/render/backend/BuiltinShader.h"
 #include "engine/render/batch/GlyphAtlas.h"
+#include "engine/ui/text/FontCache.h"
 #include "engine/render/backend/ImageFile.h"
 #include "engine/render/scene/RenderFrame.h"
 #include "engine/gfx/RenderTexture.h"
@@ -160,7 +161,7 @@ void GroupBatches(SpriteList& out, size_t firstBatch, size_t firstIndex)
     auto same = [&out, firstBatch](size_t a, size_t b) {
         const SpriteBatch& x = out.batches[firstBatch + a];
         const SpriteBatch& y = out.batches[firstBatch + b];
-        return x.texture == y.texture && x.shader == y.shader && x.softDot == y.softDot &&
+        return x.texture == y.texture && x.shader == y.shader && x.softDot == y.softDot && x.outline == y.outline &&
                SameClip(x, y.clipped, y.clipRect);
     };
     constexpr size_t kLookBack = 32;  // bounds the cost on lists of many different states
@@ -400,7 +401,8 @@ void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, Sprite
         // A fully see-through item (a touch blocker, a faded-out panel) changes no pixel under any
         // of the canvas's blend modes: leave it out rather than have the fill pay for its area.
         const auto itemVertices = list.vertices.begin() + item.firstVertex;
-        if (std::all_of(itemVertices, itemVertices + item.vertexCount, [](const UIVertex& v) { return v.color.a == 0; }))
+        if (std::all_of(itemVertices, itemVertices + item.vertexCount,
+                        [](const UIVertex& v) { return v.color.a == 0 && v.outline.a == 0; }))
             continue;
 
         const GlyphRun* run = item.glyphRun >= 0 && item.glyphRun < static_cast<int>(list.glyphRuns.size())
@@ -419,7 +421,7 @@ void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, Sprite
         Box itemBox;
         for (uint32_t i = 0; i < item.vertexCount; ++i) {
             const UIVertex& v = list.vertices[item.firstVertex + i];
-            out.vertices.push_back(SpriteVertex{v.position, v.color, v.uv0, {v.position.x, v.position.y}});
+            out.vertices.push_back(SpriteVertex{v.position, v.color, v.uv0, {v.position.x, v.position.y}, v.outline});
             itemBox.lo = glm::min(itemBox.lo, glm::vec2(v.position));
             itemBox.hi = glm::max(itemBox.hi, glm::vec2(v.position));
         }
@@ -430,6 +432,7 @@ void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, Sprite
                 runs.back().count += item.vertexCount;
             else runs.push_back({item.firstVertex, base, item.vertexCount});
         }
+        const bool outlined = run && (run->outline.x > 0.0f || run->outline.y > 0.0f);
         if (run && !run->glyphs.empty()) {
             const float aw = static_cast<float>(std::max(1, atlas.texture()->width()));
             const float ah = static_cast<float>(std::max(1, atlas.texture()->height()));
@@ -443,7 +446,14 @@ void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, Sprite
                 const std::string& file = g.font >= 0 && g.font < static_cast<int>(run->fontFiles.size())
                                               ? run->fontFiles[static_cast<size_t>(g.font)]
                                               : std::string();
-                const GlyphAtlas::Entry& e = atlas.Get(file, rasterSize, g.codepoint);
+                const GlyphAtlas::Entry* e = nullptr;
+                if (outlined) {
+                    // The glyph's box in the layout, which its quad covers inside the outline's reach.
+                    const GlyphMetrics& m = FontCache::Glyph(file, run->pixelSize, g.codepoint);
+                    e = &atlas.GetOutlined(file, rasterSize, g.codepoint, run->outline, {m.maxX - m.minX, m.maxY - m.minY});
+                } else {
+                    e = &atlas.Get(file, rasterSize, g.codepoint);
+                }
                 // Map each corner by where it sits in the quad's box (or by its 0..1 uv when the
                 // layout set those), so any corner order works.
                 glm::vec2 lo{1e30f}, hi{-1e30f}, ulo{1e30f}, uhi{-1e30f};
@@ -468,7 +478,8 @@ void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, Sprite
                                          : glm::vec2(hi.x > lo.x ? (src.position.x - lo.x) / (hi.x - lo.x) : 0.0f,
                                                      hi.y > lo.y ? (src.position.y - lo.y) / (hi.y - lo.y) : 0.0f);
                     // Missing glyphs sample the atlas's empty corner and vanish.
-                    v.uv = e.valid ? glm::vec2(e.uv.x + (e.uv.z - e.uv.x) * f.x, e.uv.y + (e.uv.w - e.uv.y) * f.y) : emptyUv;
+                    v.uv = e->valid ? glm::vec2(e->uv.x + (e->uv.z - e->uv.x) * f.x, e->uv.y + (e->uv.w - e->uv.y) * f.y)
+                                    : emptyUv;
                 }
             }
         }
@@ -485,8 +496,9 @@ void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, Sprite
             // over two cells of a list (a cell's last frame and the next one's first) would
             // overlap the icons between them and keep the grouping below from gathering the
             // cells' frames, icons and labels.
-            if (last.texture == tex && last.shader == shader && SameClip(last, item.clipped, item.clipRect) &&
-                last.firstIndex + last.indexCount == firstIndex && lastBox.Near(itemBox, kJoinGap)) {
+            if (last.texture == tex && last.shader == shader && last.outline == outlined &&
+                SameClip(last, item.clipped, item.clipRect) && last.firstIndex + last.indexCount == firstIndex &&
+                lastBox.Near(itemBox, kJoinGap)) {
                 last.indexCount += item.indexCount;
                 lastBox.Add(itemBox);
                 continue;
@@ -498,6 +510,7 @@ void CanvasBatcher::Append(const CanvasDrawList& list, GlyphAtlas& atlas, Sprite
         b.indexCount = item.indexCount;
         b.texture = std::move(tex);
         b.shader = shader;
+        b.outline = outlined;
         b.clipped = item.clipped;
         b.clipRect = item.clipRect;
         out.batches.push_back(std::move(b));

@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include <glm/vec2.hpp>
+#include <glm/ext/vector_int2.hpp>
 #include <glm/vec4.hpp>
 
 namespace engine {
@@ -29,9 +32,16 @@ public:
 
     /// The glyph, rendered and packed on first use.
     const Entry& Get(const std::string& fontFile, int pixelSize, char32_t codepoint);
+    /// The glyph with its outline: the four copies of it shifted by ±reach.x, ±reach.y merged in
+    /// alpha (a quarter of their summed coverage in blue), the glyph itself in red (cut where
+    /// green falls under one half). reach is in the units of the text's layout, where the glyph's
+    /// box is layoutSize: the outline keeps to the texels the glyph's own quad maps there. Its uv
+    /// covers the ink box grown by the reach.
+    const Entry& GetOutlined(const std::string& fontFile, int pixelSize, char32_t codepoint, glm::vec2 reach,
+                             glm::ivec2 layoutSize);
     const std::shared_ptr<Texture2D>& texture() const { return mTexture; }
-    /// Glyphs packed so far.
-    size_t glyphCount() const { return mEntries.size(); }
+    /// Glyphs packed so far (plain and outlined).
+    size_t glyphCount() const { return mEntries.size() + mOutlined.size(); }
     /// Times the atlas grew or filled up and started over: a new texture or new places for the
     /// glyphs handed out before, so geometry built earlier must be built again.
     int resets() const { return mResets; }
@@ -46,6 +56,11 @@ private:
     struct FontKey;
     void* Font(const std::string& file, int pixelSize);  // TTF_Font*
     bool Pack(int w, int h, int& x, int& y);
+    /// The glyph's coverage over its ink box (rows top down); false when it has no ink.
+    bool Coverage(const std::string& file, int pixelSize, char32_t codepoint, std::vector<uint8_t>& cover, int& w, int& h);
+    /// A place for a w x h cell, growing or starting over as needed; false when none.
+    bool Place(int w, int h, int& x, int& y);
+    uint64_t Key(const std::string& fontFile, int pixelSize, char32_t codepoint);
     /// A new texture of side size: see-through white with the solid corner texel.
     void NewTexture(int size);
     /// Doubles the texture keeping every glyph where it is; false at the largest size.
@@ -56,6 +71,20 @@ private:
     int mSize;
     std::shared_ptr<Texture2D> mTexture;
     std::unordered_map<uint64_t, Entry> mEntries;
+    struct OutlinedKey {
+        uint64_t glyph;
+        int rx, ry;  ///< reach in 1/64 layout units
+        int lw, lh;  ///< the glyph's box in the layout
+        bool operator==(const OutlinedKey&) const = default;
+    };
+    struct OutlinedHash {
+        size_t operator()(const OutlinedKey& k) const
+        {
+            return std::hash<uint64_t>()(k.glyph ^ (static_cast<uint64_t>(k.rx) << 40) ^
+                                         (static_cast<uint64_t>(k.ry) << 20));
+        }
+    };
+    std::unordered_map<OutlinedKey, Entry, OutlinedHash> mOutlined;
     std::unordered_map<std::string, int> mFontIds;
     struct OpenedFont {
         void* font = nullptr;

@@ -58,7 +58,8 @@ struct SpriteVertex {
     glm::vec3 position{0.0f};  ///< in the batch list's space
     Color32 color;
     glm::vec2 uv{0.0f};
-    glm::vec2 clip{0.0f};  ///< canvas-space position for clipping
+    glm::vec2 clip{0.0f};         ///< canvas-space position for clipping
+    Color32 outline{0, 0, 0, 0};  ///< outlined glyphs: the outline's colour (see SpriteBatch::outline)
 };
 
 /// A run of triangles sharing texture, program and clip.
@@ -69,6 +70,9 @@ struct SpriteBatch {
     ShaderKind shader = ShaderKind::UiDefault;
     /// The texture is the default particle dot, which a backend may compute instead of sampling.
     bool softDot = false;
+    /// Outlined glyphs: the texture holds the glyph in red and its outline in alpha, drawn in the
+    /// vertex colour over the vertex outline colour.
+    bool outline = false;
     bool clipped = false;
     Rect clipRect;  ///< in the clip space of the vertices
 };

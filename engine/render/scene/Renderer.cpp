@@ -339,7 +339,7 @@ void AddParticles(CameraPass& pass, uint32_t mask)
 // ---- unchanged frames ------------------------------------------------------------------------
 bool SameVertices(const std::vector<SpriteVertex>& a, const std::vector<SpriteVertex>& b)
 {
-    static_assert(sizeof(SpriteVertex) == 32, "sprite vertices are compared as bytes: no padding");
+    static_assert(sizeof(SpriteVertex) == 36, "sprite vertices are compared as bytes: no padding");
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(SpriteVertex)) == 0);
 }
 
@@ -352,7 +352,7 @@ bool SameSprites(const SpriteList& a, const SpriteList& b)
     for (size_t i = 0; i < a.batches.size(); ++i) {
         const SpriteBatch &x = a.batches[i], &y = b.batches[i];
         if (x.firstIndex != y.firstIndex || x.indexCount != y.indexCount || x.texture != y.texture || x.shader != y.shader ||
-            x.softDot != y.softDot || x.clipped != y.clipped || !(x.clipRect == y.clipRect))
+            x.softDot != y.softDot || x.outline != y.outline || x.clipped != y.clipped || !(x.clipRect == y.clipRect))
             return false;
     }
     return true;
@@ -492,7 +492,7 @@ void DiffSprites(const SpriteList& now, const SpriteList& before, const Rect& vp
     for (size_t i = 0; i < now.batches.size(); ++i) {
         const SpriteBatch &x = now.batches[i], &y = before.batches[i];
         if (x.firstIndex != y.firstIndex || x.indexCount != y.indexCount || x.texture != y.texture || x.shader != y.shader ||
-            x.softDot != y.softDot || x.clipped != y.clipped || !(x.clipRect == y.clipRect)) {
+            x.softDot != y.softDot || x.outline != y.outline || x.clipped != y.clipped || !(x.clipRect == y.clipRect)) {
             d.full = true;
             return;
         }

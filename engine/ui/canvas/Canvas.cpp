@@ -625,8 +625,17 @@ void Canvas::MapToCanvas(Graphic* g, const RectTransform* rt, const VertexHelper
             o.color.g = static_cast<uint8_t>(std::lround(v.color.g * tg));
             o.color.b = static_cast<uint8_t>(std::lround(v.color.b * tb));
             o.color.a = static_cast<uint8_t>(std::lround(v.color.a * ta));
+            if (v.outline.a != 0) {
+                o.outline.r = static_cast<uint8_t>(std::lround(v.outline.r * tr));
+                o.outline.g = static_cast<uint8_t>(std::lround(v.outline.g * tg));
+                o.outline.b = static_cast<uint8_t>(std::lround(v.outline.b * tb));
+                o.outline.a = static_cast<uint8_t>(std::lround(v.outline.a * ta));
+            } else {
+                o.outline = v.outline;
+            }
         } else {
             o.color = v.color;
+            o.outline = v.outline;
         }
     }
 }

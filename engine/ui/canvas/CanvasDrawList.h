@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 
 #include "engine/core/Ref.h"
 #include "engine/gfx/Rect.h"
@@ -27,6 +28,9 @@ struct GlyphRun {
     std::vector<std::string> fontFiles;
     int pixelSize = 0;
     std::vector<Glyph> glyphs;
+    /// How far the glyphs' outline reaches (x, y) in the text's pixels; zero: plain glyphs. An
+    /// outlined text's quads reach that far past each glyph and show the outlined picture.
+    glm::vec2 outline{0.0f};
 };
 
 /// One graphic's part of a canvas draw list.

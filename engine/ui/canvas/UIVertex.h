@@ -11,6 +11,9 @@ struct UIVertex {
     glm::vec3 position{0.0f};
     Color32 color;
     glm::vec2 uv0{0.0f};
+    /// A glyph's outline colour: the glyph is drawn once from a picture that holds its outline,
+    /// in this colour where the outline is. See-through: no outline.
+    Color32 outline{0, 0, 0, 0};
 };
 
 }  // namespace engine

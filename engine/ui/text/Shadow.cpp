@@ -11,6 +11,12 @@ void Shadow::AppendCopy(const std::vector<UIVertex>& stream, std::vector<UIVerte
         uint8_t a = c.a;
         if (useGraphicAlpha) a = static_cast<uint8_t>(static_cast<unsigned>(c.a) * v.color.a / 255u);
         v.color = Color32(c.r, c.g, c.b, a);
+        // A copy of an outlined glyph is the whole outlined shape in the copy's colour.
+        if (v.outline.a != 0) {
+            uint8_t oa = c.a;
+            if (useGraphicAlpha) oa = static_cast<uint8_t>(static_cast<unsigned>(c.a) * v.outline.a / 255u);
+            v.outline = Color32(c.r, c.g, c.b, oa);
+        }
         out.push_back(v);
     }
 }

@@ -1,7 +1,10 @@
 #include "engine/ui/text/Text.h"
 
+#include <glm/common.hpp>
+
 #include "engine/ui/canvas/CanvasDrawList.h"
 #include "engine/ui/text/Font.h"
+#include "engine/ui/text/Outline.h"
 #include "engine/ui/layout/RectTransform.h"
 
 namespace engine {
@@ -101,6 +104,13 @@ bool Text::FillGlyphRun(GlyphRun& run)
     run.pixelSize = mFontSize;
     run.glyphs.clear();
     for (const GlyphQuad& q : g.quads()) run.glyphs.push_back({q.codepoint, q.font});
+    run.outline = glm::vec2(0.0f);
+    if (RectTransform* rt = rectTransform(); rt && (rt->uiKinds() & kMeshEffect))
+        for (UiElement* e : rt->uiElements())
+            if (auto* o = dynamic_cast<Outline*>(e); o && o->isActiveAndEnabled()) {
+                run.outline = glm::abs(o->effectDistance);
+                break;
+            }
     return true;
 }
 
