@@ -40,6 +40,7 @@
 #include "server/RequestSigner.h"
 #include "server/ServerStore.h"
 #include "server/SessionTable.h"
+#include "server/SpinFirst.h"
 
 namespace server {
 
@@ -885,34 +886,42 @@ public:
     // False when there is no room for the bytes and no address holds more per player than this one.
     bool Take(MHD_Connection* connection, uint32_t address, std::size_t bytes)
     {
-        std::lock_guard lock(mMutex);
-        auto held = mByConnection.try_emplace(connection, Holding{address}).first;
+        // Every event thread meets here for every body: what a first piece adds is made before
+        // the lock, and what goes unused is freed after it.
+        Places made = MakePlaces(connection, address);
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
+        auto held = mByConnection.find(connection);
+        if (held == mByConnection.end()) {
+            held = mByConnection.insert(std::move(made.holding)).position;
+        }
         if (!held->second.givenUp) {
             const auto mine = mByAddress.find(address);
             const std::size_t own = mine != mByAddress.end() ? mine->second.bytes : 0;
             while (mHeld + bytes > mTotal && GiveUpOneBeyond(address, own)) {
             }
             if (mHeld + bytes <= mTotal) {
-                Add(connection, held->second, bytes);
+                Add(held->second, bytes, made);
                 return true;
             }
         }
         if (held->second.bytes == 0) {
             // Nothing is held for it: a refused body gives nothing back later.
-            mByConnection.erase(held);
+            made.holding = mByConnection.extract(held);
         }
         return false;
     }
     // Gives back what the connection's body holds.
     void Release(MHD_Connection* connection)
     {
-        std::lock_guard lock(mMutex);
+        // Freed once the lock is let go.
+        Places gone;
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
         const auto found = mByConnection.find(connection);
         if (found == mByConnection.end()) {
             return;
         }
-        Remove(connection, found->second);
-        mByConnection.erase(found);
+        Remove(connection, found->second, &gone);
+        gone.holding = mByConnection.extract(found);
     }
 
 private:
@@ -922,39 +931,101 @@ private:
         // Closed to make room: its body is refused from now on.
         bool givenUp = false;
     };
+    using Connections = std::unordered_set<MHD_Connection*>;
     struct Holder {
         std::size_t bytes = 0;
-        std::unordered_set<MHD_Connection*> connections;
+        Connections connections;
     };
+    using ByConnection = std::unordered_map<MHD_Connection*, Holding>;
+    using ByAddress = std::unordered_map<uint32_t, Holder>;
+    using ByLoad = std::set<Share, ByShare>;
+    // A connection's places in the lists, made or taken out without the lock: its holding, its
+    // address's holder (the connection in it) and its place among an address's connections.
+    struct Places {
+        ByConnection::node_type holding;
+        ByAddress::node_type holder;
+        Connections::node_type connection;
+    };
+
+    static Places MakePlaces(MHD_Connection* connection, uint32_t address)
+    {
+        thread_local ByConnection spareHoldings;
+        thread_local ByAddress spareHolders;
+        thread_local Connections spareConnections;
+        Places made;
+        spareHoldings.try_emplace(connection, Holding{address});
+        made.holding = spareHoldings.extract(spareHoldings.begin());
+        spareHolders.try_emplace(address).first->second.connections.insert(connection);
+        made.holder = spareHolders.extract(spareHolders.begin());
+        spareConnections.insert(connection);
+        made.connection = spareConnections.extract(spareConnections.begin());
+        return made;
+    }
 
     Share LoadOf(uint32_t address, std::size_t bytes) const { return Share{bytes, mWeights.Of(address), address}; }
 
-    void Add(MHD_Connection* connection, Holding& holding, std::size_t bytes)
+    // Moves an address's place among the loads to what it holds now (none when it holds nothing).
+    void Reload(uint32_t address, std::size_t before, std::size_t after)
     {
-        Holder& holder = mByAddress[holding.address];
-        mByLoad.erase(LoadOf(holding.address, holder.bytes));
+        auto place = mByLoad.extract(LoadOf(address, before));
+        if (after == 0) {
+            return;
+        }
+        if (place.empty()) {
+            mByLoad.insert(LoadOf(address, after));
+        } else {
+            place.value() = LoadOf(address, after);
+            mByLoad.insert(std::move(place));
+        }
+    }
+
+    void Add(Holding& holding, std::size_t bytes, Places& made)
+    {
+        auto found = mByAddress.find(holding.address);
+        if (found == mByAddress.end()) {
+            // Made with this connection in it.
+            found = mByAddress.insert(std::move(made.holder)).position;
+        } else {
+            // A further piece of a body already held finds its connection there.
+            made.connection = found->second.connections.insert(std::move(made.connection)).node;
+        }
+        Holder& holder = found->second;
+        const std::size_t before = holder.bytes;
         holder.bytes += bytes;
-        holder.connections.insert(connection);
-        mByLoad.insert(LoadOf(holding.address, holder.bytes));
+        if (before == 0) {
+            mByLoad.insert(LoadOf(holding.address, holder.bytes));
+        } else {
+            Reload(holding.address, before, holder.bytes);
+        }
         holding.bytes += bytes;
         mHeld += bytes;
     }
-    void Remove(MHD_Connection* connection, Holding& holding)
+    // What goes is put in `gone` when given, to be freed without the lock.
+    void Remove(MHD_Connection* connection, Holding& holding, Places* gone = nullptr)
     {
         const auto found = mByAddress.find(holding.address);
         if (found == mByAddress.end() || holding.bytes == 0) {
             return;
         }
         Holder& holder = found->second;
-        mByLoad.erase(LoadOf(holding.address, holder.bytes));
+        const std::size_t before = holder.bytes;
         holder.bytes -= holding.bytes;
-        holder.connections.erase(connection);
         mHeld -= holding.bytes;
         holding.bytes = 0;
-        if (holder.connections.empty()) {
-            mByAddress.erase(found);
+        if (gone != nullptr) {
+            gone->connection = holder.connections.extract(connection);
         } else {
-            mByLoad.insert(LoadOf(holding.address, holder.bytes));
+            holder.connections.erase(connection);
+        }
+        if (holder.connections.empty()) {
+            mByLoad.erase(LoadOf(holding.address, before));
+            if (gone != nullptr) {
+                gone->holder = mByAddress.extract(found);
+            } else {
+                mByAddress.erase(found);
+            }
+        } else {
+            Reload(holding.address, before, holder.bytes);
         }
     }
     // Of the address holding the most per player, more per player than `address` holds with `own`
@@ -981,10 +1052,10 @@ private:
     std::size_t mTotal = 0;
     std::size_t mHeld = 0;
     Deadlines* mConnections = nullptr;
-    std::unordered_map<MHD_Connection*, Holding> mByConnection;
-    std::unordered_map<uint32_t, Holder> mByAddress;
+    ByConnection mByConnection;
+    ByAddress mByAddress;
     // Addresses by the bytes they hold per player.
-    std::set<Share, ByShare> mByLoad;
+    ByLoad mByLoad;
     Weights mWeights;
 };
 

@@ -1,5 +1,7 @@
 #include "server/ReplayCache.h"
 
+#include "server/SpinFirst.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -51,6 +53,54 @@ uint64_t RandomSeed()
 
 }  // namespace
 
+// Flat out every event thread meets on this cache twice a request: what its turns free (an entry
+// made on another thread goes back to that thread's heap, under the heap's own lock) waits here
+// until the lock is let go.
+struct ReplayCache::Bin {
+    std::vector<Entries::node_type> entries;
+    std::vector<DoneList::node_type> done;
+    std::vector<Expiries::node_type> expiries;
+
+    void Clear()
+    {
+        entries.clear();
+        done.clear();
+        expiries.clear();
+    }
+};
+
+namespace {
+
+// The calling thread's bin while it holds the cache in Begin or Finish; none elsewhere (the
+// pruning thread frees at once).
+thread_local void* tBin = nullptr;
+
+}  // namespace
+
+// Made before the lock is taken, so that it ends after: it frees what the turn dropped.
+class ReplayCache::FreedAfter {
+public:
+    FreedAfter() : mOuter(tBin)
+    {
+        thread_local Bin bin;
+        mBin = &bin;
+        tBin = mBin;
+    }
+    // An end told while a claim waits (see SetWhileWaiting) frees what it and the claim dropped:
+    // the claim holds no lock then.
+    ~FreedAfter()
+    {
+        mBin->Clear();
+        tBin = mOuter;
+    }
+    FreedAfter(const FreedAfter&) = delete;
+    FreedAfter& operator=(const FreedAfter&) = delete;
+
+private:
+    void* mOuter;
+    Bin* mBin;
+};
+
 ReplayCache::ReplayCache(std::size_t maxBytes, std::size_t ownerBytes)
     : mMaxBytes(maxBytes), mOwnerMaxBytes(ownerBytes != 0 ? ownerBytes : maxBytes / kOwnerShareDivisor), mSeed(RandomSeed())
 {
@@ -71,7 +121,15 @@ ReplayCache::~ReplayCache()
 ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::string& owner, const std::string& address,
                                       int64_t now, int64_t stamp, int64_t expiresAt, std::string& reply)
 {
-    std::unique_lock lock(mMutex);
+    // What a claim adds is made before the lock (and freed after it when not used).
+    thread_local Entries spareEntries;
+    thread_local Expiries spareExpiries;
+    spareEntries.emplace(signature, Entry{});
+    Entries::node_type made = spareEntries.extract(spareEntries.begin());
+    spareExpiries.emplace(expiresAt, nullptr);
+    Expiries::node_type madeExpiry = spareExpiries.extract(spareExpiries.begin());
+    const FreedAfter freed;
+    std::unique_lock lock = LockSpinningFirst(mMutex);
     for (;;) {
         const auto found = mEntries.find(signature);
         if (found == mEntries.end()) {
@@ -127,21 +185,35 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::s
             return State::Full;
         }
     }
-    Node& node = *mEntries.emplace(signature, Entry{}).first;
+    Node& node = *mEntries.insert(std::move(made)).position;
     Entry& entry = node.second;
     entry.stamp = stamp;
     entry.expiresAt = expiresAt;
     entry.owner = &Join(mOwners, owner);
     entry.address = &Join(mAddresses, address);
-    entry.expiry = mByExpiry.emplace(expiresAt, &node);
+    madeExpiry.mapped() = &node;
+    entry.expiry = mByExpiry.insert(std::move(madeExpiry));
     ChargeLocked(entry, cost);
     return State::Run;
 }
 
 void ReplayCache::Finish(const std::string& signature, const std::string& reply, bool keep, Rebuild rebuild)
 {
+    // What it stores and its places in its holders' lists are made before the lock.
+    const bool large = keep && reply.size() > kMaxStoredReply && rebuild;
+    std::string stored = !keep ? std::string() : large ? Sha256Hex(reply) : reply;
+    thread_local DoneList spareDone;
+    DoneList::node_type ownerPlace;
+    DoneList::node_type addressPlace;
+    if (keep) {
+        spareDone.emplace(0, nullptr);
+        ownerPlace = spareDone.extract(spareDone.begin());
+        spareDone.emplace(0, nullptr);
+        addressPlace = spareDone.extract(spareDone.begin());
+    }
+    const FreedAfter freed;
     {
-        std::lock_guard lock(mMutex);
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
         const auto found = mEntries.find(signature);
         if (found == mEntries.end()) {
             return;
@@ -150,11 +222,9 @@ void ReplayCache::Finish(const std::string& signature, const std::string& reply,
         if (keep) {
             Entry& entry = found->second;
             entry.done = true;
-            if (reply.size() > kMaxStoredReply && rebuild) {
-                entry.reply = Sha256Hex(reply);
+            entry.reply = std::move(stored);
+            if (large) {
                 entry.rebuild = std::move(rebuild);
-            } else {
-                entry.reply = reply;
             }
             // Charged by what it stores, and kept whatever the shares hold now: the request has been
             // applied. A holder it takes past its share gives up its own oldest replies instead.
@@ -162,8 +232,12 @@ void ReplayCache::Finish(const std::string& signature, const std::string& reply,
             ChargeLocked(entry, stored);
             entry.owner->largestReply = std::max(entry.owner->largestReply, stored);
             entry.order = ++mOrder;
-            entry.owner->done.emplace(entry.order, node);
-            entry.address->done.emplace(entry.order, node);
+            ownerPlace.key() = entry.order;
+            ownerPlace.mapped() = node;
+            entry.owner->done.insert(std::move(ownerPlace));
+            addressPlace.key() = entry.order;
+            addressPlace.mapped() = node;
+            entry.address->done.insert(std::move(addressPlace));
             while (entry.owner->bytes > mOwnerMaxBytes && EvictOldestLocked(*entry.owner, node)) {
             }
             while (mBytes > mMaxBytes && (DropExpiredLocked(mNow) || EvictFromLargestLocked(node))) {
@@ -193,38 +267,61 @@ void ReplayCache::ChargeLocked(Entry& entry, std::size_t bytes)
     entry.cost += bytes;
     mBytes += bytes;
     entry.owner->bytes += bytes;
-    mAddressesBySize.erase({entry.address->bytes, entry.address});
+    // Moved to its new place, not made again.
+    auto place = mAddressesBySize.extract({entry.address->bytes, entry.address});
     entry.address->bytes += bytes;
-    mAddressesBySize.emplace(entry.address->bytes, entry.address);
+    if (place.empty()) {
+        mAddressesBySize.emplace(entry.address->bytes, entry.address);
+    } else {
+        place.value().first = entry.address->bytes;
+        mAddressesBySize.insert(std::move(place));
+    }
 }
 
 void ReplayCache::GiveLocked(Holders& holders, Holder* holder, std::size_t bytes)
 {
     const bool isAddress = &holders == &mAddresses;
+    decltype(mAddressesBySize)::node_type place;
     if (isAddress) {
-        mAddressesBySize.erase({holder->bytes, holder});
+        place = mAddressesBySize.extract({holder->bytes, holder});
     }
     holder->bytes -= std::min(holder->bytes, bytes);
     if (holder->bytes == 0) {
         // Every entry charges its holders, so one that holds nothing is referred to by none.
         holders.erase(holders.find(*holder->name));
     } else if (isAddress) {
-        mAddressesBySize.emplace(holder->bytes, holder);
+        if (place.empty()) {
+            mAddressesBySize.emplace(holder->bytes, holder);
+        } else {
+            place.value().first = holder->bytes;
+            mAddressesBySize.insert(std::move(place));
+        }
     }
 }
 
 void ReplayCache::EraseLocked(Node* node)
 {
     Entry& entry = node->second;
+    auto* bin = static_cast<Bin*>(tBin);
     if (entry.done) {
-        entry.owner->done.erase(entry.order);
-        entry.address->done.erase(entry.order);
+        if (bin != nullptr) {
+            bin->done.push_back(entry.owner->done.extract(entry.order));
+            bin->done.push_back(entry.address->done.extract(entry.order));
+        } else {
+            entry.owner->done.erase(entry.order);
+            entry.address->done.erase(entry.order);
+        }
     }
     GiveLocked(mOwners, entry.owner, entry.cost);
     GiveLocked(mAddresses, entry.address, entry.cost);
     mBytes -= std::min(mBytes, entry.cost);
-    mByExpiry.erase(entry.expiry);
-    mEntries.erase(mEntries.find(node->first));
+    if (bin != nullptr) {
+        bin->expiries.push_back(mByExpiry.extract(entry.expiry));
+        bin->entries.push_back(mEntries.extract(mEntries.find(node->first)));
+    } else {
+        mByExpiry.erase(entry.expiry);
+        mEntries.erase(mEntries.find(node->first));
+    }
 }
 
 bool ReplayCache::EvictOldestLocked(Holder& holder, const Node* keep)

@@ -103,6 +103,10 @@ private:
     using Entries = std::unordered_map<std::string, Entry>;
     using Node = Entries::value_type;
     using Expiries = std::multimap<int64_t, Node*>;
+    using DoneList = std::map<uint64_t, Node*>;
+    // What a claim or an end drops under the lock, freed by its thread once the lock is let go.
+    struct Bin;
+    class FreedAfter;
 
     struct Entry {
         bool done = false;
@@ -121,7 +125,7 @@ private:
         const std::string* name = nullptr;  // its key
         std::size_t bytes = 0;
         std::size_t largestReply = 0;  // an owner's, of those it had kept: room for one more is asked before a claim
-        std::map<uint64_t, Node*> done;
+        DoneList done;
     };
     using Holders = std::unordered_map<std::string, Holder>;
     // What an owner gave up early: the newest timestamp among its entries given up, the keys of
