@@ -1078,6 +1078,8 @@ struct HandedRequest {
 // and resumes the others from here. The writing thread does the commits and little else.
 class EventLoop final : public CommitQueue::Receiver {
 public:
+    explicit EventLoop(ReplayCache& replies) : mReplies(replies) {}
+
     void Take(std::vector<Ended>& ends) override
     {
         MHD_Connection* wake = nullptr;
@@ -1118,9 +1120,13 @@ public:
             mTelling.swap(mWaiting);
             mWaking = false;
         }
-        for (Ended& ended : mTelling) {
-            const CommitQueue::Handing handing(*this, ended.tag);
-            ended.Tell();
+        {
+            // What is kept of their replies for repeats goes in at once, before any goes out.
+            const ReplayCache::FinishTogether together(mReplies);
+            for (Ended& ended : mTelling) {
+                const CommitQueue::Handing handing(*this, ended.tag);
+                ended.Tell();
+            }
         }
         mTelling.clear();
     }
@@ -1155,6 +1161,7 @@ public:
     }
 
 private:
+    ReplayCache& mReplies;
     std::mutex mMutex;
     std::vector<Ended> mWaiting;
     // A connection of this loop is being resumed to tell what waits.
@@ -1231,7 +1238,7 @@ struct GameServer::Impl {
         thread_local const Impl* owner = nullptr;
         if (own == nullptr || owner != this) {
             std::lock_guard lock(loopsMutex);
-            own = loops.emplace_back(std::make_unique<EventLoop>()).get();
+            own = loops.emplace_back(std::make_unique<EventLoop>(replies)).get();
             owner = this;
         }
         return *own;

@@ -121,6 +121,8 @@ ReplayCache::~ReplayCache()
 ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::string& owner, const std::string& address,
                                       int64_t now, int64_t stamp, int64_t expiresAt, std::string& reply)
 {
+    // A copy may wait below for an end kept on this very thread: they are done first.
+    FinishKept();
     // What a claim adds is made before the lock (and freed after it when not used).
     thread_local Entries spareEntries;
     thread_local Expiries spareExpiries;
@@ -197,56 +199,118 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::s
     return State::Run;
 }
 
+struct ReplayCache::Endings {
+    ReplayCache* cache = nullptr;
+    std::vector<Ending> kept;
+};
+
+ReplayCache::Endings& ReplayCache::ThisThreadsEndings()
+{
+    thread_local Endings endings;
+    return endings;
+}
+
+ReplayCache::FinishTogether::FinishTogether(ReplayCache& cache) : mCache(nullptr)
+{
+    // Within another (an end told while a claim waits, see SetWhileWaiting): that one does them.
+    Endings& endings = ThisThreadsEndings();
+    if (endings.cache == nullptr) {
+        endings.cache = &cache;
+        mCache = &cache;
+    }
+}
+
+ReplayCache::FinishTogether::~FinishTogether()
+{
+    if (mCache != nullptr) {
+        mCache->FinishKept();
+        ThisThreadsEndings().cache = nullptr;
+    }
+}
+
 void ReplayCache::Finish(const std::string& signature, const std::string& reply, bool keep, Rebuild rebuild)
 {
-    // What it stores and its places in its holders' lists are made before the lock.
+    // What it stores is made before the lock.
     const bool large = keep && reply.size() > kMaxStoredReply && rebuild;
-    std::string stored = !keep ? std::string() : large ? Sha256Hex(reply) : reply;
-    thread_local DoneList spareDone;
-    DoneList::node_type ownerPlace;
-    DoneList::node_type addressPlace;
-    if (keep) {
-        spareDone.emplace(0, nullptr);
-        ownerPlace = spareDone.extract(spareDone.begin());
-        spareDone.emplace(0, nullptr);
-        addressPlace = spareDone.extract(spareDone.begin());
+    Ending ending;
+    ending.signature = signature;
+    ending.keep = keep;
+    if (large) {
+        ending.stored = Sha256Hex(reply);
+        ending.rebuild = std::move(rebuild);
+    } else if (keep) {
+        ending.stored = reply;
     }
-    const FreedAfter freed;
+    if (keep) {
+        thread_local DoneList spareDone;
+        spareDone.emplace(0, nullptr);
+        ending.ownerPlace = spareDone.extract(spareDone.begin());
+        spareDone.emplace(0, nullptr);
+        ending.addressPlace = spareDone.extract(spareDone.begin());
+    }
+    Endings& endings = ThisThreadsEndings();
+    if (endings.cache == this) {
+        endings.kept.push_back(std::move(ending));
+        return;
+    }
     {
+        const FreedAfter freed;
         const std::unique_lock lock = LockSpinningFirst(mMutex);
-        const auto found = mEntries.find(signature);
-        if (found == mEntries.end()) {
-            return;
-        }
-        Node* node = &*found;
-        if (keep) {
-            Entry& entry = found->second;
-            entry.done = true;
-            entry.reply = std::move(stored);
-            if (large) {
-                entry.rebuild = std::move(rebuild);
-            }
-            // Charged by what it stores, and kept whatever the shares hold now: the request has been
-            // applied. A holder it takes past its share gives up its own oldest replies instead.
-            const std::size_t stored = entry.reply.size() + (entry.rebuild ? kRebuildCost : 0);
-            ChargeLocked(entry, stored);
-            entry.owner->largestReply = std::max(entry.owner->largestReply, stored);
-            entry.order = ++mOrder;
-            ownerPlace.key() = entry.order;
-            ownerPlace.mapped() = node;
-            entry.owner->done.insert(std::move(ownerPlace));
-            addressPlace.key() = entry.order;
-            addressPlace.mapped() = node;
-            entry.address->done.insert(std::move(addressPlace));
-            while (entry.owner->bytes > mOwnerMaxBytes && EvictOldestLocked(*entry.owner, node)) {
-            }
-            while (mBytes > mMaxBytes && (DropExpiredLocked(mNow) || EvictFromLargestLocked(node))) {
-            }
-        } else {
-            EraseLocked(node);
+        FinishLocked(ending);
+    }
+    mFinished.notify_all();
+}
+
+void ReplayCache::FinishKept()
+{
+    Endings& endings = ThisThreadsEndings();
+    if (endings.cache != this || endings.kept.empty()) {
+        return;
+    }
+    {
+        const FreedAfter freed;
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
+        for (Ending& ending : endings.kept) {
+            FinishLocked(ending);
         }
     }
     mFinished.notify_all();
+    // What they held goes without the lock.
+    endings.kept.clear();
+}
+
+void ReplayCache::FinishLocked(Ending& ending)
+{
+    const auto found = mEntries.find(ending.signature);
+    if (found == mEntries.end()) {
+        return;
+    }
+    Node* node = &*found;
+    if (!ending.keep) {
+        EraseLocked(node);
+        return;
+    }
+    Entry& entry = found->second;
+    entry.done = true;
+    entry.reply = std::move(ending.stored);
+    entry.rebuild = std::move(ending.rebuild);
+    // Charged by what it stores, and kept whatever the shares hold now: the request has been
+    // applied. A holder it takes past its share gives up its own oldest replies instead.
+    const std::size_t stored = entry.reply.size() + (entry.rebuild ? kRebuildCost : 0);
+    ChargeLocked(entry, stored);
+    entry.owner->largestReply = std::max(entry.owner->largestReply, stored);
+    entry.order = ++mOrder;
+    // The newest of each list: at its end.
+    ending.ownerPlace.key() = entry.order;
+    ending.ownerPlace.mapped() = node;
+    entry.owner->done.insert(entry.owner->done.end(), std::move(ending.ownerPlace));
+    ending.addressPlace.key() = entry.order;
+    ending.addressPlace.mapped() = node;
+    entry.address->done.insert(entry.address->done.end(), std::move(ending.addressPlace));
+    while (entry.owner->bytes > mOwnerMaxBytes && EvictOldestLocked(*entry.owner, node)) {
+    }
+    while (mBytes > mMaxBytes && (DropExpiredLocked(mNow) || EvictFromLargestLocked(node))) {
+    }
 }
 
 ReplayCache::Holder& ReplayCache::Join(Holders& holders, const std::string& name)

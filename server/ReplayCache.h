@@ -82,6 +82,19 @@ public:
     /// Ends a claimed signature: keep stores the reply for repeats (a large one as its hash with
     /// rebuild); otherwise the next one runs again.
     void Finish(const std::string& signature, const std::string& reply, bool keep, Rebuild rebuild = {});
+    /// While one lives on a thread, the Finish calls made there for this cache are kept and done
+    /// together, under one lock, when it ends (sooner, when that thread calls Begin): an event
+    /// thread ends a commit's writes in a row, and their replies go out only once it has gone on.
+    class FinishTogether {
+    public:
+        explicit FinishTogether(ReplayCache& cache);
+        ~FinishTogether();
+        FinishTogether(const FinishTogether&) = delete;
+        FinishTogether& operator=(const FinishTogether&) = delete;
+
+    private:
+        ReplayCache* mCache;
+    };
     /// What a copy waiting in Begin for its first's reply calls now and then, without the lock: the
     /// first's reply may be made on the waiting thread itself (an event thread tells the ends of
     /// its own writes), so the thread tells what waits for it there. Set before any Begin.
@@ -139,6 +152,22 @@ private:
         std::array<uint64_t, kSameSecondKeys> sameSecond{};
     };
     using GivenUps = std::unordered_map<std::string, GivenUp>;
+
+    // A Finish of a FinishTogether, its stored reply made.
+    struct Ending {
+        std::string signature;
+        std::string stored;
+        bool keep = false;
+        Rebuild rebuild;  // set for a large one
+        // Its places in its owner's and its address's finished lists, made before the lock.
+        DoneList::node_type ownerPlace;
+        DoneList::node_type addressPlace;
+    };
+    struct Endings;
+    static Endings& ThisThreadsEndings();
+    void FinishLocked(Ending& ending);
+    // Does the endings kept on this thread for this cache.
+    void FinishKept();
 
     static Holder& Join(Holders& holders, const std::string& name);
     // What a holder needs for one more claim of this cost: what it holds, the claim and room for a
