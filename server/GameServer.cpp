@@ -420,8 +420,9 @@ public:
     // A LOGIN answered 200 from the address at `now`, which issued `session` to the player.
     void NoteLogin(uint32_t address, uint32_t uid, std::string_view session, int64_t now)
     {
-        std::lock_guard lock(mMutex);
-        auto [known, added] = mSessions.try_emplace(std::string(session));
+        std::string key(session);
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
+        auto [known, added] = mSessions.try_emplace(std::move(key));
         if (added) {
             known->second.order = mSessionOrder.insert(mSessionOrder.end(), &known->first);
             if (mSessionOrder.size() > kMaxSessions) {
@@ -436,8 +437,10 @@ public:
     // A request of the session answered 200 from the address at `now`.
     void NoteSession(uint32_t address, std::string_view session, int64_t now)
     {
-        std::lock_guard lock(mMutex);
-        const auto known = mSessions.find(std::string(session));
+        // Every answered request comes here: its key is made before the lock.
+        const std::string key(session);
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
+        const auto known = mSessions.find(key);
         if (known != mSessions.end()) {
             UsedLocked(known->second, now);
             NoteLocked(address, known->second.uid, now);
@@ -610,7 +613,7 @@ public:
     // must be complete by, the connection idle since its reply.
     void Set(MHD_Connection* connection, Clock::time_point until)
     {
-        std::lock_guard lock(mMutex);
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
         const auto found = mOpen.find(connection);
         if (found != mOpen.end()) {
             found->second.until = until;
@@ -621,7 +624,7 @@ public:
     // The header is in: the body has until `until`, and its data is timed from now.
     void StartBody(MHD_Connection* connection, Clock::time_point now, Clock::time_point until)
     {
-        std::lock_guard lock(mMutex);
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
         const auto found = mOpen.find(connection);
         if (found != mOpen.end()) {
             found->second.until = until;
@@ -634,7 +637,7 @@ public:
     // Bytes of the body's data (not its chunk framing) have arrived.
     void BodyData(MHD_Connection* connection, std::size_t bytes)
     {
-        std::lock_guard lock(mMutex);
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
         const auto found = mOpen.find(connection);
         if (found != mOpen.end()) {
             found->second.bodyBytes += bytes;
@@ -945,6 +948,7 @@ private:
         ByConnection::node_type holding;
         ByAddress::node_type holder;
         Connections::node_type connection;
+        ByLoad::node_type load;
     };
 
     static Places MakePlaces(MHD_Connection* connection, uint32_t address)
@@ -959,6 +963,9 @@ private:
         made.holder = spareHolders.extract(spareHolders.begin());
         spareConnections.insert(connection);
         made.connection = spareConnections.extract(spareConnections.begin());
+        thread_local ByLoad spareLoads;
+        spareLoads.insert(Share{0, 1, address});
+        made.load = spareLoads.extract(spareLoads.begin());
         return made;
     }
 
@@ -993,7 +1000,8 @@ private:
         const std::size_t before = holder.bytes;
         holder.bytes += bytes;
         if (before == 0) {
-            mByLoad.insert(LoadOf(holding.address, holder.bytes));
+            made.load.value() = LoadOf(holding.address, holder.bytes);
+            mByLoad.insert(std::move(made.load));
         } else {
             Reload(holding.address, before, holder.bytes);
         }
@@ -1018,10 +1026,11 @@ private:
             holder.connections.erase(connection);
         }
         if (holder.connections.empty()) {
-            mByLoad.erase(LoadOf(holding.address, before));
             if (gone != nullptr) {
+                gone->load = mByLoad.extract(LoadOf(holding.address, before));
                 gone->holder = mByAddress.extract(found);
             } else {
+                mByLoad.erase(LoadOf(holding.address, before));
                 mByAddress.erase(found);
             }
         } else {
