@@ -194,7 +194,8 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::s
     entry.owner = &Join(mOwners, owner);
     entry.address = &Join(mAddresses, address);
     madeExpiry.mapped() = &node;
-    entry.expiry = mByExpiry.insert(std::move(madeExpiry));
+    // Stamps come nearly in order: most go last, found without a search.
+    entry.expiry = mByExpiry.insert(mByExpiry.end(), std::move(madeExpiry));
     ChargeLocked(entry, cost);
     return State::Run;
 }
@@ -303,10 +304,10 @@ void ReplayCache::FinishLocked(Ending& ending)
     // The newest of each list: at its end.
     ending.ownerPlace.key() = entry.order;
     ending.ownerPlace.mapped() = node;
-    entry.owner->done.insert(entry.owner->done.end(), std::move(ending.ownerPlace));
+    entry.ownerDone = entry.owner->done.insert(entry.owner->done.end(), std::move(ending.ownerPlace));
     ending.addressPlace.key() = entry.order;
     ending.addressPlace.mapped() = node;
-    entry.address->done.insert(entry.address->done.end(), std::move(ending.addressPlace));
+    entry.addressDone = entry.address->done.insert(entry.address->done.end(), std::move(ending.addressPlace));
     while (entry.owner->bytes > mOwnerMaxBytes && EvictOldestLocked(*entry.owner, node)) {
     }
     while (mBytes > mMaxBytes && (DropExpiredLocked(mNow) || EvictFromLargestLocked(node))) {
@@ -369,11 +370,11 @@ void ReplayCache::EraseLocked(Node* node)
     auto* bin = static_cast<Bin*>(tBin);
     if (entry.done) {
         if (bin != nullptr) {
-            bin->done.push_back(entry.owner->done.extract(entry.order));
-            bin->done.push_back(entry.address->done.extract(entry.order));
+            bin->done.push_back(entry.owner->done.extract(entry.ownerDone));
+            bin->done.push_back(entry.address->done.extract(entry.addressDone));
         } else {
-            entry.owner->done.erase(entry.order);
-            entry.address->done.erase(entry.order);
+            entry.owner->done.erase(entry.ownerDone);
+            entry.address->done.erase(entry.addressDone);
         }
     }
     GiveLocked(mOwners, entry.owner, entry.cost);
@@ -441,11 +442,16 @@ void ReplayCache::RememberGivenUpLocked(const std::string& owner, const std::str
     // An older one is covered by the newest stamp. Remembered until the last of them leaves the
     // window, whatever order they went in.
     if (added || expiresAt > given.expiresAt) {
-        if (!added) {
-            mGivenUpByExpiry.erase({given.expiresAt, &found->first});
-        }
+        // Moved to its new time, not made again.
+        auto place =
+            added ? decltype(mGivenUpByExpiry)::node_type() : mGivenUpByExpiry.extract({given.expiresAt, &found->first});
         given.expiresAt = expiresAt;
-        mGivenUpByExpiry.emplace(given.expiresAt, &found->first);
+        if (place.empty()) {
+            mGivenUpByExpiry.emplace(given.expiresAt, &found->first);
+        } else {
+            place.value().first = given.expiresAt;
+            mGivenUpByExpiry.insert(std::move(place));
+        }
     }
 }
 

@@ -132,6 +132,9 @@ private:
         std::size_t cost = 0;
         uint64_t order = 0;  // when it finished
         Expiries::iterator expiry;
+        // Its places in its owner's and its address's finished lists, once finished.
+        DoneList::iterator ownerDone;
+        DoneList::iterator addressDone;
     };
     // An owner or an address: what it holds, and its finished entries oldest first (the first to go).
     struct Holder {
