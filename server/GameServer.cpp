@@ -41,6 +41,7 @@
 #include "server/ServerStore.h"
 #include "server/SessionTable.h"
 #include "server/SpinFirst.h"
+#include "server/SweepMutex.h"
 
 namespace server {
 
@@ -404,6 +405,8 @@ public:
     static constexpr std::size_t kMaxSessions = 65536;
     // Forgotten at once past which what they held is handed back to the system.
     static constexpr std::size_t kTrimAfter = 4096;
+    // Forgotten at most while the others wait.
+    static constexpr std::size_t kSlice = 512;
     using Changed = std::function<void(uint32_t address, std::size_t players)>;
 
     void Reset(std::size_t perAddress, Changed changed)
@@ -413,6 +416,7 @@ public:
         mChanged = std::move(changed);
         mByAddress.clear();
         mByCount.clear();
+        mByOldest.clear();
         mTotal = 0;
         mSessions.clear();
         mSessionOrder.clear();
@@ -447,28 +451,39 @@ public:
         }
     }
     // Forgets the players not served for an entry's life and the sessions the session table no
-    // longer keeps (at most once a second); true when so many went that their memory should go
-    // back to the system.
+    // longer keeps (at most once a second), oldest first, kSlice at a time with the requests
+    // waiting let in between; true when so many went that their memory should go back to the
+    // system.
     bool Expire(int64_t now)
     {
-        std::lock_guard lock(mMutex);
+        std::unique_lock lock(mMutex);
         if (now == mLastSweep) {
             return false;
         }
         mLastSweep = now;
-        std::size_t gone = 0;
-        for (auto it = mByAddress.begin(); it != mByAddress.end();) {
+        std::size_t gone = 0, slice = 0;
+        const auto counted = [&](std::size_t n) {
+            gone += n;
+            slice += n;
+            if (slice >= kSlice) {
+                mMutex.GiveWay();
+                slice = 0;
+            }
+        };
+        while (!mByOldest.empty() && mByOldest.begin()->first + kLife <= now) {
+            const uint32_t address = mByOldest.begin()->second;
+            const auto it = mByAddress.find(address);
             Address& seen = it->second;
             std::size_t old = 0;
-            for (auto first = seen.order.begin(); first != seen.order.end() && first->second + kLife <= now; ++first) {
+            for (auto first = seen.order.begin(); first != seen.order.end() && first->second + kLife <= now && old < kSlice;
+                 ++first) {
                 ++old;
             }
-            if (old > 0) {
-                Forget(it->first, seen, old);
-                gone += old;
+            Forget(address, seen, old);
+            if (seen.order.empty()) {
+                mByAddress.erase(it);
             }
-            // One emptied to make room for another's player goes here too.
-            it = seen.order.empty() ? mByAddress.erase(it) : std::next(it);
+            counted(old);
         }
         while (!mSessionOrder.empty()) {
             const auto oldest = mSessions.find(*mSessionOrder.front());
@@ -477,7 +492,7 @@ public:
             }
             mSessions.erase(oldest);
             mSessionOrder.pop_front();
-            ++gone;
+            counted(1);
         }
         return gone > kTrimAfter;
     }
@@ -487,6 +502,8 @@ private:
         // Oldest served first.
         std::list<std::pair<uint32_t, int64_t>> order;
         std::unordered_map<uint32_t, std::list<std::pair<uint32_t, int64_t>>::iterator> index;
+        // The time of its oldest as the index of oldest times holds it (-1: not there).
+        int64_t indexedAt = -1;
     };
     struct Session {
         uint32_t uid = 0;
@@ -506,13 +523,18 @@ private:
         if (known != seen.index.end()) {
             known->second->second = now;
             seen.order.splice(seen.order.end(), seen.order, known->second);
+            Reindex(address, seen);
             return;
         }
         if (seen.order.size() >= mPerAddress) {
             Forget(address, seen, 1);
         } else if (mTotal >= kMaxPlayers && !mByCount.empty()) {
             const uint32_t most = mByCount.rbegin()->second;
-            Forget(most, mByAddress[most], 1);
+            const auto emptied = mByAddress.find(most);
+            Forget(most, emptied->second, 1);
+            if (most != address && emptied->second.order.empty()) {
+                mByAddress.erase(emptied);
+            }
         }
         seen.order.emplace_back(uid, now);
         seen.index[uid] = std::prev(seen.order.end());
@@ -530,8 +552,24 @@ private:
         }
         Counted(address, seen, before);
     }
-    void Counted(uint32_t address, const Address& seen, std::size_t before)
+    // Its oldest may have changed with any change.
+    void Reindex(uint32_t address, Address& seen)
     {
+        const int64_t oldest = seen.order.empty() ? -1 : seen.order.front().second;
+        if (oldest == seen.indexedAt) {
+            return;
+        }
+        if (seen.indexedAt >= 0) {
+            mByOldest.erase({seen.indexedAt, address});
+        }
+        seen.indexedAt = oldest;
+        if (oldest >= 0) {
+            mByOldest.insert({oldest, address});
+        }
+    }
+    void Counted(uint32_t address, Address& seen, std::size_t before)
+    {
+        Reindex(address, seen);
         mByCount.erase({before, address});
         if (!seen.order.empty()) {
             mByCount.insert({seen.order.size(), address});
@@ -541,12 +579,14 @@ private:
         }
     }
 
-    std::mutex mMutex;
+    SweepMutex mMutex;
     std::size_t mPerAddress = 1;
     Changed mChanged;
     std::unordered_map<uint32_t, Address> mByAddress;
     // Addresses by the players they count.
     std::set<std::pair<std::size_t, uint32_t>> mByCount;
+    // Addresses by the time their oldest player was served, for the expiry.
+    std::set<std::pair<int64_t, uint32_t>> mByOldest;
     std::size_t mTotal = 0;
     int64_t mLastSweep = 0;
     // The player of each session known, and the sessions least lately used first.

@@ -541,15 +541,13 @@ void ReplayCache::PruneLoop()
         if (mStopping) {
             return;
         }
-        // A slice at a time, the cache free between them: a claim waits for one slice at most.
+        // A slice at a time, the claims waiting let in between: a claim waits for one slice at most.
         std::size_t pruned = 0;
         for (std::size_t slice = kPruneSlice; slice >= kPruneSlice && !mStopping;) {
             mPruning = true;  // a claim meanwhile leaves the rest to this loop
             slice = PruneLocked(mNow);
             pruned += slice;
-            lock.unlock();
-            std::this_thread::yield();
-            lock.lock();
+            mMutex.GiveWay();
         }
         if (pruned >= kTrimAfter && !mStopping) {
             // Many small blocks freed across the heap: without this the process keeps their pages.

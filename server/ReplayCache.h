@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/SweepMutex.h"
+
 namespace server {
 
 /// The replies of signed requests by signature, while their timestamps are still accepted. A request
@@ -59,7 +61,7 @@ public:
     static constexpr std::size_t kSameSecondKeys = 8;
 
     /// Expired entries a claim drops itself at most; more are dropped by a thread of the cache's
-    /// own, as many at a time with the cache free between, so that no request waits for a whole
+    /// own, as many at a time with the claims waiting let in between, so that no request waits for a whole
     /// ten minutes' entries going at once (a clock step, a crowd that left).
     static constexpr std::size_t kPruneSlice = 512;
     /// Entries dropped by that thread at once past which what they held goes back to the system.
@@ -202,8 +204,8 @@ private:
     uint64_t mOrder = 0;
     int64_t mNow = 0;  // of the latest Begin: Finish is told no time
     uint64_t mSeed;    // so that no client can choose signatures that share a key
-    mutable std::mutex mMutex;
-    std::condition_variable mFinished;
+    mutable SweepMutex mMutex;
+    std::condition_variable_any mFinished;
     std::function<void()> mWhileWaiting;
     Entries mEntries;
     Holders mOwners;
@@ -216,7 +218,7 @@ private:
     GivenUps mGivenUp;
     std::set<std::pair<int64_t, const std::string*>> mGivenUpByExpiry;
     // The pruning thread, started the first time one claim leaves expired entries behind.
-    std::condition_variable mPruneWanted;
+    std::condition_variable_any mPruneWanted;
     bool mPruning = false;
     bool mStopping = false;
     std::thread mPruner;

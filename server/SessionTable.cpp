@@ -107,14 +107,13 @@ void SessionTable::SweepLoop()
         if (mStopping) {
             return;
         }
-        // A slice at a time, the table free between them: a request waits for one slice at most.
+        // A slice at a time, the requests waiting for the table let in between: a request waits
+        // for one slice at most.
         std::size_t swept = 0;
         for (std::size_t slice = kSweepSlice; slice == kSweepSlice && !mStopping;) {
             slice = SweepSliceLocked(mSweepNow);
             swept += slice;
-            lock.unlock();
-            std::this_thread::yield();
-            lock.lock();
+            mMutex.GiveWay();
         }
         if (swept >= kTrimAfter && !mStopping) {
             // Many small blocks freed across the heap: without this the process keeps their pages.

@@ -11,14 +11,16 @@
 #include <thread>
 #include <unordered_map>
 
+#include "server/SweepMutex.h"
+
 namespace server {
 
 /// Login tokens in memory. Each LOGIN issues a new one; a device keeps its few newest tokens so
 /// that requests already on their way with the previous one do not bounce while it logs in again.
 /// A token unused for kIdleSeconds is gone: an Issue or Check that finds the token of the oldest use
 /// idle that long wakes a sweep of its own thread, which drops them oldest use first, kSweepSlice at
-/// a time with the table free between slices, so devices that never come back cost nothing a day
-/// later and no request waits for more than a slice of them.
+/// a time, letting the requests waiting for the table go first between slices, so devices that never come back cost nothing
+/// a day later and no request waits for more than a slice of them.
 class SessionTable {
 public:
     SessionTable() = default;
@@ -69,12 +71,12 @@ private:
     void SweepLoop();
     void DropLocked(Tokens::value_type* token);
 
-    mutable std::mutex mMutex;
+    mutable SweepMutex mMutex;
     Tokens mByToken;
     ByUse mByUse;
     std::unordered_map<std::string, Device> mByDevice;
     // The sweep's thread, started the first time it is needed, and the latest time it was told.
-    std::condition_variable mSweepWanted;
+    std::condition_variable_any mSweepWanted;
     bool mSweeping = false;
     bool mStopping = false;
     int64_t mSweepNow = 0;

@@ -45,6 +45,11 @@ public:
         const std::string program = buildpaths::ServerBinary().string();
         const std::string settings = buildpaths::Source("settings.json").string();
         std::vector<std::string> args = {program, "--port", "0", "--settings", settings, "--data", data, "--quiet"};
+        // An operator's limit on open files, as a shell's `ulimit -n` would set it (soft and hard).
+        if (fileLimit > 0) {
+            const std::string limit = "--nofile=" + std::to_string(fileLimit) + ":" + std::to_string(fileLimit);
+            args.insert(args.begin(), {"prlimit", limit, "--"});
+        }
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -56,7 +61,8 @@ public:
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        const int spawned = posix_spawn(&mPid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        const int spawned = fileLimit > 0 ? posix_spawnp(&mPid, "prlimit", &actions, nullptr, argv.data(), envp.data())
+                                          : posix_spawn(&mPid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         if (spawned != 0) {
@@ -124,6 +130,8 @@ public:
 
     /// More "NAME=value" entries of the program's environment (set before Start).
     std::vector<std::string> extraEnv;
+    /// Open files the program may have (0: the test's own limit); set before Start.
+    int fileLimit = 0;
 
 private:
     std::filesystem::path mDir;

@@ -20,13 +20,18 @@
 
 #include "tests/server/ClockShift.h"
 #include "tests/server/PeerProcess.h"
+#include "tests/server/RawConnection.h"
 #include "tests/server/TestClient.h"
 
 using servertest::ClockShift;
 using servertest::Json;
+using servertest::RawConnection;
 using servertest::TestClient;
 
 namespace {
+
+// Seconds the program counts a player as lately served from an address after serving it.
+constexpr int64_t RecentPlayersLife = 601;
 
 // A request stamped on the program's clock.
 Json SendAt(TestClient& client, int64_t shift, const std::string& op, Json data = Json::object())
@@ -91,33 +96,47 @@ TEST(PeerSessionsTest, MadeUpDevicesThatNeverComeBackLeaveWithinASessionsLifetim
             ASSERT_EQ(saved.value("code", 0), 200) << saved.dump() << " (is the clock shift loaded?)";
         }
     }
-    // The stayers ask the server's time at once, each with its session, timed: before the step
-    // (nothing to sweep), then the first requests after it, which find the whole day's devices
-    // idle. Their middle time is judged: on a loaded machine any one request may meet a moment of
-    // the machine's own. (A query writes nothing: what the writes wait for meanwhile, the heap's
-    // trim after the sweep on its own thread, is not what this judges.)
+    // The stayers play on for a second, a request each every 10 ms, each timed: before the step (nothing to
+    // sweep), then just after it, when the whole day's devices are found idle and swept. Half the
+    // requests ask the server's time, half save. Judged beside the same second before, on the same
+    // machine at the same load: the slowest few of each second (any one request may meet a moment
+    // of the machine's own).
     using Clock = std::chrono::steady_clock;
-    const auto eightAtOnce = [&](int64_t shift) {
-        std::vector<double> took(stayers.size(), 0.0);
-        std::atomic<int> answered{0};
+    int saves = 3;
+    const auto aBusySecond = [&](int64_t shift) {
+        std::vector<std::vector<double>> took(stayers.size());
+        std::atomic<int> refused{0};
         std::vector<std::thread> eight;
+        const auto until = Clock::now() + std::chrono::seconds(1);
+        ++saves;
         for (std::size_t i = 0; i < stayers.size(); ++i) {
             eight.emplace_back([&, i] {
-                const auto start = Clock::now();
-                answered += SendAt(*stayers[i], shift, "GET_SERVER_TIME").value("code", 0) == 200 ? 1 : 0;
-                took[i] = std::chrono::duration<double>(Clock::now() - start).count();
+                auto next = Clock::now();
+                for (int n = 0; next < until; ++n, next += std::chrono::milliseconds(10)) {
+                    std::this_thread::sleep_until(next);
+                    const auto start = Clock::now();
+                    const Json reply =
+                        n % 2 == 0 ? SendAt(*stayers[i], shift, "GET_SERVER_TIME")
+                                   : SendAt(*stayers[i], shift, "UPLOAD", {{"Uid", 0}, {"CharLevel", saves}, {"Gem", n}});
+                    took[i].push_back(std::chrono::duration<double>(Clock::now() - start).count());
+                    next = std::max(next, Clock::now() - std::chrono::milliseconds(10));
+                    refused += reply.value("code", 0) == 200 ? 0 : 1;
+                }
             });
         }
         for (auto& thread : eight) thread.join();
-        EXPECT_EQ(answered, static_cast<int>(stayers.size())) << "at " << shift;
-        std::sort(took.begin(), took.end());
-        return took;
+        EXPECT_EQ(refused, 0) << "at " << shift;
+        std::vector<double> all;
+        for (const auto& one : took) all.insert(all.end(), one.begin(), one.end());
+        std::sort(all.begin(), all.end());
+        return all;
     };
-    const auto middle = [](const std::vector<double>& took) { return (took[3] + took[4]) / 2; };
-    const std::vector<double> before23h = eightAtOnce(23 * 3600);
+    // The slowest but a hundredth.
+    const auto slow = [](const std::vector<double>& took) { return took[took.size() * 99 / 100]; };
+    const std::vector<double> before23h = aBusySecond(23 * 3600);
     const int64_t later = 24 * 3600 + 700;
     clock.Set(later);
-    const std::vector<double> afterStep = eightAtOnce(later);
+    const std::vector<double> afterStep = aBusySecond(later);
     long back = 0;
     for (int i = 0; i < 60; ++i) {
         TestClient next(peer.port(), "/server/", "device-next-" + std::to_string(i));
@@ -130,17 +149,88 @@ TEST(PeerSessionsTest, MadeUpDevicesThatNeverComeBackLeaveWithinASessionsLifetim
     const Json stillThere = SendAt(stayer, later, "UPLOAD", {{"Uid", 0}, {"CharLevel", 3}});
     std::printf(
         "resident memory: %.1f MiB before the devices, %.1f MiB after 100,000 of them, %.1f MiB a day later; "
-        "eight queries at once: middle %.3f s (slowest %.3f s) before the step, %.3f s (%.3f s) just after it\n",
-        before / 1024.0, after / 1024.0, back / 1024.0, middle(before23h), before23h.back(), middle(afterStep),
-        afterStep.back());
+        "eight players' busy second: %zu requests, the slowest but a hundredth %.3f s (slowest %.3f s) before "
+        "the step, %zu requests, %.3f s (%.3f s) just after it\n",
+        before / 1024.0, after / 1024.0, back / 1024.0, before23h.size(), slow(before23h), before23h.back(),
+        afterStep.size(), slow(afterStep), afterStep.back());
     EXPECT_GT(after - before, 32 * 1024) << "the devices cost the program memory";
     EXPECT_LT(back - before, (after - before) / 5) << "what the devices held was not given back";
     EXPECT_EQ(stillThere.value("code", 0), 200) << "the stayer's session went: " << stillThere.dump();
     // The sweep of a whole day's devices took seconds in the path of the first requests, each
-    // after the other; in slices on threads of their own no request waits for more than a slice.
-    // Judged beside the same requests just before, on the same machine at the same load.
-    EXPECT_LT(middle(afterStep), std::max(0.1, 4 * middle(before23h)))
-        << "the first requests after the step waited for the sweep";
+    // after the other; in slices on threads of their own, the requests waiting let in between, no
+    // request waits for more than a slice.
+    EXPECT_LT(slow(afterStep), std::max(0.05, 4 * slow(before23h))) << "requests after the step waited for the sweep";
+}
+
+// How many of these connections the program has closed so far (each looked at for a moment).
+std::size_t ClosedOf(std::vector<RawConnection>& connections)
+{
+    std::size_t closed = 0;
+    for (auto& connection : connections) {
+        closed += connection.ClosedByPeer(std::chrono::milliseconds(5)) ? 1 : 0;
+    }
+    return closed;
+}
+
+TEST(PeerSessionsTest, ACarriersPlayersWeighInTheSlotsForAKeptReplysLifeOnly)
+{
+    // 576 open files give the program 160 connection slots.
+    constexpr std::size_t kSlots = 160, kPlayers = 8, kCarrierIdle = 100;
+    ClockShift clock;
+    ASSERT_TRUE(clock.ok());
+    servertest::PeerProcess peer;
+    peer.extraEnv = clock.Env();
+    peer.fileLimit = 576;
+    ASSERT_TRUE(peer.Start());
+    const std::string switchFile = "GET /web/config/android-1.0.5.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const auto answered = [](const std::string& reply) { return reply.rfind("HTTP/1.1 200", 0) == 0; };
+    // A carrier's eight players log in, each on a connection of its own kept alive, beside a
+    // hundred more of its kept-alive connections: 108 slots for eight players, 13.5 each.
+    const char* carrier = "127.6.0.1";
+    std::vector<RawConnection> carrierHeld;
+    for (std::size_t i = 0; i < kPlayers + kCarrierIdle; ++i) {
+        carrierHeld.emplace_back(peer.port(), carrier);
+        std::string request = switchFile;
+        if (i < kPlayers) {
+            const std::string login =
+                TestClient(peer.port(), "/server/", "device-carrier-" + std::to_string(i)).Sign("LOGIN");
+            request = "POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+                      std::to_string(login.size()) + "\r\n\r\n" + login;
+        }
+        ASSERT_TRUE(carrierHeld.back().Send(request));
+        const std::string reply = carrierHeld.back().ReadReply(std::chrono::seconds(10));
+        ASSERT_TRUE(answered(reply)) << i << ": " << reply.substr(0, 120);
+        if (i < kPlayers) {
+            ASSERT_NE(reply.find("\"code\":200"), std::string::npos) << reply.substr(0, 200);
+        }
+    }
+    // Another address drips headers on every slot left: 52 for no player.
+    const char* dripper = "127.6.0.2";
+    std::vector<RawConnection> drips;
+    for (std::size_t i = carrierHeld.size(); i < kSlots; ++i) {
+        drips.emplace_back(peer.port(), dripper);
+        ASSERT_TRUE(drips.back().Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(ClosedOf(carrierHeld) + ClosedOf(drips), 0u) << "the slots are not as many as counted";
+    // A newcomer finds the slots full: the dripper holds the most per player and gives way.
+    RawConnection first(peer.port(), "127.6.0.3");
+    ASSERT_TRUE(first.Send(switchFile));
+    EXPECT_TRUE(answered(first.ReadReply(std::chrono::seconds(10)))) << "the first newcomer was not served";
+    EXPECT_EQ(ClosedOf(drips), 1u) << "the dripper did not give way";
+    EXPECT_EQ(ClosedOf(carrierHeld), 0u) << "the carrier gave way while its players weighed";
+    // A kept reply's life later on the program's clock, its players not served since, the carrier
+    // is one address among others: its 108 slots are now the most, and one of them gives way.
+    clock.Set(RecentPlayersLife + 1);
+    // The program's timer forgets them at its next tick, each second or so.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The drips go on dripping: a connection silent for 5 s is closed by the program anyway.
+    for (auto& drip : drips) drip.Send("X-Drip: 1");
+    RawConnection second(peer.port(), "127.6.0.4");
+    ASSERT_TRUE(second.Send(switchFile));
+    EXPECT_TRUE(answered(second.ReadReply(std::chrono::seconds(10)))) << "the second newcomer was not served";
+    EXPECT_EQ(ClosedOf(carrierHeld), 1u) << "the carrier's players still weighed a kept reply's life later";
+    EXPECT_EQ(ClosedOf(drips), 1u) << "the dripper gave way again";
 }
 
 TEST(PeerSessionsTest, AClockSetBackTakesNoNewPlayersFromAnAddress)

@@ -603,9 +603,13 @@ TEST_F(PeerManyThreadsTest, ASmallUploadWhileLargeOnesPileUpIsAnsweredWithinASec
             }
         });
     }
-    // The large ones are flowing before the bystander saves.
-    const auto flowing = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (largeStored < kConnections && std::chrono::steady_clock::now() < flowing) {
+    // The large ones are flowing before the bystander saves. The sanitizers' builds run every step
+    // several times slower, beside each other's tests, and build and check these bodies in this
+    // very process: there they need only be flowing, and the time is judged in the normal build.
+    constexpr bool kTimed = kScale == 1;
+    const int flowingAt = kTimed ? kConnections : 1;
+    const auto flowing = std::chrono::steady_clock::now() + std::chrono::seconds(30 * kScale);
+    while (largeStored < flowingAt && std::chrono::steady_clock::now() < flowing) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const int storedBefore = largeStored;
@@ -621,9 +625,9 @@ TEST_F(PeerManyThreadsTest, ASmallUploadWhileLargeOnesPileUpIsAnsweredWithinASec
     stop = true;
     for (auto& thread : senders) thread.join();
 
-    EXPECT_GE(storedBefore, kConnections) << "the large uploads never got going";
+    EXPECT_GE(storedBefore, flowingAt) << "the large uploads never got going";
     // A few a second on a loaded machine keep the commits of large ones coming.
-    EXPECT_GE(storedDuring, kConnections / 4) << "the large uploads stopped while the bystander saved";
+    EXPECT_GE(storedDuring, kTimed ? kConnections / 4 : 1) << "the large uploads stopped while the bystander saved";
     double slowest = 0.0;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         EXPECT_EQ(codes[i], 200) << "save " << i;
@@ -631,14 +635,14 @@ TEST_F(PeerManyThreadsTest, ASmallUploadWhileLargeOnesPileUpIsAnsweredWithinASec
     }
     // Within a second, all but one: a loaded machine's scheduler alone once held one save 0.99 s
     // (before the mend most took over a second, the slowest 1.8-4.6 s), and that one within two.
-    // The sanitizers' build slows every step several times over; the time is judged in the normal one.
-    const double bound = 1.0 * kScale;
     std::vector<double> sorted = seconds;
     std::sort(sorted.begin(), sorted.end());
     const double secondSlowest = sorted[sorted.size() - 2];
-    EXPECT_LT(secondSlowest, bound) << "small saves took " << secondSlowest << " s and more beside " << storedDuring
-                                    << " large uploads stored";
-    EXPECT_LT(slowest, 2 * bound) << "the slowest small save took " << slowest << " s";
+    if (kTimed) {
+        EXPECT_LT(secondSlowest, 1.0) << "small saves took " << secondSlowest << " s and more beside " << storedDuring
+                                      << " large uploads stored";
+        EXPECT_LT(slowest, 2.0) << "the slowest small save took " << slowest << " s";
+    }
     std::printf("the slowest small save %.3f s beside %d large uploads stored; each:", slowest, storedDuring);
     for (double s : seconds) std::printf(" %.3f", s);
     std::printf("\n");
