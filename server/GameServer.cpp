@@ -40,6 +40,7 @@
 #include "server/RequestSigner.h"
 #include "server/ServerStore.h"
 #include "server/SessionTable.h"
+#include "server/SpinFirst.h"
 #include "server/SweepMutex.h"
 
 namespace server {
@@ -423,8 +424,9 @@ public:
     // A LOGIN answered 200 from the address at `now`, which issued `session` to the player.
     void NoteLogin(uint32_t address, uint32_t uid, std::string_view session, int64_t now)
     {
-        std::lock_guard lock(mMutex);
-        auto [known, added] = mSessions.try_emplace(std::string(session));
+        std::string key(session);
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
+        auto [known, added] = mSessions.try_emplace(std::move(key));
         if (added) {
             known->second.order = mSessionOrder.insert(mSessionOrder.end(), &known->first);
             if (mSessionOrder.size() > kMaxSessions) {
@@ -439,8 +441,10 @@ public:
     // A request of the session answered 200 from the address at `now`.
     void NoteSession(uint32_t address, std::string_view session, int64_t now)
     {
-        std::lock_guard lock(mMutex);
-        const auto known = mSessions.find(std::string(session));
+        // Every answered request comes here: its key is made before the lock.
+        const std::string key(session);
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
+        const auto known = mSessions.find(key);
         if (known != mSessions.end()) {
             UsedLocked(known->second, now);
             NoteLocked(address, known->second.uid, now);
@@ -649,7 +653,7 @@ public:
     // must be complete by, the connection idle since its reply.
     void Set(MHD_Connection* connection, Clock::time_point until)
     {
-        std::lock_guard lock(mMutex);
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
         const auto found = mOpen.find(connection);
         if (found != mOpen.end()) {
             found->second.until = until;
@@ -660,7 +664,7 @@ public:
     // The header is in: the body has until `until`, and its data is timed from now.
     void StartBody(MHD_Connection* connection, Clock::time_point now, Clock::time_point until)
     {
-        std::lock_guard lock(mMutex);
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
         const auto found = mOpen.find(connection);
         if (found != mOpen.end()) {
             found->second.until = until;
@@ -673,7 +677,7 @@ public:
     // Bytes of the body's data (not its chunk framing) have arrived.
     void BodyData(MHD_Connection* connection, std::size_t bytes)
     {
-        std::lock_guard lock(mMutex);
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
         const auto found = mOpen.find(connection);
         if (found != mOpen.end()) {
             found->second.bodyBytes += bytes;
@@ -925,34 +929,42 @@ public:
     // False when there is no room for the bytes and no address holds more per player than this one.
     bool Take(MHD_Connection* connection, uint32_t address, std::size_t bytes)
     {
-        std::lock_guard lock(mMutex);
-        auto held = mByConnection.try_emplace(connection, Holding{address}).first;
+        // Every event thread meets here for every body: what a first piece adds is made before
+        // the lock, and what goes unused is freed after it.
+        Places made = MakePlaces(connection, address);
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
+        auto held = mByConnection.find(connection);
+        if (held == mByConnection.end()) {
+            held = mByConnection.insert(std::move(made.holding)).position;
+        }
         if (!held->second.givenUp) {
             const auto mine = mByAddress.find(address);
             const std::size_t own = mine != mByAddress.end() ? mine->second.bytes : 0;
             while (mHeld + bytes > mTotal && GiveUpOneBeyond(address, own)) {
             }
             if (mHeld + bytes <= mTotal) {
-                Add(connection, held->second, bytes);
+                Add(held->second, bytes, made);
                 return true;
             }
         }
         if (held->second.bytes == 0) {
             // Nothing is held for it: a refused body gives nothing back later.
-            mByConnection.erase(held);
+            made.holding = mByConnection.extract(held);
         }
         return false;
     }
     // Gives back what the connection's body holds.
     void Release(MHD_Connection* connection)
     {
-        std::lock_guard lock(mMutex);
+        // Freed once the lock is let go.
+        Places gone;
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
         const auto found = mByConnection.find(connection);
         if (found == mByConnection.end()) {
             return;
         }
-        Remove(connection, found->second);
-        mByConnection.erase(found);
+        Remove(connection, found->second, &gone);
+        gone.holding = mByConnection.extract(found);
     }
 
 private:
@@ -962,39 +974,107 @@ private:
         // Closed to make room: its body is refused from now on.
         bool givenUp = false;
     };
+    using Connections = std::unordered_set<MHD_Connection*>;
     struct Holder {
         std::size_t bytes = 0;
-        std::unordered_set<MHD_Connection*> connections;
+        Connections connections;
     };
+    using ByConnection = std::unordered_map<MHD_Connection*, Holding>;
+    using ByAddress = std::unordered_map<uint32_t, Holder>;
+    using ByLoad = std::set<Share, ByShare>;
+    // A connection's places in the lists, made or taken out without the lock: its holding, its
+    // address's holder (the connection in it) and its place among an address's connections.
+    struct Places {
+        ByConnection::node_type holding;
+        ByAddress::node_type holder;
+        Connections::node_type connection;
+        ByLoad::node_type load;
+    };
+
+    static Places MakePlaces(MHD_Connection* connection, uint32_t address)
+    {
+        thread_local ByConnection spareHoldings;
+        thread_local ByAddress spareHolders;
+        thread_local Connections spareConnections;
+        Places made;
+        spareHoldings.try_emplace(connection, Holding{address});
+        made.holding = spareHoldings.extract(spareHoldings.begin());
+        spareHolders.try_emplace(address).first->second.connections.insert(connection);
+        made.holder = spareHolders.extract(spareHolders.begin());
+        spareConnections.insert(connection);
+        made.connection = spareConnections.extract(spareConnections.begin());
+        thread_local ByLoad spareLoads;
+        spareLoads.insert(Share{0, 1, address});
+        made.load = spareLoads.extract(spareLoads.begin());
+        return made;
+    }
 
     Share LoadOf(uint32_t address, std::size_t bytes) const { return Share{bytes, mWeights.Of(address), address}; }
 
-    void Add(MHD_Connection* connection, Holding& holding, std::size_t bytes)
+    // Moves an address's place among the loads to what it holds now (none when it holds nothing).
+    void Reload(uint32_t address, std::size_t before, std::size_t after)
     {
-        Holder& holder = mByAddress[holding.address];
-        mByLoad.erase(LoadOf(holding.address, holder.bytes));
+        auto place = mByLoad.extract(LoadOf(address, before));
+        if (after == 0) {
+            return;
+        }
+        if (place.empty()) {
+            mByLoad.insert(LoadOf(address, after));
+        } else {
+            place.value() = LoadOf(address, after);
+            mByLoad.insert(std::move(place));
+        }
+    }
+
+    void Add(Holding& holding, std::size_t bytes, Places& made)
+    {
+        auto found = mByAddress.find(holding.address);
+        if (found == mByAddress.end()) {
+            // Made with this connection in it.
+            found = mByAddress.insert(std::move(made.holder)).position;
+        } else {
+            // A further piece of a body already held finds its connection there.
+            made.connection = found->second.connections.insert(std::move(made.connection)).node;
+        }
+        Holder& holder = found->second;
+        const std::size_t before = holder.bytes;
         holder.bytes += bytes;
-        holder.connections.insert(connection);
-        mByLoad.insert(LoadOf(holding.address, holder.bytes));
+        if (before == 0) {
+            made.load.value() = LoadOf(holding.address, holder.bytes);
+            mByLoad.insert(std::move(made.load));
+        } else {
+            Reload(holding.address, before, holder.bytes);
+        }
         holding.bytes += bytes;
         mHeld += bytes;
     }
-    void Remove(MHD_Connection* connection, Holding& holding)
+    // What goes is put in `gone` when given, to be freed without the lock.
+    void Remove(MHD_Connection* connection, Holding& holding, Places* gone = nullptr)
     {
         const auto found = mByAddress.find(holding.address);
         if (found == mByAddress.end() || holding.bytes == 0) {
             return;
         }
         Holder& holder = found->second;
-        mByLoad.erase(LoadOf(holding.address, holder.bytes));
+        const std::size_t before = holder.bytes;
         holder.bytes -= holding.bytes;
-        holder.connections.erase(connection);
         mHeld -= holding.bytes;
         holding.bytes = 0;
-        if (holder.connections.empty()) {
-            mByAddress.erase(found);
+        if (gone != nullptr) {
+            gone->connection = holder.connections.extract(connection);
         } else {
-            mByLoad.insert(LoadOf(holding.address, holder.bytes));
+            holder.connections.erase(connection);
+        }
+        if (holder.connections.empty()) {
+            if (gone != nullptr) {
+                gone->load = mByLoad.extract(LoadOf(holding.address, before));
+                gone->holder = mByAddress.extract(found);
+            } else {
+                mByLoad.erase(LoadOf(holding.address, before));
+                mByAddress.erase(found);
+            }
+        } else {
+            Reload(holding.address, before, holder.bytes);
         }
     }
     // Of the address holding the most per player, more per player than `address` holds with `own`
@@ -1021,10 +1101,10 @@ private:
     std::size_t mTotal = 0;
     std::size_t mHeld = 0;
     Deadlines* mConnections = nullptr;
-    std::unordered_map<MHD_Connection*, Holding> mByConnection;
-    std::unordered_map<uint32_t, Holder> mByAddress;
+    ByConnection mByConnection;
+    ByAddress mByAddress;
     // Addresses by the bytes they hold per player.
-    std::set<Share, ByShare> mByLoad;
+    ByLoad mByLoad;
     Weights mWeights;
 };
 
@@ -1047,6 +1127,8 @@ struct HandedRequest {
 // and resumes the others from here. The writing thread does the commits and little else.
 class EventLoop final : public CommitQueue::Receiver {
 public:
+    explicit EventLoop(ReplayCache& replies) : mReplies(replies) {}
+
     void Take(std::vector<Ended>& ends) override
     {
         MHD_Connection* wake = nullptr;
@@ -1087,9 +1169,13 @@ public:
             mTelling.swap(mWaiting);
             mWaking = false;
         }
-        for (Ended& ended : mTelling) {
-            const CommitQueue::Handing handing(*this, ended.tag);
-            ended.Tell();
+        {
+            // What is kept of their replies for repeats goes in at once, before any goes out.
+            const ReplayCache::FinishTogether together(mReplies);
+            for (Ended& ended : mTelling) {
+                const CommitQueue::Handing handing(*this, ended.tag);
+                ended.Tell();
+            }
         }
         mTelling.clear();
     }
@@ -1124,6 +1210,7 @@ public:
     }
 
 private:
+    ReplayCache& mReplies;
     std::mutex mMutex;
     std::vector<Ended> mWaiting;
     // A connection of this loop is being resumed to tell what waits.
@@ -1200,7 +1287,7 @@ struct GameServer::Impl {
         thread_local const Impl* owner = nullptr;
         if (own == nullptr || owner != this) {
             std::lock_guard lock(loopsMutex);
-            own = loops.emplace_back(std::make_unique<EventLoop>()).get();
+            own = loops.emplace_back(std::make_unique<EventLoop>(replies)).get();
             owner = this;
         }
         return *own;

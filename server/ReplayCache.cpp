@@ -1,5 +1,7 @@
 #include "server/ReplayCache.h"
 
+#include "server/SpinFirst.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -51,6 +53,54 @@ uint64_t RandomSeed()
 
 }  // namespace
 
+// Flat out every event thread meets on this cache twice a request: what its turns free (an entry
+// made on another thread goes back to that thread's heap, under the heap's own lock) waits here
+// until the lock is let go.
+struct ReplayCache::Bin {
+    std::vector<Entries::node_type> entries;
+    std::vector<DoneList::node_type> done;
+    std::vector<Expiries::node_type> expiries;
+
+    void Clear()
+    {
+        entries.clear();
+        done.clear();
+        expiries.clear();
+    }
+};
+
+namespace {
+
+// The calling thread's bin while it holds the cache in Begin or Finish; none elsewhere (the
+// pruning thread frees at once).
+thread_local void* tBin = nullptr;
+
+}  // namespace
+
+// Made before the lock is taken, so that it ends after: it frees what the turn dropped.
+class ReplayCache::FreedAfter {
+public:
+    FreedAfter() : mOuter(tBin)
+    {
+        thread_local Bin bin;
+        mBin = &bin;
+        tBin = mBin;
+    }
+    // An end told while a claim waits (see SetWhileWaiting) frees what it and the claim dropped:
+    // the claim holds no lock then.
+    ~FreedAfter()
+    {
+        mBin->Clear();
+        tBin = mOuter;
+    }
+    FreedAfter(const FreedAfter&) = delete;
+    FreedAfter& operator=(const FreedAfter&) = delete;
+
+private:
+    void* mOuter;
+    Bin* mBin;
+};
+
 ReplayCache::ReplayCache(std::size_t maxBytes, std::size_t ownerBytes)
     : mMaxBytes(maxBytes), mOwnerMaxBytes(ownerBytes != 0 ? ownerBytes : maxBytes / kOwnerShareDivisor), mSeed(RandomSeed())
 {
@@ -71,7 +121,17 @@ ReplayCache::~ReplayCache()
 ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::string& owner, const std::string& address,
                                       int64_t now, int64_t stamp, int64_t expiresAt, std::string& reply)
 {
-    std::unique_lock lock(mMutex);
+    // A copy may wait below for an end kept on this very thread: they are done first.
+    FinishKept();
+    // What a claim adds is made before the lock (and freed after it when not used).
+    thread_local Entries spareEntries;
+    thread_local Expiries spareExpiries;
+    spareEntries.emplace(signature, Entry{});
+    Entries::node_type made = spareEntries.extract(spareEntries.begin());
+    spareExpiries.emplace(expiresAt, nullptr);
+    Expiries::node_type madeExpiry = spareExpiries.extract(spareExpiries.begin());
+    const FreedAfter freed;
+    std::unique_lock lock = LockSpinningFirst(mMutex);
     for (;;) {
         const auto found = mEntries.find(signature);
         if (found == mEntries.end()) {
@@ -131,56 +191,139 @@ ReplayCache::State ReplayCache::Begin(const std::string& signature, const std::s
             return State::Full;
         }
     }
-    Node& node = *mEntries.emplace(signature, Entry{}).first;
+    Node& node = *mEntries.insert(std::move(made)).position;
     Entry& entry = node.second;
     entry.stamp = stamp;
     entry.expiresAt = expiresAt;
     entry.owner = &Join(mOwners, owner);
     entry.address = &Join(mAddresses, address);
-    entry.expiry = mByExpiry.emplace(expiresAt, &node);
+    madeExpiry.mapped() = &node;
+    // Stamps come nearly in order: most go last, found without a search.
+    entry.expiry = mByExpiry.insert(mByExpiry.end(), std::move(madeExpiry));
     ChargeLocked(entry, cost);
     return State::Run;
 }
 
+struct ReplayCache::Endings {
+    ReplayCache* cache = nullptr;
+    std::vector<Ending> kept;
+};
+
+ReplayCache::Endings& ReplayCache::ThisThreadsEndings()
+{
+    thread_local Endings endings;
+    return endings;
+}
+
+ReplayCache::FinishTogether::FinishTogether(ReplayCache& cache) : mCache(nullptr)
+{
+    // Within another (an end told while a claim waits, see SetWhileWaiting): that one does them.
+    Endings& endings = ThisThreadsEndings();
+    if (endings.cache == nullptr) {
+        endings.cache = &cache;
+        mCache = &cache;
+    }
+}
+
+ReplayCache::FinishTogether::~FinishTogether()
+{
+    if (mCache != nullptr) {
+        mCache->FinishKept();
+        ThisThreadsEndings().cache = nullptr;
+    }
+}
+
 void ReplayCache::Finish(const std::string& signature, const std::string& reply, bool keep, Rebuild rebuild)
 {
+    // What it stores is made before the lock.
+    const bool large = keep && reply.size() > kMaxStoredReply && rebuild;
+    Ending ending;
+    ending.signature = signature;
+    ending.keep = keep;
+    if (large) {
+        ending.stored = Sha256Hex(reply);
+        ending.rebuild = std::move(rebuild);
+    } else if (keep) {
+        ending.stored = reply;
+    }
+    if (keep) {
+        thread_local DoneList spareDone;
+        spareDone.emplace(0, nullptr);
+        ending.ownerPlace = spareDone.extract(spareDone.begin());
+        spareDone.emplace(0, nullptr);
+        ending.addressPlace = spareDone.extract(spareDone.begin());
+    }
+    Endings& endings = ThisThreadsEndings();
+    if (endings.cache == this) {
+        endings.kept.push_back(std::move(ending));
+        return;
+    }
     bool waited = false;
     {
-        std::lock_guard lock(mMutex);
+        const FreedAfter freed;
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
         waited = mWaitingForFirst > 0;
-        const auto found = mEntries.find(signature);
-        if (found == mEntries.end()) {
-            return;
-        }
-        Node* node = &*found;
-        if (keep) {
-            Entry& entry = found->second;
-            entry.done = true;
-            if (reply.size() > kMaxStoredReply && rebuild) {
-                entry.reply = Sha256Hex(reply);
-                entry.rebuild = std::move(rebuild);
-            } else {
-                entry.reply = reply;
-            }
-            // Charged by what it stores, and kept whatever the shares hold now: the request has been
-            // applied. A holder it takes past its share gives up its own oldest replies instead.
-            const std::size_t stored = entry.reply.size() + (entry.rebuild ? kRebuildCost : 0);
-            ChargeLocked(entry, stored);
-            entry.owner->largestReply = std::max(entry.owner->largestReply, stored);
-            entry.order = ++mOrder;
-            entry.owner->done.emplace(entry.order, node);
-            entry.address->done.emplace(entry.order, node);
-            while (entry.owner->bytes > mOwnerMaxBytes && EvictOldestLocked(*entry.owner, node)) {
-            }
-            while (mBytes > mMaxBytes && (DropExpiredLocked(mNow) || EvictFromLargestLocked(node))) {
-            }
-        } else {
-            EraseLocked(node);
-        }
+        FinishLocked(ending);
     }
     // Most ends have no copy waiting for them: no one to wake.
     if (waited) {
         mFinished.notify_all();
+    }
+}
+
+void ReplayCache::FinishKept()
+{
+    Endings& endings = ThisThreadsEndings();
+    if (endings.cache != this || endings.kept.empty()) {
+        return;
+    }
+    bool waited = false;
+    {
+        const FreedAfter freed;
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
+        waited = mWaitingForFirst > 0;
+        for (Ending& ending : endings.kept) {
+            FinishLocked(ending);
+        }
+    }
+    if (waited) {
+        mFinished.notify_all();
+    }
+    // What they held goes without the lock.
+    endings.kept.clear();
+}
+
+void ReplayCache::FinishLocked(Ending& ending)
+{
+    const auto found = mEntries.find(ending.signature);
+    if (found == mEntries.end()) {
+        return;
+    }
+    Node* node = &*found;
+    if (!ending.keep) {
+        EraseLocked(node);
+        return;
+    }
+    Entry& entry = found->second;
+    entry.done = true;
+    entry.reply = std::move(ending.stored);
+    entry.rebuild = std::move(ending.rebuild);
+    // Charged by what it stores, and kept whatever the shares hold now: the request has been
+    // applied. A holder it takes past its share gives up its own oldest replies instead.
+    const std::size_t stored = entry.reply.size() + (entry.rebuild ? kRebuildCost : 0);
+    ChargeLocked(entry, stored);
+    entry.owner->largestReply = std::max(entry.owner->largestReply, stored);
+    entry.order = ++mOrder;
+    // The newest of each list: at its end.
+    ending.ownerPlace.key() = entry.order;
+    ending.ownerPlace.mapped() = node;
+    entry.ownerDone = entry.owner->done.insert(entry.owner->done.end(), std::move(ending.ownerPlace));
+    ending.addressPlace.key() = entry.order;
+    ending.addressPlace.mapped() = node;
+    entry.addressDone = entry.address->done.insert(entry.address->done.end(), std::move(ending.addressPlace));
+    while (entry.owner->bytes > mOwnerMaxBytes && EvictOldestLocked(*entry.owner, node)) {
+    }
+    while (mBytes > mMaxBytes && (DropExpiredLocked(mNow) || EvictFromLargestLocked(node))) {
     }
 }
 
@@ -202,38 +345,61 @@ void ReplayCache::ChargeLocked(Entry& entry, std::size_t bytes)
     entry.cost += bytes;
     mBytes += bytes;
     entry.owner->bytes += bytes;
-    mAddressesBySize.erase({entry.address->bytes, entry.address});
+    // Moved to its new place, not made again.
+    auto place = mAddressesBySize.extract({entry.address->bytes, entry.address});
     entry.address->bytes += bytes;
-    mAddressesBySize.emplace(entry.address->bytes, entry.address);
+    if (place.empty()) {
+        mAddressesBySize.emplace(entry.address->bytes, entry.address);
+    } else {
+        place.value().first = entry.address->bytes;
+        mAddressesBySize.insert(std::move(place));
+    }
 }
 
 void ReplayCache::GiveLocked(Holders& holders, Holder* holder, std::size_t bytes)
 {
     const bool isAddress = &holders == &mAddresses;
+    decltype(mAddressesBySize)::node_type place;
     if (isAddress) {
-        mAddressesBySize.erase({holder->bytes, holder});
+        place = mAddressesBySize.extract({holder->bytes, holder});
     }
     holder->bytes -= std::min(holder->bytes, bytes);
     if (holder->bytes == 0) {
         // Every entry charges its holders, so one that holds nothing is referred to by none.
         holders.erase(holders.find(*holder->name));
     } else if (isAddress) {
-        mAddressesBySize.emplace(holder->bytes, holder);
+        if (place.empty()) {
+            mAddressesBySize.emplace(holder->bytes, holder);
+        } else {
+            place.value().first = holder->bytes;
+            mAddressesBySize.insert(std::move(place));
+        }
     }
 }
 
 void ReplayCache::EraseLocked(Node* node)
 {
     Entry& entry = node->second;
+    auto* bin = static_cast<Bin*>(tBin);
     if (entry.done) {
-        entry.owner->done.erase(entry.order);
-        entry.address->done.erase(entry.order);
+        if (bin != nullptr) {
+            bin->done.push_back(entry.owner->done.extract(entry.ownerDone));
+            bin->done.push_back(entry.address->done.extract(entry.addressDone));
+        } else {
+            entry.owner->done.erase(entry.ownerDone);
+            entry.address->done.erase(entry.addressDone);
+        }
     }
     GiveLocked(mOwners, entry.owner, entry.cost);
     GiveLocked(mAddresses, entry.address, entry.cost);
     mBytes -= std::min(mBytes, entry.cost);
-    mByExpiry.erase(entry.expiry);
-    mEntries.erase(mEntries.find(node->first));
+    if (bin != nullptr) {
+        bin->expiries.push_back(mByExpiry.extract(entry.expiry));
+        bin->entries.push_back(mEntries.extract(mEntries.find(node->first)));
+    } else {
+        mByExpiry.erase(entry.expiry);
+        mEntries.erase(mEntries.find(node->first));
+    }
 }
 
 bool ReplayCache::EvictOldestLocked(Holder& holder, const Node* keep)
@@ -289,11 +455,16 @@ void ReplayCache::RememberGivenUpLocked(const std::string& owner, const std::str
     // An older one is covered by the newest stamp. Remembered until the last of them leaves the
     // window, whatever order they went in.
     if (added || expiresAt > given.expiresAt) {
-        if (!added) {
-            mGivenUpByExpiry.erase({given.expiresAt, &found->first});
-        }
+        // Moved to its new time, not made again.
+        auto place =
+            added ? decltype(mGivenUpByExpiry)::node_type() : mGivenUpByExpiry.extract({given.expiresAt, &found->first});
         given.expiresAt = expiresAt;
-        mGivenUpByExpiry.emplace(given.expiresAt, &found->first);
+        if (place.empty()) {
+            mGivenUpByExpiry.emplace(given.expiresAt, &found->first);
+        } else {
+            place.value().first = given.expiresAt;
+            mGivenUpByExpiry.insert(std::move(place));
+        }
     }
 }
 

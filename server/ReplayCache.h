@@ -84,6 +84,19 @@ public:
     /// Ends a claimed signature: keep stores the reply for repeats (a large one as its hash with
     /// rebuild); otherwise the next one runs again.
     void Finish(const std::string& signature, const std::string& reply, bool keep, Rebuild rebuild = {});
+    /// While one lives on a thread, the Finish calls made there for this cache are kept and done
+    /// together, under one lock, when it ends (sooner, when that thread calls Begin): an event
+    /// thread ends a commit's writes in a row, and their replies go out only once it has gone on.
+    class FinishTogether {
+    public:
+        explicit FinishTogether(ReplayCache& cache);
+        ~FinishTogether();
+        FinishTogether(const FinishTogether&) = delete;
+        FinishTogether& operator=(const FinishTogether&) = delete;
+
+    private:
+        ReplayCache* mCache;
+    };
     /// What a copy waiting in Begin for its first's reply calls now and then, without the lock: the
     /// first's reply may be made on the waiting thread itself (an event thread tells the ends of
     /// its own writes), so the thread tells what waits for it there. Set before any Begin.
@@ -105,6 +118,10 @@ private:
     using Entries = std::unordered_map<std::string, Entry>;
     using Node = Entries::value_type;
     using Expiries = std::multimap<int64_t, Node*>;
+    using DoneList = std::map<uint64_t, Node*>;
+    // What a claim or an end drops under the lock, freed by its thread once the lock is let go.
+    struct Bin;
+    class FreedAfter;
 
     struct Entry {
         bool done = false;
@@ -117,13 +134,16 @@ private:
         std::size_t cost = 0;
         uint64_t order = 0;  // when it finished
         Expiries::iterator expiry;
+        // Its places in its owner's and its address's finished lists, once finished.
+        DoneList::iterator ownerDone;
+        DoneList::iterator addressDone;
     };
     // An owner or an address: what it holds, and its finished entries oldest first (the first to go).
     struct Holder {
         const std::string* name = nullptr;  // its key
         std::size_t bytes = 0;
         std::size_t largestReply = 0;  // an owner's, of those it had kept: room for one more is asked before a claim
-        std::map<uint64_t, Node*> done;
+        DoneList done;
     };
     using Holders = std::unordered_map<std::string, Holder>;
     // What an owner gave up early: the newest timestamp among its entries given up, the keys of
@@ -137,6 +157,22 @@ private:
         std::array<uint64_t, kSameSecondKeys> sameSecond{};
     };
     using GivenUps = std::unordered_map<std::string, GivenUp>;
+
+    // A Finish of a FinishTogether, its stored reply made.
+    struct Ending {
+        std::string signature;
+        std::string stored;
+        bool keep = false;
+        Rebuild rebuild;  // set for a large one
+        // Its places in its owner's and its address's finished lists, made before the lock.
+        DoneList::node_type ownerPlace;
+        DoneList::node_type addressPlace;
+    };
+    struct Endings;
+    static Endings& ThisThreadsEndings();
+    void FinishLocked(Ending& ending);
+    // Does the endings kept on this thread for this cache.
+    void FinishKept();
 
     static Holder& Join(Holders& holders, const std::string& name);
     // What a holder needs for one more claim of this cost: what it holds, the claim and room for a
