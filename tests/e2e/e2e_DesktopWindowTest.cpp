@@ -164,8 +164,10 @@ protected:
     /// the display and no video driver named, as a script on a desktop starts it.
     void StartSecond(Child& second, const fs::path& log, bool headless)
     {
+        const pid_t test = ::getpid();
         second.pid = ::fork();
         if (second.pid == 0) {
+            e2etest::EndWithTheTest(test);
             const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out >= 0) {
                 ::dup2(out, 1);

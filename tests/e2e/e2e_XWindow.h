@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,14 +115,25 @@ private:
     }
 };
 
+/// In a child just forked from the test: it is told to end (SIGTERM) when the test's process
+/// ends, so a test killed mid-way (a time-out, a crash) leaves no game holding its data folder and
+/// no X server behind it. `parent` is the test's pid taken before the fork.
+inline void EndWithTheTest(pid_t parent)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(127);  // it ended before the child could ask
+}
+
 /// Starts Xvfb on a display it picks itself (-displayfd), at a fixed screen size; the number, or -1
 /// when it ended, or said nothing in kXvfbHung (it holds the pipe's other end until it writes).
 inline int StartXvfb(Child& x, const std::filesystem::path& log, const char* screenSize = kPhoneScreen)
 {
     int fds[2];
     if (::pipe(fds) != 0) return -1;
+    const pid_t test = ::getpid();
     x.pid = ::fork();
     if (x.pid == 0) {
+        EndWithTheTest(test);
         ::close(fds[0]);
         const int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0) {
@@ -498,8 +510,10 @@ protected:
         // The game on the X11 driver, offline (no server answers at that address), with its trace.
         int out[2];
         ASSERT_EQ(::pipe(out), 0);
+        const pid_t test = ::getpid();
         mGame.pid = ::fork();
         if (mGame.pid == 0) {
+            EndWithTheTest(test);
             ::close(out[0]);
             ::dup2(out[1], 1);
             const int err = ::open((mRoot / "game-stderr.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
