@@ -167,7 +167,7 @@ std::size_t ClosedOf(std::vector<RawConnection>& connections)
 {
     std::size_t closed = 0;
     for (auto& connection : connections) {
-        closed += connection.ClosedByPeer(std::chrono::milliseconds(5)) ? 1 : 0;
+        closed += connection.ClosedByPeer(std::chrono::milliseconds(2)) ? 1 : 0;
     }
     return closed;
 }
@@ -209,7 +209,7 @@ TEST(PeerSessionsTest, ACarriersPlayersWeighInTheSlotsForAKeptReplysLifeOnly)
     std::vector<RawConnection> drips;
     for (std::size_t i = carrierHeld.size(); i < kSlots; ++i) {
         drips.emplace_back(peer.port(), dripper);
-        ASSERT_TRUE(drips.back().Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+        ASSERT_TRUE(drips.back().Send("POST /server/ HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Drip: "));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(ClosedOf(carrierHeld) + ClosedOf(drips), 0u) << "the slots are not as many as counted";
@@ -219,13 +219,18 @@ TEST(PeerSessionsTest, ACarriersPlayersWeighInTheSlotsForAKeptReplysLifeOnly)
     EXPECT_TRUE(answered(first.ReadReply(std::chrono::seconds(10)))) << "the first newcomer was not served";
     EXPECT_EQ(ClosedOf(drips), 1u) << "the dripper did not give way";
     EXPECT_EQ(ClosedOf(carrierHeld), 0u) << "the carrier gave way while its players weighed";
+    // The drips go on dripping, a byte now and then: a connection silent for 5 s is closed by the
+    // program anyway.
+    const auto drip = [&] {
+        for (auto& one : drips) one.Send("1");
+    };
+    drip();
     // A kept reply's life later on the program's clock, its players not served since, the carrier
     // is one address among others: its 108 slots are now the most, and one of them gives way.
     clock.Set(RecentPlayersLife + 1);
     // The program's timer forgets them at its next tick, each second or so.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    // The drips go on dripping: a connection silent for 5 s is closed by the program anyway.
-    for (auto& drip : drips) drip.Send("X-Drip: 1");
+    drip();
     RawConnection second(peer.port(), "127.6.0.4");
     ASSERT_TRUE(second.Send(switchFile));
     EXPECT_TRUE(answered(second.ReadReply(std::chrono::seconds(10)))) << "the second newcomer was not served";
