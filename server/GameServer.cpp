@@ -1264,6 +1264,8 @@ struct GameServer::Impl {
     RecentPlayers players;
     // A body over kLargeBody is being handled.
     std::atomic<bool> largeBodyBusy{false};
+    // Set while a stop lets the answered replies go out: no new connection is taken then.
+    std::atomic<bool> draining{false};
     Deadlines deadlines;
     std::thread timer;
     std::mutex timerMutex;
@@ -1587,6 +1589,11 @@ struct GameServer::Impl {
         impl.deadlines.Set(connection, Clock::now() + std::chrono::seconds(kIdleTimeoutSeconds) + impl.options.headerTime);
     }
 
+    static MHD_Result OnAccept(void* cls, const sockaddr*, socklen_t)
+    {
+        return static_cast<Impl*>(cls)->draining ? MHD_NO : MHD_YES;
+    }
+
     static void OnConnection(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code)
     {
         Impl& impl = *static_cast<Impl*>(cls);
@@ -1681,7 +1688,7 @@ bool GameServer::Start(const Options& options)
     // others meanwhile.
     const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
     impl.daemon = MHD_start_daemon(
-        flags, static_cast<uint16_t>(options.port), nullptr, nullptr, &Impl::OnRequest, &impl, MHD_OPTION_SOCK_ADDR,
+        flags, static_cast<uint16_t>(options.port), &Impl::OnAccept, &impl, &Impl::OnRequest, &impl, MHD_OPTION_SOCK_ADDR,
         reinterpret_cast<const sockaddr*>(&address), MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(options.threads),
         // The peer's own slots decide which connection stays (see Deadlines); the library's
         // limit sits above them, for those given way that its loops have yet to close.
@@ -1720,15 +1727,15 @@ void GameServer::Stop()
     impl.store.StopWrites();
     // The resumed connections still have to send their replies: new connections are no longer
     // taken, and those answered get a moment to go out before the daemon closes every socket.
-    const MHD_socket listening = MHD_quiesce_daemon(impl.daemon);
+    // (The library's own quiescing races its event loops, which take the listening socket out of
+    // their epoll sets themselves once told, and then aborts the process: refused here instead.)
+    impl.draining = true;
     {
         std::unique_lock lock(impl.handedMutex);
         impl.handedSent.wait_for(lock, std::chrono::seconds(5), [&impl] { return impl.handedOpen == 0; });
     }
     MHD_stop_daemon(impl.daemon);
-    if (listening != MHD_INVALID_SOCKET) {
-        close(listening);  // quiescing handed it to us
-    }
+    impl.draining = false;
     impl.daemon = nullptr;
     impl.handedOpen = 0;
     {

@@ -448,6 +448,47 @@ TEST_F(GameServerTest, BadBodiesGetJsonErrors)
     EXPECT_EQ(Code(a.Send("GET_SERVER_TIME")), 200);
 }
 
+// A stop just after a start, as a test or an operator's quick restart makes it, with clients
+// connecting all the while: the library's own quiescing raced its event loops (which take the
+// listening socket out of their epoll sets themselves once told) and aborted the process with
+// "Failed to remove listen FD from epoll set". Each stop must end the daemon, not the process.
+TEST_F(GameServerTest, AStopRightAfterAStartEndsTheDaemonNotTheProcess)
+{
+    server::GameServer::Options options;
+    options.signKey = servertest::kTestKey;
+    options.threads = 32;
+    std::atomic<bool> done{false};
+    std::atomic<int> port{0};
+    std::vector<std::thread> knockers;
+    for (int k = 0; k < 8; ++k) {
+        knockers.emplace_back([&] {
+            while (!done) {
+                if (const int p = port.load(); p > 0) {
+                    servertest::RawConnection knock(p);
+                    knock.Send("GET /web/config/android-1.0.5.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+                }
+            }
+        });
+    }
+    // Without the mend two runs in three aborted within these rounds; the sanitizers' builds run
+    // each round several times slower, and fewer of them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kRounds = 60;
+#else
+    constexpr int kRounds = 400;
+#endif
+    for (int round = 0; round < kRounds; ++round) {
+        mServer.Stop();
+        ASSERT_TRUE(mServer.Start(options)) << mServer.LastError();
+        port = mServer.port();
+        if (round % 3 == 0) {
+            EXPECT_EQ(Client("device-quick-" + std::to_string(round)).Login()["code"], 200) << "round " << round;
+        }
+    }
+    done = true;
+    for (auto& knocker : knockers) knocker.join();
+}
+
 TEST_F(GameServerTest, RecordsSurviveARestartButTokensDoNot)
 {
     mServer.Stop();
