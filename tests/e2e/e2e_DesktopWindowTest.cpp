@@ -338,7 +338,8 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
     bool aimed = false, okTapped = false, resultLeft = false, bought = false, merged = false, unlockClosed = false;
     bool resizedInBattle = false;
     const int startWidth = mouse.width(), startHeight = mouse.height();
-    unsigned long long seen = 0, changed = 0, actedOn = 0;
+    unsigned long long seen = 0, changed = 0, actedOn = 0, onTargetSince = 0;
+    constexpr unsigned long long kRepressFrames = 120;
     std::string state;
     for (;;) {
         ASSERT_TRUE(trace.WaitNewer(seen)) << "the game stopped; see " << mRoot;
@@ -389,7 +390,17 @@ TEST_F(DesktopWindow, TheFirstStartIsPlayedWithTheMouseThroughTheXServer)
             // A thumb-sized step towards the target; off the glass, lift and start again mid-screen.
             float dx = s.aim->first, dy = s.aim->second;
             const float length = std::hypot(dx, dy), most = 40.0f;
-            if (length < 1.0f) continue;
+            if (length < 1.0f) {
+                // On the target and no shot for a while (the press began on a window closing under
+                // it): lift and press again, as a player would.
+                if (onTargetSince == 0) onTargetSince = s.frame;
+                if (s.frame > onTargetSince + kRepressFrames) {
+                    mouse.Button(false);
+                    onTargetSince = 0;
+                }
+                continue;
+            }
+            onTargetSince = 0;
             if (length > most) {
                 dx *= most / length;
                 dy *= most / length;
