@@ -82,6 +82,7 @@ in vec4 vColor;
 in float vFog;
 uniform sampler2D uTex;
 uniform vec3 uFogColor;
+uniform float uDim;  // the share of its colour a pop-up's dim drawn later leaves (see FindDim)
 out vec4 fragColor;
 void main() {
 #if TEXTURED
@@ -97,6 +98,9 @@ void main() {
 #endif
 #if FOG
     c.rgb = mix(c.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
+#endif
+#if DIM
+    c.rgb *= uDim;
 #endif
     fragColor = c;
 #endif
@@ -154,6 +158,7 @@ in vec4 vOutline;
 uniform sampler2D uTex;
 uniform vec4 uClipRect;  // xmin, ymin, xmax, ymax
 uniform vec3 uFogColor;
+uniform float uDim;  // the share of its colour a pop-up's dim drawn later leaves (see FindDim)
 out vec4 fragColor;
 void main() {
 #if CLIP
@@ -187,6 +192,9 @@ void main() {
 #if FOG && !(DOT && MODE == 0)
     c.rgb = mix(c.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
 #endif
+#if DIM
+    c.rgb *= uDim;
+#endif
     fragColor = c;
 })";
 
@@ -210,7 +218,7 @@ constexpr std::size_t kKeptTexels = 64 * 64;
 constexpr int kUploadTexels = 64 * 1024;
 
 // Variant bits: mode in the low two bits, then the features.
-constexpr unsigned kTextured = 4, kFog = 8, kLight = 16, kClip = 32, kDot = 64, kOutline = 128;
+constexpr unsigned kTextured = 4, kFog = 8, kLight = 16, kClip = 32, kDot = 64, kOutline = 128, kDim = 256;
 
 std::string Header(unsigned variant)
 {
@@ -218,7 +226,8 @@ std::string Header(unsigned variant)
            std::to_string((variant & kTextured) ? 1 : 0) + "\n#define FOG " + std::to_string((variant & kFog) ? 1 : 0) +
            "\n#define LIGHT " + std::to_string((variant & kLight) ? 1 : 0) + "\n#define CLIP " +
            std::to_string((variant & kClip) ? 1 : 0) + "\n#define DOT " + std::to_string((variant & kDot) ? 1 : 0) +
-           "\n#define OUTLINE " + std::to_string((variant & kOutline) ? 1 : 0) + "\n";
+           "\n#define OUTLINE " + std::to_string((variant & kOutline) ? 1 : 0) + "\n#define DIM " +
+           std::to_string((variant & kDim) ? 1 : 0) + "\n";
 }
 
 /// Per-instance data of a mesh draw: model matrix, normal matrix, colour.
@@ -394,6 +403,7 @@ GLBackend::Program* GLBackend::VariantProgram(std::unordered_map<unsigned, Progr
             p.uClipRect = gl.GetUniformLocation(p.id, "uClipRect");
             p.uFogColor = gl.GetUniformLocation(p.id, "uFogColor");
             p.uFogRange = gl.GetUniformLocation(p.id, "uFogRange");
+            p.uDim = gl.GetUniformLocation(p.id, "uDim");
         }
     }
     return p.id ? &p : nullptr;
@@ -746,6 +756,7 @@ void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& 
         unsigned variant = static_cast<unsigned>(mode) | (tex != mWhite ? kTextured : 0u);
         if (mode != 2 && pass.fog.enabled) variant |= kFog;
         if (mode == 1 && pass.light.enabled) variant |= kLight;
+        if (mDimNow != 1.0f) variant |= kDim;
         Program* p = MeshProgram(variant);
         if (!p) continue;
         if (Switch(p, current)) {
@@ -759,6 +770,7 @@ void GLBackend::DrawMeshes(const CameraPass& pass, const std::vector<MeshDraw>& 
             gl.Uniform3f(p->uFogColor, pass.fog.color.r, pass.fog.color.g, pass.fog.color.b);
             FogUniform(p->uFogRange, pass.fog);
         }
+        SetDim(p, mDimNow);
         int wantCull = !d.cullBack ? 0 : (d.mirrored ? 2 : 1);
         if (wantCull != cullState) {
             if (wantCull == 0) {
@@ -909,7 +921,65 @@ void GLBackend::AddOccluders(const SpriteList& list, int w, int h, std::vector<I
 namespace {
 float QuadArea(const SpriteList& list, uint32_t q, glm::vec4& uv);
 uint32_t BatchEnd(const SpriteList& list, uint32_t firstIndex, uint32_t indexCount);
+
+/// The area (of the -1..1 square) between a quad's first and third index through an upright
+/// matrix: the quad's own for a rectangle, and cheap enough to rule most quads out first.
+float RoughArea(const SpriteList& list, uint32_t q)
+{
+    const uint32_t a = list.indices[q], c = list.indices[q + 2];
+    if (a >= list.vertices.size() || c >= list.vertices.size()) return 0.0f;
+    const glm::vec3 d = list.vertices[c].position - list.vertices[a].position;
+    return std::abs(d.x * list.viewProjection[0][0] * d.y * list.viewProjection[1][1]);
+}
+
+/// The box of the six indices from q in the list's own space.
+glm::vec4 OwnBox(const SpriteList& list, uint32_t q)
+{
+    glm::vec4 box(1e30f, 1e30f, -1e30f, -1e30f);
+    for (int k = 0; k < 6; ++k) {
+        const glm::vec3& p = list.vertices[list.indices[q + k]].position;
+        box = glm::vec4(std::min(box.x, p.x), std::min(box.y, p.y), std::max(box.z, p.x), std::max(box.w, p.y));
+    }
+    return box;
+}
 }  // namespace
+
+bool GLBackend::DimQuad(const SpriteList& list, std::size_t firstBatch, uint32_t& quad, float& keep)
+{
+    if (!list.screenSpace || list.depthTest || !Upright(list.viewProjection)) return false;
+    constexpr float kWhole = 4.0f * 0.999f;  // of the -1..1 square
+    bool found = false;
+    for (std::size_t bi = firstBatch; bi < list.batches.size(); ++bi) {
+        const SpriteBatch& b = list.batches[bi];
+        if (b.softDot || b.outline || b.clipped || b.shader != ShaderKind::UiDefault) continue;
+        const uint32_t end = BatchEnd(list, b.firstIndex, b.indexCount);
+        for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
+            glm::vec4 r, uv;
+            if (RoughArea(list, q) < kWhole || !RectQuad(list, q, r, false) || r.x > -1.0f || r.y > -1.0f || r.z < 1.0f ||
+                r.w < 1.0f)
+                continue;
+            const Color32 c = list.vertices[list.indices[q]].color;
+            bool black = c.r == 0 && c.g == 0 && c.b == 0 && c.a > 0 && c.a < 255;
+            for (int k = 1; k < 6 && black; ++k) black = list.vertices[list.indices[q + k]].color == c;
+            // Black in any texture; its alpha as the vertex's where the texels are opaque.
+            Color32 texel;
+            if (!black ||
+                (b.texture && !(QuadArea(list, q, uv) > 0.0f && UniformColour(b.texture, uv, texel) && texel.a == 255)))
+                continue;
+            quad = q;
+            keep = 1.0f - static_cast<float>(c.a) / 255.0f;
+            found = true;
+        }
+    }
+    return found;
+}
+
+void GLBackend::SetDim(Program* program, float scale)
+{
+    if (program->uDim < 0 || program->dim == scale) return;
+    gl.Uniform1f(program->uDim, scale);
+    program->dim = scale;
+}
 
 const SpriteList& GLBackend::CutUnderPanels(const SpriteList& list, std::size_t firstBatch)
 {
@@ -920,15 +990,12 @@ const SpriteList& GLBackend::CutUnderPanels(const SpriteList& list, std::size_t 
     if (!list.screenSpace || list.depthTest || !Upright(list.viewProjection)) return list;
     constexpr float kMinArea = 0.05f * 4.0f;  // of the -1..1 square: a few large pieces pay off
     constexpr float kCutArea = 0.25f * 4.0f;
+    constexpr float kPieceArea = 0.004f * 4.0f;  // hidden under a panel: worth cutting out
     // Most quads are small: the area between two opposite corners (the first and third index of a
     // quad), through the upright matrix, rules them out before any corner is projected.
-    const glm::mat4& m = list.viewProjection;
-    auto rough = [&list, &m](uint32_t q) {
-        const uint32_t a = list.indices[q], c = list.indices[q + 2];
-        if (a >= list.vertices.size() || c >= list.vertices.size()) return 0.0f;
-        const glm::vec3 d = list.vertices[c].position - list.vertices[a].position;
-        return std::abs(d.x * m[0][0] * d.y * m[1][1]);
-    };
+    auto rough = [&list](uint32_t q) { return RoughArea(list, q); };
+    // The frame's dim folded into what lies under it is left out here.
+    const bool dimHere = mDim.list == &list;
     bool large = false;
     for (std::size_t bi = firstBatch; bi < list.batches.size() && !large; ++bi) {
         const SpriteBatch& b = list.batches[bi];
@@ -954,35 +1021,45 @@ const SpriteList& GLBackend::CutUnderPanels(const SpriteList& list, std::size_t 
             if (texOpaque || (UniformColour(b.texture, uv, colour) && colour.a == 255)) panels.push_back(Panel{q, r});
         }
     }
-    if (panels.empty()) return list;
+    if (panels.empty() && !dimHere) return list;
     struct Cut {
         uint32_t q;
         glm::vec4 box;  ///< in the list's own space
         glm::vec4 uv;   ///< at the box's corners
         glm::vec4 hole;
+        bool drop = false;  ///< left out whole
     };
     std::vector<Cut> cuts;
-    auto ownBox = [&list](uint32_t q) {
-        glm::vec4 box(1e30f, 1e30f, -1e30f, -1e30f);
-        for (int k = 0; k < 6; ++k) {
-            const glm::vec3& p = list.vertices[list.indices[q + k]].position;
-            box = glm::vec4(std::min(box.x, p.x), std::min(box.y, p.y), std::max(box.z, p.x), std::max(box.w, p.y));
-        }
-        return box;
-    };
+    std::vector<glm::vec4> panelBoxes;
+    for (const Panel& p : panels) panelBoxes.push_back(OwnBox(list, p.q));
     for (std::size_t bi = firstBatch; bi < list.batches.size(); ++bi) {
         const SpriteBatch& b = list.batches[bi];
+        const uint32_t end = BatchEnd(list, b.firstIndex, b.indexCount);
+        // Whatever lies wholly under a later panel never shows (the list tests no depth).
+        if (!panels.empty() && b.firstIndex < panels.back().q) {
+            for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
+                if (dimHere && q == mDim.quad) continue;
+                const glm::vec4 box = OwnBox(list, q);
+                for (std::size_t pi = 0; pi < panels.size(); ++pi) {
+                    const glm::vec4& p = panelBoxes[pi];
+                    if (panels[pi].q > q && box.x >= p.x && box.y >= p.y && box.z <= p.z && box.w <= p.w) {
+                        cuts.push_back(Cut{q, {}, {}, {}, true});
+                        break;
+                    }
+                }
+            }
+        }
+        if (dimHere && mDim.quad >= b.firstIndex && mDim.quad + 6 <= end) cuts.push_back(Cut{mDim.quad, {}, {}, {}, true});
         // One colour at every corner; a picture stretched straight over the quad (its uv following
         // x and y alone), so a piece samples just what the whole did there.
         if (b.softDot || b.outline || b.clipped || b.shader == ShaderKind::ParticleAdd) continue;
-        const uint32_t end = BatchEnd(list, b.firstIndex, b.indexCount);
         for (uint32_t q = b.firstIndex; q + 6 <= end; q += 6) {
             glm::vec4 r;
-            // A dim or a backdrop over much of the screen: cutting small quads saves less than
-            // it costs the pieces.
-            if (rough(q) < kCutArea || !RectQuad(list, q, r, false) || (r.z - r.x) * (r.w - r.y) < kCutArea) continue;
+            if (dimHere && q == mDim.quad) continue;
+            // Cutting a quad that hides little under a panel saves less than its pieces cost.
+            if (rough(q) < kPieceArea || !RectQuad(list, q, r, false) || (r.z - r.x) * (r.w - r.y) < kPieceArea) continue;
             const SpriteVertex& v0 = list.vertices[list.indices[q]];
-            const glm::vec4 box = ownBox(q);
+            const glm::vec4 box = OwnBox(list, q);
             glm::vec2 uv[4];  // at (x0, y0), (x1, y0), (x0, y1), (x1, y1)
             bool same = true;
             for (int k = 0; k < 6 && same; ++k) {
@@ -995,7 +1072,7 @@ const SpriteList& GLBackend::CutUnderPanels(const SpriteList& list, std::size_t 
                                   std::abs(uv[0].y - uv[1].y) < 1e-6f && std::abs(uv[2].y - uv[3].y) < 1e-6f;
             if (!same || (b.texture && !straight)) continue;
             const Panel* best = nullptr;
-            float bestArea = kMinArea * 0.5f;
+            float bestArea = kPieceArea;
             for (const Panel& p : panels) {
                 if (p.q <= q) continue;
                 const float w = std::min(r.z, p.at.z) - std::max(r.x, p.at.x);
@@ -1006,13 +1083,18 @@ const SpriteList& GLBackend::CutUnderPanels(const SpriteList& list, std::size_t 
                 }
             }
             if (!best) continue;
-            const glm::vec4 panel = ownBox(best->q);
+            const glm::vec4 panel = OwnBox(list, best->q);
             cuts.push_back(Cut{q, box, glm::vec4(uv[0], uv[3]),
                                glm::vec4(std::max(box.x, panel.x), std::max(box.y, panel.y), std::min(box.z, panel.z),
-                                         std::min(box.w, panel.w))});
+                                         std::min(box.w, panel.w)),
+                               false});
         }
     }
     if (cuts.empty()) return list;
+    // A quad both under a panel and cut around one is left out; the rewrite below walks in order.
+    std::sort(cuts.begin(), cuts.end(),
+              [](const Cut& a, const Cut& b) { return a.q < b.q || (a.q == b.q && a.drop > b.drop); });
+    cuts.erase(std::unique(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.q == b.q; }), cuts.end());
     mCutList = list;
     mCutList.geometryId = 0;  // not the geometry the id names
     mCutList.indices.clear();
@@ -1023,6 +1105,12 @@ const SpriteList& GLBackend::CutUnderPanels(const SpriteList& list, std::size_t 
         moved[i] = static_cast<uint32_t>(mCutList.indices.size());
         if (next < cuts.size() && cuts[next].q == i) {
             const Cut& c = cuts[next++];
+            if (c.drop) {
+                if (dimHere && i == mDim.quad) mDimSplit = static_cast<uint32_t>(mCutList.indices.size());
+                for (int k = 1; k < 6; ++k) moved[i + k] = static_cast<uint32_t>(mCutList.indices.size());
+                i += 6;
+                continue;
+            }
             const SpriteVertex& v0 = list.vertices[list.indices[i]];
             const glm::vec4 pieces[] = {{c.box.x, c.box.y, c.box.z, c.hole.y},
                                         {c.box.x, c.hole.w, c.box.z, c.box.w},
@@ -1370,6 +1458,11 @@ void GLBackend::DrawSprites(const SpriteList& whole, const CameraPass* pass, int
     gl.ActiveTexture(GL_TEXTURE0);
     ++mPassStamp;  // every list has its own matrices
     for (std::size_t ri = 0; ri < mSpriteRuns.size(); ++ri) DrawSpriteRun(draw, ri);
+    if (mDimSplit != UINT32_MAX) {
+        // Past the dim: drawn as it is from here on.
+        mDimNow = 1.0f;
+        mDimSplit = UINT32_MAX;
+    }
     draw.base.RestoreIfChanged(*this);
     gl.BindVertexArray(0);
     if (pass && list.screenSpace)
@@ -1553,7 +1646,14 @@ void GLBackend::BlendSmallOpaqueSegments(const SpriteList& list, const std::vect
 
 void GLBackend::DrawSpriteSegment(SpriteDraw& draw, const SpriteRun& run, const Segment& seg)
 {
+    if (seg.first < mDimSplit && mDimSplit < seg.first + seg.count) {
+        // What was under the dim takes its scale, what was over it none.
+        DrawSpriteSegment(draw, run, Segment{seg.first, mDimSplit - seg.first, seg.opaque, seg.flat});
+        DrawSpriteSegment(draw, run, Segment{mDimSplit, seg.first + seg.count - mDimSplit, seg.opaque, seg.flat});
+        return;
+    }
     if (HandedOver(draw.culled, seg.first, seg.count).second == 0) return;
+    const float dim = seg.first >= mDimSplit ? 1.0f : mDimNow;
     const SpriteBatch& b = *run.first;
     unsigned variant = b.shader == ShaderKind::UiGray ? 1u : (b.shader == ShaderKind::BlackMask ? 2u : 0u);
     // Plain quads between textured items join their run and sample its white texel, as a
@@ -1563,6 +1663,7 @@ void GLBackend::DrawSpriteSegment(SpriteDraw& draw, const SpriteRun& run, const 
     else if (b.outline) variant |= kOutline;
     else if (run.texture && !seg.flat) variant |= kTextured;
     if (draw.fog) variant |= kFog;
+    if (dim != 1.0f) variant |= kDim;
     // A clip that is an upright rectangle on the target (a list's mask on a flat canvas)
     // cuts with the scissor instead of throwing pixels away one by one: the pixels outside
     // are never shaded and the driver keeps its fast path.
@@ -1587,6 +1688,7 @@ void GLBackend::DrawSpriteSegment(SpriteDraw& draw, const SpriteRun& run, const 
             FogUniform(p->uFogRange, draw.pass->fog);
         }
     }
+    SetDim(p, dim);
     if (b.clipped && !clipByScissor)
         gl.Uniform4f(p->uClipRect, b.clipRect.x, b.clipRect.y, b.clipRect.x + b.clipRect.width,
                      b.clipRect.y + b.clipRect.height);
@@ -1807,8 +1909,15 @@ void GLBackend::Execute(const RenderFrame& frame)
     ClearFrame(frame, cover);
     FindShownBoxes(frame);
     FindGunFirst(frame, cover);
+    FindDim(frame, cover);
     unsigned bound = mFbo;
-    for (std::size_t pi = 0; pi < frame.passes.size(); ++pi) DrawPass(frame, pi, cover, bound);
+    for (std::size_t pi = 0; pi < frame.passes.size(); ++pi) {
+        // A render texture is not under the frame's dim; where the frame shows it, it is.
+        const float dim = mDimNow;
+        if (frame.passes[pi].target) mDimNow = 1.0f;
+        DrawPass(frame, pi, cover, bound);
+        if (frame.passes[pi].target) mDimNow = dim;
+    }
     if (bound != mFboColor) gl.BindFramebuffer(GL_FRAMEBUFFER, mFboColor);
     const bool overlaysCovered = cover.covered && cover.pass == frame.passes.size();
     for (std::size_t li = overlaysCovered ? cover.list : 0; li < frame.overlays.size(); ++li)
@@ -1884,6 +1993,28 @@ GLBackend::Cover GLBackend::FindCover(const RenderFrame& frame)
         else depthRead = depthRead || drawsDepth;
     }
     return cover;
+}
+
+void GLBackend::FindDim(const RenderFrame& frame, const Cover& cover)
+{
+    // The last dim drawn wins: it dims the ones before it too.
+    mDim = Dim{};
+    mDimSplit = UINT32_MAX;
+    auto look = [this](const SpriteList& list, std::size_t firstBatch) {
+        Dim d{&list, 0, 1.0f};
+        if (DimQuad(list, firstBatch, d.quad, d.keep)) mDim = d;
+    };
+    for (std::size_t pi = 0; pi < frame.passes.size(); ++pi) {
+        const CameraPass& pass = frame.passes[pi];
+        if (pass.target || (cover.covered && pi < cover.pass)) continue;
+        const bool cut = cover.covered && pi == cover.pass;
+        for (std::size_t li = cut ? cover.list : 0; li < pass.canvases.size(); ++li)
+            look(pass.canvases[li], cut && li == cover.list ? cover.batch : 0);
+    }
+    const bool overlaysCovered = cover.covered && cover.pass == frame.passes.size();
+    for (std::size_t li = overlaysCovered ? cover.list : 0; li < frame.overlays.size(); ++li)
+        look(frame.overlays[li], overlaysCovered && li == cover.list ? cover.batch : 0);
+    mDimNow = mDim.keep;
 }
 
 bool GLBackend::FrameTestsDepth(const RenderFrame& frame, const Cover& cover) const
@@ -2041,7 +2172,8 @@ void GLBackend::ClearPass(const CameraPass& pass, const IRect& view, const IRect
     const int vw = view.x1 - view.x0, vh = view.y1 - view.y0;
     const int sw = box.x1 - box.x0, sh = box.y1 - box.y0;
     if (ClearsColour(pass)) {
-        gl.ClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+        gl.ClearColor(pass.background.r * mDimNow, pass.background.g * mDimNow, pass.background.b * mDimNow,
+                      pass.background.a);
         gl.DepthMask(GL_TRUE);
         gl.Clear(GL_COLOR_BUFFER_BIT | (depthNeeded ? kDepthBits : 0u));
         CountClear(view.x0, view.y0, vw, vh);

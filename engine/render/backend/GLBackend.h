@@ -136,6 +136,11 @@ private:
     /// The list, or mCutList: the list with its large plain quads cut around the opaque panels
     /// drawn over them later (from firstBatch on).
     const SpriteList& CutUnderPanels(const SpriteList& list, std::size_t firstBatch);
+    /// Whether the list holds a screen dim from firstBatch on: the last one's first index and
+    /// the share of colour it keeps.
+    bool DimQuad(const SpriteList& list, std::size_t firstBatch, uint32_t& quad, float& keep);
+    /// Gives the program's uDim the scale, when it has one and holds another.
+    void SetDim(Program* program, float scale);
     /// The box on the frame around everything the pass's meshes and particles may touch; false
     /// when there is none to trust (something reaches behind the eye, or a canvas tests depth).
     bool DrawnBox(const CameraPass& pass, IRect& out);
@@ -147,6 +152,9 @@ private:
     /// The last batch of the list that covers area, or -1.
     long LastCoveringBatch(const SpriteList& list, const glm::vec4& area);
     Cover FindCover(const RenderFrame& frame);
+    /// The frame's last screen dim (see Dim) from the cover on, in mDim; mDimNow starts at its
+    /// keep.
+    void FindDim(const RenderFrame& frame, const Cover& cover);
     /// Whether something drawn on the frame's own buffer tests depth.
     bool FrameTestsDepth(const RenderFrame& frame, const Cover& cover) const;
     /// The frame's clear, unless a cover or its first screen pass writes every pixel anyway.
@@ -242,8 +250,9 @@ private:
     struct Program {
         unsigned id = 0;
         int uView = -1, uProj = -1, uVP = -1, uTex = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1;
-        int uFogColor = -1, uFogRange = -1, uClipRect = -1;
+        int uFogColor = -1, uFogRange = -1, uClipRect = -1, uDim = -1;
         uint64_t passStamp = 0;  ///< the pass whose camera uniforms it holds
+        float dim = -1.0f;       ///< the uDim it holds
     };
     std::unordered_map<unsigned, Program> mMeshPrograms, mSpritePrograms;
     uint64_t mPassStamp = 0;
@@ -290,6 +299,20 @@ private:
     std::unordered_map<const Texture2D*, UniformParts> mUniform;
     std::vector<SpriteVertex> mSpriteStaging;
     SpriteList mCutList;
+    /// A pop-up's screen dim: a black see-through quad over the whole frame. Drawn, it leaves keep
+    /// of every colour under it, so it is folded into what is drawn before it instead: those draws
+    /// scale their colour by keep, and the dim is not drawn, one pass over the frame fewer. The
+    /// blending is linear in the colours (over and added alike), so the pixels are the same but
+    /// for the rounding of each step.
+    struct Dim {
+        const SpriteList* list = nullptr;  ///< none in this frame
+        uint32_t quad = 0;                 ///< its first index in list
+        float keep = 1.0f;
+    };
+    Dim mDim;
+    float mDimNow = 1.0f;  ///< the scale draws take now: the dim's keep until its place, then 1
+    /// In the list being drawn: the index where the dim was (none: past every index).
+    uint32_t mDimSplit = UINT32_MAX;
     unsigned mWhite = 0;
     struct GpuTexture {
         std::weak_ptr<Texture2D> owner;

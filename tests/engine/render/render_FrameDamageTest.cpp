@@ -308,9 +308,15 @@ TEST(RenderFrameDamage, APanelsOpaqueCentreOverTheWholeBoxHidesWhatLiesUnderIt)
         const DamageWorld::Drawn drawn = w.MoveAndCompare(piece, st.to);
         const double box = static_cast<double>(drawn.box.width) * drawn.box.height;
         // Inside the centre: the centre's quad and the piece (the stripes and the clear skipped).
+        // Past its edge the frame is cleared and drawn again under the box (the stripes' parts
+        // under the centre are still cut out, so the fill alone tells little there).
         const double shaded = drawn.fill.shaded() + drawn.fill.clears;
-        if (st.insideCentre) EXPECT_LT(shaded, 2.5 * box);
-        else EXPECT_GT(shaded, 2.5 * box);
+        if (st.insideCentre) {
+            EXPECT_LT(shaded, 2.5 * box);
+            EXPECT_EQ(drawn.fill.clears, 0.0);
+        } else {
+            EXPECT_GE(drawn.fill.clears, box);
+        }
     }
 }
 

@@ -650,7 +650,7 @@ TEST_F(RenderGl, AScreenDimIsNotShadedUnderTheOpaquePanelDrawnOverIt)
         {"panel past the dim's edge", {{-1, -0.5f, 1, 1, dim}, {-0.5f, -1, 0.5f, 0.0f, blue}}, 0.0},
         {"a caption between",
          {{-1, -1, 1, 1, dim}, {-0.2f, -0.1f, 0.2f, 0.1f, Color32{255, 0, 0, 255}}, {-0.5f, -0.4f, 0.5f, 0.4f, blue}},
-         0.0},
+         0.2},  // wholly under the panel: not drawn either
         {"see-through panel", {{-1, -1, 1, 1, dim}, {-0.5f, -0.4f, 0.5f, 0.4f, Color32{0, 0, 255, 128}}}, 0.0},
         {"panel under the dim", {{-0.5f, -0.4f, 0.5f, 0.4f, blue}, {-1, -1, 1, 1, dim}}, 0.0},
     };
@@ -680,9 +680,77 @@ TEST_F(RenderGl, AScreenDimIsNotShadedUnderTheOpaquePanelDrawnOverIt)
                 }
             }
         if (c.panelScreens > 0) {
-            // The white frame, the dim with the panel's hole, the panel.
-            EXPECT_LE(backend->lastFill().shaded(), 2.0 * screen + 0.01 * screen) << "the dim was shaded under the panel";
+            // The white frame and the panel: the dim is folded into the frame under it.
+            EXPECT_LE(backend->lastFill().shaded(), (1.0 + c.panelScreens + 0.01) * screen)
+                << "the dim was shaded under the panel";
         }
+    }
+}
+
+TEST_F(RenderGl, AScreenDimIsFoldedIntoEverythingUnderItWithTheSamePixels)
+{
+    // A black see-through dim over the whole frame is not drawn: what lies under it is drawn with
+    // its colour scaled instead. Under it here: cleared colour, lit, fogged and masked models,
+    // particles, texts, a grey picture, and a model drawn into a render texture that a window
+    // shows; over it a panel that must keep its own colour. Each pixel must come out as the frame
+    // without the dim, dimmed; a dim that is not black is drawn as before.
+    backend->SetCountFill(true);
+    struct Case {
+        const char* name;
+        bool window;  ///< the model in a window, else the sample scene
+        Color32 dim;
+        bool folded;
+    };
+    const Case cases[] = {
+        {"sample scene", false, Color32{0, 0, 0, 150}, true},
+        {"model in a window", true, Color32{0, 0, 0, 96}, true},
+        {"grey dim", false, Color32{60, 60, 60, 150}, false},
+    };
+    const double screen = static_cast<double>(kWidth) * kHeight;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime::Reset();
+        RenderSettings::ResetState();
+        Canvas* canvas = nullptr;
+        if (c.window) {
+            canvas = BuildModelInWindow().canvas;
+        } else {
+            BuildSampleScene();
+            canvas = RenderWorld::MakeUiCanvas();
+            canvas->worldCamera->gameObject()->AddComponent<CameraClear>()->clearFlags = CameraClearFlags::Depth;
+        }
+        // Two frames, so the render texture shows what its camera drew.
+        Renderer::RenderNow();
+        Renderer::RenderNow();
+        const double bare = backend->lastFill().shaded();
+        const goldentest::Shot under = ReadBack();
+        auto* dim = UiRect(canvas->transform(), "Dim", 0, 0, 3000, 3000)->gameObject()->AddComponent<Image>();
+        dim->SetColor(Color{c.dim.r / 255.0f, c.dim.g / 255.0f, c.dim.b / 255.0f, c.dim.a / 255.0f});
+        auto* panel = UiRect(canvas->transform(), "Over", 0, 0, 100, 80)->gameObject()->AddComponent<Image>();
+        panel->SetColor(Color{0.2f, 0.9f, 0.3f, 1});
+        Renderer::RenderNow();
+        Renderer::RenderNow();
+        const goldentest::Shot dimmed = ReadBack();
+        if (c.folded) EXPECT_LE(backend->lastFill().shaded(), bare + 0.02 * screen) << "the dim was drawn";
+        else EXPECT_GE(backend->lastFill().shaded(), bare + 0.9 * screen) << "a grey dim must be drawn";
+        const float a = c.dim.a / 255.0f;
+        const glm::vec2 centre = canvas->CanvasToScreen({0, 0});
+        int wrong = 0;
+        for (int y = 0; y < kHeight && wrong < 5; ++y)
+            for (int x = 0; x < kWidth && wrong < 5; ++x) {
+                const glm::vec2 at(static_cast<float>(x), static_cast<float>(y));
+                if (std::abs(at.x + 0.5f - centre.x) < 60 && std::abs(at.y + 0.5f - centre.y) < 50) continue;  // the panel
+                const glm::vec3 want = glm::vec3(under.At(at)) * (1 - a) + glm::vec3(c.dim.r, c.dim.g, c.dim.b) * a;
+                const glm::ivec3 got = dimmed.At(at);
+                // Each blended step rounds on its own: under several layers a pixel may come out a
+                // couple of steps from the one rounding of the dim drawn over it.
+                if (std::abs(got.r - want.r) > 3 || std::abs(got.g - want.g) > 3 || std::abs(got.b - want.b) > 3) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << got.r << "," << got.g << "," << got.b << ", not "
+                                  << want.r << "," << want.g << "," << want.b;
+                    ++wrong;
+                }
+            }
+        EXPECT_EQ(dimmed.At(centre), glm::ivec3(51, 230, 77)) << "the panel over the dim was dimmed";
     }
 }
 
