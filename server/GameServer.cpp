@@ -1480,7 +1480,7 @@ struct GameServer::Impl {
             }
             while (!handed.ready && !loop.SuspendOrTell(handed)) {
             }
-            return handed.ready ? Reply(connection, MHD_HTTP_OK, handed.reply) : MHD_YES;
+            return handed.ready ? ReplyServed(connection, *pending) : MHD_YES;
         }
         if (pending->refusal != 0) {
             return ReplyAndClose(connection, pending->refusal);
@@ -1518,7 +1518,16 @@ struct GameServer::Impl {
         // A write waits for its commit: the connection waits, not the thread.
         while (!handed->ready && !loop.SuspendOrTell(*handed)) {
         }
-        return handed->ready ? Reply(connection, MHD_HTTP_OK, handed->reply) : MHD_YES;
+        return handed->ready ? ReplyServed(connection, *pending) : MHD_YES;
+    }
+
+    // The player is counted before the reply goes out: the client may use the session it brings
+    // at once, on another connection from another address, before this thread would reach the
+    // connection's completion.
+    MHD_Result ReplyServed(MHD_Connection* connection, const PendingRequest& pending)
+    {
+        NoteServed(connection, pending);
+        return Reply(connection, MHD_HTTP_OK, pending.handed->reply);
     }
 
     MHD_Result ReplySwitches(MHD_Connection* connection)
@@ -1544,7 +1553,7 @@ struct GameServer::Impl {
         std::string session;
         std::optional<uint32_t> uid;
         {
-            // The connection's completion runs on its own event thread, the one that owns the reply.
+            // Made on the connection's own event thread, the one that owns the reply.
             const std::string& reply = pending.handed->reply;
             if (!pending.handed->ready || reply.rfind(R"({"code":200,)", 0) != 0) {
                 return;
@@ -1562,15 +1571,12 @@ struct GameServer::Impl {
         }
     }
 
-    static void OnCompleted(void* cls, MHD_Connection* connection, void** state, MHD_RequestTerminationCode code)
+    static void OnCompleted(void* cls, MHD_Connection* connection, void** state, MHD_RequestTerminationCode)
     {
         Impl& impl = *static_cast<Impl*>(cls);
         auto* pending = static_cast<PendingRequest*>(*state);
         const bool large = pending != nullptr && pending->large;
         const bool handed = pending != nullptr && pending->handed;
-        if (handed && code == MHD_REQUEST_TERMINATED_COMPLETED_OK) {
-            impl.NoteServed(connection, *pending);
-        }
         delete pending;
         if (handed) {
             std::lock_guard lock(impl.handedMutex);
