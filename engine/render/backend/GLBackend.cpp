@@ -1458,7 +1458,7 @@ void GLBackend::DrawSprites(const SpriteList& whole, const CameraPass* pass, int
     gl.ActiveTexture(GL_TEXTURE0);
     ++mPassStamp;  // every list has its own matrices
     for (std::size_t ri = 0; ri < mSpriteRuns.size(); ++ri) DrawSpriteRun(draw, ri);
-    if (mDimSplit != UINT32_MAX) {
+    if (mDim.list == &whole) {
         // Past the dim: drawn as it is from here on.
         mDimNow = 1.0f;
         mDimSplit = UINT32_MAX;
