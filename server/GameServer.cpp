@@ -421,21 +421,20 @@ public:
         mSessions.clear();
         mSessionOrder.clear();
     }
+    // A LOGIN about to be answered 200 issued `session` to the player: its requests count from
+    // now on, wherever they come from.
+    void KnowSession(uint32_t uid, std::string_view session, int64_t now)
+    {
+        std::string key(session);
+        const std::unique_lock lock = LockSpinningFirst(mMutex);
+        KnowLocked(uid, std::move(key), now);
+    }
     // A LOGIN answered 200 from the address at `now`, which issued `session` to the player.
     void NoteLogin(uint32_t address, uint32_t uid, std::string_view session, int64_t now)
     {
         std::string key(session);
         const std::unique_lock lock = LockSpinningFirst(mMutex);
-        auto [known, added] = mSessions.try_emplace(std::move(key));
-        if (added) {
-            known->second.order = mSessionOrder.insert(mSessionOrder.end(), &known->first);
-            if (mSessionOrder.size() > kMaxSessions) {
-                mSessions.erase(*mSessionOrder.front());
-                mSessionOrder.pop_front();
-            }
-        }
-        known->second.uid = uid;
-        UsedLocked(known->second, now);
+        KnowLocked(uid, std::move(key), now);
         NoteLocked(address, uid, now);
     }
     // A request of the session answered 200 from the address at `now`.
@@ -511,6 +510,19 @@ private:
         std::list<const std::string*>::iterator order;
     };
 
+    void KnowLocked(uint32_t uid, std::string key, int64_t now)
+    {
+        auto [known, added] = mSessions.try_emplace(std::move(key));
+        if (added) {
+            known->second.order = mSessionOrder.insert(mSessionOrder.end(), &known->first);
+            if (mSessionOrder.size() > kMaxSessions) {
+                mSessions.erase(*mSessionOrder.front());
+                mSessionOrder.pop_front();
+            }
+        }
+        known->second.uid = uid;
+        UsedLocked(known->second, now);
+    }
     void UsedLocked(Session& session, int64_t now)
     {
         session.used = now;
@@ -1233,6 +1245,8 @@ struct PendingRequest {
     unsigned refusal = 0;
     // Set once the complete body is handed to the handler; shared with its answer.
     std::shared_ptr<HandedRequest> handed;
+    // A LOGIN answered 200: the player and the session it issued (in handed's reply).
+    std::optional<LoggedIn> login;
     bool large = false;
 
     ~PendingRequest() { Release(); }
@@ -1521,12 +1535,15 @@ struct GameServer::Impl {
         return handed->ready ? ReplyServed(connection, *pending) : MHD_YES;
     }
 
-    // The player is counted before the reply goes out: the client may use the session it brings
-    // at once, on another connection from another address, before this thread would reach the
-    // connection's completion.
-    MHD_Result ReplyServed(MHD_Connection* connection, const PendingRequest& pending)
+    // A LOGIN's session is known before its reply goes out: the client may bring it at once on
+    // another connection, from another address, and that request's player must count there
+    // however late this thread reaches the LOGIN's completion.
+    MHD_Result ReplyServed(MHD_Connection* connection, PendingRequest& pending)
     {
-        NoteServed(connection, pending);
+        pending.login = LoggedInPlayer(pending.handed->reply);
+        if (pending.login) {
+            players.KnowSession(pending.login->uid, pending.login->session, CommandHandler::RealNow());
+        }
         return Reply(connection, MHD_HTTP_OK, pending.handed->reply);
     }
 
@@ -1550,33 +1567,27 @@ struct GameServer::Impl {
     // the address it came from (see RecentPlayers).
     void NoteServed(MHD_Connection* connection, const PendingRequest& pending)
     {
-        std::string session;
-        std::optional<uint32_t> uid;
-        {
-            // Made on the connection's own event thread, the one that owns the reply.
-            const std::string& reply = pending.handed->reply;
-            if (!pending.handed->ready || reply.rfind(R"({"code":200,)", 0) != 0) {
-                return;
-            }
-            if (const auto login = LoggedInPlayer(reply)) {
-                uid = login->uid;
-                session = login->session;
-            }
+        // The connection's completion runs on its own event thread, the one that owns the reply.
+        if (!pending.handed->ready || pending.handed->reply.rfind(R"({"code":200,)", 0) != 0) {
+            return;
         }
         const uint32_t address = AddressKey(connection);
-        if (uid) {
-            players.NoteLogin(address, *uid, session, CommandHandler::RealNow());
+        if (pending.login) {
+            players.NoteLogin(address, pending.login->uid, pending.login->session, CommandHandler::RealNow());
         } else if (const std::string_view used = SessionOf(pending.body); !used.empty()) {
             players.NoteSession(address, used, CommandHandler::RealNow());
         }
     }
 
-    static void OnCompleted(void* cls, MHD_Connection* connection, void** state, MHD_RequestTerminationCode)
+    static void OnCompleted(void* cls, MHD_Connection* connection, void** state, MHD_RequestTerminationCode code)
     {
         Impl& impl = *static_cast<Impl*>(cls);
         auto* pending = static_cast<PendingRequest*>(*state);
         const bool large = pending != nullptr && pending->large;
         const bool handed = pending != nullptr && pending->handed;
+        if (handed && code == MHD_REQUEST_TERMINATED_COMPLETED_OK) {
+            impl.NoteServed(connection, *pending);
+        }
         delete pending;
         if (handed) {
             std::lock_guard lock(impl.handedMutex);
