@@ -361,6 +361,19 @@ inline std::optional<std::pair<float, float>> SettledPoint(TraceReader& trace, c
     return settled ? last : std::nullopt;
 }
 
+/// The test's X errors. The game's windows come and go while the script looks at them (a start's
+/// box, a second start, the window set up again): a request about one gone meanwhile fails alone,
+/// as its caller checks, instead of Xlib's default handler ending the whole test process. Any
+/// other error fails the test.
+inline int TestXError(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof(text));
+    ADD_FAILURE() << "X error: " << text << " (request " << static_cast<int>(error->request_code) << ")";
+    return 0;
+}
+
 /// The game's top-level window: the biggest mapped child of the root (Xvfb runs no window manager).
 inline Window FindGameWindow(Display* display)
 {
@@ -504,6 +517,7 @@ protected:
             if (!mDisplay) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         ASSERT_NE(mDisplay, nullptr) << "no connection to " << name;
+        XSetErrorHandler(TestXError);
         int event = 0, error = 0, major = 0, minor = 0;
         ASSERT_TRUE(XTestQueryExtension(mDisplay, &event, &error, &major, &minor)) << "the X server has no XTest";
 
