@@ -932,11 +932,12 @@ float RoughArea(const SpriteList& list, uint32_t q)
     return std::abs(d.x * list.viewProjection[0][0] * d.y * list.viewProjection[1][1]);
 }
 
-/// The box of the six indices from q in the list's own space.
+/// The box of the six indices from q in the list's own space (all of it when one points nowhere).
 glm::vec4 OwnBox(const SpriteList& list, uint32_t q)
 {
     glm::vec4 box(1e30f, 1e30f, -1e30f, -1e30f);
     for (int k = 0; k < 6; ++k) {
+        if (list.indices[q + k] >= list.vertices.size()) return glm::vec4(-1e30f, -1e30f, 1e30f, 1e30f);
         const glm::vec3& p = list.vertices[list.indices[q + k]].position;
         box = glm::vec4(std::min(box.x, p.x), std::min(box.y, p.y), std::max(box.z, p.x), std::max(box.w, p.y));
     }
